@@ -1,0 +1,2 @@
+// Writing a tag is four single bytes, no length and no terminator.
+#include "framework/TTypeDescriptor.h"
