@@ -32,6 +32,9 @@ public:
 
     ScriptNode* getHead() const { return head_; }
     ScriptList* getTail() const { return tail_; }
+    // The following cell when it holds an element, else null: the walk that
+    // matching makes stops at a cell without element.
+    ScriptList* nextElementCell() const { return tail_ && tail_->head_ ? tail_ : nullptr; }
     void setHead(ScriptNode* node) { head_ = node; }
     // Replaces the element and answers the one it replaced.
     ScriptNode* swapHead(ScriptNode* node);

@@ -1,0 +1,17 @@
+// A drawing as the expression model sees it: the owner of named drawing
+// variables that numeric evaluators read. The drawing editor builds the
+// document component around this.
+#pragma once
+
+#include <QString>
+
+class DVariable;
+
+class DDrawingEnvironment {
+public:
+    virtual ~DDrawingEnvironment() = default;
+
+    // The variable of that name; made and added to the drawing when there is
+    // none, so never null. The record found or made is marked as used.
+    virtual DVariable* getNamedVariable(const QString& name) = 0;
+};
