@@ -1,0 +1,30 @@
+// Application events: file-open requests go to the window bookkeeping; an
+// application-state change lets the clipboard re-read the system clipboard.
+#include "app/QMacApplication.h"
+
+#include "app/QAppController.h"
+#include "framework/TClipboard.h"
+
+QMacApplication* QMacApplication::instance_ = nullptr;
+
+QMacApplication::QMacApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    controller_ = new QAppController(this);
+    instance_ = this;
+}
+
+QMacApplication::~QMacApplication()
+{
+    delete controller_;
+    controller_ = nullptr;
+    instance_ = nullptr;
+}
+
+bool QMacApplication::event(QEvent* event)
+{
+    if (controller_ && controller_->handleApplicationEvent(event))
+        return true;
+    if (event->type() == QEvent::ApplicationStateChange)
+        TClipboard::getInstance()->checkClipboard();
+    return QApplication::event(event);
+}
