@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calculation/GEvaluator.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptBindings.h"
 #include "mathmodel/ScriptFunctionObject.h"
@@ -33,6 +34,34 @@
 #include "mathmodel/ScriptVariable.h"
 #include "mathmodel/ScriptZeroMorePattern.h"
 #include "mathmodel/ScriptZeroOnePattern.h"
+
+// Stands in for an engine's evaluator: answers queries and questions with set
+// nodes and counts what it was asked.
+class FakeEvaluator : public GEvaluator {
+public:
+    ScriptNode* doComputation(ScriptNode* expression) override
+    {
+        ++computations;
+        return computationAnswer ? computationAnswer : expression;
+    }
+    ScriptNode* doQuery(ScriptQueryObject*) override
+    {
+        ++queries;
+        return queryAnswer;
+    }
+    ScriptNode* doVerify(ScriptVerify*) override
+    {
+        ++verifies;
+        return verifyAnswer;
+    }
+
+    ScriptNode* computationAnswer = nullptr;
+    ScriptNode* queryAnswer = nullptr;
+    ScriptNode* verifyAnswer = nullptr;
+    int computations = 0;
+    int queries = 0;
+    int verifies = 0;
+};
 
 class ScriptNodeFixture : public ::testing::Test {
 protected:
