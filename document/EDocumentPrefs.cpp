@@ -1,10 +1,21 @@
 // Storage of the document preferences: ten fields in a fixed order, 33 bytes
-// for the defaults. Values read from a file are taken as they are; the layout
-// code clamps what it cannot use (a zero font size, a zero magnification).
+// for the defaults. Sizes no page can have are damage: the layout would divide
+// by them or build fonts and pages of absurd size, so reading refuses them.
 #include "document/EDocumentPrefs.h"
 
+#include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+
+namespace {
+
+constexpr int kMinFontSize = 1;
+constexpr int kMaxFontSize = 1000;
+constexpr int kMaxPageWidth = 100000; // points: well beyond any paper
+constexpr float kMinMagnification = 0.01f;
+constexpr float kMaxMagnification = 100.0f;
+
+} // namespace
 
 void EDocumentPrefs::setNumberingOptions(bool wants, int first)
 {
@@ -47,6 +58,11 @@ void EDocumentPrefs::readFrom(TInStream* in)
     printableWidth = in->readInt();
     baseFontSize = in->readShort();
     magnification = in->readFloat();
+    const bool sane = baseFontSize >= kMinFontSize && baseFontSize <= kMaxFontSize && printableWidth > 0
+        && printableWidth <= kMaxPageWidth && magnification >= kMinMagnification
+        && magnification <= kMaxMagnification;
+    if (!sane)
+        throw TIOException();
 }
 
 bool EDocumentPrefs::operator==(const EDocumentPrefs& o) const

@@ -9,6 +9,7 @@
 #include "framework/TOutStream.h"
 
 #include <QBuffer>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,15 +55,37 @@ TEST(DocumentPrefsStorage, EveryFieldSurvivesAndShortFieldsSignExtend)
     prefs.setNumberingOptions(false, -3);
     prefs.setPrintingMargins(EDocumentPrefs::Points, 10, 20, 30, 40);
     prefs.setPrintingPageWidth(612);
-    prefs.setBasePointSize(-2);
+    prefs.setBasePointSize(9);
     prefs.setMagnification(1.5f);
     const QByteArray bytes = bodyOf([&](TOutStream* out) { prefs.writeTo(out); });
 
     EDocumentPrefs back;
     readBody(bytes, [&](TInStream* in) { back.readFrom(in); });
     EXPECT_EQ(back, prefs);
-    EXPECT_EQ(back.getBaseFontSize(), -2);
+    EXPECT_EQ(back.getBaseFontSize(), 9);
     EXPECT_EQ(back.getPreferredMeasure(), EDocumentPrefs::Points);
+}
+
+TEST(DocumentPrefsStorage, SizesNoPageCanHaveAreRefused)
+{
+    struct Case {
+        int fontSize;
+        int width;
+        float magnification;
+    };
+    const Case cases[] = {{0, 504, 1.25f}, {-2, 504, 1.25f}, {12, 0, 1.25f}, {12, 504, 0.0f},
+                          {12, 504, -1.0f}, {12, 504, std::numeric_limits<float>::quiet_NaN()},
+                          {12, 504, std::numeric_limits<float>::infinity()}, {12, 2000000000, 1.0f}};
+    for (const Case& c : cases) {
+        EDocumentPrefs prefs;
+        prefs.setBasePointSize(c.fontSize);
+        prefs.setPrintingPageWidth(c.width);
+        prefs.setMagnification(c.magnification);
+        const QByteArray bytes = bodyOf([&](TOutStream* out) { prefs.writeTo(out); });
+        EDocumentPrefs back;
+        EXPECT_THROW(readBody(bytes, [&](TInStream* in) { back.readFrom(in); }), TIOException)
+            << c.fontSize << " " << c.width << " " << c.magnification;
+    }
 }
 
 TEST(DocumentPrefsStorage, TruncatedPrefsThrow)
