@@ -8,6 +8,8 @@
 #include "app/QTarvolinWindow.h"
 #include "document/EActionRegistry.h"
 #include "document/EDocument.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
 #include "document/ESelection.h"
 #include "framework/ABeep.h"
 #include "framework/TClipboard.h"
@@ -32,6 +34,8 @@ QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
     : QWidget(parent), window_(window), cursor_(TCursor::textCursor())
 {
     document_ = new EDocument;
+    slideShow_.reset(new ESlideShow);
+    webPrefs_.reset(new EWebExportPrefs);
     registry_ = new EActionRegistry(this);
     undoStack_ = new QUndoStack(this);
     document_->setView(this);
@@ -110,9 +114,28 @@ void QTarvolinWidget::clear()
         selection_.reset();
     }
     undoStack_->clear();
+    slideShow_->reset();
+    webPrefs_->reset();
     EDocument* old = document_;
     document_ = new EDocument;
     document_->setView(this);
+    setSelection(document_->getHomeInsertion(), true);
+    delete old;
+    update();
+}
+
+void QTarvolinWidget::replaceDocument(EDocument* document, ESlideShow* slides, EWebExportPrefs* web)
+{
+    if (selection_) {
+        selection_->remove(this);
+        selection_.reset();
+    }
+    undoStack_->clear();
+    EDocument* old = document_;
+    document_ = document;
+    document_->setView(this);
+    slideShow_.reset(slides);
+    webPrefs_.reset(web);
     setSelection(document_->getHomeInsertion(), true);
     delete old;
     update();

@@ -5,6 +5,8 @@
 // paint and scrolls the selection into view.
 #pragma once
 
+#include <memory>
+
 #include "framework/EMouseHandler.h"
 #include "framework/TCursor.h"
 #include "framework/TEventHandlerStack.h"
@@ -19,6 +21,8 @@ class QScrollArea;
 class QUndoStack;
 class QTarvolinWindow;
 class EDocument;
+class ESlideShow;
+class EWebExportPrefs;
 class ESelection;
 class EActionRegistry;
 class ECursorBlinkThread;
@@ -36,6 +40,11 @@ public:
 
     // Empties the view into a new document.
     void clear();
+    // Takes a document read from a file, with its slides and web-export
+    // settings, in place of the current ones; the old ones are deleted.
+    void replaceDocument(EDocument* document, ESlideShow* slides, EWebExportPrefs* web);
+    ESlideShow& getSlideShow() { return *slideShow_; }
+    EWebExportPrefs& getWebExportPrefs() { return *webPrefs_; }
 
     EDocument* getDocument() const { return document_; }
     QTarvolinWindow* getWindow() const { return window_; }
@@ -122,6 +131,8 @@ private:
     QScrollArea* scrollArea_ = nullptr;
     QTarvolinWindow* window_;
     EDocument* document_ = nullptr;
+    std::unique_ptr<ESlideShow> slideShow_;
+    std::unique_ptr<EWebExportPrefs> webPrefs_;
     EMouseHandler mouseHandler_;
     boost::shared_ptr<ESelection> selection_;
     TTracker* tracker_ = nullptr;

@@ -1,16 +1,22 @@
 // The window's file flows: the current file and its shown name, New, Open,
-// Save and Save As. Reading and writing documents belongs to the document
-// file layer; until it exists, loading and saving report the failure in the
-// program's read and write error boxes instead of pretending to succeed.
+// Save and Save As. Loading and saving go through the document file layer;
+// a failed read leaves the window's document as it was, a failed write the
+// file on disk.
 #include "app/QTarvolinWindow.h"
 
 #include "app/QTarvolinWidget.h"
+#include "app/TDocumentFile.h"
 #include "document/EDocument.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QUndoStack>
 
 void QTarvolinWindow::setCurrentFile(const QString& fileName)
 {
@@ -59,17 +65,39 @@ bool QTarvolinWindow::saveAs()
 
 void QTarvolinWindow::loadFile(const QString& fileName)
 {
-    QFile file(fileName);
-    const QString reason = file.open(QIODevice::ReadOnly) ? tr("no document reader is available")
-                                                          : file.errorString();
-    QMessageBox::warning(this, tr("Tarvolin"), tr("Cannot read file %1:\n%2.").arg(fileName, reason),
-                         QMessageBox::Ok);
+    QString reason;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    TDocumentFile::Loaded loaded = TDocumentFile::load(fileName, &reason);
+    QGuiApplication::restoreOverrideCursor();
+    if (!loaded.document) {
+        QMessageBox::warning(this, tr("Tarvolin"), tr("Cannot read file %1:\n%2.").arg(fileName, reason),
+                             QMessageBox::Ok);
+        return;
+    }
+    view_->replaceDocument(loaded.document.release(), loaded.slides.release(), loaded.web.release());
+    currentDirectory_ = QFileInfo(fileName).absolutePath();
+    QSettings().setValue("path/currentPath", currentDirectory_);
+    setCurrentFile(fileName);
+    statusBar()->showMessage(tr("File loaded"), 2000);
 }
 
 bool QTarvolinWindow::saveFile(const QString& fileName)
 {
-    QMessageBox::warning(this, tr("Tarvolin"),
-                         tr("Cannot write file %1:\n%2.").arg(fileName, tr("no document writer is available")),
-                         QMessageBox::Ok);
-    return false;
+    currentDirectory_ = QFileInfo(fileName).absolutePath();
+    QSettings().setValue("path/currentPath", currentDirectory_);
+    QString reason;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = TDocumentFile::save(fileName, view_->getDocument(), view_->getSlideShow(),
+                                           view_->getWebExportPrefs(), &reason);
+    QGuiApplication::restoreOverrideCursor();
+    if (!saved) {
+        QMessageBox::warning(this, tr("Tarvolin"), tr("Cannot write file %1:\n%2.").arg(fileName, reason),
+                             QMessageBox::Ok);
+        return false;
+    }
+    view_->getUndoStack()->setClean();
+    setCurrentFile(fileName);
+    statusBar()->showMessage(tr("File saved"), 2000);
+    closeAllowed_ = true;
+    return true;
 }

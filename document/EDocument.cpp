@@ -1,22 +1,31 @@
-// The stand-in document root: an empty page sized from the magnification, a
-// caret at its start that answers no edit command (nothing can be edited yet,
-// so every edit action stays disabled), and change propagation to the window.
+// The document root: construction, storage of the body (preferences, then the
+// main flow), change propagation to the window, and the screen layout and
+// painting with the page margin. Printing and the slide commands build on it.
 #include "document/EDocument.h"
 
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
+#include "document/EDocSection.h"
+#include "document/EGraphics.h"
+#include "document/EParagraph.h"
+#include "document/EParagraphRegistry.h"
+#include "document/EReference.h"
+#include "document/ERefSource.h"
 #include "document/ESelection.h"
+#include "document/EStyleDictionary.h"
+#include "document/ETextFlow.h"
+#include "document/TextOptionsDialog.h"
+#include "document/TextPrefs.h"
+#include "framework/TPublisher.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 
 namespace {
 
-// Page geometry of the empty document, in points, before magnification.
-constexpr double kPrintableWidth = 504.0;
-constexpr double kMarginPoints = 12.0;
-constexpr double kLinePoints = 18.0;
-
+// The caret at the start of the document until paragraph carets exist: it is
+// drawn by the view and answers no edit command of its own.
 class EHomeCaret : public ESelection {
 public:
     explicit EHomeCaret(EDocument* document) : document_(document) {}
@@ -27,19 +36,65 @@ public:
     bool containsPoint(const QPoint&) override { return false; }
     bool canExtend() const override { return false; }
     boost::shared_ptr<ESelection> extend(const QPoint&) override { return {}; }
-    // The empty page has nothing to cut, copy, paste or select.
-    bool respondsToCommand(int commandId) override { return TEventLocus::respondsToCommand(commandId); }
     TEventHandler* getNextHandler() const override { return document_; }
 
 private:
     EDocument* document_;
 };
 
+ETextFlow* newMainFlow(EDocument* d)
+{
+    return new ETextFlow(d, 100.0f);
+}
+
 } // namespace
 
-EDocument::EDocument() = default;
+void EDocument::registerElementClasses()
+{
+    EParagraph::registerWithFactory();
+    EDocSection::registerWithFactory();
+    ERefSource::registerWithFactory();
+    EReference::registerWithFactory();
+}
 
-EDocument::~EDocument() = default;
+EDocument::EDocument() : registry_(new EParagraphRegistry)
+{
+    flow_ = newMainFlow(this);
+    flow_->appendElement(new EParagraph(EParFormat::kDisplayed));
+}
+
+EDocument::EDocument(const EDocumentPrefs& prefs, ETextFlow* flow)
+    : prefs_(prefs), flow_(flow), registry_(new EParagraphRegistry)
+{
+}
+
+EDocument::EDocument(const QString& text) : registry_(new EParagraphRegistry)
+{
+    flow_ = newMainFlow(this);
+    for (const QString& line : text.split(QChar(0x0A))) {
+        auto* p = new EParagraph(EParFormat::kText);
+        flow_->appendElement(p);
+        if (!line.isEmpty())
+            p->appendPlainText(line);
+    }
+}
+
+EDocument::~EDocument()
+{
+    // Labels and references of one document die together in no fixed order.
+    TPublisher::setClosingState(true);
+    delete flow_;
+    delete registry_;
+    TPublisher::setClosingState(false);
+}
+
+bool EDocument::isEmpty() const
+{
+    const std::vector<EDocBlock*>& blocks = flow_->getBlocks();
+    if (blocks.empty() || !blocks.front()->isParagraph())
+        return false;
+    return static_cast<EParagraph*>(blocks.front())->getCount() == 0;
+}
 
 void EDocument::markChanged(bool changed)
 {
@@ -53,28 +108,170 @@ void EDocument::markChanged(bool changed)
 
 void EDocument::setMagnification(float magnification)
 {
-    magnification_ = magnification;
+    prefs_.setMagnification(magnification);
     invalidateLayout();
     markChanged(true);
     if (view_)
         view_->update();
 }
 
-void EDocument::computeLayout(const QPaintDevice* device)
+void EDocument::doTextOptionsDialog()
 {
-    const double dpi = device ? device->logicalDpiX() : 96.0;
-    const double scale = dpi / 72.0 * magnification_;
-    margin_ = int(kMarginPoints * scale + 0.5);
-    const int width = int(kPrintableWidth * scale + 0.5) + 2 * margin_;
-    const int line = int(kLinePoints * scale + 0.5);
-    size_ = QSize(width, line + 2 * margin_);
-    caretRect_ = QRect(margin_, margin_, 1, line);
+    TextPrefs prefs;
+    TextOptionsDialog dialog(&prefs, view_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (gStyles)
+        gStyles->setBaseFonts(&prefs);
+    invalidateLayout();
+    markChanged(false);
+    if (view_)
+        view_->update();
+}
+
+// Element
+
+EElement* EDocument::clone(TResolver* resolver)
+{
+    auto* flow = static_cast<ETextFlow*>(flow_->clone(resolver));
+    auto* copy = new EDocument(prefs_, flow);
+    flow->setParent(copy);
+    return copy;
+}
+
+TTypeDescriptor EDocument::variety() const
+{
+    return gTagDocu;
+}
+
+void EDocument::writeTo(TOutStream* out)
+{
+    prefs_.writeTo(out);
+    flow_->writeTo(out);
+}
+
+void EDocument::readFrom(TInStream* in)
+{
+    prefs_.readFrom(in);
+    delete flow_;
+    flow_ = newMainFlow(this);
+    flow_->readFrom(in);
+    needsLayout_ = true;
+}
+
+void EDocument::doPostRead()
+{
+    flow_->doPostRead();
+}
+
+void EDocument::writeToText(TextStream* out)
+{
+    flow_->writeToText(out);
+}
+
+void EDocument::invalidateLayout()
+{
+    flow_->invalidateLayout();
+    needsLayout_ = true;
+}
+
+QString EDocument::stringForm() const
+{
+    QString s;
+    for (EDocBlock* b : flow_->getBlocks())
+        if (b->isParagraph())
+            s += static_cast<EParagraph*>(b)->stringForm() + QChar(0x0A);
+    return s;
+}
+
+// Layout
+
+void EDocument::computeLayout(EGraphics* g)
+{
+    margin_ = 2 * g->spacing();
+    g->indentEdges(margin_);
+    flow_->computeLayout(g);
+    flow_->setOrigin(QPoint(margin_, margin_), g);
+    g->indentEdges(-margin_);
     needsLayout_ = false;
 }
 
-void EDocument::draw(QPainter* painter, const QRect& update) const
+QRect EDocument::getCoreLocation() const
 {
-    painter->fillRect(update.intersected(QRect(QPoint(0, 0), size_)), Qt::white);
+    return flow_->getCoreLocation().adjusted(-margin_, -margin_, margin_, margin_);
+}
+
+bool EDocument::containsPoint(const QPoint& p) const
+{
+    return flow_->containsPoint(p);
+}
+
+void EDocument::draw(EGraphics* g, const QRect& update)
+{
+    if (!g->isPrinting()) {
+        const QRect r = getExtendedLocation();
+        const int m = margin_;
+        g->eraseRect(QRect(QPoint(r.left(), r.top()), QPoint(m, r.bottom())));
+        g->eraseRect(QRect(QPoint(r.right() - m, r.top()), QPoint(r.right(), r.bottom())));
+        g->eraseRect(QRect(QPoint(m, r.top()), QPoint(r.right() - m, m)));
+        g->eraseRect(QRect(QPoint(m, r.bottom() - m), QPoint(r.right() - m, r.bottom())));
+    }
+    flow_->draw(g, update);
+}
+
+void EDocument::draw(EGraphics* g)
+{
+    draw(g, getExtendedLocation());
+}
+
+TTracker* EDocument::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+{
+    return flow_->reactToMouse(view, point, shift, control);
+}
+
+TCursor EDocument::classifyCursor(QTarvolinWidget* view, const QPoint& point, bool shift) const
+{
+    return flow_->classifyCursor(view, point, shift);
+}
+
+void EDocument::hideAll()
+{
+    flow_->hideAll();
+    needsLayout_ = true;
+}
+
+void EDocument::showAll()
+{
+    flow_->showAll();
+    needsLayout_ = true;
+}
+
+void EDocument::computeLayout(const QPaintDevice* device)
+{
+    // Measuring needs a painter but the widget may not be painted twice at
+    // once, so layout measures on an image of the widget's resolution.
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const int dpiX = device ? device->logicalDpiX() : 96;
+    const int dpiY = device ? device->logicalDpiY() : 96;
+    scratch.setDotsPerMeterX(int(dpiX / 0.0254 + 0.5));
+    scratch.setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
+    QPainter painter(&scratch);
+    EGraphics g(&scratch, &painter, prefs_.getBaseFontSize(), prefs_.getMagnification(),
+                prefs_.getPrintableWidth(), false, view_);
+    computeLayout(&g);
+}
+
+void EDocument::draw(QPainter* painter, const QRect& update)
+{
+    EGraphics g(painter->device(), painter, prefs_.getBaseFontSize(), prefs_.getMagnification(),
+                prefs_.getPrintableWidth(), false, view_);
+    draw(&g, update);
+}
+
+QSize EDocument::layoutSize() const
+{
+    const QRect r = getCoreLocation();
+    return QSize(r.right() + 1, r.bottom() + 1);
 }
 
 boost::shared_ptr<ESelection> EDocument::getHomeInsertion()
@@ -82,6 +279,10 @@ boost::shared_ptr<ESelection> EDocument::getHomeInsertion()
     return boost::shared_ptr<ESelection>(new EHomeCaret(this));
 }
 
-TTracker* EDocument::reactToMouse(QTarvolinWidget*, const QPoint&, bool, bool) { return nullptr; }
-
-TCursor EDocument::classifyCursor(QTarvolinWidget*, const QPoint&, bool) const { return TCursor::textCursor(); }
+QRect EDocument::homeCaretRect() const
+{
+    const std::vector<EDocBlock*>& blocks = flow_->getBlocks();
+    if (!blocks.empty() && blocks.front()->isParagraph())
+        return static_cast<EParagraph*>(blocks.front())->positionToRect(0);
+    return QRect(margin_, margin_, 1, 1);
+}

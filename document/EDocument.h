@@ -1,67 +1,110 @@
-// The root of the element tree one view shows, and the end of every event
-// handler chain. This is the minimal form the application shell needs: an
-// empty page with its magnification, the modified and needs-layout flags, the
-// caret at its start and change propagation to the window. The document model
-// proper (preferences, main text flow, paragraph registry, storage, painting
-// through the painting context) replaces it.
+// The root of the element tree one view shows: the page settings, the main
+// text flow and the paragraph registry. It is the end of every event-handler
+// chain, the outermost layout box (the page margin around the flow) and the
+// place where a change becomes a modified window.
 #pragma once
 
+#include "document/EContainer.h"
+#include "document/EDocumentPrefs.h"
+#include "document/EElement.h"
+#include "document/ELayout.h"
 #include "framework/TCursor.h"
-#include "framework/TEventLocus.h"
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <boost/shared_ptr.hpp>
 
 class QPainter;
 class QPaintDevice;
+class EGraphics;
+class EParagraphRegistry;
 class ESelection;
+class ETextFlow;
 
-class EDocument : public TEventLocus {
+class EDocument : public EElement, public EContainer, public ELayout {
 public:
+    // Default preferences and one empty displayed paragraph.
     EDocument();
+    EDocument(const EDocumentPrefs& prefs, ETextFlow* flow);
+    // One text paragraph per line of the text.
+    explicit EDocument(const QString& text);
     ~EDocument() override;
+
+    // Gives the element factory the makers of the document's element classes.
+    static void registerElementClasses();
 
     void setView(QTarvolinWidget* view) { view_ = view; }
     QTarvolinWidget* getView() const { return view_; }
-
-    // True while no block of the document holds anything: the stand-in page
-    // never does.
-    bool isEmpty() const { return true; }
+    // True while the first block is a paragraph without components.
+    bool isEmpty() const;
     bool isModified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
-    // Every change ends here: the document needs layout and, for a real
-    // change, becomes modified and tells its window.
-    void markChanged(bool changed);
 
-    float getMagnification() const { return magnification_; }
+    const EDocumentPrefs& getPrefs() const { return prefs_; }
+    ETextFlow* getFlow() const { return flow_; }
+    EParagraphRegistry* getRegistry() const { return registry_; }
+
+    void setNumberingOptions(bool wants, int first) { prefs_.setNumberingOptions(wants, first); }
+    void setPrintingMargins(EDocumentPrefs::PreferredMeasure m, int l, int t, int r, int b)
+    {
+        prefs_.setPrintingMargins(m, l, t, r, b);
+    }
+    void setBasePointSize(int size) { prefs_.setBasePointSize(size); }
+    void setPrintingPageWidth(int width) { prefs_.setPrintingPageWidth(width); }
+    float getMagnification() const { return prefs_.getMagnification(); }
     void setMagnification(float magnification);
+    // Runs the text options dialog; on OK re-fonts the styles and re-lays out
+    // without marking the document modified.
+    void doTextOptionsDialog();
 
-    bool needsLayout() const { return needsLayout_; }
-    void invalidateLayout() { needsLayout_ = true; }
-    // Lays the page out for the device's resolution and the magnification.
-    void computeLayout(const QPaintDevice* device);
-    QSize layoutSize() const { return size_; }
-    void draw(QPainter* painter, const QRect& update) const;
+    // Element
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override;
+    void setParent(EContainer*) override {}
+    EContainer* getParent() const override { return nullptr; }
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void doPostRead() override;
+    void writeToText(TextStream* out) override;
+    void invalidateLayout() override;
+    QString stringForm() const;
 
-    // The caret at the start of the document.
-    boost::shared_ptr<ESelection> getHomeInsertion();
-    // A press that no handler above the view's bottom handler took.
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control) override;
-    TCursor classifyCursor(QTarvolinWidget* view, const QPoint& point, bool shift) const;
-
+    // Container
+    EElement* elementCast() const override { return const_cast<EDocument*>(this); }
+    EDocument* getDocument() const override { return const_cast<EDocument*>(this); }
+    void markChanged(bool changed) override;
     TEventHandler* getNextHandler() const override { return nullptr; }
 
-    // Page margin and caret box of the last layout, in view pixels.
+    // Layout
+    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control) override;
+    QRect getCoreLocation() const override;
+    bool containsPoint(const QPoint& p) const override;
+    bool needsLayout() override { return needsLayout_; }
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    void draw(EGraphics* g, const QRect& update);
+    TCursor classifyCursor(QTarvolinWidget* view, const QPoint& point, bool shift) const;
+    void hideAll();
+    void showAll();
     int margin() const { return margin_; }
-    QRect homeCaretRect() const { return caretRect_; }
+
+    // The view's paint path: a measuring context for the device's resolution
+    // with the document's base size, magnification and printable width.
+    void computeLayout(const QPaintDevice* device);
+    void draw(QPainter* painter, const QRect& update);
+    QSize layoutSize() const;
+
+    // A caret at the start of the main flow.
+    boost::shared_ptr<ESelection> getHomeInsertion();
+    QRect homeCaretRect() const;
 
 private:
+    EDocumentPrefs prefs_;
+    ETextFlow* flow_ = nullptr;
+    EParagraphRegistry* registry_ = nullptr;
     QTarvolinWidget* view_ = nullptr;
-    float magnification_ = 1.25f;
+    int margin_ = 0;
     bool modified_ = true;
     bool needsLayout_ = true;
-    int margin_ = 0;
-    QSize size_;
-    QRect caretRect_;
 };

@@ -1,0 +1,143 @@
+// Framing of document files with back-patched block lengths. Reading never
+// touches the document a window shows: everything is read into new objects,
+// and a damaged or truncated file is reported instead of half-replacing it.
+#include "app/TDocumentFile.h"
+
+#include "document/EDocument.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
+#include "framework/TIOException.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+#include "framework/TTypeDescriptor.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("TDocumentFile", text);
+}
+
+} // namespace
+
+void TDocumentFile::writeEndBlocks(TOutStream* out, const ESlideShow& slides, const EWebExportPrefs& web)
+{
+    out->writeInt(2);
+    out->writeTypeDescriptor(gTagTSli);
+    qint64 frame = out->startFrame();
+    slides.writeTo(out);
+    out->endFrame(frame);
+    out->writeTypeDescriptor(gTagWebP);
+    frame = out->startFrame();
+    web.writeTo(out);
+    out->endFrame(frame);
+}
+
+void TDocumentFile::write(TOutStream* out, EDocument* document, const ESlideShow& slides,
+                          const EWebExportPrefs& web)
+{
+    out->writeInt(0);
+    document->writeTo(out);
+    writeEndBlocks(out, slides, web);
+    out->flush();
+}
+
+void TDocumentFile::readEndBlocks(TInStream* in, ESlideShow& slides, EWebExportPrefs& web)
+{
+    const int count = in->readCount(8);
+    for (int i = 0; i < count; ++i) {
+        const TTypeDescriptor tag = in->readTypeDescriptor();
+        const qint64 end = in->readFrameEnd();
+        if (tag == gTagTSli)
+            slides.readFrom(in);
+        else if (tag == gTagWebP)
+            web.readFrom(in);
+        // Known blocks are followed to their recorded end too, so a block
+        // that carries more than this version reads is still stepped over.
+        in->seekTo(end);
+    }
+}
+
+void TDocumentFile::read(TInStream* in, EDocument* document, ESlideShow& slides, EWebExportPrefs& web)
+{
+    in->setDocument(document);
+    const int starts = in->readCount(8);
+    for (int i = 0; i < starts; ++i) {
+        in->readInt();
+        in->seekTo(in->readFrameEnd());
+    }
+    document->readFrom(in);
+    readEndBlocks(in, slides, web);
+    in->endRead();
+    document->doPostRead();
+}
+
+bool TDocumentFile::save(const QString& path, EDocument* document, const ESlideShow& slides,
+                         const EWebExportPrefs& web, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    try {
+        TOutStream out(&file);
+        write(&out, document, slides, web);
+    } catch (const TIOException&) {
+        file.cancelWriting();
+        *error = file.errorString().isEmpty() ? tr("the file could not be written") : file.errorString();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+TDocumentFile::Loaded TDocumentFile::load(const QString& path, QString* error)
+{
+    Loaded result;
+    if (isLegacyPath(path)) {
+        *error = tr("documents of the older format cannot be read yet");
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return result;
+    }
+    std::unique_ptr<EDocument> document(new EDocument);
+    std::unique_ptr<ESlideShow> slides(new ESlideShow);
+    std::unique_ptr<EWebExportPrefs> web(new EWebExportPrefs);
+    try {
+        TInStream in(&file, true);
+        read(&in, document.get(), *slides, *web);
+    } catch (const TIOException&) {
+        *error = tr("the file is damaged or incomplete");
+        return result;
+    } catch (const std::bad_alloc&) {
+        *error = tr("the file is damaged or incomplete");
+        return result;
+    }
+    result.document = std::move(document);
+    result.slides = std::move(slides);
+    result.web = std::move(web);
+    return result;
+}
+
+bool TDocumentFile::isLegacyPath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("qnl"), Qt::CaseInsensitive) == 0;
+}
+
+QString TDocumentFile::convertedPath(const QString& legacyPath)
+{
+    const QFileInfo info(legacyPath);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".tvdc");
+}

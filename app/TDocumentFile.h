@@ -1,0 +1,54 @@
+// The top-level layout of a ".tvdc" file: the version, the start blocks, the
+// document body and the end blocks (slide show, web-export settings), and
+// the saving and opening of such files. Saving replaces the file atomically;
+// opening reads into fresh objects that the caller takes only on success.
+#pragma once
+
+#include "document/EDocument.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
+
+#include <QString>
+#include <memory>
+
+class TInStream;
+class TOutStream;
+
+namespace TDocumentFile {
+
+// Fields after the version: no start blocks, the body, the two end blocks.
+void write(TOutStream* out, EDocument* document, const ESlideShow& slides, const EWebExportPrefs& web);
+void writeEndBlocks(TOutStream* out, const ESlideShow& slides, const EWebExportPrefs& web);
+
+// Reads the same framing into the given fresh document, slide show and
+// settings; unknown start and end blocks are skipped by their lengths.
+// Throws TIOException on damage.
+void read(TInStream* in, EDocument* document, ESlideShow& slides, EWebExportPrefs& web);
+void readEndBlocks(TInStream* in, ESlideShow& slides, EWebExportPrefs& web);
+
+// Writes the whole file through a save file, so the old file stays whole
+// unless the new one was written completely. On failure answers false and
+// the reason.
+bool save(const QString& path, EDocument* document, const ESlideShow& slides, const EWebExportPrefs& web,
+          QString* error);
+
+// What opening a file yields.
+struct Loaded {
+    std::unique_ptr<EDocument> document;
+    std::unique_ptr<ESlideShow> slides;
+    std::unique_ptr<EWebExportPrefs> web;
+};
+
+// Reads a whole file into fresh objects (the web-export settings start empty,
+// so no value carries over from another document). Null document and the
+// reason when the file cannot be opened or is damaged; never throws.
+Loaded load(const QString& path, QString* error);
+
+// Whether the path names a legacy document: its real suffix is ".qnl",
+// letter case aside.
+bool isLegacyPath(const QString& path);
+// The name a converted legacy document is saved under: same folder and base
+// name, suffix ".tvdc".
+QString convertedPath(const QString& legacyPath);
+
+} // namespace TDocumentFile

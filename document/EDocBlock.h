@@ -1,0 +1,41 @@
+// The base of every block a text flow stacks: paragraphs, multi-column
+// sections and the feature sections. A block knows its flow and keeps a copy
+// of the running section code as it stood when the flow's numbering reached it.
+#pragma once
+
+#include "document/EBlockLayout.h"
+#include "document/EElement.h"
+#include "document/ESectionCode.h"
+#include "framework/TCursor.h"
+
+#include <vector>
+
+class EParFormat;
+class EParagraph;
+class EStyleEntry;
+class ETextFlow;
+
+class EDocBlock : public EElement, public EBlockLayout {
+public:
+    EDocBlock() = default;
+
+    // The container must be a flow (its container part); null detaches.
+    void setParent(EContainer* c) override { parent_ = c; }
+    ETextFlow* getFlow() const;
+
+    virtual short getStyle() const = 0;
+    virtual void setStyle(EStyleEntry* entry) = 0;
+    virtual void setFormat(const EParFormat* format) = 0;
+    virtual std::vector<EParagraph*> getAllParagraphs() = 0;
+    // Stores a copy of the running code; paragraphs advance it first.
+    virtual void advanceSectionCode(ESectionCode& code) { sectionCode = code; }
+    void getSectionCode(ESectionCode& out) const { out = sectionCode; }
+    virtual void hide() = 0;
+    virtual void show() = 0;
+    virtual EElement* ownerOfPoint(const QPoint& p) = 0;
+    virtual TCursor classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift) = 0;
+    virtual bool isParagraph() const { return true; }
+
+protected:
+    ESectionCode sectionCode;
+};

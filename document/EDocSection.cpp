@@ -1,0 +1,328 @@
+// Column geometry, drawing and storage of multi-column sections. A stored
+// column count below 1 is damage: the whole section is refused, so the rest of
+// the system never meets a section without columns.
+#include "document/EDocSection.h"
+
+#include "document/EGraphics.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
+#include "framework/TEditorFactory.h"
+#include "framework/TIOException.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+
+#include <algorithm>
+
+namespace {
+
+EElement* makeSection()
+{
+    return new EDocSection;
+}
+
+// Columns a stored section may declare; beyond this a file is damaged.
+constexpr int kMaxColumns = 64;
+
+} // namespace
+
+void EDocSection::registerWithFactory()
+{
+    TEditorFactory::registerMaker(gTagDocS, makeSection);
+}
+
+EDocSection::EDocSection(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        auto* column = new ETextFlow(this, 100.0f / float(n));
+        column->appendElement(new EParagraph(EParFormat::kDisplayed));
+        appendElement(column);
+    }
+}
+
+EDocSection::~EDocSection()
+{
+    for (ETextFlow* c : elements)
+        c->free();
+    elements.clear();
+}
+
+EElement* EDocSection::clone(TResolver* resolver)
+{
+    auto* copy = new EDocSection;
+    for (ETextFlow* c : elements)
+        copy->appendElement(static_cast<ETextFlow*>(c->clone(resolver)));
+    return copy;
+}
+
+TTypeDescriptor EDocSection::variety() const
+{
+    return gTagDocS;
+}
+
+void EDocSection::claimOwnership(ETextFlow* column)
+{
+    column->setParent(this);
+    column->setNumbersItself(false);
+}
+
+void EDocSection::rescaleColumns()
+{
+    const int n = getCount();
+    for (ETextFlow* c : elements)
+        c->setFraction(float(100.0 / n));
+}
+
+int EDocSection::getNextPositionInFlow() const
+{
+    ETextFlow* flow = getFlow();
+    const int i = flow ? flow->indexOf(this) : -1;
+    return i < 0 ? 0 : i + 1;
+}
+
+void EDocSection::markChanged(bool changed)
+{
+    layoutStale = true;
+    if (parent_)
+        parent_->markChanged(changed);
+}
+
+void EDocSection::invalidateLayout()
+{
+    for (ETextFlow* c : elements)
+        c->invalidateLayout();
+}
+
+void EDocSection::doPostRead()
+{
+    for (ETextFlow* c : elements)
+        c->doPostRead();
+}
+
+void EDocSection::writeToText(TextStream* out)
+{
+    for (ETextFlow* c : elements)
+        c->writeToText(out);
+}
+
+// Storage
+
+void EDocSection::writeTo(TOutStream* out)
+{
+    out->writeShort(short(getCount()));
+    for (ETextFlow* c : elements) {
+        out->writeFloat(c->getFraction());
+        c->writeTo(out);
+    }
+}
+
+void EDocSection::readFrom(TInStream* in)
+{
+    const int n = in->readShort();
+    if (n < 1 || n > kMaxColumns)
+        throw TIOException();
+    for (int i = 0; i < n; ++i) {
+        auto* column = new ETextFlow(this, in->readFloat());
+        appendElement(column);
+        column->readFrom(in);
+    }
+}
+
+// Blocks
+
+short EDocSection::getStyle() const
+{
+    if (elements.empty())
+        return 5;
+    const short first = elements.front()->getStyle();
+    for (ETextFlow* c : elements)
+        if (c->getStyle() != first)
+            return 5;
+    return first;
+}
+
+void EDocSection::setStyle(EStyleEntry* entry)
+{
+    for (ETextFlow* c : elements)
+        c->setStyle(entry);
+    layoutStale = true;
+}
+
+void EDocSection::setFormat(const EParFormat* format)
+{
+    for (ETextFlow* c : elements)
+        c->setFormat(format);
+    layoutStale = true;
+}
+
+std::vector<EParagraph*> EDocSection::getAllParagraphs()
+{
+    std::vector<EParagraph*> all;
+    for (ETextFlow* c : elements) {
+        const std::vector<EParagraph*> some = c->getAllParagraphs();
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}
+
+void EDocSection::advanceSectionCode(ESectionCode& code)
+{
+    EDocBlock::advanceSectionCode(code);
+    for (ETextFlow* c : elements)
+        c->numberBlocks(code);
+}
+
+void EDocSection::hide()
+{
+    for (ETextFlow* c : elements)
+        c->hideAll();
+    layoutStale = true;
+}
+
+void EDocSection::show()
+{
+    for (ETextFlow* c : elements)
+        c->showAll();
+    layoutStale = true;
+}
+
+// Geometry
+
+int EDocSection::columnWidth(int i, int w) const
+{
+    return int(float(w) * elements[size_t(i)]->getFraction()) / 100;
+}
+
+int EDocSection::columnAt(int x, bool& onLeft, bool& onRight) const
+{
+    const QRect r = getExtendedLocation();
+    const int w = r.right() - r.left();
+    int left = r.left();
+    for (int i = 0; i < getCount(); ++i) {
+        const int right = left + columnWidth(i, w);
+        if (right >= x) {
+            onLeft = x - left <= gap;
+            onRight = !onLeft && right - x <= gap;
+            return i;
+        }
+        left = right;
+    }
+    onLeft = onRight = false;
+    return -1;
+}
+
+bool EDocSection::needsLayout()
+{
+    if (layoutStale)
+        return true;
+    for (ETextFlow* c : elements)
+        if (c->needsLayout())
+            return true;
+    return false;
+}
+
+void EDocSection::computeLayout(EGraphics* g)
+{
+    const int w = g->getMaxWidth();
+    width = w;
+    height = 0;
+    const int left = g->getLeftEdge();
+    const int right = g->getRightEdge();
+    gap = g->spacing();
+    int x = left;
+    const int n = getCount();
+    for (int i = 0; i < n; ++i) {
+        g->setLeftEdge(x + gap);
+        if (i + 1 < n) {
+            x += columnWidth(i, w);
+            g->setRightEdge(x - gap);
+        } else {
+            g->setRightEdge(right - gap);
+        }
+        elements[size_t(i)]->computeLayout(g);
+    }
+    g->setLeftEdge(left);
+    g->setRightEdge(right);
+    layoutStale = false;
+}
+
+void EDocSection::setOrigin(const QPoint& o, EGraphics* g)
+{
+    const int left = g->getLeftEdge();
+    const int right = g->getRightEdge();
+    EBlockLayout::setOrigin(o, g);
+    const int s = g->spacing();
+    QPoint p(o.x() + s, o.y() + s);
+    int tallest = 0;
+    for (int i = 0; i < getCount(); ++i) {
+        const int w = columnWidth(i, width);
+        g->setLeftEdge(p.x());
+        g->setRightEdge(p.x() + w - 2 * s);
+        elements[size_t(i)]->setOrigin(p, g);
+        p.rx() += w;
+        tallest = std::max(tallest, elements[size_t(i)]->getHeight());
+    }
+    height = tallest + 2 * s;
+    g->setLeftEdge(left);
+    g->setRightEdge(right);
+}
+
+void EDocSection::draw(EGraphics* g)
+{
+    QRect r = getExtendedLocation();
+    const bool printing = g->isPrinting();
+    if (!printing) {
+        r.setBottom(r.bottom() - 2);
+        g->eraseRect(r);
+        g->frameRectGray(r);
+    }
+    const int s = g->spacing();
+    for (int i = 0; i < getCount(); ++i) {
+        ETextFlow* c = elements[size_t(i)];
+        c->draw(g);
+        if (printing || i + 1 == getCount())
+            continue;
+        g->setColor(Qt::lightGray);
+        g->movePen(QPoint(c->getCoreLocation().right() + s - 1, r.top()));
+        g->drawLine(0, r.bottom() - r.top());
+        g->revertColor();
+    }
+}
+
+TTracker* EDocSection::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+{
+    if (elements.empty())
+        return nullptr;
+    bool onLeft = false;
+    bool onRight = false;
+    const int i = columnAt(point.x(), onLeft, onRight);
+    // Carets between columns come with the column selections; a press on a
+    // boundary does nothing until then.
+    if (onLeft || onRight)
+        return nullptr;
+    ETextFlow* column = i < 0 ? elements.back() : elements[size_t(i)];
+    return column->reactToMouse(view, point, shift, control);
+}
+
+TCursor EDocSection::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift)
+{
+    if (elements.empty())
+        return TCursor::arrowCursor();
+    bool onLeft = false;
+    bool onRight = false;
+    const int i = columnAt(p.x(), onLeft, onRight);
+    if (onLeft || onRight)
+        return TCursor::verticalCursor();
+    ETextFlow* column = i < 0 ? elements.back() : elements[size_t(i)];
+    return column->classifyCursor(view, p, shift);
+}
+
+EElement* EDocSection::ownerOfPoint(const QPoint& p)
+{
+    if (elements.empty())
+        return this;
+    bool onLeft = false;
+    bool onRight = false;
+    const int i = columnAt(p.x(), onLeft, onRight);
+    ETextFlow* column = i < 0 ? elements.back() : elements[size_t(i)];
+    return column->ownerOfPoint(p);
+}

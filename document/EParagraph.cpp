@@ -1,0 +1,511 @@
+// Storage, numbering, layout and the editing helpers of a paragraph. Runs of
+// characters of one style are stored as character blocks; a label is stored as
+// a shared reference so that references to it and the paragraph share it.
+#include "document/EParagraph.h"
+
+#include "document/ECharacterBlock.h"
+#include "document/ECharacterComp.h"
+#include "document/EDocument.h"
+#include "document/EFormatDictionary.h"
+#include "document/EGraphics.h"
+#include "document/EParagraphRegistry.h"
+#include "document/ERefSource.h"
+#include "document/EReference.h"
+#include "document/EStyleDictionary.h"
+#include "document/EStyleEntry.h"
+#include "document/ETextFlow.h"
+#include "document/ETextLayout.h"
+#include "document/TextStream.h"
+#include "framework/TEditorFactory.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+#include "framework/TResolver.h"
+
+#include <algorithm>
+
+namespace {
+
+EElement* makeParagraph()
+{
+    return new EParagraph;
+}
+
+} // namespace
+
+void EParagraph::registerWithFactory()
+{
+    TEditorFactory::registerMaker(gTagPara, makeParagraph);
+}
+
+EParagraph::EParagraph() : format(EFormatDictionary::getInstance()->getFormat(EParFormat::kText)) {}
+
+EParagraph::EParagraph(EParFormat::ParKind kind) : format(EFormatDictionary::getInstance()->getFormat(kind))
+{
+    reference = format->generateReference(this);
+}
+
+EParagraph::EParagraph(EParagraph* source, int first, TResolver* resolver)
+    : format(source->format), fragment(source->fragment)
+{
+    if (source->reference) {
+        reference = format->generateReference(this);
+        if (resolver && reference)
+            resolver->publisherChanged(source->reference, reference);
+    }
+    for (int i = std::max(first, 0); i < source->getCount(); ++i)
+        appendElement(static_cast<ETextComp*>(source->getComponent(i)->clone(resolver)));
+}
+
+EParagraph::~EParagraph()
+{
+    if (registry)
+        registry->unregisterParagraph(this);
+    delete reference;
+}
+
+EElement* EParagraph::clone(TResolver* resolver)
+{
+    return new EParagraph(this, 0, resolver);
+}
+
+TTypeDescriptor EParagraph::variety() const
+{
+    return gTagPara;
+}
+
+bool EParagraph::isEquation() const
+{
+    return format->getKind() == EParFormat::kDisplayed || format->getKind() == EParFormat::kEquation;
+}
+
+// Registry
+
+EParagraphRegistry* EParagraph::findRegistry() const
+{
+    EDocument* d = getDocument();
+    return d ? d->getRegistry() : nullptr;
+}
+
+void EParagraph::joinRegistry(EParagraphRegistry* r, int asked)
+{
+    registry = r;
+    paragraphID = r->registerParagraph(this, asked);
+}
+
+int EParagraph::makeParagraphID()
+{
+    if (paragraphID != 0)
+        return paragraphID;
+    if (EParagraphRegistry* r = findRegistry()) {
+        registry = r;
+        paragraphID = r->issueID(this);
+    }
+    return paragraphID;
+}
+
+// Components
+
+void EParagraph::claimOwnership(ETextComp* c)
+{
+    c->setParent(this);
+    c->setDownSize(0);
+}
+
+void EParagraph::releaseOwnership(ETextComp* c)
+{
+    c->setParent(nullptr);
+}
+
+void EParagraph::appendText(const QString& text, short style)
+{
+    EStyleEntry* entry = gStyles->findEntry(style);
+    for (QChar ch : text)
+        appendElement(entry->getComponent(ch));
+    markChanged(true);
+}
+
+void EParagraph::appendPlainText(const QString& text)
+{
+    appendText(text, EStyleDictionary::kText);
+}
+
+void EParagraph::appendMathText(const QString& text)
+{
+    appendText(text, EStyleDictionary::kMath);
+}
+
+void EParagraph::appendTabs(int n)
+{
+    EStyleEntry* entry = gStyles->findEntry(getDefaultStyle());
+    for (int i = 0; i < n; ++i)
+        appendElement(entry->getComponent(QChar(9)));
+    markChanged(true);
+}
+
+int EParagraph::getLeadingTabCount() const
+{
+    int n = 0;
+    while (n < getCount() && getComponent(n)->isCharacter() && getComponent(n)->getCharacter() == QChar(9))
+        ++n;
+    return n;
+}
+
+QString EParagraph::stringForm() const
+{
+    QString s;
+    for (ETextComp* c : elements)
+        if (c->isCharacter())
+            s.append(c->getCharacter());
+    return s;
+}
+
+void EParagraph::freeAll()
+{
+    clearLayout();
+    for (ETextComp* c : elements) {
+        releaseOwnership(c);
+        c->free();
+    }
+    elements.clear();
+    valid = false;
+}
+
+EParagraph* EParagraph::breakParagraph(int count)
+{
+    count = clampPosition(count);
+    auto* head = new EParagraph(format->getKind());
+    std::vector<ETextComp*> moved(elements.begin(), elements.begin() + count);
+    elements.erase(elements.begin(), elements.begin() + count);
+    for (ETextComp* c : moved) {
+        releaseOwnership(c);
+        head->appendElement(c);
+    }
+    head->fragment = true;
+    fragment = true;
+    markChanged(true);
+    return head;
+}
+
+void EParagraph::mergeParagraph(EParagraph* head)
+{
+    std::vector<ETextComp*> moved = head->elements;
+    head->elements.clear();
+    for (ETextComp* c : moved)
+        head->releaseOwnership(c);
+    elements.insert(elements.begin(), moved.begin(), moved.end());
+    for (ETextComp* c : moved)
+        claimOwnership(c);
+    delete head;
+    fragment = false;
+    markChanged(true);
+}
+
+// Styles and format
+
+short EParagraph::getRangeStyle(int start, int end) const
+{
+    start = clampPosition(start);
+    end = clampPosition(end);
+    if (start >= end)
+        return getDefaultStyle();
+    const short first = getComponent(start)->getStyle();
+    for (int i = start + 1; i < end; ++i)
+        if (getComponent(i)->getStyle() != first)
+            return EStyleDictionary::kMixed;
+    return first;
+}
+
+short EParagraph::getStyle() const
+{
+    return getRangeStyle(0, getCount());
+}
+
+void EParagraph::setRangeStyle(EStyleEntry* entry, int start, int end)
+{
+    start = clampPosition(start);
+    end = clampPosition(end);
+    for (int i = start; i < end; ++i) {
+        ETextComp* old = getComponent(i);
+        ETextComp* replacement = old->setStyle(entry);
+        if (replacement != old) {
+            elements[size_t(i)] = replacement;
+            claimOwnership(replacement);
+        }
+    }
+    markChanged(true);
+}
+
+void EParagraph::setStyle(EStyleEntry* entry)
+{
+    setRangeStyle(entry, 0, getCount());
+}
+
+void EParagraph::setFormat(const EParFormat* f)
+{
+    format = f ? f : gDefaultParagraphFormat;
+    delete reference;
+    reference = format->generateReference(this);
+    const short level = format->getBaseDownSize(this);
+    for (ETextComp* c : elements)
+        c->setDownSize(level);
+    markChanged(true);
+}
+
+// Numbering
+
+void EParagraph::advanceSectionCode(ESectionCode& code)
+{
+    if (reference)
+        reference->advanceSectionCode(code);
+    else
+        format->advanceSectionCode(code);
+    if (code != sectionCode) {
+        sectionCode = code;
+        clearLayout();
+        valid = false;
+    }
+}
+
+// Change and layout
+
+void EParagraph::markChanged(bool changed)
+{
+    clearLayout();
+    valid = false;
+    if (EContainer* flow = parent_)
+        flow->markChanged(changed);
+}
+
+void EParagraph::invalidateLayout()
+{
+    for (ETextComp* c : elements)
+        c->invalidateLayout();
+    clearLayout();
+    valid = false;
+}
+
+TEventHandler* EParagraph::getNextHandler() const
+{
+    return parent_;
+}
+
+int EParagraph::getNextPositionInFlow() const
+{
+    ETextFlow* flow = getFlow();
+    return flow ? flow->indexOf(this) + 1 : 0;
+}
+
+int EParagraph::lineIndent(bool firstLine, EGraphics* g)
+{
+    return firstLine ? format->firstLineIndent(this, g) : format->subsequentLineIndent(this, g);
+}
+
+void EParagraph::narrowInsertion(QRect& rect)
+{
+    format->narrowInsertion(this, rect);
+}
+
+int EParagraph::getFirstLineAscent() const
+{
+    return layouts.empty() ? 0 : layouts.front()->getAscent();
+}
+
+void EParagraph::computeLayout(EGraphics* g)
+{
+    clearLayout();
+    std::vector<ETextLayout*> units;
+    buildLayouts(units);
+    format->computeLayout(this, units, layouts, g);
+    valid = false;
+}
+
+void EParagraph::setOrigin(const QPoint& origin, EGraphics* g)
+{
+    if (!shown) {
+        EBlockLayout::setOrigin(origin, g);
+        return;
+    }
+    if (valid && origin == this->origin)
+        return;
+    format->setBasepoint(layouts, reference, origin, g);
+    EBlockLayout::setOrigin(origin, g);
+    width = g->getRightEdge() - g->getLeftEdge();
+    height = layouts.empty() ? 0 : layouts.back()->getExtendedLocation().bottom() - origin.y();
+    g->getUpdateRegion() += getExtendedLocation();
+    valid = true;
+}
+
+void EParagraph::draw(EGraphics* g)
+{
+    if (!shown)
+        return;
+    g->setStyle(getDefaultStyle());
+    g->pushDownSize(format->getBaseDownSize(this));
+    for (ETextLayout* unit : layouts)
+        unit->draw(g);
+    if (reference)
+        reference->draw(g);
+    else
+        format->adornParagraph(this, g);
+    g->popDownSize();
+}
+
+void EParagraph::hide()
+{
+    shown = false;
+    height = 0;
+}
+
+void EParagraph::show()
+{
+    shown = true;
+    invalidateLayout();
+}
+
+TTracker* EParagraph::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+{
+    const QRect core = getCoreLocation();
+    QPoint q = point;
+    if (q.x() < core.left())
+        q.setX(core.left() + 1);
+    else if (q.x() > core.right())
+        q.setX(core.right() - 2);
+    for (ETextLayout* unit : layouts)
+        if (unit->containsPoint(q))
+            return unit->reactToMouse(view, q, shift, control);
+    return nullptr;
+}
+
+TCursor EParagraph::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift)
+{
+    if (reference && reference->containsPoint(p))
+        return TCursor::arrowCursor();
+    const QRect core = getCoreLocation();
+    if (p.x() >= core.left() && p.x() <= core.right())
+        for (ETextLayout* unit : layouts)
+            if (unit->containsPoint(p))
+                return unit->classifyCursor(view, p, shift);
+    return TCursor::textCursor();
+}
+
+// Carets and ranges inside paragraphs come with the editing commands; until
+// then a paragraph offers no selection of its own.
+boost::shared_ptr<EEditorSelection> EParagraph::positionToInsertion(int)
+{
+    return {};
+}
+
+boost::shared_ptr<EEditorSelection> EParagraph::rangeToSelection(int, int)
+{
+    return {};
+}
+
+boost::shared_ptr<EEditorSelection> EParagraph::expandToRange(int, const QPoint&)
+{
+    return {};
+}
+
+// Text
+
+void EParagraph::writeToText(TextStream* out)
+{
+    for (ETextComp* c : elements)
+        c->writeToText(out);
+    out->writeParagraphBreak();
+}
+
+void EParagraph::doPostRead()
+{
+    for (ETextComp* c : elements)
+        c->doPostRead();
+}
+
+// Storage
+
+void EParagraph::writeTo(TOutStream* out)
+{
+    out->writeShort(format->getKind());
+    out->writeBoolean(reference != nullptr);
+    if (reference)
+        out->writeReference(reference);
+    out->writeInt(paragraphID);
+    out->startGroup();
+    ECharacterBlock* run = nullptr;
+    auto closeRun = [&]() {
+        if (run) {
+            out->writeElement(run);
+            delete run;
+            run = nullptr;
+        }
+    };
+    for (ETextComp* c : elements) {
+        if (c->isCharacter()) {
+            if (run && run->getStyle() != c->getStyle())
+                closeRun();
+            if (!run)
+                run = new ECharacterBlock(static_cast<ECharacterComp*>(c));
+            else
+                run->appendCharacter(static_cast<ECharacterComp*>(c));
+        } else {
+            closeRun();
+            out->writeElement(c);
+        }
+    }
+    closeRun();
+    out->endGroup();
+}
+
+void EParagraph::adoptLabel(ERefSource* label)
+{
+    // Only a label that no paragraph has claimed yet becomes this one's: a
+    // damaged file may name one label from two paragraphs, and two owners
+    // would free it twice.
+    if (label && label->getParagraph() == nullptr) {
+        if (EReference* owner = label->getOrphanOwner())
+            owner->releaseOrphanLabel();
+        label->setOrphanOwner(nullptr);
+        label->setParagraph(this);
+        reference = label;
+    }
+}
+
+void EParagraph::readFrom(TInStream* in)
+{
+    format = EFormatDictionary::getInstance()->getFormat(in->readShort());
+    delete reference;
+    reference = nullptr;
+    if (in->readBoolean()) {
+        EElement* e = in->readReference();
+        // Anything but a label is not ours to keep: it may be shared under
+        // its number with other readers of the stream.
+        if (e && e->variety() == gTagRSrc)
+            adoptLabel(static_cast<ERefSource*>(e));
+    }
+    if (!reference)
+        reference = format->generateReference(this);
+
+    const int id = in->readParagraphID();
+    if (id != 0) {
+        EDocument* d = in->getDocument();
+        if (d)
+            joinRegistry(d->getRegistry(), id);
+    }
+
+    const int n = in->readGroupLength();
+    TEditorFactory* factory = TEditorFactory::getInstance();
+    for (int i = 0; i < n; ++i) {
+        EElement* e = in->readElement();
+        if (factory->madeCharacterBlock()) {
+            auto* block = static_cast<ECharacterBlock*>(e);
+            for (int k = 0; k < block->getLength(); ++k)
+                appendElement(block->getCharacter(k));
+            factory->clearBlockFlag();
+            delete block;
+        } else if (auto* comp = dynamic_cast<ETextComp*>(e)) {
+            appendElement(comp);
+        } else {
+            // A block or a label inside a line has no place in it.
+            e->free();
+        }
+    }
+}

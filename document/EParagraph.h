@@ -1,0 +1,120 @@
+// The block that holds a line-broken run of text and inline mathematics. It is
+// a text container (its components) and a document block (its box in the flow,
+// the section code). What depends on the paragraph's kind is its format's; the
+// paragraph owns its components, its label and its registry identifier.
+#pragma once
+
+#include "document/EDocBlock.h"
+#include "document/EParFormat.h"
+#include "document/ETextContainer.h"
+
+#include <QString>
+
+class EParagraphRegistry;
+class ERefSource;
+class TResolver;
+
+class EParagraph : public ETextContainer, public EDocBlock {
+public:
+    EParagraph();
+    explicit EParagraph(EParFormat::ParKind kind);
+    // A copy of the source's components from the first index on; a label is
+    // made anew and the resolver told, so references copied along follow it.
+    EParagraph(EParagraph* source, int first, TResolver* resolver);
+    ~EParagraph() override;
+
+    static void registerWithFactory();
+
+    // Element
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override;
+    void setParent(EContainer* c) override { EDocBlock::setParent(c); }
+    EContainer* getParent() const override { return parent_; }
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void doPostRead() override;
+    void writeToText(TextStream* out) override;
+    void invalidateLayout() override;
+
+    // Container and event chain
+    EElement* elementCast() const override { return const_cast<EParagraph*>(this); }
+    EParagraph* getParagraph() const override { return const_cast<EParagraph*>(this); }
+    int getNextPositionInFlow() const override;
+    void markChanged(bool changed) override;
+    TEventHandler* getNextHandler() const override;
+    void claimOwnership(ETextComp* c) override;
+    void releaseOwnership(ETextComp* c) override;
+    boost::shared_ptr<EEditorSelection> positionToInsertion(int position) override;
+    boost::shared_ptr<EEditorSelection> rangeToSelection(int start, int end) override;
+    boost::shared_ptr<EEditorSelection> expandToRange(int anchor, const QPoint& point) override;
+    void narrowInsertion(QRect& rect) override;
+    short getDefaultStyle() const override { return format->getDefaultStyle(); }
+    short getDownSize() const override { return format->getBaseDownSize(this); }
+    bool wantsToFrame(ETextComp*) override { return getCount() < 2; }
+    int lineIndent(bool firstLine, EGraphics* g) override;
+
+    // Block
+    short getStyle() const override;
+    void setStyle(EStyleEntry* entry) override;
+    void setFormat(const EParFormat* f) override;
+    std::vector<EParagraph*> getAllParagraphs() override { return {this}; }
+    void advanceSectionCode(ESectionCode& code) override;
+    void hide() override;
+    void show() override;
+    EElement* ownerOfPoint(const QPoint&) override { return this; }
+    TCursor classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift) override;
+
+    // Layout
+    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control) override;
+    bool needsLayout() override { return layouts.empty(); }
+    void computeLayout(EGraphics* g) override;
+    void setOrigin(const QPoint& origin, EGraphics* g) override;
+    void draw(EGraphics* g) override;
+
+    // Accessors
+    const EParFormat* getFormat() const { return format; }
+    ERefSource* getReference() const { return reference; }
+    int getParagraphID() const { return paragraphID; }
+    EParFormat::ParKind getParKind() const { return format->getKind(); }
+    bool isEquation() const;
+    bool isFragment() const { return fragment; }
+    void setFragment() { fragment = true; }
+    void clearFragment() { fragment = false; }
+    void setValid(bool v) { valid = v; }
+    bool isShown() const { return shown; }
+    int getTextIndent() const { return textIndent; }
+    void setTextIndent(int indent) { textIndent = indent; }
+    int getFirstLineAscent() const;
+    int getComponentCount() const { return getCount(); }
+    int makeParagraphID();
+    // Called by the registry when it dies before the paragraph.
+    void forgetRegistry() { registry = nullptr; }
+
+    // Editing helpers
+    EParagraph* breakParagraph(int count);
+    void mergeParagraph(EParagraph* head);
+    int getLeadingTabCount() const;
+    void appendTabs(int n);
+    void appendPlainText(const QString& text);
+    void appendMathText(const QString& text);
+    void appendComponent(ETextComp* c) { appendElement(c); }
+    QString stringForm() const;
+    void freeAll();
+    short getRangeStyle(int start, int end) const;
+    void setRangeStyle(EStyleEntry* entry, int start, int end);
+
+private:
+    void adoptLabel(ERefSource* label);
+    void appendText(const QString& text, short style);
+    EParagraphRegistry* findRegistry() const;
+    void joinRegistry(EParagraphRegistry* r, int asked);
+
+    const EParFormat* format;
+    ERefSource* reference = nullptr;
+    int paragraphID = 0;
+    int textIndent = 0;
+    bool fragment = false;
+    bool valid = false;
+    bool shown = true;
+    EParagraphRegistry* registry = nullptr;
+};

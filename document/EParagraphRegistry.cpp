@@ -1,0 +1,65 @@
+// Identifier bookkeeping of a document. The next identifier only grows, so an
+// identifier freed by a destroyed paragraph is never handed out again and a
+// slide that remembers it can never show the wrong paragraph.
+#include "document/EParagraphRegistry.h"
+
+#include "document/EParagraph.h"
+#include "document/ERefSource.h"
+#include "document/EReference.h"
+
+#include <limits>
+
+EParagraphRegistry::~EParagraphRegistry()
+{
+    for (auto& entry : paragraphs)
+        entry.second->forgetRegistry();
+}
+
+int EParagraphRegistry::issueID(EParagraph* p)
+{
+    const int id = nextID++;
+    paragraphs[id] = p;
+    return id;
+}
+
+int EParagraphRegistry::registerParagraph(EParagraph* p, int asked)
+{
+    // A damaged file may carry a negative identifier or one at the top of the
+    // range; neither may stop the counter from growing, so both are replaced.
+    if (asked <= 0 || asked == std::numeric_limits<int>::max())
+        return issueID(p);
+    if (asked >= nextID)
+        nextID = asked + 1;
+    if (paragraphs.count(asked))
+        return issueID(p);
+    paragraphs[asked] = p;
+    return asked;
+}
+
+void EParagraphRegistry::unregisterParagraph(EParagraph* p)
+{
+    auto it = paragraphs.find(p->getParagraphID());
+    if (it != paragraphs.end() && it->second == p)
+        paragraphs.erase(it);
+}
+
+EParagraph* EParagraphRegistry::getParagraph(int id) const
+{
+    auto it = paragraphs.find(id);
+    return it == paragraphs.end() ? nullptr : it->second;
+}
+
+void EParagraphRegistry::addReferenceRequest(EReference* ref, int id)
+{
+    requests.emplace_back(id, ref);
+}
+
+void EParagraphRegistry::resolveAllRequests()
+{
+    for (const auto& request : requests) {
+        EParagraph* p = getParagraph(request.first);
+        if (p && p->getReference())
+            request.second->setPublisher(p->getReference());
+    }
+    requests.clear();
+}

@@ -1,0 +1,141 @@
+// Showing, storing and copying cross-references. A reference stores only its
+// label, as a shared element of the stream; its text is fetched from the label
+// at the next layout, so a file never disagrees with the numbering.
+#include "document/EReference.h"
+
+#include "document/EGraphics.h"
+#include "document/ERefSource.h"
+#include "document/TextStream.h"
+#include "framework/TEditorFactory.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+#include "framework/TPublisher.h"
+#include "framework/TResolver.h"
+
+namespace {
+
+EElement* makeReference()
+{
+    return new EReference;
+}
+
+} // namespace
+
+void EReference::registerWithFactory()
+{
+    TEditorFactory::registerMaker(gTagERef, makeReference);
+}
+
+EReference::EReference(ERefSource* label) : TSubscriber(label) {}
+
+EReference::~EReference()
+{
+    ERefSource* label = getLabel();
+    if (!label)
+        return;
+    if (!TPublisher::closing_)
+        detach();
+    if (ownsOrphanLabel) {
+        label->setOrphanOwner(nullptr);
+        delete label;
+    }
+}
+
+ERefSource* EReference::getLabel() const
+{
+    return static_cast<ERefSource*>(getPublisher());
+}
+
+TTypeDescriptor EReference::variety() const
+{
+    return gTagERef;
+}
+
+EElement* EReference::clone(TResolver* resolver)
+{
+    ERefSource* label = getLabel();
+    auto* copy = new EReference(label);
+    if (resolver && label)
+        resolver->resolveChange(label, copy);
+    return copy;
+}
+
+void EReference::writeTo(TOutStream* out)
+{
+    out->writeReference(getLabel());
+}
+
+void EReference::readFrom(TInStream* in)
+{
+    EElement* e = in->readReference();
+    // Only a label may be followed; anything else under that number belongs
+    // to whoever else reads it and is left alone.
+    if (!e || e->variety() != gTagRSrc)
+        return;
+    auto* label = static_cast<ERefSource*>(e);
+    if (getPublisher())
+        changePublisher(label);
+    else
+        setPublisher(label);
+    if (!label->getParagraph() && !label->getOrphanOwner()) {
+        label->setOrphanOwner(this);
+        ownsOrphanLabel = true;
+    }
+}
+
+void EReference::writeToText(TextStream* out)
+{
+    for (QChar c : text)
+        out->writeCharacter(c.unicode() > 0xFF ? char(0) : char(c.unicode()));
+}
+
+ScriptObject* EReference::getScriptForm(ScriptPosition*)
+{
+    // The symbol object that stands for an unknown comes with the expression
+    // model; until then a reference in math has no expression form.
+    return nullptr;
+}
+
+void EReference::computeLayout(EGraphics* g)
+{
+    if (text.isEmpty() && getLabel())
+        text = getLabel()->getLabelText();
+    g->pushDownSize(downSize);
+    g->setStyle(0);
+    const QRect frame = g->textFrame(text);
+    coreAscent = frame.top();
+    coreDescent = frame.bottom();
+    coreWidth = frame.right() - frame.left();
+    resetToCore();
+    g->popDownSize();
+}
+
+void EReference::draw(EGraphics* g)
+{
+    g->pushDownSize(downSize);
+    g->setStyle(0);
+    g->movePen(basepoint);
+    g->drawText(text);
+    g->popDownSize();
+}
+
+void EReference::notify()
+{
+    if (ERefSource* label = getLabel())
+        text = label->getLabelText();
+    markChanged(true);
+}
+
+void EReference::removePublisher()
+{
+    TSubscriber::removePublisher();
+    ownsOrphanLabel = false;
+    text = QStringLiteral("(??)");
+    markChanged(true);
+}
+
+bool EReference::matchesReference(const ETextComp* other) const
+{
+    auto* ref = dynamic_cast<const EReference*>(other);
+    return ref && ref->text == text;
+}

@@ -1,0 +1,53 @@
+// A cross-reference: a component that shows the current text of one paragraph
+// label wherever it stands in text or math. It subscribes to the label and is
+// told of every renumbering; when the label dies it shows "(??)" for good.
+#pragma once
+
+#include "document/EStructComp.h"
+#include "framework/TSubscriber.h"
+
+#include <QString>
+
+class ERefSource;
+
+class EReference : public EStructComp, public TSubscriber {
+public:
+    EReference() = default;
+    explicit EReference(ERefSource* label);
+    ~EReference() override;
+
+    static void registerWithFactory();
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override;
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void writeToText(TextStream* out) override;
+
+    short getStyle() const override { return 0; }
+    ETextComp* setStyle(EStyleEntry*) override { return this; }
+    void setDownSize(short level) override { downSize = level; }
+    bool hasHTMLForm() const override { return true; }
+    QByteArray HTMLForm() const override { return text.toLatin1(); }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
+
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+
+    void notify() override;
+    void removePublisher() override;
+
+    ERefSource* getLabel() const;
+    // A paragraph adopted the orphan label this reference kept alive.
+    void releaseOrphanLabel() { ownsOrphanLabel = false; }
+    const QString& getText() const { return text; }
+    // Same kind and the same text shown.
+    bool matchesReference(const ETextComp* other) const;
+
+private:
+    QString text;
+    short downSize = 0;
+    // A label read from a file that no paragraph claims is kept alive by the
+    // first reference that read it.
+    bool ownsOrphanLabel = false;
+};

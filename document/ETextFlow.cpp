@@ -1,0 +1,292 @@
+// Layout, storage and hit-testing of a flow. Only blocks that need it are laid
+// out again, and a block whose origin did not move is not placed again, so an
+// edit re-lays out the changed block and re-places only the blocks after it.
+#include "document/ETextFlow.h"
+
+#include "document/EGraphics.h"
+#include "document/EParagraph.h"
+#include "document/ESectionCode.h"
+#include "document/ETextComp.h"
+#include "document/TextStream.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+
+namespace {
+
+// The four pixel rows at the top and bottom of a block that count as the gap
+// between blocks where a non-paragraph block is involved.
+constexpr int kGapBand = 3;
+
+QPoint clampInside(const QPoint& point, const QRect& r)
+{
+    QPoint q = point;
+    if (q.x() < r.left())
+        q.setX(r.left() + 1);
+    if (q.y() < r.top())
+        q.setY(r.top() + 1);
+    if (q.x() > r.right())
+        q.setX(r.right() - 1);
+    if (q.y() > r.bottom())
+        q.setY(r.bottom() - 1);
+    return q;
+}
+
+} // namespace
+
+ETextFlow::ETextFlow(EContainer* parent, float f) : fraction(f)
+{
+    parent_ = parent;
+}
+
+ETextFlow::~ETextFlow()
+{
+    for (EDocBlock* b : elements)
+        b->free();
+    elements.clear();
+}
+
+EElement* ETextFlow::clone(TResolver* resolver)
+{
+    auto* copy = new ETextFlow(nullptr, fraction);
+    for (EDocBlock* b : elements)
+        copy->appendElement(static_cast<EDocBlock*>(b->clone(resolver)));
+    return copy;
+}
+
+TTypeDescriptor ETextFlow::variety() const
+{
+    return gTagText;
+}
+
+void ETextFlow::setParent(EContainer* c)
+{
+    parent_ = c;
+    invalidateLayout();
+}
+
+void ETextFlow::claimOwnership(EDocBlock* block)
+{
+    block->setParent(this);
+    block->invalidateLayout();
+}
+
+void ETextFlow::setFraction(float f)
+{
+    fraction = f;
+    invalidateLayout();
+}
+
+void ETextFlow::markChanged(bool changed)
+{
+    layoutStale = true;
+    if (parent_)
+        parent_->markChanged(changed);
+}
+
+void ETextFlow::invalidateLayout()
+{
+    for (EDocBlock* b : elements)
+        b->invalidateLayout();
+    layoutStale = true;
+}
+
+void ETextFlow::doPostRead()
+{
+    for (EDocBlock* b : elements)
+        b->doPostRead();
+}
+
+void ETextFlow::writeToText(TextStream* out)
+{
+    for (EDocBlock* b : elements)
+        b->writeToText(out);
+}
+
+// Storage
+
+void ETextFlow::writeTo(TOutStream* out)
+{
+    out->startGroup();
+    for (EDocBlock* b : elements)
+        out->writeElement(b);
+    out->endGroup();
+}
+
+void ETextFlow::readFrom(TInStream* in)
+{
+    const int n = in->readGroupLength();
+    for (int i = 0; i < n; ++i) {
+        EElement* e = in->readElement();
+        if (auto* block = dynamic_cast<EDocBlock*>(e)) {
+            appendElement(block);
+        } else if (auto* comp = dynamic_cast<ETextComp*>(e)) {
+            // A component standing alone in a flow becomes a displayed equation.
+            auto* p = new EParagraph(EParFormat::kDisplayed);
+            p->appendComponent(comp);
+            appendElement(p);
+        } else {
+            e->free();
+        }
+    }
+}
+
+// Numbering and layout
+
+void ETextFlow::numberBlocks(ESectionCode& code)
+{
+    for (EDocBlock* b : elements)
+        b->advanceSectionCode(code);
+}
+
+void ETextFlow::computeLayout(EGraphics* g)
+{
+    width = g->getMaxWidth();
+    if (numbersItself) {
+        ESectionCode code;
+        numberBlocks(code);
+    }
+    g->setPreviousParagraph(nullptr);
+    for (EDocBlock* b : elements) {
+        if (b->needsLayout())
+            b->computeLayout(g);
+        g->setPreviousParagraph(b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr);
+    }
+    g->setPreviousParagraph(nullptr);
+    layoutStale = false;
+}
+
+void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
+{
+    const QRect old = getExtendedLocation();
+    origin = o;
+    height = 0;
+    QPoint p = o;
+    for (EDocBlock* b : elements) {
+        b->setOrigin(p, g);
+        p.setY(b->getExtendedLocation().bottom());
+        height += b->getHeight();
+    }
+    layoutStale = false;
+    const QRect now = getExtendedLocation();
+    if (o != old.topLeft()) {
+        g->invalidateRect(old);
+        g->invalidateRect(now);
+    } else if (now.bottom() > old.bottom()) {
+        g->invalidateRect(QRect(QPoint(now.left(), old.bottom()), QPoint(now.right(), now.bottom())));
+    } else if (now.bottom() < old.bottom()) {
+        g->invalidateRect(QRect(QPoint(now.left(), now.bottom()), QPoint(now.right(), old.bottom())));
+    }
+}
+
+void ETextFlow::draw(EGraphics* g)
+{
+    for (EDocBlock* b : elements)
+        b->draw(g);
+}
+
+void ETextFlow::draw(EGraphics* g, const QRect& update)
+{
+    for (EDocBlock* b : elements)
+        if (b->intersects(update))
+            b->draw(g);
+}
+
+// Points
+
+TTracker* ETextFlow::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+{
+    if (elements.empty())
+        return nullptr;
+    const QPoint q = clampInside(point, getCoreLocation());
+    for (EDocBlock* b : elements)
+        if (b->containsPoint(q))
+            return b->reactToMouse(view, point, shift, control);
+    return nullptr;
+}
+
+TCursor ETextFlow::classifyCursor(QTarvolinWidget* view, const QPoint& point, bool shift)
+{
+    if (!getCoreLocation().contains(point))
+        return TCursor::textCursor();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        EDocBlock* b = elements[i];
+        if (!b->containsPoint(point))
+            continue;
+        const QRect e = b->getExtendedLocation();
+        const bool topGap = point.y() - e.top() <= kGapBand
+            && (!b->isParagraph() || (i > 0 && !elements[i - 1]->isParagraph()));
+        const bool bottomGap = e.bottom() - point.y() <= kGapBand
+            && (!b->isParagraph() || (i + 1 < elements.size() && !elements[i + 1]->isParagraph()));
+        if (topGap || bottomGap)
+            return TCursor::horizontalCursor();
+        return b->classifyCursor(view, point, shift);
+    }
+    return TCursor::textCursor();
+}
+
+EElement* ETextFlow::ownerOfPoint(const QPoint& point)
+{
+    const QPoint q = clampInside(point, getCoreLocation());
+    for (EDocBlock* b : elements)
+        if (b->containsPoint(q))
+            return b->ownerOfPoint(point);
+    return nullptr;
+}
+
+// Over all blocks
+
+EParagraph* ETextFlow::getSerialParagraph(unsigned index) const
+{
+    if (index >= elements.size() || !elements[index]->isParagraph())
+        return nullptr;
+    return static_cast<EParagraph*>(elements[index]);
+}
+
+std::vector<EParagraph*> ETextFlow::getAllParagraphs() const
+{
+    std::vector<EParagraph*> all;
+    for (EDocBlock* b : elements) {
+        const std::vector<EParagraph*> some = b->getAllParagraphs();
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}
+
+short ETextFlow::getStyle() const
+{
+    if (elements.empty())
+        return 0;
+    const short first = elements.front()->getStyle();
+    for (EDocBlock* b : elements)
+        if (b->getStyle() != first)
+            return 5;
+    return first;
+}
+
+void ETextFlow::setStyle(EStyleEntry* entry)
+{
+    for (EDocBlock* b : elements)
+        b->setStyle(entry);
+    layoutStale = true;
+}
+
+void ETextFlow::setFormat(const EParFormat* format)
+{
+    for (EDocBlock* b : elements)
+        b->setFormat(format);
+    layoutStale = true;
+}
+
+void ETextFlow::hideAll()
+{
+    for (EDocBlock* b : elements)
+        b->hide();
+    layoutStale = true;
+}
+
+void ETextFlow::showAll()
+{
+    for (EDocBlock* b : elements)
+        b->show();
+    layoutStale = true;
+}

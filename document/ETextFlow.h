@@ -1,0 +1,73 @@
+// A vertical flow of blocks: the document body, each column of a multi-column
+// section. The flow owns its blocks, numbers them, stacks them during layout,
+// hands paint, press and cursor requests to them and stores them as one group.
+#pragma once
+
+#include "document/EBlockLayout.h"
+#include "document/EContainer.h"
+#include "document/EDocBlock.h"
+#include "document/EElement.h"
+#include "document/EElementSet.h"
+#include "framework/TCursor.h"
+
+#include <vector>
+
+class EParFormat;
+class EParagraph;
+class ESectionCode;
+class EStyleEntry;
+
+class ETextFlow : public EElement, public EContainer, public EElementSet<EDocBlock>, public EBlockLayout {
+public:
+    ETextFlow(EContainer* parent, float fraction);
+    ~ETextFlow() override;
+
+    // Element
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override;
+    void setParent(EContainer* c) override;
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void doPostRead() override;
+    void writeToText(TextStream* out) override;
+    void invalidateLayout() override;
+
+    // Container
+    EElement* elementCast() const override { return const_cast<ETextFlow*>(this); }
+    ETextFlow* getTextFlow() const override { return const_cast<ETextFlow*>(this); }
+    void markChanged(bool changed) override;
+    TEventHandler* getNextHandler() const override { return parent_; }
+    void claimOwnership(EDocBlock* block) override;
+    void releaseOwnership(EDocBlock*) override {}
+
+    // Layout
+    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control) override;
+    bool needsLayout() override { return layoutStale; }
+    void computeLayout(EGraphics* g) override;
+    void setOrigin(const QPoint& origin, EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    void draw(EGraphics* g, const QRect& update);
+    TCursor classifyCursor(QTarvolinWidget* view, const QPoint& point, bool shift);
+    EElement* ownerOfPoint(const QPoint& point);
+
+    // Runs the numbering over the blocks with the given running code. A flow
+    // that numbers itself starts from a fresh code on every layout pass; the
+    // columns of a section continue the code of the flow around them.
+    void numberBlocks(ESectionCode& code);
+    void setNumbersItself(bool own) { numbersItself = own; }
+
+    float getFraction() const { return fraction; }
+    void setFraction(float f);
+    const std::vector<EDocBlock*>& getBlocks() const { return elements; }
+    EParagraph* getSerialParagraph(unsigned index) const;
+    std::vector<EParagraph*> getAllParagraphs() const;
+    short getStyle() const;
+    void setStyle(EStyleEntry* entry);
+    void setFormat(const EParFormat* format);
+    void hideAll();
+    void showAll();
+
+private:
+    float fraction;
+    bool numbersItself = true;
+};
