@@ -1,0 +1,116 @@
+// Window bookkeeping and the quit protocol. On platforms without a global menu
+// bar the window-less File menu cannot be shown, so there the program ends
+// with its last window instead of lingering with nothing on screen.
+#include "app/QAppController.h"
+
+#include "app/QTarvolinWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileOpenEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+
+QAppController* QAppController::instance_ = nullptr;
+
+QAppController::QAppController(QObject* parent) : QObject(parent)
+{
+    menuBar_ = new QMenuBar(nullptr);
+    newAct_ = new QAction(tr("&New"), this);
+    newAct_->setShortcuts(QKeySequence::New);
+    connect(newAct_, &QAction::triggered, this, &QAppController::newFile);
+    openAct_ = new QAction(tr("&Open"), this);
+    openAct_->setShortcuts(QKeySequence::Open);
+    connect(openAct_, &QAction::triggered, this, &QAppController::open);
+    quitAct_ = new QAction(tr("Quit"), this);
+    quitAct_->setShortcuts(QKeySequence::Quit);
+    quitAct_->setMenuRole(QAction::QuitRole);
+    connect(quitAct_, &QAction::triggered, this, &QAppController::privateQuit);
+
+    fileMenu_ = menuBar_->addMenu(tr("&File"));
+    fileMenu_->addAction(newAct_);
+    fileMenu_->addAction(openAct_);
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(quitAct_);
+
+    QApplication::setQuitOnLastWindowClosed(!menuBar_->isNativeMenuBar());
+    instance_ = this;
+}
+
+QAppController::~QAppController()
+{
+    if (instance_ == this)
+        instance_ = nullptr;
+    delete menuBar_;
+}
+
+void QAppController::windowIsClosing(QTarvolinWindow* window)
+{
+    if (firstWindow_ == window)
+        firstWindow_ = nullptr;
+}
+
+void QAppController::haltQuit()
+{
+    quitting_ = false;
+    QApplication::setQuitOnLastWindowClosed(!menuBar_->isNativeMenuBar());
+}
+
+void QAppController::closeAllWindows() { privateQuit(); }
+
+void QAppController::privateQuit()
+{
+    QApplication::setQuitOnLastWindowClosed(true);
+    quitting_ = true;
+    QApplication::closeAllWindows();
+}
+
+void QAppController::newFile()
+{
+    auto* window = new QTarvolinWindow;
+    firstWindow_ = window;
+    window->show();
+}
+
+void QAppController::open()
+{
+    QSettings settings;
+    const QString folder = settings.value("path/currentPath", QDir::homePath()).toString();
+    const QString fileName = QFileDialog::getOpenFileName(nullptr, tr("Open File"), folder,
+                                                          tr("Tarvolin Files (*.tvdc *.qnl)"));
+    if (fileName.isEmpty())
+        return;
+    auto* window = new QTarvolinWindow;
+    window->loadFile(fileName);
+    window->show();
+}
+
+QTarvolinWindow* QAppController::openFile(const QString& fileName)
+{
+    if (firstWindow_ && firstWindow_->isEmpty()) {
+        firstWindow_->loadFile(fileName);
+        return firstWindow_;
+    }
+    auto* window = new QTarvolinWindow;
+    window->loadFile(fileName);
+    window->show();
+    return window;
+}
+
+void QAppController::postFileOpenRequests(const QStringList& fileNames)
+{
+    for (const QString& name : fileNames)
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QFileOpenEvent(name));
+}
+
+bool QAppController::handleApplicationEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        openFile(static_cast<QFileOpenEvent*>(event)->file());
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,27 @@
+// Application events: file-open requests go to the window bookkeeping; an
+// application-state change lets the clipboard re-read the system clipboard.
+#include "app/QMacApplication.h"
+
+#include "app/QAppController.h"
+
+QMacApplication* QMacApplication::instance_ = nullptr;
+
+QMacApplication::QMacApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    controller_ = new QAppController(this);
+    instance_ = this;
+}
+
+QMacApplication::~QMacApplication()
+{
+    delete controller_;
+    controller_ = nullptr;
+    instance_ = nullptr;
+}
+
+bool QMacApplication::event(QEvent* event)
+{
+    if (controller_ && controller_->handleApplicationEvent(event))
+        return true;
+    return QApplication::event(event);
+}

@@ -1,0 +1,417 @@
+// Construction, selection handling, the command contract and the event paths
+// of the document view. The paint path lays the document out only when it
+// reports that it needs it, then draws, then scrolls the selection (or the
+// point a drag asked for) into view once.
+#include "app/QTarvolinWidget.h"
+
+#include "app/ECursorBlinkThread.h"
+#include "app/QTarvolinWindow.h"
+#include "document/EActionRegistry.h"
+#include "document/EDocument.h"
+#include "document/ESelection.h"
+#include "framework/ABeep.h"
+#include "framework/TCommandIds.h"
+#include "framework/TTarvolinCommand.h"
+#include "framework/TTracker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QUndoStack>
+
+QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
+    : QWidget(parent), window_(window), cursor_(TCursor::textCursor())
+{
+    document_ = new EDocument;
+    registry_ = new EActionRegistry(this);
+    undoStack_ = new QUndoStack(this);
+    document_->setView(this);
+
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    setMouseTracking(true);
+
+    initActions();
+    mouseStack_.addHandler(&mouseHandler_);
+    setSelection(document_->getHomeInsertion(), true);
+    setCursor(cursor_.getCursor());
+    if (QClipboard* clipboard = QApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &QTarvolinWidget::checkClipboard);
+
+    blinkThread_ = new ECursorBlinkThread(this);
+    blinkThread_->start();
+}
+
+QTarvolinWidget::~QTarvolinWidget()
+{
+    blinkThread_->end();
+    blinkThread_->wait();
+    delete blinkThread_;
+    blinkThread_ = nullptr;
+
+    statusMessagesEnabled_ = false;
+    if (selection_) {
+        selection_->remove(this);
+        selection_.reset();
+    }
+    mouseStack_.removeHandler(&mouseHandler_);
+    delete tracker_;
+    tracker_ = nullptr;
+    undoStack_->clear();
+    delete document_;
+    document_ = nullptr;
+}
+
+void QTarvolinWidget::initActions()
+{
+    struct EditAction {
+        QAction** field;
+        const char* text;
+        QKeySequence::StandardKey key;
+        int id;
+    };
+    const EditAction table[] = {
+        {&cutAction_, QT_TR_NOOP("Cu&t"), QKeySequence::Cut, CommandId::Cut},
+        {&copyAction_, QT_TR_NOOP("&Copy"), QKeySequence::Copy, CommandId::Copy},
+        {&copyPictureAction_, QT_TR_NOOP("Copy As Picture"), QKeySequence::UnknownKey, CommandId::CopyPicture},
+        {&pasteAction_, QT_TR_NOOP("&Paste"), QKeySequence::Paste, CommandId::Paste},
+        {&selectAllAction_, QT_TR_NOOP("Select &All"), QKeySequence::SelectAll, CommandId::SelectAll},
+        {&markAction_, QT_TR_NOOP("Mark"), QKeySequence::UnknownKey, CommandId::Mark},
+    };
+    for (const EditAction& entry : table) {
+        QAction* action = new QAction(tr(entry.text), this);
+        if (entry.key != QKeySequence::UnknownKey)
+            action->setShortcuts(entry.key);
+        registry_->registerAction(action, entry.id);
+        *entry.field = action;
+    }
+}
+
+QList<QAction*> QTarvolinWidget::editActions() const
+{
+    return {cutAction_, copyAction_, copyPictureAction_, pasteAction_, selectAllAction_, markAction_};
+}
+
+void QTarvolinWidget::clear()
+{
+    if (selection_) {
+        selection_->remove(this);
+        selection_.reset();
+    }
+    undoStack_->clear();
+    EDocument* old = document_;
+    document_ = new EDocument;
+    document_->setView(this);
+    setSelection(document_->getHomeInsertion(), true);
+    delete old;
+    update();
+}
+
+boost::shared_ptr<ESelection> QTarvolinWidget::getSelection() const { return selection_; }
+
+void QTarvolinWidget::setSelection(const boost::shared_ptr<ESelection>& selection, bool final)
+{
+    QMutexLocker lock(&mutex_);
+    if (selection_) {
+        update(selectionRegion_);
+        selection_->remove(this);
+    }
+    selection_ = selection;
+    if (!selection_)
+        return;
+    selection_->install(this, final);
+    registry_->setSelection(selection_);
+    if (moved_) {
+        update();
+        moved_ = false;
+    }
+    scrollPending_ = true;
+    update(selection_->regionForm());
+}
+
+void QTarvolinWidget::selectionChanged(bool markChanged)
+{
+    if (selection_)
+        registry_->setSelection(selection_);
+    if (markChanged)
+        document_->markChanged(true);
+}
+
+void QTarvolinWidget::runCommand(TTarvolinCommand* command)
+{
+    if (!command)
+        return;
+    if (command->canUndo()) {
+        undoStack_->push(command);
+        return;
+    }
+    command->redo();
+    delete command;
+    undoStack_->setClean();
+}
+
+void QTarvolinWidget::postCommand(TTarvolinCommand* command) { runCommand(command); }
+
+void QTarvolinWidget::setStatusMessage(const QString& text)
+{
+    if (statusMessagesEnabled_ && window_)
+        window_->statusBar()->showMessage(text);
+}
+
+void QTarvolinWidget::setScrollHint(const QPoint& point)
+{
+    scrollHintPending_ = true;
+    scrollHint_ = point;
+}
+
+// Overlay rectangles are grown by one pixel to the right and bottom because a
+// framed rectangle draws its right and bottom edges outside the region.
+static QRect overlayRect(const QRegion& region) { return region.boundingRect().adjusted(0, 0, 1, 1); }
+
+void QTarvolinWidget::setMouseOverlay(const QRegion& region, int colorStage)
+{
+    if (!overlayRegion_.isEmpty())
+        update(overlayRect(overlayRegion_));
+    overlayRegion_ = region;
+    overlayStage_ = colorStage;
+    update(overlayRect(overlayRegion_));
+}
+
+void QTarvolinWidget::clearMouseOverlay()
+{
+    if (!overlayRegion_.isEmpty())
+        update(overlayRect(overlayRegion_));
+    overlayRegion_ = QRegion();
+    overlayStage_ = 0;
+}
+
+void QTarvolinWidget::clearPaletteRequests()
+{
+    drawingRequest_ = nullptr;
+    recordingRequest_ = nullptr;
+}
+
+void QTarvolinWidget::updatePalettes()
+{
+    if (!window_)
+        return;
+    bool shown = false;
+    if (drawingRequest_) {
+        if (!window_->drawingFloatersVisible()) {
+            window_->showDrawingFloaters(drawingRequest_);
+            shown = true;
+        }
+    } else if (window_->drawingFloatersVisible()) {
+        window_->hideDrawingFloaters();
+    }
+    if (recordingRequest_) {
+        if (!window_->recordingFloaterVisible()) {
+            window_->showRecordingFloater(recordingRequest_);
+            shown = true;
+        }
+    } else if (window_->recordingFloaterVisible()) {
+        window_->hideRecordingFloater();
+    }
+    if (shown) {
+        setFocus(Qt::OtherFocusReason);
+        activateWindow();
+    }
+}
+
+void QTarvolinWidget::changeCursorVisible()
+{
+    QMutexLocker lock(&mutex_);
+    if (!selection_ || selection_->isExtended())
+        return;
+    selection_->setVisible(!selection_->isVisible());
+    const QRegion region = selectionRegion_.isEmpty() ? selection_->regionForm() : selectionRegion_;
+    // Widgets repaint only on the GUI thread.
+    QMetaObject::invokeMethod(this, [this, region] { update(region); }, Qt::QueuedConnection);
+}
+
+QSize QTarvolinWidget::sizeHint() const
+{
+    const QSize size = document_ ? document_->layoutSize() : QSize();
+    return size.isValid() ? size : QWidget::sizeHint();
+}
+
+void QTarvolinWidget::checkClipboard()
+{
+    if (selection_)
+        registry_->setSelection(selection_);
+}
+
+void QTarvolinWidget::addMathChar(const QString& text)
+{
+    TTarvolinCommand* command =
+        text.isEmpty() ? nullptr : keyStack_.reactToKey(text.at(0).unicode(), text, false, false);
+    if (!command)
+        command = new ABeep;
+    runCommand(command);
+    setFocus(Qt::OtherFocusReason);
+    activateWindow();
+}
+
+bool QTarvolinWidget::event(QEvent* event)
+{
+    // Tab is a key like any other in a document: it must never move the focus.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ControlModifier)) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void QTarvolinWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Shift || key == Qt::Key_Control)
+        return;
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        if (scrollArea_)
+            QApplication::sendEvent(scrollArea_->verticalScrollBar(), event);
+        return;
+    }
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    TTarvolinCommand* command = keyStack_.reactToKey(key, event->text(), shift, control);
+    if (!command) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    runCommand(command);
+}
+
+void QTarvolinWidget::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (commit.isEmpty())
+        return;
+    // Handlers take the characters from the text; the key code only says
+    // "printable".
+    runCommand(keyStack_.reactToKey(Qt::Key_Space, commit, false, false));
+}
+
+void QTarvolinWidget::dropTracker()
+{
+    delete tracker_;
+    tracker_ = nullptr;
+}
+
+void QTarvolinWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || event->type() != QEvent::MouseButtonPress)
+        return;
+    const QPoint point = event->localPos().toPoint();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    dropTracker();
+    tracker_ = mouseStack_.reactToMouse(this, point, shift, control);
+    if (tracker_)
+        tracker_->continueTracking(point);
+}
+
+void QTarvolinWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->localPos().toPoint();
+    if (tracker_) {
+        tracker_->continueTracking(point);
+        return;
+    }
+    const TCursor fitting = document_->classifyCursor(this, point, event->modifiers() & Qt::ShiftModifier);
+    if (fitting != cursor_) {
+        cursor_ = fitting;
+        setCursor(cursor_.getCursor());
+    }
+}
+
+void QTarvolinWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!tracker_)
+        return;
+    TTracker* tracker = tracker_;
+    tracker_ = nullptr;
+    tracker->endTracking(event->localPos().toPoint());
+    delete tracker;
+}
+
+void QTarvolinWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TTarvolinCommand* command = mouseStack_.reactToDoubleClick(this, event->localPos().toPoint());
+    if (!command)
+        return;
+    runCommand(command);
+    dropTracker();
+}
+
+void QTarvolinWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    runCommand(contextMenuStack_.reactToContextMenu(this, event->globalPos()));
+}
+
+void QTarvolinWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    QRegion region = event->region();
+    if (document_->needsLayout()) {
+        document_->computeLayout(this);
+        const QSize size = document_->layoutSize();
+        if (size != this->size()) {
+            updateGeometry();
+            resize(size.expandedTo(minimumSize()));
+        }
+        region = QRegion(rect());
+    }
+    document_->draw(&painter, region.boundingRect());
+    if (!overlayRegion_.isEmpty()) {
+        painter.setPen(Qt::gray);
+        for (const QRect& r : overlayRegion_)
+            painter.drawRect(r);
+    }
+    if (scrollPending_)
+        scrollToSelection();
+}
+
+void QTarvolinWidget::scrollToSelection()
+{
+    scrollPending_ = false;
+    if (!selection_)
+        return;
+    selectionRegion_ = selection_->regionForm();
+    update(selectionRegion_);
+    if (!scrollArea_)
+        return;
+    if (scrollHintPending_) {
+        scrollArea_->ensureVisible(scrollHint_.x(), scrollHint_.y(), 0, 0);
+        scrollHintPending_ = false;
+        return;
+    }
+    const QRect r = selectionRegion_.boundingRect();
+    if (r.isNull())
+        return;
+    if (selection_->isExtended())
+        scrollArea_->ensureVisible(r.right(), r.bottom(), 0, 0);
+    else
+        scrollArea_->ensureVisible((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2,
+                                   (r.right() - r.left()) / 2, (r.bottom() - r.top()) / 2);
+}
+
+void QTarvolinWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+    moved_ = true;
+}

@@ -1,0 +1,150 @@
+// The document view: shows one document and turns every key, typed text,
+// mouse press, double click and context-menu request into a command through
+// its four handler stacks. It owns the document, the undo stack, the action
+// registry and the caret-blink thread, lays the document out lazily inside the
+// paint and scrolls the selection into view.
+#pragma once
+
+#include "framework/EMouseHandler.h"
+#include "framework/TCursor.h"
+#include "framework/TEventHandlerStack.h"
+
+#include <QMutex>
+#include <QRegion>
+#include <QWidget>
+#include <boost/shared_ptr.hpp>
+
+class QAction;
+class QScrollArea;
+class QUndoStack;
+class QTarvolinWindow;
+class EDocument;
+class ESelection;
+class EActionRegistry;
+class ECursorBlinkThread;
+class TTarvolinCommand;
+class TTracker;
+class DDrawingEnvironment;
+class ERecordingSection;
+
+class QTarvolinWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    QTarvolinWidget(QTarvolinWindow* window, QWidget* parent = nullptr);
+    ~QTarvolinWidget() override;
+
+    // Empties the view into a new document.
+    void clear();
+
+    EDocument* getDocument() const { return document_; }
+    QTarvolinWindow* getWindow() const { return window_; }
+    QUndoStack* getUndoStack() const { return undoStack_; }
+    EActionRegistry* getActionRegistry() const { return registry_; }
+    void setScrollArea(QScrollArea* area) { scrollArea_ = area; }
+    QScrollArea* getScrollArea() const { return scrollArea_; }
+    QList<QAction*> editActions() const;
+
+    boost::shared_ptr<ESelection> getSelection() const;
+    // The flag goes unchanged to the selection's install: true for a finished
+    // selection, false while a drag is still shaping it.
+    void setSelection(const boost::shared_ptr<ESelection>& selection, bool final);
+    // Re-reads the enabling of every registered action; with a true flag the
+    // document is also marked changed.
+    void selectionChanged(bool markChanged);
+
+    // Undoable commands go on the undo stack (which runs them); the others run
+    // once, are deleted, and leave the undo stack marked clean.
+    void postCommand(TTarvolinCommand* command);
+
+    void setStatusMessage(const QString& text);
+    // The next scroll goes to this point instead of to the selection.
+    void setScrollHint(const QPoint& point);
+
+    void addMouseHandler(TEventHandler* h) { mouseStack_.addHandler(h); }
+    void removeMouseHandler(TEventHandler* h) { mouseStack_.removeHandler(h); }
+    void addKeyHandler(TEventHandler* h) { keyStack_.addHandler(h); }
+    void removeKeyHandler(TEventHandler* h) { keyStack_.removeHandler(h); }
+    void addCommandHandler(TEventHandler* h) { commandStack_.addHandler(h); }
+    void removeCommandHandler(TEventHandler* h) { commandStack_.removeHandler(h); }
+    void addContextMenuHandler(TEventHandler* h) { contextMenuStack_.addHandler(h); }
+    void removeContextMenuHandler(TEventHandler* h) { contextMenuStack_.removeHandler(h); }
+    const TEventHandlerStack& mouseStack() const { return mouseStack_; }
+    const TEventHandlerStack& keyStack() const { return keyStack_; }
+    const TEventHandlerStack& commandStack() const { return commandStack_; }
+    const TEventHandlerStack& contextMenuStack() const { return contextMenuStack_; }
+
+    // A region framed on every paint in the given colour stage (rule drags).
+    void setMouseOverlay(const QRegion& region, int colorStage);
+    void clearMouseOverlay();
+
+    // Floating palettes: handlers on a selection's chain ask for them while it
+    // installs; the end of the chain settles which floaters show.
+    void clearPaletteRequests();
+    void requestDrawingPalettes(DDrawingEnvironment* drawing) { drawingRequest_ = drawing; }
+    void requestRecordingPalette(ERecordingSection* section) { recordingRequest_ = section; }
+    void updatePalettes();
+
+    const TCursor& currentCursor() const { return cursor_; }
+    TTracker* currentTracker() const { return tracker_; }
+
+    // Flips a caret's visibility (never a range's); called from the blink
+    // thread, so it takes the mutex and hands the repaint to the GUI thread.
+    void changeCursorVisible();
+
+    QSize sizeHint() const override;
+
+public slots:
+    void checkClipboard();
+    void addMathChar(const QString& text);
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    void initActions();
+    void runCommand(TTarvolinCommand* command);
+    void scrollToSelection();
+    void dropTracker();
+
+    QMutex mutex_;
+    QScrollArea* scrollArea_ = nullptr;
+    QTarvolinWindow* window_;
+    EDocument* document_ = nullptr;
+    EMouseHandler mouseHandler_;
+    boost::shared_ptr<ESelection> selection_;
+    TTracker* tracker_ = nullptr;
+    EActionRegistry* registry_ = nullptr;
+    QUndoStack* undoStack_ = nullptr;
+    QAction* cutAction_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* copyPictureAction_ = nullptr;
+    QAction* pasteAction_ = nullptr;
+    QAction* selectAllAction_ = nullptr;
+    QAction* markAction_ = nullptr;
+    ECursorBlinkThread* blinkThread_ = nullptr;
+    TEventHandlerStack mouseStack_;
+    TEventHandlerStack keyStack_;
+    TEventHandlerStack commandStack_;
+    TEventHandlerStack contextMenuStack_;
+    QRegion selectionRegion_;
+    QRegion overlayRegion_;
+    int overlayStage_ = 0;
+    bool scrollPending_ = false;
+    bool moved_ = false;
+    bool statusMessagesEnabled_ = true;
+    bool scrollHintPending_ = false;
+    QPoint scrollHint_;
+    TCursor cursor_;
+    DDrawingEnvironment* drawingRequest_ = nullptr;
+    ERecordingSection* recordingRequest_ = nullptr;
+};

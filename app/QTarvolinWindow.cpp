@@ -1,0 +1,172 @@
+// Frame of the main window: construction in its fixed order, settings, the
+// modified mark, floaters, messages from other threads and the close protocol.
+#include "app/QTarvolinWindow.h"
+
+#include "app/QAppController.h"
+#include "app/QTarvolinWidget.h"
+#include "app/TResources.h"
+#include "document/EDocument.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QDockWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+
+QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
+{
+    initTarvolinResources();
+    setAttribute(Qt::WA_DeleteOnClose);
+    loadSettings();
+    view_ = new QTarvolinWidget(this);
+    initActions();
+    initMenus();
+    initToolbar();
+    connect(this, &QTarvolinWindow::postMessage, this, &QTarvolinWindow::doPostMessage);
+
+    auto* scrollArea = new QScrollArea;
+    scrollArea->setWidget(view_);
+    scrollArea->viewport()->setBackgroundRole(QPalette::Base);
+    scrollArea->viewport()->setAutoFillBackground(false);
+    scrollArea->setWidgetResizable(true);
+    view_->setScrollArea(scrollArea);
+    setCentralWidget(scrollArea);
+    view_->setFocus(Qt::OtherFocusReason);
+
+    setWindowTitle(QString());
+    QPixmap icon(":images/Tarvolin.png");
+    icon.setMask(icon.createMaskFromColor(Qt::white, Qt::MaskInColor));
+    setWindowIcon(QIcon(icon));
+    statusBar();
+    setCurrentFile(QString());
+
+    const QRect screen = QApplication::desktop()->screenGeometry(this);
+    const int w = screen.width();
+    const int h = screen.height();
+    move((w - 870) / 2, 30);
+    resize(870, h - 90);
+    if (drawingDock_) {
+        drawingDock_->move(x() + width(), 50);
+        drawingDock_->resize(drawingDock_->width(), 2 * h / 3);
+    }
+}
+
+QTarvolinWindow::~QTarvolinWindow()
+{
+    if (QAppController* controller = QAppController::instance())
+        controller->windowIsClosing(this);
+    delete saveChangesBox_;
+    delete drawingDock_;
+}
+
+void QTarvolinWindow::loadSettings()
+{
+    QSettings settings;
+    currentDirectory_ = settings.value("path/currentPath", QDir::homePath()).toString();
+    engineName_ = settings.value("math/engineName", QStringLiteral("Maxima")).toString();
+}
+
+bool QTarvolinWindow::isEmpty() const
+{
+    const EDocument* document = view_->getDocument();
+    return document->isEmpty() && !document->isModified();
+}
+
+void QTarvolinWindow::documentWasModified()
+{
+    setWindowModified(true);
+    if (saveAct_)
+        saveAct_->setEnabled(true);
+    closeAllowed_ = false;
+}
+
+void QTarvolinWindow::showMessage(const QString& title, const QString& message) { emit postMessage(title, message); }
+
+void QTarvolinWindow::doPostMessage(QString title, QString message)
+{
+    QMessageBox::information(this, title, message, QMessageBox::Ok);
+}
+
+bool QTarvolinWindow::drawingFloatersVisible() const { return drawingDock_ && drawingDock_->isVisible(); }
+
+void QTarvolinWindow::showDrawingFloaters(DDrawingEnvironment*)
+{
+    if (drawingDock_)
+        drawingDock_->show();
+}
+
+void QTarvolinWindow::hideDrawingFloaters()
+{
+    if (drawingDock_)
+        drawingDock_->hide();
+}
+
+void QTarvolinWindow::updateDrawingFloaters(DPile*) {}
+
+void QTarvolinWindow::updateVariableDisplay(DDrawingEnvironment*) {}
+
+bool QTarvolinWindow::recordingFloaterVisible() const { return false; }
+
+void QTarvolinWindow::showRecordingFloater(ERecordingSection*) {}
+
+void QTarvolinWindow::hideRecordingFloater() {}
+
+bool QTarvolinWindow::event(QEvent* event) { return QMainWindow::event(event); }
+
+void QTarvolinWindow::closeEvent(QCloseEvent* event)
+{
+    if (closeAllowed_) {
+        event->accept();
+        return;
+    }
+    maybeSave();
+    event->ignore();
+}
+
+void QTarvolinWindow::maybeSave()
+{
+    if (!view_->getDocument()->isModified())
+        return;
+    if (!saveChangesBox_) {
+        saveChangesBox_ = new QMessageBox(QMessageBox::Warning, tr("Tarvolin"),
+                                          tr("The document has been modified.\nDo you want to save your changes?"),
+                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this,
+                                          Qt::Sheet);
+        saveChangesBox_->setDefaultButton(QMessageBox::Yes);
+        saveChangesBox_->setEscapeButton(QMessageBox::Cancel);
+        saveChangesBox_->button(QMessageBox::Yes)->setText(currentFile_.isEmpty() ? tr("Save...") : tr("Save"));
+        saveChangesBox_->button(QMessageBox::No)->setText(tr("Don't Save"));
+        saveChangesBox_->setWindowModality(Qt::WindowModal);
+        connect(saveChangesBox_, &QMessageBox::finished, this, &QTarvolinWindow::finishClose);
+    }
+    saveChangesBox_->show();
+}
+
+void QTarvolinWindow::finishClose(int sheetValue)
+{
+    if (sheetValue == QMessageBox::No)
+        closeAllowed_ = true;
+    else if (sheetValue == QMessageBox::Yes)
+        closeAllowed_ = currentFile_.isEmpty() ? saveAs() : saveFile(currentFile_);
+    else
+        closeAllowed_ = false;
+
+    QAppController* controller = QAppController::instance();
+    if (controller && controller->isQuitting()) {
+        if (closeAllowed_)
+            controller->closeAllWindows();
+        else
+            controller->haltQuit();
+    } else if (closeAllowed_) {
+        close();
+    }
+}
+
+void QTarvolinWindow::aboutToQuit() {}

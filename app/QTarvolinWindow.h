@@ -1,0 +1,161 @@
+// The main window: one per document, holding the document view in a scroll
+// area with the menus, the math toolbar, the docks and floating palettes, the
+// modified mark and the close protocol. Its actions and menus are built in
+// QTarvolinWindowActions.cpp; the file flows in QTarvolinWindowFiles.cpp.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+
+class QAction;
+class QDockWidget;
+class QMenu;
+class QMessageBox;
+class QSignalMapper;
+class QToolBar;
+class QTarvolinWidget;
+class DDrawingEnvironment;
+class DPile;
+class ERecordingSection;
+
+class QTarvolinWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit QTarvolinWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~QTarvolinWindow() override;
+
+    QTarvolinWidget* getView() const { return view_; }
+    QString getCurrentFile() const { return currentFile_; }
+    QString getCurrentDirectory() const { return currentDirectory_; }
+    QString getEngineName() const { return engineName_; }
+    bool isCloseAllowed() const { return closeAllowed_; }
+
+    void loadSettings();
+    void writeSettings() {}
+    // True only while the whole document is empty and unchanged, so that a
+    // file opened from outside may take this window's place without losing work.
+    bool isEmpty() const;
+    // The document was changed: modified mark on, Save enabled, closing asks.
+    void documentWasModified();
+    void setCurrentFile(const QString& fileName);
+    // Loads a file into this window's view; failures show the read error.
+    void loadFile(const QString& fileName);
+    bool saveFile(const QString& fileName);
+    // Any thread: the message is shown on the GUI thread.
+    void showMessage(const QString& title, const QString& message);
+
+    // Floaters, driven by the view's palette requests.
+    bool drawingFloatersVisible() const;
+    void showDrawingFloaters(DDrawingEnvironment* drawing);
+    void hideDrawingFloaters();
+    void updateDrawingFloaters(DPile* pile);
+    void updateVariableDisplay(DDrawingEnvironment* drawing);
+    bool recordingFloaterVisible() const;
+    void showRecordingFloater(ERecordingSection* section);
+    void hideRecordingFloater();
+
+    void synchMagnificationActions();
+
+    QSize sizeHint() const override { return QSize(870, 900); }
+
+    // For inspection: the actions by menu, the drawing dock, the toolbar.
+    QMenu* fileMenu() const { return fileMenu_; }
+    QAction* saveAction() const { return saveAct_; }
+    QToolBar* mathToolBar() const { return toolBar_; }
+    QDockWidget* drawingDock() const { return drawingDock_; }
+    const QList<QAction*>& mathElementActions() const { return mathElementActs_; }
+    const QList<QAction*>& paragraphFormatActions() const { return paragraphFormatActs_; }
+    const QList<QAction*>& magnificationActions() const { return magnificationActs_; }
+    QMessageBox* saveChangesBox() const { return saveChangesBox_; }
+
+signals:
+    void postMessage(QString title, QString message);
+
+public slots:
+    void aboutToQuit();
+    void doPostMessage(QString title, QString message);
+    void finishClose(int sheetValue);
+    void newFile();
+    void open();
+    bool save();
+    bool saveAs();
+    void changeMagnification(int step);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void initActions();
+    void initMenus();
+    void initToolbar();
+    void initDocks();
+    void maybeSave();
+    QAction* makeAction(const char* text, const char* shortcut = nullptr);
+    QAction* makeIdAction(const char* text, int commandId, const char* shortcut = nullptr,
+                          const char* icon = nullptr);
+
+    QTarvolinWidget* view_ = nullptr;
+    QString currentFile_;
+    QString currentDirectory_;
+    QString engineName_;
+
+    QMenu* fileMenu_ = nullptr;
+    QAction* newAct_ = nullptr;
+    QAction* openAct_ = nullptr;
+    QAction* saveAct_ = nullptr;
+    QAction* saveAsAct_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
+    QAction* htmlAct_ = nullptr;
+    QAction* kxwebAct_ = nullptr;
+    QAction* latexAct_ = nullptr;
+    QAction* pageSetupAct_ = nullptr;
+    QAction* printAct_ = nullptr;
+    QAction* closeAct_ = nullptr;
+    QAction* quitAct_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QAction* textOptionsAct_ = nullptr;
+    QMenu* elementMenu_ = nullptr;
+    QAction* elementOptionsAct_ = nullptr;
+    QAction* insertColumnAct_ = nullptr;
+    QAction* insertRowAct_ = nullptr;
+    QAction* insertDerivativeAct_ = nullptr;
+    QList<QAction*> mathElementActs_;
+    QMenu* formatMenu_ = nullptr;
+    QMenu* listMenu_ = nullptr;
+    QList<QAction*> characterStyleActs_;
+    QList<QAction*> paragraphFormatActs_;
+    QAction* insertSectionAct_ = nullptr;
+    QAction* insertRecordingAct_ = nullptr;
+    QAction* insertHTMLAct_ = nullptr;
+    QMenu* calculationMenu_ = nullptr;
+    QMenu* engineMenu_ = nullptr;
+    QAction* maximaAct_ = nullptr;
+    QAction* mathematicaAct_ = nullptr;
+    QAction* engineOptionsAct_ = nullptr;
+    QAction* startEngineAct_ = nullptr;
+    QAction* stopEngineAct_ = nullptr;
+    QMenu* plotMenu_ = nullptr;
+    QAction* computePlotAct_ = nullptr;
+    QAction* insertPlotExpressionAct_ = nullptr;
+    QAction* removePlotExpressionAct_ = nullptr;
+    QList<QAction*> drawingToolActs_;
+    QMenu* drawingMenu_ = nullptr;
+    QList<QAction*> drawingMenuActs_;
+    QMenu* slidesMenu_ = nullptr;
+    QList<QAction*> slideActs_;
+    QSignalMapper* magnificationMapper_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QList<QAction*> magnificationActs_;
+    QAction* showSymbolsAct_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* aboutAct_ = nullptr;
+    QAction* documentationAct_ = nullptr;
+    QAction* samplesAct_ = nullptr;
+
+    QToolBar* toolBar_ = nullptr;
+    QDockWidget* drawingDock_ = nullptr;
+    bool closeAllowed_ = true;
+    QMessageBox* saveChangesBox_ = nullptr;
+};

@@ -1,0 +1,37 @@
+// Glues a structure that may not start a line (an exponent, a subscript, a
+// prime) to the unit before it, so the two are placed and broken as one.
+// Chunks nest: a prime after x squared is a chunk of that chunk and the prime.
+#pragma once
+
+#include "document/ETextLayout.h"
+
+class ChunkLayout : public ETextLayout {
+public:
+    // Owns both parts; second is always a structured component's unit.
+    ChunkLayout(ETextLayout* first, ETextLayout* second);
+    ~ChunkLayout() override;
+
+    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    void setBasepoint(const QPoint& p) override;
+    void setAscent(int a) override;
+    void setDescent(int d) override;
+    void expandLeft(int n) override;
+    void expandRight(int n) override;
+    void resetToCore() override;
+    int getEnd() const override { return second->getEnd(); }
+    void setPosition(int p) override;
+    bool containsPosition(int p) const override;
+    int shallowLocatePoint(const QPoint& point) const override;
+    QRect positionToRect(int p) const override;
+
+    ETextLayout* getFirst() const { return first; }
+    ETextLayout* getSecond() const { return second; }
+
+private:
+    ETextLayout* partUnder(const QPoint& point) const;
+
+    ETextLayout* first;
+    ETextLayout* second;
+};

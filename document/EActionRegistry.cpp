@@ -1,0 +1,53 @@
+// Enabling and triggering of id actions. With no current selection every id
+// action is disabled and a trigger does nothing: no selection can answer.
+#include "document/EActionRegistry.h"
+
+#include "app/QTarvolinWidget.h"
+#include "document/ESelection.h"
+#include "framework/TTarvolinCommand.h"
+
+#include <QAction>
+#include <QSignalMapper>
+
+EActionRegistry::EActionRegistry(QTarvolinWidget* view)
+    : QObject(view), mapper_(new QSignalMapper(view)), view_(view)
+{
+    connect(mapper_, &QSignalMapper::mappedInt, this, &EActionRegistry::actionTriggered);
+}
+
+EActionRegistry::~EActionRegistry() = default;
+
+void EActionRegistry::registerAction(QAction* action, int commandId)
+{
+    actions_.append(qMakePair(commandId, action));
+    connect(action, &QAction::triggered, mapper_, QOverload<>::of(&QSignalMapper::map));
+    mapper_->setMapping(action, commandId);
+}
+
+void EActionRegistry::activate()
+{
+    for (const auto& entry : actions_)
+        entry.second->setEnabled(selection_ && selection_->respondsToCommand(entry.first));
+}
+
+void EActionRegistry::setSelection(const boost::shared_ptr<ESelection>& selection)
+{
+    selection_ = selection;
+    activate();
+}
+
+QAction* EActionRegistry::actionFor(int commandId) const
+{
+    for (const auto& entry : actions_)
+        if (entry.first == commandId)
+            return entry.second;
+    return nullptr;
+}
+
+void EActionRegistry::actionTriggered(int commandId)
+{
+    if (!selection_)
+        return;
+    if (TTarvolinCommand* command = selection_->reactToCommand(commandId))
+        view_->postCommand(command);
+}

@@ -1,0 +1,39 @@
+// A run of characters of one style, an element that exists only in storage:
+// lists, paragraphs and text payloads pack each run into one block when
+// writing and unpack it into shared characters when reading.
+#pragma once
+
+#include "document/EElement.h"
+
+#include <QString>
+
+class ECharacterComp;
+
+class ECharacterBlock : public EElement {
+public:
+    ECharacterBlock() = default;
+    explicit ECharacterBlock(ECharacterComp* c);
+
+    // Blocks never enter the element tree: a clone is the block itself.
+    EElement* clone(TResolver*) override { return this; }
+    TTypeDescriptor variety() const override { return gTagCBlk; }
+    void setParent(EContainer*) override {}
+    EContainer* getParent() const override { return nullptr; }
+    void writeTo(TOutStream* out) override;
+    // A style id that names no style is read as the math style.
+    void readFrom(TInStream* in) override;
+
+    // The style is not compared: the writer does that first.
+    void appendCharacter(ECharacterComp* c);
+    short getStyle() const { return style; }
+    int getLength() const { return text.size(); }
+    const QString& getText() const { return text; }
+    // The shared character of code unit i in the block's style.
+    ECharacterComp* getCharacter(int i) const;
+
+    static void registerMaker();
+
+private:
+    QString text;
+    short style = 3;
+};

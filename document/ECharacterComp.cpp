@@ -1,0 +1,46 @@
+// Shared characters. Their HTML form escapes the markup characters and
+// writes everything beyond ASCII as a numeric reference, so the page needs no
+// declared encoding.
+#include "document/ECharacterComp.h"
+
+#include "document/EEditorSelection.h"
+#include "document/EStyleEntry.h"
+#include "document/TextStream.h"
+
+ECharacterComp::ECharacterComp(QChar c, EStyleEntry* s) : character(c), style(s) {}
+
+TTypeDescriptor ECharacterComp::variety() const { return TTypeDescriptor("Char"); }
+
+void ECharacterComp::writeToText(TextStream* s) { s->writeQCharacter(character); }
+
+bool ECharacterComp::isWhitespace() const
+{
+    return character.unicode() == 32 || character.unicode() == 9;
+}
+
+QByteArray ECharacterComp::HTMLForm() const
+{
+    const ushort code = character.unicode();
+    if (code > 127)
+        return QString("&#%1;").arg(code).toLatin1();
+    switch (code) {
+    case 34: return "&quot;";
+    case 38: return "&amp;";
+    case 60: return "&lt;";
+    case 62: return "&gt;";
+    case 9: return "  ";
+    default: return QByteArray(1, char(code));
+    }
+}
+
+short ECharacterComp::getStyle() const { return style->getId(); }
+
+ETextComp* ECharacterComp::setStyle(EStyleEntry* entry)
+{
+    return entry ? entry->getComponent(character) : this;
+}
+
+boost::shared_ptr<EEditorSelection> ECharacterComp::getPreferredInsertion()
+{
+    return boost::shared_ptr<EEditorSelection>();
+}

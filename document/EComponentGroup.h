@@ -1,0 +1,107 @@
+// A structure that holds one component list between a left and a right
+// delimiter that grow to the height of the content: parentheses ("ParG"),
+// square brackets ("Brac") and absolute-value bars ("AbsV"). It stores
+// exactly its content's body; the tag alone tells the kinds apart.
+#pragma once
+
+#include "document/EGraphics.h"
+#include "document/EStructComp.h"
+
+class ECompList;
+
+class EComponentGroup : public EStructComp {
+public:
+    // A new empty content list.
+    EComponentGroup();
+    // Takes the list as content.
+    explicit EComponentGroup(ECompList* content);
+    // A new content list holding the component.
+    explicit EComponentGroup(ETextComp* component);
+    ~EComponentGroup() override;
+
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void writeToText(TextStream* out) override;
+    bool hasHTMLForm() const override;
+    QByteArray HTMLForm() const override;
+    bool wantsToGrab() const override { return true; }
+    bool canReduce() const override { return true; }
+    ECompList* getComponentList(int i) const override { return i == 0 ? content : nullptr; }
+    int getComponentListCount() const override { return 1; }
+    ECompList* before(ECompList* list) override { return list ? nullptr : content; }
+    ECompList* after(ECompList* list) override { return list ? nullptr : content; }
+    ECompList* above(ECompList* list) override { return list ? nullptr : content; }
+    ECompList* below(ECompList* list) override { return list ? nullptr : content; }
+    // The content's tree; it arrives with the document-math parser.
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    void setBasepoint(const QPoint& p) override;
+
+    virtual QChar getLeftBraceCharacter() const = 0;
+    virtual QChar getRightBraceCharacter() const = 0;
+    // The LaTeX delimiters, each ending in one space.
+    virtual const char* texLeftBrace() const = 0;
+    virtual const char* texRightBrace() const = 0;
+
+    ECompList* getContent() const { return content; }
+    const EBigCharData& getLeftDelimiter() const { return left; }
+    const EBigCharData& getRightDelimiter() const { return right; }
+
+    static void registerMakers();
+
+protected:
+    ECompList* content;
+    EBigCharData left;
+    EBigCharData right;
+
+private:
+    // Whether the last layout still holds: nothing in the group changed and
+    // it is laid out at the same size and resolution.
+    bool layoutStillValid(EGraphics* g) const;
+    int laidOutPointSize = 0;
+    int laidOutDpi = 0;
+    int laidOutMaxWidth = 0;
+};
+
+class ParenthesisGroup : public EComponentGroup {
+public:
+    using EComponentGroup::EComponentGroup;
+    EElement* clone(TResolver* r) override;
+    TTypeDescriptor variety() const override { return gTagParG; }
+    QChar getLeftBraceCharacter() const override { return QChar('('); }
+    QChar getRightBraceCharacter() const override { return QChar(')'); }
+    const char* texLeftBrace() const override { return "\\left( "; }
+    const char* texRightBrace() const override { return "\\right) "; }
+};
+
+class BraceGroup : public EComponentGroup {
+public:
+    using EComponentGroup::EComponentGroup;
+    EElement* clone(TResolver* r) override;
+    TTypeDescriptor variety() const override { return gTagBrac; }
+    QChar getLeftBraceCharacter() const override { return QChar('['); }
+    QChar getRightBraceCharacter() const override { return QChar(']'); }
+    const char* texLeftBrace() const override { return "\\left[ "; }
+    const char* texRightBrace() const override { return "\\right] "; }
+};
+
+// Drawn with two straight bars. Made around a lone matrix (a determinant) it
+// hides the matrix's own braces; read from a file it leaves them.
+class AbsoluteValueGroup : public EComponentGroup {
+public:
+    AbsoluteValueGroup() = default;
+    explicit AbsoluteValueGroup(ECompList* content);
+    explicit AbsoluteValueGroup(ETextComp* component);
+    EElement* clone(TResolver* r) override;
+    TTypeDescriptor variety() const override { return gTagAbsV; }
+    QChar getLeftBraceCharacter() const override { return QChar('|'); }
+    QChar getRightBraceCharacter() const override { return QChar('|'); }
+    const char* texLeftBrace() const override { return "\\left| "; }
+    const char* texRightBrace() const override { return "\\right| "; }
+    void draw(EGraphics* g) override;
+
+private:
+    void hideBracesOfLoneMatrix();
+};

@@ -1,0 +1,40 @@
+// The base of every stored element: its type tag, its body in the binary
+// stream and the legacy stream, its text and LaTeX forms, and deep copying
+// with publisher links reported to a resolver.
+#pragma once
+
+#include "framework/TTypeDescriptor.h"
+
+class EContainer;
+class TResolver;
+class TOutStream;
+class TInStream;
+class TLegacyInStream;
+class ETeXStream;
+class TextStream;
+
+class EElement {
+public:
+    EElement() = default;
+    virtual ~EElement();
+    EElement(const EElement&) = delete;
+    EElement& operator=(const EElement&) = delete;
+
+    // Deletes the element with what it owns; shared elements override it to do nothing.
+    virtual void free();
+    // A deep copy; publishers and subscribers among the copies report to the resolver.
+    virtual EElement* clone(TResolver* resolver) = 0;
+    virtual TTypeDescriptor variety() const = 0;
+    virtual void setParent(EContainer* parent) { parent_ = parent; }
+    virtual EContainer* getParent() const { return parent_; }
+    virtual void writeTo(TOutStream* out) = 0;
+    virtual void readFrom(TInStream* in) = 0;
+    virtual void readFromLegacy(TLegacyInStream* in);
+    virtual void doPostRead() {}
+    virtual void exportToTeX(ETeXStream* out);
+    virtual void writeToText(TextStream* out);
+    virtual void invalidateLayout() {}
+
+protected:
+    EContainer* parent_ = nullptr;
+};

@@ -1,0 +1,563 @@
+// The painting context. Size levels scale the base size by 0.85 per step, in
+// single precision as the stored documents were laid out. Delimiters take the
+// first STIX size font whose glyph covers the span, and taller ones are built
+// from top, middle, bottom and extension pieces, overlapping evenly.
+#include "document/EGraphics.h"
+
+#include "document/EPageScaler.h"
+#include "document/EStyleDictionary.h"
+#include "document/EStyleEntry.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+const char* const kSizeFontNames[4] = {"STIXSizeOneSym", "STIXSizeTwoSym", "STIXSizeThreeSym",
+                                       "STIXSizeFourSym"};
+
+// Pieces of an assembled delimiter: top, middle, bottom, extension. Square
+// brackets, ceilings and floors have no middle piece of their own (middle =
+// extension); a zero top means the character has no pieces.
+struct Pieces {
+    ushort top, middle, bottom, extension;
+};
+
+Pieces piecesOf(QChar c)
+{
+    switch (c.unicode()) {
+    case '(': return {0x239B, 0x239C, 0x239D, 0x239C};
+    case ')': return {0x239E, 0x239F, 0x23A0, 0x239F};
+    case '{': return {0x23A7, 0x23A8, 0x23A9, 0x23AA};
+    case '}': return {0x23AB, 0x23AC, 0x23AD, 0x23AA};
+    case '|': return {'|', '|', '|', '|'};
+    case '[': return {0x23A1, 0x23A2, 0x23A3, 0x23A2};
+    case ']': return {0x23A4, 0x23A5, 0x23A6, 0x23A5};
+    case 0x2308: return {0x23A1, 0x23A2, 0x23A2, 0x23A2}; // left ceiling
+    case 0x2309: return {0x23A4, 0x23A5, 0x23A5, 0x23A5}; // right ceiling
+    case 0x230A: return {0x23A2, 0x23A2, 0x23A3, 0x23A2}; // left floor
+    case 0x230B: return {0x23A5, 0x23A5, 0x23A6, 0x23A5}; // right floor
+    default: return {0, 0, 0, 0};
+    }
+}
+
+QRect inkOf(const QFontMetrics& fm, QChar c) { return fm.boundingRect(c); }
+
+} // namespace
+
+EGraphics::EGraphics(QPaintDevice* device, QPainter* p, int base, double mag, double printableWidth,
+                     bool isPrinting, QTarvolinWidget* v)
+    : baseFontSize(base), dpiX(device->logicalDpiX()), dpiY(device->logicalDpiY()),
+      magnification(isPrinting ? 1.0 : mag), view(v), surface(dynamic_cast<QWidget*>(device)),
+      painter(p), printing(isPrinting)
+{
+    if (printing)
+        surface = nullptr;
+    sizeLevels.push_back(0);
+    bracketPointSize = getPointSize();
+    rightEdge = int(std::floor(dpiX * (printableWidth * magnification) / 72.0 + 0.5));
+    QPen pen(Qt::black, printing ? penWidth() / 2 : penWidth(), Qt::SolidLine);
+    painter->setPen(pen);
+    for (int i = 0; i < 4; ++i) {
+        sizeFonts[i] = new QFont(kSizeFontNames[i]);
+        sizeFonts[i]->setPointSize(bracketPointSize);
+    }
+}
+
+EGraphics::~EGraphics()
+{
+    for (QFont* f : sizeFonts)
+        delete f;
+}
+
+int EGraphics::penWidth() const
+{
+    return int(std::floor(dpiX * (float(baseFontSize / 11.0) * magnification) / 72.0 + 0.5));
+}
+
+int EGraphics::scaleFixedPoints(int n, bool horizontal) const
+{
+    const int dpi = horizontal ? dpiX : dpiY;
+    const float factor = float(baseFontSize / 11.0 * n);
+    return int(std::floor(dpi * (factor * magnification) / 72.0 + 0.5));
+}
+
+EPageScaler* EGraphics::cloneScaler() const { return new EPageScaler(dpiX, dpiY, magnification); }
+
+int EGraphics::pointSizeOfLevel(int base, double mag, int level)
+{
+    float s = float(base);
+    for (int i = 0; i < level; ++i)
+        s = float(double(s) * 0.85);
+    for (int i = 0; i < -level; ++i)
+        s = float(double(s) / 0.85);
+    return int(std::floor(s * mag + 0.5));
+}
+
+int EGraphics::getPointSize() const
+{
+    return pointSizeOfLevel(baseFontSize, magnification, sizeLevels.back());
+}
+
+void EGraphics::setStyle(short index)
+{
+    EStyleEntry* entry = gStyles ? gStyles->findEntry(index) : nullptr;
+    if (!entry || entry == currentStyle)
+        return;
+    currentStyle = entry;
+    newFont();
+}
+
+void EGraphics::newFont()
+{
+    if (currentStyle)
+        painter->setFont(*currentStyle->getFont(getPointSize()));
+}
+
+void EGraphics::pushDownSize(short level)
+{
+    sizeLevels.push_back(level);
+    newFont();
+}
+
+void EGraphics::popDownSize()
+{
+    // Level 0 stays at the bottom: an unbalanced pop must not empty the stack.
+    if (sizeLevels.size() > 1)
+        sizeLevels.pop_back();
+    newFont();
+}
+
+void EGraphics::upNSizes(int n) { pushDownSize(short(sizeLevels.back() - n)); }
+
+int EGraphics::defaultHeight() const { return -(getPointSize() * 7 / 10); }
+int EGraphics::defaultWidth() const { return getPointSize() / 2; }
+int EGraphics::midlineHeight() const { return -(getPointSize() / 3); }
+
+QRect EGraphics::defaultBoxFrame() const
+{
+    const int ps = getPointSize();
+    return QRect(QPoint(0, -ps), QPoint(ps / 2, 0));
+}
+
+int EGraphics::measureString(const QString& s) const
+{
+    return painter->fontMetrics().horizontalAdvance(s);
+}
+
+int EGraphics::measureString(const QString& s, int n) const
+{
+    return painter->fontMetrics().horizontalAdvance(s, n);
+}
+
+void EGraphics::tightFrameChar(QChar c, EFontBox& box) const
+{
+    const QFontMetrics fm = painter->fontMetrics();
+    const QRect ink = inkOf(fm, c);
+    box.fontAscent = -fm.ascent();
+    box.fontDescent = fm.descent();
+    box.top = ink.top();
+    box.bottom = ink.bottom();
+    box.width = ink.right() < 1 ? fm.horizontalAdvance(c) : ink.right();
+}
+
+void EGraphics::tightFrame(const QString& s, EFontBox& box) const
+{
+    const QFontMetrics fm = painter->fontMetrics();
+    const QRect ink = fm.tightBoundingRect(s);
+    box.top = ink.top();
+    box.bottom = ink.bottom();
+    box.width = ink.right();
+    box.fontAscent = std::min(2 - fm.ascent(), box.top);
+    box.fontDescent = std::max(fm.descent() - 2, box.bottom);
+}
+
+QFontMetrics EGraphics::fontMetrics() const { return painter->fontMetrics(); }
+
+QRect EGraphics::textFrame(const QString& s) const
+{
+    const QFontMetrics fm = painter->fontMetrics();
+    QRect r = fm.boundingRect(s);
+    r.setTop(r.top() + 2);
+    r.setBottom(r.bottom() - 2);
+    if (r.right() < 1)
+        r.setRight(fm.horizontalAdvance(s));
+    return r;
+}
+
+void EGraphics::setBracketFont(int i)
+{
+    const int ps = getPointSize();
+    if (ps != bracketPointSize) {
+        for (QFont* f : sizeFonts)
+            f->setPointSize(ps);
+        bracketPointSize = ps;
+    }
+    // Font 5 (assembly from pieces) is the first size font.
+    painter->setFont(*sizeFonts[i >= 1 && i <= 4 ? i - 1 : 0]);
+}
+
+void EGraphics::restoreStyleFont() { newFont(); }
+
+void EGraphics::measureBracketChar(EBigCharData& d)
+{
+    const int want = d.descent - d.ascent;
+    EFontBox box;
+    int size = 1;
+    setBracketFont(1);
+    tightFrameChar(d.character, box);
+    while (box.bottom - box.top < want && size < 5) {
+        ++size;
+        setBracketFont(size);
+        if (size < 5) {
+            tightFrameChar(d.character, box);
+        } else {
+            const Pieces pc = piecesOf(d.character);
+            if (pc.top) {
+                tightFrameChar(QChar(pc.top), box);
+            } else {
+                // No pieces: the glyph of the largest size is stretched, so
+                // its width is the one to reserve.
+                setBracketFont(4);
+                tightFrameChar(d.character, box);
+            }
+        }
+    }
+    d.size = size;
+    if (size < 5) {
+        const int excess = (box.bottom - box.top - want) / 2;
+        d.ascent -= excess;
+        d.descent += excess;
+        d.offset = d.ascent - box.top;
+    } else {
+        d.offset = 0;
+    }
+    d.width = box.width;
+    restoreStyleFont();
+}
+
+int EGraphics::leftGapForBracketChar(const EBigCharData& d)
+{
+    setBracketFont(d.size);
+    const int gap = inkOf(painter->fontMetrics(), d.character).left();
+    restoreStyleFont();
+    return gap;
+}
+
+void EGraphics::drawBracketChar(const EBigCharData& d)
+{
+    if (d.size >= 1 && d.size <= 4) {
+        setBracketFont(d.size);
+        penPoint.ry() += d.offset;
+        painter->drawText(penPoint, QString(d.character));
+    } else if (piecesOf(d.character).top) {
+        drawAssembled(d);
+    } else {
+        drawStretched(d);
+    }
+    restoreStyleFont();
+}
+
+// Draws piece c with its ink top (or, byBottom, its ink bottom) at row y.
+void EGraphics::drawPieceAt(QChar c, int x, int y, bool byBottom)
+{
+    const QRect ink = inkOf(painter->fontMetrics(), c);
+    const int baseline = byBottom ? y - ink.bottom() : y - ink.top();
+    painter->drawText(QPoint(x, baseline), QString(c));
+}
+
+void EGraphics::drawAssembled(const EBigCharData& d)
+{
+    setBracketFont(5);
+    const Pieces pc = piecesOf(d.character);
+    const QFontMetrics fm = painter->fontMetrics();
+    const QRect t = inkOf(fm, QChar(pc.top));
+    const QRect b = inkOf(fm, QChar(pc.bottom));
+    const QRect e = inkOf(fm, QChar(pc.extension));
+    const int x = penPoint.x();
+    const int yTop = penPoint.y() + d.ascent;
+    const int yBottom = penPoint.y() + d.descent;
+    drawPieceAt(QChar(pc.top), x, yTop, false);
+    const int yTopEnd = yTop + (t.bottom() - t.top());
+    drawPieceAt(QChar(pc.bottom), x, yBottom, true);
+    const int yBottomStart = yBottom + (b.top() - b.bottom());
+    const int h = std::max(1, e.bottom() - e.top());
+
+    // Extension copies overlap so that n + 1 of them close the gap exactly;
+    // the overlap is shared out evenly so no seam shows.
+    auto fillDown = [&](int yEnd) {
+        const int span = yEnd - yTopEnd + 2;
+        const int n = span / h;
+        int excess = (n + 1) * h - span;
+        int w = yTopEnd - 1;
+        drawPieceAt(QChar(pc.extension), x, w, false);
+        for (int remaining = n; remaining > 0; --remaining) {
+            const int share = excess / remaining;
+            w += h - share;
+            excess -= share;
+            drawPieceAt(QChar(pc.extension), x, w, false);
+        }
+    };
+
+    if (pc.middle == pc.extension) {
+        fillDown(yBottomStart);
+        return;
+    }
+    const QRect m = inkOf(fm, QChar(pc.middle));
+    const int mid = (yBottomStart + yTopEnd) / 2;
+    const int xTop = mid - (m.bottom() - m.top()) / 2;
+    drawPieceAt(QChar(pc.middle), x, xTop, false);
+    fillDown(xTop);
+    const int k = xTop + (m.bottom() - m.top()) - 1;
+    int v = yBottomStart + 1;
+    const int span = v - k;
+    const int n = span / h;
+    int excess = (n + 1) * h - span;
+    for (int remaining = n; remaining > 0; --remaining) {
+        drawPieceAt(QChar(pc.extension), x, v, true);
+        const int share = excess / remaining;
+        v -= h - share;
+        excess -= share;
+    }
+    drawPieceAt(QChar(pc.extension), x, k, false);
+}
+
+// A delimiter without pieces, taller than its largest glyph: the largest
+// glyph scaled vertically to the span, so that it never vanishes.
+void EGraphics::drawStretched(const EBigCharData& d)
+{
+    setBracketFont(4);
+    const QRect ink = inkOf(painter->fontMetrics(), d.character);
+    const int want = d.descent - d.ascent;
+    if (ink.height() <= 0 || want <= 0)
+        return;
+    const double scale = double(want) / double(ink.bottom() - ink.top());
+    painter->save();
+    painter->translate(penPoint.x(), penPoint.y() + d.ascent);
+    painter->scale(1.0, scale);
+    painter->drawText(QPointF(0, -ink.top()), QString(d.character));
+    painter->restore();
+}
+
+void EGraphics::measureBigChar(EBigCharData& d)
+{
+    setStyle(3);
+    upNSizes(2);
+    EFontBox box;
+    tightFrameChar(d.character, box);
+    d.size = 2;
+    d.ascent = box.top;
+    d.descent = box.bottom;
+    d.width = box.width;
+    d.offset = 0;
+    popDownSize();
+}
+
+void EGraphics::drawBigChar(const EBigCharData& d)
+{
+    setStyle(3);
+    upNSizes(d.size);
+    penPoint.ry() += d.offset;
+    painter->drawText(penPoint, QString(d.character));
+    popDownSize();
+}
+
+void EGraphics::drawText(const QString& s) { painter->drawText(penPoint, s); }
+
+void EGraphics::drawLine(int dx, int dy) { drawLineTo(penPoint + QPoint(dx, dy)); }
+
+void EGraphics::drawLineTo(const QPoint& p)
+{
+    painter->drawLine(penPoint, p);
+    penPoint = p;
+}
+
+void EGraphics::normalPen() { painter->setPen(QPen(Qt::black, 1)); }
+
+void EGraphics::setColor(const QColor& c)
+{
+    savedPen = painter->pen();
+    QPen pen = savedPen;
+    pen.setColor(c);
+    painter->setPen(pen);
+}
+
+void EGraphics::revertColor() { painter->setPen(savedPen); }
+
+void EGraphics::drawRect(const QRect& r)
+{
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(r);
+    painter->restore();
+}
+
+void EGraphics::frameRectGray(const QRect& r)
+{
+    painter->setPen(QPen(Qt::gray, 1));
+    drawRect(r);
+    painter->setPen(QPen(Qt::black, 1));
+}
+
+void EGraphics::frameRectBold(const QRect& r, const QColor& c)
+{
+    if (printing) {
+        drawRect(r);
+        return;
+    }
+    painter->setPen(QPen(c, 2));
+    drawRect(r);
+    painter->setPen(QPen(Qt::black, 1));
+}
+
+void EGraphics::fillRectYellow(const QRect& r) { painter->fillRect(r, Qt::yellow); }
+void EGraphics::fillRectGray(const QRect& r) { painter->fillRect(r, Qt::gray); }
+
+void EGraphics::eraseRect(const QRect& r)
+{
+    painter->fillRect(r, painter->background().style() == Qt::NoBrush ? QBrush(Qt::white)
+                                                                       : painter->background());
+}
+
+void EGraphics::eraseRegion(const QRegion& g)
+{
+    QPainterPath path;
+    path.addRegion(g);
+    painter->fillPath(path, Qt::white);
+}
+
+void EGraphics::frameRegion(const QRegion& g, int stage)
+{
+    QPainterPath path;
+    path.addRegion(g);
+    if (stage == kGrayStage)
+        painter->setPen(QPen(Qt::gray, 1));
+    else if (stage == kRedStage)
+        painter->setPen(QPen(Qt::red, 1));
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(path.simplified());
+    painter->restore();
+    painter->setPen(QPen(Qt::black, 1));
+}
+
+void EGraphics::drawBlackRegion(const QRegion& g)
+{
+    QPainterPath path;
+    path.addRegion(g);
+    painter->fillPath(path, Qt::black);
+}
+
+void EGraphics::drawGrayRegion(const QRegion& g)
+{
+    QPainterPath path;
+    path.addRegion(g);
+    painter->fillPath(path, Qt::gray);
+}
+
+void EGraphics::highlightRegion(const QRegion& g, bool outline)
+{
+    QPainterPath path;
+    path.addRegion(g);
+    if (outline) {
+        painter->save();
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(path.simplified());
+        painter->restore();
+        return;
+    }
+    painter->setCompositionMode(QPainter::CompositionMode_Exclusion);
+    painter->fillPath(path, Qt::white);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void EGraphics::invertRectangle(const QRect& r)
+{
+    painter->setCompositionMode(QPainter::CompositionMode_Exclusion);
+    painter->fillRect(r, Qt::white);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void EGraphics::drawDot(const QPoint& p)
+{
+    const int rd = penWidth();
+    painter->drawEllipse(QRect(QPoint(p.x() - rd, p.y() - rd), QPoint(p.x() + rd - 1, p.y() + rd - 1)));
+}
+
+void EGraphics::drawOval(const QRect& r)
+{
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(r);
+    painter->restore();
+}
+
+void EGraphics::fillOval(const QRect& r, const QColor& c)
+{
+    painter->save();
+    painter->setBrush(QBrush(c, Qt::SolidPattern));
+    painter->drawEllipse(r);
+    painter->restore();
+}
+
+void EGraphics::drawArc(const QPoint& c, int r, const QPoint& p, const QPoint& q)
+{
+    const double pi = 3.14159265;
+    auto angle = [&](const QPoint& P) -> double {
+        const double cosine = std::max(-1.0, std::min(1.0, double(P.x() - c.x()) / r));
+        if (P.y() < c.y())
+            return std::acos(cosine) * 180 * 16 / pi;
+        if (P.y() == c.y())
+            return P.x() < c.x() ? 2880 : 0;
+        return 5760 - std::acos(cosine) * 180 * 16 / pi;
+    };
+    if (r <= 0)
+        return;
+    const double a = angle(p);
+    const double b = angle(q);
+    const double start = b > a ? a : a - 5760;
+    int span = int(b > a ? b - a : b - a + 5760);
+    if (span > 2880)
+        span -= 5760;
+    painter->drawArc(QRect(c.x() - r, c.y() - r, 2 * r, 2 * r), int(start), span);
+}
+
+void EGraphics::drawPixmap(const QPoint& p, int width, const QPixmap& pixmap)
+{
+    if (width != pixmap.width())
+        painter->drawPixmap(p, pixmap.scaledToWidth(width, Qt::SmoothTransformation));
+    else
+        painter->drawPixmap(p, pixmap);
+}
+
+void EGraphics::drawFilledPath(const QPoint* points, int n, const QColor& c)
+{
+    if (n < 1)
+        return;
+    QPainterPath path(points[0]);
+    for (int i = 1; i < n; ++i)
+        path.lineTo(points[i]);
+    painter->fillPath(path, QBrush(c, Qt::SolidPattern));
+    painter->drawPath(path);
+}
+
+void EGraphics::clipTo(const QRect& r) { painter->setClipRect(r); }
+void EGraphics::clipTo(const QRegion& g) { painter->setClipRegion(g); }
+void EGraphics::resetClipping() { painter->setClipping(false); }
+
+void EGraphics::invalidateRect(const QRect& r)
+{
+    if (!printing && surface)
+        surface->update(r);
+}
+
+void EGraphics::invalidateRegion(const QRegion& g)
+{
+    if (!printing && surface)
+        surface->update(g);
+}

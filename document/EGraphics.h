@@ -1,0 +1,173 @@
+// The painting and measuring context of one layout-and-paint pass: converts
+// fixed points to pixels, keeps the current style and a stack of size levels
+// that fix the painter's font, measures text and glyphs, and measures and
+// draws stretchy delimiters from the STIX size fonts or from pieces.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+class QPixmap;
+class QWidget;
+class QTarvolinWidget;
+class EParagraph;
+class EStyleEntry;
+class EPageScaler;
+
+// Result of measuring a string or a glyph. Ascents are negative.
+struct EFontBox {
+    int fontAscent = 0;  // line ascent: from the font, widened to the ink
+    int fontDescent = 0; // line descent
+    int top = 0;         // top of the ink, relative to the baseline
+    int bottom = 0;      // bottom of the ink (inclusive)
+    int width = 0;       // right coordinate of the ink
+};
+
+// A stretchy delimiter or big operator: filled in by measuring, read back by drawing.
+struct EBigCharData {
+    int ascent = 0;  // in: the ascent to cover; out: as measured
+    int descent = 0; // in: the descent to cover; out: as measured
+    int width = 0;
+    int size = 0;   // 1-4: a size font; 5: assembled; big operators: levels up
+    int offset = 0; // vertical shift of the glyph's baseline from the pen point
+    QChar character;
+};
+
+enum colorStage { kGrayStage = 1, kRedStage = 2 };
+
+class EGraphics {
+public:
+    // The context over a painter on a device whose resolution it takes.
+    // printableWidth is in points; magnification is 1.0 when printing.
+    EGraphics(QPaintDevice* device, QPainter* painter, int baseFontSize, double magnification,
+              double printableWidth, bool printing = false, QTarvolinWidget* view = nullptr);
+    ~EGraphics();
+    EGraphics(const EGraphics&) = delete;
+    EGraphics& operator=(const EGraphics&) = delete;
+
+    // Scaling
+    int scaleFixedPoints(int n, bool horizontal) const;
+    int spacing() const { return scaleFixedPoints(2, false); }
+    int getLabelInset() const { return scaleFixedPoints(40, true); }
+    EPageScaler* cloneScaler() const;
+    int getDpiX() const { return dpiX; }
+    int getDpiY() const { return dpiY; }
+    double getMagnification() const { return magnification; }
+    int getBaseFontSize() const { return baseFontSize; }
+
+    // Edges and paragraph link
+    int getLeftEdge() const { return leftEdge; }
+    int getRightEdge() const { return rightEdge; }
+    void setLeftEdge(int x) { leftEdge = x; }
+    void setRightEdge(int x) { rightEdge = x; }
+    int getMaxWidth() const { return rightEdge - leftEdge; }
+    void indentLeftEdge(int n) { leftEdge += n; }
+    void indentRightEdge(int n) { rightEdge -= n; }
+    void indentEdges(int n) { indentLeftEdge(n); indentRightEdge(n); }
+    void setPreviousParagraph(EParagraph* p) { previousParagraph = p; }
+    EParagraph* getPreviousParagraph() const { return previousParagraph; }
+    bool inSlideMode() const { return false; }
+    bool isPrinting() const { return printing; }
+    QTarvolinWidget* getView() const { return view; }
+    QPainter* getPainter() const { return painter; }
+    QRegion& getUpdateRegion() { return updateRegion; }
+
+    // Styles, sizes and fonts
+    static int pointSizeOfLevel(int baseFontSize, double magnification, int level);
+    int getPointSize() const;
+    int getSizeLevel() const { return sizeLevels.back(); }
+    void setStyle(short index);
+    EStyleEntry* getCurrentStyle() const { return currentStyle; }
+    void pushDownSize(short level);
+    void popDownSize();
+    void upNSizes(int n);
+    void newFont();
+    int defaultHeight() const;
+    int defaultWidth() const;
+    int midlineHeight() const;
+    QRect defaultBoxFrame() const;
+
+    // Measuring, with the painter's current font
+    int measureString(const QString& s) const;
+    int measureString(const QString& s, int n) const;
+    void tightFrameChar(QChar c, EFontBox& box) const;
+    void tightFrame(const QString& s, EFontBox& box) const;
+    QRect textFrame(const QString& s) const;
+    // Metrics of the painter's current font on the device.
+    QFontMetrics fontMetrics() const;
+    void measureBigChar(EBigCharData& d);
+    void measureBracketChar(EBigCharData& d);
+    int leftGapForBracketChar(const EBigCharData& d);
+
+    // Drawing
+    void movePen(const QPoint& p) { penPoint = p; }
+    void movePenBy(int dx, int dy) { penPoint += QPoint(dx, dy); }
+    QPoint getPenPoint() const { return penPoint; }
+    void drawText(const QString& s);
+    void drawLine(int dx, int dy);
+    void drawLineTo(const QPoint& p);
+    void normalPen();
+    void setColor(const QColor& c);
+    void revertColor();
+    void drawRect(const QRect& r);
+    void frameRectGray(const QRect& r);
+    void frameRectBold(const QRect& r, const QColor& c);
+    void fillRectYellow(const QRect& r);
+    void fillRectGray(const QRect& r);
+    void eraseRect(const QRect& r);
+    void eraseRegion(const QRegion& g);
+    void frameRegion(const QRegion& g, int stage);
+    void drawBlackRegion(const QRegion& g);
+    void drawGrayRegion(const QRegion& g);
+    void highlightRegion(const QRegion& g, bool outline);
+    void invertRectangle(const QRect& r);
+    void drawDot(const QPoint& p);
+    void drawOval(const QRect& r);
+    void fillOval(const QRect& r, const QColor& c);
+    void drawArc(const QPoint& centre, int radius, const QPoint& from, const QPoint& to);
+    void drawPixmap(const QPoint& p, int width, const QPixmap& pixmap);
+    void drawFilledPath(const QPoint* points, int n, const QColor& c);
+    void drawBigChar(const EBigCharData& d);
+    void drawBracketChar(const EBigCharData& d);
+    void clipTo(const QRect& r);
+    void clipTo(const QRegion& g);
+    void resetClipping();
+    void invalidateRect(const QRect& r);
+    void invalidateRegion(const QRegion& g);
+
+private:
+    void setBracketFont(int i);
+    void restoreStyleFont();
+    void drawAssembled(const EBigCharData& d);
+    void drawStretched(const EBigCharData& d);
+    void drawPieceAt(QChar c, int x, int inkTop, bool byBottom);
+    int penWidth() const;
+
+    std::vector<short> sizeLevels;
+    int baseFontSize;
+    int dpiX;
+    int dpiY;
+    double magnification;
+    int leftEdge = 0;
+    int rightEdge = 0;
+    EParagraph* previousParagraph = nullptr;
+    QTarvolinWidget* view;
+    QWidget* surface; // the widget painted on, asked to repaint; null off screen
+    QPainter* painter;
+    QRegion updateRegion;
+    QPoint penPoint;
+    EStyleEntry* currentStyle = nullptr;
+    int bracketPointSize;
+    QFont* sizeFonts[4];
+    bool printing;
+    QPen savedPen;
+};

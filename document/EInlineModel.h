@@ -1,0 +1,12 @@
+// Start-up and shut-down of the inline document model: the style dictionary
+// reached through gStyles, the names word layout draws upright, and the
+// element makers of the classes stored inline.
+#pragma once
+
+namespace EInlineModel {
+// Reads the text preferences, builds gStyles, fills the static tables and
+// registers the element makers. Called once, before any window exists.
+void startUp();
+// Destroys gStyles (and every shared character with it) and empties the tables.
+void shutDown();
+} // namespace EInlineModel

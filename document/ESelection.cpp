@@ -1,0 +1,41 @@
+// Installation of a selection in a view and the edit-command answers common to
+// all selections.
+#include "document/ESelection.h"
+
+#include "app/QTarvolinWidget.h"
+#include "framework/TCommandIds.h"
+
+ESelection::~ESelection() = default;
+
+void ESelection::install(QTarvolinWidget* view, bool final)
+{
+    view->addKeyHandler(this);
+    view->addCommandHandler(this);
+    view->addContextMenuHandler(this);
+    view_ = view;
+    TEventLocus::install(view, final);
+}
+
+void ESelection::remove(QTarvolinWidget* view)
+{
+    view->removeKeyHandler(this);
+    view->removeCommandHandler(this);
+    view->removeContextMenuHandler(this);
+    TEventLocus::remove(view);
+}
+
+bool ESelection::respondsToCommand(int commandId)
+{
+    switch (commandId) {
+    case CommandId::Cut:
+    case CommandId::CopyPicture: return isExtended();
+    case CommandId::Copy: return canCopy();
+    case CommandId::Paste: return canPaste();
+    case CommandId::SelectAll: return true;
+    default: return TEventLocus::respondsToCommand(commandId);
+    }
+}
+
+TTarvolinCommand* ESelection::reactToDoubleClick(QTarvolinWidget*, const QPoint&) { return nullptr; }
+
+boost::shared_ptr<ESelection> ESelection::paste(TClipping&) { return boost::shared_ptr<ESelection>(); }

@@ -1,0 +1,112 @@
+// Shared behaviour of structured components: their lists take presses and
+// restyling, their changes climb to the parent, and a caret beside them
+// stands at their left or right edge.
+#include "document/EStructComp.h"
+
+#include "document/ECompList.h"
+#include "document/EEditorSelection.h"
+#include "document/ETextContainer.h"
+#include "framework/ABeep.h"
+#include "framework/SelectionTracker.h"
+
+#include <QtGlobal>
+
+void EStructComp::setParent(EContainer* parent)
+{
+    parent_ = parent;
+    container = dynamic_cast<ETextContainer*>(parent);
+    changed = true;
+}
+
+void EStructComp::invalidateLayout()
+{
+    for (int i = 0; i < getComponentListCount(); ++i)
+        if (ECompList* list = getComponentList(i))
+            list->invalidateLayout();
+    changed = true;
+}
+
+ETextComp* EStructComp::setStyle(EStyleEntry* entry)
+{
+    for (int i = 0; i < getComponentListCount(); ++i)
+        if (ECompList* list = getComponentList(i))
+            list->setStyle(entry);
+    return this;
+}
+
+void EStructComp::setDownSize(short level)
+{
+    for (int i = 0; i < getComponentListCount(); ++i)
+        if (ECompList* list = getComponentList(i))
+            list->setDownSize(level);
+}
+
+void EStructComp::markChanged(bool flag)
+{
+    if (parent_)
+        parent_->markChanged(flag);
+    if (flag)
+        changed = true;
+}
+
+boost::shared_ptr<EEditorSelection> EStructComp::getPreferredInsertion()
+{
+    if (getComponentListCount() > 0) {
+        if (ECompList* list = getComponentList(0))
+            return list->positionToInsertion(list->getCount());
+    }
+    if (!container)
+        return boost::shared_ptr<EEditorSelection>();
+    const int i = container->indexOf(this);
+    return container->positionToInsertion(i >= 0 ? i + 1 : 0);
+}
+
+TTracker* EStructComp::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command)
+{
+    for (int i = 0; i < getComponentListCount(); ++i) {
+        ECompList* list = getComponentList(i);
+        if (list && list->containsPoint(point))
+            return list->reactToMouse(view, point, shift, command);
+    }
+    if (!container)
+        return nullptr;
+    const int middle = (2 * basepoint.x() + coreWidth) / 2;
+    boost::shared_ptr<EEditorSelection> caret =
+        container->positionToInsertion(point.x() > middle ? start + 1 : start);
+    if (!caret)
+        return nullptr;
+    return new SelectionTracker(view, point, caret, false);
+}
+
+boost::shared_ptr<EEditorSelection> EStructComp::expandToRange(ECompList*, const QPoint& point)
+{
+    if (!container)
+        return boost::shared_ptr<EEditorSelection>();
+    boost::shared_ptr<EEditorSelection> range = container->rangeToSelection(start, start + 1);
+    if (!range || getExtendedLocation().contains(point))
+        return range;
+    return boost::dynamic_pointer_cast<EEditorSelection>(range->extend(point));
+}
+
+QRect EStructComp::positionToRect(int position) const
+{
+    const int left = basepoint.x() + (position > start ? coreWidth : 0);
+    return QRect(QPoint(left, basepoint.y() + ascent), QPoint(left + 1, basepoint.y() + descent));
+}
+
+TTarvolinCommand* EStructComp::reactToInternalKey(boost::shared_ptr<EEditorSelection>, int key, bool, bool)
+{
+    // Tab and Return move to the next slot; that move is made by the caret
+    // commands, so here they are left unanswered for the caret to handle.
+    if (key == Qt::Key_Tab || key == Qt::Key_Return)
+        return nullptr;
+    return new ABeep();
+}
+
+int EStructComp::getIndexOfList(const ECompList* list) const
+{
+    for (int i = 0; i < getComponentListCount(); ++i)
+        if (getComponentList(i) == list)
+            return i;
+    return -1;
+}

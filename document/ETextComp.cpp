@@ -1,0 +1,8 @@
+// Component matching compares type tags only, so two lists of the same
+// shape match whatever their characters.
+#include "document/ETextComp.h"
+
+bool ETextComp::matches(const ETextComp* other) const
+{
+    return other && variety() == other->variety();
+}

@@ -1,0 +1,96 @@
+// The inline layout units of a text container: a word, a run of spaces, a
+// structured component (its own unit), a chunk, and the three units defined
+// here that stand for no component or for many: the placeholder of an empty
+// list, the gray box of a list too wide to show, and the new-line marker that
+// opens every line of a paragraph. Units measure themselves, are placed by
+// their line, and answer hit-tests and caret rectangles in container positions.
+#pragma once
+
+#include "document/ELineLayout.h"
+#include "framework/TCursor.h"
+
+class ETextContainer;
+class ETextComp;
+
+class ETextLayout : public ELineLayout {
+public:
+    ETextLayout() = default;
+    ETextLayout(ETextContainer* container, int start) : container(container), start(start) {}
+    ~ETextLayout() override = default;
+
+    // A caret before or after the unit, by which half of the core box is hit.
+    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+
+    // Releases the unit; a structured component, which is its own unit, stays.
+    virtual void layoutFree() { delete this; }
+    virtual void computeLayoutWithPredecessor(EGraphics* g, ETextLayout*) { computeLayout(g); }
+    virtual TCursor classifyCursor(QTarvolinWidget*, const QPoint&, bool) { return TCursor::textCursor(); }
+    virtual int getStart() const { return start; }
+    virtual int getEnd() const { return start + 1; }
+    virtual void setPosition(int p) { start = p; }
+    virtual bool containsPosition(int p) const { return start <= p && p < getEnd(); }
+    virtual int shallowLocatePoint(const QPoint& point) const;
+    virtual QRect positionToRect(int p) const { return getExtendedLocation(); }
+    virtual int getLineAscent() const { return coreAscent; }
+    virtual int getLineDescent() const { return coreDescent; }
+    virtual bool isLineBreak() const { return false; }
+    virtual bool isGrayBox() const { return false; }
+    virtual bool isWhitespace() const { return false; }
+    virtual bool canAppend(ETextComp*) const { return false; }
+    virtual void append(ETextComp*) {}
+    virtual bool allowsBreak() const { return true; }
+
+    ETextContainer* getContainer() const { return container; }
+
+protected:
+    // A rectangle narrowed to a one-pixel caret at its middle.
+    static QRect narrowedToMiddle(const QRect& r);
+    // The tracker of a press that puts a caret at a position of the container.
+    TTracker* caretTracker(QTarvolinWidget* view, const QPoint& point, int position) const;
+
+    ETextContainer* container = nullptr;
+    int start = 0;
+};
+
+// The unit of an empty component list: an invisible sliver or a gray frame.
+class PlaceHolderLayout : public ETextLayout {
+public:
+    PlaceHolderLayout(ETextContainer* container, ELineLayout::BoxVisType boxType)
+        : ETextLayout(container, 0), boxType(boxType)
+    {
+    }
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    QRect positionToRect(int) const override { return narrowedToMiddle(getExtendedLocation()); }
+
+private:
+    ELineLayout::BoxVisType boxType;
+};
+
+// Stands in for a component list too wide for the line: a gray square, and a
+// click on either half puts the caret at that end of the list.
+class GrayBoxLayout : public ETextLayout {
+public:
+    explicit GrayBoxLayout(ETextContainer* container) : ETextLayout(container, 0) {}
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    int getEnd() const override;
+    int shallowLocatePoint(const QPoint&) const override { return 0; }
+    QRect positionToRect(int) const override { return narrowedToMiddle(getExtendedLocation()); }
+    bool isGrayBox() const override { return true; }
+};
+
+// Opens each line of a paragraph; it is as wide as the line's indent and
+// holds no position, so it answers for the caret only on an empty line.
+class NewLineMarker : public ETextLayout {
+public:
+    NewLineMarker(ETextContainer* container, int start) : ETextLayout(container, start) {}
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    bool containsPosition(int) const override { return false; }
+    int shallowLocatePoint(const QPoint&) const override { return start; }
+    QRect positionToRect(int p) const override;
+    bool isLineBreak() const override { return true; }
+};

@@ -1,0 +1,102 @@
+// Space runs. The x-height and the space box are measured per style and size
+// once and kept, since every word boundary of a line makes a space unit.
+#include "document/SpaceLayout.h"
+
+#include "document/EGraphics.h"
+#include "document/ETextComp.h"
+#include "document/ETextContainer.h"
+
+#include <QHash>
+
+namespace {
+struct SpaceMetrics {
+    int xTop;
+    QRect spaceFrame;
+};
+QHash<quint64, SpaceMetrics>& spaceCache()
+{
+    static QHash<quint64, SpaceMetrics> cache;
+    return cache;
+}
+} // namespace
+
+void SpaceLayout::clearMeasureCache() { spaceCache().clear(); }
+
+SpaceLayout::SpaceLayout(ETextContainer* c, int s) : ETextLayout(c, s)
+{
+    ETextComp* comp = c->getComponent(s);
+    if (comp) {
+        style = comp->getStyle();
+        append(comp);
+    }
+}
+
+bool SpaceLayout::canAppend(ETextComp* c) const { return c->isWhitespace() && c->getStyle() == style; }
+
+void SpaceLayout::append(ETextComp* c)
+{
+    const QChar ch = c->getCharacter();
+    text.append(ch);
+    units += ch.unicode() == 9 ? 2 : 1;
+}
+
+void SpaceLayout::computeLayout(EGraphics* g)
+{
+    g->setStyle(style);
+    const quint64 key = (quint64(quint16(style)) << 48) ^ (quint64(quint16(g->getPointSize())) << 32)
+                      ^ (quint64(quint16(g->getDpiX())) << 16) ^ quint64(quint16(g->getDpiY()));
+    auto it = spaceCache().constFind(key);
+    if (it == spaceCache().constEnd()) {
+        EFontBox x;
+        g->tightFrameChar(QChar('x'), x);
+        it = spaceCache().insert(key, SpaceMetrics{x.top, g->textFrame(QStringLiteral(" "))});
+    }
+    coreAscent = it->xTop;
+    coreDescent = 0;
+    lineAscent = it->spaceFrame.top();
+    lineDescent = it->spaceFrame.bottom();
+    coreWidth = units * it->spaceFrame.right();
+    resetToCore();
+}
+
+int SpaceLayout::shallowLocatePoint(const QPoint& point) const
+{
+    const int x = point.x();
+    if (x <= basepoint.x())
+        return start;
+    if (x >= basepoint.x() + coreWidth)
+        return start + text.size();
+    const int u = spaceWidth();
+    int e = basepoint.x();
+    int k = 0;
+    while (k < text.size()) {
+        if (text[k].unicode() == 9) {
+            if (e + u >= x)
+                break;
+            e += 2 * u;
+        } else {
+            if (e + u / 2 >= x)
+                break;
+            e += u;
+        }
+        ++k;
+        if (e >= x)
+            break;
+    }
+    return start + k;
+}
+
+TTracker* SpaceLayout::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool, bool)
+{
+    return caretTracker(view, point, shallowLocatePoint(point));
+}
+
+QRect SpaceLayout::positionToRect(int p) const
+{
+    const QRect box = getExtendedLocation();
+    const int u = spaceWidth();
+    int left = box.left();
+    for (int k = 0; k < text.size() && start + k < p; ++k)
+        left += text[k].unicode() == 9 ? 2 * u : u;
+    return QRect(QPoint(left, box.top()), QPoint(left + 1, box.bottom()));
+}

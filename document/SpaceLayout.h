@@ -1,0 +1,39 @@
+// A run of spaces and tabs of one style: x-height tall on the baseline and
+// as wide as its spaces, a tab counting two. Each whitespace character is
+// split at its middle for hit-testing.
+#pragma once
+
+#include "document/ETextLayout.h"
+
+#include <QString>
+
+class SpaceLayout : public ETextLayout {
+public:
+    // Takes in component start of the container at once.
+    SpaceLayout(ETextContainer* container, int start);
+
+    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics*) override {}
+    int getEnd() const override { return start + text.size(); }
+    int shallowLocatePoint(const QPoint& point) const override;
+    QRect positionToRect(int p) const override;
+    int getLineAscent() const override { return lineAscent; }
+    int getLineDescent() const override { return lineDescent; }
+    bool isWhitespace() const override { return true; }
+    bool canAppend(ETextComp* c) const override;
+    void append(ETextComp* c) override;
+
+    int getUnits() const { return units; }
+    // Drops the space metrics kept across passes (fonts changed).
+    static void clearMeasureCache();
+
+private:
+    int spaceWidth() const { return units > 0 ? coreWidth / units : 0; }
+
+    int units = 0;
+    short style = 0;
+    QString text;
+    int lineAscent = 0;
+    int lineDescent = 0;
+};

@@ -1,0 +1,8 @@
+// Plain-text writing; byte strings are taken as UTF-8.
+#include "document/TextStream.h"
+
+void TextStream::writeString(const char* s)
+{
+    if (s)
+        text.append(QString::fromUtf8(s));
+}

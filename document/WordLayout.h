@@ -1,0 +1,55 @@
+// A run of visible characters of one style. In the math style a word that
+// starts with a letter is set in italics, except the function names drawn
+// upright. The word keeps the width of every prefix so that hit-testing and
+// carets need no font calls.
+#pragma once
+
+#include "document/ETextLayout.h"
+
+#include <QString>
+#include <set>
+#include <vector>
+
+class WordLayout : public ETextLayout {
+public:
+    WordLayout(ETextContainer* container, int start, short style);
+
+    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    int getEnd() const override { return start + text.size(); }
+    int shallowLocatePoint(const QPoint& point) const override;
+    QRect positionToRect(int p) const override;
+    int getLineAscent() const override { return lineAscent; }
+    int getLineDescent() const override { return lineDescent; }
+    bool canAppend(ETextComp* c) const override;
+    void append(ETextComp* c) override;
+
+    // Width of the text before position p (a container position).
+    int measureText(int p) const;
+    const QString& getText() const { return text; }
+    short getDrawStyle() const { return drawStyle; }
+    const std::vector<int>& getWidths() const { return widths; }
+
+    // The number of leading characters whose total width does not exceed
+    // distance, given the widths of every prefix (entry k: k + 1 characters).
+    static int prefixWithin(const std::vector<int>& prefixWidths, int distance);
+
+    static void init();
+    static void shutDown();
+    static bool isVariableChar(QChar c);
+    static bool isVariableName(const QString& s) { return !s.isEmpty() && isVariableChar(s[0]); }
+    static bool isMagicName(const QString& s) { return magicNames_.count(s) != 0; }
+    // Drops the measurements kept across passes (fonts changed).
+    static void clearMeasureCache();
+
+private:
+    QString text;
+    std::vector<int> widths;
+    short style;
+    short drawStyle;
+    int lineAscent = 0;
+    int lineDescent = 0;
+
+    static std::set<QString> magicNames_;
+};

@@ -1,0 +1,25 @@
+// A press on a paragraph's label: the label becomes the selection at once, and
+// a release outside the label falls back to a caret at the start of its
+// paragraph. Its implementation lives with the label and paragraph classes,
+// which it needs (reference selection, paragraph caret); until they exist no
+// element answers a press with this tracker.
+#pragma once
+
+#include "framework/TTracker.h"
+
+class ERefSource;
+
+class ELabelTracker : public TTracker {
+public:
+    // Makes a new reference selection on the label current (final flag set).
+    ELabelTracker(QTarvolinWidget* view, const QPoint& point, ERefSource* label);
+
+    // Only records the point.
+    void continueTracking(const QPoint& point) override;
+    // Outside the label (ERefSource::containsPoint): the caret at position 0 of
+    // the label's paragraph becomes current, final flag set.
+    void endTracking(const QPoint& point) override;
+
+private:
+    ERefSource* label_; // not owned
+};

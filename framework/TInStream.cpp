@@ -1,0 +1,372 @@
+// The stream reader. It reads ahead from the device in chunks and checks every
+// size it meets against the bytes left in the innermost element, so damaged
+// input ends in TIOException (or a missing marker for the damaged element)
+// rather than in an out-of-bounds read, a runaway loop or a huge allocation.
+#include "framework/TInStream.h"
+
+#include "document/EElement.h"
+#include "framework/TEditorFactory.h"
+#include "framework/TIOException.h"
+#include "math/MissingMarker.h"
+
+#include <QColor>
+#include <QImage>
+#include <QIODevice>
+#include <QtEndian>
+#include <cstring>
+
+namespace {
+constexpr qint64 kChunk = 64 * 1024;
+// Pictures larger than this many pixels are not decoded (they read as a null
+// picture): a few bytes of PNG header could otherwise ask for gigabytes.
+constexpr qint64 kMaxPicturePixels = qint64(1) << 26;
+const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+} // namespace
+
+TInStream::TInStream(QIODevice* device, bool keepParagraphIDs)
+    : device_(device), keepParagraphIDs_(keepParagraphIDs)
+{
+    base_ = device_->pos();
+    deviceEnd_ = device_->size();
+    factories_.append(TEditorFactory::getInstance());
+    version_ = readInt();
+}
+
+TInStream::~TInStream()
+{
+    // Leave the device where the stream stopped, not where it read ahead to.
+    if (device_->isOpen())
+        device_->seek(pos());
+}
+
+void TInStream::addFactory(TElementFactory* factory)
+{
+    factories_.append(factory);
+}
+
+void TInStream::removeFactory(TElementFactory* factory)
+{
+    const int i = factories_.indexOf(factory);
+    if (i >= 0)
+        factories_.remove(i);
+}
+
+void TInStream::need(qint64 n) const
+{
+    if (n < 0 || n > limit() - pos())
+        throw TIOException("read past the end of the element or stream");
+}
+
+void TInStream::fill(qint64 want)
+{
+    // Drop what was consumed, then read at least what is wanted.
+    if (cursor_ > 0) {
+        buffer_.remove(0, int(cursor_));
+        base_ += cursor_;
+        cursor_ = 0;
+    }
+    const qint64 have = buffer_.size();
+    const qint64 deviceLeft = deviceEnd_ - (base_ + have);
+    const qint64 chunk = qMin(qMax(want - have, kChunk), deviceLeft);
+    if (chunk <= 0)
+        throw TIOException("short read");
+    buffer_.resize(int(have + chunk));
+    const qint64 got = device_->read(buffer_.data() + have, chunk);
+    buffer_.resize(int(have + qMax<qint64>(got, 0)));
+    if (buffer_.size() < want)
+        throw TIOException("short read");
+}
+
+void TInStream::take(void* into, qint64 n)
+{
+    need(n);
+    const qint64 available = buffer_.size() - cursor_;
+    if (n <= available) {
+        std::memcpy(into, buffer_.constData() + cursor_, size_t(n));
+        cursor_ += n;
+        return;
+    }
+    char* out = static_cast<char*>(into);
+    if (n - available >= kChunk) {
+        // Large reads (long strings, pictures) skip the read-ahead buffer.
+        std::memcpy(out, buffer_.constData() + cursor_, size_t(available));
+        const qint64 rest = n - available;
+        base_ += buffer_.size();
+        buffer_.clear();
+        cursor_ = 0;
+        const qint64 got = device_->read(out + available, rest);
+        if (got != rest) {
+            if (got > 0)
+                base_ += got;
+            throw TIOException("short read");
+        }
+        base_ += rest;
+        return;
+    }
+    fill(n);
+    std::memcpy(out, buffer_.constData(), size_t(n));
+    cursor_ = n;
+}
+
+void TInStream::seekTo(qint64 position)
+{
+    if (position < 0 || position > limit())
+        throw TIOException("seek outside the element or stream");
+    if (position >= base_ && position <= base_ + buffer_.size()) {
+        cursor_ = position - base_;
+        return;
+    }
+    buffer_.clear();
+    cursor_ = 0;
+    if (!device_->seek(position))
+        throw TIOException("cannot seek");
+    base_ = position;
+}
+
+qint32 TInStream::readInt()
+{
+    qint32 v;
+    take(&v, 4);
+    return qFromLittleEndian(v);
+}
+
+qint16 TInStream::readShort()
+{
+    qint16 v;
+    take(&v, 2);
+    return qFromLittleEndian(v);
+}
+
+char TInStream::readChar()
+{
+    char c;
+    take(&c, 1);
+    return c;
+}
+
+bool TInStream::readBoolean()
+{
+    return readChar() != 0;
+}
+
+float TInStream::readFloat()
+{
+    quint32 bits;
+    take(&bits, 4);
+    bits = qFromLittleEndian(bits);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+double TInStream::readDouble()
+{
+    quint64 bits;
+    take(&bits, 8);
+    bits = qFromLittleEndian(bits);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+QChar TInStream::readQChar()
+{
+    quint16 u;
+    take(&u, 2);
+    return QChar(qFromLittleEndian(u));
+}
+
+QString TInStream::readQString()
+{
+    const qint32 n = readInt();
+    if (n <= 0)
+        return QString();
+    need(qint64(n) * 2); // before allocating: the count may be damaged
+    QString s(n, Qt::Uninitialized);
+    take(s.data(), qint64(n) * 2);
+#if Q_BYTE_ORDER != Q_LITTLE_ENDIAN
+    for (QChar& c : s)
+        c = QChar(qFromLittleEndian(c.unicode()));
+#endif
+    return s;
+}
+
+QColor TInStream::readColor()
+{
+    unsigned char rgb[3];
+    take(rgb, 3);
+    return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+void TInStream::readBytes(unsigned char* bytes, int n)
+{
+    take(bytes, n);
+}
+
+QPixmap TInStream::readPixmap()
+{
+    // Walk the PNG's chunks to find its end, so the fields after it are read
+    // from the right place whatever the decoder makes of the picture.
+    QByteArray png(8, '\0');
+    take(png.data(), 8);
+    if (std::memcmp(png.constData(), kPngSignature, 8) != 0)
+        throw TIOException("picture data is not a PNG");
+    qint64 pixels = 0;
+    for (;;) {
+        unsigned char head[8];
+        take(head, 8);
+        const quint32 length = qFromBigEndian<quint32>(head);
+        const qint64 rest = qint64(length) + 4; // data and CRC
+        need(rest);
+        const int at = png.size();
+        png.resize(int(at + 8 + rest));
+        std::memcpy(png.data() + at, head, 8);
+        take(png.data() + at + 8, rest);
+        if (std::memcmp(head + 4, "IHDR", 4) == 0 && length >= 8) {
+            const auto* data = reinterpret_cast<const uchar*>(png.constData() + at + 8);
+            pixels = qint64(qFromBigEndian<quint32>(data)) * qFromBigEndian<quint32>(data + 4);
+        }
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            break;
+    }
+    if (pixels <= 0 || pixels > kMaxPicturePixels)
+        return QPixmap();
+    QImage image;
+    if (!image.loadFromData(png, "PNG"))
+        return QPixmap();
+    return QPixmap::fromImage(image);
+}
+
+TTypeDescriptor TInStream::readTypeDescriptor()
+{
+    char c[4];
+    take(c, 4);
+    return TTypeDescriptor(c[0], c[1], c[2], c[3]);
+}
+
+quint64 TInStream::readIdentity()
+{
+    quint64 v;
+    take(&v, 8);
+    return qFromLittleEndian(v);
+}
+
+qint32 TInStream::readParagraphID()
+{
+    const qint32 id = readInt();
+    return keepParagraphIDs_ ? id : 0;
+}
+
+qint32 TInStream::readCount(int minBytesPerItem)
+{
+    const qint32 n = readInt();
+    if (n < 0 || qint64(n) * qMax(minBytesPerItem, 1) > bytesLeft())
+        throw TIOException("a count exceeds the bytes left");
+    return n;
+}
+
+qint32 TInStream::readGroupLength()
+{
+    return readCount(4);
+}
+
+qint64 TInStream::readFrameEnd()
+{
+    const qint64 at = pos();
+    const qint32 length = readInt();
+    if (length < 4 || length - 4 > bytesLeft())
+        throw TIOException("an element length exceeds the bytes left");
+    return at + length;
+}
+
+EElement* TInStream::makeElement(const TTypeDescriptor& tag, bool& madeBlock)
+{
+    TEditorFactory* editor = TEditorFactory::getInstance();
+    for (TElementFactory* factory : factories_) {
+        if (EElement* e = factory->makeElement(tag)) {
+            madeBlock = factory == editor && editor->madeCharacterBlock();
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
+{
+    const qint64 end = readFrameEnd();
+    bool madeBlock = false;
+    EElement* e = ends_.size() < kMaxDepth ? makeElement(tag, madeBlock) : nullptr;
+    if (e) {
+        ends_.append(end);
+        const int referenceMark = referenceLog_.size();
+        const std::size_t changeMark = resolver_.changeCount();
+        const std::size_t requestMark = resolver_.requestCount();
+        try {
+            e->readFrom(this);
+        } catch (const TIOException&) {
+            // The element is dropped. Whatever it read or looked up by
+            // reference may have been owned by it and die with it, so those
+            // ids are forgotten, as are the links it asked for.
+            for (int i = referenceMark; i < referenceLog_.size(); ++i)
+                references_.remove(referenceLog_[i]);
+            referenceLog_.resize(referenceMark);
+            resolver_.truncate(changeMark, requestMark);
+            e->free();
+            e = nullptr;
+            madeBlock = false;
+        } catch (...) {
+            ends_.removeLast();
+            e->free();
+            throw;
+        }
+        ends_.removeLast();
+    }
+    if (!e)
+        e = new MissingMarker;
+    seekTo(end);
+    // Nested reads moved the flag; it describes the element answered here.
+    TEditorFactory::getInstance()->setBlockFlag(madeBlock);
+    return e;
+}
+
+EElement* TInStream::readElement()
+{
+    const TTypeDescriptor tag = readTypeDescriptor();
+    return readFramedBody(tag);
+}
+
+EElement* TInStream::readReference()
+{
+    const qint32 id = readInt();
+    if (id == 0)
+        return nullptr;
+    auto it = references_.constFind(id);
+    if (it != references_.constEnd()) {
+        referenceLog_.append(id);
+        return it.value();
+    }
+    const TTypeDescriptor tag = readTypeDescriptor();
+    EElement* e = readFramedBody(tag);
+    references_.insert(id, e);
+    referenceLog_.append(id);
+    return e;
+}
+
+void TInStream::readPublisherID(TPublisher* publisher)
+{
+    const quint64 id = readIdentity();
+    if (id != 0)
+        resolver_.publisherChanged(id, publisher);
+}
+
+void TInStream::readSubscriberLink(TSubscriber* subscriber)
+{
+    const quint64 id = readIdentity();
+    if (id != 0)
+        resolver_.resolveChange(id, subscriber);
+}
+
+void TInStream::endRead()
+{
+    resolver_.resolveAll();
+}

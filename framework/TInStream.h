@@ -1,0 +1,113 @@
+// The binary reader of documents and clipboard payloads, the mirror of
+// TOutStream. Every element's reader uses these primitives on its body.
+//
+// The reader is bounded: it keeps the end positions of the elements it is
+// inside, and every primitive, length, count and string size is checked
+// against the bytes left in the innermost element (and the device) before
+// anything is allocated or read. Damaged input throws TIOException; an element
+// whose body cannot be read becomes a MissingMarker and the reader goes on
+// after it, so the rest of the stream survives.
+//
+// The stream reads ahead from its device; nobody else may read or seek the
+// device while the stream lives. The device's position is set back to the
+// stream's own position when the stream is destroyed.
+#pragma once
+
+#include "framework/TResolver.h"
+#include "framework/TTypeDescriptor.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+class QIODevice;
+class QColor;
+class QChar;
+class EElement;
+class EDocument;
+class TElementFactory;
+class TPublisher;
+class TSubscriber;
+
+class TInStream {
+public:
+    // Elements nested deeper than this are skipped as missing markers, so a
+    // crafted stream cannot exhaust the call stack.
+    static constexpr int kMaxDepth = 200;
+
+    // Reads the version at once (a short read throws) and asks the editor
+    // factory first. Files keep paragraph ids, clipboard payloads do not.
+    TInStream(QIODevice* device, bool keepParagraphIDs);
+    ~TInStream();
+    TInStream(const TInStream&) = delete;
+    TInStream& operator=(const TInStream&) = delete;
+
+    int getVersion() const { return version_; }
+    void setDocument(EDocument* document) { document_ = document; }
+    EDocument* getDocument() const { return document_; }
+    void addFactory(TElementFactory* factory);
+    void removeFactory(TElementFactory* factory);
+
+    qint32 readInt();
+    qint16 readShort();
+    char readChar();
+    bool readBoolean();
+    float readFloat();
+    double readDouble();
+    QChar readQChar();
+    QString readQString(); // a negative count reads as the empty string
+    QColor readColor();    // always opaque
+    void readBytes(unsigned char* bytes, int n);
+    QPixmap readPixmap();  // undecodable picture data gives a null pixmap
+    TTypeDescriptor readTypeDescriptor();
+    quint64 readIdentity();
+    qint32 readParagraphID(); // 0 unless ids are kept; four bytes either way
+
+    // A group's element count; negative counts and counts that cannot fit in
+    // the bytes left (4 bytes at least per item) throw.
+    qint32 readGroupLength();
+    // Any other stored count: throws unless 0 <= n and n * minBytesPerItem fits
+    // in the bytes left. Use it before reserving room for n items.
+    qint32 readCount(int minBytesPerItem);
+    EElement* readElement();   // never null; the caller owns the element
+    EElement* readReference(); // null for id 0; the same object for the same id
+    void readPublisherID(TPublisher* publisher);
+    void readSubscriberLink(TSubscriber* subscriber);
+    // Re-links publishers and subscribers; call once after the whole read.
+    void endRead();
+
+    // Framing outside elements (start and end blocks of a file): readFrameEnd
+    // reads an envelope length at the current position and answers the end
+    // position it names, after checking it lies inside the bytes left;
+    // seekTo moves anywhere between the current frame's bounds.
+    qint64 readFrameEnd();
+    void seekTo(qint64 position);
+    qint64 pos() const { return base_ + cursor_; }
+    qint64 bytesLeft() const { return limit() - pos(); }
+
+private:
+    qint64 limit() const { return ends_.isEmpty() ? deviceEnd_ : ends_.last(); }
+    void need(qint64 n) const;
+    void take(void* into, qint64 n);
+    void fill(qint64 want);
+    EElement* readFramedBody(const TTypeDescriptor& tag);
+    EElement* makeElement(const TTypeDescriptor& tag, bool& madeBlock);
+
+    QIODevice* device_;
+    EDocument* document_ = nullptr;
+    qint32 version_ = 0;
+    QVector<TElementFactory*> factories_;
+    QHash<qint32, EElement*> references_;
+    QVector<qint32> referenceLog_; // ids touched, for undoing a failed element
+    TResolver resolver_;
+    bool keepParagraphIDs_;
+
+    QByteArray buffer_;
+    qint64 base_ = 0;   // device position of buffer_[0]
+    qint64 cursor_ = 0; // read position inside buffer_
+    qint64 deviceEnd_ = 0;
+    QVector<qint64> ends_; // end positions of the open elements, innermost last
+};

@@ -1,0 +1,42 @@
+// Base of every command: an undo step that knows the view it acts in and
+// whether it can be undone. The view pushes undoable commands on its undo stack
+// (which runs redo at once) and runs the others once and deletes them.
+#pragma once
+
+#include <QString>
+#include <QUndoCommand>
+#include <boost/shared_ptr.hpp>
+
+class QTarvolinWidget;
+class ESelection;
+class EParagraph;
+
+class TTarvolinCommand : public QUndoCommand {
+public:
+    // The view is the one the selection is installed in; the selection must
+    // not be null.
+    TTarvolinCommand(const QString& text, const boost::shared_ptr<ESelection>& selection,
+                     QUndoCommand* parent = nullptr);
+    // For commands that do not act through a text selection.
+    explicit TTarvolinCommand(const QString& text, QUndoCommand* parent = nullptr);
+    ~TTarvolinCommand() override;
+
+    void undo() override;
+    void redo() override = 0;
+    int id() const override = 0;
+    virtual bool canUndo() const;
+
+    // Makes the selection the view's current one with the final flag set, so a
+    // finished change lets the new selection react, then clears the layout hint.
+    void setSelection(const boost::shared_ptr<ESelection>& selection);
+    void setLayoutHint(EParagraph* paragraph) { layoutHint_ = paragraph; }
+    EParagraph* getLayoutHint() const { return layoutHint_; }
+    QTarvolinWidget* getView() const { return view_; }
+
+protected:
+    void setView(QTarvolinWidget* view) { view_ = view; }
+
+private:
+    QTarvolinWidget* view_ = nullptr;
+    EParagraph* layoutHint_ = nullptr;
+};

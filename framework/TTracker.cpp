@@ -1,0 +1,4 @@
+// Out-of-line anchor of the tracker base.
+#include "framework/TTracker.h"
+
+TTracker::~TTracker() = default;

@@ -1,0 +1,29 @@
+// The crossed box of a missing element: the default box frame of the current
+// size level, standing on the baseline.
+#include "math/MissingMarker.h"
+
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+
+void MissingMarker::writeToText(TextStream* out) { out->writeString("missing"); }
+
+void MissingMarker::computeLayout(EGraphics* g)
+{
+    const QRect frame = g->defaultBoxFrame();
+    coreAscent = frame.top();
+    coreDescent = 0;
+    coreWidth = 2 * frame.right();
+    changed = false;
+    resetToCore();
+}
+
+void MissingMarker::draw(EGraphics* g)
+{
+    const QPoint topLeft(basepoint.x(), basepoint.y() + coreAscent);
+    const QPoint bottomRight(basepoint.x() + coreWidth, basepoint.y() + coreDescent);
+    g->drawRect(QRect(topLeft, bottomRight));
+    g->movePen(topLeft);
+    g->drawLineTo(bottomRight);
+    g->movePen(QPoint(topLeft.x(), bottomRight.y()));
+    g->drawLineTo(QPoint(bottomRight.x(), topLeft.y()));
+}

@@ -1,0 +1,25 @@
+// The element that stands in for one that cannot be read: an unknown tag, an
+// unreadable body or a stored calculation placeholder. It sits on a line like
+// any structure, drawn as a crossed box; it has no slots and no data, and
+// saving it writes the tag "Miss" with an empty body, so it stays a marker.
+#pragma once
+
+#include "document/EStructComp.h"
+
+class MissingMarker : public EStructComp {
+public:
+    MissingMarker() = default;
+
+    EElement* clone(TResolver*) override { return new MissingMarker; }
+    TTypeDescriptor variety() const override { return gTagMiss; }
+    void writeTo(TOutStream*) override {}
+    void readFrom(TInStream*) override {}
+    void writeToText(TextStream* out) override;
+
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    // The marker has no calculable meaning; its lexeme code keeps the math
+    // grammar from ever asking for its tree.
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    int getLexemeCode() const override { return 0; }
+};
