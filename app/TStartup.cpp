@@ -13,6 +13,7 @@
 #include "export/TeXNameInfo.h"
 #include "framework/TClipboard.h"
 #include "framework/TPublisher.h"
+#include "math/MConstructs.h"
 
 const std::vector<TStartup::Step>& TStartup::staticTableSteps()
 {
@@ -20,6 +21,7 @@ const std::vector<TStartup::Step>& TStartup::staticTableSteps()
         {"TeXCharInfo::init", &TeXCharInfo::init},
         {"TeXNameInfo::init", &TeXNameInfo::init},
         {"TPublisher::init", &TPublisher::init},
+        {"MConstructs::registerMakers", &MConstructs::registerMakers},
         {"DCurve::initDCurve", &DCurve::initDCurve},
         {"DDrawingEnvironment::init", &DDrawingEnvironment::init},
     };

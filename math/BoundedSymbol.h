@@ -1,0 +1,79 @@
+// A big operator symbol with a lower bound centred under it and an upper bound
+// centred over it: the summation and the product. The expression they apply
+// to is whatever follows them on the line.
+#pragma once
+
+#include "document/EGraphics.h"
+#include "document/EStructComp.h"
+
+class BoundedSymbol : public EStructComp {
+public:
+    ~BoundedSymbol() override;
+
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+
+    ECompList* getComponentList(int i) const override;
+    int getComponentListCount() const override { return 2; }
+    ECompList* before(ECompList* list) override;
+    ECompList* after(ECompList* list) override;
+    ECompList* above(ECompList* list) override;
+    ECompList* below(ECompList* list) override;
+    void setDownSize(short level) override;
+    bool wantsToGrab() const override { return true; }
+
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    void draw(EGraphics* g) override;
+
+    virtual QChar getSymbol() const = 0;
+    virtual char const* getTextFormOfSymbol() const = 0;
+    virtual void writeTeXName(ETeXStream* out) const = 0;
+
+    ECompList* getLowerBound() const { return lower; }
+    ECompList* getUpperBound() const { return upper; }
+
+protected:
+    BoundedSymbol(ECompList* upper, ECompList* lower);
+
+    ECompList* lower;
+    ECompList* upper;
+    short ownLevel = 0;
+    EBigCharData symbol;
+    int spacing = 0;
+};
+
+class Summation : public BoundedSymbol {
+public:
+    static char const* const gTextFormOfSymbol;
+
+    Summation() : BoundedSymbol(nullptr, nullptr) {}
+    Summation(ECompList* upper, ECompList* lower) : BoundedSymbol(upper, lower) {}
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagSumm; }
+    int getLexemeCode() const override { return 6; }
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    QChar getSymbol() const override { return QChar(0x2211); }
+    char const* getTextFormOfSymbol() const override { return gTextFormOfSymbol; }
+    void writeTeXName(ETeXStream* out) const override;
+};
+
+// Read only from files: no grammar rule takes it, so it never parses.
+class Product : public BoundedSymbol {
+public:
+    static char const* const gTextFormOfSymbol;
+
+    Product() : BoundedSymbol(nullptr, nullptr) {}
+    Product(ECompList* upper, ECompList* lower) : BoundedSymbol(upper, lower) {}
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagProd; }
+    int getLexemeCode() const override { return 7; }
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    QChar getSymbol() const override { return QChar(0x03A0); }
+    char const* getTextFormOfSymbol() const override { return gTextFormOfSymbol; }
+    void writeTeXName(ETeXStream* out) const override;
+};

@@ -1,0 +1,129 @@
+// The placeholder's message is a component list the caret never enters; it is
+// not reported as a slot, so size levels do not reach it either.
+#include "math/ECalculationPlaceholder.h"
+
+#include "app/QTarvolinWidget.h"
+#include "document/ECompList.h"
+#include "document/ETextContainer.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "math/MSlot.h"
+
+namespace {
+ECalculationPlaceholder::ResultCommandMaker& resultCommandMaker()
+{
+    static ECalculationPlaceholder::ResultCommandMaker maker;
+    return maker;
+}
+}
+
+void ECalculationPlaceholder::setResultCommandMaker(ResultCommandMaker maker)
+{
+    resultCommandMaker() = std::move(maker);
+}
+
+void ECalculationPlaceholder::Handle::calculationDone(ScriptNode* result) const
+{
+    if (ECalculationPlaceholder* p = get())
+        p->calculationDone(result);
+}
+
+void ECalculationPlaceholder::Handle::calculationCanceled() const
+{
+    if (ECalculationPlaceholder* p = get())
+        p->calculationCanceled();
+}
+
+ECalculationPlaceholder::ECalculationPlaceholder(QTarvolinWidget* view)
+    : view(view), working(true), link(std::make_shared<ECalculationPlaceholder*>(this))
+{
+    setMessage(QStringLiteral("Working..."));
+}
+
+ECalculationPlaceholder::ECalculationPlaceholder() : link(std::make_shared<ECalculationPlaceholder*>(this))
+{
+    setMessage(QStringLiteral("Canceled"));
+}
+
+ECalculationPlaceholder::~ECalculationPlaceholder()
+{
+    *link = nullptr;
+    delete messageList;
+}
+
+void ECalculationPlaceholder::setMessage(QString const& text)
+{
+    delete messageList;
+    messageList = MSlot::adopt(new ECompList(text), this, kGrayFrameBox);
+}
+
+QString ECalculationPlaceholder::message() const
+{
+    return messageList->stringForm();
+}
+
+EElement* ECalculationPlaceholder::clone(TResolver*)
+{
+    auto* copy = new ECalculationPlaceholder();
+    copy->view = view;
+    return copy;
+}
+
+void ECalculationPlaceholder::writeToText(TextStream* out)
+{
+    out->writeString("Calculation");
+}
+
+void ECalculationPlaceholder::exportToTeX(ETeXStream* out)
+{
+    out->writeString("Calculation");
+}
+
+void ECalculationPlaceholder::invalidateLayout()
+{
+    messageList->invalidateLayout();
+    changed = true;
+}
+
+void ECalculationPlaceholder::calculationDone(ScriptNode* result)
+{
+    auto* parent = dynamic_cast<ETextContainer*>(getParent());
+    if (!parent || !working || !view || !resultCommandMaker())
+        return;
+    int i = parent->indexOf(this);
+    if (i < 0)
+        return;
+    working = false;
+    if (TTarvolinCommand* command = resultCommandMaker()(parent->rangeToSelection(i, i + 1), result))
+        view->postCommand(command);
+}
+
+void ECalculationPlaceholder::calculationCanceled()
+{
+    if (!working)
+        return;
+    working = false;
+    setMessage(QStringLiteral("Canceled"));
+    markChanged(true);
+}
+
+void ECalculationPlaceholder::computeLayout(EGraphics* g)
+{
+    messageList->computeLayout(g);
+    coreAscent = messageList->getAscent();
+    coreDescent = messageList->getDescent();
+    coreWidth = messageList->getWidth();
+    changed = false;
+    resetToCore();
+}
+
+void ECalculationPlaceholder::setBasepoint(QPoint const& p)
+{
+    ELineLayout::setBasepoint(p);
+    messageList->setBasepoint(basepoint);
+}
+
+void ECalculationPlaceholder::draw(EGraphics* g)
+{
+    messageList->draw(g);
+}

@@ -1,0 +1,84 @@
+// The stand-in for a pending calculation's result: it reads "Working..." until
+// the result replaces it, or "Canceled" when the calculation is cancelled. The
+// calculation reaches it only through a Handle, which goes dead when the
+// placeholder is deleted, and a placeholder that has left the document ignores
+// a late result.
+#pragma once
+
+#include "document/EStructComp.h"
+
+#include "app/QTarvolinWidget.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QTarvolinWidget;
+class ScriptNode;
+
+class ECalculationPlaceholder : public EStructComp {
+public:
+    // The command that lays a result into the document in place of a range
+    // (the calculation core installs it).
+    using ResultCommandMaker =
+        std::function<TTarvolinCommand*(boost::shared_ptr<EEditorSelection> range, ScriptNode* result)>;
+    static void setResultCommandMaker(ResultCommandMaker maker);
+
+    // What a calculation keeps of its placeholder: calls that arrive after the
+    // placeholder was deleted do nothing.
+    class Handle {
+    public:
+        Handle() = default;
+        bool isAlive() const { return link_ && *link_; }
+        ECalculationPlaceholder* get() const { return link_ ? *link_ : nullptr; }
+        void calculationDone(ScriptNode* result) const;
+        void calculationCanceled() const;
+
+    private:
+        friend class ECalculationPlaceholder;
+        explicit Handle(std::shared_ptr<ECalculationPlaceholder*> link) : link_(std::move(link)) {}
+        std::shared_ptr<ECalculationPlaceholder*> link_;
+    };
+
+    explicit ECalculationPlaceholder(QTarvolinWidget* view);
+    // No view and no calculation behind it: it reads "Canceled".
+    ECalculationPlaceholder();
+    ~ECalculationPlaceholder() override;
+
+    // A copy has no calculation that could ever report to it, so it reads
+    // "Canceled" rather than "Working..." forever.
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagCalc; }
+    void writeTo(TOutStream*) override {}
+    void readFrom(TInStream*) override {}
+    void readFromLegacy(TLegacyInStream*) override {}
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+    int getLexemeCode() const override { return 0; }
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    void setDownSize(short) override {}
+    void invalidateLayout() override;
+
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    void draw(EGraphics* g) override;
+
+    QTarvolinWidget* getView() const { return view; }
+    Handle handle() const { return Handle(link); }
+    QString message() const;
+    bool isWorking() const { return working; }
+
+    // Both run on the GUI thread. A placeholder outside any container (its
+    // insertion undone, or deleted by the user and kept for undo) ignores
+    // them.
+    void calculationDone(ScriptNode* result);
+    void calculationCanceled();
+
+private:
+    void setMessage(QString const& text);
+
+    QPointer<QTarvolinWidget> view;
+    ECompList* messageList = nullptr;
+    bool working = false;
+    std::shared_ptr<ECalculationPlaceholder*> link;
+};

@@ -1,0 +1,96 @@
+// The exponent's baseline sits at the top of its base (or at the default
+// height of a character of the base's size, whichever is higher), lowered by a
+// quarter of the exponent's own ascent.
+#include "math/Exponent.h"
+
+#include "document/ECharacterComp.h"
+#include "document/EGraphics.h"
+#include "document/EStyleDictionary.h"
+#include "document/EStyleEntry.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "math/MSlot.h"
+
+#include <algorithm>
+
+Exponent::Exponent() : MOneSlotConstruct(nullptr) {}
+
+Exponent::Exponent(ECompList* exponent) : MOneSlotConstruct(exponent) {}
+
+Exponent::Exponent(QChar c) : MOneSlotConstruct(nullptr)
+{
+    slot->appendElement(gStyles->findEntry(3)->getComponent(c));
+}
+
+EElement* Exponent::clone(TResolver* resolver)
+{
+    return new Exponent(MSlot::clone(slot, resolver));
+}
+
+void Exponent::writeToText(TextStream* out)
+{
+    out->writeCharacter('^');
+    MSlot::writeParenthesized(slot, out);
+}
+
+void Exponent::exportToTeX(ETeXStream* out)
+{
+    out->writeCharacter('^');
+    MSlot::exportToTeX(slot, out, true);
+}
+
+bool Exponent::hasHTMLForm() const
+{
+    return slot->hasHTMLForm();
+}
+
+QByteArray Exponent::HTMLForm() const
+{
+    return "<sup>" + slot->HTMLForm() + "</sup>";
+}
+
+void Exponent::setDownSize(short level)
+{
+    slot->setDownSize(short(level + 2));
+}
+
+int Exponent::getLexemeCode() const
+{
+    if (slot->getCount() == 1) {
+        QChar c = slot->getComponent(0)->getCharacter();
+        if (c == QLatin1Char('+'))
+            return 9;
+        if (c == QLatin1Char('-'))
+            return 10;
+    }
+    return 1;
+}
+
+void Exponent::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
+{
+    slot->computeLayout(g);
+    coreWidth = slot->getWidth();
+    int a = slot->getAscent();
+    int r = -(a / 4);
+    int h;
+    {
+        MSlot::LevelScope level(g, short(slot->getDownSize() - 2));
+        h = g->defaultHeight();
+    }
+    raise = previous ? r + std::min(h, previous->getAscent()) : h + r;
+    coreAscent = raise + a;
+    coreDescent = 0;
+    changed = false;
+    resetToCore();
+}
+
+void Exponent::setBasepoint(QPoint const& p)
+{
+    ELineLayout::setBasepoint(p);
+    slot->setBasepoint(QPoint(basepoint.x(), basepoint.y() + raise));
+}
+
+void Exponent::draw(EGraphics* g)
+{
+    slot->draw(g);
+}

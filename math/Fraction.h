@@ -1,0 +1,55 @@
+// The numerator-over-denominator construct. It stands vertically (numerator
+// centred over a bar over the denominator) or linearly (numerator, slash,
+// denominator on one baseline); the default format decides by the paragraph,
+// so a fraction in running text reads linearly.
+#pragma once
+
+#include "document/EStructComp.h"
+
+class Fraction : public EStructComp {
+public:
+    enum Format : short { kVertical = 0, kLinear = 1, kByParagraph = 2 };
+
+    Fraction();
+    Fraction(ECompList* numerator, ECompList* denominator);
+    ~Fraction() override;
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagFrac; }
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+    bool hasHTMLForm() const override;
+    QByteArray HTMLForm() const override;
+
+    ECompList* getComponentList(int i) const override;
+    int getComponentListCount() const override { return 2; }
+    ECompList* before(ECompList* list) override;
+    ECompList* after(ECompList* list) override;
+    ECompList* above(ECompList* list) override;
+    ECompList* below(ECompList* list) override;
+    bool wantsToGrab() const override { return true; }
+
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    void draw(EGraphics* g) override;
+
+    bool hasVerticalFormat() const;
+    short getFormat() const { return format; }
+    void setFormat(short f) { format = f; }
+    ECompList* getNumerator() const { return numerator; }
+    ECompList* getDenominator() const { return denominator; }
+
+private:
+    ECompList* numerator;
+    ECompList* denominator;
+    short format = kByParagraph;
+    // Results of the last layout pass.
+    bool vertical = true;
+    int spacing = 0;
+    int midline = 0;
+    int slashWidth = 0;
+};

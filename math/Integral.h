@@ -1,0 +1,56 @@
+// The integral: a big integral sign, the integrand, the letter d and the
+// variable, with optional lower and upper limits set to the right of the
+// sign. The limits straddle the sign's ends in displayed math and stay within
+// its height in running text.
+#pragma once
+
+#include "document/EGraphics.h"
+#include "document/EStructComp.h"
+
+class Integral : public EStructComp {
+public:
+    Integral();
+    Integral(ECompList* integrand, ECompList* variable);
+    Integral(ECompList* integrand, ECompList* variable, ECompList* upper, ECompList* lower);
+    ~Integral() override;
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagInte; }
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+
+    ECompList* getComponentList(int i) const override;
+    int getComponentListCount() const override { return 4; }
+    ECompList* before(ECompList* list) override;
+    ECompList* after(ECompList* list) override;
+    ECompList* above(ECompList* list) override;
+    ECompList* below(ECompList* list) override;
+    void setDownSize(short level) override;
+    bool wantsToGrab() const override { return true; }
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    void draw(EGraphics* g) override;
+
+    ECompList* getIntegrand() const { return integrand; }
+    ECompList* getVariable() const { return variable; }
+    ECompList* getLowerLimit() const { return lower; }
+    ECompList* getUpperLimit() const { return upper; }
+
+private:
+    ECompList* integrand;
+    ECompList* variable;
+    ECompList* lower;
+    ECompList* upper;
+    EBigCharData sign;
+    // Results of the last layout pass.
+    int overhang = 0;
+    int integrandOffset = 0;
+    int upperBaseline = 0;
+    int lowerBaseline = 0;
+    int dOffset = 0;
+    int variableOffset = 0;
+};

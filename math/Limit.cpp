@@ -1,0 +1,117 @@
+// Limit layout: the approach's top lies s under the name's bottom, both
+// centred in the wider of the two.
+#include "math/Limit.h"
+
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "framework/TInStream.h"
+#include "math/MSlot.h"
+
+#include <algorithm>
+
+Limit::Limit() : Limit(nullptr, nullptr) {}
+
+Limit::Limit(ECompList* a) : Limit(nullptr, a) {}
+
+Limit::Limit(ECompList* n, ECompList* a)
+    : approach(MSlot::adopt(a, this, kGrayFrameBox)),
+      name(MSlot::adopt(n ? n : new ECompList(QStringLiteral("lim")), this, kGrayFrameBox))
+{
+}
+
+Limit::~Limit()
+{
+    delete approach;
+    delete name;
+}
+
+EElement* Limit::clone(TResolver* resolver)
+{
+    ECompList* a = MSlot::clone(approach, resolver);
+    ECompList* n = nullptr;
+    try {
+        n = MSlot::clone(name, resolver);
+    } catch (...) {
+        delete a;
+        throw;
+    }
+    return new Limit(n, a);
+}
+
+void Limit::writeTo(TOutStream* out)
+{
+    approach->writeTo(out);
+    name->writeTo(out);
+}
+
+void Limit::readFrom(TInStream* in)
+{
+    short level = name->getDownSize();
+    approach->readFrom(in);
+    if (in->getVersion() >= 2200) {
+        delete name;
+        name = new ECompList();
+        name->setDownSize(level);
+        name->setParent(this);
+        name->readFrom(in);
+    }
+    MSlot::adopt(name, this, kGrayFrameBox);
+}
+
+void Limit::writeToText(TextStream* out)
+{
+    // The approach is part of the limit's meaning; without it the plain
+    // text could not be read back as the same limit.
+    out->writeString("lim_(");
+    approach->writeToText(out);
+    out->writeString(") ");
+}
+
+void Limit::exportToTeX(ETeXStream* out)
+{
+    out->writeString("\\lim_");
+    MSlot::exportToTeX(approach, out, true);
+}
+
+ECompList* Limit::getComponentList(int i) const
+{
+    return i == 0 ? approach : (i == 1 ? name : nullptr);
+}
+
+void Limit::setDownSize(short level)
+{
+    name->setDownSize(level);
+    approach->setDownSize(short(level + 1));
+}
+
+void Limit::computeLayout(EGraphics* g)
+{
+    name->computeLayout(g);
+    approach->computeLayout(g);
+    coreAscent = name->getAscent();
+    coreDescent = name->getDescent();
+    {
+        MSlot::LevelScope level(g, name);
+        spacing = g->spacing();
+    }
+    coreDescent += spacing + approach->getHeight();
+    coreWidth = std::max(name->getWidth(), approach->getWidth());
+    changed = false;
+    resetToCore();
+}
+
+void Limit::setBasepoint(QPoint const& p)
+{
+    ELineLayout::setBasepoint(p);
+    int x0 = basepoint.x(), y0 = basepoint.y(), W = coreWidth;
+    name->setBasepoint(QPoint(x0 + (W - name->getWidth()) / 2, y0));
+    approach->setBasepoint(QPoint(x0 + (W - approach->getWidth()) / 2,
+                                  y0 + spacing + name->getDescent() - approach->getAscent()));
+}
+
+void Limit::draw(EGraphics* g)
+{
+    name->draw(g);
+    approach->draw(g);
+}

@@ -1,0 +1,43 @@
+// The limit operator: a name ("lim" unless a file says otherwise) with the
+// approach centred under it, one size level smaller. The expression whose
+// limit is taken follows the construct on the line.
+#pragma once
+
+#include "document/EStructComp.h"
+
+class Limit : public EStructComp {
+public:
+    Limit();
+    explicit Limit(ECompList* approach);
+    Limit(ECompList* name, ECompList* approach);
+    ~Limit() override;
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagLimi; }
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+
+    ECompList* getComponentList(int i) const override;
+    int getComponentListCount() const override { return 2; }
+    ECompList* before(ECompList* list) override { return list ? nullptr : approach; }
+    ECompList* after(ECompList* list) override { return list ? nullptr : approach; }
+    ECompList* above(ECompList* list) override { return list ? nullptr : approach; }
+    ECompList* below(ECompList* list) override { return list ? nullptr : approach; }
+    void setDownSize(short level) override;
+    int getLexemeCode() const override { return 4; }
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    void draw(EGraphics* g) override;
+
+    ECompList* getApproach() const { return approach; }
+    ECompList* getName() const { return name; }
+
+private:
+    ECompList* approach;
+    ECompList* name;
+    int spacing = 0;
+};

@@ -1,0 +1,40 @@
+// One maker per stored tag; "Calc" has none on purpose, so a stored pending
+// calculation reads back as a missing marker.
+#include "math/MConstructs.h"
+
+#include "framework/TEditorFactory.h"
+#include "math/BoundedSymbol.h"
+#include "math/Exponent.h"
+#include "math/Fraction.h"
+#include "math/Integral.h"
+#include "math/Limit.h"
+#include "math/MathMarker.h"
+#include "math/Overbar.h"
+#include "math/Overscript.h"
+#include "math/PrimeMarker.h"
+#include "math/SquareRoot.h"
+#include "math/Subscript.h"
+
+namespace {
+template <class T>
+EElement* make()
+{
+    return new T;
+}
+}
+
+void MConstructs::registerMakers()
+{
+    TEditorFactory::registerMaker(gTagMark, &make<MathMarker>);
+    TEditorFactory::registerMaker(gTagFrac, &make<Fraction>);
+    TEditorFactory::registerMaker(gTagExpo, &make<Exponent>);
+    TEditorFactory::registerMaker(gTagSubs, &make<Subscript>);
+    TEditorFactory::registerMaker(gTagOBar, &make<Overbar>);
+    TEditorFactory::registerMaker(gTagPrim, &make<PrimeMarker>);
+    TEditorFactory::registerMaker(gTagOScr, &make<Overscript>);
+    TEditorFactory::registerMaker(gTagInte, &make<Integral>);
+    TEditorFactory::registerMaker(gTagSumm, &make<Summation>);
+    TEditorFactory::registerMaker(gTagProd, &make<Product>);
+    TEditorFactory::registerMaker(gTagRadi, &make<SquareRoot>);
+    TEditorFactory::registerMaker(gTagLimi, &make<Limit>);
+}

@@ -1,0 +1,26 @@
+// The base of the constructs that decorate one slot of their own (exponent,
+// subscript, overbar, accent): the slot's ownership, storage and navigation.
+#pragma once
+
+#include "document/EStructComp.h"
+
+class MOneSlotConstruct : public EStructComp {
+public:
+    ~MOneSlotConstruct() override;
+
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    ECompList* getComponentList(int i) const override { return i == 0 ? slot : nullptr; }
+    int getComponentListCount() const override { return 1; }
+    ECompList* before(ECompList* list) override { return list ? nullptr : slot; }
+    ECompList* after(ECompList* list) override { return list ? nullptr : slot; }
+    ECompList* above(ECompList* list) override { return list ? nullptr : slot; }
+    ECompList* below(ECompList* list) override { return list ? nullptr : slot; }
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+
+    ECompList* getSlot() const { return slot; }
+
+protected:
+    explicit MOneSlotConstruct(ECompList* list);
+    ECompList* slot;
+};

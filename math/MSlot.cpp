@@ -1,0 +1,93 @@
+// Slot helpers shared by the constructs.
+#include "math/MSlot.h"
+
+#include "document/ECharacterComp.h"
+#include "document/EGraphics.h"
+#include "document/EStructComp.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+
+#if __has_include("document/EParagraph.h")
+#include "document/EParagraph.h"
+#include "document/EParFormat.h"
+#define TARVOLIN_HAS_PARAGRAPHS 1
+#endif
+
+namespace MSlot {
+
+ECompList* make(EStructComp* owner, ELineLayout::BoxVisType boxType)
+{
+    return adopt(nullptr, owner, boxType);
+}
+
+ECompList* adopt(ECompList* list, EStructComp* owner, ELineLayout::BoxVisType boxType)
+{
+    if (!list)
+        list = new ECompList();
+    list->setParent(owner);
+    list->setBoxType(boxType);
+    return list;
+}
+
+ECompList* clone(ECompList* list, TResolver* resolver)
+{
+    return static_cast<ECompList*>(list->clone(resolver));
+}
+
+bool allowsVerticalFormat(EStructComp const* construct)
+{
+#ifdef TARVOLIN_HAS_PARAGRAPHS
+    if (EParagraph* paragraph = construct->getParagraph())
+        return paragraph->getFormat()->allowsVerticalFormat();
+#else
+    (void)construct;
+#endif
+    return true;
+}
+
+void writeText(ECompList* list, TextStream* out)
+{
+    list->writeToText(out);
+}
+
+void writeParenthesized(ECompList* list, TextStream* out)
+{
+    bool parenthesize = list->containsSeparator();
+    if (parenthesize)
+        out->writeCharacter('(');
+    list->writeToText(out);
+    if (parenthesize)
+        out->writeCharacter(')');
+}
+
+void exportToTeX(ECompList* list, ETeXStream* out, bool braced)
+{
+    if (braced)
+        out->setBraceFlag();
+    bool braces = out->takeBraceFlag();
+    out->startGroup(braces);
+    for (ETextComp* c : list->getElements()) {
+        if (c->isCharacter())
+            out->writeComponent(c->getCharacter(), c->getStyle());
+        else
+            c->exportToTeX(out);
+    }
+    out->endGroup(braces);
+}
+
+LevelScope::LevelScope(EGraphics* g, ECompList const* list) : g_(g)
+{
+    g_->pushDownSize(list->getDownSize());
+}
+
+LevelScope::LevelScope(EGraphics* g, short level) : g_(g)
+{
+    g_->pushDownSize(level);
+}
+
+LevelScope::~LevelScope()
+{
+    g_->popDownSize();
+}
+
+}

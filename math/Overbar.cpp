@@ -1,0 +1,76 @@
+// The bar stands 2s above the slot's top, s being the spacing at its level.
+#include "math/Overbar.h"
+
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "math/MSlot.h"
+
+Overbar::Overbar() : MOneSlotConstruct(nullptr) {}
+
+Overbar::Overbar(ECompList* contents) : MOneSlotConstruct(contents) {}
+
+EElement* Overbar::clone(TResolver* resolver)
+{
+    return new Overbar(MSlot::clone(slot, resolver));
+}
+
+void Overbar::writeToText(TextStream* out)
+{
+    out->writeString("Conjugate(");
+    slot->writeToText(out);
+    out->writeCharacter(')');
+}
+
+void Overbar::exportToTeX(ETeXStream* out)
+{
+    out->writeString("\\overline");
+    MSlot::exportToTeX(slot, out, true);
+}
+
+bool Overbar::hasHTMLForm() const
+{
+    return slot->hasHTMLForm();
+}
+
+QByteArray Overbar::HTMLForm() const
+{
+    return "<span style=\"text-decoration: overline;\">" + slot->HTMLForm() + "</span>";
+}
+
+bool Overbar::wantsToGrab() const
+{
+    return slot->isEmpty();
+}
+
+bool Overbar::canReduce() const
+{
+    return !slot->isEmpty();
+}
+
+void Overbar::computeLayout(EGraphics* g)
+{
+    slot->computeLayout(g);
+    coreWidth = slot->getWidth();
+    coreDescent = slot->getDescent();
+    {
+        MSlot::LevelScope level(g, slot);
+        barOffset = slot->getAscent() - 2 * g->spacing();
+    }
+    coreAscent = barOffset - 2;
+    changed = false;
+    resetToCore();
+}
+
+void Overbar::setBasepoint(QPoint const& p)
+{
+    ELineLayout::setBasepoint(p);
+    slot->setBasepoint(basepoint);
+}
+
+void Overbar::draw(EGraphics* g)
+{
+    slot->draw(g);
+    g->movePen(QPoint(basepoint.x(), basepoint.y() + barOffset));
+    g->drawLineTo(QPoint(basepoint.x() + coreWidth, basepoint.y() + barOffset));
+}

@@ -1,0 +1,27 @@
+// A bar over a slot (the conjugate in plain text). Made by the accent dialog's
+// bar choice or read from files.
+#pragma once
+
+#include "math/MOneSlotConstruct.h"
+
+class Overbar : public MOneSlotConstruct {
+public:
+    Overbar();
+    explicit Overbar(ECompList* contents);
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagOBar; }
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+    bool hasHTMLForm() const override;
+    QByteArray HTMLForm() const override;
+    bool wantsToGrab() const override;
+    bool canReduce() const override;
+
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    void draw(EGraphics* g) override;
+
+private:
+    int barOffset = 0;
+};

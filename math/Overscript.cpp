@@ -1,0 +1,119 @@
+// The accent sits s above the slot's top and is centred over it; a slot
+// narrower than its accent is moved right under it.
+#include "math/Overscript.h"
+
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+#include "math/MSlot.h"
+#include "math/MakeOverscriptDialog.h"
+#include "math/Overbar.h"
+
+Overscript::Overscript() : MOneSlotConstruct(nullptr), accent(QChar(0)) {}
+
+Overscript::Overscript(ECompList* contents, QChar accent) : MOneSlotConstruct(contents), accent(accent) {}
+
+EElement* Overscript::clone(TResolver* resolver)
+{
+    return new Overscript(MSlot::clone(slot, resolver), accent);
+}
+
+void Overscript::writeTo(TOutStream* out)
+{
+    slot->writeTo(out);
+    out->writeQChar(accent);
+}
+
+void Overscript::readFrom(TInStream* in)
+{
+    slot->readFrom(in);
+    accent = in->readQChar();
+}
+
+void Overscript::writeToText(TextStream* out)
+{
+    slot->writeToText(out);
+    out->writeQCharacter(accent);
+}
+
+void Overscript::exportToTeX(ETeXStream* out)
+{
+    switch (accent.unicode()) {
+    case '.': out->writeString("\\dot "); break;
+    case '~': out->writeString("\\tilde "); break;
+    case 0x2025: out->writeString("\\ddot "); break;
+    case 0x2038: out->writeString("\\hat "); break;
+    case 0x21C0: out->writeString("\\vec "); break;
+    default: break;
+    }
+    MSlot::exportToTeX(slot, out, true);
+}
+
+bool Overscript::wantsToGrab() const
+{
+    return slot->isEmpty();
+}
+
+bool Overscript::canReduce() const
+{
+    return !slot->isEmpty();
+}
+
+void Overscript::computeLayout(EGraphics* g)
+{
+    slot->computeLayout(g);
+    int w = slot->getWidth();
+    coreDescent = slot->getDescent();
+    {
+        MSlot::LevelScope level(g, slot);
+        g->setStyle(3);
+        EFontBox frame;
+        g->tightFrameChar(accent, frame);
+        int s = g->spacing();
+        accentBaseline = slot->getAscent() - s - frame.bottom;
+        accentOffset = (w - frame.width) / 2;
+        if (w < frame.width) {
+            w = frame.width;
+            accentOffset -= 1;
+        }
+        coreAscent = slot->getAscent() + (frame.top - frame.bottom) - s;
+    }
+    coreWidth = w;
+    changed = false;
+    resetToCore();
+}
+
+void Overscript::setBasepoint(QPoint const& p)
+{
+    ELineLayout::setBasepoint(p);
+    int shift = accentOffset < 0 ? -accentOffset : 0;
+    slot->setBasepoint(QPoint(basepoint.x() + shift, basepoint.y()));
+}
+
+void Overscript::draw(EGraphics* g)
+{
+    slot->draw(g);
+    int x = accentOffset < 0 ? basepoint.x() : basepoint.x() + accentOffset;
+    g->movePen(QPoint(x, basepoint.y() + accentBaseline));
+    MSlot::LevelScope level(g, slot);
+    g->setStyle(3);
+    g->drawText(QString(accent));
+}
+
+EStructComp* Overscript::makeDecoration(QChar accent, QString const& text)
+{
+    auto* list = new ECompList(text);
+    if (accent.unicode() == MakeOverscriptDialog::barAccent_)
+        return new Overbar(list);
+    return new Overscript(list, accent);
+}
+
+EStructComp* Overscript::doCreationDialog(QWidget* parent, QString const& text)
+{
+    MakeOverscriptDialog dialog(text, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return makeDecoration(dialog.accent(), dialog.text());
+}

@@ -1,0 +1,31 @@
+// A prime or double prime, glued to the unit before it and raised from its
+// top like an exponent. It has no slot.
+#pragma once
+
+#include "document/EStructComp.h"
+
+class PrimeMarker : public EStructComp {
+public:
+    PrimeMarker() = default;
+    explicit PrimeMarker(QChar prime) : prime(prime) {}
+
+    EElement* clone(TResolver*) override { return new PrimeMarker(prime); }
+    TTypeDescriptor variety() const override { return gTagPrim; }
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+    int getLexemeCode() const override { return 2; }
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+
+    bool allowsBreak() const override { return false; }
+    void computeLayout(EGraphics* g) override { computeLayoutWithPredecessor(g, nullptr); }
+    void computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous) override;
+    void draw(EGraphics* g) override;
+
+    QChar getPrime() const { return prime; }
+
+private:
+    QChar prime = QChar(0x2032);
+    int raise = 0;
+};

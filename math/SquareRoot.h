@@ -1,0 +1,42 @@
+// The radical: a radicand under a sign drawn with four strokes, and an
+// optional index in the sign's notch; an empty index means a square root.
+#pragma once
+
+#include "document/EStructComp.h"
+
+class SquareRoot : public EStructComp {
+public:
+    SquareRoot();
+    SquareRoot(ECompList* radicand, ECompList* index);
+    ~SquareRoot() override;
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagRadi; }
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+
+    ECompList* getComponentList(int i) const override;
+    int getComponentListCount() const override { return 2; }
+    ECompList* before(ECompList* list) override;
+    ECompList* after(ECompList* list) override;
+    ECompList* above(ECompList* list) override;
+    ECompList* below(ECompList* list) override;
+    void setDownSize(short level) override;
+    bool wantsToGrab() const override { return true; }
+    bool canReduce() const override { return true; }
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    void draw(EGraphics* g) override;
+
+    ECompList* getRadicand() const { return radicand; }
+    ECompList* getIndex() const { return index; }
+
+private:
+    ECompList* radicand;
+    ECompList* index;
+    int spacing = 0;
+};

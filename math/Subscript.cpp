@@ -1,0 +1,71 @@
+// The subscript's ascent is always the default height of its base's size, so
+// a line never gets shorter because of a subscript.
+#include "math/Subscript.h"
+
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "math/MSlot.h"
+
+Subscript::Subscript() : MOneSlotConstruct(nullptr) {}
+
+Subscript::Subscript(ECompList* subscript) : MOneSlotConstruct(subscript) {}
+
+EElement* Subscript::clone(TResolver* resolver)
+{
+    return new Subscript(MSlot::clone(slot, resolver));
+}
+
+void Subscript::writeToText(TextStream* out)
+{
+    out->writeCharacter('_');
+    MSlot::writeParenthesized(slot, out);
+}
+
+void Subscript::exportToTeX(ETeXStream* out)
+{
+    out->writeCharacter('_');
+    MSlot::exportToTeX(slot, out, true);
+}
+
+bool Subscript::hasHTMLForm() const
+{
+    return slot->hasHTMLForm();
+}
+
+QByteArray Subscript::HTMLForm() const
+{
+    return "<sub>" + slot->HTMLForm() + "</sub>";
+}
+
+void Subscript::setDownSize(short level)
+{
+    slot->setDownSize(short(level + 2));
+}
+
+void Subscript::computeLayout(EGraphics* g)
+{
+    slot->computeLayout(g);
+    drop = -(slot->getAscent() / 2);
+    int h;
+    {
+        MSlot::LevelScope level(g, short(slot->getDownSize() - 2));
+        h = g->defaultHeight();
+    }
+    coreAscent = h;
+    coreDescent = slot->getDescent() + drop;
+    coreWidth = slot->getWidth();
+    changed = false;
+    resetToCore();
+}
+
+void Subscript::setBasepoint(QPoint const& p)
+{
+    ELineLayout::setBasepoint(p);
+    slot->setBasepoint(QPoint(basepoint.x(), basepoint.y() + drop));
+}
+
+void Subscript::draw(EGraphics* g)
+{
+    slot->draw(g);
+}

@@ -1,0 +1,29 @@
+// A subscript: glued to the unit before it, lowered by half its own height,
+// two size levels smaller than its base.
+#pragma once
+
+#include "math/MOneSlotConstruct.h"
+
+class Subscript : public MOneSlotConstruct {
+public:
+    Subscript();
+    explicit Subscript(ECompList* subscript);
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagSubs; }
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+    bool hasHTMLForm() const override;
+    QByteArray HTMLForm() const override;
+    void setDownSize(short level) override;
+    bool wantsToGrab() const override { return true; }
+    int getLexemeCode() const override { return 5; }
+
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    void draw(EGraphics* g) override;
+    bool allowsBreak() const override { return false; }
+
+private:
+    int drop = 0;
+};
