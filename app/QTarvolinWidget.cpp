@@ -382,8 +382,12 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
         region = graphics.getUpdateRegion();
     }
     document_->draw(&graphics, region.boundingRect());
-    if (selection_)
-        selection_->draw(&graphics);
+    {
+        // The blink thread flips the caret's visibility under the mutex.
+        QMutexLocker lock(&mutex_);
+        if (selection_)
+            selection_->draw(&graphics);
+    }
     if (!overlayRegion_.isEmpty())
         graphics.frameRegion(overlayRegion_, overlayStage_);
     if (scrollPending_)
