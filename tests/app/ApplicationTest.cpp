@@ -138,6 +138,24 @@ TEST_F(FileOpen, WindowLessNewMakesAWindowThatIsReused)
     EXPECT_EQ(openViaEvent(), fresh);
 }
 
+TEST_F(FileOpen, ProcessArgumentsBecomeFileOpenRequestsInOrder)
+{
+    struct Catcher : QObject {
+        QStringList files;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::FileOpen)
+                files << static_cast<QFileOpenEvent*>(event)->file();
+            return false;
+        }
+    } catcher;
+    qApp->installEventFilter(&catcher);
+    controller.postFileOpenRequests({"/a/one.tvdc", "/b/two.qnl"});
+    QCoreApplication::sendPostedEvents(qApp);
+    qApp->removeEventFilter(&catcher);
+    EXPECT_EQ(catcher.files, (QStringList{"/a/one.tvdc", "/b/two.qnl"}));
+}
+
 TEST_F(FileOpen, OtherEventsAreNotTaken)
 {
     QEvent event(QEvent::ApplicationActivate);
