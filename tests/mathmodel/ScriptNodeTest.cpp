@@ -170,9 +170,10 @@ TEST_F(ScriptNodeTest, NodeDefaults)
 
 TEST_F(ScriptNodeTest, NodesBuiltOnOneThreadWhileAnotherSweeps)
 {
-    // The evaluator thread's bracket: lock sweeps, build and keep a result,
-    // unlock. The GUI thread sweeps all the while. Registry appends racing the
-    // sweep's pass would lose nodes or crash; kept results must stay whole.
+    // The evaluator thread's bracket: lock sweeps, build a result and some
+    // temporaries, keep the result, unlock. The GUI thread builds and sweeps all
+    // the while. Registry appends racing a sweep's pass would lose nodes or
+    // crash; kept results must stay whole and the temporaries must go.
     const int rounds = 200;
     std::atomic<bool> done(false);
     std::vector<ScriptNode*> results;
@@ -180,15 +181,14 @@ TEST_F(ScriptNodeTest, NodesBuiltOnOneThreadWhileAnotherSweeps)
         for (int round = 0; round < rounds; ++round) {
             ScriptNode::preventCleanUp();
             std::vector<ScriptNode*> terms;
-            for (int i = 0; i < 50; ++i)
+            for (int i = 0; i < 50; ++i) {
                 terms.push_back(new ScriptNumberObject(std::to_string(round * 100 + i)));
+                new ScriptSymbolObject("temporary");
+            }
             ScriptNode* result = new ScriptSumObject(terms);
             result->validate();
             results.push_back(result);
             ScriptNode::enableCleanUp();
-            // Garbage made outside the bracket is fair game for the sweeps.
-            for (int i = 0; i < 50; ++i)
-                new ScriptSymbolObject("garbage");
         }
         done = true;
     });
