@@ -4,6 +4,9 @@
 #include "app/QAppController.h"
 #include "app/QMacApplication.h"
 #include "app/QTarvolinWindow.h"
+#include "document/EDocument.h"
+#include "document/EFormatDictionary.h"
+#include "document/EInlineModel.h"
 
 int main(int argc, char** argv)
 {
@@ -12,6 +15,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Quennel Software");
     QApplication::setOrganizationDomain("quennel.com");
     QApplication::setApplicationName("Tarvolin");
+    EInlineModel::startUp();
+    EDocument::registerElementClasses();
 
     auto* window = new QTarvolinWindow;
     app.controller()->setFirstWindow(window);
@@ -19,5 +24,7 @@ int main(int argc, char** argv)
     app.controller()->postFileOpenRequests(app.arguments().mid(1));
 
     app.exec();
+    EFormatDictionary::shutdown();
+    EInlineModel::shutDown();
     return 0;
 }
