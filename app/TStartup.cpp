@@ -14,6 +14,10 @@
 #include "export/TeXNameInfo.h"
 #include "framework/TClipboard.h"
 #include "framework/TPublisher.h"
+#include "document/ECharacterBlock.h"
+#include "document/EComponentGroup.h"
+#include "document/EDocument.h"
+#include "document/EFormatDictionary.h"
 #include "math/MConstructs.h"
 #include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNode.h"
@@ -26,7 +30,6 @@ const std::vector<TStartup::Step>& TStartup::staticTableSteps()
         {"TeXNameInfo::init", &TeXNameInfo::init},
         {"WordLayout::init", &WordLayout::init},
         {"TPublisher::init", &TPublisher::init},
-        {"MConstructs::registerMakers", &MConstructs::registerMakers},
         {"DCurve::initDCurve", &DCurve::initDCurve},
         {"DDrawingEnvironment::init", &DDrawingEnvironment::init},
     };
@@ -39,11 +42,22 @@ const std::vector<TStartup::Step>& TStartup::shutDownSteps()
         {"DDrawingEnvironment::shutDown", &DDrawingEnvironment::shutDown},
         {"UnicodeDictionary::shutDown", &UnicodeDictionary::shutDown},
         {"MathFunctionTable::shutDown", &MathFunctionTable::shutDown},
+        {"EFormatDictionary::shutdown", &EFormatDictionary::shutdown},
         {"TClipboard::shutdown", &TClipboard::shutdown},
         {"ScriptNameRegistry::shutDown", &ScriptNameRegistry::shutDown},
         {"ScriptNode::shutDown", &ScriptNode::shutDown},
     };
     return steps;
+}
+
+void TStartup::registerElementClasses()
+{
+    // The element factory knows a tag only once its class has registered;
+    // until then the tag reads back as a missing-element marker.
+    ECharacterBlock::registerMaker();
+    EComponentGroup::registerMakers();
+    EDocument::registerElementClasses();
+    MConstructs::registerMakers();
 }
 
 void TStartup::initStaticTables()

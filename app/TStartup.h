@@ -17,6 +17,8 @@ public:
     // Subsystems taken down after the engine is closed, in order.
     static const std::vector<Step>& shutDownSteps();
 
+    // Gives the element factory the class of every stored tag built so far.
+    static void registerElementClasses();
     static void initStaticTables();
     // Closes an open engine and selects "None", which deletes the gateway.
     // Windows do this when the application is about to quit; shut-down does it

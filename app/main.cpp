@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     EStyleDictionary styles(&prefs);
     gStyles = &styles;
 
+    TStartup::registerElementClasses();
     TStartup::initStaticTables();
 
     auto* window = new QTarvolinWindow;

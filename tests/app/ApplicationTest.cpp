@@ -42,7 +42,8 @@ TEST(Startup, StaticTablesAndShutDownRunInTheirFixedOrder)
     // clipboard and the definition registry still hold nodes before it.
     const std::vector<std::string> down = names(TStartup::shutDownSteps());
     const std::vector<std::string> expectedDown = {"DDrawingEnvironment::shutDown", "UnicodeDictionary::shutDown",
-                                                   "MathFunctionTable::shutDown",   "TClipboard::shutdown",
+                                                   "MathFunctionTable::shutDown",   "EFormatDictionary::shutdown",
+                                                   "TClipboard::shutdown",
                                                    "ScriptNameRegistry::shutDown",  "ScriptNode::shutDown"};
     EXPECT_EQ(down, expectedDown);
 }
