@@ -53,6 +53,8 @@ public:
     void setBasePointSize(int size) { prefs_.setBasePointSize(size); }
     void setPrintingPageWidth(int width) { prefs_.setPrintingPageWidth(width); }
     float getMagnification() const { return prefs_.getMagnification(); }
+    int getBaseFontSize() const { return prefs_.getBaseFontSize(); }
+    int getPrintableWidth() const { return prefs_.getPrintableWidth(); }
     void setMagnification(float magnification);
     // Runs the text options dialog; on OK re-fonts the styles and re-lays out
     // without marking the document modified.

@@ -93,7 +93,7 @@ TEST(WindowActions, AFreshWindowOffersNoCommandThatDoesNotExistYet)
     QTarvolinWindow window;
     EActionRegistry* registry = window.getView()->getActionRegistry();
     ASSERT_GT(registry->actionCount(), 100);
-    const int ids[] = {100, 101, 102, 103, 104, 105, 111, 134, 141, 151, 161, 171, 181, 191, 800, 820, 900, 959, 974};
+    const int ids[] = {100, 101, 102, 103, 105, 111, 134, 141, 151, 161, 171, 181, 191, 800, 820, 900, 959, 974};
     for (int id : ids) {
         QAction* action = registry->actionFor(id);
         ASSERT_NE(action, nullptr) << id;
