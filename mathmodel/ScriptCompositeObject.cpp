@@ -173,6 +173,21 @@ ScriptNode* ScriptCompositeObject::evalOperand(GEvaluator* evaluator) const
     return operand ? operand->eval(evaluator) : nullptr;
 }
 
+ScriptObject* ScriptCompositeObject::childContainingInRows(const QPoint& point) const
+{
+    for (ScriptNode* row : args_->elements()) {
+        auto* entries = dynamic_cast<ScriptCompositeObject*>(row);
+        if (!entries)
+            continue;
+        for (ScriptNode* entry : entries->getArgs()->elements()) {
+            ScriptObject* object = asObject(entry);
+            if (object && object->containsPoint(point))
+                return object;
+        }
+    }
+    return nullptr;
+}
+
 ScriptObject* ScriptCompositeObject::asObject(ScriptNode* node)
 {
     return dynamic_cast<ScriptObject*>(node);

@@ -68,6 +68,9 @@ protected:
     static bool covers(ScriptNode* child, int a, int b);
     bool inSameContainer(ScriptNode* child) const;
     static ScriptObject* asObject(ScriptNode* node);
+    // The hit test of the grid forms, whose arguments are rows of entries: the
+    // first entry whose position contains the point.
+    ScriptObject* childContainingInRows(const QPoint& point) const;
 
     // Numeric evaluators of arguments: whether the node is a math object that
     // can make one, and the one it makes (null when it cannot).

@@ -30,15 +30,5 @@ const std::string& ScriptMatrixObject::getClass() const { return scriptMatrixCla
 
 ScriptObject* ScriptMatrixObject::childContaining(const QPoint& point)
 {
-    for (ScriptNode* row : args_->elements()) {
-        auto* entries = dynamic_cast<ScriptCompositeObject*>(row);
-        if (!entries)
-            continue;
-        for (ScriptNode* entry : entries->getArgs()->elements()) {
-            ScriptObject* object = asObject(entry);
-            if (object && object->containsPoint(point))
-                return object;
-        }
-    }
-    return nullptr;
+    return childContainingInRows(point);
 }
