@@ -4,6 +4,10 @@
 
 #include "framework/TEditorFactory.h"
 #include "math/BoundedSymbol.h"
+#include "math/EqnSet.h"
+#include "math/MMatrix.h"
+#include "math/Table.h"
+#include "math/TwoDTable.h"
 #include "math/Exponent.h"
 #include "math/Fraction.h"
 #include "math/Integral.h"
@@ -37,4 +41,9 @@ void MConstructs::registerMakers()
     TEditorFactory::registerMaker(gTagProd, &make<Product>);
     TEditorFactory::registerMaker(gTagRadi, &make<SquareRoot>);
     TEditorFactory::registerMaker(gTagLimi, &make<Limit>);
+    TEditorFactory::registerMaker(gTagMatr, &make<MMatrix>);
+    TEditorFactory::registerMaker(gTagTabl, &make<Table>);
+    TEditorFactory::registerMaker(gTagTbl2, &make<TwoDTable>);
+    TEditorFactory::registerMaker(gTagEqnS, &make<EqnSet>);
+    TEditorFactory::registerMaker(gTagSplF, &make<SplitFunction>);
 }
