@@ -4,6 +4,8 @@
 
 #include "framework/TEditorFactory.h"
 #include "math/BoundedSymbol.h"
+#include "math/EDerivClipData.h"
+#include "math/EGridClipData.h"
 #include "math/EqnSet.h"
 #include "math/MMatrix.h"
 #include "math/Table.h"
@@ -14,6 +16,8 @@
 #include "math/Limit.h"
 #include "math/MathMarker.h"
 #include "math/Overbar.h"
+#include "math/PartialDerivative.h"
+#include "math/TotalDerivative.h"
 #include "math/Overscript.h"
 #include "math/PrimeMarker.h"
 #include "math/SquareRoot.h"
@@ -41,9 +45,13 @@ void MConstructs::registerMakers()
     TEditorFactory::registerMaker(gTagProd, &make<Product>);
     TEditorFactory::registerMaker(gTagRadi, &make<SquareRoot>);
     TEditorFactory::registerMaker(gTagLimi, &make<Limit>);
+    TEditorFactory::registerMaker(gTagTDer, &make<TotalDerivative>);
+    TEditorFactory::registerMaker(gTagPDer, &make<PartialDerivative>);
     TEditorFactory::registerMaker(gTagMatr, &make<MMatrix>);
     TEditorFactory::registerMaker(gTagTabl, &make<Table>);
     TEditorFactory::registerMaker(gTagTbl2, &make<TwoDTable>);
     TEditorFactory::registerMaker(gTagEqnS, &make<EqnSet>);
     TEditorFactory::registerMaker(gTagSplF, &make<SplitFunction>);
+    EGridClipData::registerPayload();
+    EDerivClipData::registerPayload();
 }
