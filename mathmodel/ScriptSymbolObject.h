@@ -1,0 +1,23 @@
+// A named symbol. The reserved names "kxE" and "kxPi" are the constants e and
+// pi; any other name becomes the drawing variable of that name when a numeric
+// evaluator is made.
+#pragma once
+
+#include "mathmodel/ScriptValueObject.h"
+
+class ScriptSymbolObject : public ScriptValueObject {
+public:
+    ScriptSymbolObject(ScriptString* value, bool mover, bool target);
+    ScriptSymbolObject(ScriptPosition* position, ScriptString* value);
+    explicit ScriptSymbolObject(const std::string& text);
+
+    ScriptNode* clone() override;
+    void accept(ScriptNodeVisitor* visitor) override;
+    bool canMakeEvaluator() override;
+    MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing) override;
+    const std::string& getClass() const override;
+    bool isNumeric() override;
+    double numericValue() override;
+
+    static const std::string scriptSymbolClass_;
+};

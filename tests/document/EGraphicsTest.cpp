@@ -1,0 +1,148 @@
+// The painting context: fixed-point scaling, size levels, the default boxes,
+// and stretchy delimiters that cover every span and always leave ink.
+#include "InlineTestSupport.h"
+
+#include "document/EPageScaler.h"
+
+using namespace inline_test;
+
+TEST(EGraphics, ScalesFixedPointsByResolution)
+{
+    struct Case {
+        int dpi;
+        int spacing;
+        int labelInset;
+    };
+    for (const Case& c : {Case{72, 2, 44}, Case{96, 3, 58}}) {
+        Canvas canvas(c.dpi);
+        EXPECT_EQ(canvas.g->spacing(), c.spacing) << c.dpi;
+        EXPECT_EQ(canvas.g->getLabelInset(), c.labelInset) << c.dpi;
+    }
+}
+
+TEST(EGraphics, PointSizeOfEverySizeLevel)
+{
+    const int expected[] = {20, 17, 14, 12, 10, 9, 7, 6, 5, 5};
+    for (int level = -3; level <= 6; ++level)
+        EXPECT_EQ(EGraphics::pointSizeOfLevel(12, 1.0, level), expected[level + 3]) << level;
+    EXPECT_EQ(EGraphics::pointSizeOfLevel(12, 2.0, 0), 24);
+}
+
+TEST(EGraphics, DefaultBoxesAtPointSizeTwelve)
+{
+    Canvas canvas;
+    EXPECT_EQ(canvas.g->defaultHeight(), -8);
+    EXPECT_EQ(canvas.g->midlineHeight(), -4);
+    EXPECT_EQ(canvas.g->defaultBoxFrame(), QRect(QPoint(0, -12), QPoint(6, 0)));
+}
+
+TEST(EGraphics, PushAndPopRestoreTheFont)
+{
+    Canvas canvas;
+    canvas.g->setStyle(EStyleDictionary::kMath);
+    const QFont before = canvas.painter->font();
+    canvas.g->pushDownSize(2);
+    EXPECT_LT(canvas.painter->font().pointSize(), before.pointSize());
+    canvas.g->popDownSize();
+    EXPECT_EQ(canvas.painter->font(), before);
+    // An unbalanced pop keeps the base level.
+    canvas.g->popDownSize();
+    EXPECT_EQ(canvas.g->getPointSize(), 12);
+}
+
+TEST(EGraphics, PageScalerRoundTrip)
+{
+    EPageScaler s(96, 72, 1.5);
+    EXPECT_EQ(s.pageToLogical(72, true), 144);
+    EXPECT_EQ(s.pageToLogical(72, false), 108);
+    EXPECT_DOUBLE_EQ(s.logicalToPage(144, true), 72.0);
+}
+
+TEST(EGraphics, SmallSpanKeepsSizeOneCentred)
+{
+    Canvas canvas;
+    canvas.g->setStyle(EStyleDictionary::kMath);
+    EBigCharData d;
+    d.character = '(';
+    d.ascent = -4;
+    d.descent = 2;
+    canvas.g->measureBracketChar(d);
+    EXPECT_EQ(d.size, 1);
+    EXPECT_LE(d.ascent, -4);
+    EXPECT_GE(d.descent, 2);
+    // Centred: what was added above and below differs by at most a pixel.
+    EXPECT_LE(std::abs((-4 - d.ascent) - (d.descent - 2)), 1);
+    EXPECT_GT(d.width, 0);
+}
+
+TEST(EGraphics, SizesGrowWithTheSpanAndAssemblyKeepsItExactly)
+{
+    Canvas canvas;
+    canvas.g->setStyle(EStyleDictionary::kMath);
+    int lastSize = 0;
+    for (int half = 4; half <= 200; half += 6) {
+        EBigCharData d;
+        d.character = '(';
+        d.ascent = -half;
+        d.descent = half;
+        canvas.g->measureBracketChar(d);
+        EXPECT_GE(d.size, lastSize) << half;
+        lastSize = d.size;
+        EXPECT_LE(d.ascent, -half);
+        EXPECT_GE(d.descent, half);
+        if (d.size == 5) {
+            EXPECT_EQ(d.ascent, -half);
+            EXPECT_EQ(d.descent, half);
+        }
+    }
+    EXPECT_EQ(lastSize, 5);
+}
+
+// Every delimiter kind leaves ink near the top and near the bottom of the
+// span it covers, at every height, whether drawn from a size font, from
+// pieces or stretched.
+TEST(EGraphics, EveryDelimiterDrawsVisiblyAtEveryHeight)
+{
+    const QChar kinds[] = {'(', ')', '[', ']', '{', '}', '|', QChar(0x27E8), QChar(0x2309)};
+    const int halves[] = {5, 12, 20, 30, 45, 70, 120, 200};
+    for (QChar kind : kinds) {
+        for (int half : halves) {
+            Canvas canvas(96, 200, 600);
+            canvas.g->setStyle(EStyleDictionary::kMath);
+            EBigCharData d;
+            d.character = kind;
+            d.ascent = -half;
+            d.descent = half;
+            canvas.g->measureBracketChar(d);
+            const QPoint base(50, 300);
+            canvas.g->movePen(base);
+            canvas.g->drawBracketChar(d);
+            const int top = base.y() + d.ascent;
+            const int bottom = base.y() + d.descent;
+            const int quarter = std::max(2, (bottom - top) / 4);
+            const QRect upper(base.x() - 5, top - 2, d.width + 10, quarter + 2);
+            const QRect lower(base.x() - 5, bottom - quarter, d.width + 10, quarter + 3);
+            EXPECT_TRUE(canvas.hasInk(upper)) << QString(kind).toStdString() << " size " << d.size
+                                              << " half " << half;
+            EXPECT_TRUE(canvas.hasInk(lower)) << QString(kind).toStdString() << " size " << d.size
+                                              << " half " << half;
+            // Nothing is drawn far outside the span.
+            EXPECT_FALSE(canvas.hasInk(QRect(0, 0, 200, top - 6)));
+            EXPECT_FALSE(canvas.hasInk(QRect(0, bottom + 6, 200, 600)));
+        }
+    }
+}
+
+TEST(EGraphics, BigOperatorIsTwoLevelsLarger)
+{
+    Canvas canvas;
+    canvas.g->setStyle(EStyleDictionary::kMath);
+    EBigCharData big;
+    big.character = QChar(0x2211);
+    canvas.g->measureBigChar(big);
+    EFontBox normal;
+    canvas.g->tightFrameChar(QChar(0x2211), normal);
+    EXPECT_EQ(big.size, 2);
+    EXPECT_GT(big.descent - big.ascent, normal.bottom - normal.top);
+    EXPECT_EQ(canvas.g->getPointSize(), 12);
+}
