@@ -72,8 +72,12 @@ public:
     // Any other stored count: throws unless 0 <= n and n * minBytesPerItem fits
     // in the bytes left. Use it before reserving room for n items.
     qint32 readCount(int minBytesPerItem);
-    EElement* readElement();   // never null; the caller owns the element
-    EElement* readReference(); // null for id 0; the same object for the same id
+    // Never null; the caller owns the element. An unknown tag, a body that
+    // cannot be read or nesting past kMaxDepth gives a MissingMarker, so
+    // check variety() (or dynamic_cast) before treating it as a given class.
+    EElement* readElement();
+    // Null for id 0; the same object for the same id; may be a MissingMarker.
+    EElement* readReference();
     void readPublisherID(TPublisher* publisher);
     void readSubscriberLink(TSubscriber* subscriber);
     // Re-links publishers and subscribers; call once after the whole read.

@@ -358,7 +358,10 @@ void writeSeeds(const QString& folder)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    // Kept reachable through a global for the whole run: a static instance is
+    // torn down after the leak check and shows up as leaked screens.
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    (void)app;
     TEditorFactory::registerMaker(gTagCBlk, []() -> EElement* { return new Block; });
     TClipping::registerPayload(kPayload, []() -> TClipData* { return new Payload; });
     const QByteArray seeds = qgetenv("TARVOLIN_WRITE_SEEDS");
