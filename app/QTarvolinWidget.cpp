@@ -8,6 +8,7 @@
 #include "app/QTarvolinWindow.h"
 #include "document/EActionRegistry.h"
 #include "document/EDocument.h"
+#include "document/EGraphics.h"
 #include "document/ESelection.h"
 #include "framework/ABeep.h"
 #include "framework/TClipboard.h"
@@ -367,21 +368,28 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     QRegion region = event->region();
+    // Magnification and page settings enter through the context, not the view.
+    EGraphics graphics(this, &painter, document_->getBaseFontSize(), document_->getMagnification(),
+                       document_->getPrintableWidth(), false, this);
     if (document_->needsLayout()) {
-        document_->computeLayout(this);
+        graphics.getUpdateRegion() = region;
+        document_->computeLayout(&graphics);
         const QSize size = document_->layoutSize();
         if (size != this->size()) {
             updateGeometry();
             resize(size.expandedTo(minimumSize()));
         }
-        region = QRegion(rect());
+        region = graphics.getUpdateRegion();
     }
-    document_->draw(&painter, region.boundingRect());
-    if (!overlayRegion_.isEmpty()) {
-        painter.setPen(Qt::gray);
-        for (const QRect& r : overlayRegion_)
-            painter.drawRect(r);
+    document_->draw(&graphics, region.boundingRect());
+    {
+        // The blink thread flips the caret's visibility under the mutex.
+        QMutexLocker lock(&mutex_);
+        if (selection_)
+            selection_->draw(&graphics);
     }
+    if (!overlayRegion_.isEmpty())
+        graphics.frameRegion(overlayRegion_, overlayStage_);
     if (scrollPending_)
         scrollToSelection();
 }

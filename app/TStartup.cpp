@@ -6,6 +6,7 @@
 #include "app/TStartup.h"
 
 #include "calculation/GGateway.h"
+#include "document/WordLayout.h"
 #include "calculation/MathFunctionTable.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DCurve.h"
@@ -14,12 +15,16 @@
 #include "framework/TClipboard.h"
 #include "framework/TPublisher.h"
 #include "math/MConstructs.h"
+#include "mathmodel/ScriptNameRegistry.h"
+#include "mathmodel/ScriptNode.h"
+#include "parsers/UnicodeDictionary.h"
 
 const std::vector<TStartup::Step>& TStartup::staticTableSteps()
 {
     static const std::vector<Step> steps = {
         {"TeXCharInfo::init", &TeXCharInfo::init},
         {"TeXNameInfo::init", &TeXNameInfo::init},
+        {"WordLayout::init", &WordLayout::init},
         {"TPublisher::init", &TPublisher::init},
         {"MConstructs::registerMakers", &MConstructs::registerMakers},
         {"DCurve::initDCurve", &DCurve::initDCurve},
@@ -32,8 +37,11 @@ const std::vector<TStartup::Step>& TStartup::shutDownSteps()
 {
     static const std::vector<Step> steps = {
         {"DDrawingEnvironment::shutDown", &DDrawingEnvironment::shutDown},
+        {"UnicodeDictionary::shutDown", &UnicodeDictionary::shutDown},
         {"MathFunctionTable::shutDown", &MathFunctionTable::shutDown},
         {"TClipboard::shutdown", &TClipboard::shutdown},
+        {"ScriptNameRegistry::shutDown", &ScriptNameRegistry::shutDown},
+        {"ScriptNode::shutDown", &ScriptNode::shutDown},
     };
     return steps;
 }

@@ -5,6 +5,8 @@
 #include "app/QMacApplication.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
+#include "document/EStyleDictionary.h"
+#include "document/TextPrefs.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +15,12 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Quennel Software");
     QApplication::setOrganizationDomain("quennel.com");
     QApplication::setApplicationName("Tarvolin");
+
+    // The styles live until the end of main; every layout reaches them
+    // through gStyles.
+    TextPrefs prefs;
+    EStyleDictionary styles(&prefs);
+    gStyles = &styles;
 
     TStartup::initStaticTables();
 
@@ -25,5 +33,6 @@ int main(int argc, char** argv)
 
     TStartup::closeEngine();
     TStartup::shutDownSubsystems();
+    gStyles = nullptr;
     return 0;
 }

@@ -7,21 +7,24 @@
 #include "app/QTarvolinWindow.h"
 #include "document/ESelection.h"
 
-#include <QPaintDevice>
+#include "document/EGraphics.h"
+
 #include <QPainter>
 
 namespace {
 
-// Page geometry of the empty document, in points, before magnification.
-constexpr double kPrintableWidth = 504.0;
-constexpr double kMarginPoints = 12.0;
-constexpr double kLinePoints = 18.0;
+// Height of the empty first line, in fixed points.
+constexpr int kLineFixedPoints = 16;
 
 class EHomeCaret : public ESelection {
 public:
     explicit EHomeCaret(EDocument* document) : document_(document) {}
 
-    void draw(EGraphics*) const override {}
+    void draw(EGraphics* graphics) const override
+    {
+        if (isVisible())
+            graphics->getPainter()->fillRect(document_->homeCaretRect(), Qt::black);
+    }
     QRegion regionForm() const override { return QRegion(document_->homeCaretRect()); }
     bool isExtended() const override { return false; }
     bool containsPoint(const QPoint&) override { return false; }
@@ -60,21 +63,18 @@ void EDocument::setMagnification(float magnification)
         view_->update();
 }
 
-void EDocument::computeLayout(const QPaintDevice* device)
+void EDocument::computeLayout(EGraphics* graphics)
 {
-    const double dpi = device ? device->logicalDpiX() : 96.0;
-    const double scale = dpi / 72.0 * magnification_;
-    margin_ = int(kMarginPoints * scale + 0.5);
-    const int width = int(kPrintableWidth * scale + 0.5) + 2 * margin_;
-    const int line = int(kLinePoints * scale + 0.5);
-    size_ = QSize(width, line + 2 * margin_);
-    caretRect_ = QRect(margin_, margin_, 1, line);
+    margin_ = 2 * graphics->spacing();
+    const int line = graphics->scaleFixedPoints(kLineFixedPoints, false);
+    size_ = QSize(graphics->getRightEdge() - graphics->getLeftEdge(), line + 2 * margin_);
+    caretRect_ = QRect(margin_, margin_, qMax(1, graphics->scaleFixedPoints(1, true)), line);
     needsLayout_ = false;
 }
 
-void EDocument::draw(QPainter* painter, const QRect& update) const
+void EDocument::draw(EGraphics* graphics, const QRect& update) const
 {
-    painter->fillRect(update.intersected(QRect(QPoint(0, 0), size_)), Qt::white);
+    graphics->getPainter()->fillRect(update.intersected(QRect(QPoint(0, 0), size_)), Qt::white);
 }
 
 boost::shared_ptr<ESelection> EDocument::getHomeInsertion()

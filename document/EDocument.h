@@ -13,8 +13,7 @@
 #include <QSize>
 #include <boost/shared_ptr.hpp>
 
-class QPainter;
-class QPaintDevice;
+class EGraphics;
 class ESelection;
 
 class EDocument : public TEventLocus {
@@ -37,12 +36,18 @@ public:
     float getMagnification() const { return magnification_; }
     void setMagnification(float magnification);
 
+    // Page settings the painting context is built from.
+    int getBaseFontSize() const { return 12; }
+    int getPrintableWidth() const { return 504; }
+
     bool needsLayout() const { return needsLayout_; }
     void invalidateLayout() { needsLayout_ = true; }
-    // Lays the page out for the device's resolution and the magnification.
-    void computeLayout(const QPaintDevice* device);
+    // Lays the page out in the context: its margin is twice the context's
+    // spacing, and the page is as wide as the printable width.
+    void computeLayout(EGraphics* graphics);
     QSize layoutSize() const { return size_; }
-    void draw(QPainter* painter, const QRect& update) const;
+    // Clears the part of the page inside the update rectangle.
+    void draw(EGraphics* graphics, const QRect& update) const;
 
     // The caret at the start of the document.
     boost::shared_ptr<ESelection> getHomeInsertion();

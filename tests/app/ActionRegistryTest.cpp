@@ -9,6 +9,8 @@
 #include "framework/TCommandIds.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -99,6 +101,18 @@ TEST(WindowActions, AFreshWindowOffersNoCommandThatDoesNotExistYet)
     }
     EXPECT_EQ(registry->actionFor(952), nullptr);
     EXPECT_EQ(window.mathToolBar()->actions().size(), 24);
+    for (QAction* action : window.mathToolBar()->actions())
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+}
+
+TEST(WindowActions, FirstWindowIsCentredNearTheTop)
+{
+    QTarvolinWindow window;
+    const QRect screen = QApplication::desktop()->screenGeometry(&window);
+    EXPECT_EQ(window.x(), (screen.width() - 870) / 2);
+    EXPECT_EQ(window.y(), 30);
+    EXPECT_EQ(window.width(), 870);
+    EXPECT_EQ(window.height(), screen.height() - 90);
 }
 
 TEST(WindowActions, FormatMenuOrder)

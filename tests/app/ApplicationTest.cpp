@@ -33,17 +33,18 @@ std::vector<std::string> names(const std::vector<TStartup::Step>& steps)
 TEST(Startup, StaticTablesAndShutDownRunInTheirFixedOrder)
 {
     const std::vector<std::string> tables = names(TStartup::staticTableSteps());
-    const std::vector<std::string> expectedTables = {"TeXCharInfo::init", "TeXNameInfo::init", "TPublisher::init",
-                                                     "DCurve::initDCurve", "DDrawingEnvironment::init"};
+    const std::vector<std::string> expectedTables = {"TeXCharInfo::init", "TeXNameInfo::init", "WordLayout::init",
+                                                     "TPublisher::init", "DCurve::initDCurve",
+                                                     "DDrawingEnvironment::init"};
     EXPECT_EQ(tables, expectedTables);
 
-    // The drawing tools go first and the clipboard after the tables it uses.
+    // The drawing tools go first, the expression-node arena last: the
+    // clipboard and the definition registry still hold nodes before it.
     const std::vector<std::string> down = names(TStartup::shutDownSteps());
-    ASSERT_FALSE(down.empty());
-    EXPECT_EQ(down.front(), "DDrawingEnvironment::shutDown");
-    const auto at = [&](const char* name) { return std::find(down.begin(), down.end(), name) - down.begin(); };
-    EXPECT_LT(at("MathFunctionTable::shutDown"), at("TClipboard::shutdown"));
-    EXPECT_LT(at("TClipboard::shutdown"), int(down.size()));
+    const std::vector<std::string> expectedDown = {"DDrawingEnvironment::shutDown", "UnicodeDictionary::shutDown",
+                                                   "MathFunctionTable::shutDown",   "TClipboard::shutdown",
+                                                   "ScriptNameRegistry::shutDown",  "ScriptNode::shutDown"};
+    EXPECT_EQ(down, expectedDown);
 }
 
 TEST(Startup, ClosingTheEngineLeavesNoGatewayAndCanRepeat)
@@ -135,6 +136,24 @@ TEST_F(FileOpen, WindowLessNewMakesAWindowThatIsReused)
     ASSERT_NE(fresh, nullptr);
     made.push_back(fresh);
     EXPECT_EQ(openViaEvent(), fresh);
+}
+
+TEST_F(FileOpen, ProcessArgumentsBecomeFileOpenRequestsInOrder)
+{
+    struct Catcher : QObject {
+        QStringList files;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::FileOpen)
+                files << static_cast<QFileOpenEvent*>(event)->file();
+            return false;
+        }
+    } catcher;
+    qApp->installEventFilter(&catcher);
+    controller.postFileOpenRequests({"/a/one.tvdc", "/b/two.qnl"});
+    QCoreApplication::sendPostedEvents(qApp);
+    qApp->removeEventFilter(&catcher);
+    EXPECT_EQ(catcher.files, (QStringList{"/a/one.tvdc", "/b/two.qnl"}));
 }
 
 TEST_F(FileOpen, OtherEventsAreNotTaken)

@@ -10,6 +10,7 @@
 #include "framework/ANothing.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -279,6 +280,25 @@ TEST(ViewMouse, CursorIsOnlySetWhenItsKindChanges)
     sendMouse(&view, QEvent::MouseMove, QPoint(20, 20), Qt::NoButton);
     EXPECT_EQ(view.cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(view.currentCursor(), TCursor::textCursor());
+}
+
+TEST(ViewMouse, ContextMenuRequestsAskTheContextStackWithTheScreenPoint)
+{
+    struct MenuHandler : TEventHandler {
+        QPoint asked;
+        TTarvolinCommand* reactToContextMenu(QTarvolinWidget*, const QPoint& global) override
+        {
+            asked = global;
+            return new FakeCommand(true, 19);
+        }
+    } handler;
+    QTarvolinWidget view(nullptr);
+    view.addContextMenuHandler(&handler);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4), QPoint(300, 400));
+    QApplication::sendEvent(&view, &event);
+    EXPECT_EQ(handler.asked, QPoint(300, 400));
+    EXPECT_EQ(view.getUndoStack()->count(), 1);
+    view.removeContextMenuHandler(&handler);
 }
 
 TEST(ViewBlink, CaretsBlinkRangesNever)
