@@ -14,7 +14,6 @@
 #include "export/TeXNameInfo.h"
 #include "framework/TClipboard.h"
 #include "framework/TPublisher.h"
-#include "math/MConstructs.h"
 #include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNode.h"
 #include "parsers/UnicodeDictionary.h"
@@ -26,7 +25,6 @@ const std::vector<TStartup::Step>& TStartup::staticTableSteps()
         {"TeXNameInfo::init", &TeXNameInfo::init},
         {"WordLayout::init", &WordLayout::init},
         {"TPublisher::init", &TPublisher::init},
-        {"MConstructs::registerMakers", &MConstructs::registerMakers},
         {"DCurve::initDCurve", &DCurve::initDCurve},
         {"DDrawingEnvironment::init", &DDrawingEnvironment::init},
     };

@@ -4,6 +4,14 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
+#include "math/MConstructs.h"
+
+// Every program that reads a stream links this file (the reader makes missing
+// markers), so the construct makers are registered with it. The factory and
+// payload tables are built on first use, whatever the initialisation order.
+namespace {
+[[maybe_unused]] const bool gConstructsRegistered = (MConstructs::registerMakers(), true);
+}
 
 void MissingMarker::writeToText(TextStream* out) { out->writeString("missing"); }
 
