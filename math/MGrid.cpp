@@ -319,6 +319,10 @@ void MGrid::layOutCells(EGraphics* g)
 
 void MGrid::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     layOutCells(g);
     leftWidth = frameLeftWidth(g);
     rightWidth = frameRightWidth(g);
@@ -327,6 +331,7 @@ void MGrid::computeLayout(EGraphics* g)
     extraDescent = frameExtraDescent(g);
     coreAscent += extraAscent;
     coreDescent += extraDescent;
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

@@ -9,6 +9,8 @@
 // the row and column operations refuse to remove the last one.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "document/EStructComp.h"
 
 #include <vector>
@@ -124,4 +126,5 @@ protected:
     int extraDescent = 0;
     int leftWidth = 0;
     int rightWidth = 0;
+    MSlot::LayoutStamp layoutStamp;
 };

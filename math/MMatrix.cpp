@@ -40,7 +40,10 @@ void MMatrix::decideBraces()
         auto* group = dynamic_cast<ETextComp*>(list->getParent() ? list->getParent()->elementCast() : nullptr);
         lone = group && group->variety() == gTagAbsV;
     }
-    showBraces = !lone;
+    if (showBraces == lone) {
+        showBraces = !lone;
+        changed = true;
+    }
 }
 
 int MMatrix::frameLeftWidth(EGraphics* g)

@@ -267,6 +267,10 @@ std::vector<PartialDelta*> PartialDerivative::removeDeltas(int first, int end)
 
 void PartialDerivative::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     // A derivative read without deltas never gets here (the reader refuses
     // it), but the numerator and denominator both assume one.
     if (deltas.empty())
@@ -290,6 +294,7 @@ void PartialDerivative::computeLayout(EGraphics* g)
     coreAscent = midline + numeratorBox.top() - numeratorBox.bottom() - halfSpacing;
     coreDescent = midline + 2 * halfSpacing + descent - ascent;
     coreWidth = std::max(numeratorBox.right(), width) + 2 * halfSpacing;
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

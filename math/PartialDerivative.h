@@ -4,6 +4,8 @@
 // stored count below one is damage, and removing the last delta is refused.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "math/Derivative.h"
 
 #include <vector>
@@ -59,4 +61,5 @@ private:
     std::vector<PartialDelta*> deltas;
     QRect denominatorBox;
     int level = 0;
+    MSlot::LayoutStamp layoutStamp;
 };

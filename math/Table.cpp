@@ -97,6 +97,7 @@ void Table::computeLayout(EGraphics* g)
 {
     // The plot element lives with the document features; a table knows it
     // only by its tag.
+    bool wasPlotForm = plotForm;
     plotForm = false;
     if (EContainer* list = getParent()) {
         EElement* e = list->elementCast();
@@ -106,6 +107,8 @@ void Table::computeLayout(EGraphics* g)
                     plotForm = holder->variety() == gTagEP2d;
         }
     }
+    if (plotForm != wasPlotForm)
+        changed = true;
     if (!plotForm) {
         MGrid::computeLayout(g);
         return;

@@ -171,12 +171,17 @@ void TotalDerivative::totalPowers()
 
 void TotalDerivative::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     totalPowers();
     layOutNumerator(g, QChar('d'), 0);
     delta->computeLayout(g);
     coreAscent = midline + numeratorBox.top() - numeratorBox.bottom() - halfSpacing;
     coreDescent = midline + delta->getHeight() + 2 * halfSpacing;
     coreWidth = std::max(numeratorBox.right(), delta->getWidth()) + 2 * halfSpacing;
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

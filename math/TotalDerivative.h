@@ -3,6 +3,8 @@
 // follows it.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "math/Derivative.h"
 
 class TotalDelta;
@@ -45,4 +47,5 @@ public:
 
 private:
     TotalDelta* delta;
+    MSlot::LayoutStamp layoutStamp;
 };

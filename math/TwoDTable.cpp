@@ -203,6 +203,10 @@ TTarvolinCommand* TwoDTable::reactToCommand(int id)
 
 void TwoDTable::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     int N = rowCount;
     EFontBox box;
     int dh;
@@ -257,6 +261,7 @@ void TwoDTable::computeLayout(EGraphics* g)
     extraAscent = headerAscent - (dh + gap + extraSpacing);
     extraDescent = 0;
     coreAscent = bodyAscent + extraAscent;
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

@@ -4,6 +4,8 @@
 // its dialog and when it is read.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "math/MGrid.h"
 
 #include <QString>

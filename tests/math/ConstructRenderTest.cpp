@@ -4,6 +4,9 @@
 #include "MathTestSupport.h"
 
 #include "math/BoundedSymbol.h"
+#include "math/Delta.h"
+#include "math/PartialDerivative.h"
+#include "math/TotalDerivative.h"
 #include "math/EqnSet.h"
 #include "math/MMatrix.h"
 #include "math/Table.h"
@@ -64,6 +67,11 @@ std::vector<ECompList*> pageLines()
     auto* two = new TwoDTable("a", "i", 1, 2, "j", 0, 3, "");
     cell(two, 0, 0, "1"); cell(two, 1, 1, "22"); cell(two, 2, 1, "x");
     lines.push_back(L({table, L(" ")->takeComponent(0), two}));
+    auto* partial = new PartialDerivative(L("f"), new PartialDelta(L("x"), L("2")));
+    partial->addDerivative(1, new PartialDelta(L("y"), L("n")));
+    lines.push_back(L({new TotalDerivative(L("g"), new TotalDelta(L("t"), L("2"))), L("=")->takeComponent(0),
+                       partial, L("+")->takeComponent(0), new TotalDerivative(nullptr, new TotalDelta(L("x"), nullptr)),
+                       L("h")->takeComponent(0)}));
     return lines;
 }
 
@@ -73,7 +81,7 @@ class ConstructRender : public MathFixture {};
 
 TEST_F(ConstructRender, PageOfConstructsIsDrawnIntoTheBuildTree)
 {
-    Canvas canvas(900, 900, 22);
+    Canvas canvas(900, 1000, 22);
     std::vector<ECompList*> lines = pageLines();
     int y = 40;
     for (ECompList* line : lines) {
