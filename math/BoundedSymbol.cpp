@@ -95,6 +95,10 @@ void BoundedSymbol::setDownSize(short level)
 
 void BoundedSymbol::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     upper->computeLayout(g);
     lower->computeLayout(g);
     {
@@ -108,6 +112,7 @@ void BoundedSymbol::computeLayout(EGraphics* g)
     coreWidth = std::max({symbol.width, upper->getWidth(), lower->getWidth()});
     coreAscent = T + upper->getAscent() - upper->getDescent() - s;
     coreDescent = B + lower->getDescent() - lower->getAscent() + s;
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

@@ -3,6 +3,8 @@
 // to is whatever follows them on the line.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "document/EGraphics.h"
 #include "document/EStructComp.h"
 
@@ -43,6 +45,7 @@ protected:
     short ownLevel = 0;
     EBigCharData symbol;
     int spacing = 0;
+    MSlot::LayoutStamp layoutStamp;
 };
 
 class Summation : public BoundedSymbol {

@@ -109,10 +109,15 @@ void ECalculationPlaceholder::calculationCanceled()
 
 void ECalculationPlaceholder::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     messageList->computeLayout(g);
     coreAscent = messageList->getAscent();
     coreDescent = messageList->getDescent();
     coreWidth = messageList->getWidth();
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

@@ -5,6 +5,8 @@
 // a late result.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "document/EStructComp.h"
 
 #include "app/QTarvolinWidget.h"
@@ -81,4 +83,5 @@ private:
     ECompList* messageList = nullptr;
     bool working = false;
     std::shared_ptr<ECalculationPlaceholder*> link;
+    MSlot::LayoutStamp layoutStamp;
 };

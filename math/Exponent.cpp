@@ -68,6 +68,12 @@ int Exponent::getLexemeCode() const
 
 void Exponent::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
 {
+    // The raise follows the base's top, so the base is part of the stamp.
+    int base = previous ? previous->getAscent() : 1;
+    if (MSlot::layoutStillValid(this, g, layoutStamp, base)) {
+        resetToCore();
+        return;
+    }
     slot->computeLayout(g);
     coreWidth = slot->getWidth();
     int a = slot->getAscent();
@@ -80,6 +86,7 @@ void Exponent::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
     raise = previous ? r + std::min(h, previous->getAscent()) : h + r;
     coreAscent = raise + a;
     coreDescent = 0;
+    layoutStamp.record(g, base);
     changed = false;
     resetToCore();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "math/MOneSlotConstruct.h"
+#include "math/MSlot.h"
 
 class Exponent : public MOneSlotConstruct {
 public:
@@ -29,4 +30,5 @@ public:
 
 private:
     int raise = 0;
+    MSlot::LayoutStamp layoutStamp;
 };

@@ -142,6 +142,10 @@ bool Fraction::hasVerticalFormat() const
 
 void Fraction::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     numerator->computeLayout(g);
     denominator->computeLayout(g);
     MSlot::LevelScope level(g, numerator);
@@ -160,6 +164,7 @@ void Fraction::computeLayout(EGraphics* g)
         slashWidth = g->measureString(QStringLiteral("/"), 1);
         coreWidth = numerator->getWidth() + slashWidth + denominator->getWidth() + s;
     }
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

@@ -4,6 +4,8 @@
 // so a fraction in running text reads linearly.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "document/EStructComp.h"
 
 class Fraction : public EStructComp {
@@ -52,4 +54,5 @@ private:
     int spacing = 0;
     int midline = 0;
     int slashWidth = 0;
+    MSlot::LayoutStamp layoutStamp;
 };

@@ -159,6 +159,10 @@ void Integral::setDownSize(short level)
 
 void Integral::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     integrand->computeLayout(g);
     variable->computeLayout(g);
     upper->computeLayout(g);
@@ -197,6 +201,7 @@ void Integral::computeLayout(EGraphics* g)
     coreAscent = std::min({integrand->getAscent(), variable->getAscent(), upperBaseline + upper->getAscent()});
     coreDescent = std::max({integrand->getDescent(), variable->getDescent(), lowerBaseline + lower->getDescent()});
     coreWidth = variableOffset + variable->getWidth();
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

@@ -4,6 +4,8 @@
 // its height in running text.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "document/EGraphics.h"
 #include "document/EStructComp.h"
 
@@ -53,4 +55,5 @@ private:
     int lowerBaseline = 0;
     int dOffset = 0;
     int variableOffset = 0;
+    MSlot::LayoutStamp layoutStamp;
 };

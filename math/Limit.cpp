@@ -87,6 +87,10 @@ void Limit::setDownSize(short level)
 
 void Limit::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     name->computeLayout(g);
     approach->computeLayout(g);
     coreAscent = name->getAscent();
@@ -97,6 +101,7 @@ void Limit::computeLayout(EGraphics* g)
     }
     coreDescent += spacing + approach->getHeight();
     coreWidth = std::max(name->getWidth(), approach->getWidth());
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

@@ -3,6 +3,8 @@
 // limit is taken follows the construct on the line.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "document/EStructComp.h"
 
 class Limit : public EStructComp {
@@ -40,4 +42,5 @@ private:
     ECompList* approach;
     ECompList* name;
     int spacing = 0;
+    MSlot::LayoutStamp layoutStamp;
 };

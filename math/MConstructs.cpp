@@ -4,12 +4,20 @@
 
 #include "framework/TEditorFactory.h"
 #include "math/BoundedSymbol.h"
+#include "math/EDerivClipData.h"
+#include "math/EGridClipData.h"
+#include "math/EqnSet.h"
+#include "math/MMatrix.h"
+#include "math/Table.h"
+#include "math/TwoDTable.h"
 #include "math/Exponent.h"
 #include "math/Fraction.h"
 #include "math/Integral.h"
 #include "math/Limit.h"
 #include "math/MathMarker.h"
 #include "math/Overbar.h"
+#include "math/PartialDerivative.h"
+#include "math/TotalDerivative.h"
 #include "math/Overscript.h"
 #include "math/PrimeMarker.h"
 #include "math/SquareRoot.h"
@@ -37,4 +45,13 @@ void MConstructs::registerMakers()
     TEditorFactory::registerMaker(gTagProd, &make<Product>);
     TEditorFactory::registerMaker(gTagRadi, &make<SquareRoot>);
     TEditorFactory::registerMaker(gTagLimi, &make<Limit>);
+    TEditorFactory::registerMaker(gTagTDer, &make<TotalDerivative>);
+    TEditorFactory::registerMaker(gTagPDer, &make<PartialDerivative>);
+    TEditorFactory::registerMaker(gTagMatr, &make<MMatrix>);
+    TEditorFactory::registerMaker(gTagTabl, &make<Table>);
+    TEditorFactory::registerMaker(gTagTbl2, &make<TwoDTable>);
+    TEditorFactory::registerMaker(gTagEqnS, &make<EqnSet>);
+    TEditorFactory::registerMaker(gTagSplF, &make<SplitFunction>);
+    EGridClipData::registerPayload();
+    EDerivClipData::registerPayload();
 }

@@ -75,6 +75,25 @@ void exportToTeX(ECompList* list, ETeXStream* out, bool braced)
     out->endGroup(braces);
 }
 
+void LayoutStamp::record(EGraphics* g, int extraValue)
+{
+    pointSize = g->getPointSize();
+    dpi = g->getDpiY();
+    maxWidth = g->getMaxWidth();
+    extra = extraValue;
+}
+
+bool layoutStillValid(EStructComp* construct, EGraphics* g, LayoutStamp const& stamp, int extra)
+{
+    if (construct->isChanged() || stamp.pointSize != g->getPointSize() || stamp.dpi != g->getDpiY()
+        || stamp.maxWidth != g->getMaxWidth() || stamp.extra != extra)
+        return false;
+    for (int i = 0; i < construct->getComponentListCount(); ++i)
+        if (construct->getComponentList(i)->needsLayout())
+            return false;
+    return true;
+}
+
 LevelScope::LevelScope(EGraphics* g, ECompList const* list) : g_(g)
 {
     g_->pushDownSize(list->getDownSize());

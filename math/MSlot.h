@@ -32,6 +32,19 @@ void writeText(ECompList* list, TextStream* out);
 // The slot's LaTeX: a group of its components, braced when asked for.
 void exportToTeX(ECompList* list, ETeXStream* out, bool braced);
 
+// What a construct's last layout was computed for. A construct whose slots
+// are all laid out, that was not marked changed and that is asked again under
+// the same stamp keeps its layout: an edit re-lays out the constructs on the
+// path from the edited slot up, not its siblings.
+struct LayoutStamp {
+    int pointSize = -1;
+    int dpi = -1;
+    int maxWidth = -1;
+    int extra = 0;
+    void record(EGraphics* g, int extra = 0);
+};
+bool layoutStillValid(EStructComp* construct, EGraphics* g, LayoutStamp const& stamp, int extra = 0);
+
 // Runs the measure at the slot's size level, then restores the level.
 class LevelScope {
 public:

@@ -4,6 +4,7 @@
 #include "math/MakeTwoDTableDialog.h"
 
 #include "math/MIdentifier.h"
+#include "math/TwoDTable.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -221,4 +222,40 @@ void MakeTwoDTableDialog::setParameters(Parameters const& p, bool editing)
     form_->colEndEdit->setText(QString::number(qint64(p.columnStart) + p.columns - 1, 10));
     form_->constraintEdit->setText(p.constraint);
     updateOkButton();
+}
+
+TwoDTable* MakeTwoDTableDialog::getTable() const
+{
+    if (!problem().isEmpty())
+        return nullptr;
+    Parameters p = parameters();
+    return new TwoDTable(p.variable, p.rowVariable, p.rowStart, p.rows, p.columnVariable, p.columnStart, p.columns,
+                         p.constraint);
+}
+
+void MakeTwoDTableDialog::fromTable(TwoDTable* table)
+{
+    Parameters p;
+    p.variable = table->variable;
+    p.rowVariable = table->rowVariable;
+    p.rowStart = table->rowStart;
+    p.rows = table->getRowCount();
+    p.columnVariable = table->columnVariable;
+    p.columnStart = table->columnStart;
+    p.columns = table->getColumnCount();
+    p.constraint = table->constraint;
+    setParameters(p, true);
+}
+
+void MakeTwoDTableDialog::toTable(TwoDTable* table) const
+{
+    if (!problem().isEmpty())
+        return;
+    Parameters p = parameters();
+    table->variable = p.variable;
+    table->rowVariable = p.rowVariable;
+    table->rowStart = p.rowStart;
+    table->columnVariable = p.columnVariable;
+    table->columnStart = p.columnStart;
+    table->constraint = p.constraint;
 }

@@ -10,6 +10,7 @@
 
 class QDialogButtonBox;
 class QLineEdit;
+class TwoDTable;
 
 class MakeTwoDTableDialog : public QDialog
 {
@@ -37,6 +38,14 @@ public:
     // Fills the fields. With editing true the end fields show the given
     // extent but are neither checked nor read back.
     void setParameters(Parameters const& parameters, bool editing);
+
+    // A new table from the fields (the caller owns it), or null while the
+    // fields are not acceptable.
+    TwoDTable* getTable() const;
+    // Fills the fields from the table and switches to editing.
+    void fromTable(TwoDTable* table);
+    // Writes the names, starts and constraint back; the counts never change.
+    void toTable(TwoDTable* table) const;
 
     // Why the fields cannot be accepted, or an empty text when they can.
     QString problem() const;

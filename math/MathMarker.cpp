@@ -75,10 +75,15 @@ bool MathMarker::canReduce() const
 
 void MathMarker::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     contents->computeLayout(g);
     coreWidth = contents->getWidth() + 4;
     coreDescent = contents->getDescent() + 2;
     coreAscent = contents->getAscent() - 2;
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

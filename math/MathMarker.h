@@ -3,6 +3,8 @@
 // back to its contents.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "document/EStructComp.h"
 
 class MathMarker : public EStructComp {
@@ -41,4 +43,5 @@ public:
 
 private:
     ECompList* contents;
+    MSlot::LayoutStamp layoutStamp;
 };

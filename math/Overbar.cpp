@@ -50,6 +50,10 @@ bool Overbar::canReduce() const
 
 void Overbar::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     slot->computeLayout(g);
     coreWidth = slot->getWidth();
     coreDescent = slot->getDescent();
@@ -58,6 +62,7 @@ void Overbar::computeLayout(EGraphics* g)
         barOffset = slot->getAscent() - 2 * g->spacing();
     }
     coreAscent = barOffset - 2;
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

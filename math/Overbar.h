@@ -2,6 +2,8 @@
 // bar choice or read from files.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "math/MOneSlotConstruct.h"
 
 class Overbar : public MOneSlotConstruct {
@@ -24,4 +26,5 @@ public:
 
 private:
     int barOffset = 0;
+    MSlot::LayoutStamp layoutStamp;
 };

@@ -63,6 +63,10 @@ bool Overscript::canReduce() const
 
 void Overscript::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     slot->computeLayout(g);
     int w = slot->getWidth();
     coreDescent = slot->getDescent();
@@ -81,6 +85,7 @@ void Overscript::computeLayout(EGraphics* g)
         coreAscent = slot->getAscent() + (frame.top - frame.bottom) - s;
     }
     coreWidth = w;
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

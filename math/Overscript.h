@@ -2,6 +2,8 @@
 // slot. The accent dialog makes it, or an Overbar for the bar choice.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "math/MOneSlotConstruct.h"
 
 #include <QString>
@@ -38,4 +40,5 @@ private:
     QChar accent;
     int accentOffset = 0;
     int accentBaseline = 0;
+    MSlot::LayoutStamp layoutStamp;
 };

@@ -111,6 +111,10 @@ void SquareRoot::setDownSize(short level)
 
 void SquareRoot::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     index->computeLayout(g);
     radicand->computeLayout(g);
     {
@@ -124,6 +128,7 @@ void SquareRoot::computeLayout(EGraphics* g)
     coreAscent = std::min(radicand->getDescent() - k, radicand->getAscent() - 2 * s);
     coreDescent = radicand->getDescent();
     coreWidth = H / 3 + iw + radicand->getWidth() + 2 * s;
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

@@ -2,6 +2,8 @@
 // optional index in the sign's notch; an empty index means a square root.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "document/EStructComp.h"
 
 class SquareRoot : public EStructComp {
@@ -39,4 +41,5 @@ private:
     ECompList* radicand;
     ECompList* index;
     int spacing = 0;
+    MSlot::LayoutStamp layoutStamp;
 };

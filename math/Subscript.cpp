@@ -45,6 +45,10 @@ void Subscript::setDownSize(short level)
 
 void Subscript::computeLayout(EGraphics* g)
 {
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
     slot->computeLayout(g);
     drop = -(slot->getAscent() / 2);
     int h;
@@ -55,6 +59,7 @@ void Subscript::computeLayout(EGraphics* g)
     coreAscent = h;
     coreDescent = slot->getDescent() + drop;
     coreWidth = slot->getWidth();
+    layoutStamp.record(g);
     changed = false;
     resetToCore();
 }

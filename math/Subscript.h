@@ -2,6 +2,8 @@
 // two size levels smaller than its base.
 #pragma once
 
+#include "math/MSlot.h"
+
 #include "math/MOneSlotConstruct.h"
 
 class Subscript : public MOneSlotConstruct {
@@ -26,4 +28,5 @@ public:
 
 private:
     int drop = 0;
+    MSlot::LayoutStamp layoutStamp;
 };

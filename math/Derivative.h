@@ -1,0 +1,46 @@
+// The base of the derivatives written in fraction notation: a numerator of the
+// sign, the total order and the argument over a bar and a denominator of
+// deltas. The total order is derived from the deltas' powers and rebuilt at
+// every layout; it is never typed or stored.
+#pragma once
+
+#include "document/EStructComp.h"
+
+class Delta;
+
+class Derivative : public EStructComp {
+public:
+    ~Derivative() override;
+
+    bool wantsToGrab() const override { return true; }
+    boost::shared_ptr<EEditorSelection> getPreferredInsertion() override;
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+
+    virtual int getDerivCount() const = 0;
+    virtual Delta* getDelta(int i) const = 0;
+    virtual QRect getDeltaLocation(int i) const = 0;
+
+    ECompList* getArgument() const { return argument; }
+    ECompList* getTotalPower() const { return totalPower; }
+    // The order shown in the numerator, as text.
+    virtual QString totalOrderText() const = 0;
+
+protected:
+    Derivative();
+    explicit Derivative(ECompList* argument);
+    // Replaces the total power by a list of the text's characters.
+    void setTotalPower(ECompList* list);
+    // The numerator's layout, shared by both kinds; sign is d or ∂.
+    void layOutNumerator(EGraphics* g, QChar sign, short signStyle);
+    void placeNumerator();
+    void drawNumerator(EGraphics* g, QChar sign, short signStyle);
+    void writeNumeratorText(TextStream* out) const;
+
+    ECompList* argument;
+    ECompList* totalPower;
+    QRect numeratorBox;
+    int signOffset = 0;
+    int totalPowerRaise = 0;
+    int midline = 0;
+    int halfSpacing = 0;
+};

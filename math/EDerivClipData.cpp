@@ -1,0 +1,84 @@
+// Payload body: a 32-bit delta count, then each delta's variable and power
+// list bodies. A payload that declares no delta is refused when read.
+#include "math/EDerivClipData.h"
+
+#include "document/TextStream.h"
+#include "framework/TClipping.h"
+#include "framework/TIOException.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+#include "math/Delta.h"
+#include "math/PartialDerivative.h"
+
+EDerivClipData::~EDerivClipData()
+{
+    for (PartialDelta* d : deltas)
+        delete d;
+}
+
+bool EDerivClipData::canConvertTo(TTypeDescriptor const& tag) const
+{
+    if (tag == gTagDeri)
+        return true;
+    // The text and document payloads that would carry the rebuilt
+    // construct into running text are not part of this build yet; offering
+    // them would hand the paste an empty conversion.
+    (void)tag;
+    return false;
+}
+
+TClipData* EDerivClipData::clone(TResolver* resolver)
+{
+    std::vector<PartialDelta*> copies;
+    try {
+        for (PartialDelta* d : deltas)
+            copies.push_back(d->clone(resolver));
+    } catch (...) {
+        for (PartialDelta* d : copies)
+            delete d;
+        throw;
+    }
+    return new EDerivClipData(copies);
+}
+
+void EDerivClipData::writeTo(TOutStream* out)
+{
+    out->writeInt(int(deltas.size()));
+    for (PartialDelta* d : deltas)
+        d->writeTo(out);
+}
+
+void EDerivClipData::readFrom(TInStream* in)
+{
+    // Two empty list bodies are at least eight bytes.
+    int count = in->readCount(8);
+    if (count < 1)
+        throw TIOException("derivative payload without deltas");
+    for (int i = 0; i < count; ++i) {
+        auto* d = new PartialDelta();
+        deltas.push_back(d);
+        d->readFrom(in);
+    }
+}
+
+void EDerivClipData::writeToText(TextStream* out)
+{
+    for (PartialDelta* d : deltas)
+        d->writeToText(out);
+}
+
+PartialDerivative* EDerivClipData::convertToDerivative()
+{
+    if (deltas.empty())
+        return nullptr;
+    auto* derivative = new PartialDerivative(deltas[0]);
+    for (size_t i = 1; i < deltas.size(); ++i)
+        derivative->addDerivative(int(i), deltas[i]);
+    deltas.clear();
+    return derivative;
+}
+
+void EDerivClipData::registerPayload()
+{
+    TClipping::registerPayload(gTagDeri, []() -> TClipData* { return new EDerivClipData(); });
+}

@@ -1,0 +1,37 @@
+// The "Deri" clipboard payload: whole deltas of a partial derivative. It
+// pastes as deltas into another partial derivative and can become a whole
+// partial derivative elsewhere; an empty payload converts to nothing.
+#pragma once
+
+#include "framework/TClipData.h"
+
+#include <vector>
+
+class PartialDelta;
+class PartialDerivative;
+
+class EDerivClipData : public TClipData {
+public:
+    EDerivClipData() = default;
+    explicit EDerivClipData(std::vector<PartialDelta*> const& deltas) : deltas(deltas) {}
+    ~EDerivClipData() override;
+
+    TTypeDescriptor getType() const override { return gTagDeri; }
+    bool canConvertTo(TTypeDescriptor const& tag) const override;
+    TClipData* clone(TResolver* resolver) override;
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void writeToText(TextStream* out) override;
+    int getSize() const override { return int(deltas.size()); }
+    void releaseData() override { deltas.clear(); }
+
+    // A partial derivative of all the deltas (the payload is left empty), or
+    // null when the payload holds none.
+    PartialDerivative* convertToDerivative();
+    PartialDelta* getItem(int i) const { return deltas[size_t(i)]; }
+
+    static void registerPayload();
+
+private:
+    std::vector<PartialDelta*> deltas;
+};

@@ -1,0 +1,183 @@
+// The braces are measured for the height of the body by the frame hooks,
+// which run after the body's ascent and descent are known; both braces of an
+// equation set are drawn at the size the left one was measured with.
+#include "math/EqnSet.h"
+
+#include "document/ECompList.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "math/MSlot.h"
+#include "math/MakeEqnSetDialog.h"
+#include "math/MakeSplitFunctionDialog.h"
+
+EElement* EqnSet::clone(TResolver* resolver)
+{
+    return new EqnSet(getColumn(0)->clone(resolver));
+}
+
+int EqnSet::frameLeftWidth(EGraphics* g)
+{
+    MSlot::LevelScope level(g, firstCellLevel());
+    brace.character = QChar('{');
+    brace.ascent = coreAscent;
+    brace.descent = coreDescent;
+    g->measureBracketChar(brace);
+    return brace.width;
+}
+
+int EqnSet::frameRightWidth(EGraphics* g)
+{
+    brace.character = QChar('}');
+    rightBraceGap = g->leftGapForBracketChar(brace);
+    brace.character = QChar('{');
+    return brace.width;
+}
+
+int EqnSet::frameExtraAscent(EGraphics*)
+{
+    return brace.ascent - coreAscent;
+}
+
+int EqnSet::frameExtraDescent(EGraphics*)
+{
+    return brace.descent - coreDescent;
+}
+
+void EqnSet::draw(EGraphics* g)
+{
+    g->movePen(basepoint);
+    brace.character = QChar('{');
+    g->drawBracketChar(brace);
+    MGrid::draw(g);
+    g->movePen(QPoint(basepoint.x() + coreWidth - rightWidth - rightBraceGap, basepoint.y()));
+    brace.character = QChar('}');
+    g->drawBracketChar(brace);
+    brace.character = QChar('{');
+}
+
+void EqnSet::writeToText(TextStream* out)
+{
+    out->writeString("{ ");
+    Column* equations = getColumn(0);
+    for (int r = 0; r < equations->getCellCount(); ++r) {
+        if (r > 0)
+            out->writeCharacter(',');
+        equations->getComponentList(r)->writeToText(out);
+    }
+    out->writeString(" }");
+}
+
+void EqnSet::exportToTeX(ETeXStream* out)
+{
+    out->writeString("\\left\\{ \\begin{array}{c}");
+    Column* equations = getColumn(0);
+    for (int r = 0; r < equations->getCellCount(); ++r) {
+        if (r > 0)
+            out->writeString(" \\\\ ");
+        MSlot::exportToTeX(equations->getComponentList(r), out, false);
+    }
+    out->writeString("\\end{array} \\right\\} ");
+}
+
+void EqnSet::exportToEqnArray(ETeXStream* out)
+{
+    Column* equations = getColumn(0);
+    for (int r = 0; r < equations->getCellCount(); ++r) {
+        if (r > 0)
+            out->writeString(" \\\\ ");
+        out->setDelimitFlag();
+        MSlot::exportToTeX(equations->getComponentList(r), out, false);
+    }
+}
+
+EqnSet* EqnSet::doCreationDialog(QWidget* parent)
+{
+    MakeEqnSetDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted || !dialog.countsAreValid())
+        return nullptr;
+    return new EqnSet(dialog.rows());
+}
+
+EElement* SplitFunction::clone(TResolver* resolver)
+{
+    Column* values = getColumn(0)->clone(resolver);
+    Column* conditions = nullptr;
+    try {
+        conditions = getColumn(1)->clone(resolver);
+    } catch (...) {
+        delete values;
+        throw;
+    }
+    return new SplitFunction(values, conditions);
+}
+
+int SplitFunction::frameLeftWidth(EGraphics* g)
+{
+    brace.character = QChar('{');
+    brace.ascent = coreAscent;
+    brace.descent = coreDescent;
+    g->measureBracketChar(brace);
+    return brace.width;
+}
+
+int SplitFunction::frameExtraAscent(EGraphics* g)
+{
+    MSlot::LevelScope level(g, firstCellLevel());
+    return -g->spacing();
+}
+
+int SplitFunction::frameExtraDescent(EGraphics* g)
+{
+    MSlot::LevelScope level(g, firstCellLevel());
+    return g->spacing();
+}
+
+void SplitFunction::draw(EGraphics* g)
+{
+    g->movePen(basepoint);
+    g->drawBracketChar(brace);
+    MGrid::draw(g);
+}
+
+void SplitFunction::writeToText(TextStream* out)
+{
+    out->writeCharacter('{');
+    for (int r = 0; r < rowCount; ++r) {
+        ECompList* value = getList(0, r);
+        ECompList* condition = getColumnCount() > 1 ? getList(1, r) : nullptr;
+        value->writeToText(out);
+        bool last = r + 1 == rowCount;
+        if (last && condition && condition->stringForm() == QLatin1String("otherwise")) {
+            out->writeString(" otherwise");
+        } else {
+            out->writeString(" if ");
+            if (condition)
+                condition->writeToText(out);
+            if (!last)
+                out->writeString(" , ");
+        }
+    }
+    out->writeCharacter('}');
+}
+
+void SplitFunction::exportToTeX(ETeXStream* out)
+{
+    out->writeString("\\left\\{ \\begin{array}{ll}");
+    for (int r = 0; r < rowCount; ++r) {
+        if (r > 0)
+            out->writeString(" \\\\ ");
+        MSlot::exportToTeX(getList(0, r), out, false);
+        out->writeString(" & ");
+        if (getColumnCount() > 1)
+            MSlot::exportToTeX(getList(1, r), out, false);
+    }
+    out->writeString("\\end{array} \\right. ");
+}
+
+SplitFunction* SplitFunction::doCreationDialog(QWidget* parent)
+{
+    MakeSplitFunctionDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted || !dialog.countsAreValid())
+        return nullptr;
+    return new SplitFunction(dialog.rows());
+}

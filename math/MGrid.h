@@ -1,0 +1,130 @@
+// The common base of the grid constructs (matrix, table, two-dimensional
+// table, equation set, split definition): cells kept column by column, the
+// stored body, the layout that aligns cells into rows of one height and
+// columns of one width with hooks for each kind's frame, cell navigation,
+// and the operations on whole rows and columns.
+//
+// A grid always has at least one row and one column: the readers refuse
+// bodies that declare fewer, short columns are padded with empty cells, and
+// the row and column operations refuse to remove the last one.
+#pragma once
+
+#include "math/MSlot.h"
+
+#include "document/EStructComp.h"
+
+#include <vector>
+
+class MGrid;
+
+// The cells of one column, top to bottom. Not an element of its own.
+class Column {
+public:
+    Column() = default;
+    explicit Column(MGrid* owner);
+    Column(MGrid* owner, int n);
+    ~Column();
+    Column(Column const&) = delete;
+    Column& operator=(Column const&) = delete;
+
+    void appendEntry(ECompList* list);
+    ECompList* getComponentList(int row) const { return cells[size_t(row)]; }
+    int getCellCount() const { return int(cells.size()); }
+    Column* clone(TResolver* resolver) const;
+    // Moves every cell of other in before row and deletes other.
+    void insert(Column* other, int row);
+    // Takes cells first .. end - 1 out into a new column.
+    Column* remove(int first, int end);
+    Column* duplicate(int first, int end, TResolver* resolver) const;
+    // A short cell count, then that many cell bodies; counts beyond what the
+    // stream can hold throw.
+    void readFrom(TInStream* in);
+    void writeTo(TOutStream* out) const;
+    // Gives the column and its cells to a grid.
+    void setOwner(MGrid* owner);
+    MGrid* getOwner() const { return owner; }
+
+    int width = 0;
+
+private:
+    void take(ECompList* list);
+
+    std::vector<ECompList*> cells;
+    MGrid* owner = nullptr;
+};
+
+class MGrid : public EStructComp {
+public:
+    ~MGrid() override;
+
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void invalidateLayout() override;
+    boost::shared_ptr<EEditorSelection> getPreferredInsertion() override;
+    void setDownSize(short level) override;
+    ECompList* getComponentList(int i) const override;
+    int getComponentListCount() const override { return cellCount; }
+    ECompList* before(ECompList* list) override;
+    ECompList* after(ECompList* list) override;
+    ECompList* above(ECompList* list) override;
+    ECompList* below(ECompList* list) override;
+    int getIndexOfList(ECompList const* list) const override;
+
+    virtual MGrid* cloneHolder() const = 0;
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    virtual int frameExtraAscent(EGraphics* g) { return -frameLeftWidth(g); }
+    virtual int frameExtraDescent(EGraphics* g) { return frameLeftWidth(g); }
+    virtual int frameLeftWidth(EGraphics*) { return 0; }
+    virtual int frameRightWidth(EGraphics* g) { return frameLeftWidth(g); }
+    virtual int extraColumnSpacing(EGraphics*) const { return 0; }
+
+    int getColumnCount() const { return int(columns.size()); }
+    int getRowCount() const { return rowCount; }
+    Column* getColumn(int c) const { return columns[size_t(c)]; }
+    ECompList* getList(int column, int row) const { return columns[size_t(column)]->getComponentList(row); }
+    bool locateList(ECompList const* list, int& column, int& row) const;
+    QRect getColumnLocation(int c) const;
+    QRect getRowLocation(int r) const;
+
+    void createRow(int r);
+    void insertRows(std::vector<Column*> const& v, int r);
+    // Refused (nothing removed, an empty result) when it would take every row.
+    std::vector<Column*> removeRows(int first, int end);
+    std::vector<Column*> duplicateRows(int first, int end, TResolver* resolver) const;
+    void createColumn(int c);
+    void insertColumns(std::vector<Column*> const& v, int c);
+    // Refused (nothing removed, an empty result) when it would take every column.
+    std::vector<Column*> removeColumns(int first, int end);
+    std::vector<Column*> duplicateColumns(int first, int end, TResolver* resolver) const;
+    void appendColumn(Column* column);
+    // Fills short columns with empty cells up to the row count.
+    void padColumns();
+
+    int getCellGap() const { return gap; }
+
+protected:
+    MGrid() = default;
+    MGrid(int columns, int rows);
+    // Adopts ready columns; short ones are padded.
+    explicit MGrid(std::vector<Column*> const& ready);
+    // Clones every column into copy and answers it.
+    MGrid* cloneInto(MGrid* copy, TResolver* resolver) const;
+    short firstCellLevel() const;
+    // The layout of the cells alone, shared by the kinds with their own frame.
+    void layOutCells(EGraphics* g);
+
+    std::vector<Column*> columns;
+    int rowCount = 0;
+    int cellCount = 0;
+    std::vector<int> rowAscents;
+    std::vector<int> rowDescents;
+    int gap = 0;
+    int extraSpacing = 0;
+    int extraAscent = 0;
+    int extraDescent = 0;
+    int leftWidth = 0;
+    int rightWidth = 0;
+    MSlot::LayoutStamp layoutStamp;
+};

@@ -1,0 +1,128 @@
+// The brackets are drawn as lines G - 1 pixels long at the top and bottom of
+// uprights at the grid's two edges; an absolute-value group around a lone
+// matrix turns them off.
+#include "math/MMatrix.h"
+
+#include "document/ECompList.h"
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "math/MSlot.h"
+#include "math/MakeMatrixDialog.h"
+
+EElement* MMatrix::clone(TResolver* resolver)
+{
+    return cloneInto(new MMatrix(), resolver);
+}
+
+void MMatrix::setParent(EContainer* parent)
+{
+    EStructComp::setParent(parent);
+    if (!showBraces) {
+        showBraces = true;
+        markChanged(true);
+    }
+}
+
+void MMatrix::setShowBraces(bool show)
+{
+    if (show != showBraces) {
+        showBraces = show;
+        markChanged(true);
+    }
+}
+
+void MMatrix::decideBraces()
+{
+    auto* list = dynamic_cast<ECompList*>(getParent());
+    bool lone = false;
+    if (list && list->getCount() == 1) {
+        auto* group = dynamic_cast<ETextComp*>(list->getParent() ? list->getParent()->elementCast() : nullptr);
+        lone = group && group->variety() == gTagAbsV;
+    }
+    if (showBraces == lone) {
+        showBraces = !lone;
+        changed = true;
+    }
+}
+
+int MMatrix::frameLeftWidth(EGraphics* g)
+{
+    if (!showBraces)
+        return 0;
+    MSlot::LevelScope level(g, firstCellLevel());
+    return g->spacing();
+}
+
+void MMatrix::computeLayout(EGraphics* g)
+{
+    decideBraces();
+    MGrid::computeLayout(g);
+}
+
+void MMatrix::draw(EGraphics* g)
+{
+    if (showBraces) {
+        int G = gap;
+        QPoint P = basepoint;
+        g->movePen(QPoint(P.x() + G, P.y() + coreDescent));
+        g->drawLine(1 - G, 0);
+        g->drawLine(0, coreAscent - coreDescent);
+        g->drawLine(G - 1, 0);
+        g->movePen(QPoint(P.x() + coreWidth - G, P.y() + coreDescent));
+        g->drawLine(G, 0);
+        g->drawLine(0, coreAscent - coreDescent);
+        g->drawLine(-G, 0);
+    }
+    MGrid::draw(g);
+}
+
+void MMatrix::writeToText(TextStream* out)
+{
+    out->writeCharacter('[');
+    for (int r = 0; r < rowCount; ++r) {
+        if (r > 0)
+            out->writeCharacter(',');
+        out->writeCharacter('[');
+        for (int c = 0; c < getColumnCount(); ++c) {
+            if (c > 0)
+                out->writeCharacter(',');
+            if (r < getColumn(c)->getCellCount())
+                getList(c, r)->writeToText(out);
+        }
+        out->writeCharacter(']');
+    }
+    out->writeCharacter(']');
+}
+
+void MMatrix::exportToTeX(ETeXStream* out)
+{
+    decideBraces();
+    if (showBraces)
+        out->writeString("\\left[ ");
+    out->writeString("\\begin{array}{");
+    for (int c = 0; c < getColumnCount(); ++c)
+        out->writeCharacter('c');
+    out->writeCharacter('}');
+    for (int r = 0; r < rowCount; ++r) {
+        if (r > 0)
+            out->writeString(" \\\\ ");
+        for (int c = 0; c < getColumnCount(); ++c) {
+            if (r < getColumn(c)->getCellCount())
+                MSlot::exportToTeX(getList(c, r), out, false);
+            if (c + 1 < getColumnCount())
+                out->writeString(" & ");
+        }
+    }
+    out->writeString("\\end{array}");
+    if (showBraces)
+        out->writeString("\\right] ");
+}
+
+MMatrix* MMatrix::doCreationDialog(QWidget* parent)
+{
+    MakeMatrixDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted || !dialog.countsAreValid())
+        return nullptr;
+    return new MMatrix(dialog.columns(), dialog.rows());
+}

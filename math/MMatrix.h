@@ -1,0 +1,37 @@
+// A matrix of math between square brackets. It is the one grid the math
+// grammar takes as a factor of its own, and it drops its brackets while it is
+// the only content of absolute-value bars (a determinant).
+#pragma once
+
+#include "math/MGrid.h"
+
+class QTarvolinWidget;
+
+class MMatrix : public MGrid {
+public:
+    MMatrix() = default;
+    MMatrix(int columns, int rows) : MGrid(columns, rows) {}
+    explicit MMatrix(std::vector<Column*> const& columns) : MGrid(columns) {}
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagMatr; }
+    void setParent(EContainer* parent) override;
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+    int getLexemeCode() const override { return 8; }
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    MGrid* cloneHolder() const override { return new MMatrix(); }
+    void setShowBraces(bool show) override;
+
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    int frameLeftWidth(EGraphics* g) override;
+
+    bool getShowBraces() const { return showBraces; }
+    // Runs the creation dialog; null when cancelled.
+    static MMatrix* doCreationDialog(QWidget* parent);
+
+private:
+    void decideBraces();
+    bool showBraces = true;
+};

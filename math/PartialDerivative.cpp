@@ -1,0 +1,320 @@
+// Partial-derivative layout: the deltas stand on one baseline, half a spacing
+// apart, centred under the bar. The total order follows the deltas' powers.
+#include "math/PartialDerivative.h"
+
+#include "document/ECompList.h"
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "framework/TIOException.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+#include "framework/TResolver.h"
+#include "math/Delta.h"
+#include "math/MSlot.h"
+
+#include <algorithm>
+
+PartialDerivative::PartialDerivative() = default;
+
+PartialDerivative::PartialDerivative(PartialDelta* delta) : PartialDerivative(nullptr, delta) {}
+
+PartialDerivative::PartialDerivative(ECompList* a, PartialDelta* delta) : Derivative(a)
+{
+    addDerivative(0, delta ? delta : new PartialDelta());
+}
+
+PartialDerivative::~PartialDerivative()
+{
+    for (PartialDelta* d : deltas)
+        delete d;
+}
+
+EElement* PartialDerivative::clone(TResolver* resolver)
+{
+    std::vector<PartialDelta*> copies;
+    ECompList* a = nullptr;
+    try {
+        for (PartialDelta* d : deltas)
+            copies.push_back(d->clone(resolver));
+        a = MSlot::clone(argument, resolver);
+    } catch (...) {
+        for (PartialDelta* d : copies)
+            delete d;
+        throw;
+    }
+    auto* copy = new PartialDerivative(a, copies.empty() ? nullptr : copies[0]);
+    for (size_t i = 1; i < copies.size(); ++i)
+        copy->addDerivative(int(i), copies[i]);
+    return copy;
+}
+
+void PartialDerivative::writeTo(TOutStream* out)
+{
+    argument->writeTo(out);
+    out->writeShort(short(deltas.size()));
+    for (PartialDelta* d : deltas)
+        d->writeTo(out);
+}
+
+void PartialDerivative::readFrom(TInStream* in)
+{
+    argument->readFrom(in);
+    short count = in->readShort();
+    if (count < 1)
+        throw TIOException("partial derivative without deltas");
+    for (int i = 0; i < count; ++i) {
+        auto* d = new PartialDelta();
+        addDerivative(int(deltas.size()), d);
+        d->readFrom(in);
+    }
+}
+
+QString PartialDerivative::totalOrderOf(std::vector<std::pair<QString, bool>> const& powers)
+{
+    qint64 sum = 0;
+    QString names;
+    for (auto const& power : powers) {
+        QString const& text = power.first;
+        bool empty = power.second;
+        bool numeric = empty || (!text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                                                [](QChar c) { return c.isDigit(); }));
+        bool ok = empty;
+        int value = empty ? 1 : text.toInt(&ok, 10);
+        if (numeric && ok) {
+            sum += value;
+            continue;
+        }
+        if (text.isEmpty())
+            continue;
+        if (!names.isEmpty())
+            names += QStringLiteral(" + ");
+        names += text;
+    }
+    if (names.isEmpty())
+        return QString::number(sum);
+    if (sum > 0)
+        return QString::number(sum) + QStringLiteral(" + ") + names;
+    return names;
+}
+
+QString PartialDerivative::totalOrderText() const
+{
+    if (deltas.size() == 1)
+        return deltas[0]->getPower()->stringForm();
+    std::vector<std::pair<QString, bool>> powers;
+    for (PartialDelta* d : deltas)
+        powers.emplace_back(d->getPower()->stringForm(), d->getPower()->isEmpty());
+    return totalOrderOf(powers);
+}
+
+void PartialDerivative::totalPowers()
+{
+    if (deltas.size() == 1) {
+        TResolver resolver;
+        auto* copy = static_cast<ECompList*>(deltas[0]->getPower()->clone(&resolver));
+        resolver.resolveAll();
+        setTotalPower(copy);
+        return;
+    }
+    setTotalPower(new ECompList(totalOrderText()));
+}
+
+void PartialDerivative::writeToText(TextStream* out)
+{
+    writeNumeratorText(out);
+    for (PartialDelta* d : deltas)
+        d->writeToText(out);
+}
+
+void PartialDerivative::exportToTeX(ETeXStream* out)
+{
+    totalPowers();
+    out->writeString("\\frac{\\partial");
+    if (totalPower->isEmpty()) {
+        out->writeCharacter(' ');
+    } else {
+        out->writeCharacter('^');
+        out->startGroup(true);
+        out->writeQString(totalPower->stringForm());
+        out->endGroup(true);
+    }
+    if (!argument->isEmpty())
+        MSlot::exportToTeX(argument, out, false);
+    out->writeString("}{");
+    for (PartialDelta* d : deltas) {
+        d->exportToTeX(out);
+        out->writeCharacter(' ');
+    }
+    out->writeCharacter('}');
+}
+
+Delta* PartialDerivative::getDelta(int i) const
+{
+    return deltas[size_t(i)];
+}
+
+QRect PartialDerivative::denominatorLocation() const
+{
+    int left = basepoint.x() + (coreWidth - denominatorBox.right()) / 2;
+    int top = basepoint.y() + midline + halfSpacing;
+    return QRect(QPoint(left, top), QPoint(left + denominatorBox.right(),
+                                           top + denominatorBox.bottom() - denominatorBox.top()));
+}
+
+QRect PartialDerivative::getDeltaLocation(int i) const
+{
+    if (i >= 0 && i < int(deltas.size()))
+        return deltas[size_t(i)]->getExtendedLocation();
+    QRect d = denominatorLocation();
+    return QRect(QPoint(d.right(), d.top()), QPoint(d.right() + halfSpacing / 2, d.bottom()));
+}
+
+ECompList* PartialDerivative::getComponentList(int i) const
+{
+    int n = int(deltas.size());
+    if (i < 0 || i > 2 * n)
+        return nullptr;
+    if (i == 2 * n)
+        return argument;
+    return deltas[size_t(i / 2)]->getComponentList(i % 2);
+}
+
+ECompList* PartialDerivative::after(ECompList* list)
+{
+    int i = list ? getIndexOfList(list) : -1;
+    if (list && i < 0)
+        return nullptr;
+    return getComponentList(i + 1);
+}
+
+ECompList* PartialDerivative::before(ECompList* list)
+{
+    // Backwards: argument, then the deltas from the first, power before variable.
+    int n = int(deltas.size());
+    if (!list)
+        return argument;
+    if (list == argument)
+        return n > 0 ? deltas[0]->getPower() : nullptr;
+    for (int k = 0; k < n; ++k) {
+        if (list == deltas[size_t(k)]->getPower())
+            return deltas[size_t(k)]->getVariable();
+        if (list == deltas[size_t(k)]->getVariable())
+            return k + 1 < n ? deltas[size_t(k + 1)]->getPower() : nullptr;
+    }
+    return nullptr;
+}
+
+ECompList* PartialDerivative::above(ECompList* list)
+{
+    for (PartialDelta* d : deltas) {
+        if (list == d->getVariable())
+            return d->getPower();
+        if (list == d->getPower())
+            return argument;
+    }
+    return nullptr;
+}
+
+ECompList* PartialDerivative::below(ECompList* list)
+{
+    if (list == argument)
+        return deltas.empty() ? nullptr : deltas[0]->getPower();
+    for (PartialDelta* d : deltas)
+        if (list == d->getPower())
+            return d->getVariable();
+    return nullptr;
+}
+
+void PartialDerivative::setDownSize(short n)
+{
+    level = n;
+    argument->setDownSize(n);
+    totalPower->setDownSize(short(n + 2));
+    for (PartialDelta* d : deltas)
+        d->setDownSize(n);
+}
+
+void PartialDerivative::invalidateLayout()
+{
+    argument->invalidateLayout();
+    totalPower->invalidateLayout();
+    for (PartialDelta* d : deltas)
+        d->invalidateLayout();
+    changed = true;
+}
+
+void PartialDerivative::addDerivative(int index, PartialDelta* delta)
+{
+    index = std::max(0, std::min(index, int(deltas.size())));
+    deltas.insert(deltas.begin() + index, delta);
+    delta->setParent(this);
+    delta->setDownSize(argument->getDownSize());
+}
+
+std::vector<PartialDelta*> PartialDerivative::removeDeltas(int first, int end)
+{
+    std::vector<PartialDelta*> removed;
+    first = std::max(0, first);
+    end = std::min(end, int(deltas.size()));
+    if (first >= end || end - first >= int(deltas.size()))
+        return removed;
+    removed.assign(deltas.begin() + first, deltas.begin() + end);
+    deltas.erase(deltas.begin() + first, deltas.begin() + end);
+    markChanged(true);
+    return removed;
+}
+
+void PartialDerivative::computeLayout(EGraphics* g)
+{
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
+    // A derivative read without deltas never gets here (the reader refuses
+    // it), but the numerator and denominator both assume one.
+    if (deltas.empty())
+        addDerivative(0, new PartialDelta());
+    totalPowers();
+    layOutNumerator(g, QChar(0x2202), 3);
+    int ascent = 0, descent = 0, width = 0;
+    for (size_t i = 0; i < deltas.size(); ++i) {
+        deltas[i]->computeLayout(g);
+        if (i == 0) {
+            ascent = deltas[i]->getAscent();
+            descent = deltas[i]->getDescent();
+            width = deltas[i]->getWidth();
+        } else {
+            ascent = std::min(ascent, deltas[i]->getAscent());
+            descent = std::max(descent, deltas[i]->getDescent());
+            width += deltas[i]->getWidth() + halfSpacing;
+        }
+    }
+    denominatorBox = QRect(QPoint(0, ascent), QPoint(width, descent));
+    coreAscent = midline + numeratorBox.top() - numeratorBox.bottom() - halfSpacing;
+    coreDescent = midline + 2 * halfSpacing + descent - ascent;
+    coreWidth = std::max(numeratorBox.right(), width) + 2 * halfSpacing;
+    layoutStamp.record(g);
+    changed = false;
+    resetToCore();
+}
+
+void PartialDerivative::setBasepoint(QPoint const& p)
+{
+    ELineLayout::setBasepoint(p);
+    placeNumerator();
+    int x = basepoint.x() + (coreWidth - denominatorBox.right()) / 2;
+    int y = basepoint.y() + midline + 2 * halfSpacing - denominatorBox.top();
+    for (PartialDelta* d : deltas) {
+        x += halfSpacing / 2;
+        d->setBasepoint(QPoint(x, y));
+        x += halfSpacing / 2 + d->getWidth();
+    }
+}
+
+void PartialDerivative::draw(EGraphics* g)
+{
+    drawNumerator(g, QChar(0x2202), 3);
+    for (PartialDelta* d : deltas)
+        d->draw(g);
+}

@@ -1,0 +1,65 @@
+// The partial derivative ∂^k f / ∂x^n ∂y^m ...: one or more partial deltas
+// side by side under the bar. The order in the numerator adds up the numeric
+// powers and writes the others out. It always keeps at least one delta: a
+// stored count below one is damage, and removing the last delta is refused.
+#pragma once
+
+#include "math/MSlot.h"
+
+#include "math/Derivative.h"
+
+#include <vector>
+
+class PartialDelta;
+
+class PartialDerivative : public Derivative {
+public:
+    // No delta: only the readers use it, and they add the stored ones.
+    PartialDerivative();
+    explicit PartialDerivative(PartialDelta* delta);
+    PartialDerivative(ECompList* argument, PartialDelta* delta);
+    ~PartialDerivative() override;
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagPDer; }
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+
+    ECompList* getComponentList(int i) const override;
+    int getComponentListCount() const override { return 2 * int(deltas.size()) + 1; }
+    ECompList* before(ECompList* list) override;
+    ECompList* after(ECompList* list) override;
+    ECompList* above(ECompList* list) override;
+    ECompList* below(ECompList* list) override;
+    void setDownSize(short level) override;
+    void invalidateLayout() override;
+
+    int getDerivCount() const override { return int(deltas.size()); }
+    Delta* getDelta(int i) const override;
+    QRect getDeltaLocation(int i) const override;
+    QString totalOrderText() const override;
+
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    void draw(EGraphics* g) override;
+
+    void addDerivative(int index, PartialDelta* delta);
+    // Takes deltas first .. end - 1 out (the caller owns them); refused, with
+    // an empty result, when that would leave no delta.
+    std::vector<PartialDelta*> removeDeltas(int first, int end);
+    void totalPowers();
+
+    // The total order of deltas with these powers (an empty string is the
+    // power 1): numeric powers summed, the others written out after the sum.
+    static QString totalOrderOf(std::vector<std::pair<QString, bool>> const& powers);
+
+private:
+    QRect denominatorLocation() const;
+
+    std::vector<PartialDelta*> deltas;
+    QRect denominatorBox;
+    int level = 0;
+    MSlot::LayoutStamp layoutStamp;
+};

@@ -1,0 +1,176 @@
+// Table drawing: an outer frame, a rule between columns, a doubled rule under
+// the header row and single rules between the other rows.
+#include "math/Table.h"
+
+#include "document/ECompList.h"
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "math/MSlot.h"
+#include "math/MakeTableDialog.h"
+
+char const* const Table::gTagText = "-data-";
+
+EElement* Table::clone(TResolver* resolver)
+{
+    return cloneInto(new Table(), resolver);
+}
+
+int Table::frameLeftWidth(EGraphics* g)
+{
+    MSlot::LevelScope level(g, firstCellLevel());
+    return g->spacing();
+}
+
+bool Table::hasHTMLForm() const
+{
+    for (Column* column : columns)
+        for (int r = 0; r < column->getCellCount(); ++r)
+            if (!column->getComponentList(r)->hasHTMLForm())
+                return false;
+    return true;
+}
+
+QByteArray Table::HTMLForm() const
+{
+    QByteArray html;
+    html.reserve(1024);
+    html.append("<table align=\"center\" border=\"1\">\n<tr>");
+    for (Column* column : columns)
+        html.append("<th align=\"center\">" + column->getComponentList(0)->HTMLForm() + "</th>");
+    html.append("</tr>\n");
+    for (int r = 1; r < rowCount; ++r) {
+        html.append("<tr>");
+        for (Column* column : columns) {
+            html.append("<td align=\"center\">");
+            if (r < column->getCellCount())
+                html.append(column->getComponentList(r)->HTMLForm());
+            html.append("</td>");
+        }
+        html.append("</tr>\n");
+    }
+    html.append("</table>");
+    return html;
+}
+
+void Table::writeToText(TextStream* out)
+{
+    for (int r = 0; r < rowCount; ++r) {
+        if (r > 0)
+            out->writeCharacter('\r');
+        for (int c = 0; c < getColumnCount(); ++c) {
+            if (r < getColumn(c)->getCellCount())
+                getList(c, r)->writeToText(out);
+            out->writeCharacter('\t');
+        }
+    }
+}
+
+void Table::exportToTeX(ETeXStream* out)
+{
+    if (plotForm) {
+        out->writeString(gTagText);
+        return;
+    }
+    out->writeString("\\begin{tabular}{|");
+    for (int c = 0; c < getColumnCount(); ++c)
+        out->writeString("c|");
+    out->writeString("} \\hline ");
+    for (int r = 0; r < rowCount; ++r) {
+        for (int c = 0; c < getColumnCount(); ++c) {
+            if (r < getColumn(c)->getCellCount()) {
+                out->writeCharacter('$');
+                MSlot::exportToTeX(getList(c, r), out, false);
+                out->writeCharacter('$');
+            }
+            if (c + 1 < getColumnCount())
+                out->writeString(" & ");
+        }
+        out->writeString(" \\\\ ");
+        if (r == 0)
+            out->writeString("\\hline ");
+    }
+    out->writeString("\\hline \\end{tabular}");
+}
+
+void Table::computeLayout(EGraphics* g)
+{
+    // The plot element lives with the document features; a table knows it
+    // only by its tag.
+    bool wasPlotForm = plotForm;
+    plotForm = false;
+    if (EContainer* list = getParent()) {
+        EElement* e = list->elementCast();
+        if (e) {
+            if (EContainer* up = e->getParent())
+                if (EElement* holder = up->elementCast())
+                    plotForm = holder->variety() == gTagEP2d;
+        }
+    }
+    if (plotForm != wasPlotForm)
+        changed = true;
+    if (!plotForm) {
+        MGrid::computeLayout(g);
+        return;
+    }
+    g->setStyle(0);
+    QRect box = g->textFrame(QString::fromLatin1(gTagText));
+    coreAscent = box.top();
+    coreDescent = box.bottom();
+    coreWidth = box.right() - box.left() + 1;
+    changed = false;
+    resetToCore();
+}
+
+void Table::setBasepoint(QPoint const& p)
+{
+    if (plotForm)
+        ELineLayout::setBasepoint(p);
+    else
+        MGrid::setBasepoint(p);
+}
+
+void Table::draw(EGraphics* g)
+{
+    if (plotForm) {
+        g->movePen(basepoint);
+        g->setStyle(0);
+        g->drawText(QString::fromLatin1(gTagText));
+        return;
+    }
+    MGrid::draw(g);
+    QRect core = getCoreLocation();
+    int X = core.left(), Y1 = core.top(), W = coreWidth, H = coreDescent - coreAscent;
+    int G = gap, E = extraSpacing;
+    g->movePen(QPoint(X, Y1));
+    g->drawLine(W - 1, 0);
+    g->drawLine(0, H - 1);
+    g->drawLine(1 - W, 0);
+    g->drawLine(0, 1 - H);
+    int x = X + leftWidth;
+    for (int c = 0; c + 1 < getColumnCount(); ++c) {
+        x += getColumn(c)->width + G;
+        g->movePen(QPoint(x, Y1));
+        g->drawLine(0, H - 1);
+        x += E;
+    }
+    int y = Y1 + rowDescents[0] + G - extraAscent - rowAscents[0];
+    g->movePen(QPoint(X, y));
+    g->drawLine(W - 1, 0);
+    y += E + 1;
+    g->movePen(QPoint(X, y));
+    g->drawLine(W - 1, 0);
+    for (int r = 1; r + 1 < rowCount; ++r) {
+        y += rowDescents[size_t(r)] + G + E - rowAscents[size_t(r)];
+        g->movePen(QPoint(X, y));
+        g->drawLine(W - 1, 0);
+    }
+}
+
+Table* Table::doCreationDialog(QWidget* parent)
+{
+    MakeTableDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted || !dialog.countsAreValid())
+        return nullptr;
+    return new Table(dialog.columns(), dialog.rows());
+}

@@ -1,0 +1,35 @@
+// A ruled table of values whose first row is a header row. Inside the data list
+// of a 2-d plot it shows itself as the word "-data-" instead of its cells.
+#pragma once
+
+#include "math/MGrid.h"
+
+class Table : public MGrid {
+public:
+    static char const* const gTagText;
+
+    Table() = default;
+    Table(int columns, int rows) : MGrid(columns, rows) {}
+    explicit Table(std::vector<Column*> const& columns) : MGrid(columns) {}
+
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagTabl; }
+    bool hasHTMLForm() const override;
+    QByteArray HTMLForm() const override;
+    void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    MGrid* cloneHolder() const override { return new Table(); }
+
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(QPoint const& p) override;
+    void draw(EGraphics* g) override;
+    int frameLeftWidth(EGraphics* g) override;
+    int extraColumnSpacing(EGraphics*) const override { return 1; }
+
+    bool isInPlotForm() const { return plotForm; }
+    static Table* doCreationDialog(QWidget* parent);
+
+private:
+    bool plotForm = false;
+};

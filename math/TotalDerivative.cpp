@@ -1,0 +1,201 @@
+// The numerator's power is an exact copy of the delta's power, structures
+// included, so d^2 f / d x^2 shows the same 2 twice.
+#include "math/TotalDerivative.h"
+
+#include "document/ECompList.h"
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "framework/TResolver.h"
+#include "math/Delta.h"
+#include "math/MSlot.h"
+
+#include <algorithm>
+
+TotalDerivative::TotalDerivative() : TotalDerivative(nullptr, nullptr) {}
+
+TotalDerivative::TotalDerivative(TotalDelta* d) : TotalDerivative(nullptr, d) {}
+
+TotalDerivative::TotalDerivative(ECompList* a, TotalDelta* d) : Derivative(a), delta(d ? d : new TotalDelta())
+{
+    delta->setParent(this);
+}
+
+TotalDerivative::~TotalDerivative()
+{
+    delete delta;
+}
+
+EElement* TotalDerivative::clone(TResolver* resolver)
+{
+    TotalDelta* d = delta->clone(resolver);
+    ECompList* a = nullptr;
+    try {
+        a = MSlot::clone(argument, resolver);
+    } catch (...) {
+        delete d;
+        throw;
+    }
+    return new TotalDerivative(a, d);
+}
+
+void TotalDerivative::writeTo(TOutStream* out)
+{
+    argument->writeTo(out);
+    delta->writeTo(out);
+}
+
+void TotalDerivative::readFrom(TInStream* in)
+{
+    argument->readFrom(in);
+    delta->readFrom(in);
+}
+
+QString TotalDerivative::totalOrderText() const
+{
+    return delta->getPower()->stringForm();
+}
+
+void TotalDerivative::writeToText(TextStream* out)
+{
+    writeNumeratorText(out);
+    delta->writeToText(out);
+}
+
+void TotalDerivative::exportToTeX(ETeXStream* out)
+{
+    totalPowers();
+    out->writeString("\\frac{d");
+    if (totalPower->isEmpty()) {
+        out->writeCharacter(' ');
+    } else {
+        out->writeCharacter('^');
+        out->startGroup(true);
+        out->writeQString(totalPower->stringForm());
+        out->endGroup(true);
+    }
+    if (!argument->isEmpty())
+        MSlot::exportToTeX(argument, out, false);
+    out->writeString("}{");
+    delta->exportToTeX(out);
+    out->writeCharacter('}');
+}
+
+int TotalDerivative::getLexemeCode() const
+{
+    return argument->isEmpty() ? 3 : 11;
+}
+
+Delta* TotalDerivative::getDelta(int) const
+{
+    return delta;
+}
+
+QRect TotalDerivative::getDeltaLocation(int) const
+{
+    return delta->getExtendedLocation();
+}
+
+ECompList* TotalDerivative::getComponentList(int i) const
+{
+    switch (i) {
+    case 0: return delta->getVariable();
+    case 1: return delta->getPower();
+    case 2: return argument;
+    default: return nullptr;
+    }
+}
+
+ECompList* TotalDerivative::after(ECompList* list)
+{
+    if (!list)
+        return delta->getVariable();
+    if (list == delta->getVariable())
+        return delta->getPower();
+    if (list == delta->getPower())
+        return argument;
+    return nullptr;
+}
+
+ECompList* TotalDerivative::before(ECompList* list)
+{
+    if (!list)
+        return argument;
+    if (list == argument)
+        return delta->getPower();
+    if (list == delta->getPower())
+        return delta->getVariable();
+    return nullptr;
+}
+
+ECompList* TotalDerivative::above(ECompList* list)
+{
+    if (list == delta->getPower())
+        return argument;
+    if (list == delta->getVariable())
+        return delta->getPower();
+    return nullptr;
+}
+
+ECompList* TotalDerivative::below(ECompList* list)
+{
+    if (list == argument)
+        return delta->getPower();
+    if (list == delta->getPower())
+        return delta->getVariable();
+    return nullptr;
+}
+
+void TotalDerivative::setDownSize(short level)
+{
+    argument->setDownSize(level);
+    totalPower->setDownSize(short(level + 2));
+    delta->setDownSize(level);
+}
+
+void TotalDerivative::invalidateLayout()
+{
+    argument->invalidateLayout();
+    totalPower->invalidateLayout();
+    delta->invalidateLayout();
+    changed = true;
+}
+
+void TotalDerivative::totalPowers()
+{
+    TResolver resolver;
+    auto* copy = static_cast<ECompList*>(delta->getPower()->clone(&resolver));
+    resolver.resolveAll();
+    setTotalPower(copy);
+}
+
+void TotalDerivative::computeLayout(EGraphics* g)
+{
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
+    totalPowers();
+    layOutNumerator(g, QChar('d'), 0);
+    delta->computeLayout(g);
+    coreAscent = midline + numeratorBox.top() - numeratorBox.bottom() - halfSpacing;
+    coreDescent = midline + delta->getHeight() + 2 * halfSpacing;
+    coreWidth = std::max(numeratorBox.right(), delta->getWidth()) + 2 * halfSpacing;
+    layoutStamp.record(g);
+    changed = false;
+    resetToCore();
+}
+
+void TotalDerivative::setBasepoint(QPoint const& p)
+{
+    ELineLayout::setBasepoint(p);
+    placeNumerator();
+    delta->setBasepoint(QPoint(basepoint.x() + (coreWidth - delta->getWidth()) / 2,
+                               basepoint.y() + midline + 2 * halfSpacing - delta->getAscent()));
+}
+
+void TotalDerivative::draw(EGraphics* g)
+{
+    drawNumerator(g, QChar('d'), 0);
+    delta->draw(g);
+}

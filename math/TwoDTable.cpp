@@ -1,0 +1,333 @@
+// Two-dimensional table layout: the header column is as wide as the widest
+// row number or the corner name, the header row as high as the column numbers;
+// both are measured in the bold style at the first cell's level. Names and
+// numbers are HTML-escaped wherever the table writes markup.
+#include "math/TwoDTable.h"
+
+#include "app/QTarvolinWidget.h"
+#include "document/ECompList.h"
+#include "document/EDocument.h"
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "framework/TIOException.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+#include "math/ATableParametersCommand.h"
+#include "math/MIdentifier.h"
+#include "math/MSlot.h"
+#include "math/MakeTwoDTableDialog.h"
+
+#include <algorithm>
+
+namespace {
+
+QString number(int n)
+{
+    return QString::number(n, 10);
+}
+
+// Text as character data of an HTML page, escaped as the document's own
+// characters are.
+QByteArray htmlText(QString const& text)
+{
+    QByteArray out;
+    for (QChar c : text) {
+        ushort u = c.unicode();
+        switch (u) {
+        case '"': out.append("&quot;"); break;
+        case '&': out.append("&amp;"); break;
+        case '<': out.append("&lt;"); break;
+        case '>': out.append("&gt;"); break;
+        case '\t': out.append("  "); break;
+        default:
+            if (u > 127)
+                out.append("&#" + QByteArray::number(u) + ";");
+            else
+                out.append(char(u));
+        }
+    }
+    return out;
+}
+
+}
+
+TwoDTable::TwoDTable() = default;
+
+TwoDTable::TwoDTable(QString const& variable, QString const& rowVariable, int rowStart, int rows,
+                     QString const& columnVariable, int columnStart, int columns, QString const& constraint)
+    : MGrid(columns, rows), variable(variable), rowVariable(rowVariable), rowStart(rowStart),
+      columnVariable(columnVariable), columnStart(columnStart), constraint(constraint)
+{
+}
+
+TwoDTable::TwoDTable(std::vector<Column*> const& columns) : MGrid(columns) {}
+
+void TwoDTable::copySettingsTo(TwoDTable* other) const
+{
+    other->variable = variable;
+    other->rowVariable = rowVariable;
+    other->rowStart = rowStart;
+    other->columnVariable = columnVariable;
+    other->columnStart = columnStart;
+    other->constraint = constraint;
+}
+
+MGrid* TwoDTable::cloneHolder() const
+{
+    auto* holder = new TwoDTable();
+    copySettingsTo(holder);
+    return holder;
+}
+
+EElement* TwoDTable::clone(TResolver* resolver)
+{
+    return cloneInto(cloneHolder(), resolver);
+}
+
+void TwoDTable::writeTo(TOutStream* out)
+{
+    out->writeQString(variable);
+    out->writeQString(rowVariable);
+    out->writeInt(rowStart);
+    out->writeQString(columnVariable);
+    out->writeInt(columnStart);
+    out->writeQString(constraint);
+    MGrid::writeTo(out);
+}
+
+void TwoDTable::readFrom(TInStream* in)
+{
+    variable = in->readQString();
+    rowVariable = in->readQString();
+    rowStart = in->readInt();
+    columnVariable = in->readQString();
+    columnStart = in->readInt();
+    constraint = in->readQString();
+    // The names reach the page as markup and the engines as symbols; a body
+    // whose names are not identifiers did not come from this program.
+    if ((!variable.isEmpty() && !MIdentifier::isIdentifier(variable)) || !MIdentifier::isIdentifier(rowVariable)
+        || !MIdentifier::isIdentifier(columnVariable))
+        throw TIOException("two-dimensional table with a bad variable name");
+    MGrid::readFrom(in);
+}
+
+void TwoDTable::writeToText(TextStream* out)
+{
+    out->writeQString(variable);
+    for (int c = 0; c < getColumnCount(); ++c) {
+        out->writeCharacter('\t');
+        out->writeQString(number(columnStart + c));
+    }
+    out->writeCharacter('\r');
+    for (int r = 0; r < rowCount; ++r) {
+        if (r > 0)
+            out->writeCharacter('\r');
+        out->writeQString(number(rowStart + r));
+        for (int c = 0; c < getColumnCount(); ++c) {
+            out->writeCharacter('\t');
+            if (r < getColumn(c)->getCellCount())
+                getList(c, r)->writeToText(out);
+        }
+    }
+}
+
+void TwoDTable::exportToTeX(ETeXStream* out)
+{
+    out->writeString("\\begin{tabular}{|c|");
+    for (int c = 0; c < getColumnCount(); ++c)
+        out->writeString("c|");
+    out->writeString("} \\hline ");
+    out->writeQString(variable);
+    for (int c = 0; c < getColumnCount(); ++c) {
+        out->writeString(" & ");
+        out->writeQString(number(columnStart + c));
+    }
+    out->writeString(" \\\\ \\hline ");
+    for (int r = 0; r < rowCount; ++r) {
+        out->writeQString(number(rowStart + r));
+        for (int c = 0; c < getColumnCount(); ++c) {
+            if (r >= getColumn(c)->getCellCount())
+                continue;
+            out->writeString(" & $");
+            MSlot::exportToTeX(getList(c, r), out, false);
+            out->writeCharacter('$');
+        }
+        out->writeString(" \\\\ ");
+    }
+    out->writeString("\\hline \\end{tabular}");
+}
+
+bool TwoDTable::hasHTMLForm() const
+{
+    for (Column* column : columns)
+        for (int r = 0; r < column->getCellCount(); ++r)
+            if (!column->getComponentList(r)->hasHTMLForm())
+                return false;
+    return true;
+}
+
+QByteArray TwoDTable::HTMLForm() const
+{
+    QByteArray html;
+    html.reserve(1024);
+    html.append("<table>\n<tr><th>" + htmlText(variable) + "</th>");
+    for (int c = 0; c < getColumnCount(); ++c)
+        html.append("<th>" + htmlText(number(columnStart + c)) + "</th>");
+    html.append("</tr>\n");
+    for (int r = 0; r < rowCount; ++r) {
+        html.append("<tr><th>" + htmlText(number(rowStart + r)) + "</th>");
+        for (Column* column : columns) {
+            html.append("<td>");
+            if (r < column->getCellCount())
+                html.append(column->getComponentList(r)->HTMLForm());
+            html.append("</td>");
+        }
+        html.append("</tr>\n");
+    }
+    html.append("</table>");
+    return html;
+}
+
+bool TwoDTable::respondsToCommand(int id)
+{
+    return id == 144 || MGrid::respondsToCommand(id);
+}
+
+TTarvolinCommand* TwoDTable::reactToCommand(int id)
+{
+    if (id == 144)
+        return new ATableParametersCommand(this);
+    return MGrid::reactToCommand(id);
+}
+
+void TwoDTable::computeLayout(EGraphics* g)
+{
+    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+        resetToCore();
+        return;
+    }
+    int N = rowCount;
+    EFontBox box;
+    int dh;
+    int midline;
+    {
+        MSlot::LevelScope level(g, firstCellLevel());
+        g->setStyle(2);
+        g->tightFrame(variable, box);
+        headerAscent = box.top;
+        dh = box.bottom;
+        headerWidth = box.width;
+        rowAscents.assign(size_t(N), 0);
+        rowDescents.assign(size_t(N), 0);
+        for (int r = 0; r < N; ++r) {
+            g->tightFrame(number(rowStart + r), box);
+            rowAscents[size_t(r)] = box.top;
+            rowDescents[size_t(r)] = box.bottom;
+            headerWidth = std::max(headerWidth, box.width);
+        }
+        gap = 2 * g->spacing() + 1;
+        midline = g->midlineHeight();
+    }
+    extraSpacing = extraColumnSpacing(g);
+    int S = 0;
+    for (int c = 0; c < getColumnCount(); ++c) {
+        Column* column = getColumn(c);
+        {
+            MSlot::LevelScope level(g, firstCellLevel());
+            g->setStyle(2);
+            g->tightFrame(number(columnStart + c), box);
+        }
+        headerAscent = std::min(headerAscent, box.top);
+        dh = std::max(dh, box.bottom);
+        column->width = box.width;
+        for (int r = 0; r < column->getCellCount() && r < N; ++r) {
+            ECompList* cell = column->getComponentList(r);
+            cell->computeLayout(g);
+            column->width = std::max(column->width, cell->getWidth());
+            rowAscents[size_t(r)] = std::min(rowAscents[size_t(r)], cell->getAscent());
+            rowDescents[size_t(r)] = std::max(rowDescents[size_t(r)], cell->getDescent());
+        }
+        S += column->width + gap;
+    }
+    int H = N * (gap + extraSpacing);
+    for (int r = 0; r < N; ++r)
+        H += rowDescents[size_t(r)] - rowAscents[size_t(r)];
+    int bodyAscent = midline - H / 2;
+    coreDescent = midline + H / 2;
+    leftWidth = gap + gap / 2 + extraSpacing + headerWidth;
+    rightWidth = 0;
+    coreWidth = leftWidth + S + std::max(0, getColumnCount() - 1) * extraSpacing;
+    extraAscent = headerAscent - (dh + gap + extraSpacing);
+    extraDescent = 0;
+    coreAscent = bodyAscent + extraAscent;
+    layoutStamp.record(g);
+    changed = false;
+    resetToCore();
+}
+
+void TwoDTable::draw(EGraphics* g)
+{
+    MGrid::draw(g);
+    MSlot::LevelScope level(g, firstCellLevel());
+    g->setStyle(2);
+    QRect core = getCoreLocation();
+    int X = core.left(), Y1 = basepoint.y() + coreAscent, Y2 = basepoint.y() + coreDescent;
+    int Hh = Y2 - Y1, W = coreWidth, G = gap, E = extraSpacing;
+    g->movePen(QPoint(X, Y2));
+    g->drawLine(0, -Hh);
+    g->drawLine(W - 1, 0);
+    g->drawLine(0, Hh);
+    int yh = Y1 - headerAscent + G / 2;
+    if (!variable.isEmpty()) {
+        g->movePen(QPoint(X + G / 2 + headerWidth - g->measureString(variable), yh));
+        g->drawText(variable);
+    }
+    int x = X + leftWidth - E - (G % 2);
+    g->movePen(QPoint(x, Y1));
+    g->drawLine(0, Hh);
+    x += E + (G % 2);
+    for (int c = 0; c < getColumnCount(); ++c) {
+        g->movePen(QPoint(x, Y1));
+        g->drawLine(0, Hh);
+        QString n = number(columnStart + c);
+        g->movePen(QPoint(x + G / 2 + (getColumn(c)->width - g->measureString(n)) / 2, yh));
+        g->drawText(n);
+        x += getColumn(c)->width + G + E;
+    }
+    int y = Y1 - extraAscent - E - (G % 2);
+    g->movePen(QPoint(X, y));
+    g->drawLine(W - 1, 0);
+    y += E + (G % 2);
+    g->movePen(QPoint(X, y));
+    g->drawLine(W - 1, 0);
+    for (int r = 0; r < rowCount; ++r) {
+        QString n = number(rowStart + r);
+        g->movePen(QPoint(X + G / 2 + headerWidth - g->measureString(n), y + G / 2 - rowAscents[size_t(r)] + 1));
+        g->drawText(n);
+        y += rowDescents[size_t(r)] + G + E - rowAscents[size_t(r)];
+        g->movePen(QPoint(X, y));
+        g->drawLine(W - 1, 0);
+    }
+}
+
+void TwoDTable::doEditDialog()
+{
+    QWidget* parent = nullptr;
+    if (EDocument* document = getDocument())
+        parent = document->getView();
+    MakeTwoDTableDialog dialog(parent);
+    dialog.fromTable(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.toTable(this);
+    markChanged(true);
+}
+
+TwoDTable* TwoDTable::doCreationDialog(QWidget* parent)
+{
+    MakeTwoDTableDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return dialog.getTable();
+}

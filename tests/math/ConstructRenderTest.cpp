@@ -1,0 +1,164 @@
+// Lays out and draws a page of every construct, some nested three deep, into
+// an image in the build tree for a person to look at, and checks the layout
+// rules a reader sees: slots centred, baselines shared, levels shrinking.
+#include "MathTestSupport.h"
+
+#include "math/BoundedSymbol.h"
+#include "math/Delta.h"
+#include "math/PartialDerivative.h"
+#include "math/TotalDerivative.h"
+#include "math/EqnSet.h"
+#include "math/MMatrix.h"
+#include "math/Table.h"
+#include "math/TwoDTable.h"
+#include "math/ECalculationPlaceholder.h"
+#include "math/Exponent.h"
+#include "math/Fraction.h"
+#include "math/Integral.h"
+#include "math/Limit.h"
+#include "math/MathMarker.h"
+#include "math/MissingMarker.h"
+#include "math/Overbar.h"
+#include "math/Overscript.h"
+#include "math/PrimeMarker.h"
+#include "math/SquareRoot.h"
+#include "math/Subscript.h"
+
+using namespace mathtest;
+
+namespace {
+
+std::vector<ECompList*> pageLines()
+{
+    std::vector<ECompList*> lines;
+    lines.push_back(L({L("x")->takeComponent(0), new Exponent(L("2")), L("+")->takeComponent(0),
+                       new Fraction(L("a+b"), L("c")), L("=")->takeComponent(0),
+                       new SquareRoot(L("x+1"), L("3")), L("-")->takeComponent(0), new SquareRoot(L("y"), nullptr)}));
+    lines.push_back(L({new Integral(L("x^2"), L("x"), L("1"), L("0")), L("+")->takeComponent(0),
+                       new Summation(L("n"), L("i=1")), L("i")->takeComponent(0), new Exponent(L("2")),
+                       L("+")->takeComponent(0), new Product(L("k"), L("j=1")), L("j")->takeComponent(0)}));
+    lines.push_back(L({new Limit(L(QStringLiteral("x\u21920"))), L("f")->takeComponent(0),
+                       new PrimeMarker(QChar(0x2032)), L("+")->takeComponent(0), L("a")->takeComponent(0),
+                       new Subscript(L("ij")),
+                       new MathMarker(L("m+1")), new Overbar(L("z")), new Overscript(L("v"), QChar(0x21C0)),
+                       new MissingMarker()}));
+    // Three deep: a fraction whose numerator holds a root of a fraction with
+    // an exponent, over an integral.
+    auto* inner = new Fraction(L({L("1")->takeComponent(0), L("+")->takeComponent(0), L("x")->takeComponent(0),
+                                  new Exponent(L("n"))}),
+                               L("2"));
+    lines.push_back(L({new Fraction(L({new SquareRoot(L({inner}), nullptr)}),
+                                    L({new Integral(L("t"), L("t"))})),
+                       L("=")->takeComponent(0), new ECalculationPlaceholder(nullptr)}));
+    auto cell = [](MGrid* g, int c, int r, QString const& t) {
+        for (QChar ch : t)
+            g->getList(c, r)->appendElement(L(QString(ch))->takeComponent(0));
+    };
+    auto* m = new MMatrix(2, 2);
+    cell(m, 0, 0, "a"); cell(m, 1, 0, "b+1"); cell(m, 0, 1, "c"); cell(m, 1, 1, "d");
+    m->getList(1, 1)->appendElement(new Fraction(L("1"), L("2")));
+    auto* eqn = new EqnSet(2);
+    cell(eqn, 0, 0, "x+y=1"); cell(eqn, 0, 1, "x-y=3");
+    auto* split = new SplitFunction(2);
+    cell(split, 0, 0, "x"); cell(split, 1, 0, "x>0"); cell(split, 0, 1, "0"); cell(split, 1, 1, "otherwise");
+    lines.push_back(L({m, L("+")->takeComponent(0), eqn, L("+")->takeComponent(0), split}));
+    auto* table = new Table(2, 2);
+    cell(table, 0, 0, "x"); cell(table, 1, 0, "y"); cell(table, 0, 1, "1"); cell(table, 1, 1, "2");
+    auto* two = new TwoDTable("a", "i", 1, 2, "j", 0, 3, "");
+    cell(two, 0, 0, "1"); cell(two, 1, 1, "22"); cell(two, 2, 1, "x");
+    lines.push_back(L({table, L(" ")->takeComponent(0), two}));
+    auto* partial = new PartialDerivative(L("f"), new PartialDelta(L("x"), L("2")));
+    partial->addDerivative(1, new PartialDelta(L("y"), L("n")));
+    lines.push_back(L({new TotalDerivative(L("g"), new TotalDelta(L("t"), L("2"))), L("=")->takeComponent(0),
+                       partial, L("+")->takeComponent(0), new TotalDerivative(nullptr, new TotalDelta(L("x"), nullptr)),
+                       L("h")->takeComponent(0)}));
+    return lines;
+}
+
+}
+
+class ConstructRender : public MathFixture {};
+
+TEST_F(ConstructRender, PageOfConstructsIsDrawnIntoTheBuildTree)
+{
+    Canvas canvas(900, 1000, 22);
+    std::vector<ECompList*> lines = pageLines();
+    int y = 40;
+    for (ECompList* line : lines) {
+        canvas.g->setStyle(3);
+        line->computeLayout(canvas.g.get());
+        y -= line->getAscent();
+        line->setBasepoint(QPoint(20, y));
+        line->draw(canvas.g.get());
+        EXPECT_GT(line->getWidth(), 100);
+        y += line->getDescent() + 30;
+    }
+    EXPECT_LT(y, canvas.image.height());
+    canvas.painter.end();
+    EXPECT_TRUE(canvas.image.save(QStringLiteral(TARVOLIN_BUILD_DIR "/constructs.png")));
+    for (ECompList* line : lines)
+        delete line;
+}
+
+TEST_F(ConstructRender, VerticalFractionCentresItsSlotsAndLinearOneKeepsTheBaseline)
+{
+    Canvas canvas;
+    Fraction f(L("abcdef"), L("x"));
+    canvas.place(&f, QPoint(100, 100));
+    int s = canvas.g->spacing();
+    ECompList* n = f.getNumerator();
+    ECompList* d = f.getDenominator();
+    EXPECT_EQ(f.getCoreWidth(), n->getWidth() + 2 * s);
+    EXPECT_EQ(n->getBasepoint().x(), 100 + s);
+    EXPECT_EQ(d->getBasepoint().x(), 100 + (f.getCoreWidth() - d->getWidth()) / 2);
+    EXPECT_LT(n->getBasepoint().y() + n->getDescent(), 100 + canvas.g->midlineHeight());
+    EXPECT_GT(d->getBasepoint().y() + d->getAscent(), 100 + canvas.g->midlineHeight());
+
+    Fraction linear(L("a"), L("b"));
+    linear.setFormat(Fraction::kLinear);
+    canvas.place(&linear, QPoint(100, 200));
+    EXPECT_EQ(linear.getNumerator()->getBasepoint().y(), 200);
+    EXPECT_EQ(linear.getDenominator()->getBasepoint().y(), 200);
+    EXPECT_GT(linear.getDenominator()->getBasepoint().x(),
+              linear.getNumerator()->getBasepoint().x() + linear.getNumerator()->getWidth());
+}
+
+TEST_F(ConstructRender, ScriptsAndBoundsShrinkByTheirLevels)
+{
+    Canvas canvas;
+    Exponent e(L("2"));
+    Integral i(L("f"), L("x"), L("b"), L("a"));
+    Summation sum(L("n"), L("i=1"));
+    SquareRoot root(L("x"), L("3"));
+    Limit lim(L("x"));
+    for (EStructComp* c : std::initializer_list<EStructComp*>{&e, &i, &sum, &root, &lim})
+        canvas.place(c, QPoint(50, 50));
+    struct Case { ECompList* list; short level; } cases[] = {
+        {e.getSlot(), 2}, {i.getIntegrand(), 0}, {i.getUpperLimit(), 2}, {i.getLowerLimit(), 2},
+        {sum.getLowerBound(), 3}, {root.getIndex(), 2}, {root.getRadicand(), 0}, {lim.getApproach(), 1},
+        {lim.getName(), 0},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(c.list->getDownSize(), c.level);
+    // The exponent is raised above the baseline; the sum's bounds sit above and
+    // below its symbol.
+    EXPECT_LT(e.getSlot()->getBasepoint().y(), 50);
+    EXPECT_LT(sum.getUpperBound()->getBasepoint().y(), 50 + sum.getCoreAscent() / 2);
+    EXPECT_GT(sum.getLowerBound()->getBasepoint().y(), 50);
+}
+
+TEST_F(ConstructRender, EmptyOptionalSlotsTakeNoRoom)
+{
+    Canvas canvas;
+    Integral withLimits(L("f"), L("x"), L("1"), L("0"));
+    Integral without(L("f"), L("x"));
+    canvas.place(&withLimits, QPoint(10, 100));
+    canvas.place(&without, QPoint(10, 200));
+    EXPECT_EQ(without.getUpperLimit()->getWidth(), 0);
+    EXPECT_GT(withLimits.getCoreWidth(), without.getCoreWidth());
+    SquareRoot square(L("x"), nullptr);
+    SquareRoot cube(L("x"), L("333"));
+    canvas.place(&square, QPoint(10, 300));
+    canvas.place(&cube, QPoint(10, 400));
+    EXPECT_GT(cube.getCoreWidth(), square.getCoreWidth());
+}
