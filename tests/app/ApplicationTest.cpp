@@ -33,8 +33,14 @@ std::vector<std::string> names(const std::vector<TStartup::Step>& steps)
 TEST(Startup, StaticTablesAndShutDownRunInTheirFixedOrder)
 {
     const std::vector<std::string> tables = names(TStartup::staticTableSteps());
-    const std::vector<std::string> expectedTables = {"TeXCharInfo::init", "TeXNameInfo::init", "TPublisher::init",
-                                                     "DCurve::initDCurve", "DDrawingEnvironment::init"};
+    const std::vector<std::string> expectedTables = {"TeXCharInfo::init",
+                                                     "TeXNameInfo::init",
+                                                     "TPublisher::init",
+                                                     "EInlineModel::startUp",
+                                                     "EDocument::registerElementClasses",
+                                                     "MConstructs::registerMakers",
+                                                     "DCurve::initDCurve",
+                                                     "DDrawingEnvironment::init"};
     EXPECT_EQ(tables, expectedTables);
 
     // The drawing tools go first and the clipboard after the tables it uses.
