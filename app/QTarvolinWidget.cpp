@@ -389,7 +389,8 @@ void QTarvolinWidget::contextMenuEvent(QContextMenuEvent* event)
 void QTarvolinWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    QRegion region = event->region();
+    const QRegion region = event->region();
+    bool relaid = false;
     if (document_->needsLayout()) {
         document_->computeLayout(this);
         const QSize size = document_->layoutSize();
@@ -397,9 +398,16 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
             updateGeometry();
             resize(size.expandedTo(minimumSize()));
         }
-        region = QRegion(rect());
+        relaid = true;
     }
+    // The painter is clipped to the event's region, so drawing more is wasted;
+    // what a new layout moved elsewhere on screen gets a paint of its own.
     document_->draw(&painter, region.boundingRect());
+    if (relaid) {
+        const QRegion rest = visibleRegion() - region;
+        if (!rest.isEmpty())
+            update(rest);
+    }
     if (!overlayRegion_.isEmpty()) {
         painter.setPen(Qt::gray);
         for (const QRect& r : overlayRegion_)
