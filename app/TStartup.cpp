@@ -8,8 +8,6 @@
 #include "calculation/GGateway.h"
 #include "calculation/MathFunctionTable.h"
 #include "drawing/editor/DDrawingEnvironment.h"
-#include "document/EDocument.h"
-#include "document/EInlineModel.h"
 #include "drawing/model/DCurve.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
@@ -23,8 +21,6 @@ const std::vector<TStartup::Step>& TStartup::staticTableSteps()
         {"TeXCharInfo::init", &TeXCharInfo::init},
         {"TeXNameInfo::init", &TeXNameInfo::init},
         {"TPublisher::init", &TPublisher::init},
-        {"EInlineModel::startUp", &EInlineModel::startUp},
-        {"EDocument::registerElementClasses", &EDocument::registerElementClasses},
         {"MConstructs::registerMakers", &MConstructs::registerMakers},
         {"DCurve::initDCurve", &DCurve::initDCurve},
         {"DDrawingEnvironment::init", &DDrawingEnvironment::init},

@@ -5,6 +5,9 @@
 #include "app/QMacApplication.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
+#include "document/EDocument.h"
+#include "document/EFormatDictionary.h"
+#include "document/EInlineModel.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +16,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Quennel Software");
     QApplication::setOrganizationDomain("quennel.com");
     QApplication::setApplicationName("Tarvolin");
+    EInlineModel::startUp();
+    EDocument::registerElementClasses();
 
     TStartup::initStaticTables();
 
@@ -25,5 +30,7 @@ int main(int argc, char** argv)
 
     TStartup::closeEngine();
     TStartup::shutDownSubsystems();
+    EFormatDictionary::shutdown();
+    EInlineModel::shutDown();
     return 0;
 }

@@ -512,6 +512,7 @@ void EParagraph::readFrom(TInStream* in)
         EElement* e = in->readElement();
         if (factory->madeCharacterBlock()) {
             auto* block = static_cast<ECharacterBlock*>(e);
+            elements.reserve(elements.size() + size_t(block->getLength()));
             for (int k = 0; k < block->getLength(); ++k)
                 appendElement(block->getCharacter(k));
             factory->clearBlockFlag();

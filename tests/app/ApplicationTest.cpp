@@ -36,8 +36,6 @@ TEST(Startup, StaticTablesAndShutDownRunInTheirFixedOrder)
     const std::vector<std::string> expectedTables = {"TeXCharInfo::init",
                                                      "TeXNameInfo::init",
                                                      "TPublisher::init",
-                                                     "EInlineModel::startUp",
-                                                     "EDocument::registerElementClasses",
                                                      "MConstructs::registerMakers",
                                                      "DCurve::initDCurve",
                                                      "DDrawingEnvironment::init"};

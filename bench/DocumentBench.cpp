@@ -1,0 +1,233 @@
+// Opening, saving and laying out generated documents: 2,000 paragraphs of text
+// and math with a few two-column sections, and the same at about 20 MB. Open
+// and save are reported as ratios ("x_raw") to reading and writing the same
+// bytes raw in the same run (goal: within 3x); layout in full, and again after
+// one paragraph changed (goal: under 2 ms, re-laying out only that paragraph).
+#include "app/TDocumentFile.h"
+#include "document/EDocSection.h"
+#include "document/EDocument.h"
+#include "document/EGraphics.h"
+#include "document/EInlineModel.h"
+#include "document/EParagraph.h"
+#include "document/EStyleDictionary.h"
+#include "document/EStyleEntry.h"
+#include "document/ECharacterComp.h"
+#include "document/ETextFlow.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void startModelForBench()
+{
+    static QGuiApplication* app = nullptr;
+    if (app)
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tarvolin_bench";
+    static char* argv[] = {name, nullptr};
+    app = new QGuiApplication(argc, argv);
+    EInlineModel::startUp();
+    EDocument::registerElementClasses();
+}
+
+// 2,000 paragraphs: text of wordsPerParagraph words, every third one math,
+// and a two-column section after every 400 paragraphs.
+std::unique_ptr<EDocument> generate(int wordsPerParagraph)
+{
+    startModelForBench();
+    std::unique_ptr<EDocument> d(new EDocument);
+    ETextFlow* flow = d->getFlow();
+    delete flow->removeElement(0);
+    QString words;
+    for (int w = 0; w < wordsPerParagraph; ++w)
+        words += QStringLiteral("word%1 ").arg(w % 97);
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 3 == 2) {
+            auto* p = new EParagraph(i % 6 == 2 ? EParFormat::kEquation : EParFormat::kDisplayed);
+            flow->appendElement(p);
+            p->appendMathText(QStringLiteral("x^2+%1y-z=0").arg(i));
+        } else {
+            auto* p = new EParagraph(i % 50 == 0 ? EParFormat::kSection : EParFormat::kText);
+            flow->appendElement(p);
+            p->appendPlainText(words);
+            p->appendComponent(gStyles->findEntry(1)->getComponent(QChar('e')));
+        }
+        if (i % 400 == 399) {
+            auto* section = new EDocSection(2);
+            section->getElement(0)->getAllParagraphs()[0]->appendMathText("a+b");
+            section->getElement(1)->getAllParagraphs()[0]->appendMathText("c+d");
+            flow->appendElement(section);
+        }
+    }
+    return d;
+}
+
+EDocument* sharedDocument(int which)
+{
+    // Kept to the end of the process on purpose: they must not outlive the
+    // styles and the application in static destruction.
+    static EDocument* small = nullptr;
+    static EDocument* large = nullptr;
+    if (which == 0) {
+        if (!small)
+            small = generate(12).release();
+        return small;
+    }
+    if (!large)
+        large = generate(1000).release(); // about 20 MB of UTF-16 text
+    return large;
+}
+
+QByteArray save(EDocument* d)
+{
+    ESlideShow slides;
+    EWebExportPrefs web;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TOutStream out(&buffer);
+    TDocumentFile::write(&out, d, slides, web);
+    return bytes;
+}
+
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_DocumentSave(benchmark::State& state)
+{
+    EDocument* d = sharedDocument(int(state.range(0)));
+    const QByteArray reference = save(d);
+    double ours = 0;
+    double raw = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        QByteArray bytes = save(d);
+        auto t1 = std::chrono::steady_clock::now();
+        QByteArray copy;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::WriteOnly);
+        buffer.write(reference);
+        auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(copy.data());
+        ours += seconds(t0, t1);
+        raw += seconds(t1, t2);
+    }
+    state.counters["MB"] = reference.size() / 1e6;
+    state.counters["x_raw"] = raw > 0 ? ours / raw : 0;
+}
+BENCHMARK(BM_DocumentSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentOpen(benchmark::State& state)
+{
+    QByteArray bytes = save(sharedDocument(int(state.range(0))));
+    double ours = 0;
+    double raw = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            EDocument d;
+            ESlideShow slides;
+            EWebExportPrefs web;
+            TInStream in(&buffer, true);
+            TDocumentFile::read(&in, &d, slides, web);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QByteArray copy = buffer.readAll();
+        auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(copy.data());
+        ours += seconds(t0, t1);
+        raw += seconds(t1, t2);
+    }
+    state.counters["MB"] = bytes.size() / 1e6;
+    state.counters["x_raw"] = raw > 0 ? ours / raw : 0;
+}
+BENCHMARK(BM_DocumentOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+struct BenchContext {
+    BenchContext() : image(8, 8, QImage::Format_ARGB32_Premultiplied), painter(&image)
+    {
+        graphics.reset(new EGraphics(&image, &painter, 12, 1.25, 504));
+    }
+    QImage image;
+    QPainter painter;
+    std::unique_ptr<EGraphics> graphics;
+};
+
+void BM_DocumentFullLayout(benchmark::State& state)
+{
+    EDocument* d = sharedDocument(0);
+    BenchContext context;
+    for (auto _ : state) {
+        d->invalidateLayout();
+        d->computeLayout(context.graphics.get());
+    }
+}
+BENCHMARK(BM_DocumentFullLayout)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentRelayoutOneParagraph(benchmark::State& state)
+{
+    EDocument* d = sharedDocument(0);
+    BenchContext context;
+    d->invalidateLayout();
+    d->computeLayout(context.graphics.get());
+    auto* p = static_cast<EParagraph*>(d->getFlow()->getElement(1000));
+    EStyleEntry* text = gStyles->findEntry(0);
+    // Type a letter and take it out again, so the paragraph changes while
+    // the document keeps its length.
+    bool grow = true;
+    for (auto _ : state) {
+        if (grow)
+            p->appendComponent(text->getComponent(QChar('z')));
+        else
+            p->removeElement(p->getCount() - 1);
+        grow = !grow;
+        p->markChanged(true);
+        d->computeLayout(context.graphics.get());
+    }
+}
+BENCHMARK(BM_DocumentRelayoutOneParagraph)->Unit(benchmark::kMicrosecond);
+
+// The same with a paragraph that grows, so every block after it moves down.
+void BM_DocumentRelayoutGrowingParagraph(benchmark::State& state)
+{
+    EDocument* d = sharedDocument(0);
+    BenchContext context;
+    d->invalidateLayout();
+    d->computeLayout(context.graphics.get());
+    auto* p = static_cast<EParagraph*>(d->getFlow()->getElement(1000));
+    EStyleEntry* text = gStyles->findEntry(0);
+    for (auto _ : state) {
+        for (int i = 0; i < 40; ++i)
+            p->appendComponent(text->getComponent(QChar(i % 8 == 7 ? ' ' : 'z')));
+        p->markChanged(true);
+        d->computeLayout(context.graphics.get());
+        state.PauseTiming();
+        for (int i = 0; i < 40; ++i)
+            p->removeElement(p->getCount() - 1);
+        p->markChanged(true);
+        d->computeLayout(context.graphics.get());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DocumentRelayoutGrowingParagraph)->Unit(benchmark::kMicrosecond);
+
+} // namespace
