@@ -390,7 +390,7 @@ void QTarvolinWidget::contextMenuEvent(QContextMenuEvent* event)
 void QTarvolinWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    QRegion region = event->region();
+    const QRegion region = event->region();
     // Magnification and page settings enter through the context, not the view.
     EGraphics graphics(this, &painter, document_->getBaseFontSize(), document_->getMagnification(),
                        document_->getPrintableWidth(), false, this);
@@ -402,7 +402,12 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
             updateGeometry();
             resize(size.expandedTo(minimumSize()));
         }
-        region = graphics.getUpdateRegion();
+        // The painter is clipped to this event's region, so drawing more now is
+        // wasted; what the new layout moved elsewhere on screen gets a paint of
+        // its own.
+        const QRegion rest = visibleRegion() - region;
+        if (!rest.isEmpty())
+            update(rest);
     }
     document_->draw(&graphics, region.boundingRect());
     {

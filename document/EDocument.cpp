@@ -14,6 +14,8 @@
 #include "document/ESelection.h"
 #include "document/EStyleDictionary.h"
 #include "document/ETextFlow.h"
+#include "document/ETextFlowInsertion.h"
+#include "document/ETextClipData.h"
 #include "document/TextOptionsDialog.h"
 #include "document/TextPrefs.h"
 #include "framework/TPublisher.h"
@@ -23,24 +25,6 @@
 #include <QPainter>
 
 namespace {
-
-// The caret at the start of the document until paragraph carets exist: it is
-// drawn by the view and answers no edit command of its own.
-class EHomeCaret : public ESelection {
-public:
-    explicit EHomeCaret(EDocument* document) : document_(document) {}
-
-    void draw(EGraphics*) const override {}
-    QRegion regionForm() const override { return QRegion(document_->homeCaretRect()); }
-    bool isExtended() const override { return false; }
-    bool containsPoint(const QPoint&) override { return false; }
-    bool canExtend() const override { return false; }
-    boost::shared_ptr<ESelection> extend(const QPoint&) override { return {}; }
-    TEventHandler* getNextHandler() const override { return document_; }
-
-private:
-    EDocument* document_;
-};
 
 ETextFlow* newMainFlow(EDocument* d)
 {
@@ -55,6 +39,7 @@ void EDocument::registerElementClasses()
     EDocSection::registerWithFactory();
     ERefSource::registerWithFactory();
     EReference::registerWithFactory();
+    ETextClipData::registerPayloads();
 }
 
 EDocument::EDocument() : registry_(new EParagraphRegistry)
@@ -276,7 +261,10 @@ QSize EDocument::layoutSize() const
 
 boost::shared_ptr<ESelection> EDocument::getHomeInsertion()
 {
-    return boost::shared_ptr<ESelection>(new EHomeCaret(this));
+    const std::vector<EDocBlock*>& blocks = flow_->getBlocks();
+    if (!blocks.empty() && blocks.front()->isParagraph())
+        return static_cast<EParagraph*>(blocks.front())->positionToInsertion(0);
+    return boost::shared_ptr<ESelection>(new ETextFlowInsertion(flow_, 0));
 }
 
 QRect EDocument::homeCaretRect() const

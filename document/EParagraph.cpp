@@ -9,6 +9,9 @@
 #include "document/EFormatDictionary.h"
 #include "document/EGraphics.h"
 #include "document/EParagraphRegistry.h"
+#include "document/EBlockSpanRange.h"
+#include "document/EParagraphInsertion.h"
+#include "document/EParagraphRange.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
 #include "document/EStyleDictionary.h"
@@ -242,6 +245,11 @@ void EParagraph::setStyle(EStyleEntry* entry)
 
 void EParagraph::setFormat(const EParFormat* f)
 {
+    // The same kind again keeps the label, and with it every reference to it.
+    if ((f ? f : gDefaultParagraphFormat) == format) {
+        markChanged(true);
+        return;
+    }
     format = f ? f : gDefaultParagraphFormat;
     delete reference;
     reference = format->generateReference(this);
@@ -388,21 +396,28 @@ TCursor EParagraph::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool 
     return TCursor::textCursor();
 }
 
-// Carets and ranges inside paragraphs come with the editing commands; until
-// then a paragraph offers no selection of its own.
-boost::shared_ptr<EEditorSelection> EParagraph::positionToInsertion(int)
+boost::shared_ptr<EEditorSelection> EParagraph::positionToInsertion(int position)
 {
-    return {};
+    return boost::shared_ptr<EEditorSelection>(new EParagraphInsertion(this, clampPosition(position)));
 }
 
-boost::shared_ptr<EEditorSelection> EParagraph::rangeToSelection(int, int)
+boost::shared_ptr<EEditorSelection> EParagraph::rangeToSelection(int start, int end)
 {
-    return {};
+    return boost::shared_ptr<EEditorSelection>(new EParagraphRange(this, start, end));
 }
 
-boost::shared_ptr<EEditorSelection> EParagraph::expandToRange(int, const QPoint&)
+// A drag that stays within the paragraph's height selects inside it; one that
+// leaves it reaches into the neighbouring blocks of the flow.
+boost::shared_ptr<EEditorSelection> EParagraph::expandToRange(int anchor, const QPoint& point)
 {
-    return {};
+    const QRect r = getExtendedLocation();
+    if (point.y() >= r.top() && point.y() <= r.bottom()) {
+        const int p = shallowLocatePoint(point);
+        if (p == anchor)
+            return positionToInsertion(anchor);
+        return rangeToSelection(std::min(p, anchor), std::max(p, anchor));
+    }
+    return EBlockSpanRange::expandFromParagraph(this, anchor, point);
 }
 
 // Text

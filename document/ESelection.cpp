@@ -3,6 +3,9 @@
 #include "document/ESelection.h"
 
 #include "app/QTarvolinWidget.h"
+#include "document/EEditorSelection.h"
+#include "document/EGraphics.h"
+#include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
 
 ESelection::~ESelection() = default;
@@ -28,14 +31,22 @@ bool ESelection::respondsToCommand(int commandId)
 {
     switch (commandId) {
     case CommandId::Cut:
-    case CommandId::CopyPicture: return isExtended();
     case CommandId::Copy: return canCopy();
-    case CommandId::Paste: return canPaste();
+    case CommandId::CopyPicture: return isExtended();
+    case CommandId::Paste: return canPaste(TClipboard::getInstance()->getClipping());
     case CommandId::SelectAll: return true;
     default: return TEventLocus::respondsToCommand(commandId);
     }
 }
 
+void ESelection::draw(EGraphics* g) const { g->highlightRegion(regionForm(), !active_); }
+
 TTarvolinCommand* ESelection::reactToDoubleClick(QTarvolinWidget*, const QPoint&) { return nullptr; }
 
-boost::shared_ptr<ESelection> ESelection::paste(TClipping&) { return boost::shared_ptr<ESelection>(); }
+boost::shared_ptr<EEditorSelection> ESelection::paste(TClipping&) { return {}; }
+
+QPoint ESelection::interiorPoint() const
+{
+    const QRect r = regionForm().boundingRect();
+    return QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
+}

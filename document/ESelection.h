@@ -7,9 +7,11 @@
 #include "framework/TEventLocus.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QRegion>
 #include <boost/shared_ptr.hpp>
 
+class EEditorSelection;
 class EGraphics;
 class TClipping;
 
@@ -23,39 +25,44 @@ public:
     // Takes it off the three stacks, then forwards along the chain.
     void remove(QTarvolinWidget* view) override;
 
-    // Cut and Copy Picture need a range, Copy whatever canCopy says, Paste what
+    // Cut and Copy need something to copy, Copy Picture a range, Paste what
     // the clipboard offers, Select All always; other ids go along the chain.
     bool respondsToCommand(int commandId) override;
 
-    virtual void draw(EGraphics* graphics) const = 0;
-    // The region covered, in view coordinates.
-    virtual QRegion regionForm() const = 0;
+    // The region covered, in view coordinates; by default the rectangle.
+    virtual QRegion regionForm() const { return QRegion(rectForm()); }
+    virtual QRect rectForm() const { return QRect(); }
+    // Highlights the region (inverted while active, outlined otherwise).
+    virtual void draw(EGraphics* graphics) const;
     // True for a range, false for a caret.
-    virtual bool isExtended() const = 0;
+    virtual bool isExtended() const { return true; }
     virtual bool isVisible() const { return visible_; }
     // The caret blink flips this from the blink thread, under the view's mutex.
     virtual void setVisible(bool visible) { visible_ = visible; }
-    virtual bool containsPoint(const QPoint& point) = 0;
+    virtual bool containsPoint(const QPoint& point) { return regionForm().contains(point); }
     // Whether a drag or a shift-press may extend it.
-    virtual bool canExtend() const = 0;
+    virtual bool canExtend() const { return true; }
     // A new selection from this one to the point.
     virtual boost::shared_ptr<ESelection> extend(const QPoint& point) = 0;
     TTarvolinCommand* reactToDoubleClick(QTarvolinWidget* view, const QPoint& point) override;
+    // Whether there is anything for Cut and Copy to put on the clipboard: an
+    // empty range never replaces the user's clipboard with nothing.
+    virtual bool canCopy() const { return isExtended(); }
+    virtual bool canPaste(const TClipping&) const { return false; }
     // Inserts the clipping's content and answers the selection of what was
     // inserted; the base inserts nothing.
-    virtual boost::shared_ptr<ESelection> paste(TClipping& clipping);
+    virtual boost::shared_ptr<EEditorSelection> paste(TClipping& clipping);
 
-    virtual bool canCopy() const { return isExtended(); }
-    // Whether the clipboard's current clipping can be pasted here. The base
-    // offers no place to paste.
-    virtual bool canPaste() const { return false; }
-
+    void setActive(bool active) { active_ = active; }
+    bool isActive() const { return active_; }
+    QPoint interiorPoint() const;
     QTarvolinWidget* getView() const { return view_; }
 
 protected:
     QTarvolinWidget* view_ = nullptr;
 
 private:
+    bool active_ = true;
     bool visible_ = true;
 };
 

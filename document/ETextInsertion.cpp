@@ -1,24 +1,111 @@
-// The caret is the container's caret rectangle at the position, inverted.
+// The shared caret of paragraphs and component lists. Pasting moves the
+// payload's components into the container; the payload gives them up so that
+// they are not freed twice.
 #include "document/ETextInsertion.h"
 
+#include "document/ASelectionAction.h"
 #include "document/EGraphics.h"
+#include "document/EStyleCommand.h"
+#include "document/EStyleEntry.h"
+#include "document/ETextClipData.h"
 #include "document/ETextContainer.h"
+#include "framework/ABeep.h"
+#include "framework/TCommandIds.h"
 
-ETextInsertion::ETextInsertion(ETextContainer* c, int p) : container(c), position(p) {}
+ETextInsertion::ETextInsertion(ETextContainer* c, int p) : container(c), position(c->clampPosition(p))
+{
+    style = position < 1 ? c->getDefaultStyle() : c->getComponent(position - 1)->getStyle();
+}
+
+TTarvolinCommand* ETextInsertion::reactToDoubleClick(QTarvolinWidget*, const QPoint&)
+{
+    return new ASSelectWord(self());
+}
+
+TTarvolinCommand* ETextInsertion::reactToCommand(int id)
+{
+    if (id >= CommandId::StylePlain && id <= CommandId::StyleTypewriter) {
+        if (style == id - CommandId::StylePlain)
+            return new ABeep;
+        return new EStyleCommand(self(), short(id - CommandId::StylePlain));
+    }
+    return EEditorSelection::reactToCommand(id);
+}
+
+QRect ETextInsertion::rectForm() const
+{
+    QRect r = container->positionToRect(position);
+    r.setRight(r.left());
+    return r;
+}
 
 void ETextInsertion::draw(EGraphics* g) const
 {
     if (isVisible())
-        g->invertRectangle(container->positionToRect(position));
+        g->drawBlackRegion(QRegion(rectForm()));
 }
-
-QRegion ETextInsertion::regionForm() const { return QRegion(container->positionToRect(position)); }
-
-bool ETextInsertion::containsPoint(const QPoint& point) { return regionForm().contains(point); }
 
 boost::shared_ptr<ESelection> ETextInsertion::extend(const QPoint& point)
 {
     return container->expandToRange(position, point);
 }
 
-TEventHandler* ETextInsertion::getNextHandler() const { return container; }
+bool ETextInsertion::canPaste(const TClipping& clipping) const { return offers(clipping, gTagText); }
+
+EEditorSelectionPtr ETextInsertion::paste(TClipping& clipping)
+{
+    TClipping text = clipping.convertTo(gTagText);
+    auto* data = dynamic_cast<ETextClipData*>(text.peek());
+    if (!data)
+        return {};
+    const int n = data->getSize();
+    for (int i = 0; i < n; ++i)
+        container->insertElement(position + i, data->getItem(i));
+    data->releaseData();
+    container->markChanged(true);
+    return container->rangeToSelection(position, position + n);
+}
+
+bool ETextInsertion::matches(const boost::shared_ptr<ESelection>& other) const
+{
+    auto* o = dynamic_cast<ETextInsertion*>(other.get());
+    return o && !o->isExtended() && o->container == container && o->position == position;
+}
+
+void ETextInsertion::setStyle(EStyleEntry* entry)
+{
+    if (entry)
+        style = entry->getId();
+}
+
+EEditorSelectionPtr ETextInsertion::moveToHome() { return container->positionToInsertion(0); }
+
+EEditorSelectionPtr ETextInsertion::moveToEnd() { return container->positionToInsertion(container->getCount()); }
+
+EEditorSelectionPtr ETextInsertion::insertComponent(ETextComp* component)
+{
+    container->insertElement(position, component);
+    container->markChanged(true);
+    return container->rangeToSelection(position, position + 1);
+}
+
+EEditorSelectionPtr ETextInsertion::selectWord()
+{
+    const int count = container->getCount();
+    if (count == 0)
+        return container->rangeToSelection(0, 0);
+    const int a = position < count ? position : count - 1;
+    const auto inWord = [this](int i) {
+        ETextComp* c = container->getComponent(i);
+        return c->isCharacter() && !c->isWhitespace();
+    };
+    if (!inWord(a))
+        return container->rangeToSelection(a, a + 1);
+    int start = a;
+    while (start > 0 && inWord(start - 1))
+        --start;
+    int end = a + 1;
+    while (end < count && inWord(end))
+        ++end;
+    return container->rangeToSelection(start, end);
+}

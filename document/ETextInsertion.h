@@ -1,28 +1,42 @@
-// A caret in a text container: the container and a position between its
-// components. It draws itself as the container's caret rectangle and a drag
-// from it asks the container for the selection up to the point.
+// A caret in a text container: the container, a position between its
+// components and the style that typing there uses. Its concrete forms are the
+// paragraph caret and the component-list caret; this base supplies the caret
+// drawing, word selection, pasting of text payloads and the style commands.
 #pragma once
 
 #include "document/EEditorSelection.h"
 
-class ETextContainer;
+class ETextComp;
+#include "document/ETextContainer.h"
 
 class ETextInsertion : public EEditorSelection {
 public:
     ETextInsertion(ETextContainer* container, int position);
 
+    TTarvolinCommand* reactToDoubleClick(QTarvolinWidget* view, const QPoint& point) override;
+    TTarvolinCommand* reactToCommand(int commandId) override;
+    QRect rectForm() const override;
     void draw(EGraphics* g) const override;
-    QRegion regionForm() const override;
     bool isExtended() const override { return false; }
-    bool containsPoint(const QPoint& point) override;
-    bool canExtend() const override { return true; }
     boost::shared_ptr<ESelection> extend(const QPoint& point) override;
-    TEventHandler* getNextHandler() const override;
+    bool canPaste(const TClipping& clipping) const override;
+    EEditorSelectionPtr paste(TClipping& clipping) override;
+    ETextContainer* getContainer() const override { return container; }
+    bool matches(const boost::shared_ptr<ESelection>& other) const override;
+    short getStyle() const override { return style; }
+    void setStyle(EStyleEntry* entry) override;
+    EEditorSelectionPtr moveToHome() override;
+    EEditorSelectionPtr moveToEnd() override;
+    bool reducesToTextInsertion() const override { return true; }
 
-    ETextContainer* getContainer() const { return container; }
+    // Inserts the component at the caret and answers the range over it.
+    EEditorSelectionPtr insertComponent(ETextComp* component);
+    // The word (or lone structure or space) at the caret.
+    EEditorSelectionPtr selectWord();
     int getPosition() const { return position; }
 
 protected:
     ETextContainer* container;
     int position;
+    short style;
 };

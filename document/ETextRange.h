@@ -1,32 +1,54 @@
-// A range of consecutive components of one text container: the container
-// and the positions from and to (from before to).
+// A range of consecutive components of one text container: the container and
+// the positions from and to (from not after to). Its concrete forms are the
+// paragraph range and the component-list range; this base supplies cutting and
+// copying as a "Text" payload, styles, plain text and the moves to its ends.
 #pragma once
 
 #include "document/EEditorSelection.h"
 
-class ETextContainer;
+class ETextComp;
+#include "document/ETextContainer.h"
 
 class ETextRange : public EEditorSelection {
 public:
     ETextRange(ETextContainer* container, int from, int to);
 
-    void draw(EGraphics* g) const override;
+    bool respondsToCommand(int commandId) override;
+    TTarvolinCommand* reactToCommand(int commandId) override;
     QRegion regionForm() const override;
-    bool isExtended() const override { return true; }
-    bool containsPoint(const QPoint& point) override;
-    bool canExtend() const override { return true; }
+    bool canCopy() const override { return from < to; }
     boost::shared_ptr<ESelection> extend(const QPoint& point) override;
-    TEventHandler* getNextHandler() const override;
+    bool canPaste(const TClipping& clipping) const override;
+    ETextContainer* getContainer() const override { return container; }
+    bool matches(const boost::shared_ptr<ESelection>& other) const override;
+    ECutResult cut() override;
+    TClipping copy(TResolver* resolver) override;
+    short getStyle() const override;
+    void setStyle(EStyleEntry* entry) override;
+    QString textForm() const override;
+    EEditorSelectionPtr moveToHome() override;
+    EEditorSelectionPtr moveToEnd() override;
+    EEditorSelectionPtr moveLeft(bool) override;
+    EEditorSelectionPtr moveRight(bool) override;
+    bool reducesToTextInsertion() const override { return true; }
 
     // Moves the end by n, kept within the container's positions.
     void expandBy(int n);
-
-    ETextContainer* getContainer() const { return container; }
+    ETextComp* getFirstComponent() const;
+    // Takes the first component out (the caller owns it) and answers it with
+    // the caret left at its place.
+    std::pair<ETextComp*, EEditorSelectionPtr> removeComponent();
+    EEditorSelectionPtr retractPastWhitespace();
     int getFrom() const { return from; }
     int getTo() const { return to; }
 
 protected:
+    // The kind of the enclosing paragraph, Text outside any paragraph.
+    int paragraphKind() const;
+
     ETextContainer* container;
     int from;
     int to;
+    mutable short style;
+    mutable bool styleKnown = false;
 };

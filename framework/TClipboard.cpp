@@ -69,6 +69,11 @@ void TClipboard::setPictureMaker(PictureMaker maker)
     gPictureMaker = maker;
 }
 
+TClipData* TClipboard::makePicturePayload(const QPixmap& picture)
+{
+    return gPictureMaker ? gPictureMaker(picture) : nullptr;
+}
+
 TClipping TClipboard::copyClipping()
 {
     if (clipping_.isEmpty())

@@ -49,6 +49,8 @@ public:
     // on the platform clipboard is read as whatever text comes with it.
     static void setTextFormWriter(TextFormWriter writer);
     static void setPictureMaker(PictureMaker maker);
+    // A picture payload made by the registered maker; null without one.
+    static TClipData* makePicturePayload(const QPixmap& picture);
 
 public slots:
     void checkClipboard();

@@ -88,16 +88,24 @@ TEST_F(Registry, TheViewReEnablesWhenItsSelectionChanges)
     EXPECT_FALSE(view.getActionRegistry()->actionFor(CommandId::Cut)->isEnabled());
 }
 
-TEST(WindowActions, AFreshWindowOffersNoCommandThatDoesNotExistYet)
+TEST(WindowActions, AFreshWindowOffersWhatItsCaretCanDo)
 {
     QTarvolinWindow window;
     EActionRegistry* registry = window.getView()->getActionRegistry();
     ASSERT_GT(registry->actionCount(), 100);
-    const int ids[] = {100, 101, 102, 103, 105, 111, 134, 141, 151, 161, 171, 181, 191, 800, 820, 900, 959, 974};
-    for (int id : ids) {
+    // A caret has nothing to cut or copy; commands of constructs and tools
+    // that do not exist yet stay disabled.
+    const int disabled[] = {100, 101, 102, 105, 134, 141, 181, 191, 800, 820, 900, 959, 974};
+    for (int id : disabled) {
         QAction* action = registry->actionFor(id);
         ASSERT_NE(action, nullptr) << id;
         EXPECT_FALSE(action->isEnabled()) << id;
+    }
+    const int enabled[] = {104, 111, 151, 155, 161, 171};
+    for (int id : enabled) {
+        QAction* action = registry->actionFor(id);
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_TRUE(action->isEnabled()) << id;
     }
     EXPECT_EQ(registry->actionFor(952), nullptr);
     EXPECT_EQ(window.mathToolBar()->actions().size(), 24);

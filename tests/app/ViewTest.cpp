@@ -155,6 +155,8 @@ TEST_F(ViewKeys, KeysCarryTheirTextAndModifiers)
 
 TEST_F(ViewKeys, UnansweredKeysAreLeftToTheParents)
 {
+    // Without a selection nothing on the stack types the key.
+    view.setSelection(boost::shared_ptr<ESelection>(), true);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
     QApplication::sendEvent(&view, &press);
     EXPECT_FALSE(press.isAccepted());
@@ -258,6 +260,8 @@ TEST(ViewMouse, DoubleClickWithACommandDropsTheTracker)
     int deleted = 0;
     PressHandler handler(&log, &deleted);
     view.addMouseHandler(&handler);
+    // No selection either, so only the handler can answer the double click.
+    view.setSelection(boost::shared_ptr<ESelection>(), true);
 
     sendMouse(&view, QEvent::MouseButtonPress, QPoint(5, 5));
     sendMouse(&view, QEvent::MouseButtonDblClick, QPoint(5, 5));

@@ -106,8 +106,13 @@ TEST_F(Numbering, ReferencesFollowRenumberingAndShowLostLabels)
     layOut(d.get());
     EXPECT_EQ(ref->getText(), "(3)");
 
-    // Giving the paragraph a format, even its own, replaces its label.
+    // Its own format again keeps the label and the reference with it.
     second->setFormat(second->getFormat());
+    EXPECT_EQ(ref->getText(), "(3)");
+    EXPECT_NE(ref->getLabel(), nullptr);
+
+    // Another format replaces the label: the reference shows it is lost.
+    second->setFormat(EFormatDictionary::getInstance()->getFormat(K::kDisplayed));
     EXPECT_EQ(ref->getText(), "(??)");
     EXPECT_EQ(ref->getLabel(), nullptr);
 }

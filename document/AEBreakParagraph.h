@@ -1,0 +1,26 @@
+// Return inside a paragraph: the text after the caret moves into a new
+// paragraph of the successor kind, placed after the caret's paragraph. A Code
+// paragraph's leading tabs are repeated in the new one.
+#pragma once
+
+#include "document/AEDeleteFirst.h"
+#include "document/EParFormat.h"
+
+class EParagraph;
+
+class AEBreakParagraph : public AEDeleteFirst {
+public:
+    AEBreakParagraph(EEditorSelectionPtr selection, EParFormat::ParKind kind);
+    ~AEBreakParagraph() override;
+    void redo() override;
+    void undo() override;
+    int id() const override;
+
+private:
+    EParFormat::ParKind kind;
+    EParagraph* paragraph = nullptr;
+    int position = 0;
+    int tabs = 0;
+    bool inserted = false;
+    bool made = false;
+};

@@ -1,0 +1,28 @@
+// Return between blocks or on a range of whole blocks: a new empty paragraph
+// goes where the caret was or where the blocks were.
+#pragma once
+
+#include "document/AEDeleteFirst.h"
+#include "document/EParFormat.h"
+
+class EParagraph;
+class ETextFlow;
+class ETextFlowInsertion;
+class ETextFlowRange;
+
+class AEInsertParagraph : public AEDeleteFirst {
+public:
+    AEInsertParagraph(boost::shared_ptr<ETextFlowInsertion> caret, EParFormat::ParKind kind);
+    AEInsertParagraph(boost::shared_ptr<ETextFlowRange> range, EParFormat::ParKind kind);
+    ~AEInsertParagraph() override;
+    void redo() override;
+    void undo() override;
+    int id() const override;
+
+private:
+    EParFormat::ParKind kind;
+    ETextFlow* flow;
+    int position;
+    EParagraph* paragraph = nullptr;
+    bool inserted = false;
+};

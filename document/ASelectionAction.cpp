@@ -1,0 +1,40 @@
+// The moves compute their result again on every redo, from the selection they
+// started from, so Redo after Undo lands where the first run landed.
+#include "document/ASelectionAction.h"
+
+#include "document/EContainer.h"
+#include "document/EDocument.h"
+#include "document/ETextFlowRange.h"
+#include "document/ETextInsertion.h"
+#include "framework/TCommandIds.h"
+
+ASelectionAction::ASelectionAction(EEditorSelectionPtr s) : TTarvolinCommand(QStringLiteral("Typing"), s), selection(s)
+{
+}
+
+void ASelectionAction::redo()
+{
+    EEditorSelectionPtr moved = moveIt();
+    setSelection(moved ? moved : selection);
+}
+
+void ASelectionAction::undo() { setSelection(selection); }
+
+int ASelectionAction::id() const { return UndoId::SelectionMove; }
+
+EEditorSelectionPtr ASSelectWord::moveIt()
+{
+    EEditorSelectionPtr caret = selection->isExtended() ? selection->moveLeft(false) : selection;
+    if (auto* text = dynamic_cast<ETextInsertion*>(caret.get()))
+        return text->selectWord();
+    return selection;
+}
+
+EEditorSelectionPtr ASSelectAll::moveIt()
+{
+    EContainer* c = selection->getContainer();
+    EDocument* d = c ? c->getDocument() : nullptr;
+    if (!d || !d->getFlow())
+        return selection;
+    return ETextFlowRange::coveringSelection(d->getFlow());
+}

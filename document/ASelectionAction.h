@@ -1,0 +1,77 @@
+// Selection moves as undo steps: every change of the selection by key, double
+// click or Select All remembers where it started, installs the new selection
+// on redo and the remembered one on undo, under the undo text "Typing".
+#pragma once
+
+#include "document/EEditorSelection.h"
+#include "framework/TTarvolinCommand.h"
+
+class ASelectionAction : public TTarvolinCommand {
+public:
+    explicit ASelectionAction(EEditorSelectionPtr selection);
+    void redo() override;
+    void undo() override;
+    int id() const override;
+
+protected:
+    virtual EEditorSelectionPtr moveIt() = 0;
+    EEditorSelectionPtr selection;
+};
+
+#define TARVOLIN_SELECTION_ACTION(Name, call)                                                                \
+    class Name : public ASelectionAction {                                                                   \
+    public:                                                                                                  \
+        using ASelectionAction::ASelectionAction;                                                            \
+                                                                                                             \
+    protected:                                                                                               \
+        EEditorSelectionPtr moveIt() override { return selection->call; }                                    \
+    };
+
+TARVOLIN_SELECTION_ACTION(ASHome, moveToHome())
+TARVOLIN_SELECTION_ACTION(ASEnd, moveToEnd())
+TARVOLIN_SELECTION_ACTION(ASMoveUp, moveUp())
+TARVOLIN_SELECTION_ACTION(ASMoveDown, moveDown())
+TARVOLIN_SELECTION_ACTION(ASExtendLeft, extendLeft())
+TARVOLIN_SELECTION_ACTION(ASExtendRight, extendRight())
+TARVOLIN_SELECTION_ACTION(ASExtendUp, extendUp())
+TARVOLIN_SELECTION_ACTION(ASExtendDown, extendDown())
+TARVOLIN_SELECTION_ACTION(ASJumpForward, jumpForward())
+TARVOLIN_SELECTION_ACTION(ASJumpBack, jumpBack())
+
+#undef TARVOLIN_SELECTION_ACTION
+
+class ASMoveLeft : public ASelectionAction {
+public:
+    ASMoveLeft(EEditorSelectionPtr selection, bool stepInto) : ASelectionAction(selection), stepInto(stepInto) {}
+
+protected:
+    EEditorSelectionPtr moveIt() override { return selection->moveLeft(stepInto); }
+    bool stepInto;
+};
+
+class ASMoveRight : public ASelectionAction {
+public:
+    ASMoveRight(EEditorSelectionPtr selection, bool stepInto) : ASelectionAction(selection), stepInto(stepInto) {}
+
+protected:
+    EEditorSelectionPtr moveIt() override { return selection->moveRight(stepInto); }
+    bool stepInto;
+};
+
+// The word at a text caret (a double click).
+class ASSelectWord : public ASelectionAction {
+public:
+    using ASelectionAction::ASelectionAction;
+
+protected:
+    EEditorSelectionPtr moveIt() override;
+};
+
+// Everything in the document's main flow.
+class ASSelectAll : public ASelectionAction {
+public:
+    using ASelectionAction::ASelectionAction;
+
+protected:
+    EEditorSelectionPtr moveIt() override;
+};

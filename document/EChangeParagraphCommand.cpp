@@ -1,0 +1,20 @@
+// The selection is installed again afterwards so the menus follow the change.
+#include "document/EChangeParagraphCommand.h"
+
+#include "app/QTarvolinWidget.h"
+#include "document/EFormatDictionary.h"
+#include "framework/TCommandIds.h"
+
+EChangeParagraphCommand::EChangeParagraphCommand(EEditorSelectionPtr s, EParFormat::ParKind k)
+    : TTarvolinCommand(QStringLiteral("Change Paragraph Format"), s), selection(s), kind(k)
+{
+}
+
+void EChangeParagraphCommand::redo()
+{
+    selection->setFormat(EFormatDictionary::getInstance()->getFormat(kind));
+    if (getView())
+        getView()->setSelection(selection, true);
+}
+
+int EChangeParagraphCommand::id() const { return UndoId::ChangeParagraph; }

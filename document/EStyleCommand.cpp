@@ -1,0 +1,21 @@
+// The selection is installed again afterwards so the menus follow the change.
+#include "document/EStyleCommand.h"
+
+#include "app/QTarvolinWidget.h"
+#include "document/EStyleDictionary.h"
+#include "framework/TCommandIds.h"
+
+EStyleCommand::EStyleCommand(EEditorSelectionPtr s, short id)
+    : TTarvolinCommand(QStringLiteral("Change Text Style"), s), selection(s), styleId(id)
+{
+}
+
+void EStyleCommand::redo()
+{
+    if (EStyleEntry* entry = gStyles ? gStyles->findEntry(styleId) : nullptr)
+        selection->setStyle(entry);
+    if (getView())
+        getView()->setSelection(selection, true);
+}
+
+int EStyleCommand::id() const { return UndoId::Style; }

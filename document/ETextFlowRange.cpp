@@ -1,0 +1,161 @@
+// The range of whole blocks. Cutting takes the blocks out of the flow into a
+// "Docu" payload, and pasting that payload back at the caret the cut left
+// gives the same range again, which the undo of cuts and deletions relies on.
+// An empty range (first equal to end) has no block to measure or style.
+#include "document/ETextFlowRange.h"
+
+#include "document/AEDeleteFirst.h"
+#include "document/AEInsertParagraph.h"
+#include "document/EBlockSpanRange.h"
+#include "document/EDocClipData.h"
+#include "document/EParParRange.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
+#include "document/ETextFlowInsertion.h"
+#include "framework/ABeep.h"
+
+#include <algorithm>
+
+ETextFlowRange::ETextFlowRange(ETextFlow* f, int a, int b)
+    : flow(f), first(f->clampPosition(std::min(a, b))), end(f->clampPosition(std::max(a, b)))
+{
+}
+
+TTarvolinCommand* ETextFlowRange::reactToKey(int key, const QString& text, bool shift, bool control)
+{
+    if (TTarvolinCommand* c = EEditorSelection::reactToKey(key, text, shift, control))
+        return c;
+    switch (key) {
+    case Qt::Key_Return:
+        return new AEInsertParagraph(boost::static_pointer_cast<ETextFlowRange>(self()),
+                                     control ? EParFormat::kDisplayed : EParFormat::kText);
+    case Qt::Key_Backspace: return new AEDelete(self());
+    case Qt::Key_Shift:
+    case Qt::Key_Control: return nullptr;
+    default: return new ABeep;
+    }
+}
+
+QRect ETextFlowRange::rectForm() const
+{
+    if (first >= end)
+        return QRect();
+    const QRect a = flow->getElement(first)->getCoreLocation();
+    const QRect b = flow->getElement(end - 1)->getCoreLocation();
+    return QRect(a.topLeft(), QPoint(a.right(), b.bottom()));
+}
+
+boost::shared_ptr<ESelection> ETextFlowRange::extend(const QPoint& point)
+{
+    EDocBlock* b = flow->getElement(first);
+    const int anchor = b && point.y() > b->getExtendedLocation().top() ? first : end;
+    return EBlockSpanRange::expandFromFlow(flow, anchor, point);
+}
+
+bool ETextFlowRange::canPaste(const TClipping& clipping) const { return offers(clipping, gTagDocu); }
+
+EEditorSelectionPtr ETextFlowRange::postPasteForm() { return EEditorSelectionPtr(new ETextFlowInsertion(flow, end)); }
+
+EContainer* ETextFlowRange::getContainer() const { return flow; }
+
+std::vector<EParagraph*> ETextFlowRange::getAllParagraphs()
+{
+    std::vector<EParagraph*> out;
+    for (int i = first; i < end; ++i)
+        for (EParagraph* p : flow->getElement(i)->getAllParagraphs())
+            out.push_back(p);
+    return out;
+}
+
+bool ETextFlowRange::matches(const boost::shared_ptr<ESelection>& other) const
+{
+    auto* o = dynamic_cast<ETextFlowRange*>(other.get());
+    return o && o->flow == flow && o->first == first && o->end == end;
+}
+
+ECutResult ETextFlowRange::cut()
+{
+    std::vector<EDocBlock*> items;
+    for (int i = first; i < end; ++i)
+        items.push_back(flow->removeElement(first));
+    flow->markChanged(true);
+    return ECutResult(TClipping(new EDocClipData(items)), EEditorSelectionPtr(new ETextFlowInsertion(flow, first)));
+}
+
+TClipping ETextFlowRange::copy(TResolver* resolver)
+{
+    std::vector<EDocBlock*> items;
+    for (int i = first; i < end; ++i)
+        if (auto* b = dynamic_cast<EDocBlock*>(flow->getElement(i)->clone(resolver)))
+            items.push_back(b);
+    return TClipping(new EDocClipData(items));
+}
+
+short ETextFlowRange::getStyle() const
+{
+    if (styleKnown)
+        return style;
+    if (first >= end)
+        return 5;
+    const short s = flow->getElement(first)->getStyle();
+    for (int i = first + 1; i < end; ++i)
+        if (flow->getElement(i)->getStyle() != s)
+            return 5;
+    if (s == 5)
+        return 5;
+    style = s;
+    styleKnown = true;
+    return s;
+}
+
+void ETextFlowRange::setStyle(EStyleEntry* entry)
+{
+    if (!entry)
+        return;
+    for (int i = first; i < end; ++i)
+        flow->getElement(i)->setStyle(entry);
+    flow->markChanged(true);
+    styleKnown = false;
+}
+
+void ETextFlowRange::setFormat(const EParFormat* format)
+{
+    for (int i = first; i < end; ++i)
+        flow->getElement(i)->setFormat(format);
+    flow->markChanged(true);
+}
+
+EEditorSelectionPtr ETextFlowRange::moveToHome() { return EEditorSelectionPtr(new ETextFlowInsertion(flow, 0)); }
+
+EEditorSelectionPtr ETextFlowRange::moveToEnd()
+{
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow, flow->getCount()));
+}
+
+EEditorSelectionPtr ETextFlowRange::moveUp() { return EEditorSelectionPtr(new ETextFlowInsertion(flow, first)); }
+
+EEditorSelectionPtr ETextFlowRange::moveDown() { return EEditorSelectionPtr(new ETextFlowInsertion(flow, end)); }
+
+EEditorSelectionPtr ETextFlowRange::extendUp()
+{
+    return first == 0 ? self() : EEditorSelectionPtr(new ETextFlowRange(flow, first - 1, end));
+}
+
+EEditorSelectionPtr ETextFlowRange::extendDown()
+{
+    return end >= flow->getCount() ? self() : EEditorSelectionPtr(new ETextFlowRange(flow, first, end + 1));
+}
+
+EEditorSelectionPtr ETextFlowRange::coveringSelection(ETextFlow* flow)
+{
+    const int n = flow->getCount();
+    if (n == 0)
+        return EEditorSelectionPtr(new ETextFlowInsertion(flow, 0));
+    using End = EBlockSpanRange::End;
+    EDocBlock* a = flow->getElement(0);
+    EDocBlock* b = flow->getElement(n - 1);
+    const End start = a->isParagraph() ? End::inParagraph(static_cast<EParagraph*>(a), 0) : End::atFlow(0);
+    auto* last = b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr;
+    const End finish = last ? End::inParagraph(last, last->getCount()) : End::atFlow(n);
+    return EBlockSpanRange::make(flow, start, finish);
+}

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# End-to-end editing: on a private Xvfb display, types a plain paragraph, a
+# heading and an enumerated list into a fresh window with real key presses,
+# saves through the Save dialog, quits, opens the saved file again and takes a
+# screenshot. The file must hold every typed text, and the reopened window
+# must show text on its page.
+# Usage: bash editing.sh <path-to-tarvolin> <scratch-dir>
+set -uo pipefail
+exe="$1"
+scratch="$2/editing"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+doc="$scratch/typed.tvdc"
+shot="$scratch/editing.png"
+log="$scratch/editing.log"
+
+cleanup() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+}
+fail() { echo "editing: $*" >&2; cleanup; exit 1; }
+
+for tool in Xvfb xdotool import convert python3; do
+    command -v "$tool" >/dev/null || { echo "editing: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
+done
+
+display=""
+for n in $(seq 141 190); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "editing: no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 50); do
+    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.1
+done
+export DISPLAY="$display"
+export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+export QT_QPA_PLATFORM=xcb
+
+# Starts the program (with optional file arguments) and waits for its window.
+start() {
+    "$exe" "$@" >>"$log" 2>&1 &
+    app_pid=$!
+    window=""
+    for _ in $(seq 1 100); do
+        window="$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)"
+        [ -n "$window" ] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing a window: $(cat "$log")"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window appeared"
+    sleep 1
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    sleep 0.3
+}
+
+quit() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    sleep 0.3
+    xdotool key ctrl+q
+    for _ in $(seq 1 50); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit on Ctrl+Q"
+    wait "$app_pid"
+    app_pid=""
+}
+
+keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
+text() { xdotool type --delay 30 "$1"; sleep 0.2; }
+
+start
+# A plain paragraph (Format > Paragraph is Ctrl+F3), then a heading (Ctrl+F2).
+keys ctrl+F3
+text "Plain text paragraph"
+keys Return ctrl+F2
+text "A heading"
+# Return after a heading continues as plain text; make it an enumeration
+# through the menus: File, then right to Format, down to List, then Enumerated.
+keys Return
+keys alt+f Right Right Right
+keys Down Down Down Down Down Down Down Down Down Right Return
+text "first item"
+keys Return
+text "second item"
+sleep 0.5
+import -window root "$scratch/typed.png" || fail "screenshot of the typed document failed"
+
+keys ctrl+s
+sleep 1.5
+text "$doc"
+keys Return
+for _ in $(seq 1 50); do
+    [ -s "$doc" ] && break
+    sleep 0.1
+done
+[ -s "$doc" ] || fail "the document was not saved"
+sleep 0.5
+quit
+
+# Every typed text is stored (strings are UTF-16 in the file).
+python3 - "$doc" <<'PY' || fail "the saved file lacks typed text"
+import sys
+data = open(sys.argv[1], 'rb').read()
+missing = [t for t in ("Plain text paragraph", "A heading", "first item", "second item")
+           if t.encode('utf-16-le') not in data]
+if missing:
+    print("missing:", missing, file=sys.stderr)
+    sys.exit(1)
+PY
+
+start "$doc"
+sleep 1
+import -window root "$shot" || fail "screenshot failed"
+# Text on the page: a real share of the window is neither white nor grey chrome.
+dark="$(convert "$shot" -colorspace gray -threshold 40% -negate -format '%[fx:mean]' info:)"
+awk -v d="$dark" 'BEGIN { exit !(d > 0.001) }' || fail "no text on the reopened page (dark fraction $dark)"
+quit
+cleanup
+echo "editing: typed, saved, reopened; screenshot $shot"
+exit 0

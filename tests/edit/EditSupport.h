@@ -1,0 +1,109 @@
+// A view with a document of chosen paragraphs, laid out, and helpers to press
+// keys, trigger menu commands and read the paragraphs back as text. Every
+// test edits through the view, as the user does.
+#pragma once
+
+#include "../document/DocModelSupport.h"
+#include "app/QTarvolinWidget.h"
+#include "document/EActionRegistry.h"
+#include "document/EEditorSelection.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
+#include "math/MConstructs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QUndoStack>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace edittest {
+
+using K = EParFormat;
+
+class EditView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        docmodel::startModel();
+        MConstructs::registerMakers();
+        view.reset(new QTarvolinWidget(nullptr));
+        view->resize(700, 500);
+    }
+    void TearDown() override { view.reset(); }
+
+    EDocument* doc() const { return view->getDocument(); }
+    ETextFlow* flow() const { return doc()->getFlow(); }
+    EParagraph* par(int i) const { return static_cast<EParagraph*>(flow()->getElement(i)); }
+    QString text(int i) const { return par(i)->stringForm(); }
+    int blocks() const { return flow()->getCount(); }
+    QUndoStack* undo() const { return view->getUndoStack(); }
+
+    // Replaces the document body by paragraphs of the given kinds and texts.
+    void setParagraphs(const std::vector<std::pair<K::ParKind, QString>>& spec)
+    {
+        view->setSelection(boost::shared_ptr<ESelection>(), true);
+        undo()->clear();
+        while (flow()->getCount() > 0)
+            flow()->removeElement(0)->free();
+        for (const auto& entry : spec) {
+            auto* p = new EParagraph(entry.first);
+            flow()->appendElement(p);
+            if (!entry.second.isEmpty())
+                p->appendPlainText(entry.second);
+        }
+        layout();
+        caret(0, 0);
+    }
+    void layout() { docmodel::layOut(doc()); }
+    void caret(int paragraph, int position) { view->setSelection(par(paragraph)->positionToInsertion(position), true); }
+    void range(int paragraph, int from, int to)
+    {
+        view->setSelection(par(paragraph)->rangeToSelection(from, to), true);
+    }
+    EEditorSelection* selection() const { return dynamic_cast<EEditorSelection*>(view->getSelection().get()); }
+
+    void key(int code, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, code, mods, text);
+        QApplication::sendEvent(view.get(), &press);
+        layout();
+    }
+    void type(const QString& s)
+    {
+        for (QChar c : s)
+            key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Space, QString(c));
+    }
+    bool enabled(int id) const
+    {
+        return view->getSelection() && view->getSelection()->respondsToCommand(id);
+    }
+    void command(int id)
+    {
+        view->getActionRegistry()->actionTriggered(id);
+        layout();
+    }
+    void undoOnce()
+    {
+        undo()->undo();
+        layout();
+    }
+    void redoOnce()
+    {
+        undo()->redo();
+        layout();
+    }
+    std::vector<QString> texts() const
+    {
+        std::vector<QString> out;
+        for (int i = 0; i < blocks(); ++i)
+            out.push_back(text(i));
+        return out;
+    }
+
+    std::unique_ptr<QTarvolinWidget> view;
+};
+
+} // namespace edittest

@@ -1,0 +1,170 @@
+// Typing, deleting, breaking and joining paragraphs through the keys, with
+// Undo and Redo restoring exactly what was there.
+#include "EditSupport.h"
+
+#include "document/ETextInsertion.h"
+#include "document/EParFormat.h"
+
+using namespace edittest;
+
+namespace {
+
+int caretPosition(EEditorSelection* s)
+{
+    auto* c = dynamic_cast<ETextInsertion*>(s);
+    return c && !s->isExtended() ? c->getPosition() : -1;
+}
+
+} // namespace
+
+TEST_F(EditView, TypingKeyByKeyIsOneUndoStep)
+{
+    setParagraphs({{K::kText, "x"}});
+    caret(0, 1);
+    type("abc");
+    EXPECT_EQ(text(0), "xabc");
+    ASSERT_EQ(undo()->count(), 1);
+    EXPECT_EQ(undo()->undoText(), "Typing");
+    undoOnce();
+    EXPECT_EQ(text(0), "x");
+    EXPECT_EQ(caretPosition(selection()), 1);
+    redoOnce();
+    EXPECT_EQ(text(0), "xabc");
+    EXPECT_EQ(caretPosition(selection()), 4);
+}
+
+TEST_F(EditView, TypingElsewhereWithoutAMoveStepIsANewStep)
+{
+    setParagraphs({{K::kText, "hello"}});
+    caret(0, 5);
+    type("a");
+    // A click puts the caret elsewhere without an undo step of its own.
+    caret(0, 0);
+    type("b");
+    EXPECT_EQ(text(0), "bhelloa");
+    EXPECT_EQ(undo()->count(), 2);
+    undoOnce();
+    EXPECT_EQ(text(0), "helloa");
+}
+
+TEST_F(EditView, TypingOverARangeIsNotMergedIntoThePreviousRun)
+{
+    setParagraphs({{K::kText, "abcd"}});
+    caret(0, 4);
+    type("e");
+    range(0, 0, 2);
+    type("X");
+    EXPECT_EQ(text(0), "Xcde");
+    EXPECT_EQ(undo()->count(), 2);
+    undoOnce();
+    EXPECT_EQ(text(0), "abcde");
+    ASSERT_TRUE(selection()->isExtended());
+    EXPECT_EQ(selection()->textForm(), "ab");
+}
+
+TEST_F(EditView, BackspaceDeletesJoinsOrBeeps)
+{
+    setParagraphs({{K::kText, "one"}, {K::kHeading, "two"}});
+    caret(1, 2);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(text(1), "to");
+
+    caret(1, 0);
+    key(Qt::Key_Backspace);
+    ASSERT_EQ(blocks(), 1);
+    EXPECT_EQ(text(0), "oneto");
+    EXPECT_EQ(par(0)->getParKind(), K::kHeading);
+    EXPECT_EQ(caretPosition(selection()), 3);
+
+    undoOnce();
+    ASSERT_EQ(blocks(), 2);
+    EXPECT_EQ(texts(), (std::vector<QString>{"one", "to"}));
+    EXPECT_EQ(par(0)->getParKind(), K::kText);
+    EXPECT_EQ(par(1)->getParKind(), K::kHeading);
+
+    // At the very start of the document nothing is deleted and no step added.
+    const int steps = undo()->count();
+    caret(0, 0);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(texts(), (std::vector<QString>{"one", "to"}));
+    EXPECT_EQ(undo()->count(), steps);
+}
+
+TEST_F(EditView, ReturnBreaksWithTheSuccessorKind)
+{
+    struct Case {
+        K::ParKind kind;
+        QString text;
+        int at;
+        K::ParKind next;
+        QString head;
+        QString tail;
+    };
+    const QString tab(QChar(9));
+    const Case cases[] = {
+        {K::kHeading, "Title here", 5, K::kText, "Title", " here"},
+        {K::kEnumeration, "first", 5, K::kEnumeration, "first", ""},
+        {K::kText, "ab", 0, K::kText, "", "ab"},
+        {K::kCode, tab + tab + "x", 3, K::kCode, tab + tab + "x", tab + tab},
+    };
+    for (const Case& c : cases) {
+        setParagraphs({{c.kind, c.text}});
+        caret(0, c.at);
+        key(Qt::Key_Return);
+        ASSERT_EQ(blocks(), 2) << c.text.toStdString();
+        EXPECT_EQ(text(0), c.head);
+        EXPECT_EQ(text(1), c.tail);
+        EXPECT_EQ(par(1)->getParKind(), c.next);
+        undoOnce();
+        ASSERT_EQ(blocks(), 1);
+        EXPECT_EQ(text(0), c.text);
+        redoOnce();
+        ASSERT_EQ(blocks(), 2);
+        EXPECT_EQ(text(1), c.tail) << "redo gives the same paragraph again";
+    }
+}
+
+TEST_F(EditView, MovesAreTypingStepsAndCrossParagraphs)
+{
+    setParagraphs({{K::kText, "ab"}, {K::kText, "cd"}});
+    caret(0, 2);
+    key(Qt::Key_Right);
+    ASSERT_FALSE(selection()->isExtended());
+    EXPECT_EQ(selection()->getContainer(), par(1));
+    EXPECT_EQ(undo()->undoText(), "Typing");
+    undoOnce();
+    EXPECT_EQ(selection()->getContainer(), par(0));
+    EXPECT_EQ(caretPosition(selection()), 2);
+
+    key(Qt::Key_Right, QString(), Qt::ShiftModifier);
+    key(Qt::Key_Right, QString(), Qt::ShiftModifier);
+    ASSERT_TRUE(selection()->isExtended());
+    // Typing over a range across the break joins the paragraphs at the seam.
+    type("X");
+    ASSERT_EQ(blocks(), 1);
+    EXPECT_EQ(text(0), "abXd");
+    undoOnce();
+    EXPECT_EQ(texts(), (std::vector<QString>{"ab", "cd"}));
+
+    caret(1, 0);
+    key(Qt::Key_Home);
+    EXPECT_EQ(caretPosition(selection()), 0);
+    key(Qt::Key_End);
+    EXPECT_EQ(caretPosition(selection()), 2);
+    key(Qt::Key_Up);
+    EXPECT_EQ(selection()->getContainer(), par(0));
+}
+
+TEST_F(EditView, DoubleClickSelectsTheWord)
+{
+    setParagraphs({{K::kText, "one two  three"}});
+    const struct {
+        int at;
+        QString word;
+    } cases[] = {{5, "two"}, {0, "one"}, {14, "three"}, {7, " "}};
+    for (const auto& c : cases) {
+        caret(0, c.at);
+        view->postCommand(view->getSelection()->reactToDoubleClick(view.get(), QPoint()));
+        EXPECT_EQ(selection()->textForm(), c.word) << c.at;
+    }
+}
