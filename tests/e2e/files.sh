@@ -75,7 +75,8 @@ white="$(convert "$shot" -fill black +opaque white -format '%[fx:mean]' info:)"
 awk -v w="$white" 'BEGIN { exit !(w > 0.10) }' || fail "no document page on screen (white fraction $white)"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool key --window "$window" ctrl+q
+# The window may be gone before the key release reaches it.
+xdotool key --window "$window" ctrl+q 2>/dev/null
 for _ in $(seq 1 50); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
