@@ -4,11 +4,11 @@
 #include "app/QAppController.h"
 
 #include "app/QTarvolinWindow.h"
+#include "app/QTarvolinWindowPrompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileOpenEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -79,8 +79,8 @@ void QAppController::open()
 {
     QSettings settings;
     const QString folder = settings.value("path/currentPath", QDir::homePath()).toString();
-    const QString fileName = QFileDialog::getOpenFileName(nullptr, tr("Open File"), folder,
-                                                          tr("Tarvolin Files (*.tvdc *.qnl)"));
+    const QString fileName = QTarvolinWindowPrompts::current()->openFileName(nullptr, tr("Open File"), folder,
+                                                                             tr("Tarvolin Files (*.tvdc *.qnl)"));
     if (fileName.isEmpty())
         return;
     auto* window = new QTarvolinWindow;

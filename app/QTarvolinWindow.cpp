@@ -8,6 +8,7 @@
 #include "app/TStartup.h"
 #include "calculation/GGateway.h"
 #include "document/EDocument.h"
+#include "document/ETextFlow.h"
 
 #include <QAction>
 #include <QBitmap>
@@ -62,6 +63,10 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
 
 QTarvolinWindow::~QTarvolinWindow()
 {
+    // The document goes first, while the window it may still report changes
+    // to (a label dying with the undo history) is whole.
+    delete takeCentralWidget();
+    view_ = nullptr;
     if (QAppController* controller = QAppController::instance())
         controller->windowIsClosing(this);
     delete saveChangesBox_;
@@ -78,8 +83,10 @@ void QTarvolinWindow::loadSettings()
 
 bool QTarvolinWindow::isEmpty() const
 {
+    // The document's own test looks at the first paragraph only; a window
+    // given away to another file must hold nothing at all.
     const EDocument* document = view_->getDocument();
-    return document->isEmpty() && !document->isModified();
+    return document->getFlow()->getBlocks().size() == 1 && document->isEmpty() && !document->isModified();
 }
 
 void QTarvolinWindow::documentWasModified()
@@ -157,7 +164,7 @@ void QTarvolinWindow::finishClose(int sheetValue)
     if (sheetValue == QMessageBox::No)
         closeAllowed_ = true;
     else if (sheetValue == QMessageBox::Yes)
-        closeAllowed_ = currentFile_.isEmpty() ? saveAs() : saveFile(currentFile_);
+        closeAllowed_ = save();
     else
         closeAllowed_ = false;
 

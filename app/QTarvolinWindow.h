@@ -4,6 +4,8 @@
 // QTarvolinWindowActions.cpp; the file flows in QTarvolinWindowFiles.cpp.
 #pragma once
 
+#include "app/TDocumentFile.h"
+
 #include <QList>
 #include <QMainWindow>
 
@@ -41,6 +43,11 @@ public:
     void setCurrentFile(const QString& fileName);
     // Loads a file into this window's view; failures show the read error.
     void loadFile(const QString& fileName);
+    // Shows a document read from the named file. A document converted from
+    // the older format takes the name of its source with ".tvdc" and is
+    // marked converted until it is first saved.
+    void takeLoadedDocument(const QString& fileName, TDocumentFile::Loaded loaded);
+    bool isConverted() const { return converted_; }
     bool saveFile(const QString& fileName);
     // Any thread: the message is shown on the GUI thread.
     void showMessage(const QString& title, const QString& message);
@@ -157,5 +164,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QDockWidget* drawingDock_ = nullptr;
     bool closeAllowed_ = true;
+    // The document came from the older format and was not yet saved.
+    bool converted_ = false;
     QMessageBox* saveChangesBox_ = nullptr;
 };

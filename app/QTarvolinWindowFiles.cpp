@@ -1,22 +1,30 @@
 // The window's file flows: the current file and its shown name, New, Open,
 // Save and Save As. Loading and saving go through the document file layer;
 // a failed read leaves the window's document as it was, a failed write the
-// file on disk.
+// file on disk. A document converted from the older format is named after
+// its source with ".tvdc"; its first save asks before replacing a file of
+// that name, which may be unrelated work of the user.
 #include "app/QTarvolinWindow.h"
 
 #include "app/QTarvolinWidget.h"
-#include "app/TDocumentFile.h"
+#include "app/QTarvolinWindowPrompts.h"
 #include "document/EDocument.h"
 
 #include <QAction>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QSettings>
 #include <QStatusBar>
 #include <QUndoStack>
+
+namespace {
+
+QString folderOf(const QString& fileName)
+{
+    return QFileInfo(fileName).absolutePath();
+}
+
+} // namespace
 
 void QTarvolinWindow::setCurrentFile(const QString& fileName)
 {
@@ -38,8 +46,8 @@ void QTarvolinWindow::newFile()
 
 void QTarvolinWindow::open()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, tr("Open File"), currentDirectory_,
-                                                          tr("Tarvolin Files (*.tvdc *.qnl)"));
+    const QString fileName = QTarvolinWindowPrompts::current()->openFileName(
+        this, tr("Open File"), currentDirectory_, tr("Tarvolin Files (*.tvdc *.qnl)"));
     if (fileName.isEmpty())
         return;
     auto* window = new QTarvolinWindow;
@@ -49,15 +57,23 @@ void QTarvolinWindow::open()
 
 bool QTarvolinWindow::save()
 {
-    return currentFile_.isEmpty() ? saveAs() : saveFile(currentFile_);
+    if (currentFile_.isEmpty())
+        return saveAs();
+    if (converted_ && QFileInfo::exists(currentFile_)) {
+        const QString question =
+            tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(currentFile_).fileName());
+        if (!QTarvolinWindowPrompts::current()->confirmReplace(this, tr("Tarvolin"), question))
+            return saveAs();
+    }
+    return saveFile(currentFile_);
 }
 
 bool QTarvolinWindow::saveAs()
 {
     const QString proposed =
         currentFile_.isEmpty() ? currentDirectory_ + QStringLiteral("/untitled.tvdc") : currentFile_;
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Save File"), proposed, tr("Tarvolin Files (*.tvdc)"));
+    const QString fileName = QTarvolinWindowPrompts::current()->saveFileName(this, tr("Save File"), proposed,
+                                                                            tr("Tarvolin Files (*.tvdc)"));
     if (fileName.isEmpty())
         return false;
     return saveFile(fileName);
@@ -70,20 +86,32 @@ void QTarvolinWindow::loadFile(const QString& fileName)
     TDocumentFile::Loaded loaded = TDocumentFile::load(fileName, &reason);
     QGuiApplication::restoreOverrideCursor();
     if (!loaded.document) {
-        QMessageBox::warning(this, tr("Tarvolin"), tr("Cannot read file %1:\n%2.").arg(fileName, reason),
-                             QMessageBox::Ok);
+        QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"),
+                                                   tr("Cannot read file %1:\n%2.").arg(fileName, reason));
         return;
     }
+    takeLoadedDocument(fileName, std::move(loaded));
+}
+
+void QTarvolinWindow::takeLoadedDocument(const QString& fileName, TDocumentFile::Loaded loaded)
+{
+    const bool converted = TDocumentFile::isLegacyPath(fileName);
+    const QString name = converted ? TDocumentFile::convertedPath(fileName) : fileName;
     view_->replaceDocument(loaded.document.release(), loaded.slides.release(), loaded.web.release());
-    currentDirectory_ = QFileInfo(fileName).absolutePath();
+    currentDirectory_ = folderOf(name);
     QSettings().setValue("path/currentPath", currentDirectory_);
-    setCurrentFile(fileName);
+    setCurrentFile(name);
+    converted_ = converted;
+    // Nothing of a converted document is on disk in the current format yet,
+    // so Save stays available although nothing was changed.
+    if (converted_ && saveAct_)
+        saveAct_->setEnabled(true);
     statusBar()->showMessage(tr("File loaded"), 2000);
 }
 
 bool QTarvolinWindow::saveFile(const QString& fileName)
 {
-    currentDirectory_ = QFileInfo(fileName).absolutePath();
+    currentDirectory_ = folderOf(fileName);
     QSettings().setValue("path/currentPath", currentDirectory_);
     QString reason;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -91,12 +119,13 @@ bool QTarvolinWindow::saveFile(const QString& fileName)
                                            view_->getWebExportPrefs(), &reason);
     QGuiApplication::restoreOverrideCursor();
     if (!saved) {
-        QMessageBox::warning(this, tr("Tarvolin"), tr("Cannot write file %1:\n%2.").arg(fileName, reason),
-                             QMessageBox::Ok);
+        QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"),
+                                                   tr("Cannot write file %1:\n%2.").arg(fileName, reason));
         return false;
     }
     view_->getUndoStack()->setClean();
     setCurrentFile(fileName);
+    converted_ = false;
     statusBar()->showMessage(tr("File saved"), 2000);
     closeAllowed_ = true;
     return true;

@@ -93,6 +93,14 @@ bool TDocumentFile::save(const QString& path, EDocument* document, const ESlideS
         *error = file.errorString().isEmpty() ? tr("the file could not be written") : file.errorString();
         return false;
     }
+    // A write the disk takes only in part (full disk, size limit) surfaces
+    // only here: commit() would close the file, lose that error and put the
+    // truncated file in the old one's place.
+    if (!file.flush()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         *error = file.errorString();
         return false;

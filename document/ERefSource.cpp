@@ -20,6 +20,22 @@ EElement* makeLabel()
 
 } // namespace
 
+ERefSource::~ERefSource()
+{
+    if (!TPublisher::closing_)
+        return; // the publisher part tells every reference at once
+    // References of the closing document left the list when they died, so
+    // every one still listed is alive: a copy pasted into another document,
+    // one on the clipboard, or one of this document not yet destroyed (which
+    // cancels its deferred notice when it goes).
+    const std::vector<TSubscriber*> followers = getSubscribers();
+    for (TSubscriber* s : followers) {
+        removeSubscriber(s);
+        s->TSubscriber::removePublisher();
+        TPublisher::deferRemoval(s);
+    }
+}
+
 void ERefSource::registerWithFactory()
 {
     TEditorFactory::registerMaker(gTagRSrc, makeLabel);

@@ -19,6 +19,9 @@ class ERefSource : public EElement, public TPublisher {
 public:
     ERefSource() = default;
     explicit ERefSource(EParagraph* paragraph) : parent(paragraph) {}
+    // While a document closes, references that still follow this label are
+    // forgotten quietly and told of the loss once the closing ends.
+    ~ERefSource() override;
 
     static void registerWithFactory();
 

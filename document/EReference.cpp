@@ -30,11 +30,15 @@ EReference::EReference(ERefSource* label) : TSubscriber(label) {}
 
 EReference::~EReference()
 {
+    TPublisher::cancelDeferredRemoval(this);
     ERefSource* label = getLabel();
     if (!label)
         return;
-    if (!TPublisher::closing_)
-        detach();
+    // Leave the label's list even while a document closes: the label may
+    // live on in another document or die later in the same teardown, and
+    // must not reach a freed reference then. A dying label forgets its
+    // references in turn, so the label is alive here.
+    detach();
     if (ownsOrphanLabel) {
         label->setOrphanOwner(nullptr);
         delete label;
@@ -55,6 +59,9 @@ EElement* EReference::clone(TResolver* resolver)
 {
     ERefSource* label = getLabel();
     auto* copy = new EReference(label);
+    // A reference that lost its label keeps showing so in its copies.
+    if (!label)
+        copy->text = text;
     if (resolver && label)
         resolver->resolveChange(label, copy);
     return copy;
@@ -123,7 +130,10 @@ void EReference::notify()
 {
     if (ERefSource* label = getLabel())
         text = label->getLabelText();
-    markChanged(true);
+    // Renumbering happens in the layout pass and follows from a change that
+    // marked the document already (or from the first layout after opening):
+    // the reference needs layout, but its document is not modified by it.
+    markChanged(false);
 }
 
 void EReference::removePublisher()

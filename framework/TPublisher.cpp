@@ -7,6 +7,36 @@
 
 bool TPublisher::closing_ = false;
 
+namespace {
+
+std::vector<TSubscriber*> gDeferred;
+
+} // namespace
+
+void TPublisher::setClosingState(bool closing)
+{
+    closing_ = closing;
+    if (closing)
+        return;
+    // A reaction may defer nothing new (the flag is off), but work on a
+    // taken list all the same.
+    const std::vector<TSubscriber*> deferred = std::move(gDeferred);
+    gDeferred.clear();
+    for (TSubscriber* s : deferred)
+        s->removePublisher();
+}
+
+void TPublisher::deferRemoval(TSubscriber* s)
+{
+    if (std::find(gDeferred.begin(), gDeferred.end(), s) == gDeferred.end())
+        gDeferred.push_back(s);
+}
+
+void TPublisher::cancelDeferredRemoval(TSubscriber* s)
+{
+    gDeferred.erase(std::remove(gDeferred.begin(), gDeferred.end(), s), gDeferred.end());
+}
+
 TPublisher::~TPublisher()
 {
     if (closing_)

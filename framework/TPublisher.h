@@ -12,8 +12,19 @@ public:
     // Set while a whole document dies: publishers and subscribers then die
     // together in no fixed order, so neither side touches the other.
     static bool closing_;
-    static void init() { closing_ = false; }
-    static void setClosingState(bool closing) { closing_ = closing; }
+    static void init() { setClosingState(false); }
+    // Ending a closing tells the deferred subscribers (below) that their
+    // publisher is gone.
+    static void setClosingState(bool closing);
+
+    // A publisher that dies while a document closes may still have
+    // subscribers outside that document (a reference pasted into another
+    // document or held by the clipboard). Such a publisher forgets them
+    // quietly and defers their removePublisher() to the end of the closing,
+    // when reacting to the loss no longer walks through half-destroyed
+    // containers. A deferred subscriber that dies first cancels itself.
+    static void deferRemoval(TSubscriber* s);
+    static void cancelDeferredRemoval(TSubscriber* s);
 
     TPublisher() = default;
     // Unless closing, tells every subscriber in order that its publisher is gone.

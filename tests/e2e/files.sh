@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# End-to-end opening of a document named on the command line: runs the editor
+# on a private Xvfb display with a copy of a stored document, checks that the
+# window's title names that file, takes a screenshot, quits with Ctrl+Q and
+# checks that the program ended cleanly without touching the file.
+# Usage: bash files.sh <path-to-tarvolin> <scratch-dir>
+set -uo pipefail
+exe="$1"
+scratch="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+mkdir -p "$scratch"
+shot="$scratch/files.png"
+log="$scratch/files.log"
+doc="$scratch/labels sample.tvdc"
+
+fail() { echo "files: $*" >&2; cleanup; exit 1; }
+cleanup() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+}
+
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "files: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
+done
+
+# A stored document with text, numbered labels and references to them; the
+# space in the name checks that names pass through whole.
+cp "$here/../data/docstruct_labels.tvdc" "$doc" || { echo "files: test document missing" >&2; exit 1; }
+before="$(md5sum < "$doc")"
+
+# A display number nobody uses: no lock file and no socket.
+display=""
+for n in $(seq 141 190); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "files: no free X display" >&2; exit 1; }
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/files-xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 50); do
+    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.1
+done
+export DISPLAY="$display"
+
+# Settings and caches go to the scratch folder, not the user's.
+export XDG_CONFIG_HOME="$scratch/files-config" XDG_CACHE_HOME="$scratch/files-cache" XDG_DATA_HOME="$scratch/files-data"
+export QT_QPA_PLATFORM=xcb
+"$exe" "$doc" >"$log" 2>&1 &
+app_pid=$!
+
+# The file opens into the first window once the event loop runs, so wait for
+# the title rather than for the window alone.
+window=""
+title=""
+for _ in $(seq 1 100); do
+    window="$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)"
+    if [ -n "$window" ]; then
+        title="$(xdotool getwindowname "$window" 2>/dev/null)"
+        case "$title" in *"labels sample.tvdc"*) break ;; esac
+    fi
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(cat "$log")"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window appeared"
+case "$title" in
+    *"labels sample.tvdc"*) ;;
+    *) fail "the window title does not name the file: '$title'" ;;
+esac
+count="$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)"
+sleep 1
+
+import -window root "$shot" || fail "screenshot failed"
+white="$(convert "$shot" -fill black +opaque white -format '%[fx:mean]' info:)"
+awk -v w="$white" 'BEGIN { exit !(w > 0.10) }' || fail "no document page on screen (white fraction $white)"
+
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+# The window may be gone before the key release reaches it.
+xdotool key --window "$window" ctrl+q 2>/dev/null
+for _ in $(seq 1 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not quit on Ctrl+Q (an unsaved-changes question?)"; fi
+wait "$app_pid"
+status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program exited with status $status: $(cat "$log")"
+[ "$(md5sum < "$doc")" = "$before" ] || fail "opening and quitting changed the file"
+cleanup
+echo "files: '$title' shown in $count window(s), screenshot $shot, quit cleanly"
+exit 0
