@@ -56,7 +56,8 @@ BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, call_, call, 2)
 
 } // namespace
 
-PLineGrammar::PLineGrammar() : PLineGrammar::base_type(comparison), depth(PLineParser::maxDepth_, &nesting)
+PLineGrammar::PLineGrammar(const char* stackBase)
+    : PLineGrammar::base_type(comparison), depth(PLineParser::maxDepth_, &nesting, stackBase)
 {
     using ascii::alnum;
     using ascii::alpha;

@@ -28,7 +28,8 @@ public:
     template <class Signature, class Locals>
     using LocalRule = boost::spirit::qi::rule<Iterator, Signature, Locals, Skipper>;
 
-    PLineGrammar();
+    // stackBase: the address of a local of the caller (see depth_state).
+    explicit PLineGrammar(const char* stackBase);
 
     int nesting = 0;
     kx_parse::depth_state<Iterator> depth;

@@ -14,7 +14,8 @@ PLineParser::PLineParser(const std::string& text) : text_(text), errorOffset_(-1
 ScriptNode* PLineParser::doParse()
 {
     errorOffset_ = -1;
-    PLineGrammar grammar;
+    char stackBase = 0;
+    PLineGrammar grammar(&stackBase);
     std::string::const_iterator begin = text_.begin();
     std::string::const_iterator first = begin;
     std::string::const_iterator last = text_.end();

@@ -162,11 +162,11 @@ ScriptNode* kx_parse::makeFraction(ScriptNode* numerator, ScriptNode* denominato
     return new ScriptFractionObject(span(numerator, denominator), numerator, denominator);
 }
 
-PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth)
+PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* stackBase)
     : PMathGrammar::base_type(start == SubscriptPairStart ? subscriptPair
                               : start == LimitStart       ? limit
                                                           : expression),
-      depth(maxDepth, nesting)
+      depth(maxDepth, nesting, stackBase)
 {
     using phx::clear;
     using phx::push_back;

@@ -103,8 +103,9 @@ public:
 
     enum Start { ExpressionStart, SubscriptPairStart, LimitStart };
 
-    // nesting is the counter shared by every parse that runs inside another.
-    PMathGrammar(Start start, int* nesting, int maxDepth);
+    // nesting is the counter shared by every parse that runs inside another,
+    // stackBase the address of a local of the outermost one (see depth_state).
+    PMathGrammar(Start start, int* nesting, int maxDepth, const char* stackBase);
 
     kx_parse::depth_state<Iterator> depth;
 

@@ -17,6 +17,7 @@ namespace qi = boost::spirit::qi;
 
 std::vector<ScriptNode*> PMathParser::errors_;
 int PMathParser::nesting_ = 0;
+const char* PMathParser::stackBase_ = nullptr;
 
 PMathParser::PMathParser(ETextContainer* container, bool topLevel) : container_(container), topLevel_(topLevel)
 {
@@ -50,7 +51,12 @@ ScriptNode* PMathParser::parseContainer(ETextContainer* container, bool topLevel
     PComponentIterator end = PComponentIterator::endOf(container);
     ScriptNode* result = nullptr;
 
-    if (nesting_ >= maxDepth_) {
+    char stackProbe = 0;
+    bool outermost = nesting_ == 0;
+    if (outermost)
+        stackBase_ = &stackProbe;
+    if (nesting_ >= maxDepth_
+        || stackBase_ - &stackProbe > kx_parse::depth_state<PComponentIterator>::stackBudget) {
         result = recordError(begin, end);
     } else {
         ++nesting_;
@@ -59,7 +65,7 @@ ScriptNode* PMathParser::parseContainer(ETextContainer* container, bool topLevel
         std::unique_ptr<PMathGrammar> grammar(new PMathGrammar(
             start == SubscriptPair ? PMathGrammar::SubscriptPairStart
                                    : start == Limit ? PMathGrammar::LimitStart : PMathGrammar::ExpressionStart,
-            &nesting_, maxDepth_));
+            &nesting_, maxDepth_, stackBase_));
         PComponentIterator first = begin;
         ScriptNode* tree = nullptr;
         bool ok = qi::phrase_parse(first, end, *grammar, kx_parse::pmath_space_parser(), tree);

@@ -29,7 +29,7 @@ public:
 
     // How deeply parentheses, operator constructs and nested slots may nest
     // in all, counted across nested parsers.
-    static const int maxDepth_ = 400;
+    static const int maxDepth_ = 500;
 
     enum StartRule { Expression, SubscriptPair, Limit };
     // The shared steps of the three parser classes.
@@ -42,6 +42,8 @@ private:
     bool topLevel_;
 
     static int nesting_;
+    // A local of the outermost parse running; see depth_state.
+    static const char* stackBase_;
 };
 
 // Parses a subscript slot: an index or an index pair "i, j".

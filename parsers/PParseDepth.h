@@ -10,6 +10,7 @@
 
 #include <boost/spirit/include/qi.hpp>
 
+#include <cstddef>
 #include <map>
 #include <utility>
 
@@ -23,11 +24,20 @@ namespace qi = boost::spirit::qi;
 // deeper. The counter may be shared by parses nested inside each other (a
 // construct's slots are parsed while the enclosing parse runs), so it is held
 // by pointer. Iterator is the grammar's own iterator type.
+// Besides the count, the guard watches the stack itself: frames are several
+// times larger in instrumented builds, and a count that is safe in one build
+// is not in another. stackBase is the address of a local of the outermost
+// parse; a guard refuses once the stack has grown stackBudget bytes below it.
 template <class Iterator>
 struct depth_state {
-    depth_state(int limit, int* counter) : limit(limit), depth(counter) {}
+    depth_state(int limit, int* counter, const char* stackBase)
+        : limit(limit), depth(counter), stackBase(stackBase)
+    {
+    }
     int limit;
     int* depth;
+    const char* stackBase;
+    static const std::ptrdiff_t stackBudget = 3 * 1024 * 1024;
     bool exceeded = false;
     Iterator refusedAt{};
 
@@ -70,7 +80,8 @@ struct depth_guard_parser : qi::primitive_parser<depth_guard_parser<Rule, Iterat
             boost::spirit::traits::assign_to(known->second.node, attr);
             return true;
         }
-        if (*state->depth >= state->limit) {
+        char probe = 0;
+        if (*state->depth >= state->limit || state->stackBase - &probe > state->stackBudget) {
             if (!state->exceeded) {
                 state->exceeded = true;
                 It at = first;
