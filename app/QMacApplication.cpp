@@ -3,6 +3,7 @@
 #include "app/QMacApplication.h"
 
 #include "app/QAppController.h"
+#include "framework/TClipboard.h"
 
 QMacApplication* QMacApplication::instance_ = nullptr;
 
@@ -23,5 +24,7 @@ bool QMacApplication::event(QEvent* event)
 {
     if (controller_ && controller_->handleApplicationEvent(event))
         return true;
+    if (event->type() == QEvent::ApplicationStateChange)
+        TClipboard::getInstance()->checkClipboard();
     return QApplication::event(event);
 }

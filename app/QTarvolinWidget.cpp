@@ -10,6 +10,7 @@
 #include "document/EDocument.h"
 #include "document/ESelection.h"
 #include "framework/ABeep.h"
+#include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
 #include "framework/TTarvolinCommand.h"
 #include "framework/TTracker.h"
@@ -42,6 +43,7 @@ QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
 
     initActions();
     mouseStack_.addHandler(&mouseHandler_);
+    TClipboard::getInstance();
     setSelection(document_->getHomeInsertion(), true);
     setCursor(cursor_.getCursor());
     if (QClipboard* clipboard = QApplication::clipboard())

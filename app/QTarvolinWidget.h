@@ -84,6 +84,8 @@ public:
     void requestDrawingPalettes(DDrawingEnvironment* drawing) { drawingRequest_ = drawing; }
     void requestRecordingPalette(ERecordingSection* section) { recordingRequest_ = section; }
     void updatePalettes();
+    DDrawingEnvironment* drawingPaletteRequest() const { return drawingRequest_; }
+    ERecordingSection* recordingPaletteRequest() const { return recordingRequest_; }
 
     const TCursor& currentCursor() const { return cursor_; }
     TTracker* currentTracker() const { return tracker_; }

@@ -5,6 +5,8 @@
 #include "app/QAppController.h"
 #include "app/QTarvolinWidget.h"
 #include "app/TResources.h"
+#include "app/TStartup.h"
+#include "calculation/GGateway.h"
 #include "document/EDocument.h"
 
 #include <QAction>
@@ -71,6 +73,7 @@ void QTarvolinWindow::loadSettings()
     QSettings settings;
     currentDirectory_ = settings.value("path/currentPath", QDir::homePath()).toString();
     engineName_ = settings.value("math/engineName", QStringLiteral("Maxima")).toString();
+    GGateway::setEngine(engineName_);
 }
 
 bool QTarvolinWindow::isEmpty() const
@@ -169,4 +172,4 @@ void QTarvolinWindow::finishClose(int sheetValue)
     }
 }
 
-void QTarvolinWindow::aboutToQuit() {}
+void QTarvolinWindow::aboutToQuit() { TStartup::closeEngine(); }

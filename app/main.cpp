@@ -4,6 +4,7 @@
 #include "app/QAppController.h"
 #include "app/QMacApplication.h"
 #include "app/QTarvolinWindow.h"
+#include "app/TStartup.h"
 
 int main(int argc, char** argv)
 {
@@ -13,11 +14,16 @@ int main(int argc, char** argv)
     QApplication::setOrganizationDomain("quennel.com");
     QApplication::setApplicationName("Tarvolin");
 
+    TStartup::initStaticTables();
+
     auto* window = new QTarvolinWindow;
     app.controller()->setFirstWindow(window);
     window->show();
     app.controller()->postFileOpenRequests(app.arguments().mid(1));
 
     app.exec();
+
+    TStartup::closeEngine();
+    TStartup::shutDownSubsystems();
     return 0;
 }

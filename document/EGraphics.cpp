@@ -278,7 +278,6 @@ void EGraphics::drawAssembled(const EBigCharData& d)
     const QFontMetrics fm = painter->fontMetrics();
     const QRect t = inkOf(fm, QChar(pc.top));
     const QRect b = inkOf(fm, QChar(pc.bottom));
-    const QRect e = inkOf(fm, QChar(pc.extension));
     const int x = penPoint.x();
     const int yTop = penPoint.y() + d.ascent;
     const int yBottom = penPoint.y() + d.descent;
@@ -286,62 +285,54 @@ void EGraphics::drawAssembled(const EBigCharData& d)
     const int yTopEnd = yTop + (t.bottom() - t.top());
     drawPieceAt(QChar(pc.bottom), x, yBottom, true);
     const int yBottomStart = yBottom + (b.top() - b.bottom());
-    const int h = std::max(1, e.bottom() - e.top());
-
-    // Extension copies overlap so that n + 1 of them close the gap exactly;
-    // the overlap is shared out evenly so no seam shows.
-    auto fillDown = [&](int yEnd) {
-        const int span = yEnd - yTopEnd + 2;
-        const int n = span / h;
-        int excess = (n + 1) * h - span;
-        int w = yTopEnd - 1;
-        drawPieceAt(QChar(pc.extension), x, w, false);
-        for (int remaining = n; remaining > 0; --remaining) {
-            const int share = excess / remaining;
-            w += h - share;
-            excess -= share;
-            drawPieceAt(QChar(pc.extension), x, w, false);
-        }
-    };
 
     if (pc.middle == pc.extension) {
-        fillDown(yBottomStart);
+        fillWithExtension(QChar(pc.extension), x, yTopEnd, yBottomStart);
         return;
     }
     const QRect m = inkOf(fm, QChar(pc.middle));
     const int mid = (yBottomStart + yTopEnd) / 2;
     const int xTop = mid - (m.bottom() - m.top()) / 2;
     drawPieceAt(QChar(pc.middle), x, xTop, false);
-    fillDown(xTop);
-    const int k = xTop + (m.bottom() - m.top()) - 1;
-    int v = yBottomStart + 1;
-    const int span = v - k;
-    const int n = span / h;
-    int excess = (n + 1) * h - span;
-    for (int remaining = n; remaining > 0; --remaining) {
-        drawPieceAt(QChar(pc.extension), x, v, true);
-        const int share = excess / remaining;
-        v -= h - share;
-        excess -= share;
-    }
-    drawPieceAt(QChar(pc.extension), x, k, false);
+    fillWithExtension(QChar(pc.extension), x, yTopEnd, xTop);
+    fillWithExtension(QChar(pc.extension), x, xTop + (m.bottom() - m.top()), yBottomStart);
+}
+
+// Fills the rows between two pieces with the extension glyph stretched to
+// the gap, reaching one pixel into each piece. Copies stacked end to end
+// would double the anti-aliased ink where they overlap and show seams.
+void EGraphics::fillWithExtension(QChar e, int x, int fromY, int toY)
+{
+    if (toY - fromY + 2 > 0)
+        fillGlyphStretched(e, x, fromY - 1, toY + 1);
+}
+
+// The glyph's outline scaled vertically so that its ink runs exactly from
+// top to bottom. Outlines, not integer ink boxes, fix the scale: a rounding
+// error of a fraction of a pixel would grow with the stretch into a gap.
+void EGraphics::fillGlyphStretched(QChar c, int x, int top, int bottom)
+{
+    QPainterPath path;
+    path.addText(0, 0, painter->font(), QString(c));
+    const QRectF ink = path.boundingRect();
+    if (ink.height() <= 0 || bottom <= top)
+        return;
+    QTransform t;
+    t.translate(x, top);
+    t.scale(1.0, double(bottom - top) / ink.height());
+    t.translate(0, -ink.top());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->fillPath(t.map(path), painter->pen().color());
+    painter->restore();
 }
 
 // A delimiter without pieces, taller than its largest glyph: the largest
-// glyph scaled vertically to the span, so that it never vanishes.
+// glyph stretched to the span, so that it never vanishes.
 void EGraphics::drawStretched(const EBigCharData& d)
 {
     setBracketFont(4);
-    const QRect ink = inkOf(painter->fontMetrics(), d.character);
-    const int want = d.descent - d.ascent;
-    if (ink.height() <= 0 || want <= 0)
-        return;
-    const double scale = double(want) / double(ink.bottom() - ink.top());
-    painter->save();
-    painter->translate(penPoint.x(), penPoint.y() + d.ascent);
-    painter->scale(1.0, scale);
-    painter->drawText(QPointF(0, -ink.top()), QString(d.character));
-    painter->restore();
+    fillGlyphStretched(d.character, penPoint.x(), penPoint.y() + d.ascent, penPoint.y() + d.descent);
 }
 
 void EGraphics::measureBigChar(EBigCharData& d)

@@ -150,6 +150,8 @@ private:
     void drawAssembled(const EBigCharData& d);
     void drawStretched(const EBigCharData& d);
     void drawPieceAt(QChar c, int x, int inkTop, bool byBottom);
+    void fillWithExtension(QChar e, int x, int fromY, int toY);
+    void fillGlyphStretched(QChar c, int x, int top, int bottom);
     int penWidth() const;
 
     std::vector<short> sizeLevels;

@@ -42,11 +42,11 @@ void SpaceLayout::append(ETextComp* c)
 
 void SpaceLayout::computeLayout(EGraphics* g)
 {
-    g->setStyle(style);
     const quint64 key = (quint64(quint16(style)) << 48) ^ (quint64(quint16(g->getPointSize())) << 32)
                       ^ (quint64(quint16(g->getDpiX())) << 16) ^ quint64(quint16(g->getDpiY()));
     auto it = spaceCache().constFind(key);
     if (it == spaceCache().constEnd()) {
+        g->setStyle(style);
         EFontBox x;
         g->tightFrameChar(QChar('x'), x);
         it = spaceCache().insert(key, SpaceMetrics{x.top, g->textFrame(QStringLiteral(" "))});

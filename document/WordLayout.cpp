@@ -11,6 +11,7 @@
 #include "document/ETextContainer.h"
 
 #include <QHash>
+#include <memory>
 
 std::set<QString> WordLayout::magicNames_;
 
@@ -34,17 +35,21 @@ uint qHash(const MeasureKey& k, uint seed = 0)
     return ::qHash(k.text, seed) ^ uint(k.style * 131 + k.pointSize * 7919 + k.dpiX * 31 + k.dpiY);
 }
 
-struct Measured {
+} // namespace
+
+struct WordLayout::Measured {
     EFontBox box;
     std::vector<int> widths; // prefix widths; the last is the core width
 };
 
+namespace {
+
 // Bounded so that a long session of distinct words cannot grow it without end.
 const int kMaxCached = 50000;
 
-QHash<MeasureKey, Measured>& measureCache()
+QHash<MeasureKey, std::shared_ptr<const WordLayout::Measured>>& measureCache()
 {
-    static QHash<MeasureKey, Measured> cache;
+    static QHash<MeasureKey, std::shared_ptr<const WordLayout::Measured>> cache;
     return cache;
 }
 
@@ -61,6 +66,14 @@ void WordLayout::init()
 
 void WordLayout::shutDown() { magicNames_.clear(); }
 
+bool WordLayout::isMagicName(const QString& s)
+{
+    // Every upright name is 2 to 6 small letters: most words never reach the set.
+    if (s.size() < 2 || s.size() > 6 || s[0].unicode() < 'a' || s[0].unicode() > 'z')
+        return false;
+    return magicNames_.count(s) != 0;
+}
+
 bool WordLayout::isVariableChar(QChar c)
 {
     const ushort u = c.unicode();
@@ -73,45 +86,66 @@ bool WordLayout::canAppend(ETextComp* c) const
         return false;
     if (style != EStyleDictionary::kMath)
         return true;
-    return isVariableChar(c->getCharacter()) == isVariableChar(text.back());
+    return isVariableChar(c->getCharacter()) == isVariableChar(last);
 }
 
-void WordLayout::append(ETextComp* c) { text.append(c->getCharacter()); }
+// The text is gathered once, at layout, so that building the units of a long
+// line costs one string per word and no regrowing.
+void WordLayout::append(ETextComp* c)
+{
+    last = c->getCharacter();
+    ++length;
+}
+
+void WordLayout::gatherText()
+{
+    if (text.size() == length)
+        return;
+    text.resize(length);
+    for (int i = 0; i < length; ++i) {
+        ETextComp* c = container ? container->getComponent(start + i) : nullptr;
+        text[i] = c ? c->getCharacter() : QChar(' ');
+    }
+}
 
 void WordLayout::computeLayout(EGraphics* g)
 {
+    gatherText();
     drawStyle = style;
     if (style == EStyleDictionary::kMath && !isMagicName(text) && isVariableName(text))
         drawStyle = EStyleDictionary::kItalic;
-    g->setStyle(drawStyle);
-
+    // The point size does not depend on the style, so a word measured before
+    // needs no font switch at all.
     const MeasureKey key{text, drawStyle, g->getPointSize(), g->getDpiX(), g->getDpiY()};
-    QHash<MeasureKey, Measured>& cache = measureCache();
+    auto& cache = measureCache();
     auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
-        Measured m;
-        g->tightFrame(text, m.box);
+    if (it != cache.constEnd()) {
+        measured = it.value();
+    } else {
+        g->setStyle(drawStyle);
+        auto m = std::make_shared<Measured>();
+        g->tightFrame(text, m->box);
         const QFontMetrics fm = g->fontMetrics();
         int total = fm.horizontalAdvance(text);
         // Italics lean past their advance: one pixel keeps the next glyph clear.
         if (drawStyle == EStyleDictionary::kItalic)
             total += 1;
         const int n = text.size();
-        m.widths.assign(size_t(n), 0);
+        m->widths.assign(size_t(n), 0);
         for (int k = 0; k + 1 < n; ++k)
-            m.widths[size_t(k)] = fm.horizontalAdvance(text, k + 1);
+            m->widths[size_t(k)] = fm.horizontalAdvance(text, k + 1);
         if (n > 0)
-            m.widths[size_t(n - 1)] = total;
+            m->widths[size_t(n - 1)] = total;
         if (cache.size() >= kMaxCached)
             cache.clear();
-        it = cache.insert(key, m);
+        cache.insert(key, m);
+        measured = m;
     }
-    lineAscent = it->box.fontAscent;
-    lineDescent = it->box.fontDescent;
-    coreAscent = it->box.top;
-    coreDescent = it->box.bottom;
-    widths = it->widths;
-    coreWidth = widths.empty() ? 0 : widths.back();
+    lineAscent = measured->box.fontAscent;
+    lineDescent = measured->box.fontDescent;
+    coreAscent = measured->box.top;
+    coreDescent = measured->box.bottom;
+    coreWidth = measured->widths.empty() ? 0 : measured->widths.back();
     resetToCore();
 }
 
@@ -122,8 +156,15 @@ void WordLayout::draw(EGraphics* g)
     g->drawText(text);
 }
 
+const std::vector<int>& WordLayout::getWidths() const
+{
+    static const std::vector<int> none;
+    return measured ? measured->widths : none;
+}
+
 int WordLayout::measureText(int p) const
 {
+    const std::vector<int>& widths = getWidths();
     if (p <= start || widths.empty())
         return 0;
     const size_t k = size_t(p - start - 1);
@@ -149,7 +190,7 @@ int WordLayout::prefixWithin(const std::vector<int>& prefixWidths, int distance)
 
 int WordLayout::shallowLocatePoint(const QPoint& point) const
 {
-    return start + prefixWithin(widths, point.x() - basepoint.x());
+    return start + prefixWithin(getWidths(), point.x() - basepoint.x());
 }
 
 TTracker* WordLayout::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool, bool)

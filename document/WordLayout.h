@@ -7,6 +7,7 @@
 #include "document/ETextLayout.h"
 
 #include <QString>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -17,7 +18,7 @@ public:
     TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
-    int getEnd() const override { return start + text.size(); }
+    int getEnd() const override { return start + length; }
     int shallowLocatePoint(const QPoint& point) const override;
     QRect positionToRect(int p) const override;
     int getLineAscent() const override { return lineAscent; }
@@ -27,9 +28,11 @@ public:
 
     // Width of the text before position p (a container position).
     int measureText(int p) const;
-    const QString& getText() const { return text; }
+    // The characters of the word; gathered from the container at layout.
+    const QString& getText() { gatherText(); return text; }
     short getDrawStyle() const { return drawStyle; }
-    const std::vector<int>& getWidths() const { return widths; }
+    // Entry k is the width of the first k + 1 characters; empty before layout.
+    const std::vector<int>& getWidths() const;
 
     // The number of leading characters whose total width does not exceed
     // distance, given the widths of every prefix (entry k: k + 1 characters).
@@ -39,13 +42,21 @@ public:
     static void shutDown();
     static bool isVariableChar(QChar c);
     static bool isVariableName(const QString& s) { return !s.isEmpty() && isVariableChar(s[0]); }
-    static bool isMagicName(const QString& s) { return magicNames_.count(s) != 0; }
+    static bool isMagicName(const QString& s);
     // Drops the measurements kept across passes (fonts changed).
     static void clearMeasureCache();
 
+    struct Measured;
+
 private:
+    void gatherText();
+
+    int length = 0;
+    QChar last;
     QString text;
-    std::vector<int> widths;
+    // Shared with the measurement cache: words of equal text, style and size
+    // share their prefix widths.
+    std::shared_ptr<const Measured> measured;
     short style;
     short drawStyle;
     int lineAscent = 0;

@@ -5,6 +5,8 @@
 #include "framework/TEditorFactory.h"
 #include "math/MissingMarker.h"
 
+#include <QtGlobal>
+#include <cstring>
 #include <vector>
 
 TEditorFactory TEditorFactory::instance_;
@@ -38,9 +40,15 @@ std::vector<Entry>& table()
 
 Entry* find(const TTypeDescriptor& tag)
 {
-    for (Entry& e : table())
-        if (e.tag == tag)
+    // Compared as 32-bit words: every element read asks here first.
+    quint32 key;
+    std::memcpy(&key, tag.data(), 4);
+    for (Entry& e : table()) {
+        quint32 k;
+        std::memcpy(&k, e.tag.data(), 4);
+        if (k == key)
             return &e;
+    }
     return nullptr;
 }
 } // namespace

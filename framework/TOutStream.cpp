@@ -13,6 +13,7 @@
 #include <QIODevice>
 #include <QPixmap>
 #include <QtEndian>
+#include <cstring>
 
 namespace {
 // Memory held before it is handed to the device even while elements are open;
@@ -38,20 +39,32 @@ TOutStream::~TOutStream()
 
 void TOutStream::put(const void* bytes, int n)
 {
-    if (buffer_.isEmpty())
+    if (used_ == 0)
         base_ = device_->pos();
-    buffer_.append(static_cast<const char*>(bytes), n);
-    if (openCount_ == 0 || buffer_.size() >= kFlushThreshold)
+    if (n >= kFlushThreshold) {
+        // Long strings and pictures go straight to the device.
+        flush();
+        const qint64 written = device_->write(static_cast<const char*>(bytes), n);
+        base_ += written < 0 ? 0 : written;
+        if (written != n)
+            throw TIOException("the device took fewer bytes than written");
+        return;
+    }
+    if (used_ + n > buffer_.size())
+        buffer_.resize(qMax(used_ + n, qMax(buffer_.size() * 2, 4096)));
+    std::memcpy(buffer_.data() + used_, bytes, size_t(n));
+    used_ += n;
+    if (openCount_ == 0 || used_ >= kFlushThreshold)
         flush();
 }
 
 void TOutStream::flush()
 {
-    if (buffer_.isEmpty())
+    if (used_ == 0)
         return;
-    const qint64 n = buffer_.size();
+    const qint64 n = used_;
     const qint64 written = device_->write(buffer_.constData(), n);
-    buffer_.clear();
+    used_ = 0;
     base_ += written < 0 ? 0 : written;
     if (written != n)
         throw TIOException("the device took fewer bytes than written");

@@ -70,7 +70,7 @@ public:
     void endFrame(qint64 framePos);
 
     // Position in the device of the next byte written.
-    qint64 pos() const { return base_ + buffer_.size(); }
+    qint64 pos() const { return base_ + qint64(used_); }
     // Hands every byte held in memory to the device.
     void flush();
 
@@ -82,7 +82,8 @@ private:
     quint64 publisherIdentity(TPublisher* p);
 
     QIODevice* device_;
-    QByteArray buffer_;
+    QByteArray buffer_; // allocated capacity; only the first used_ bytes count
+    int used_ = 0;
     qint64 base_ = 0; // device position of buffer_[0]
     int openCount_ = 0;
     QVector<qint64> groupPositions_;

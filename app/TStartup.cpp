@@ -1,0 +1,57 @@
+// Start-up and shut-down order. Tables depend on nothing but themselves and
+// may be filled in any order among themselves, but all before the first
+// window; at the end the drawing tools go first (they hold drawing state) and
+// the expression-node arena last, since the registries before it still own
+// nodes.
+#include "app/TStartup.h"
+
+#include "calculation/GGateway.h"
+#include "calculation/MathFunctionTable.h"
+#include "drawing/editor/DDrawingEnvironment.h"
+#include "drawing/model/DCurve.h"
+#include "export/TeXCharInfo.h"
+#include "export/TeXNameInfo.h"
+#include "framework/TClipboard.h"
+#include "framework/TPublisher.h"
+
+const std::vector<TStartup::Step>& TStartup::staticTableSteps()
+{
+    static const std::vector<Step> steps = {
+        {"TeXCharInfo::init", &TeXCharInfo::init},
+        {"TeXNameInfo::init", &TeXNameInfo::init},
+        {"TPublisher::init", &TPublisher::init},
+        {"DCurve::initDCurve", &DCurve::initDCurve},
+        {"DDrawingEnvironment::init", &DDrawingEnvironment::init},
+    };
+    return steps;
+}
+
+const std::vector<TStartup::Step>& TStartup::shutDownSteps()
+{
+    static const std::vector<Step> steps = {
+        {"DDrawingEnvironment::shutDown", &DDrawingEnvironment::shutDown},
+        {"MathFunctionTable::shutDown", &MathFunctionTable::shutDown},
+        {"TClipboard::shutdown", &TClipboard::shutdown},
+    };
+    return steps;
+}
+
+void TStartup::initStaticTables()
+{
+    for (const Step& step : staticTableSteps())
+        step.run();
+}
+
+void TStartup::closeEngine()
+{
+    if (GGateway* gateway = GGateway::getInstance())
+        if (gateway->isOpen())
+            gateway->close();
+    GGateway::setEngine(QStringLiteral("None"));
+}
+
+void TStartup::shutDownSubsystems()
+{
+    for (const Step& step : shutDownSteps())
+        step.run();
+}

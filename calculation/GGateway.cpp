@@ -1,0 +1,19 @@
+// Engine selection. The back-ends register here when they exist; until then
+// selecting any engine leaves no gateway, which is how "None" behaves.
+#include "calculation/GGateway.h"
+
+GGateway* GGateway::instance_ = nullptr;
+
+GGateway::~GGateway() = default;
+
+void GGateway::setEngine(const QString& name)
+{
+    if (instance_ && instance_->engineName() == name)
+        return;
+    if (instance_) {
+        if (instance_->isOpen())
+            instance_->close();
+        delete instance_;
+        instance_ = nullptr;
+    }
+}

@@ -1,0 +1,147 @@
+// Action enabling from the current selection and posting of the selection's
+// command, and the window's id actions, menus and magnification.
+#include "AppTestDoubles.h"
+
+#include "app/QTarvolinWidget.h"
+#include "app/QTarvolinWindow.h"
+#include "document/EActionRegistry.h"
+#include "document/EDocument.h"
+#include "framework/TCommandIds.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QUndoStack>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+class Registry : public ::testing::Test {
+protected:
+    Registry()
+    {
+        for (int id : {100, 101, 103, 104, 111})
+            registry.registerAction(actions[id] = new QAction(QString::number(id), &view), id);
+    }
+    bool enabled(int id) { return actions[id]->isEnabled(); }
+
+    Log log; // outlives the view
+    QTarvolinWidget view{nullptr};
+    EActionRegistry registry{&view};
+    std::map<int, QAction*> actions;
+};
+
+TEST_F(Registry, EnablesExactlyWhatTheSelectionAnswers)
+{
+    struct Case {
+        bool extended;
+        std::vector<int> own;
+        std::vector<int> enabledIds;
+    };
+    const Case cases[] = {
+        {false, {}, {104}},                // a caret: only Select All
+        {true, {}, {100, 101, 104}},       // a range: Cut and Copy too
+        {false, {111}, {104, 111}},        // a selection that inserts fractions
+    };
+    for (const Case& c : cases) {
+        boost::shared_ptr<FakeSelection> selection(new FakeSelection(&log, "s", c.extended));
+        selection->commands = c.own;
+        registry.setSelection(selection);
+        for (const auto& [id, action] : actions) {
+            const bool expected = std::count(c.enabledIds.begin(), c.enabledIds.end(), id) > 0;
+            EXPECT_EQ(action->isEnabled(), expected) << "id " << id;
+        }
+    }
+}
+
+TEST_F(Registry, WithoutASelectionEverythingIsDisabledAndTriggersDoNothing)
+{
+    registry.setSelection(boost::shared_ptr<ESelection>());
+    for (const auto& entry : actions)
+        EXPECT_FALSE(entry.second->isEnabled());
+    registry.actionTriggered(104);
+    EXPECT_EQ(view.getUndoStack()->count(), 0);
+}
+
+TEST_F(Registry, TriggeringPostsTheSelectionsCommand)
+{
+    boost::shared_ptr<FakeSelection> selection(new FakeSelection(&log, "s"));
+    selection->commands = {111};
+    registry.setSelection(selection);
+    actions[111]->trigger();
+    EXPECT_EQ(log, (Log{"s:command 111"}));
+    EXPECT_EQ(view.getUndoStack()->count(), 1);
+
+    registry.actionTriggered(123); // not answered: nothing happens
+    EXPECT_EQ(view.getUndoStack()->count(), 1);
+}
+
+TEST_F(Registry, TheViewReEnablesWhenItsSelectionChanges)
+{
+    boost::shared_ptr<FakeSelection> range(new FakeSelection(&log, "range", true));
+    view.setSelection(range, true);
+    EXPECT_TRUE(view.getActionRegistry()->actionFor(CommandId::Cut)->isEnabled());
+    view.setSelection(view.getDocument()->getHomeInsertion(), true);
+    EXPECT_FALSE(view.getActionRegistry()->actionFor(CommandId::Cut)->isEnabled());
+}
+
+TEST(WindowActions, AFreshWindowOffersNoCommandThatDoesNotExistYet)
+{
+    QTarvolinWindow window;
+    EActionRegistry* registry = window.getView()->getActionRegistry();
+    ASSERT_GT(registry->actionCount(), 100);
+    const int ids[] = {100, 101, 102, 103, 104, 105, 111, 134, 141, 151, 161, 171, 181, 191, 800, 820, 900, 959, 974};
+    for (int id : ids) {
+        QAction* action = registry->actionFor(id);
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_FALSE(action->isEnabled()) << id;
+    }
+    EXPECT_EQ(registry->actionFor(952), nullptr);
+    EXPECT_EQ(window.mathToolBar()->actions().size(), 24);
+}
+
+TEST(WindowActions, FormatMenuOrder)
+{
+    QTarvolinWindow window;
+    QMenu* format = nullptr;
+    for (QAction* a : window.menuBar()->actions())
+        if (a->text() == "Format")
+            format = a->menu();
+    ASSERT_NE(format, nullptr);
+    QStringList texts;
+    for (QAction* a : format->actions()) {
+        if (a->isSeparator())
+            texts << "-";
+        else if (a->menu()) {
+            QStringList inner;
+            for (QAction* b : a->menu()->actions())
+                inner << b->text();
+            texts << a->text() + "(" + inner.join(",") + ")";
+        } else
+            texts << a->text();
+    }
+    EXPECT_EQ(texts.join("|"),
+              "&Plain|&Italic|&Bold|&Math|&Typewriter|-|Title|&Section|&Heading|P&aragraph|"
+              "List(&Enumerated,Sub-enumerated,Itemi&zed,Sub-itemized)|Plain E&quation|&Numbered Equation|"
+              "Source &Code|-|Insert Section|Insert Recording|Insert HTML");
+}
+
+TEST(WindowActions, MagnificationChecksExactlyOneMatchingAction)
+{
+    QTarvolinWindow window;
+    const auto& acts = window.magnificationActions();
+    ASSERT_EQ(acts.size(), 3);
+    EXPECT_TRUE(acts[1]->isChecked()) << "a new document shows at 125%";
+    acts[2]->trigger();
+    EXPECT_FLOAT_EQ(window.getView()->getDocument()->getMagnification(), 1.5f);
+    EXPECT_FALSE(acts[0]->isChecked());
+    EXPECT_FALSE(acts[1]->isChecked());
+    EXPECT_TRUE(acts[2]->isChecked());
+    EXPECT_TRUE(window.isWindowModified()) << "a magnification change is a document change";
+
+    window.getView()->getDocument()->setMagnification(2.0f);
+    window.synchMagnificationActions();
+    for (QAction* a : acts)
+        EXPECT_FALSE(a->isChecked());
+}

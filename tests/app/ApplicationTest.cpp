@@ -1,0 +1,193 @@
+// The application's start-up order, the handling of documents opened from
+// outside (which window takes them) and the window close protocol.
+#include "AppTestDoubles.h"
+
+#include "app/QAppController.h"
+#include "app/QTarvolinWidget.h"
+#include "app/QTarvolinWindow.h"
+#include "app/TStartup.h"
+#include "calculation/GGateway.h"
+#include "document/EDocument.h"
+
+#include <QFileOpenEvent>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+std::vector<std::string> names(const std::vector<TStartup::Step>& steps)
+{
+    std::vector<std::string> out;
+    for (const auto& step : steps)
+        out.push_back(step.name);
+    return out;
+}
+
+} // namespace
+
+TEST(Startup, StaticTablesAndShutDownRunInTheirFixedOrder)
+{
+    const std::vector<std::string> tables = names(TStartup::staticTableSteps());
+    const std::vector<std::string> expectedTables = {"TeXCharInfo::init", "TeXNameInfo::init", "TPublisher::init",
+                                                     "DCurve::initDCurve", "DDrawingEnvironment::init"};
+    EXPECT_EQ(tables, expectedTables);
+
+    // The drawing tools go first and the clipboard after the tables it uses.
+    const std::vector<std::string> down = names(TStartup::shutDownSteps());
+    ASSERT_FALSE(down.empty());
+    EXPECT_EQ(down.front(), "DDrawingEnvironment::shutDown");
+    const auto at = [&](const char* name) { return std::find(down.begin(), down.end(), name) - down.begin(); };
+    EXPECT_LT(at("MathFunctionTable::shutDown"), at("TClipboard::shutdown"));
+    EXPECT_LT(at("TClipboard::shutdown"), int(down.size()));
+}
+
+TEST(Startup, ClosingTheEngineLeavesNoGatewayAndCanRepeat)
+{
+    TStartup::initStaticTables();
+    TStartup::closeEngine();
+    EXPECT_EQ(GGateway::getInstance(), nullptr);
+    TStartup::closeEngine();
+    EXPECT_EQ(GGateway::getInstance(), nullptr);
+}
+
+class FileOpen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("doc.tvdc");
+        first = new QTarvolinWindow;
+        controller.setFirstWindow(first);
+        first->show();
+    }
+    void TearDown() override
+    {
+        for (QPointer<QTarvolinWindow>& w : made)
+            delete w.data();
+        delete first.data();
+    }
+
+    QTarvolinWindow* openViaEvent()
+    {
+        ModalDismisser dismiss;
+        QFileOpenEvent event(path);
+        const QSet<QWidget*> before = QSet<QWidget*>::fromList(QApplication::topLevelWidgets());
+        EXPECT_TRUE(controller.handleApplicationEvent(&event));
+        errors = dismiss.texts;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w))
+                if (auto* window = qobject_cast<QTarvolinWindow*>(w)) {
+                    made.push_back(window);
+                    return window;
+                }
+        return controller.firstWindow();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    QAppController controller;
+    QPointer<QTarvolinWindow> first;
+    std::vector<QPointer<QTarvolinWindow>> made;
+    std::vector<QString> errors;
+};
+
+TEST_F(FileOpen, AnUnchangedEmptyFirstWindowTakesTheDocument)
+{
+    EXPECT_EQ(openViaEvent(), first);
+    EXPECT_TRUE(made.empty());
+}
+
+TEST_F(FileOpen, AFirstWindowWithWorkIsNeverReused)
+{
+    first->getView()->getDocument()->markChanged(true);
+    QTarvolinWindow* used = openViaEvent();
+    EXPECT_NE(used, first);
+    EXPECT_TRUE(used->isVisible()) << "a new window is shown even when the file cannot be read";
+}
+
+TEST_F(FileOpen, AfterTheFirstWindowClosedANewWindowIsMade)
+{
+    delete first.data();
+    EXPECT_EQ(controller.firstWindow(), nullptr);
+    QTarvolinWindow* used = openViaEvent();
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(made.size(), 1u);
+}
+
+TEST_F(FileOpen, AnUnreadableFileShowsTheReadErrorAndKeepsTheWindowEmpty)
+{
+    openViaEvent();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith(QString("Cannot read file %1:\n").arg(path))) << errors[0].toStdString();
+    EXPECT_TRUE(first->isEmpty());
+}
+
+TEST_F(FileOpen, WindowLessNewMakesAWindowThatIsReused)
+{
+    delete first.data();
+    controller.newFile();
+    QTarvolinWindow* fresh = controller.firstWindow();
+    ASSERT_NE(fresh, nullptr);
+    made.push_back(fresh);
+    EXPECT_EQ(openViaEvent(), fresh);
+}
+
+TEST_F(FileOpen, OtherEventsAreNotTaken)
+{
+    QEvent event(QEvent::ApplicationActivate);
+    EXPECT_FALSE(controller.handleApplicationEvent(&event));
+}
+
+TEST(WindowClose, UnmodifiedClosesAtOnceModifiedAsksFirst)
+{
+    QAppController controller;
+    QPointer<QTarvolinWindow> plain = new QTarvolinWindow;
+    plain->show();
+    EXPECT_TRUE(plain->close());
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(plain.isNull()) << "a closed window is deleted";
+
+    QPointer<QTarvolinWindow> changed = new QTarvolinWindow;
+    changed->show();
+    changed->getView()->getDocument()->markChanged(true);
+    EXPECT_FALSE(changed->close());
+    ASSERT_NE(changed->saveChangesBox(), nullptr);
+    EXPECT_TRUE(changed->saveChangesBox()->isVisible());
+    EXPECT_EQ(changed->saveChangesBox()->button(QMessageBox::Yes)->text(), "Save...");
+
+    changed->finishClose(QMessageBox::Cancel);
+    EXPECT_FALSE(changed.isNull());
+    EXPECT_FALSE(changed->isCloseAllowed());
+
+    changed->finishClose(QMessageBox::No);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(changed.isNull()) << "Don't Save closes without writing";
+}
+
+TEST(WindowClose, AFailedSaveKeepsTheWindowAndStopsAQuit)
+{
+    QAppController controller;
+    QPointer<QTarvolinWindow> window = new QTarvolinWindow;
+    window->show();
+    window->setCurrentFile("/nonexistent/doc.tvdc");
+    window->getView()->getDocument()->markChanged(true);
+    {
+        ModalDismisser dismiss;
+        controller.privateQuit();
+        EXPECT_TRUE(controller.isQuitting());
+        ASSERT_FALSE(window.isNull());
+        window->finishClose(QMessageBox::Yes);
+        ASSERT_EQ(dismiss.texts.size(), 1u);
+        EXPECT_TRUE(dismiss.texts[0].startsWith("Cannot write file /nonexistent/doc.tvdc:\n"));
+    }
+    EXPECT_FALSE(controller.isQuitting()) << "the quit stops";
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->isCloseAllowed());
+    delete window.data();
+}

@@ -1,0 +1,351 @@
+// The document view: the command contract, key routing (Tab, Page keys,
+// modifiers alone), typed text, mouse presses and double clicks, cursor
+// updates, caret blinking and the modified mark.
+#include "AppTestDoubles.h"
+
+#include "app/QTarvolinWidget.h"
+#include "app/QTarvolinWindow.h"
+#include "document/EDocument.h"
+#include "framework/ABeep.h"
+#include "framework/ANothing.h"
+
+#include <QAction>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QUndoStack>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+void sendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint point, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(point), button, buttons, modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+TEST(ViewCommands, UndoableCommandsGoOnTheUndoStackOthersRunOnce)
+{
+    QTarvolinWidget view(nullptr);
+    QUndoStack* stack = view.getUndoStack();
+
+    int destroyed = 0;
+    auto* undoable = new FakeCommand(true, 23, &destroyed);
+    view.postCommand(undoable);
+    EXPECT_EQ(undoable->redone, 1);
+    EXPECT_EQ(stack->count(), 1);
+    EXPECT_FALSE(stack->isClean());
+    EXPECT_EQ(destroyed, 0) << "the undo stack owns it now";
+
+    view.postCommand(new FakeCommand(false, 60, &destroyed));
+    EXPECT_EQ(destroyed, 1) << "a run-once command is deleted after its run";
+    EXPECT_EQ(stack->count(), 1);
+    EXPECT_TRUE(stack->isClean()) << "a run-once command marks the stack clean";
+
+    stack->undo();
+    EXPECT_EQ(undoable->undone, 1);
+}
+
+TEST(ViewCommands, BeepAndNothingAreNeverPushed)
+{
+    QTarvolinWidget view(nullptr);
+    QUndoStack* stack = view.getUndoStack();
+    view.postCommand(new FakeCommand(true, 23));
+    ASSERT_FALSE(stack->isClean());
+    view.postCommand(new ABeep);
+    EXPECT_TRUE(stack->isClean());
+    view.postCommand(new FakeCommand(true, 23));
+    view.postCommand(new ANothing);
+    EXPECT_EQ(stack->count(), 2);
+    EXPECT_TRUE(stack->isClean());
+}
+
+TEST(ViewCommands, EqualIdsOtherThanTypingStayTwoUndoSteps)
+{
+    QTarvolinWidget view(nullptr);
+    view.postCommand(new FakeCommand(true, 16));
+    view.postCommand(new FakeCommand(true, 16));
+    EXPECT_EQ(view.getUndoStack()->count(), 2);
+}
+
+class ViewKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        area.setWidget(&view);
+        view.setScrollArea(&area);
+        area.resize(300, 200);
+        view.setMinimumHeight(4000);
+        area.show();
+        view.addKeyHandler(&handler);
+        view.setFocus();
+    }
+    void TearDown() override
+    {
+        view.removeKeyHandler(&handler);
+        area.takeWidget();
+    }
+
+    Log log;
+    FakeHandler handler{"keys", &log};
+    QScrollArea area;
+    QTarvolinWidget view{nullptr};
+};
+
+TEST_F(ViewKeys, TabReachesTheKeyHandlersAndKeepsTheFocus)
+{
+    QWidget other(&area);
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    handler.answerKeys = true;
+    view.setFocus();
+    QApplication::processEvents();
+    sendKey(&view, Qt::Key_Tab, Qt::NoModifier, "\t");
+    EXPECT_EQ(log, (Log{"keys:key"}));
+    EXPECT_EQ(handler.lastKey, int(Qt::Key_Tab));
+    if (QApplication::focusWidget())
+        EXPECT_EQ(QApplication::focusWidget(), &view);
+}
+
+TEST_F(ViewKeys, ModifiersAloneDoNothing)
+{
+    for (int key : {int(Qt::Key_Shift), int(Qt::Key_Control)})
+        sendKey(&view, key, Qt::ShiftModifier);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ViewKeys, PageKeysScrollWithoutAskingTheHandlers)
+{
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    sendKey(&view, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    sendKey(&view, Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ViewKeys, KeysCarryTheirTextAndModifiers)
+{
+    handler.answerKeys = true;
+    handler.keyUndoable = true;
+    sendKey(&view, Qt::Key_B, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, "B");
+    EXPECT_EQ(handler.lastKey, int(Qt::Key_B));
+    EXPECT_EQ(handler.lastText, "B");
+    EXPECT_TRUE(handler.lastShift);
+    EXPECT_TRUE(handler.lastControl);
+    EXPECT_EQ(view.getUndoStack()->count(), 1);
+}
+
+TEST_F(ViewKeys, UnansweredKeysAreLeftToTheParents)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
+    QApplication::sendEvent(&view, &press);
+    EXPECT_FALSE(press.isAccepted());
+    EXPECT_EQ(view.getUndoStack()->count(), 0);
+}
+
+TEST_F(ViewKeys, InputMethodCommitArrivesOnceAsSpaceWithTheWholeText)
+{
+    handler.answerKeys = true;
+    QInputMethodEvent empty;
+    QApplication::sendEvent(&view, &empty);
+    EXPECT_TRUE(log.empty());
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\u00e9\u00e8x"));
+    QApplication::sendEvent(&view, &commit);
+    EXPECT_EQ(log, (Log{"keys:key"}));
+    EXPECT_EQ(handler.lastKey, 32);
+    EXPECT_EQ(handler.lastText, QString::fromUtf8("\u00e9\u00e8x"));
+}
+
+namespace {
+
+// A tracker that logs its protocol calls.
+class LoggingTracker : public TTracker {
+public:
+    LoggingTracker(QTarvolinWidget* view, QPoint p, Log* log, int* deleted)
+        : TTracker(view, p), log_(log), deleted_(deleted)
+    {
+    }
+    ~LoggingTracker() override { ++*deleted_; }
+    void continueTracking(const QPoint& p) override { log_->push_back("continue " + std::to_string(p.x())); }
+    void endTracking(const QPoint& p) override { log_->push_back("end " + std::to_string(p.x())); }
+
+private:
+    Log* log_;
+    int* deleted_;
+};
+
+class PressHandler : public TEventHandler {
+public:
+    PressHandler(Log* log, int* deleted) : log_(log), deleted_(deleted) {}
+    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& p, bool, bool) override
+    {
+        return answer ? new LoggingTracker(view, p, log_, deleted_) : nullptr;
+    }
+    TTarvolinCommand* reactToDoubleClick(QTarvolinWidget*, const QPoint&) override
+    {
+        return doubleClick ? new FakeCommand(false, 49) : nullptr;
+    }
+    bool answer = true;
+    bool doubleClick = false;
+
+private:
+    Log* log_;
+    int* deleted_;
+};
+
+} // namespace
+
+TEST(ViewMouse, PressMovesAndReleaseDriveTheTracker)
+{
+    QTarvolinWidget view(nullptr);
+    Log log;
+    int deleted = 0;
+    PressHandler handler(&log, &deleted);
+    view.addMouseHandler(&handler);
+
+    sendMouse(&view, QEvent::MouseButtonPress, QPoint(5, 5));
+    sendMouse(&view, QEvent::MouseMove, QPoint(7, 5));
+    sendMouse(&view, QEvent::MouseButtonRelease, QPoint(9, 5));
+    EXPECT_EQ(log, (Log{"continue 5", "continue 7", "end 9"}));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(view.currentTracker(), nullptr);
+    view.removeMouseHandler(&handler);
+}
+
+TEST(ViewMouse, OnlyAPlainLeftPressStartsATracker)
+{
+    QTarvolinWidget view(nullptr);
+    Log log;
+    int deleted = 0;
+    PressHandler handler(&log, &deleted);
+    view.addMouseHandler(&handler);
+
+    sendMouse(&view, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
+    EXPECT_EQ(view.currentTracker(), nullptr);
+
+    handler.answer = false;
+    sendMouse(&view, QEvent::MouseButtonPress, QPoint(5, 5));
+    EXPECT_EQ(view.currentTracker(), nullptr);
+    sendMouse(&view, QEvent::MouseButtonRelease, QPoint(5, 5));
+    EXPECT_TRUE(log.empty());
+    view.removeMouseHandler(&handler);
+}
+
+TEST(ViewMouse, DoubleClickWithACommandDropsTheTracker)
+{
+    QTarvolinWidget view(nullptr);
+    Log log;
+    int deleted = 0;
+    PressHandler handler(&log, &deleted);
+    view.addMouseHandler(&handler);
+
+    sendMouse(&view, QEvent::MouseButtonPress, QPoint(5, 5));
+    sendMouse(&view, QEvent::MouseButtonDblClick, QPoint(5, 5));
+    EXPECT_NE(view.currentTracker(), nullptr) << "no command: the tracker stays";
+
+    handler.doubleClick = true;
+    sendMouse(&view, QEvent::MouseButtonDblClick, QPoint(5, 5));
+    EXPECT_EQ(view.currentTracker(), nullptr);
+    EXPECT_EQ(deleted, 1);
+    view.removeMouseHandler(&handler);
+}
+
+TEST(ViewMouse, CursorIsOnlySetWhenItsKindChanges)
+{
+    QTarvolinWidget view(nullptr);
+    ASSERT_EQ(view.currentCursor(), TCursor::textCursor());
+    // Something else set the widget's cursor; the document still answers the
+    // text kind, which the view already shows, so the view leaves it alone.
+    view.setCursor(Qt::WaitCursor);
+    sendMouse(&view, QEvent::MouseMove, QPoint(20, 20), Qt::NoButton);
+    EXPECT_EQ(view.cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(view.currentCursor(), TCursor::textCursor());
+}
+
+TEST(ViewBlink, CaretsBlinkRangesNever)
+{
+    Log log; // outlives the view, which removes its selection last
+    QTarvolinWidget view(nullptr);
+    boost::shared_ptr<ESelection> caret(new FakeSelection(&log, "caret", false));
+    view.setSelection(caret, true);
+    const bool before = caret->isVisible();
+    view.changeCursorVisible();
+    EXPECT_NE(caret->isVisible(), before);
+    view.changeCursorVisible();
+    EXPECT_EQ(caret->isVisible(), before);
+
+    boost::shared_ptr<ESelection> range(new FakeSelection(&log, "range", true));
+    view.setSelection(range, true);
+    view.changeCursorVisible();
+    EXPECT_TRUE(range->isVisible());
+}
+
+TEST(ViewSelection, SettingASelectionMovesItBetweenTheStacks)
+{
+    Log log; // outlives the view, which removes its selection last
+    QTarvolinWidget view(nullptr);
+    boost::shared_ptr<ESelection> first(new FakeSelection(&log, "first"));
+    boost::shared_ptr<ESelection> second(new FakeSelection(&log, "second"));
+    view.setSelection(first, false);
+    view.setSelection(second, true);
+    EXPECT_EQ(log, (Log{"first:install", "first:remove", "second:install(final)"}));
+    EXPECT_FALSE(view.keyStack().contains(first.get()));
+    EXPECT_FALSE(view.commandStack().contains(first.get()));
+    EXPECT_FALSE(view.contextMenuStack().contains(first.get()));
+    EXPECT_TRUE(view.keyStack().contains(second.get()));
+    EXPECT_TRUE(view.commandStack().contains(second.get()));
+    EXPECT_TRUE(view.contextMenuStack().contains(second.get()));
+    EXPECT_FALSE(view.mouseStack().contains(second.get())) << "a plain selection never takes presses";
+    EXPECT_EQ(second->getView(), &view);
+}
+
+TEST(ModifiedMark, FollowsTheDocumentNotTheUndoStack)
+{
+    QTarvolinWindow window;
+    QTarvolinWidget* view = window.getView();
+    QUndoStack* stack = view->getUndoStack();
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_FALSE(window.saveAction()->isEnabled());
+
+    // An undo step that changes nothing in the document marks nothing.
+    view->postCommand(new FakeCommand(true, 23));
+    EXPECT_FALSE(stack->isClean());
+    EXPECT_FALSE(window.isWindowModified());
+
+    view->getDocument()->markChanged(true);
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_TRUE(window.saveAction()->isEnabled());
+    EXPECT_FALSE(window.isCloseAllowed());
+
+    // A beep cleans the undo stack; the document is still modified.
+    view->postCommand(new ABeep);
+    EXPECT_TRUE(stack->isClean());
+    EXPECT_TRUE(window.isWindowModified());
+    stack->setClean();
+    EXPECT_TRUE(window.isWindowModified());
+
+    // A layout-only change does not mark the document modified.
+    window.setCurrentFile(QString());
+    view->getDocument()->markChanged(false);
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_TRUE(window.isCloseAllowed());
+}
