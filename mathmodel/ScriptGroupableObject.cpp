@@ -88,8 +88,11 @@ void ScriptGroupableObject::clearMovers()
     std::size_t marked = 0;
     while (marked < terms.size() && !(asObject(terms[marked]) && asObject(terms[marked])->isMover()))
         ++marked;
-    if (marked == terms.size())
+    if (marked == terms.size()) {
+        // No term is marked: the selection was the whole expression.
+        ScriptCompositeObject::clearMovers();
         return;
+    }
     auto* subgroup = dynamic_cast<ScriptCompositeObject*>(terms[marked]);
     if (!subgrouped_ || !subgroup) {
         asObject(terms[marked])->setMover(false);

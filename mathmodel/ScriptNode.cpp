@@ -164,21 +164,24 @@ void ScriptNode::cleanUp()
     std::lock_guard<std::recursive_mutex> guard(arenaMutex());
     if (!registry_ || lockCleanUp_)
         return;
-    ScriptNodeRegistry* survivors = new ScriptNodeRegistry();
-    survivors->reserve(registry_->size() / 2 + 32);
+    // Survivors move to the front in their order; compacting in place keeps the
+    // array's capacity for the nodes of the next round, where a fresh array per
+    // sweep made the allocator hand a large block back and forth.
+    ScriptNodeRegistry& nodes = *registry_;
+    std::size_t kept = 0;
     bool locked = false;
-    for (ScriptNode* node : *registry_) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        ScriptNode* node = nodes[i];
         // The evaluator thread may lock sweeps while this one runs: from then on
         // every node not yet examined survives, whatever its mark.
         if (!locked)
             locked = lockCleanUp_;
         if (node->keep_ || locked)
-            survivors->push_back(node);
+            nodes[kept++] = node;
         else
             delete node;
     }
-    delete registry_;
-    registry_ = survivors;
+    nodes.resize(kept);
     ScriptObject::clearParseCache();
 }
 

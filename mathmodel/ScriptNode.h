@@ -67,6 +67,9 @@ public:
     static void shutDown();
     static bool isActive();
     static void cleanUp();
+    // A thread other than the sweeping one builds nodes only between these two
+    // calls (the evaluator thread's bracket): outside it a sweep may take a node
+    // whose constructor has not yet finished.
     static void preventCleanUp();
     static void enableCleanUp();
     static bool isCleanUpPrevented();
