@@ -4,6 +4,7 @@
 // parse cache and the depth limit.
 #include "parsers/PMathParser.h"
 
+#include "document/EComponentGroup.h"
 #include "document/EInlineModel.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptObject.h"
@@ -363,4 +364,24 @@ TEST_F(PMathParserTest, DeepNestingParsesOrFailsWithoutCrashing)
         EXPECT_EQ(PMathParser::errors_.empty(), c.ok);
         EXPECT_EQ(treeForm(tree) == "Error", !c.ok);
     }
+}
+
+TEST_F(PMathParserTest, ComponentGroupsParseTheirContent)
+{
+    ScriptNode* tree = parse(math({"2", new ParenthesisGroup(math({"a + b"})), "c"}));
+    EXPECT_TRUE(PMathParser::errors_.empty());
+    EXPECT_EQ(treeForm(tree), "times[#2, group[plus[a, b]], c]");
+
+    tree = parse(math({new AbsoluteValueGroup(math({"x - 1"})), "/2"}));
+    EXPECT_EQ(treeForm(tree), "fraction[abs[plus[x, negation[#1]]], #2]");
+
+    tree = parse(math({new BraceGroup(math({"x"})), exponent(math({"2"}))}));
+    EXPECT_EQ(treeForm(tree), "power[group[x], #2]");
+
+    ECompList* content = math({"x +"});
+    tree = parse(math({"y", new ParenthesisGroup(content)}));
+    ASSERT_EQ(PMathParser::errors_.size(), 1u);
+    ScriptPosition* p = static_cast<ScriptObject*>(tree)->getPosition();
+    EXPECT_EQ(p->getStart().getContainer(), content);
+    EXPECT_EQ(p->getStart().getIndex(), 2);
 }
