@@ -74,7 +74,7 @@ ScriptNode* PMathParser::parseContainer(ETextContainer* container, bool topLevel
             result = recordError(grammar->depth.refusedAt, end);
         } else if (!ok) {
             first = begin;
-            while (first != end && kx_parse::isMathSpace(*first))
+            while (first != end && kx_parse::isMathSpace(kx_parse::valueAt(first)))
                 ++first;
             result = recordError(first, end);
         } else if (first != end) {
