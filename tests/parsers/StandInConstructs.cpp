@@ -69,6 +69,13 @@ ScriptObject* StandIn::getScriptForm(ScriptPosition* position)
     switch (kind_) {
     case Fraction:
         return new ScriptFractionObject(position, parseSlot(slots_[0]), parseSlot(slots_[1]));
+    case TopLevelFraction: {
+        nodesBefore = ScriptNode::nodeCount();
+        ScriptNode* numerator = PMathParser(slots_[0], true).doParse();
+        ScriptNode* denominator = PMathParser(slots_[1], true).doParse();
+        nodesAfter = ScriptNode::nodeCount();
+        return new ScriptFractionObject(position, numerator, denominator);
+    }
     case Exponent:
         return new ScriptExponentObject(position, parseSlot(slots_[0]));
     case Subscript: {

@@ -8,6 +8,7 @@
 #include "document/EStructComp.h"
 
 #include <QString>
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -24,7 +25,8 @@ public:
         Matrix,         // one row of cells
         Placeholder,    // matched by no rule
         BigProduct,     // matched by no rule
-        Operand         // an operand whose tree is the symbol "box"
+        Operand,        // an operand whose tree is the symbol "box"
+        TopLevelFraction // a fraction that parses its slots as top-level parses
     };
 
     StandIn(Kind kind, std::initializer_list<ECompList*> lists);
@@ -44,6 +46,9 @@ public:
 
     // How often a tree was built for this component.
     int parses = 0;
+    // The size of the node arena around the slot parses of TopLevelFraction.
+    std::size_t nodesBefore = 0;
+    std::size_t nodesAfter = 0;
 
 private:
     Kind kind_;
