@@ -110,16 +110,16 @@ ScriptObject* StandIn::getScriptForm(ScriptPosition* position)
     }
 }
 
-ECompList* math(std::initializer_list<Piece> pieces)
+ECompList* math(std::initializer_list<MathItem> items)
 {
     ECompList* list = new ECompList;
     EStyleEntry* style = gStyles->getMathStyle();
-    for (const Piece& piece : pieces) {
-        if (piece.component) {
-            list->insertComponent(list->getCount(), piece.component);
+    for (const MathItem& item : items) {
+        if (item.component) {
+            list->insertComponent(list->getCount(), item.component);
             continue;
         }
-        for (QChar c : piece.text)
+        for (QChar c : item.text)
             list->insertComponent(list->getCount(), style->getComponent(c));
     }
     return list;

@@ -55,16 +55,16 @@ private:
     std::vector<ECompList*> slots_;
 };
 
-// One piece of typed math: a run of characters or one structure.
-struct Piece {
-    Piece(const char* text) : text(QString::fromUtf8(text)) {}
-    Piece(ETextComp* component) : component(component) {}
+// One item of typed math: a run of characters or one structure.
+struct MathItem {
+    MathItem(const char* text) : text(QString::fromUtf8(text)) {}
+    MathItem(ETextComp* component) : component(component) {}
     QString text;
     ETextComp* component = nullptr;
 };
 
-// A new list of the pieces in order (the caller owns it).
-ECompList* math(std::initializer_list<Piece> pieces);
+// A new list of the items in order (the caller owns it).
+ECompList* math(std::initializer_list<MathItem> items);
 StandIn* fraction(ECompList* numerator, ECompList* denominator);
 StandIn* exponent(ECompList* slot);
 StandIn* make(StandIn::Kind kind, std::initializer_list<ECompList*> lists = {});
