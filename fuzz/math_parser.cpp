@@ -37,7 +37,7 @@ ECompList* readSlot(Reader& r, int depth)
         uint8_t b = r.next();
         if (b == 0xFF)
             break;
-        if (b < 0xE0 || depth > 40) {
+        if (b < 0xE0 || depth > 600) {
             size_t n = sizeof(characters) / sizeof(characters[0]) - 1;
             list->insertComponent(list->getCount(), style->getComponent(QChar(ushort(characters[b % n]))));
             continue;
