@@ -31,6 +31,8 @@ public:
     boost::shared_ptr<EEditorSelection> getPreferredInsertion() override;
 
     EStyleEntry* getStyleEntry() const { return style; }
+    // getCharacter without the virtual call, for loops over many characters.
+    QChar getCode() const { return character; }
 
 private:
     QChar character;
