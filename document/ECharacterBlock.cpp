@@ -42,11 +42,26 @@ void ECharacterBlock::appendCharactersTo(std::vector<ETextComp*>& components) co
 size_t ECharacterBlock::writeRun(TOutStream* out, const std::vector<ETextComp*>& components, size_t first)
 {
     const size_t count = components.size();
-    const short id = static_cast<ECharacterComp*>(components[first])->getStyleEntry()->getId();
+    const EStyleEntry* entry = static_cast<ECharacterComp*>(components[first])->getStyleEntry();
+    const short id = entry->getId();
+    // A run repeats a few shared characters many times, so the pointers
+    // already found to be characters of the run's style are remembered and
+    // the virtual test is made once per distinct character, not per unit.
+    const ETextComp* known[32] = {};
     size_t end = first + 1;
-    while (end < count && components[end]->isCharacter()
-           && static_cast<ECharacterComp*>(components[end])->getStyleEntry()->getId() == id)
+    while (end < count) {
+        const ETextComp* c = components[end];
+        const ETextComp*& slot = known[(quintptr(c) >> 4) & 31];
+        if (slot != c) {
+            if (!c->isCharacter())
+                break;
+            const EStyleEntry* e = static_cast<const ECharacterComp*>(c)->getStyleEntry();
+            if (e != entry && e->getId() != id)
+                break;
+            slot = c;
+        }
         ++end;
+    }
     ECharacterBlock block;
     block.style = id;
     block.text.resize(int(end - first));

@@ -81,20 +81,6 @@ void TInStream::fill(qint64 want)
         throw TIOException("short read");
 }
 
-void TInStream::pushEnd(qint64 end)
-{
-    ends_.push_back(end);
-    limit_ = end;
-    updateStop();
-}
-
-void TInStream::popEnd()
-{
-    ends_.pop_back();
-    limit_ = ends_.empty() ? deviceEnd_ : ends_.back();
-    updateStop();
-}
-
 void TInStream::takeSlow(void* into, qint64 n)
 {
     need(n);
@@ -127,7 +113,7 @@ void TInStream::takeSlow(void* into, qint64 n)
     cursor_ = n;
 }
 
-void TInStream::seekTo(qint64 position)
+void TInStream::seekSlow(qint64 position)
 {
     if (position < 0 || position > limit_)
         throw TIOException("seek outside the element or stream");

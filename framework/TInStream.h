@@ -143,7 +143,16 @@ public:
     // position it names, after checking it lies inside the bytes left;
     // seekTo moves anywhere between the current frame's bounds.
     qint64 readFrameEnd();
-    void seekTo(qint64 position);
+    void seekTo(qint64 position)
+    {
+        // Most seeks land inside the read-ahead buffer (the end of an element
+        // that was read in full).
+        if (position >= base_ && position - base_ <= buffer_.size() && position <= limit_) {
+            cursor_ = position - base_;
+            return;
+        }
+        seekSlow(position);
+    }
     qint64 pos() const { return base_ + cursor_; }
     qint64 bytesLeft() const { return limit_ - pos(); }
 
@@ -163,8 +172,19 @@ private:
     }
     void takeSlow(void* into, qint64 n);
     void fill(qint64 want);
-    void pushEnd(qint64 end);
-    void popEnd();
+    void seekSlow(qint64 position);
+    void pushEnd(qint64 end)
+    {
+        ends_.push_back(end);
+        limit_ = end;
+        updateStop();
+    }
+    void popEnd()
+    {
+        ends_.pop_back();
+        limit_ = ends_.empty() ? deviceEnd_ : ends_.back();
+        updateStop();
+    }
     void updateStop()
     {
         stop_ = qMin<qint64>(buffer_.size(), limit_ - base_);
