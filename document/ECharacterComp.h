@@ -18,6 +18,8 @@ public:
     void writeTo(TOutStream*) override {}
     void readFrom(TInStream*) override {}
     void readFromLegacy(TLegacyInStream*) override {}
+    // Nothing to finish after reading; lines skip their characters here.
+    void doPostRead() override {}
     void exportToTeX(ETeXStream*) override {}
     void writeToText(TextStream* s) override;
 

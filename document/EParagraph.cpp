@@ -416,8 +416,18 @@ void EParagraph::writeToText(TextStream* out)
 
 void EParagraph::doPostRead()
 {
-    for (ETextComp* c : elements)
-        c->doPostRead();
+    // Shared characters have nothing to finish. A line holds a few of them
+    // many times over, so each is recognised once instead of called per unit.
+    const ETextComp* characters[32] = {};
+    for (ETextComp* c : elements) {
+        const ETextComp*& seen = characters[(quintptr(c) >> 4) & 31];
+        if (seen == c)
+            continue;
+        if (c->isCharacter())
+            seen = c;
+        else
+            c->doPostRead();
+    }
 }
 
 // Storage
