@@ -197,23 +197,6 @@ void TOutStream::endFrame(qint64 framePos)
     leave();
 }
 
-void TOutStream::writeElement(EElement* e)
-{
-    // One level of nesting stands for the element and its frame; the tag and
-    // the length placeholder go in as one piece.
-    enter();
-    char head[8] = {};
-    std::memcpy(head, e->variety().data(), 4);
-    const qint64 at = pos() + 4;
-    put(head, 8);
-    e->writeTo(this);
-    patchInt(at, qint32(pos() - at));
-    // Outside a group an element is simply not counted.
-    if (!groupCounts_.empty())
-        ++groupCounts_.back();
-    leave();
-}
-
 void TOutStream::writeReference(EElement* e)
 {
     if (!e) {

@@ -9,6 +9,7 @@
 // while something is open: inside an element use startFrame/endFrame instead.
 #pragma once
 
+#include "document/EElement.h"
 #include "framework/TTypeDescriptor.h"
 
 #include <QByteArray>
@@ -23,7 +24,6 @@
 class QIODevice;
 class QColor;
 class QPixmap;
-class EElement;
 class TPublisher;
 
 class TOutStream {
@@ -97,7 +97,22 @@ public:
 
     void startGroup();
     void endGroup();
-    void writeElement(EElement* e);
+    void writeElement(EElement* e)
+    {
+        // One level of nesting stands for the element and its frame; the tag
+        // and the length placeholder go in as one piece.
+        enter();
+        char head[8] = {};
+        std::memcpy(head, e->variety().data(), 4);
+        const qint64 at = pos() + 4;
+        put(head, 8);
+        e->writeTo(this);
+        patchInt(at, qint32(pos() - at));
+        // Outside a group an element is simply not counted.
+        if (!groupCounts_.empty())
+            ++groupCounts_.back();
+        leave();
+    }
     void writeReference(EElement* e); // null allowed
 
     // A back-patched length of the element envelope's kind without tag or
