@@ -11,6 +11,8 @@
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
+#include <algorithm>
+
 ECharacterBlock::ECharacterBlock(ECharacterComp* c) : text(c->getCharacter()), style(c->getStyle()) {}
 
 void ECharacterBlock::appendCharacter(ECharacterComp* c) { text.append(c->getCharacter()); }
@@ -18,6 +20,56 @@ void ECharacterBlock::appendCharacter(ECharacterComp* c) { text.append(c->getCha
 ECharacterComp* ECharacterBlock::getCharacter(int i) const
 {
     return gStyles->entryOrMath(style)->getComponent(text.at(i));
+}
+
+void ECharacterBlock::appendCharactersTo(std::vector<ETextComp*>& components) const
+{
+    EStyleEntry* entry = gStyles->entryOrMath(style);
+    const QChar* units = text.constData();
+    const int n = text.size();
+    // A line usually is one long run: the first block sizes the sequence
+    // exactly, later ones grow it by half so many short runs stay linear.
+    const size_t at = components.size();
+    const size_t need = at + size_t(n);
+    if (need > components.capacity())
+        components.reserve(at == 0 ? need : std::max(need, at + at / 2));
+    components.resize(need);
+    ETextComp** out = components.data() + at;
+    for (int i = 0; i < n; ++i)
+        out[i] = entry->getComponent(units[i]);
+}
+
+size_t ECharacterBlock::writeRun(TOutStream* out, const std::vector<ETextComp*>& components, size_t first)
+{
+    const size_t count = components.size();
+    const EStyleEntry* entry = static_cast<ECharacterComp*>(components[first])->getStyleEntry();
+    const short id = entry->getId();
+    // A run repeats a few shared characters many times, so the pointers
+    // already found to be characters of the run's style are remembered and
+    // the virtual test is made once per distinct character, not per unit.
+    const ETextComp* known[32] = {};
+    size_t end = first + 1;
+    while (end < count) {
+        const ETextComp* c = components[end];
+        const ETextComp*& slot = known[(quintptr(c) >> 4) & 31];
+        if (slot != c) {
+            if (!c->isCharacter())
+                break;
+            const EStyleEntry* e = static_cast<const ECharacterComp*>(c)->getStyleEntry();
+            if (e != entry && e->getId() != id)
+                break;
+            slot = c;
+        }
+        ++end;
+    }
+    ECharacterBlock block;
+    block.style = id;
+    block.text.resize(int(end - first));
+    QChar* units = block.text.data();
+    for (size_t i = first; i < end; ++i)
+        units[i - first] = static_cast<ECharacterComp*>(components[i])->getCode();
+    out->writeElement(&block);
+    return end;
 }
 
 void ECharacterBlock::writeTo(TOutStream* out)

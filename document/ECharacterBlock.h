@@ -6,8 +6,10 @@
 #include "document/EElement.h"
 
 #include <QString>
+#include <vector>
 
 class ECharacterComp;
+class ETextComp;
 
 class ECharacterBlock : public EElement {
 public:
@@ -30,6 +32,14 @@ public:
     const QString& getText() const { return text; }
     // The shared character of code unit i in the block's style.
     ECharacterComp* getCharacter(int i) const;
+    // Appends the shared characters of every unit, in order. They go in
+    // without claiming: a shared character has no parent or size of its own.
+    void appendCharactersTo(std::vector<ETextComp*>& components) const;
+
+    // Writes the components from index first on that are characters of the
+    // style of the first one as one block element, and answers the index
+    // after them. The component at first must be a character.
+    static size_t writeRun(TOutStream* out, const std::vector<ETextComp*>& components, size_t first);
 
     static void registerMaker();
 

@@ -18,6 +18,8 @@ public:
     void writeTo(TOutStream*) override {}
     void readFrom(TInStream*) override {}
     void readFromLegacy(TLegacyInStream*) override {}
+    // Nothing to finish after reading; lines skip their characters here.
+    void doPostRead() override {}
     void exportToTeX(ETeXStream*) override {}
     void writeToText(TextStream* s) override;
 
@@ -31,6 +33,8 @@ public:
     boost::shared_ptr<EEditorSelection> getPreferredInsertion() override;
 
     EStyleEntry* getStyleEntry() const { return style; }
+    // getCharacter without the virtual call, for loops over many characters.
+    QChar getCode() const { return character; }
 
 private:
     QChar character;

@@ -61,29 +61,15 @@ EElement* ECompList::clone(TResolver* r)
 void ECompList::writeTo(TOutStream* out)
 {
     out->startGroup();
-    ECharacterBlock* block = nullptr;
-    for (ETextComp* c : elements) {
-        if (c->isCharacter()) {
-            ECharacterComp* ch = static_cast<ECharacterComp*>(c);
-            if (block && block->getStyle() == ch->getStyle()) {
-                block->appendCharacter(ch);
-                continue;
-            }
-            if (block)
-                out->writeElement(block);
-            delete block;
-            block = new ECharacterBlock(ch);
+    // Each run of characters of one style is one block element.
+    for (size_t i = 0; i < elements.size();) {
+        if (elements[i]->isCharacter()) {
+            i = ECharacterBlock::writeRun(out, elements, i);
         } else {
-            if (block)
-                out->writeElement(block);
-            delete block;
-            block = nullptr;
-            out->writeElement(c);
+            out->writeElement(elements[i]);
+            ++i;
         }
     }
-    if (block)
-        out->writeElement(block);
-    delete block;
     out->endGroup();
 }
 
@@ -96,8 +82,7 @@ void ECompList::readFrom(TInStream* in)
         EElement* e = in->readElement();
         if (factory->madeCharacterBlock()) {
             ECharacterBlock* block = static_cast<ECharacterBlock*>(e);
-            for (int k = 0; k < block->getLength(); ++k)
-                appendShared(block->getCharacter(k));
+            block->appendCharactersTo(elements);
             delete block;
             factory->clearBlockFlag();
             continue;

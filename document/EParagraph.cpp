@@ -431,8 +431,18 @@ void EParagraph::writeToText(TextStream* out)
 
 void EParagraph::doPostRead()
 {
-    for (ETextComp* c : elements)
-        c->doPostRead();
+    // Shared characters have nothing to finish. A line holds a few of them
+    // many times over, so each is recognised once instead of called per unit.
+    const ETextComp* characters[32] = {};
+    for (ETextComp* c : elements) {
+        const ETextComp*& seen = characters[(quintptr(c) >> 4) & 31];
+        if (seen == c)
+            continue;
+        if (c->isCharacter())
+            seen = c;
+        else
+            c->doPostRead();
+    }
 }
 
 // Storage
@@ -445,28 +455,15 @@ void EParagraph::writeTo(TOutStream* out)
         out->writeReference(reference);
     out->writeInt(paragraphID);
     out->startGroup();
-    ECharacterBlock* run = nullptr;
-    auto closeRun = [&]() {
-        if (run) {
-            out->writeElement(run);
-            delete run;
-            run = nullptr;
-        }
-    };
-    for (ETextComp* c : elements) {
-        if (c->isCharacter()) {
-            if (run && run->getStyle() != c->getStyle())
-                closeRun();
-            if (!run)
-                run = new ECharacterBlock(static_cast<ECharacterComp*>(c));
-            else
-                run->appendCharacter(static_cast<ECharacterComp*>(c));
+    // Each run of characters of one style is one block element.
+    for (size_t i = 0; i < elements.size();) {
+        if (elements[i]->isCharacter()) {
+            i = ECharacterBlock::writeRun(out, elements, i);
         } else {
-            closeRun();
-            out->writeElement(c);
+            out->writeElement(elements[i]);
+            ++i;
         }
     }
-    closeRun();
     out->endGroup();
 }
 
@@ -512,9 +509,7 @@ void EParagraph::readFrom(TInStream* in)
         EElement* e = in->readElement();
         if (factory->madeCharacterBlock()) {
             auto* block = static_cast<ECharacterBlock*>(e);
-            elements.reserve(elements.size() + size_t(block->getLength()));
-            for (int k = 0; k < block->getLength(); ++k)
-                appendElement(block->getCharacter(k));
+            block->appendCharactersTo(elements);
             factory->clearBlockFlag();
             delete block;
         } else if (auto* comp = dynamic_cast<ETextComp*>(e)) {

@@ -10,15 +10,18 @@ EStyleEntry::EStyleEntry(const QString& f, bool b, bool i, short ident)
     : family(f), bold(b), italic(i), id(ident)
 {
     for (int code = 0; code < 128; ++code)
-        characters[code] = new ECharacterComp(QChar(ushort(code)), this);
+        makeComponent(QChar(ushort(code)));
 }
 
 EStyleEntry::~EStyleEntry()
 {
-    for (ECharacterComp* c : characters)
-        delete c;
-    for (auto& entry : otherCharacters)
-        delete entry.second;
+    for (ECharacterComp** page : pages) {
+        if (!page)
+            continue;
+        for (int i = 0; i < 256; ++i)
+            delete page[i];
+        delete[] page;
+    }
     dropFonts();
 }
 
@@ -32,17 +35,16 @@ QFont* EStyleEntry::getFont(int pointSize)
     return font;
 }
 
-ECharacterComp* EStyleEntry::getComponent(QChar c)
+ECharacterComp* EStyleEntry::makeComponent(QChar c)
 {
     const ushort code = c.unicode();
-    if (code < 128)
-        return characters[code];
-    auto it = otherCharacters.find(code);
-    if (it != otherCharacters.end())
-        return it->second;
-    ECharacterComp* comp = new ECharacterComp(c, this);
-    otherCharacters.emplace(code, comp);
-    return comp;
+    ECharacterComp**& page = pages[code >> 8];
+    if (!page)
+        page = new ECharacterComp*[256]();
+    ECharacterComp*& slot = page[code & 0xFF];
+    if (!slot)
+        slot = new ECharacterComp(c, this);
+    return slot;
 }
 
 void EStyleEntry::setFont(const QString& f, bool b, bool i)

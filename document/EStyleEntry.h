@@ -19,7 +19,16 @@ public:
     // The entry keeps ownership of the font.
     QFont* getFont(int pointSize);
     // The one shared component of c in this style, for the life of the entry.
-    ECharacterComp* getComponent(QChar c);
+    // Any code unit has one, lone surrogates included. Reading a document asks
+    // here for every character, so a made component is two array steps away.
+    ECharacterComp* getComponent(QChar c)
+    {
+        const ushort code = c.unicode();
+        if (ECharacterComp** page = pages[code >> 8])
+            if (ECharacterComp* comp = page[code & 0xFF])
+                return comp;
+        return makeComponent(c);
+    }
     // New families drop every cached font; the components stay valid.
     void setFont(const QString& family, bool bold, bool italic);
 
@@ -30,12 +39,13 @@ public:
 
 private:
     void dropFonts();
+    ECharacterComp* makeComponent(QChar c);
 
     std::map<int, QFont*> fonts;
     QString family;
     bool bold;
     bool italic;
     short id;
-    ECharacterComp* characters[128];
-    std::map<ushort, ECharacterComp*> otherCharacters;
+    // The components by code unit: 256 pages of 256, a page made on first use.
+    ECharacterComp** pages[256] = {};
 };

@@ -118,7 +118,10 @@ void ETextFlow::readFrom(TInStream* in)
     for (int i = 0; i < n; ++i) {
         EElement* e = in->readElement();
         if (auto* block = dynamic_cast<EDocBlock*>(e)) {
-            appendElement(block);
+            // The block was just made, so it has no layout: the drop that
+            // claiming does (a walk over every component it holds) is skipped.
+            elements.push_back(block);
+            block->setParent(this);
         } else if (auto* comp = dynamic_cast<ETextComp*>(e)) {
             // A component standing alone in a flow becomes a displayed equation.
             auto* p = new EParagraph(EParFormat::kDisplayed);

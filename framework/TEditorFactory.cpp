@@ -22,9 +22,33 @@ struct Entry {
     TEditorFactory::Maker maker;
 };
 
-std::vector<Entry>& table()
+constexpr int kSlotBits = 7;
+constexpr int kSlots = 1 << kSlotBits;
+
+quint32 keyOf(const TTypeDescriptor& tag)
 {
-    static std::vector<Entry> entries = {
+    quint32 key;
+    std::memcpy(&key, tag.data(), 4);
+    return key;
+}
+
+int slotOf(quint32 key)
+{
+    return int((key * 0x9E3779B1u) >> (32 - kSlotBits));
+}
+
+struct Table {
+    std::vector<Entry> entries;
+    // Open-addressed index of entries by tag (-1 empty): every element read
+    // asks here first, and most of those asks are for a handful of tags.
+    qint8 index[kSlots];
+};
+
+Table& table()
+{
+    static Table t = [] {
+        Table made;
+        made.entries = {
         {gTagTDer, nullptr}, {gTagPDer, nullptr}, {gTagDocS, nullptr}, {gTagRecS, nullptr},
         {gTagMiss, &makeMissingMarker}, {gTagMark, nullptr}, {gTagFrac, nullptr}, {gTagExpo, nullptr},
         {gTagSubs, nullptr}, {gTagOBar, nullptr}, {gTagPrim, nullptr}, {gTagOScr, nullptr},
@@ -34,22 +58,31 @@ std::vector<Entry>& table()
         {gTagAbsV, nullptr}, {gTagPara, nullptr}, {gTagCBlk, nullptr}, {gTagEPic, nullptr},
         {gTagEP2d, nullptr}, {gTagEP3d, nullptr}, {gTagRSrc, nullptr}, {gTagERef, nullptr},
         {gTagDraw, nullptr}, {gTagLink, nullptr}, {gTagQuer, nullptr}, {gTagVDsp, nullptr},
-    };
-    return entries;
+        };
+        std::memset(made.index, -1, sizeof made.index);
+        for (int i = 0; i < int(made.entries.size()); ++i) {
+            int slot = slotOf(keyOf(made.entries[size_t(i)].tag));
+            while (made.index[slot] >= 0)
+                slot = (slot + 1) & (kSlots - 1);
+            made.index[slot] = qint8(i);
+        }
+        return made;
+    }();
+    return t;
 }
 
 Entry* find(const TTypeDescriptor& tag)
 {
-    // Compared as 32-bit words: every element read asks here first.
-    quint32 key;
-    std::memcpy(&key, tag.data(), 4);
-    for (Entry& e : table()) {
-        quint32 k;
-        std::memcpy(&k, e.tag.data(), 4);
-        if (k == key)
+    Table& t = table();
+    const quint32 key = keyOf(tag);
+    for (int slot = slotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
+        const int i = t.index[slot];
+        if (i < 0)
+            return nullptr;
+        Entry& e = t.entries[size_t(i)];
+        if (keyOf(e.tag) == key)
             return &e;
     }
-    return nullptr;
 }
 } // namespace
 

@@ -28,6 +28,8 @@ TInStream::TInStream(QIODevice* device, bool keepParagraphIDs)
 {
     base_ = device_->pos();
     deviceEnd_ = device_->size();
+    limit_ = deviceEnd_;
+    updateStop();
     factories_.append(TEditorFactory::getInstance());
     version_ = readInt();
 }
@@ -53,7 +55,7 @@ void TInStream::removeFactory(TElementFactory* factory)
 
 void TInStream::need(qint64 n) const
 {
-    if (n < 0 || n > limit() - pos())
+    if (n < 0 || n > limit_ - pos())
         throw TIOException("read past the end of the element or stream");
 }
 
@@ -64,6 +66,7 @@ void TInStream::fill(qint64 want)
         buffer_.remove(0, int(cursor_));
         base_ += cursor_;
         cursor_ = 0;
+        updateStop();
     }
     const qint64 have = buffer_.size();
     const qint64 deviceLeft = deviceEnd_ - (base_ + have);
@@ -73,11 +76,12 @@ void TInStream::fill(qint64 want)
     buffer_.resize(int(have + chunk));
     const qint64 got = device_->read(buffer_.data() + have, chunk);
     buffer_.resize(int(have + qMax<qint64>(got, 0)));
+    updateStop();
     if (buffer_.size() < want)
         throw TIOException("short read");
 }
 
-void TInStream::take(void* into, qint64 n)
+void TInStream::takeSlow(void* into, qint64 n)
 {
     need(n);
     const qint64 available = buffer_.size() - cursor_;
@@ -94,6 +98,7 @@ void TInStream::take(void* into, qint64 n)
         base_ += buffer_.size();
         buffer_.clear();
         cursor_ = 0;
+        updateStop();
         const qint64 got = device_->read(out + available, rest);
         if (got != rest) {
             if (got > 0)
@@ -104,13 +109,13 @@ void TInStream::take(void* into, qint64 n)
         return;
     }
     fill(n);
-    std::memcpy(out, buffer_.constData(), size_t(n));
+    std::memcpy(out, data_, size_t(n));
     cursor_ = n;
 }
 
-void TInStream::seekTo(qint64 position)
+void TInStream::seekSlow(qint64 position)
 {
-    if (position < 0 || position > limit())
+    if (position < 0 || position > limit_)
         throw TIOException("seek outside the element or stream");
     if (position >= base_ && position <= base_ + buffer_.size()) {
         cursor_ = position - base_;
@@ -118,62 +123,12 @@ void TInStream::seekTo(qint64 position)
     }
     buffer_.clear();
     cursor_ = 0;
-    if (!device_->seek(position))
+    if (!device_->seek(position)) {
+        updateStop();
         throw TIOException("cannot seek");
+    }
     base_ = position;
-}
-
-qint32 TInStream::readInt()
-{
-    qint32 v;
-    take(&v, 4);
-    return qFromLittleEndian(v);
-}
-
-qint16 TInStream::readShort()
-{
-    qint16 v;
-    take(&v, 2);
-    return qFromLittleEndian(v);
-}
-
-char TInStream::readChar()
-{
-    char c;
-    take(&c, 1);
-    return c;
-}
-
-bool TInStream::readBoolean()
-{
-    return readChar() != 0;
-}
-
-float TInStream::readFloat()
-{
-    quint32 bits;
-    take(&bits, 4);
-    bits = qFromLittleEndian(bits);
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
-
-double TInStream::readDouble()
-{
-    quint64 bits;
-    take(&bits, 8);
-    bits = qFromLittleEndian(bits);
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
-}
-
-QChar TInStream::readQChar()
-{
-    quint16 u;
-    take(&u, 2);
-    return QChar(qFromLittleEndian(u));
+    updateStop();
 }
 
 QString TInStream::readQString()
@@ -237,26 +192,6 @@ QPixmap TInStream::readPixmap()
     return QPixmap::fromImage(image);
 }
 
-TTypeDescriptor TInStream::readTypeDescriptor()
-{
-    char c[4];
-    take(c, 4);
-    return TTypeDescriptor(c[0], c[1], c[2], c[3]);
-}
-
-quint64 TInStream::readIdentity()
-{
-    quint64 v;
-    take(&v, 8);
-    return qFromLittleEndian(v);
-}
-
-qint32 TInStream::readParagraphID()
-{
-    const qint32 id = readInt();
-    return keepParagraphIDs_ ? id : 0;
-}
-
 qint32 TInStream::readCount(int minBytesPerItem)
 {
     const qint32 n = readInt();
@@ -297,7 +232,7 @@ EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
     bool madeBlock = false;
     EElement* e = ends_.size() < kMaxDepth ? makeElement(tag, madeBlock) : nullptr;
     if (e) {
-        ends_.append(end);
+        pushEnd(end);
         const int referenceMark = referenceLog_.size();
         const std::size_t changeMark = resolver_.changeCount();
         const std::size_t requestMark = resolver_.requestCount();
@@ -315,11 +250,11 @@ EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
             e = nullptr;
             madeBlock = false;
         } catch (...) {
-            ends_.removeLast();
+            popEnd();
             e->free();
             throw;
         }
-        ends_.removeLast();
+        popEnd();
     }
     if (!e)
         e = new MissingMarker;

@@ -17,15 +17,18 @@
 #include "framework/TTypeDescriptor.h"
 
 #include <QByteArray>
+#include <QChar>
 #include <QHash>
 #include <QPixmap>
 #include <QString>
 #include <QVector>
+#include <QtEndian>
 #include <QtGlobal>
+#include <cstring>
+#include <vector>
 
 class QIODevice;
 class QColor;
-class QChar;
 class EElement;
 class EDocument;
 class TElementFactory;
@@ -51,20 +54,72 @@ public:
     void addFactory(TElementFactory* factory);
     void removeFactory(TElementFactory* factory);
 
-    qint32 readInt();
-    qint16 readShort();
-    char readChar();
-    bool readBoolean();
-    float readFloat();
-    double readDouble();
-    QChar readQChar();
+    // The fixed-width readers are inline: element bodies call them for every
+    // field, and inside the read-ahead buffer they are one check and a copy.
+    qint32 readInt()
+    {
+        qint32 v;
+        take(&v, 4);
+        return qFromLittleEndian(v);
+    }
+    qint16 readShort()
+    {
+        qint16 v;
+        take(&v, 2);
+        return qFromLittleEndian(v);
+    }
+    char readChar()
+    {
+        char c;
+        take(&c, 1);
+        return c;
+    }
+    bool readBoolean() { return readChar() != 0; }
+    float readFloat()
+    {
+        quint32 bits;
+        take(&bits, 4);
+        bits = qFromLittleEndian(bits);
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return v;
+    }
+    double readDouble()
+    {
+        quint64 bits;
+        take(&bits, 8);
+        bits = qFromLittleEndian(bits);
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
+    QChar readQChar()
+    {
+        quint16 u;
+        take(&u, 2);
+        return QChar(qFromLittleEndian(u));
+    }
     QString readQString(); // a negative count reads as the empty string
     QColor readColor();    // always opaque
     void readBytes(unsigned char* bytes, int n);
     QPixmap readPixmap();  // undecodable picture data gives a null pixmap
-    TTypeDescriptor readTypeDescriptor();
-    quint64 readIdentity();
-    qint32 readParagraphID(); // 0 unless ids are kept; four bytes either way
+    TTypeDescriptor readTypeDescriptor()
+    {
+        char c[4];
+        take(c, 4);
+        return TTypeDescriptor(c[0], c[1], c[2], c[3]);
+    }
+    quint64 readIdentity()
+    {
+        quint64 v;
+        take(&v, 8);
+        return qFromLittleEndian(v);
+    }
+    qint32 readParagraphID() // 0 unless ids are kept; four bytes either way
+    {
+        const qint32 id = readInt();
+        return keepParagraphIDs_ ? id : 0;
+    }
 
     // A group's element count; negative counts and counts that cannot fit in
     // the bytes left (4 bytes at least per item) throw.
@@ -88,15 +143,53 @@ public:
     // position it names, after checking it lies inside the bytes left;
     // seekTo moves anywhere between the current frame's bounds.
     qint64 readFrameEnd();
-    void seekTo(qint64 position);
+    void seekTo(qint64 position)
+    {
+        // Most seeks land inside the read-ahead buffer (the end of an element
+        // that was read in full).
+        if (position >= base_ && position - base_ <= buffer_.size() && position <= limit_) {
+            cursor_ = position - base_;
+            return;
+        }
+        seekSlow(position);
+    }
     qint64 pos() const { return base_ + cursor_; }
-    qint64 bytesLeft() const { return limit() - pos(); }
+    qint64 bytesLeft() const { return limit_ - pos(); }
 
 private:
-    qint64 limit() const { return ends_.isEmpty() ? deviceEnd_ : ends_.last(); }
     void need(qint64 n) const;
-    void take(void* into, qint64 n);
+    // The fast path copies from the read-ahead buffer when the bytes are both
+    // buffered and inside the innermost element (stop_ holds the lesser of
+    // the two as a buffer offset); anything else is checked in full.
+    void take(void* into, qint64 n)
+    {
+        if (n >= 0 && n <= stop_ - cursor_) {
+            std::memcpy(into, data_ + cursor_, size_t(n));
+            cursor_ += n;
+            return;
+        }
+        takeSlow(into, n);
+    }
+    void takeSlow(void* into, qint64 n);
     void fill(qint64 want);
+    void seekSlow(qint64 position);
+    void pushEnd(qint64 end)
+    {
+        ends_.push_back(end);
+        limit_ = end;
+        updateStop();
+    }
+    void popEnd()
+    {
+        ends_.pop_back();
+        limit_ = ends_.empty() ? deviceEnd_ : ends_.back();
+        updateStop();
+    }
+    void updateStop()
+    {
+        stop_ = qMin<qint64>(buffer_.size(), limit_ - base_);
+        data_ = buffer_.constData();
+    }
     EElement* readFramedBody(const TTypeDescriptor& tag);
     EElement* makeElement(const TTypeDescriptor& tag, bool& madeBlock);
 
@@ -110,8 +203,11 @@ private:
     bool keepParagraphIDs_;
 
     QByteArray buffer_;
+    const char* data_ = nullptr; // buffer_'s bytes
     qint64 base_ = 0;   // device position of buffer_[0]
     qint64 cursor_ = 0; // read position inside buffer_
+    qint64 stop_ = 0;   // buffer offset the fast path may read up to
     qint64 deviceEnd_ = 0;
-    QVector<qint64> ends_; // end positions of the open elements, innermost last
+    qint64 limit_ = 0;  // end of the innermost open element, else deviceEnd_
+    std::vector<qint64> ends_; // end positions of the open elements, innermost last
 };

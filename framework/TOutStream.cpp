@@ -37,7 +37,25 @@ TOutStream::~TOutStream()
     }
 }
 
-void TOutStream::put(const void* bytes, int n)
+void TOutStream::opened()
+{
+    if (used_ == 0)
+        base_ = device_->pos();
+    updateFastLimit();
+}
+
+void TOutStream::closed()
+{
+    fastLimit_ = 0;
+    flush();
+}
+
+void TOutStream::updateFastLimit()
+{
+    fastLimit_ = openCount_ > 0 ? qMin(buffer_.size(), kFlushThreshold - 1) : 0;
+}
+
+void TOutStream::putSlow(const void* bytes, int n)
 {
     if (used_ == 0)
         base_ = device_->pos();
@@ -50,9 +68,12 @@ void TOutStream::put(const void* bytes, int n)
             throw TIOException("the device took fewer bytes than written");
         return;
     }
-    if (used_ + n > buffer_.size())
+    if (used_ + n > buffer_.size()) {
         buffer_.resize(qMax(used_ + n, qMax(buffer_.size() * 2, 4096)));
-    std::memcpy(buffer_.data() + used_, bytes, size_t(n));
+        data_ = buffer_.data();
+        updateFastLimit();
+    }
+    std::memcpy(data_ + used_, bytes, size_t(n));
     used_ += n;
     if (openCount_ == 0 || used_ >= kFlushThreshold)
         flush();
@@ -63,81 +84,21 @@ void TOutStream::flush()
     if (used_ == 0)
         return;
     const qint64 n = used_;
-    const qint64 written = device_->write(buffer_.constData(), n);
+    const qint64 written = device_->write(data_, n);
     used_ = 0;
     base_ += written < 0 ? 0 : written;
     if (written != n)
         throw TIOException("the device took fewer bytes than written");
 }
 
-void TOutStream::patchInt(qint64 at, qint32 value)
+void TOutStream::patchDevice(qint64 at, qint32 value)
 {
-    const qint32 le = qToLittleEndian(value);
-    if (at >= base_) {
-        std::memcpy(buffer_.data() + (at - base_), &le, 4);
-        return;
-    }
     // The placeholder already reached the device.
+    const qint32 le = qToLittleEndian(value);
     const qint64 end = base_;
     if (!device_->seek(at) || device_->write(reinterpret_cast<const char*>(&le), 4) != 4
         || !device_->seek(end))
         throw TIOException("cannot back-patch a length");
-}
-
-void TOutStream::enter()
-{
-    ++openCount_;
-}
-
-void TOutStream::leave()
-{
-    if (--openCount_ == 0)
-        flush();
-}
-
-void TOutStream::writeInt(int v)
-{
-    const qint32 le = qToLittleEndian(qint32(v));
-    put(&le, 4);
-}
-
-void TOutStream::writeShort(short v)
-{
-    const qint16 le = qToLittleEndian(qint16(v));
-    put(&le, 2);
-}
-
-void TOutStream::writeChar(char v)
-{
-    put(&v, 1);
-}
-
-void TOutStream::writeBoolean(bool v)
-{
-    const char b = v ? 1 : 0;
-    put(&b, 1);
-}
-
-void TOutStream::writeFloat(float v)
-{
-    quint32 bits;
-    std::memcpy(&bits, &v, 4);
-    bits = qToLittleEndian(bits);
-    put(&bits, 4);
-}
-
-void TOutStream::writeDouble(double v)
-{
-    quint64 bits;
-    std::memcpy(&bits, &v, 8);
-    bits = qToLittleEndian(bits);
-    put(&bits, 8);
-}
-
-void TOutStream::writeQChar(QChar c)
-{
-    const quint16 le = qToLittleEndian(c.unicode());
-    put(&le, 2);
 }
 
 void TOutStream::writeQString(const QString& s)
@@ -146,7 +107,7 @@ void TOutStream::writeQString(const QString& s)
     writeInt(s.size());
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     if (!s.isEmpty())
-        put(s.utf16(), s.size() * 2);
+        put(s.constData(), s.size() * 2);
 #else
     for (QChar c : s)
         writeQChar(c);
@@ -184,17 +145,6 @@ void TOutStream::writePixmap(const QPixmap& p)
     put(png.constData(), png.size());
 }
 
-void TOutStream::writeTypeDescriptor(const TTypeDescriptor& tag)
-{
-    put(tag.data(), 4);
-}
-
-void TOutStream::writeIdentity(quint64 token)
-{
-    const quint64 le = qToLittleEndian(token);
-    put(&le, 8);
-}
-
 quint64 TOutStream::publisherIdentity(TPublisher* p)
 {
     auto it = publishers_.find(p);
@@ -218,16 +168,18 @@ void TOutStream::writeSubscriberLink(TPublisher* publisher)
 void TOutStream::startGroup()
 {
     enter();
-    groupPositions_.append(pos());
-    groupCounts_.append(0);
+    groupPositions_.push_back(pos());
+    groupCounts_.push_back(0);
     writeInt(0);
 }
 
 void TOutStream::endGroup()
 {
-    if (groupPositions_.isEmpty())
+    if (groupPositions_.empty())
         return;
-    patchInt(groupPositions_.takeLast(), groupCounts_.takeLast());
+    patchInt(groupPositions_.back(), groupCounts_.back());
+    groupPositions_.pop_back();
+    groupCounts_.pop_back();
     leave();
 }
 
@@ -242,19 +194,6 @@ qint64 TOutStream::startFrame()
 void TOutStream::endFrame(qint64 framePos)
 {
     patchInt(framePos, qint32(pos() - framePos));
-    leave();
-}
-
-void TOutStream::writeElement(EElement* e)
-{
-    enter();
-    writeTypeDescriptor(e->variety());
-    const qint64 at = startFrame();
-    e->writeTo(this);
-    endFrame(at);
-    // Outside a group an element is simply not counted.
-    if (!groupCounts_.isEmpty())
-        ++groupCounts_.last();
     leave();
 }
 

@@ -9,19 +9,22 @@
 // while something is open: inside an element use startFrame/endFrame instead.
 #pragma once
 
+#include "document/EElement.h"
+#include "framework/TTypeDescriptor.h"
+
 #include <QByteArray>
+#include <QChar>
 #include <QHash>
 #include <QString>
-#include <QVector>
+#include <QtEndian>
 #include <QtGlobal>
+#include <cstring>
+#include <vector>
 
 class QIODevice;
 class QColor;
-class QChar;
 class QPixmap;
-class EElement;
 class TPublisher;
-class TTypeDescriptor;
 
 class TOutStream {
 public:
@@ -38,20 +41,54 @@ public:
 
     // Each throws TIOException when the device takes fewer bytes than asked
     // (inside an element that shows at the latest when the outermost one closes).
-    void writeInt(int v);
-    void writeShort(short v);
-    void writeChar(char v);
-    void writeBoolean(bool v);
-    void writeFloat(float v);
-    void writeDouble(double v);
-    void writeQChar(QChar c);
+    // The fixed-width writers are inline: element bodies call them for every
+    // field, and inside an open element they are a bounds check and a copy.
+    void writeInt(int v)
+    {
+        const qint32 le = qToLittleEndian(qint32(v));
+        put(&le, 4);
+    }
+    void writeShort(short v)
+    {
+        const qint16 le = qToLittleEndian(qint16(v));
+        put(&le, 2);
+    }
+    void writeChar(char v) { put(&v, 1); }
+    void writeBoolean(bool v)
+    {
+        const char b = v ? 1 : 0;
+        put(&b, 1);
+    }
+    void writeFloat(float v)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        bits = qToLittleEndian(bits);
+        put(&bits, 4);
+    }
+    void writeDouble(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        bits = qToLittleEndian(bits);
+        put(&bits, 8);
+    }
+    void writeQChar(QChar c)
+    {
+        const quint16 le = qToLittleEndian(c.unicode());
+        put(&le, 2);
+    }
     void writeQString(const QString& s);
     void writeColor(const QColor& c);
     void writeBytes(const unsigned char* bytes, int n);
     void writePixmap(const QPixmap& p);
-    void writeTypeDescriptor(const TTypeDescriptor& tag);
+    void writeTypeDescriptor(const TTypeDescriptor& tag) { put(tag.data(), 4); }
     // An opaque 8-byte value (the clipboard's writer token); never an address.
-    void writeIdentity(quint64 token);
+    void writeIdentity(quint64 token)
+    {
+        const quint64 le = qToLittleEndian(token);
+        put(&le, 8);
+    }
     // A publisher's identity is a number local to this stream, handed out in
     // the order publishers first appear (as themselves or as a subscriber's
     // link), so no process address ever reaches a file or the clipboard.
@@ -60,7 +97,22 @@ public:
 
     void startGroup();
     void endGroup();
-    void writeElement(EElement* e);
+    void writeElement(EElement* e)
+    {
+        // One level of nesting stands for the element and its frame; the tag
+        // and the length placeholder go in as one piece.
+        enter();
+        char head[8] = {};
+        std::memcpy(head, e->variety().data(), 4);
+        const qint64 at = pos() + 4;
+        put(head, 8);
+        e->writeTo(this);
+        patchInt(at, qint32(pos() - at));
+        // Outside a group an element is simply not counted.
+        if (!groupCounts_.empty())
+            ++groupCounts_.back();
+        leave();
+    }
     void writeReference(EElement* e); // null allowed
 
     // A back-patched length of the element envelope's kind without tag or
@@ -75,19 +127,55 @@ public:
     void flush();
 
 private:
-    void put(const void* bytes, int n);
-    void patchInt(qint64 at, qint32 value);
-    void enter();
-    void leave();
+    // While something is open and the bytes fit below the flush threshold
+    // they are copied straight into the buffer; everything else (nothing
+    // open, growth, hand-over to the device) takes the slow path.
+    void put(const void* bytes, int n)
+    {
+        if (n >= 0 && n <= fastLimit_ - used_) {
+            std::memcpy(data_ + used_, bytes, size_t(n));
+            used_ += n;
+            return;
+        }
+        putSlow(bytes, n);
+    }
+    void putSlow(const void* bytes, int n);
+    void patchInt(qint64 at, qint32 value)
+    {
+        if (at >= base_) {
+            const qint32 le = qToLittleEndian(value);
+            std::memcpy(data_ + (at - base_), &le, 4);
+            return;
+        }
+        patchDevice(at, value);
+    }
+    void patchDevice(qint64 at, qint32 value);
+    void enter()
+    {
+        if (openCount_++ == 0)
+            opened();
+    }
+    void leave()
+    {
+        if (--openCount_ == 0)
+            closed();
+    }
+    void opened();
+    void closed();
+    void updateFastLimit();
     quint64 publisherIdentity(TPublisher* p);
 
     QIODevice* device_;
     QByteArray buffer_; // allocated capacity; only the first used_ bytes count
+    char* data_ = nullptr; // buffer_'s bytes, kept to skip the detach check
     int used_ = 0;
+    // used_ may grow up to this on the fast path: 0 while nothing is open,
+    // else the buffer's capacity kept below the flush threshold.
+    int fastLimit_ = 0;
     qint64 base_ = 0; // device position of buffer_[0]
     int openCount_ = 0;
-    QVector<qint64> groupPositions_;
-    QVector<qint32> groupCounts_;
+    std::vector<qint64> groupPositions_;
+    std::vector<qint32> groupCounts_;
     QHash<const EElement*, qint32> references_;
     qint32 nextId_ = 1;
     QHash<const TPublisher*, quint64> publishers_;

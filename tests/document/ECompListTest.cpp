@@ -107,6 +107,27 @@ TEST(ECompListStorage, StylesAndStructuresSplitBlocksAndSurviveARoundTrip)
     EXPECT_EQ(save(back.get()), save(&list));
 }
 
+// Units beyond ASCII, a surrogate pair, lone surrogates and the highest units
+// are stored as they are and read back as the style's shared characters.
+TEST(ECompListStorage, EveryCodeUnitRoundTripsAsTheSharedCharacter)
+{
+    ensureModel();
+    const ushort units[] = {'a', 0x00E9, 0x03B1, 0xD835, 0xDC00, 0xDC00, 0xD800,
+                            0x2212, 0xFFFE, 0xFFFF, 0x0000, 'z'};
+    QString text;
+    for (ushort u : units)
+        text.append(QChar(u));
+    for (short style : {EStyleDictionary::kMath, EStyleDictionary::kText}) {
+        std::unique_ptr<ECompList> list(makeList(text, style));
+        EXPECT_EQ(save(list.get()), blockBody(style, text)) << style;
+        std::unique_ptr<ECompList> back(load(save(list.get())));
+        ASSERT_EQ(back->getCount(), text.size());
+        for (int i = 0; i < text.size(); ++i)
+            EXPECT_EQ(back->getComponent(i), gStyles->findEntry(style)->getComponent(text.at(i)))
+                << style << " " << units[i];
+    }
+}
+
 TEST(ECompListStorage, EmptyListIsAnEmptyGroup)
 {
     ensureModel();

@@ -6,6 +6,8 @@
 #include "document/TextStream.h"
 
 #include <QSettings>
+#include <iterator>
+#include <set>
 
 using namespace inline_test;
 
@@ -59,6 +61,31 @@ TEST(EStyleEntry, CharactersAreSharedPerStyle)
     ETextComp* x = math->getComponent('x');
     EXPECT_EQ(x->setStyle(text), text->getComponent('x'));
     EXPECT_EQ(x->getStyle(), EStyleDictionary::kMath);
+}
+
+// Every UTF-16 code unit, lone surrogates and the last units included, has
+// exactly one character per style, whichever order they are first asked in.
+TEST(EStyleEntry, EveryCodeUnitHasOneSharedCharacter)
+{
+    ensureModel();
+    EStyleEntry entry("STIXGeneral", false, false, EStyleDictionary::kText);
+    const ushort codes[] = {0xFFFF, 0x0000, 0x007F, 0x0080, 0x00FF, 0x0100, 0x03B1, 0xD800,
+                            0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFE, 0x01FF, 0x0041};
+    std::set<ECharacterComp*> seen;
+    for (ushort code : codes) {
+        ECharacterComp* c = entry.getComponent(QChar(code));
+        ASSERT_NE(c, nullptr) << code;
+        EXPECT_EQ(c->getCharacter().unicode(), code);
+        EXPECT_EQ(c->getStyleEntry(), &entry);
+        seen.insert(c);
+    }
+    EXPECT_EQ(seen.size(), std::size(codes)) << "no two codes share a character";
+    // Later requests, after neighbouring codes were made, answer the same objects.
+    for (ushort code : codes) {
+        EXPECT_EQ(entry.getComponent(QChar(ushort(code ^ 1)))->getCharacter().unicode(), ushort(code ^ 1));
+        EXPECT_EQ(seen.count(entry.getComponent(QChar(code))), 1u) << code;
+        EXPECT_EQ(entry.getComponent(QChar(code))->getCharacter().unicode(), code);
+    }
 }
 
 TEST(ECharacterComp, WhitespaceTextAndHTMLForms)
