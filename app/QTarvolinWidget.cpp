@@ -392,8 +392,7 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRegion region = event->region();
     // Magnification and page settings enter through the context, not the view.
-    EGraphics graphics(this, &painter, document_->getBaseFontSize(), document_->getMagnification(),
-                       document_->getPrintableWidth(), false, this);
+    EGraphics graphics(this, &document_->getPrefs(), &painter);
     if (document_->needsLayout()) {
         graphics.getUpdateRegion() = region;
         document_->computeLayout(&graphics);

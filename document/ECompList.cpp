@@ -14,6 +14,7 @@
 #include "document/EStyleEntry.h"
 #include "document/ETextLayout.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/SelectionTracker.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
@@ -103,6 +104,17 @@ void ECompList::writeToText(TextStream* out)
 {
     for (ETextComp* c : elements)
         c->writeToText(out);
+}
+
+void ECompList::exportToTeX(ETeXStream* out)
+{
+    // The flags were set by the construct for this list alone.
+    const bool brace = out->getBraceFlag();
+    const bool delimit = out->getDelimitFlag();
+    out->startGroup(brace);
+    for (ETextComp* c : elements)
+        out->writeComponent(c, delimit);
+    out->endGroup(brace);
 }
 
 void ECompList::invalidateLayout()

@@ -31,6 +31,7 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
     void invalidateLayout() override;
 
     // EContainer

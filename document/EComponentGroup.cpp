@@ -6,6 +6,7 @@
 
 #include "document/ECompList.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptGroupObject.h"
@@ -45,6 +46,13 @@ void EComponentGroup::writeToText(TextStream* out)
     out->writeQCharacter(getLeftBraceCharacter());
     content->writeToText(out);
     out->writeQCharacter(getRightBraceCharacter());
+}
+
+void EComponentGroup::exportToTeX(ETeXStream* out)
+{
+    out->writeString(texLeftBrace());
+    content->exportToTeX(out);
+    out->writeString(texRightBrace());
 }
 
 bool EComponentGroup::hasHTMLForm() const { return content->hasHTMLForm(); }

@@ -22,6 +22,7 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
     bool hasHTMLForm() const override;
     QByteArray HTMLForm() const override;
     bool wantsToGrab() const override { return true; }

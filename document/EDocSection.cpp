@@ -6,6 +6,8 @@
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
+#include "export/EHTMLStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
@@ -96,6 +98,46 @@ void EDocSection::doPostRead()
 {
     for (ETextFlow* c : elements)
         c->doPostRead();
+}
+
+void EDocSection::exportToTeX(ETeXStream* out)
+{
+    // A section read without columns writes an empty environment of one
+    // column, which LaTeX accepts.
+    out->endLists();
+    out->writeString("\\begin{multicols}{");
+    out->writeInt(std::max(1, int(elements.size())));
+    out->writeString("}");
+    out->writeEndline();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        elements[i]->exportToTeX(out);
+        if (i + 1 < elements.size()) {
+            out->writeString("\\vfill");
+            out->writeEndline();
+            out->writeString("\\columnbreak");
+            out->writeEndline();
+        }
+    }
+    out->writeString("\\end{multicols}");
+    out->writeEndline();
+}
+
+void EDocSection::writeToHTML(EHTMLStream* out)
+{
+    out->endLists();
+    out->writeStartTag(EHTMLStream::gTableText);
+    out->writeStartTag(EHTMLStream::gRowText);
+    for (ETextFlow* column : elements) {
+        out->beginStartTag(EHTMLStream::gTableDataText);
+        out->writeAttribute("align", "center");
+        out->writeAttribute("width", QString::number(column->getFraction(), 'g', 6) + QStringLiteral(" %"));
+        out->finishTag();
+        column->writeToHTML(out);
+        out->writeEndTag(EHTMLStream::gTableDataText);
+    }
+    out->writeEndTag(EHTMLStream::gRowText);
+    out->writeEndTag(EHTMLStream::gTableText);
+    out->writeRaw("\n");
 }
 
 void EDocSection::writeToText(TextStream* out)

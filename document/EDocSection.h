@@ -25,6 +25,10 @@ public:
     void readFrom(TInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) override;
+    // A multicols environment with a column break after every column but the last.
+    void exportToTeX(ETeXStream* out) override;
+    // A table of one row, one cell per column with its width share.
+    void writeToHTML(EHTMLStream* out) override;
     void invalidateLayout() override;
 
     // Container

@@ -18,6 +18,8 @@
 #include "document/ETextClipData.h"
 #include "document/TextOptionsDialog.h"
 #include "document/TextPrefs.h"
+#include "export/EHTMLStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TPublisher.h"
 
 #include <QImage>
@@ -149,6 +151,20 @@ void EDocument::doPostRead()
     flow_->doPostRead();
 }
 
+void EDocument::exportToTeX(ETeXStream* out)
+{
+    out->writePreamble(prefs_.getWantsPageNumbers(), prefs_.getFirstPageNumber());
+    flow_->exportToTeX(out);
+    out->endDocument();
+}
+
+void EDocument::writeToHTML(EHTMLStream* out)
+{
+    out->writePreamble();
+    flow_->writeToHTML(out);
+    out->endDocument();
+}
+
 void EDocument::writeToText(TextStream* out)
 {
     flow_->writeToText(out);
@@ -241,15 +257,13 @@ void EDocument::computeLayout(const QPaintDevice* device)
     scratch.setDotsPerMeterX(int(dpiX / 0.0254 + 0.5));
     scratch.setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
     QPainter painter(&scratch);
-    EGraphics g(&scratch, &painter, prefs_.getBaseFontSize(), prefs_.getMagnification(),
-                prefs_.getPrintableWidth(), false, view_);
+    EGraphics g(&scratch, &prefs_, &painter, view_);
     computeLayout(&g);
 }
 
 void EDocument::draw(QPainter* painter, const QRect& update)
 {
-    EGraphics g(painter->device(), painter, prefs_.getBaseFontSize(), prefs_.getMagnification(),
-                prefs_.getPrintableWidth(), false, view_);
+    EGraphics g(painter->device(), &prefs_, painter, view_);
     draw(&g, update);
 }
 

@@ -18,6 +18,7 @@
 class QPainter;
 class QPaintDevice;
 class EGraphics;
+class EHTMLStream;
 class EParagraphRegistry;
 class ESelection;
 class ETextFlow;
@@ -69,6 +70,10 @@ public:
     void readFrom(TInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) override;
+    // The preamble with the page-numbering settings, the flow, the end.
+    void exportToTeX(ETeXStream* out) override;
+    // The page head, the flow, the page end.
+    void writeToHTML(EHTMLStream* out);
     void invalidateLayout() override;
     QString stringForm() const;
 

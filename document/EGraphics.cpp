@@ -4,6 +4,8 @@
 // from top, middle, bottom and extension pieces, overlapping evenly.
 #include "document/EGraphics.h"
 
+#include "app/QTarvolinWidget.h"
+#include "document/EDocumentPrefs.h"
 #include "document/EPageScaler.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPrinter>
 #include <QWidget>
 #include <cmath>
 
@@ -67,6 +70,22 @@ EGraphics::EGraphics(QPaintDevice* device, QPainter* p, int base, double mag, do
         sizeFonts[i] = new QFont(kSizeFontNames[i]);
         sizeFonts[i]->setPointSize(bracketPointSize);
     }
+}
+
+EGraphics::EGraphics(QTarvolinWidget* v, const EDocumentPrefs* prefs, QPainter* p)
+    : EGraphics(static_cast<QWidget*>(v), prefs, p, v)
+{
+}
+
+EGraphics::EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter* p, QTarvolinWidget* v)
+    : EGraphics(device, p, prefs->getBaseFontSize(), prefs->getMagnification(), prefs->getPrintableWidth(),
+                false, v)
+{
+}
+
+EGraphics::EGraphics(QPrinter* printer, const EDocumentPrefs* prefs, QPainter* p)
+    : EGraphics(printer, p, prefs->getBaseFontSize(), 1.0, prefs->getPrintableWidth(), true, nullptr)
+{
 }
 
 EGraphics::~EGraphics()

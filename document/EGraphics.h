@@ -22,6 +22,8 @@ class QTarvolinWidget;
 class EParagraph;
 class EStyleEntry;
 class EPageScaler;
+class EDocumentPrefs;
+class QPrinter;
 
 // Result of measuring a string or a glyph. Ascents are negative.
 struct EFontBox {
@@ -50,6 +52,14 @@ public:
     // printableWidth is in points; magnification is 1.0 when printing.
     EGraphics(QPaintDevice* device, QPainter* painter, int baseFontSize, double magnification,
               double printableWidth, bool printing = false, QTarvolinWidget* view = nullptr);
+    // The view's context: the view's resolution and the document's base
+    // size, magnification and printable width.
+    EGraphics(QTarvolinWidget* view, const EDocumentPrefs* prefs, QPainter* painter);
+    // The same settings measured for another device of the view (an image of
+    // the view's resolution, a picture of a selection).
+    EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter* painter, QTarvolinWidget* view);
+    // The printer's context: its resolution, magnification 1.0, half the pen.
+    EGraphics(QPrinter* printer, const EDocumentPrefs* prefs, QPainter* painter);
     ~EGraphics();
     EGraphics(const EGraphics&) = delete;
     EGraphics& operator=(const EGraphics&) = delete;

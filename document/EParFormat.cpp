@@ -11,6 +11,7 @@
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextLayout.h"
+#include "export/EHTMLStream.h"
 
 #include <algorithm>
 
@@ -469,3 +470,22 @@ QString EEquationFormat::makeReferenceText(const ESectionCode& c, bool bracketed
     return (bracketed ? QStringLiteral("[%1]") : QStringLiteral("(%1)")).arg(c.equation);
 }
 int EEquationFormat::positionNextToLabel(const EParagraph* p) const { return p->getComponentCount(); }
+
+void EParFormat::writeHTMLParagraph(EParagraph* p, EHTMLStream* out) const
+{
+    switch (getKind()) {
+    case kTitle: out->writeTitle(p); break;
+    case kSection: out->writeSection(p); break;
+    case kHeading: out->writeSubsection(p); break;
+    case kText: out->writeParagraph(p); break;
+    case kEnumeration: out->writeEnumeration(p); break;
+    case kDisplayed: out->writeDisplayed(p); break;
+    case kEquation:
+        out->writeNumberedEquation(p, p->getReference() ? p->getReference()->getLabelText() : QString());
+        break;
+    case kCode: out->writePreformatted(p); break;
+    case kItemized: out->writeItemized(p); break;
+    case kSubEnumeration: out->writeSubEnumeration(p); break;
+    case kSubItemized: out->writeSubItemized(p); break;
+    }
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 class EGraphics;
+class EHTMLStream;
 class EParagraph;
 class ERefSource;
 class ESectionCode;
@@ -62,6 +63,8 @@ public:
     virtual const EParFormat* getNextFormat(bool) const { return this; }
     virtual void narrowInsertion(const EParagraph*, QRect& r) const;
     virtual void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth, bool lastLine) const;
+    // Writes the paragraph through the HTML writer's operation for its kind.
+    virtual void writeHTMLParagraph(EParagraph* p, EHTMLStream* out) const;
 
     // Gives the line opened by the marker its ascent and descent, keeping
     // consecutive baselines at least the line spacing apart.

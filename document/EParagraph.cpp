@@ -19,10 +19,13 @@
 #include "document/ETextFlow.h"
 #include "document/ETextLayout.h"
 #include "document/TextStream.h"
+#include "export/EHTMLStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TResolver.h"
+#include "math/EqnSet.h"
 
 #include <algorithm>
 
@@ -427,6 +430,73 @@ void EParagraph::writeToText(TextStream* out)
     for (ETextComp* c : elements)
         c->writeToText(out);
     out->writeParagraphBreak();
+}
+
+void EParagraph::writeToHTML(EHTMLStream* out)
+{
+    format->writeHTMLParagraph(this, out);
+}
+
+void EParagraph::exportToTeX(ETeXStream* out)
+{
+    const EParFormat::ParKind kind = getParKind();
+    // A lone equation set aligns as an equation array, unless it is a
+    // numbered equation that something refers to: the array has no number.
+    if (elements.size() == 1 && elements.front()->variety() == gTagEqnS
+        && (kind == EParFormat::kDisplayed
+            || (kind == EParFormat::kEquation && !(reference && reference->hasDependents())))) {
+        out->startEquationArray();
+        static_cast<EqnSet*>(elements.front())->exportToEqnArray(out);
+        out->endEquationArray();
+        return;
+    }
+    bool indent = false;
+    if (!elements.empty() && elements.front()->isCharacter()) {
+        const ushort first = elements.front()->getCharacter().unicode();
+        indent = first == ' ' || first == '\t';
+    }
+    const bool verbatim = kind == EParFormat::kCode
+        && std::all_of(elements.begin(), elements.end(),
+                       [](ETextComp* c) { return c->isCharacter() && c->getStyle() == EStyleDictionary::kCode; });
+    switch (kind) {
+    case EParFormat::kTitle: out->startTitle(); break;
+    case EParFormat::kSection: out->startSection(reference); break;
+    case EParFormat::kHeading: out->startSubsection(); break;
+    case EParFormat::kEnumeration: out->startEnumerated(reference); break;
+    case EParFormat::kDisplayed: out->startDisplayed(); break;
+    case EParFormat::kEquation: out->startEquation(reference); break;
+    case EParFormat::kItemized: out->startItemized(); break;
+    case EParFormat::kSubEnumeration: out->startSubenumerated(reference); break;
+    case EParFormat::kSubItemized: out->startSubitemized(); break;
+    case EParFormat::kCode:
+        if (verbatim) {
+            out->startVerbatim();
+            break;
+        }
+        out->startParagraph(indent);
+        break;
+    case EParFormat::kText: out->startParagraph(indent); break;
+    }
+    for (ETextComp* c : elements)
+        out->writeComponent(c, false);
+    switch (kind) {
+    case EParFormat::kTitle: out->endTitle(); break;
+    case EParFormat::kSection: out->endSection(reference); break;
+    case EParFormat::kHeading: out->endSubsection(); break;
+    case EParFormat::kEnumeration:
+    case EParFormat::kItemized:
+    case EParFormat::kSubEnumeration:
+    case EParFormat::kSubItemized: out->endItem(); break;
+    case EParFormat::kDisplayed: out->endDisplayed(); break;
+    case EParFormat::kEquation: out->endEquation(reference); break;
+    case EParFormat::kCode:
+        if (verbatim)
+            out->endVerbatim();
+        else
+            out->endParagraph();
+        break;
+    case EParFormat::kText: out->endParagraph(); break;
+    }
 }
 
 void EParagraph::doPostRead()

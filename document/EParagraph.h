@@ -34,6 +34,8 @@ public:
     void readFrom(TInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
+    void writeToHTML(EHTMLStream* out) override;
     void invalidateLayout() override;
 
     // Container and event chain

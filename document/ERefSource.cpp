@@ -7,6 +7,7 @@
 #include "document/EParFormat.h"
 #include "document/EParagraph.h"
 #include "document/EReference.h"
+#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -64,6 +65,18 @@ void ERefSource::writeTo(TOutStream* out)
 void ERefSource::readFrom(TInStream* in)
 {
     text = in->readQString();
+}
+
+void ERefSource::exportToTeX(ETeXStream* out)
+{
+    out->writeString("\\label{");
+    exportLabelText(out);
+    out->writeString("} ");
+}
+
+void ERefSource::exportLabelText(ETeXStream* out)
+{
+    out->writeString(out->labelKey(this));
 }
 
 QString ERefSource::getLabelText() const

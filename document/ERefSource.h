@@ -31,6 +31,11 @@ public:
     EContainer* getParent() const override;
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    // "\label{key} ": the key the stream keeps for this label, built from the
+    // section number and, after the first numbered equation, the equation number.
+    void exportToTeX(ETeXStream* out) override;
+    // The key alone, as references write it.
+    void exportLabelText(ETeXStream* out);
 
     EParagraph* getParagraph() const { return parent; }
     void setParagraph(EParagraph* p) { parent = p; }

@@ -6,6 +6,7 @@
 #include "document/EGraphics.h"
 #include "document/ERefSource.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -94,6 +95,14 @@ void EReference::writeToText(TextStream* out)
 {
     for (QChar c : text)
         out->writeCharacter(c.unicode() > 0xFF ? char(0) : char(c.unicode()));
+}
+
+void EReference::exportToTeX(ETeXStream* out)
+{
+    if (ERefSource* label = getLabel())
+        out->writeReference(label, !label->isLocal());
+    else
+        out->writeQString(text);
 }
 
 ScriptObject* EReference::getScriptForm(ScriptPosition*)

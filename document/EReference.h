@@ -23,6 +23,8 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void writeToText(TextStream* out) override;
+    // "\ref{key}" of the label; without a label the text shown.
+    void exportToTeX(ETeXStream* out) override;
 
     short getStyle() const override { return 0; }
     ETextComp* setStyle(EStyleEntry*) override { return this; }

@@ -8,6 +8,8 @@
 #include "document/ESectionCode.h"
 #include "document/ETextComp.h"
 #include "document/TextStream.h"
+#include "export/EHTMLStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -94,6 +96,20 @@ void ETextFlow::doPostRead()
 {
     for (EDocBlock* b : elements)
         b->doPostRead();
+}
+
+void ETextFlow::exportToTeX(ETeXStream* out)
+{
+    for (EDocBlock* b : elements)
+        b->exportToTeX(out);
+    out->endLists();
+}
+
+void ETextFlow::writeToHTML(EHTMLStream* out)
+{
+    for (EDocBlock* b : elements)
+        b->writeToHTML(out);
+    out->endLists();
 }
 
 void ETextFlow::writeToText(TextStream* out)

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class EHTMLStream;
 class EParFormat;
 class EParagraph;
 class ESectionCode;
@@ -30,6 +31,9 @@ public:
     void readFrom(TInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) override;
+    // Each block's LaTeX or HTML; lists still open at the end are closed.
+    void exportToTeX(ETeXStream* out) override;
+    void writeToHTML(EHTMLStream* out);
     void invalidateLayout() override;
 
     // Container

@@ -1,28 +1,50 @@
-// The LaTeX writer that elements write themselves into. This is the least the
-// math constructs need of it: raw strings and characters, groups with optional
-// braces, the one-shot brace and delimit flags a component list reads, and the
-// equation-array frame. Characters of the document go through writeComponent,
-// which a full character table may refine by overriding it.
+// The LaTeX writer that elements write themselves into: raw strings, the
+// characters of component lists in their styles, groups with optional braces,
+// the one-shot brace and delimit flags a component list reads, and the frames
+// of each paragraph kind (title, sections, running text, list items, displayed
+// and numbered equations, equation arrays, verbatim code). The stream tracks
+// whether it stands in text, math or verbatim material, so that characters get
+// the escapes of the mode they land in and inline math is opened on demand.
 #pragma once
 
 #include <QByteArray>
 #include <QChar>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <string>
 #include <vector>
 
+class ERefSource;
+class ETextComp;
+class QTextStream;
+
 class ETeXStream {
 public:
+    // Collects the text in memory (read it with text()).
     ETeXStream() = default;
-    virtual ~ETeXStream() = default;
+    // Writes into the text stream; pictures that elements export are named
+    // after the base name and saved in the folder.
+    ETeXStream(QTextStream* target, const QString& baseName, const QString& folder);
+    virtual ~ETeXStream();
+    ETeXStream(const ETeXStream&) = delete;
+    ETeXStream& operator=(const ETeXStream&) = delete;
+
+    void writePreamble(bool wantsPageNumbers, long firstPageNumber);
+    // Closes what is still open, ends the document and flushes.
+    void endDocument();
 
     void writeString(std::string const& s) { text_.append(s.data(), int(s.size())); }
     void writeCharacter(char c) { text_.append(c); }
     void writeInt(int n) { text_.append(QByteArray::number(n)); }
+    void writeEndline() { text_.append('\n'); }
     // Each character as a component of the text style.
     void writeQString(QString const& s);
-    // One character of a component list in its style; relation characters
-    // are set between " & " while the delimit mode of the group is on.
+    // One component of a list: a character through the character tables in
+    // its style, or a structure through its own export. With delimit set,
+    // relation characters stand between " & " marks (equation arrays).
+    void writeComponent(ETextComp* c, bool delimit);
+    // One character in a style, as a list would write it without delimiting.
     virtual void writeComponent(QChar c, short style);
 
     void startGroup(bool braces);
@@ -30,27 +52,83 @@ public:
     void setBraceFlag() { braceFlag_ = true; }
     void setDelimitFlag() { delimitFlag_ = true; }
     // Read and clear the one-shot flags.
-    bool takeBraceFlag();
-    bool takeDelimitFlag();
-    void startEquationArray() { writeString("\\begin{eqnarray*} "); }
-    void endEquationArray() { writeString("\\end{eqnarray*} "); }
+    bool getBraceFlag();
+    bool getDelimitFlag();
+
+    // Paragraph frames.
+    void startTitle();
+    void endTitle();
+    void startSection(ERefSource* label);
+    void endSection(ERefSource* label);
+    void startSubsection();
+    void endSubsection();
+    // "\par", and "\noindent" unless the paragraph opens with white space.
+    void startParagraph(bool indent);
+    void endParagraph();
+    void startEnumerated(ERefSource* label);
+    void startSubenumerated(ERefSource* label);
+    void startItemized();
+    void startSubitemized();
+    void endItem();
+    void startDisplayed();
+    void endDisplayed();
+    void startEquation(ERefSource* label);
+    void endEquation(ERefSource* label);
+    void startEquationArray();
+    void endEquationArray();
+    void startVerbatim();
+    void endVerbatim();
+    // Closes the list environments still open; a flow calls it at its end so
+    // that no list runs into a column break or out of a column.
+    void endLists();
+
+    // "\ref{key}" for a label that the export also writes; the text of an
+    // orphan label, which has no paragraph and so no \label to point at.
+    void writeReference(ERefSource* label, bool orphan);
+    // The key under which the label is written and referred to: the section
+    // number and, after the first numbered equation, "." and the equation
+    // number. Labels whose numbers agree (an enumerated item and the equation
+    // before it, two lists of one section) get "-2", "-3"... in the order the
+    // export meets them, so every reference resolves to its own label.
+    std::string labelKey(ERefSource* label);
 
     QByteArray const& text() const { return text_; }
+    const QString& getBaseName() const { return baseName_; }
+    const QString& getFolder() const { return folder_; }
 
-    // The LaTeX of one character, as it stands in math mode; a trailing space
-    // after control words keeps them apart from the next letter.
+    // The LaTeX of one character in math mode and in running text; a
+    // trailing space after control words keeps them apart from the next letter.
     static QByteArray characterForm(QChar c);
+    static QByteArray textCharacterForm(QChar c);
     static bool isRelation(QChar c);
 
 private:
+    enum Mode { kMath, kText, kVerbatim };
+    enum ListKind { kEnumerate, kItemize };
     struct Group {
         short openStyle;
-        bool delimit;
+        Mode mode;
     };
+    Mode currentMode() const;
+    void pushMode(Mode mode) { groups_.push_back(Group{-1, mode}); }
+    void popMode();
+    void switchStyle(short style);
     void closeStyle();
+    void writeCharacterIn(QChar c, short style, bool delimit);
+    void openList(ListKind kind);
+    void closeList();
+    void startItem(int level, ListKind kind);
+    void writeLabel(ERefSource* label);
+    void flush();
 
     QByteArray text_;
     std::vector<Group> groups_;
+    std::vector<ListKind> lists_;
     bool braceFlag_ = false;
     bool delimitFlag_ = false;
+    QHash<const ERefSource*, std::string> keys_;
+    QSet<QByteArray> usedKeys_;
+    QTextStream* target_ = nullptr;
+    QString baseName_;
+    QString folder_;
 };

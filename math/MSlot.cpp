@@ -64,15 +64,7 @@ void exportToTeX(ECompList* list, ETeXStream* out, bool braced)
 {
     if (braced)
         out->setBraceFlag();
-    bool braces = out->takeBraceFlag();
-    out->startGroup(braces);
-    for (ETextComp* c : list->getElements()) {
-        if (c->isCharacter())
-            out->writeComponent(c->getCharacter(), c->getStyle());
-        else
-            c->exportToTeX(out);
-    }
-    out->endGroup(braces);
+    list->exportToTeX(out);
 }
 
 void LayoutStamp::record(EGraphics* g, int extraValue)

@@ -29,7 +29,7 @@ bool allowsVerticalFormat(EStructComp const* construct);
 void writeParenthesized(ECompList* list, TextStream* out);
 void writeText(ECompList* list, TextStream* out);
 
-// The slot's LaTeX: a group of its components, braced when asked for.
+// The slot's LaTeX: the list's own export, braced when asked for.
 void exportToTeX(ECompList* list, ETeXStream* out, bool braced);
 
 // What a construct's last layout was computed for. A construct whose slots

@@ -4,8 +4,11 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 
 void MissingMarker::writeToText(TextStream* out) { out->writeString("missing"); }
+
+void MissingMarker::exportToTeX(ETeXStream* out) { out->writeString("\\bowtie "); }
 
 void MissingMarker::computeLayout(EGraphics* g)
 {

@@ -15,6 +15,7 @@ public:
     void writeTo(TOutStream*) override {}
     void readFrom(TInStream*) override {}
     void writeToText(TextStream* out) override;
+    void exportToTeX(ETeXStream* out) override;
 
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
