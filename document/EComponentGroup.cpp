@@ -7,6 +7,9 @@
 #include "document/ECompList.h"
 #include "document/TextStream.h"
 #include "framework/TEditorFactory.h"
+#include "mathmodel/ScriptAbsoluteValueObject.h"
+#include "mathmodel/ScriptGroupObject.h"
+#include "parsers/PMathParser.h"
 
 #include <algorithm>
 
@@ -151,4 +154,12 @@ void AbsoluteValueGroup::draw(EGraphics* g)
     content->draw(g);
     g->movePen(QPoint(basepoint.x() + w * 3 / 2 + content->getWidth(), top));
     g->drawLine(0, height);
+}
+
+ScriptObject* EComponentGroup::getScriptForm(ScriptPosition* position)
+{
+    ScriptNode* inner = PMathParser(content, false).doParse();
+    if (variety() == gTagAbsV)
+        return new ScriptAbsoluteValueObject(position, inner);
+    return new ScriptGroupObject(position, inner);
 }

@@ -33,7 +33,10 @@ public:
     ECompList* above(ECompList* list) override { return list ? nullptr : content; }
     ECompList* below(ECompList* list) override { return list ? nullptr : content; }
     // The content's tree; it arrives with the document-math parser.
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    // The content parsed by the math parser (nested, not top level), wrapped
+    // in a group node, or an absolute-value node for the bars; a content that
+    // does not parse gives its error symbol, wrapped the same way.
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;

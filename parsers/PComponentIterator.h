@@ -22,6 +22,9 @@ public:
     PComponentIterator() : container_(nullptr), index_(0) {}
     PComponentIterator(ETextContainer* container, int index) : container_(container), index_(index) {}
 
+    // The position after the last component of the container.
+    static PComponentIterator endOf(ETextContainer* container);
+
     ETextContainer* getContainer() const { return container_; }
     int getIndex() const { return index_; }
 
@@ -30,6 +33,11 @@ public:
         return container_ == other.container_ && index_ == other.index_;
     }
     bool operator!=(const PComponentIterator& other) const { return !(*this == other); }
+    // An order for keyed lookups; positions of one container order by index.
+    bool operator<(const PComponentIterator& other) const
+    {
+        return container_ != other.container_ ? container_ < other.container_ : index_ < other.index_;
+    }
 
     // The component at the index; null at the end or outside the container.
     ETextComp* getComponent() const;

@@ -61,16 +61,21 @@ struct list_object_parser : qi::primitive_parser<list_object_parser<ElementRule,
     Maker maker;
 };
 
-template <class Object, class ElementRule>
-list_object_parser<ElementRule, make_list_object<Object>> list_object(const ElementRule& rule)
+// The step as a terminal of the expression language, so that it can take a
+// semantic action like any other parser.
+template <class Maker, class ElementRule>
+typename boost::proto::terminal<list_object_parser<ElementRule, Maker>>::type
+list_object_with(const ElementRule& rule, Maker maker)
 {
-    return list_object_parser<ElementRule, make_list_object<Object>>(rule, make_list_object<Object>());
+    typename boost::proto::terminal<list_object_parser<ElementRule, Maker>>::type term = {
+        list_object_parser<ElementRule, Maker>(rule, maker)};
+    return term;
 }
 
-template <class Maker, class ElementRule>
-list_object_parser<ElementRule, Maker> list_object_with(const ElementRule& rule, Maker maker)
+template <class Object, class ElementRule>
+auto list_object(const ElementRule& rule)
 {
-    return list_object_parser<ElementRule, Maker>(rule, maker);
+    return list_object_with(rule, make_list_object<Object>());
 }
 
 } // namespace kx_parse

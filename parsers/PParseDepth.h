@@ -1,26 +1,56 @@
 // Bounds how deeply the grammars may nest (parentheses, brackets, slots of
 // constructs inside constructs), so that a pathological input ends in a syntax
 // error instead of exhausting the stack. The guard is a parser component that
-// counts its own nesting around the rule it wraps.
+// counts its own nesting around the rule it wraps. It also remembers what the
+// wrapped rule read at each position: ordered alternatives that share a
+// bracketed prefix ("sqrt[" and a call of sqrt) would otherwise read the
+// bracket's inside once per alternative and level, which grows exponentially
+// with the nesting of a text that fails.
 #pragma once
 
 #include <boost/spirit/include/qi.hpp>
 
-#include <string>
+#include <cstddef>
+#include <map>
+#include <utility>
+
+class ScriptNode;
 
 namespace kx_parse {
 
 namespace qi = boost::spirit::qi;
 
-// How far one parse has nested, and where it first refused to go deeper.
-// Iterator is the grammar's own iterator type.
+// How far parsing has nested, and where this parse first refused to go
+// deeper. The counter may be shared by parses nested inside each other (a
+// construct's slots are parsed while the enclosing parse runs), so it is held
+// by pointer. Iterator is the grammar's own iterator type.
+// Besides the count, the guard watches the stack itself: frames are several
+// times larger in instrumented builds, and a count that is safe in one build
+// is not in another. stackBase is the address of a local of the outermost
+// parse; a guard refuses once the stack has grown stackBudget bytes below it.
 template <class Iterator>
 struct depth_state {
-    explicit depth_state(int limit) : limit(limit) {}
+    depth_state(int limit, int* counter, const char* stackBase)
+        : limit(limit), depth(counter), stackBase(stackBase)
+    {
+    }
     int limit;
-    int depth = 0;
+    int* depth;
+    const char* stackBase;
+    static const std::ptrdiff_t stackBudget = 3 * 1024 * 1024;
     bool exceeded = false;
     Iterator refusedAt{};
+
+    // What a guarded rule (told apart by its address) read at a position:
+    // whether it matched, where it stopped and the node it made. The guarded
+    // rules are deterministic and their nodes are never changed by the rules
+    // that use them, so a node can be handed out again.
+    struct memo {
+        bool matched;
+        Iterator end;
+        ScriptNode* node;
+    };
+    std::map<std::pair<const void*, Iterator>, memo> memos;
 };
 
 // Parses the wrapped rule one level deeper; fails without touching the input
@@ -37,7 +67,21 @@ struct depth_guard_parser : qi::primitive_parser<depth_guard_parser<Rule, Iterat
     template <class It, class Context, class Skipper, class Attribute>
     bool parse(It& first, const It& last, Context& context, const Skipper& skipper, Attribute& attr) const
     {
-        if (state->depth >= state->limit) {
+        // Once the limit has been hit the parse is lost; every guard then
+        // fails at once so that the retries of the levels above cost nothing.
+        if (state->exceeded)
+            return false;
+        auto key = std::make_pair(static_cast<const void*>(rule), first);
+        auto known = state->memos.find(key);
+        if (known != state->memos.end()) {
+            if (!known->second.matched)
+                return false;
+            first = known->second.end;
+            boost::spirit::traits::assign_to(known->second.node, attr);
+            return true;
+        }
+        char probe = 0;
+        if (*state->depth >= state->limit || state->stackBase - &probe > state->stackBudget) {
             if (!state->exceeded) {
                 state->exceeded = true;
                 It at = first;
@@ -46,9 +90,18 @@ struct depth_guard_parser : qi::primitive_parser<depth_guard_parser<Rule, Iterat
             }
             return false;
         }
-        ++state->depth;
-        bool ok = rule->parse(first, last, context, skipper, attr);
-        --state->depth;
+        ++*state->depth;
+        ScriptNode* node = nullptr;
+        It start = first;
+        bool ok = rule->parse(first, last, context, skipper, node);
+        --*state->depth;
+        if (state->exceeded)
+            return false;
+        if (!ok)
+            first = start;
+        state->memos[key] = {ok, first, node};
+        if (ok)
+            boost::spirit::traits::assign_to(node, attr);
         return ok;
     }
 
@@ -62,10 +115,20 @@ struct depth_guard_parser : qi::primitive_parser<depth_guard_parser<Rule, Iterat
     depth_state<Iterator>* state;
 };
 
-template <class Rule, class Iterator>
-depth_guard_parser<Rule, Iterator> depth_guard(const Rule& rule, depth_state<Iterator>& state)
+// Parser objects take semantic actions only as terminals of the expression
+// language; this wraps one.
+template <class Parser>
+typename boost::proto::terminal<Parser>::type as_term(const Parser& parser)
 {
-    return depth_guard_parser<Rule, Iterator>(rule, state);
+    typename boost::proto::terminal<Parser>::type term = {parser};
+    return term;
+}
+
+template <class Rule, class Iterator>
+typename boost::proto::terminal<depth_guard_parser<Rule, Iterator>>::type depth_guard(const Rule& rule,
+                                                                                      depth_state<Iterator>& state)
+{
+    return as_term(depth_guard_parser<Rule, Iterator>(rule, state));
 }
 
 } // namespace kx_parse

@@ -1,0 +1,43 @@
+// The rule set of the one-line expression notation: sums written with '+'
+// and '-', products by juxtaposition, fractions with '/', one power per
+// operand, '!', calls with square brackets, "exp[" and "sqrt[", parentheses,
+// numbers, identifiers, "true", "false", "pi" and one comparison at the top.
+#pragma once
+
+#include <boost/spirit/include/qi.hpp>
+
+#include <string>
+#include <vector>
+
+#include "parsers/PParseDepth.h"
+
+class ScriptNode;
+
+namespace kx_parse {
+typedef std::string::const_iterator line_iterator;
+typedef boost::spirit::ascii::space_type line_skipper;
+} // namespace kx_parse
+
+class PLineGrammar
+    : public boost::spirit::qi::grammar<kx_parse::line_iterator, ScriptNode*(), kx_parse::line_skipper> {
+public:
+    typedef kx_parse::line_iterator Iterator;
+    typedef kx_parse::line_skipper Skipper;
+    template <class Signature>
+    using Rule = boost::spirit::qi::rule<Iterator, Signature, Skipper>;
+    template <class Signature, class Locals>
+    using LocalRule = boost::spirit::qi::rule<Iterator, Signature, Locals, Skipper>;
+
+    // stackBase: the address of a local of the caller (see depth_state).
+    explicit PLineGrammar(const char* stackBase);
+
+    int nesting = 0;
+    kx_parse::depth_state<Iterator> depth;
+
+private:
+    Rule<ScriptNode*()> comparison, sum, signedTerm, product, quotient, power, postfix, primary, number,
+        symbol;
+    Rule<std::vector<ScriptNode*>()> terms, factors;
+    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*, std::vector<ScriptNode*>>> call;
+    Rule<std::string()> numberText, identifier;
+};

@@ -1,0 +1,37 @@
+// Runs the one-line grammar over a whole text and turns anything short of a
+// complete reading into the error symbol with the offset of the first byte
+// that was not read.
+#include "parsers/PLineParser.h"
+
+
+#include "mathmodel/ScriptSymbolObject.h"
+#include "parsers/PLineGrammar.h"
+
+namespace qi = boost::spirit::qi;
+
+PLineParser::PLineParser(const std::string& text) : text_(text), errorOffset_(-1) {}
+
+ScriptNode* PLineParser::doParse()
+{
+    errorOffset_ = -1;
+    char stackBase = 0;
+    PLineGrammar grammar(&stackBase);
+    std::string::const_iterator begin = text_.begin();
+    std::string::const_iterator first = begin;
+    std::string::const_iterator last = text_.end();
+    ScriptNode* tree = nullptr;
+    bool ok = qi::phrase_parse(first, last, grammar, boost::spirit::ascii::space, tree);
+    if (ok && first == last && !grammar.depth.exceeded)
+        return tree;
+
+    if (grammar.depth.exceeded) {
+        errorOffset_ = static_cast<int>(grammar.depth.refusedAt - begin);
+    } else {
+        // A failed parse gives back everything; report the first byte that is
+        // no space, as the reading stopped there.
+        while (first != last && (*first == ' ' || (*first >= '\t' && *first <= '\r')))
+            ++first;
+        errorOffset_ = static_cast<int>(first - begin);
+    }
+    return new ScriptSymbolObject(std::string("Error"));
+}

@@ -1,0 +1,149 @@
+// The primitive parser components of the document-math grammar. They read the
+// components of a text container through PComponentIterator: characters by
+// their full 16-bit code and their class in the named-character dictionary,
+// structures by their lexeme code and expression tree. Each skips white space
+// first, then matches at the iterator, and hands the grammar a fresh node of
+// the expression model (or a position).
+#pragma once
+
+#include <boost/spirit/include/qi.hpp>
+
+#include "parsers/PComponentIterator.h"
+#include "parsers/PMathLexemeCode.h"
+
+class ScriptNode;
+class ScriptPosition;
+
+namespace funcNames {
+extern const char* const sinName;
+extern const char* const cosName;
+extern const char* const tanName;
+extern const char* const secName;
+extern const char* const cscName;
+extern const char* const cotName;
+extern const char* const arcsinName;
+extern const char* const arccosName;
+extern const char* const arctanName;
+extern const char* const expName;
+extern const char* const lnName;
+extern const char* const sqrtName;
+} // namespace funcNames
+
+namespace kx_parse {
+
+namespace qi = boost::spirit::qi;
+
+// The readers behind the primitives. Each starts at a component that is no
+// white space; on a match it advances the iterator and returns true, otherwise
+// it leaves the iterator where it was.
+bool readCharacter(PComponentIterator& it, const PComponentIterator& end, unsigned short code,
+                   ScriptPosition*& position);
+bool readName(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& node);
+bool readFunctionName(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& node);
+bool readNumber(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& node);
+bool readComparison(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& node);
+bool readObject(PComponentIterator& it, const PComponentIterator& end, PMathLexemeCode code,
+                ScriptNode*& node);
+
+inline bool isMathSpace(char value)
+{
+    return value == ' ' || (value >= '\t' && value <= '\r');
+}
+
+// The white-space skipper: one component whose 8-bit value is a space, a tab
+// or a line or page break.
+struct pmath_space_parser : qi::primitive_parser<pmath_space_parser> {
+    template <class Context, class Iterator>
+    struct attribute {
+        typedef boost::spirit::unused_type type;
+    };
+    template <class Iterator, class Context, class Skipper, class Attribute>
+    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper&, Attribute&) const
+    {
+        if (first == last || !isMathSpace(*first))
+            return false;
+        ++first;
+        return true;
+    }
+    template <class Context>
+    boost::spirit::info what(Context&) const
+    {
+        return boost::spirit::info("pmath_space");
+    }
+};
+
+// Shared frame of the primitives: skip, refuse at the end, read, hand over.
+template <class Derived, class Result>
+struct pmath_primitive : qi::primitive_parser<Derived> {
+    template <class Context, class Iterator>
+    struct attribute {
+        typedef Result type;
+    };
+    template <class Iterator, class Context, class Skipper, class Attribute>
+    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper& skipper, Attribute& attr) const
+    {
+        Iterator save = first;
+        qi::skip_over(first, last, skipper);
+        Result result = Result();
+        if (first == last || !static_cast<const Derived*>(this)->read(first, last, result)) {
+            first = save;
+            return false;
+        }
+        boost::spirit::traits::assign_to(result, attr);
+        return true;
+    }
+    template <class Context>
+    boost::spirit::info what(Context&) const
+    {
+        return boost::spirit::info("pmath_primitive");
+    }
+};
+
+template <class Char>
+struct pmath_char_parser : pmath_primitive<pmath_char_parser<Char>, ScriptPosition*> {
+    explicit pmath_char_parser(Char code) : code(static_cast<unsigned short>(code)) {}
+    bool read(PComponentIterator& it, const PComponentIterator& end, ScriptPosition*& p) const
+    {
+        return readCharacter(it, end, code, p);
+    }
+    unsigned short code;
+};
+
+struct pmath_name_parser : pmath_primitive<pmath_name_parser, ScriptNode*> {
+    bool read(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& n) const
+    {
+        return readName(it, end, n);
+    }
+};
+
+struct pmath_function_name_parser : pmath_primitive<pmath_function_name_parser, ScriptNode*> {
+    bool read(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& n) const
+    {
+        return readFunctionName(it, end, n);
+    }
+};
+
+struct pmath_number_parser : pmath_primitive<pmath_number_parser, ScriptNode*> {
+    bool read(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& n) const
+    {
+        return readNumber(it, end, n);
+    }
+};
+
+struct pmath_comparison_parser : pmath_primitive<pmath_comparison_parser, ScriptNode*> {
+    bool read(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& n) const
+    {
+        return readComparison(it, end, n);
+    }
+};
+
+struct pmath_object_parser : pmath_primitive<pmath_object_parser, ScriptNode*> {
+    explicit pmath_object_parser(PMathLexemeCode code) : code(code) {}
+    bool read(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& n) const
+    {
+        return readObject(it, end, code, n);
+    }
+    PMathLexemeCode code;
+};
+
+} // namespace kx_parse

@@ -1,0 +1,387 @@
+// The document-math parser over component lists of characters and stand-in
+// constructs: the trees, the document spans of their nodes, the error symbol
+// at the first component that could not be read, the shared error list, the
+// parse cache and the depth limit.
+#include "parsers/PMathParser.h"
+
+#include "document/EComponentGroup.h"
+#include "document/EInlineModel.h"
+#include "mathmodel/ScriptNode.h"
+#include "mathmodel/ScriptObject.h"
+#include "mathmodel/ScriptPosition.h"
+#include "mathmodel/ScriptAtom.h"
+#include "mathmodel/ScriptCompositeObject.h"
+#include "mathmodel/ScriptLimitParametersObject.h"
+#include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptSymbolObject.h"
+#include "tests/parsers/StandInConstructs.h"
+#include "tests/parsers/TreeForm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class PMathParserTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EInlineModel::startUp(); }
+
+    // Parses the list at top level; the list is kept until the test ends.
+    ScriptNode* parse(ECompList* list)
+    {
+        lists.emplace_back(list);
+        return PMathParser(list, true).doParse();
+    }
+
+    static std::string span(ScriptNode* node)
+    {
+        ScriptObject* object = dynamic_cast<ScriptObject*>(node);
+        if (!object || !object->getPosition())
+            return "none";
+        ScriptPosition* p = object->getPosition();
+        return std::to_string(p->getStart().getIndex()) + "-" + std::to_string(p->getEnd().getIndex());
+    }
+
+    ScriptEnable nodes;
+    std::vector<std::unique_ptr<ECompList>> lists;
+};
+
+struct TextCase {
+    const char* text;
+    const char* tree;
+};
+
+const TextCase textCases[] = {
+    {"x", "x"},
+    {" \tx ", "x"},
+    {"2x", "times[#2, x]"},
+    {"x2", "x2"},
+    {"ab", "ab"},
+    {"a b", "times[a, b]"},
+    {"αβ", "times[kxAlpha, kxBeta]"},
+    {"αx", "times[kxAlpha, x]"},
+    {"x_1", "x_1"},
+    {"x + 1", "plus[x, #1]"},
+    {"a - b", "plus[a, negation[b]]"},
+    {"a - b + c - d", "plus[a, negation[b], c, negation[d]]"},
+    {"-x", "negation[x]"},
+    {"- - x", "negation[negation[x]]"},
+    {"-2x", "negation[times[#2, x]]"},
+    {"a/b/c", "fraction[fraction[a, b], c]"},
+    {"a b/c", "times[a, fraction[b, c]]"},
+    {"n!", "factorial[n]"},
+    {"x^2", "power[x, #2]"},
+    {"3.14", "#3.14"},
+    {".5", "#.5"},
+    {"sin x", "function[sin, x]"},
+    {"sinx", "sinx"},
+    {"sin2", "function[sin, #2]"},
+    {"sin x y", "times[function[sin, x], y]"},
+    {"sin 2x", "times[function[sin, #2], x]"},
+    {"sin(x)", "function[sin, group[x]]"},
+    {"sin x + cos y", "plus[function[sin, x], function[cos, y]]"},
+    {"f(x)", "times[f, group[x]]"},
+    {"f[x, y]", "function[f, x, y]"},
+    {"f[a][b]", "function[f, a, b]"},
+    {"f[x + 1] g[y]", "times[function[f, plus[x, #1]], function[g, y]]"},
+    {"x = 1", "compare=[x, #1]"},
+    // A typed U+2264 or U+2265 carries the same operator name as the rule
+    // files and the engine writers use.
+    {"x ≤ 1", "compare<=[x, #1]"},
+    {"x ≥ 1", "compare>=[x, #1]"},
+    {"x < y + 1", "compare<[x, plus[y, #1]]"},
+    {"x or y or z", "or[x, y, z]"},
+    {"x = 1 or x = 2", "or[compare=[x, #1], compare=[x, #2]]"},
+    {"xor y", "times[xor, y]"},
+    {"x ory", "times[x, ory]"},
+    {"(a + b)c", "times[group[plus[a, b]], c]"},
+    {"((x))", "group[group[x]]"},
+    {"2πr", "times[#2, kxPi, r]"},
+    {"∞", "kxInfinity"},
+};
+
+} // namespace
+
+TEST_F(PMathParserTest, TypedMathBecomesTrees)
+{
+    for (const TextCase& c : textCases) {
+        SCOPED_TRACE(c.text);
+        ScriptNode* tree = parse(math({c.text}));
+        EXPECT_TRUE(PMathParser::errors_.empty());
+        EXPECT_EQ(treeForm(tree), c.tree);
+    }
+}
+
+TEST_F(PMathParserTest, ConstructsTakeTheirPlaceInTheTree)
+{
+    using K = StandIn::Kind;
+    const struct {
+        const char* name;
+        ECompList* list;
+        const char* tree;
+    } cases[] = {
+        {"operand fraction", math({"2", fraction(math({"a"}), math({"b + 1"}))}),
+         "times[#2, fraction[a, plus[b, #1]]]"},
+        {"nested fractions", math({fraction(math({fraction(math({"1"}), math({"x"}))}), math({"y"}))}),
+         "fraction[fraction[#1, x], y]"},
+        {"exponent on a name", math({"x", exponent(math({"2"})), "+ 1"}), "plus[power[x, #2], #1]"},
+        {"exponent on a group", math({"(a + b)", exponent(math({"n"}))}), "power[group[plus[a, b]], n]"},
+        {"exponent on a function name", math({"sin", exponent(math({"2"})), " x"}),
+         "power[function[sin, x], #2]"},
+        {"prime on a call", math({"f", make(K::Prime), "[x]"}), "function[prime[f, #1], x]"},
+        {"prime on a name", math({"y", make(K::Prime)}), "prime[y, #1]"},
+        {"subscript", math({"x", make(K::Subscript, {math({"i"})})}), "subscript[x, i]"},
+        {"subscript pair", math({"a", make(K::Subscript, {math({"i, j"})}), "+ 1"}), "plus[subscript[a, i, j], #1]"},
+        {"limit takes the product after it",
+         math({make(K::Limit, {math({"x → 0"})}), "f x + 1"}),
+         "plus[limit[times[f, x], limit_params[x, #0]], #1]"},
+        {"one-sided limit",
+         math({make(K::Limit, {math({"x → 0", exponent(math({"+"}))})}), "g"}),
+         "limit[g, limit_params[x, #0]]"},
+        {"summation takes a negated term", math({make(K::Summation, {math({"1"}), math({"n"})}), "-k"}),
+         "summation[negation[k], k, #1, n]"},
+        {"derivative operator", math({make(K::Derivative, {math({"x"})}), "f x + 1"}),
+         "plus[derivative[times[f, x], x, #1], #1]"},
+        {"dot product of matrices", math({make(K::Matrix, {math({"a"})}), make(K::Matrix, {math({"b"})})}),
+         "dot[matrix[list[a]], matrix[list[b]]]"},
+        {"matrix power", math({make(K::Matrix, {math({"a"})}), exponent(math({"2"}))}),
+         "power[matrix[list[a]], #2]"},
+        {"operand in a call", math({"f[", make(K::Operand), "]"}), "function[f, box]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptNode* tree = parse(c.list);
+        EXPECT_TRUE(PMathParser::errors_.empty());
+        EXPECT_EQ(treeForm(tree), c.tree);
+    }
+}
+
+TEST_F(PMathParserTest, NodesSpanTheComponentsTheyCameFrom)
+{
+    const struct {
+        const char* text;
+        const char* spans; // the root's span, then its arguments' spans
+    } cases[] = {
+        {"x + 1", "0-5 0-1 4-5"},
+        {"a - b", "0-5 0-1 2-5"},
+        {"sin x", "0-5 0-3 4-5"},
+        {"f[x, y]", "0-7 0-1 2-3 5-6"},
+        {"(a + b)c", "0-8 0-7 7-8"},
+        {"x = 1", "0-5 0-1 4-5"},
+        {"x or y", "0-6 0-1 5-6"},
+        {"a/b", "0-3 0-1 2-3"},
+        // The factorial covers its '!', so that selecting "n!" finds it.
+        {"n!", "0-2 0-1"},
+        {"x^2", "0-3 0-1 2-3"},
+        {"  x", "2-3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptNode* tree = parse(math({c.text}));
+        std::string spans = span(tree);
+        if (ScriptCompositeObject* composite = dynamic_cast<ScriptCompositeObject*>(tree))
+            for (ScriptNode* arg : composite->getArgs()->elements())
+                spans += " " + span(arg);
+        EXPECT_EQ(spans, c.spans);
+    }
+}
+
+TEST_F(PMathParserTest, ASelectedRangeFindsItsSubExpression)
+{
+    ScriptObject* tree = dynamic_cast<ScriptObject*>(parse(math({"a + b c - d"})));
+    ASSERT_TRUE(tree);
+    ScriptObject* product = tree->childContainingRange(4, 7);
+    ASSERT_TRUE(product);
+    EXPECT_EQ(treeForm(product), "times[b, c]");
+}
+
+TEST_F(PMathParserTest, ErrorsStandAtTheFirstComponentNotRead)
+{
+    using K = StandIn::Kind;
+    const struct {
+        const char* name;
+        ECompList* list;
+        int at;
+    } cases[] = {
+        {"empty", math({}), 0},
+        {"leading plus", math({"+x"}), 0},
+        {"closing parenthesis", math({")"}), 0},
+        {"spaces only", math({"   "}), 3},
+        {"placeholder", math({make(K::Placeholder)}), 0},
+        {"big product", math({"2", make(K::BigProduct), "k"}), 1},
+        // Trailing components that no rule reads are an error, not dropped.
+        {"unmatched parenthesis", math({"x + 1 )"}), 6},
+        {"function argument then slash", math({"sin x/2"}), 5},
+        {"two-character less-or-equal", math({"a <= b"}), 2},
+        {"chained comparison", math({"a = b = c"}), 6},
+        {"second power", math({"x^2^3"}), 3},
+        {"dangling or", math({"x or"}), 2},
+        {"dangling plus", math({"x +"}), 2},
+        {"unknown character", math({"x × y"}), 2},
+        {"open group", math({"(x"}), 0},
+        {"approach exponent as suffix", math({"x", exponent(math({"+"}))}), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptNode* tree = parse(c.list);
+        ASSERT_EQ(PMathParser::errors_.size(), 1u);
+        EXPECT_EQ(PMathParser::errors_.front(), tree);
+        EXPECT_EQ(treeForm(tree), "Error");
+        ScriptPosition* p = static_cast<ScriptObject*>(tree)->getPosition();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->getStart().getContainer(), c.list);
+        EXPECT_EQ(p->getStart().getIndex(), c.at);
+        EXPECT_EQ(p->getEnd().getIndex(), c.list->getCount());
+    }
+}
+
+TEST_F(PMathParserTest, ANestedErrorIsReportedInItsSlot)
+{
+    ECompList* numerator = math({});
+    ECompList* exponentSlot = math({"2 +"});
+    ScriptNode* tree = parse(math({"x + ", fraction(numerator, math({"1"})), "y", exponent(exponentSlot)}));
+    ASSERT_FALSE(PMathParser::errors_.empty());
+    EXPECT_EQ(PMathParser::errors_.front(), tree);
+    ScriptPosition* p = static_cast<ScriptObject*>(tree)->getPosition();
+    EXPECT_EQ(p->getStart().getContainer(), numerator);
+    EXPECT_EQ(p->getStart().getIndex(), 0);
+
+    parse(math({"y", exponent(exponentSlot = math({"2 +"}))}));
+    ASSERT_EQ(PMathParser::errors_.size(), 1u);
+    p = static_cast<ScriptObject*>(PMathParser::errors_.front())->getPosition();
+    EXPECT_EQ(p->getStart().getContainer(), exponentSlot);
+    EXPECT_EQ(p->getStart().getIndex(), 2);
+}
+
+TEST_F(PMathParserTest, SubscriptAndLimitSlotsHaveTheirOwnStart)
+{
+    std::unique_ptr<ECompList> pair(math({"i, j"}));
+    EXPECT_EQ(treeForm(PMathSubscriptParser(pair.get(), true).doParse()), "pair[i, j]");
+    std::unique_ptr<ECompList> single(math({"i"}));
+    EXPECT_EQ(treeForm(PMathSubscriptParser(single.get(), true).doParse()), "i");
+
+    const struct {
+        ECompList* list;
+        const char* tree;
+        const char* direction;
+    } limits[] = {
+        {math({"x → 0"}), "limit_params[x, #0]", "undefined"},
+        {math({"x → 0", exponent(math({"+"}))}), "limit_params[x, #0]", "above"},
+        {math({"x → 0", exponent(math({"-"}))}), "limit_params[x, #0]", "below"},
+        {math({"x → a + 1"}), "limit_params[x, plus[a, #1]]", "undefined"},
+    };
+    for (const auto& l : limits) {
+        lists.emplace_back(l.list);
+        ScriptNode* tree = PMathLimitParser(l.list, true).doParse();
+        EXPECT_TRUE(PMathParser::errors_.empty());
+        EXPECT_EQ(treeForm(tree), l.tree);
+        auto* parameters = dynamic_cast<ScriptLimitParametersObject*>(tree);
+        ASSERT_TRUE(parameters);
+        EXPECT_EQ(treeForm(parameters->getDirection()), l.direction);
+    }
+    std::unique_ptr<ECompList> noArrow(math({"x = 0"}));
+    PMathLimitParser(noArrow.get(), true).doParse();
+    EXPECT_EQ(PMathParser::errors_.size(), 1u);
+}
+
+TEST_F(PMathParserTest, TopLevelParsesKeepOnlyTheirResult)
+{
+    ScriptNode* tree = parse(math({"x + 1"}));
+    EXPECT_TRUE(tree->isKept());
+    EXPECT_TRUE(PMathParser::errors_.empty());
+
+    // A nested parse that succeeds leaves the list as it was.
+    parse(math({"+"}));
+    ASSERT_EQ(PMathParser::errors_.size(), 1u);
+    std::unique_ptr<ECompList> slot(math({"y"}));
+    PMathParser(slot.get(), false).doParse();
+    EXPECT_EQ(PMathParser::errors_.size(), 1u);
+}
+
+TEST_F(PMathParserTest, OperandConstructsAreBuiltOncePerParse)
+{
+    StandIn* operand = fraction(math({"a"}), math({"b"}));
+    // The fraction is met by several alternatives (a product, a fraction, a
+    // call) but its tree comes from the parse cache after the first.
+    parse(math({"2", operand, " + 1"}));
+    EXPECT_EQ(operand->parses, 1);
+}
+
+namespace {
+
+ECompList* nestedParentheses(int depth)
+{
+    std::string open(size_t(depth), '('), close(size_t(depth), ')');
+    return math({(open + "x" + close).c_str()});
+}
+
+ECompList* nestedFractions(int depth)
+{
+    ECompList* list = math({"x"});
+    for (int i = 0; i < depth; ++i)
+        list = math({fraction(list, math({"2"}))});
+    return list;
+}
+
+ECompList* alternating(int depth)
+{
+    ECompList* list = math({"x"});
+    for (int i = 0; i < depth; ++i)
+        list = i % 2 ? math({"(", fraction(list, math({"2"})), ")"}) : math({"(1 + ", fraction(list, math({"y"})), ")"});
+    return list;
+}
+
+ECompList* unclosedCalls(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "f[";
+    return math({(text + "x").c_str()});
+}
+
+} // namespace
+
+TEST_F(PMathParserTest, DeepNestingParsesOrFailsWithoutCrashing)
+{
+    const struct {
+        const char* name;
+        ECompList* list;
+        bool ok;
+    } cases[] = {
+        {"200 parentheses", nestedParentheses(200), true},
+        {"200 fractions", nestedFractions(200), true},
+        {"200 alternating", alternating(200), true},
+        {"5000 parentheses", nestedParentheses(5000), false},
+        {"1000 fractions", nestedFractions(1000), false},
+        {"5000 minus signs", math({(std::string(5000, '-') + "x").c_str()}), false},
+        {"200 unclosed calls", unclosedCalls(200), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptNode* tree = parse(c.list);
+        EXPECT_EQ(PMathParser::errors_.empty(), c.ok);
+        EXPECT_EQ(treeForm(tree) == "Error", !c.ok);
+    }
+}
+
+TEST_F(PMathParserTest, ComponentGroupsParseTheirContent)
+{
+    ScriptNode* tree = parse(math({"2", new ParenthesisGroup(math({"a + b"})), "c"}));
+    EXPECT_TRUE(PMathParser::errors_.empty());
+    EXPECT_EQ(treeForm(tree), "times[#2, group[plus[a, b]], c]");
+
+    tree = parse(math({new AbsoluteValueGroup(math({"x - 1"})), "/2"}));
+    EXPECT_EQ(treeForm(tree), "fraction[abs[plus[x, negation[#1]]], #2]");
+
+    tree = parse(math({new BraceGroup(math({"x"})), exponent(math({"2"}))}));
+    EXPECT_EQ(treeForm(tree), "power[group[x], #2]");
+
+    ECompList* content = math({"x +"});
+    tree = parse(math({"y", new ParenthesisGroup(content)}));
+    ASSERT_EQ(PMathParser::errors_.size(), 1u);
+    ScriptPosition* p = static_cast<ScriptObject*>(tree)->getPosition();
+    EXPECT_EQ(p->getStart().getContainer(), content);
+    EXPECT_EQ(p->getStart().getIndex(), 2);
+}
