@@ -19,6 +19,7 @@ public:
     void exportToTeX(ETeXStream* out) override;
     ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
     MGrid* cloneHolder() const override { return new EqnSet(); }
+    bool hasColumnCarets() const override { return false; }
 
     void draw(EGraphics* g) override;
     int frameLeftWidth(EGraphics* g) override;
@@ -47,6 +48,7 @@ public:
     void exportToTeX(ETeXStream* out) override;
     ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
     MGrid* cloneHolder() const override { return new SplitFunction(); }
+    bool hasColumnCarets() const override { return false; }
 
     void draw(EGraphics* g) override;
     int frameLeftWidth(EGraphics* g) override;
