@@ -17,7 +17,7 @@ public:
     TTypeDescriptor variety() const override { return gTagEqnS; }
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new EqnSet(); }
     bool hasColumnCarets() const override { return false; }
 
@@ -46,7 +46,7 @@ public:
     TTypeDescriptor variety() const override { return gTagSplF; }
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new SplitFunction(); }
     bool hasColumnCarets() const override { return false; }
 

@@ -1,6 +1,9 @@
 // Partial-derivative layout: the deltas stand on one baseline, half a spacing
 // apart, centred under the bar. The total order follows the deltas' powers.
 #include "math/PartialDerivative.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptPartialDerivativeObject.h"
 
 #include "document/EEditorSelection.h"
 #include "document/ETextContainer.h"
@@ -389,4 +392,20 @@ boost::shared_ptr<EEditorSelection> PartialDerivative::expandToDerivativeRange(i
     if (k > anchor)
         return boost::make_shared<EDerivativeRange>(this, anchor, k);
     return boost::make_shared<EDerivativeInsertion>(this, anchor);
+}
+
+// One variable and power pair per delta; the argument, when there is one,
+// comes first. Either form is an operand of its own.
+ScriptObject* PartialDerivative::getScriptForm(ScriptPosition* position)
+{
+    std::vector<ScriptNode*> pairs;
+    for (PartialDelta* d : deltas) {
+        ScriptNode* variableTree = MScriptForms::parse(d->getVariable());
+        ScriptNode* powerTree =
+            d->getPower()->getCount() > 0 ? MScriptForms::parse(d->getPower()) : MScriptForms::unitPower(d->getPower());
+        pairs.push_back(new ScriptList(std::vector<ScriptNode*>{variableTree, powerTree}));
+    }
+    if (argument->getCount() == 0)
+        return new ScriptPartialDerivativeObject(position, pairs);
+    return new ScriptPartialDerivativeObject(position, MScriptForms::parse(argument), pairs);
 }

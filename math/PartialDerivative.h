@@ -26,6 +26,7 @@ public:
     void readFrom(TInStream* in) override;
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     ECompList* getComponentList(int i) const override;
     int getComponentListCount() const override { return 2 * int(deltas.size()) + 1; }

@@ -18,7 +18,7 @@ public:
     QByteArray HTMLForm() const override;
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new Table(); }
 
     void computeLayout(EGraphics* g) override;
