@@ -186,6 +186,7 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
     auto number = as_term(kx_parse::pmath_number_parser());
     auto comparison = as_term(kx_parse::pmath_comparison_parser());
     auto arrow = as_term(kx_parse::pmath_char_parser<unsigned short>(0x2192));
+    auto callAhead = as_term(kx_parse::pmath_call_ahead_parser());
     auto nestedSum = kx_parse::depth_guard(sum, depth);
     auto nestedProduct = kx_parse::depth_guard(product, depth);
     auto nestedSignedTerm = kx_parse::depth_guard(signedTerm, depth);
@@ -243,10 +244,10 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
     call = (functionName[_a = _1] >> Object(PExponentLexeme)[_val = attachExpression_(_1, _a)]
             >> postfixTerm[attachArgument_(_a, _1)])
         | (functionName[_a = _1] >> postfixTerm[_val = attachArgument_(_a, _1)])
-        | (name[_a = functionOfName_(_1)] >> Object(PPrimeLexeme)[attachPrime_(_a, _1)] >> lit('[')
+        | (callAhead >> name[_a = functionOfName_(_1)] >> Object(PPrimeLexeme)[attachPrime_(_a, _1)] >> lit('[')
            >> nestedSum[push_back(_b, _1)] >> *(lit(',') >> nestedSum[push_back(_b, _1)])
            >> Char(']')[_val = attachBracketArguments_(_a, _b, _1)])
-        | (name[_a = functionOfName_(_1)]
+        | (callAhead >> name[_a = functionOfName_(_1)]
            >> +(lit('[')[clear(_b)] >> nestedSum[push_back(_b, _1)] >> *(lit(',') >> nestedSum[push_back(_b, _1)])
                 >> Char(']')[attachBracketArguments_(_a, _b, _1)]))
               [_val = _a];

@@ -55,7 +55,7 @@ struct factor_parser : qi::primitive_parser<factor_parser<TermRule, CallRule>> {
         for (;;) {
             Iterator it = first;
             qi::skip_over(it, last, skipper);
-            if (it == last || *it != '/')
+            if (it == last || valueAt(it) != '/')
                 break;
             ++it;
             ScriptNode* denominator = nullptr;

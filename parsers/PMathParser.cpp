@@ -28,7 +28,10 @@ PMathParser::PMathParser(ETextContainer* container, bool topLevel) : container_(
 ScriptNode* PMathParser::doParse()
 {
     ScriptNode* result = parseContainer(container_, topLevel_, Expression);
-    if (topLevel_) {
+    // Only the outermost parse may sweep: a parse running inside another (a
+    // construct that parses a slot while the paragraph is being parsed) would
+    // delete the nodes the enclosing parse is still building.
+    if (topLevel_ && nesting_ == 0) {
         result->validate();
         ScriptNode::cleanUp();
         // The sweep has deleted every other error symbol; keep none dangling.
@@ -52,11 +55,10 @@ ScriptNode* PMathParser::parseContainer(ETextContainer* container, bool topLevel
     ScriptNode* result = nullptr;
 
     char stackProbe = 0;
-    bool outermost = nesting_ == 0;
-    if (outermost)
+    if (nesting_ == 0)
         stackBase_ = &stackProbe;
     if (nesting_ >= maxDepth_
-        || stackBase_ - &stackProbe > kx_parse::depth_state<PComponentIterator>::stackBudget) {
+        || kx_parse::stackUsed(stackBase_) > kx_parse::depth_state<PComponentIterator>::stackBudget) {
         result = recordError(begin, end);
     } else {
         ++nesting_;
@@ -74,7 +76,7 @@ ScriptNode* PMathParser::parseContainer(ETextContainer* container, bool topLevel
             result = recordError(grammar->depth.refusedAt, end);
         } else if (!ok) {
             first = begin;
-            while (first != end && kx_parse::isMathSpace(*first))
+            while (first != end && kx_parse::isMathSpace(kx_parse::valueAt(first)))
                 ++first;
             result = recordError(first, end);
         } else if (first != end) {

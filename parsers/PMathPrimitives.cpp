@@ -48,7 +48,7 @@ const char* const* functionNames()
 // The 16-bit code of a character component, or -1 for a structure or the end.
 int characterAt(const PComponentIterator& it)
 {
-    ETextComp* comp = it.getComponent();
+    ETextComp* comp = componentAt(it);
     if (!comp || !comp->isCharacter())
         return -1;
     return comp->getCharacter().unicode();
@@ -174,7 +174,7 @@ bool readObject(PComponentIterator& it, const PComponentIterator& end, PMathLexe
 {
     if (it == end)
         return false;
-    ETextComp* comp = it.getComponent();
+    ETextComp* comp = componentAt(it);
     if (!comp || comp->isCharacter())
         return false;
     EStructComp* structure = static_cast<EStructComp*>(comp);
@@ -213,4 +213,30 @@ bool readObject(PComponentIterator& it, const PComponentIterator& end, PMathLexe
     return true;
 }
 
+bool callAhead(const PComponentIterator& it, const PComponentIterator& end)
+{
+    PComponentIterator at = it;
+    int c = characterAt(at);
+    if (c < 0)
+        return false;
+    UnicodeDictionary* dictionary = UnicodeDictionary::getInstance();
+    UnicodeDictionary::CharClass cls = dictionary->getClass(c);
+    if (cls == UnicodeDictionary::NamedSymbol) {
+        ++at;
+    } else if (cls == UnicodeDictionary::Letter) {
+        readRun(at, end, [](int k) { return k == UnicodeDictionary::Letter || k == UnicodeDictionary::Digit; });
+    } else {
+        return false;
+    }
+    while (at != end && isMathSpace(valueAt(at)))
+        ++at;
+    if (at == end)
+        return false;
+    ETextComp* comp = componentAt(at);
+    if (comp->isCharacter())
+        return comp->getCharacter().unicode() == '[';
+    return static_cast<EStructComp*>(comp)->getLexemeCode() == PPrimeLexeme;
+}
+
 } // namespace kx_parse
+

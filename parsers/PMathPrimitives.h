@@ -8,6 +8,8 @@
 
 #include <boost/spirit/include/qi.hpp>
 
+#include "document/ETextComp.h"
+#include "document/ETextContainer.h"
 #include "parsers/PComponentIterator.h"
 #include "parsers/PMathLexemeCode.h"
 
@@ -44,10 +46,37 @@ bool readNumber(PComponentIterator& it, const PComponentIterator& end, ScriptNod
 bool readComparison(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& node);
 bool readObject(PComponentIterator& it, const PComponentIterator& end, PMathLexemeCode code,
                 ScriptNode*& node);
+// Whether a bracketed or primed call starts here: a name, then (after white
+// space) '[' or a prime marker. Reads without advancing and makes no node.
+bool callAhead(const PComponentIterator& it, const PComponentIterator& end);
 
 inline bool isMathSpace(char value)
 {
     return value == ' ' || (value >= '\t' && value <= '\r');
+}
+
+// The component under the iterator and its 8-bit value, as the iterator gives
+// them, inlined for the grammar: every primitive tried reads them again.
+inline ETextComp* componentAt(const PComponentIterator& it)
+{
+    return it.getContainer() ? it.getContainer()->getComponent(it.getIndex()) : nullptr;
+}
+
+inline char valueAt(const PComponentIterator& it)
+{
+    ETextComp* comp = componentAt(it);
+    if (!comp)
+        return '@';
+    if (!comp->isCharacter())
+        return 0;
+    unsigned short code = comp->getCharacter().unicode();
+    return code <= 255 ? static_cast<char>(code) : 0;
+}
+
+template <class Iterator>
+inline char valueAt(const Iterator& it)
+{
+    return *it;
 }
 
 // The white-space skipper: one component whose 8-bit value is a space, a tab
@@ -60,7 +89,7 @@ struct pmath_space_parser : qi::primitive_parser<pmath_space_parser> {
     template <class Iterator, class Context, class Skipper, class Attribute>
     bool parse(Iterator& first, const Iterator& last, Context&, const Skipper&, Attribute&) const
     {
-        if (first == last || !isMathSpace(*first))
+        if (first == last || !isMathSpace(valueAt(first)))
             return false;
         ++first;
         return true;
@@ -134,6 +163,15 @@ struct pmath_comparison_parser : pmath_primitive<pmath_comparison_parser, Script
     bool read(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& n) const
     {
         return readComparison(it, end, n);
+    }
+};
+
+// Zero-width test before the call alternatives that begin with a name, so that
+// a plain name costs no discarded nodes there.
+struct pmath_call_ahead_parser : pmath_primitive<pmath_call_ahead_parser, boost::spirit::unused_type> {
+    bool read(PComponentIterator& it, const PComponentIterator& end, boost::spirit::unused_type&) const
+    {
+        return callAhead(it, end);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <boost/spirit/include/qi.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -53,6 +54,15 @@ struct depth_state {
     std::map<std::pair<const void*, Iterator>, memo> memos;
 };
 
+// Bytes of stack used below base (the stack grows downward on every platform
+// the program runs on).
+inline std::ptrdiff_t stackUsed(const char* base)
+{
+    char probe = 0;
+    return static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(base)
+                                       - reinterpret_cast<std::uintptr_t>(&probe));
+}
+
 // Parses the wrapped rule one level deeper; fails without touching the input
 // (and marks the state) once the limit is reached.
 template <class Rule, class Iterator>
@@ -80,8 +90,7 @@ struct depth_guard_parser : qi::primitive_parser<depth_guard_parser<Rule, Iterat
             boost::spirit::traits::assign_to(known->second.node, attr);
             return true;
         }
-        char probe = 0;
-        if (*state->depth >= state->limit || state->stackBase - &probe > state->stackBudget) {
+        if (*state->depth >= state->limit || stackUsed(state->stackBase) > state->stackBudget) {
             if (!state->exceeded) {
                 state->exceeded = true;
                 It at = first;

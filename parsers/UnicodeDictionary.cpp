@@ -21,6 +21,8 @@ void UnicodeDictionary::shutDown()
 
 UnicodeDictionary::UnicodeDictionary()
 {
+    for (CharClass& cls : asciiClasses_)
+        cls = Unknown;
     char one[2] = {0, 0};
     for (char c = 'A'; c <= 'Z'; ++c) {
         one[0] = c;
@@ -65,6 +67,8 @@ void UnicodeDictionary::addEntry(unsigned short c, const char* name, CharClass c
 {
     names_[c] = name;
     classes_[c] = cls;
+    if (c < 128)
+        asciiClasses_[c] = cls;
     characters_[name] = c;
 }
 
@@ -87,6 +91,8 @@ std::string UnicodeDictionary::translateCharacter(unsigned short c) const
 
 UnicodeDictionary::CharClass UnicodeDictionary::getClass(unsigned short c) const
 {
+    if (c < 128)
+        return asciiClasses_[c];
     auto it = classes_.find(c);
     return it == classes_.end() ? Unknown : it->second;
 }

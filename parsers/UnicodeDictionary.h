@@ -37,6 +37,9 @@ private:
     std::map<unsigned short, std::string> names_;
     std::map<unsigned short, CharClass> classes_;
     std::map<std::string, unsigned short> characters_;
+    // The classes of the codes below 128 again, for the parser's hot path: it
+    // asks for the class of every character it reads.
+    CharClass asciiClasses_[128];
 
     static UnicodeDictionary* instance_;
 };

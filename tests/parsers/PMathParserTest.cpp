@@ -300,6 +300,17 @@ TEST_F(PMathParserTest, TopLevelParsesKeepOnlyTheirResult)
     EXPECT_EQ(PMathParser::errors_.size(), 1u);
 }
 
+TEST_F(PMathParserTest, OnlyTheOutermostParseSweepsTheArena)
+{
+    // A slot parsed as a top-level parse inside a running parse must not
+    // delete the nodes the enclosing parse has built so far.
+    StandIn* fraction = make(StandIn::TopLevelFraction, {math({"a"}), math({"b c"})});
+    ScriptNode* tree = parse(math({"x y + ", fraction, " + z"}));
+    EXPECT_GT(fraction->nodesAfter, fraction->nodesBefore);
+    EXPECT_TRUE(PMathParser::errors_.empty());
+    EXPECT_EQ(treeForm(tree), "plus[times[x, y], fraction[a, times[b, c]], z]");
+}
+
 TEST_F(PMathParserTest, OperandConstructsAreBuiltOncePerParse)
 {
     StandIn* operand = fraction(math({"a"}), math({"b"}));

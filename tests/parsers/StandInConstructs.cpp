@@ -69,6 +69,13 @@ ScriptObject* StandIn::getScriptForm(ScriptPosition* position)
     switch (kind_) {
     case Fraction:
         return new ScriptFractionObject(position, parseSlot(slots_[0]), parseSlot(slots_[1]));
+    case TopLevelFraction: {
+        nodesBefore = ScriptNode::nodeCount();
+        ScriptNode* numerator = PMathParser(slots_[0], true).doParse();
+        ScriptNode* denominator = PMathParser(slots_[1], true).doParse();
+        nodesAfter = ScriptNode::nodeCount();
+        return new ScriptFractionObject(position, numerator, denominator);
+    }
     case Exponent:
         return new ScriptExponentObject(position, parseSlot(slots_[0]));
     case Subscript: {
@@ -103,16 +110,16 @@ ScriptObject* StandIn::getScriptForm(ScriptPosition* position)
     }
 }
 
-ECompList* math(std::initializer_list<Piece> pieces)
+ECompList* math(std::initializer_list<MathItem> items)
 {
     ECompList* list = new ECompList;
     EStyleEntry* style = gStyles->getMathStyle();
-    for (const Piece& piece : pieces) {
-        if (piece.component) {
-            list->insertComponent(list->getCount(), piece.component);
+    for (const MathItem& item : items) {
+        if (item.component) {
+            list->insertComponent(list->getCount(), item.component);
             continue;
         }
-        for (QChar c : piece.text)
+        for (QChar c : item.text)
             list->insertComponent(list->getCount(), style->getComponent(c));
     }
     return list;

@@ -8,6 +8,7 @@
 #include "document/EStructComp.h"
 
 #include <QString>
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -24,7 +25,8 @@ public:
         Matrix,         // one row of cells
         Placeholder,    // matched by no rule
         BigProduct,     // matched by no rule
-        Operand         // an operand whose tree is the symbol "box"
+        Operand,        // an operand whose tree is the symbol "box"
+        TopLevelFraction // a fraction that parses its slots as top-level parses
     };
 
     StandIn(Kind kind, std::initializer_list<ECompList*> lists);
@@ -44,22 +46,25 @@ public:
 
     // How often a tree was built for this component.
     int parses = 0;
+    // The size of the node arena around the slot parses of TopLevelFraction.
+    std::size_t nodesBefore = 0;
+    std::size_t nodesAfter = 0;
 
 private:
     Kind kind_;
     std::vector<ECompList*> slots_;
 };
 
-// One piece of typed math: a run of characters or one structure.
-struct Piece {
-    Piece(const char* text) : text(QString::fromUtf8(text)) {}
-    Piece(ETextComp* component) : component(component) {}
+// One item of typed math: a run of characters or one structure.
+struct MathItem {
+    MathItem(const char* text) : text(QString::fromUtf8(text)) {}
+    MathItem(ETextComp* component) : component(component) {}
     QString text;
     ETextComp* component = nullptr;
 };
 
-// A new list of the pieces in order (the caller owns it).
-ECompList* math(std::initializer_list<Piece> pieces);
+// A new list of the items in order (the caller owns it).
+ECompList* math(std::initializer_list<MathItem> items);
 StandIn* fraction(ECompList* numerator, ECompList* denominator);
 StandIn* exponent(ECompList* slot);
 StandIn* make(StandIn::Kind kind, std::initializer_list<ECompList*> lists = {});
