@@ -36,7 +36,7 @@ TTarvolinCommand* ECompListInsertion::reactToKey(int key, const QString& text, b
 {
     if (TTarvolinCommand* c = EEditorSelection::reactToKey(key, text, shift, control))
         return c;
-    if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter)
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter)
         if (EStructComp* owner = getOwner())
             if (TTarvolinCommand* c = owner->reactToInternalKey(self(), key, shift, control))
                 return c;

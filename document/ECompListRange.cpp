@@ -17,7 +17,7 @@ TTarvolinCommand* ECompListRange::reactToKey(int key, const QString& text, bool 
 {
     if (TTarvolinCommand* c = EEditorSelection::reactToKey(key, text, shift, control))
         return c;
-    if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter)
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter)
         if (auto* owner = dynamic_cast<EStructComp*>(getList()->getParent()))
             if (TTarvolinCommand* c = owner->reactToInternalKey(self(), key, shift, control))
                 return c;

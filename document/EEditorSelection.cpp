@@ -20,57 +20,10 @@
 #include "framework/TClipData.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
-#include "math/Exponent.h"
-#include "math/Fraction.h"
-#include "math/Integral.h"
-#include "math/BoundedSymbol.h"
-#include "math/Limit.h"
-#include "math/PrimeMarker.h"
-#include "math/SquareRoot.h"
-#include "math/Subscript.h"
+#include "math/MElementCommands.h"
 
 #include <QPainter>
 
-namespace {
-
-// The constructs that exist so far; an id without one stays disabled.
-ETextComp* makeElement(int id)
-{
-    switch (id) {
-    case CommandId::Fraction: return new Fraction;
-    case CommandId::Exponent: return new Exponent;
-    case CommandId::Subscript: return new Subscript;
-    case CommandId::Radical: return new SquareRoot;
-    case CommandId::Prime: return new PrimeMarker(QChar(0x2032));
-    case CommandId::DoublePrime: return new PrimeMarker(QChar(0x2033));
-    case CommandId::Integral: return new Integral;
-    case CommandId::Summation: return new Summation;
-    case CommandId::Limit: return new Limit;
-    case CommandId::Group: return new ParenthesisGroup;
-    case CommandId::AbsoluteValue: return new AbsoluteValueGroup;
-    default: return nullptr;
-    }
-}
-
-bool canMakeElement(int id)
-{
-    switch (id) {
-    case CommandId::Fraction:
-    case CommandId::Exponent:
-    case CommandId::Subscript:
-    case CommandId::Radical:
-    case CommandId::Prime:
-    case CommandId::DoublePrime:
-    case CommandId::Integral:
-    case CommandId::Summation:
-    case CommandId::Limit:
-    case CommandId::Group:
-    case CommandId::AbsoluteValue: return true;
-    default: return false;
-    }
-}
-
-} // namespace
 
 TTarvolinCommand* EEditorSelection::reactToKey(int key, const QString&, bool shift, bool control)
 {
@@ -88,7 +41,7 @@ TTarvolinCommand* EEditorSelection::reactToKey(int key, const QString&, bool shi
 bool EEditorSelection::respondsToCommand(int id)
 {
     if (id >= CommandId::Fraction && id <= CommandId::Query)
-        return reducesToTextInsertion() && canMakeElement(id);
+        return reducesToTextInsertion() && MElementCommands::makesConstruct(id);
     if (id >= CommandId::StylePlain && id <= CommandId::StyleTypewriter)
         return true;
     if (id >= CommandId::FormatTitle && id <= CommandId::FormatSourceCode)
@@ -121,7 +74,11 @@ TTarvolinCommand* EEditorSelection::reactToCommand(int id)
     if (id >= CommandId::Fraction && id <= CommandId::Query) {
         if (!reducesToTextInsertion())
             return new ABeep;
-        ETextComp* element = makeElement(id);
+        if (!MElementCommands::makesConstruct(id))
+            return nullptr;
+        // The creation dialogs (matrix, table, accent...) run here; a
+        // cancelled one makes nothing and so posts nothing.
+        ETextComp* element = MElementCommands::makeConstruct(id, view_, textForm());
         return element ? new AEInsertElement(element, self()) : nullptr;
     }
     if (id >= CommandId::StylePlain && id <= CommandId::StyleTypewriter)

@@ -2,6 +2,10 @@
 // construct's own level, the bounds three levels below it, each bound s away
 // from the symbol's ink.
 #include "math/BoundedSymbol.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptCompositeObject.h"
+#include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptSummationObject.h"
 
 #include "document/TextStream.h"
 #include "export/ETeXStream.h"
@@ -171,3 +175,21 @@ void Product::writeTeXName(ETeXStream* out) const
 {
     out->writeString("\\prod");
 }
+
+// The lower bound reads as index = start: the index and the start are the
+// two sides of that equation. Anything else has no summation meaning.
+ScriptObject* Summation::getScriptForm(ScriptPosition* position)
+{
+    ScriptNode* lowerTree = MScriptForms::parse(getComponentList(0));
+    ScriptNode* upperTree = MScriptForms::parse(getComponentList(1));
+    auto* equation = dynamic_cast<ScriptCompositeObject*>(lowerTree);
+    const std::vector<ScriptNode*> sides =
+        equation && equation->getArgs() ? equation->getArgs()->elements() : std::vector<ScriptNode*>();
+    if (sides.size() < 2)
+        return MScriptForms::unknown(position);
+    return new ScriptSummationObject(position, sides[0], sides[1], upperTree);
+}
+
+// A product has no calculable meaning here; its lexeme code keeps it out of
+// every parse.
+ScriptObject* Product::getScriptForm(ScriptPosition* position) { return MScriptForms::unknown(position); }

@@ -58,7 +58,7 @@ public:
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagSumm; }
     int getLexemeCode() const override { return 6; }
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     QChar getSymbol() const override { return QChar(0x2211); }
     char const* getTextFormOfSymbol() const override { return gTextFormOfSymbol; }
     void writeTeXName(ETeXStream* out) const override;
@@ -75,7 +75,7 @@ public:
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagProd; }
     int getLexemeCode() const override { return 7; }
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     QChar getSymbol() const override { return QChar(0x03A0); }
     char const* getTextFormOfSymbol() const override { return gTextFormOfSymbol; }
     void writeTeXName(ETeXStream* out) const override;

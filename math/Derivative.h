@@ -14,7 +14,6 @@ public:
 
     bool wantsToGrab() const override { return true; }
     boost::shared_ptr<EEditorSelection> getPreferredInsertion() override;
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
 
     virtual int getDerivCount() const = 0;
     virtual Delta* getDelta(int i) const = 0;

@@ -1,6 +1,7 @@
 // The placeholder's message is a component list the caret never enters; it is
 // not reported as a slot, so size levels do not reach it either.
 #include "math/ECalculationPlaceholder.h"
+#include "math/MScriptForms.h"
 
 #include "app/QTarvolinWidget.h"
 #include "document/ECompList.h"
@@ -131,4 +132,9 @@ void ECalculationPlaceholder::setBasepoint(QPoint const& p)
 void ECalculationPlaceholder::draw(EGraphics* g)
 {
     messageList->draw(g);
+}
+
+ScriptObject* ECalculationPlaceholder::getScriptForm(ScriptPosition* position)
+{
+    return MScriptForms::unknown(position);
 }

@@ -57,7 +57,7 @@ public:
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
     int getLexemeCode() const override { return 0; }
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     void setDownSize(short) override {}
     void invalidateLayout() override;
 

@@ -2,6 +2,9 @@
 // list bodies. A payload that declares no delta is refused when read.
 #include "math/EDerivClipData.h"
 
+#include "document/EDocClipData.h"
+#include "document/EParagraph.h"
+#include "document/ETextClipData.h"
 #include "document/TextStream.h"
 #include "framework/TClipping.h"
 #include "framework/TIOException.h"
@@ -20,11 +23,27 @@ bool EDerivClipData::canConvertTo(TTypeDescriptor const& tag) const
 {
     if (tag == gTagDeri)
         return true;
-    // The text and document payloads that would carry the rebuilt
-    // construct into running text are not part of this build yet; offering
-    // them would hand the paste an empty conversion.
-    (void)tag;
+    // Outside a derivative the deltas become a whole partial derivative,
+    // which needs at least one of them.
+    if (tag == gTagText || tag == gTagDocu)
+        return !deltas.empty();
     return false;
+}
+
+TClipData* EDerivClipData::convertTo(TTypeDescriptor const& tag)
+{
+    if (tag == gTagDeri)
+        return this;
+    if (!canConvertTo(tag))
+        return nullptr;
+    PartialDerivative* derivative = convertToDerivative();
+    if (!derivative)
+        return nullptr;
+    if (tag == gTagText)
+        return new ETextClipData(std::vector<ETextComp*>{derivative}, EParFormat::kDisplayed);
+    auto* paragraph = new EParagraph(EParFormat::kDisplayed);
+    paragraph->appendComponent(derivative);
+    return new EDocClipData(std::vector<EDocBlock*>{paragraph});
 }
 
 TClipData* EDerivClipData::clone(TResolver* resolver)

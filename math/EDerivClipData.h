@@ -17,7 +17,10 @@ public:
     ~EDerivClipData() override;
 
     TTypeDescriptor getType() const override { return gTagDeri; }
+    // "Deri" always; "Text" and "Docu" (a new partial derivative in a
+    // displayed equation) while it holds a delta.
     bool canConvertTo(TTypeDescriptor const& tag) const override;
+    TClipData* convertTo(TTypeDescriptor const& tag) override;
     TClipData* clone(TResolver* resolver) override;
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;

@@ -5,6 +5,9 @@
 #include "math/EGridClipData.h"
 
 #include "document/ECompList.h"
+#include "document/EDocClipData.h"
+#include "document/EParagraph.h"
+#include "document/ETextClipData.h"
 #include "document/TextStream.h"
 #include "framework/TClipping.h"
 #include "framework/TExtendedClipDescriptor.h"
@@ -37,11 +40,28 @@ bool EGridClipData::canConvertTo(TTypeDescriptor const& tag) const
 {
     if (tag == gTagGrid)
         return true;
-    // The text and document payloads that would carry the rebuilt
-    // construct into running text are not part of this build yet; offering
-    // them would hand the paste an empty conversion.
-    (void)tag;
+    // Outside a grid the cells travel as a new grid of their kind; kinds
+    // that cannot be rebuilt that way are not offered there at all, so that
+    // no paste ever receives an empty or missing component.
+    if (tag == gTagText || tag == gTagDocu)
+        return canBeRebuiltAsGrid();
     return false;
+}
+
+TClipData* EGridClipData::convertTo(TTypeDescriptor const& tag)
+{
+    if (tag == gTagGrid)
+        return this;
+    if (!canConvertTo(tag))
+        return nullptr;
+    MGrid* grid = convertToGrid();
+    if (!grid)
+        return nullptr;
+    if (tag == gTagText)
+        return new ETextClipData(std::vector<ETextComp*>{grid}, EParFormat::kDisplayed);
+    auto* paragraph = new EParagraph(EParFormat::kDisplayed);
+    paragraph->appendComponent(grid);
+    return new EDocClipData(std::vector<EDocBlock*>{paragraph});
 }
 
 void EGridClipData::getExtendedInfo(TTypeDescriptor const& tag, TExtendedClipDescriptor& info) const

@@ -18,8 +18,10 @@ public:
     ~EGridClipData() override;
 
     TTypeDescriptor getType() const override { return gTagGrid; }
-    // Only "Grid": see convertToGrid for what running text will get.
+    // "Grid" always; "Text" and "Docu" (a new matrix or table in a displayed
+    // equation) only for the kinds convertToGrid can rebuild.
     bool canConvertTo(TTypeDescriptor const& tag) const override;
+    TClipData* convertTo(TTypeDescriptor const& tag) override;
     void getExtendedInfo(TTypeDescriptor const& tag, TExtendedClipDescriptor& info) const override;
     TClipData* clone(TResolver* resolver) override;
     void writeTo(TOutStream* out) override;

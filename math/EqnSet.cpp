@@ -2,6 +2,10 @@
 // which run after the body's ascent and descent are known; both braces of an
 // equation set are drawn at the size the left one was measured with.
 #include "math/EqnSet.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptEqnSetObject.h"
+#include "mathmodel/ScriptListObject.h"
+#include "mathmodel/ScriptPiecewiseObject.h"
 
 #include "document/ECompList.h"
 #include "document/TextStream.h"
@@ -180,4 +184,26 @@ SplitFunction* SplitFunction::doCreationDialog(QWidget* parent)
     if (dialog.exec() != QDialog::Accepted || !dialog.countsAreValid())
         return nullptr;
     return new SplitFunction(dialog.rows());
+}
+
+// The equations of column 0, from the top.
+ScriptObject* EqnSet::getScriptForm(ScriptPosition* position)
+{
+    std::vector<ScriptNode*> equations;
+    for (int r = 0; r < getRowCount(); ++r)
+        equations.push_back(MScriptForms::cell(getList(0, r)));
+    return new ScriptEqnSetObject(position, equations);
+}
+
+// One value and condition pair per row.
+ScriptObject* SplitFunction::getScriptForm(ScriptPosition* position)
+{
+    std::vector<ScriptNode*> cases;
+    const bool hasConditions = getColumnCount() > 1;
+    for (int r = 0; r < getRowCount(); ++r) {
+        ScriptNode* value = MScriptForms::cell(getList(0, r));
+        ScriptNode* condition = hasConditions ? MScriptForms::cell(getList(1, r)) : MScriptForms::unknown(position);
+        cases.push_back(new ScriptListObject(std::vector<ScriptNode*>{value, condition}));
+    }
+    return new ScriptPiecewiseObject(position, cases);
 }

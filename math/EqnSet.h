@@ -17,8 +17,9 @@ public:
     TTypeDescriptor variety() const override { return gTagEqnS; }
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new EqnSet(); }
+    bool hasColumnCarets() const override { return false; }
 
     void draw(EGraphics* g) override;
     int frameLeftWidth(EGraphics* g) override;
@@ -45,8 +46,9 @@ public:
     TTypeDescriptor variety() const override { return gTagSplF; }
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new SplitFunction(); }
+    bool hasColumnCarets() const override { return false; }
 
     void draw(EGraphics* g) override;
     int frameLeftWidth(EGraphics* g) override;

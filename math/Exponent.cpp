@@ -2,6 +2,8 @@
 // height of a character of the base's size, whichever is higher), lowered by a
 // quarter of the exponent's own ascent.
 #include "math/Exponent.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptExponentObject.h"
 
 #include "document/ECharacterComp.h"
 #include "document/EGraphics.h"
@@ -100,4 +102,10 @@ void Exponent::setBasepoint(QPoint const& p)
 void Exponent::draw(EGraphics* g)
 {
     slot->draw(g);
+}
+
+// The base is attached by the grammar.
+ScriptObject* Exponent::getScriptForm(ScriptPosition* position)
+{
+    return new ScriptExponentObject(position, MScriptForms::parse(getSlot()));
 }

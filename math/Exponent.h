@@ -21,6 +21,7 @@ public:
     void setDownSize(short level) override;
     bool wantsToGrab() const override { return true; }
     int getLexemeCode() const override;
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     void computeLayout(EGraphics* g) override { computeLayoutWithPredecessor(g, nullptr); }
     void computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous) override;

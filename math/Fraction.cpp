@@ -2,6 +2,8 @@
 // above the math axis and the denominator's top 2s - s/2 below it, the bar
 // leaving s/2 free at either end; the linear form keeps one baseline.
 #include "math/Fraction.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptFractionObject.h"
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
@@ -200,4 +202,11 @@ void Fraction::draw(EGraphics* g)
         g->drawText(QStringLiteral("/"));
         denominator->draw(g);
     }
+}
+
+ScriptObject* Fraction::getScriptForm(ScriptPosition* position)
+{
+    ScriptNode* numerator = MScriptForms::parse(getComponentList(0));
+    ScriptNode* denominator = MScriptForms::parse(getComponentList(1));
+    return new ScriptFractionObject(position, numerator, denominator);
 }

@@ -33,7 +33,7 @@ public:
     ECompList* below(ECompList* list) override;
     bool wantsToGrab() const override { return true; }
 
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     void computeLayout(EGraphics* g) override;
     void setBasepoint(QPoint const& p) override;

@@ -2,6 +2,8 @@
 // limit starting further left under the slant of the sign (the overhang);
 // limits that would collide are pushed apart.
 #include "math/Integral.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptIntegralObject.h"
 
 #include "document/TextStream.h"
 #include "export/ETeXStream.h"
@@ -235,4 +237,16 @@ void Integral::draw(EGraphics* g)
         g->drawText(QStringLiteral("d"));
     }
     variable->draw(g);
+}
+
+// An upper limit makes the integral definite, whatever the lower one holds.
+ScriptObject* Integral::getScriptForm(ScriptPosition* position)
+{
+    ScriptNode* integrandTree = MScriptForms::parse(integrand);
+    ScriptNode* variableTree = MScriptForms::parse(variable);
+    if (upper->getCount() == 0)
+        return new ScriptIntegralObject(position, integrandTree, variableTree);
+    ScriptNode* upperTree = MScriptForms::parse(upper);
+    ScriptNode* lowerTree = MScriptForms::parse(lower);
+    return new ScriptIntegralObject(position, integrandTree, variableTree, lowerTree, upperTree);
 }

@@ -1,6 +1,10 @@
 // Limit layout: the approach's top lies s under the name's bottom, both
 // centred in the wider of the two.
 #include "math/Limit.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptLimitObject.h"
+#include "mathmodel/ScriptLimitParametersObject.h"
+#include "parsers/PMathParser.h"
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
@@ -119,4 +123,16 @@ void Limit::draw(EGraphics* g)
 {
     name->draw(g);
     approach->draw(g);
+}
+
+// An approach that does not read as name, arrow, value is answered with the
+// parser's error symbol itself, so the paragraph reports the error.
+ScriptObject* Limit::getScriptForm(ScriptPosition* position)
+{
+    ScriptNode* approach = PMathLimitParser(getComponentList(0), false).doParse();
+    if (auto* parameters = dynamic_cast<ScriptLimitParametersObject*>(approach))
+        return new ScriptLimitObject(position, parameters);
+    if (auto* other = dynamic_cast<ScriptObject*>(approach))
+        return other;
+    return MScriptForms::unknown(position);
 }

@@ -29,7 +29,7 @@ public:
     ECompList* below(ECompList* list) override { return list ? nullptr : approach; }
     void setDownSize(short level) override;
     int getLexemeCode() const override { return 4; }
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     void computeLayout(EGraphics* g) override;
     void setBasepoint(QPoint const& p) override;

@@ -8,9 +8,17 @@
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "document/ASelectionAction.h"
+#include "document/ETextContainer.h"
+#include "framework/ABeep.h"
+#include "framework/SelectionTracker.h"
+#include "math/ASNextColumn.h"
+#include "math/EGridInsertion.h"
 #include "math/MSlot.h"
 
 #include <algorithm>
+#include <boost/make_shared.hpp>
+#include <cstdlib>
 
 // ---- Column ----
 
@@ -510,4 +518,130 @@ void MGrid::appendColumn(Column* column)
     columns.push_back(column);
     rowCount = std::max(rowCount, column->getCellCount());
     cellCount = getColumnCount() * rowCount;
+}
+
+// ---- hit-testing, drags and cell keys ----
+
+int MGrid::columnRightEdge(int c) const
+{
+    int edge = basepoint.x() + gap / 2 + leftWidth;
+    for (int k = 0; k < c && k < getColumnCount(); ++k)
+        edge += columns[size_t(k)]->width + gap + extraSpacing;
+    return edge + (c < getColumnCount() ? columns[size_t(c)]->width : 0);
+}
+
+int MGrid::rowBottom(int r, bool wholeGap) const
+{
+    const int B = gap + extraSpacing;
+    int bottom = basepoint.y() + coreAscent - extraAscent + (wholeGap ? B : B / 2);
+    for (int k = 0; k <= r && k < rowCount && k < int(rowAscents.size()); ++k)
+        bottom += (k > 0 ? B : 0) + rowDescents[size_t(k)] - rowAscents[size_t(k)];
+    return bottom;
+}
+
+int MGrid::columnAt(int x, int slack) const
+{
+    for (int c = 0; c < getColumnCount(); ++c)
+        if (x + slack < columnRightEdge(c))
+            return c;
+    return getColumnCount();
+}
+
+int MGrid::rowAt(int y, bool wholeGap) const
+{
+    for (int r = 0; r < rowCount; ++r)
+        if (y < rowBottom(r, wholeGap))
+            return r;
+    return rowCount;
+}
+
+boost::shared_ptr<EEditorSelection> MGrid::wholeGrid(QPoint const& point)
+{
+    return EStructComp::expandToRange(nullptr, point);
+}
+
+TTracker* MGrid::reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command)
+{
+    if (columns.empty() || rowCount < 1 || int(rowAscents.size()) < rowCount)
+        return EStructComp::reactToMouse(view, point, shift, command);
+    boost::shared_ptr<EEditorSelection> caret;
+    const int dx = point.x() - basepoint.x();
+    if (dx < 0 || dx > coreWidth) {
+        if (!container)
+            return nullptr;
+        caret = container->positionToInsertion(dx < 0 ? start : start + 1);
+        return caret ? new SelectionTracker(view, point, caret, false) : nullptr;
+    }
+    const int C = getColumnCount();
+    int c = columnAt(point.x(), 0);
+    if (hasColumnCarets()) {
+        if (c >= C)
+            caret = boost::make_shared<EGridColumnInsertion>(this, C);
+        else if (point.x() < columnRightEdge(c) - columns[size_t(c)]->width)
+            caret = boost::make_shared<EGridColumnInsertion>(this, c);
+    }
+    c = std::min(c, C - 1);
+    if (!caret) {
+        const int r = rowAt(point.y(), false);
+        if (r >= rowCount)
+            caret = boost::make_shared<EGridRowInsertion>(this, rowCount);
+        else if (point.y() < rowBottom(r, false) - (rowDescents[size_t(r)] - rowAscents[size_t(r)]))
+            caret = boost::make_shared<EGridRowInsertion>(this, r);
+        else
+            return getList(c, r)->reactToMouse(view, point, shift, command);
+    }
+    return new SelectionTracker(view, point, caret, false);
+}
+
+boost::shared_ptr<EEditorSelection> MGrid::expandToRange(ECompList* list, QPoint const& point)
+{
+    int ca, ra;
+    if (!getExtendedLocation().contains(point) || !locateList(list, ca, ra) || int(rowAscents.size()) < rowCount)
+        return wholeGrid(point);
+    const int C = getColumnCount();
+    const int cp = columnAt(point.x(), 0);
+    const int rp = rowAt(point.y(), true);
+    if (std::abs(rp - ra) < std::abs(cp - ca)) {
+        const int high = std::max(rp, ra);
+        return boost::make_shared<EGridRowRange>(this, std::min(rp, ra), high < rowCount ? high + 1 : rowCount);
+    }
+    const int high = std::max(cp, ca);
+    return boost::make_shared<EGridColumnRange>(this, std::min(cp, ca), high < C ? high + 1 : C);
+}
+
+boost::shared_ptr<EEditorSelection> MGrid::expandToColumnRange(int anchor, QPoint const& point)
+{
+    if (!getExtendedLocation().contains(point))
+        return wholeGrid(point);
+    const int k = columnAt(point.x(), gap + extraSpacing);
+    if (k < anchor)
+        return boost::make_shared<EGridColumnRange>(this, k, anchor);
+    if (k > anchor)
+        return boost::make_shared<EGridColumnRange>(this, anchor, k);
+    return boost::make_shared<EGridColumnInsertion>(this, anchor);
+}
+
+boost::shared_ptr<EEditorSelection> MGrid::expandToRowRange(int anchor, QPoint const& point)
+{
+    if (!getExtendedLocation().contains(point) || int(rowAscents.size()) < rowCount)
+        return wholeGrid(point);
+    const int k = rowAt(point.y(), true);
+    if (k < anchor)
+        return boost::make_shared<EGridRowRange>(this, k, anchor);
+    if (k > anchor)
+        return boost::make_shared<EGridRowRange>(this, anchor, k);
+    return boost::make_shared<EGridRowInsertion>(this, anchor);
+}
+
+TTarvolinCommand* MGrid::reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key, bool shift,
+                                            bool)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return shift ? static_cast<TTarvolinCommand*>(new ASUpToRow(selection)) : new ASNextRow(selection);
+    case Qt::Key_Tab: return shift ? static_cast<TTarvolinCommand*>(new ASUpToColumn(selection)) : new ASNextColumn(selection);
+    case Qt::Key_Backtab: return new ASUpToColumn(selection);
+    default: return new ABeep;
+    }
 }

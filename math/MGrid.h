@@ -70,6 +70,23 @@ public:
     ECompList* below(ECompList* list) override;
     int getIndexOfList(ECompList const* list) const override;
 
+    // A press in a cell goes to the cell; in the gap between rows or columns
+    // it gives a row or column caret; beside the grid a text caret.
+    TTracker* reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command) override;
+    // A drag out of a cell: across cells it selects whole rows, down or
+    // diagonally whole columns; out of the grid the grid itself, extended.
+    boost::shared_ptr<EEditorSelection> expandToRange(ECompList* list, QPoint const& point) override;
+    // Return walks the cells column by column, Tab row by row; with Shift
+    // they go up to the row or column caret after the cell.
+    TTarvolinCommand* reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key, bool shift,
+                                         bool control) override;
+    // What a drag from a column or row caret at the anchor selects.
+    boost::shared_ptr<EEditorSelection> expandToColumnRange(int anchor, QPoint const& point);
+    boost::shared_ptr<EEditorSelection> expandToRowRange(int anchor, QPoint const& point);
+    // Whether a press between columns gives a column caret; the braced kinds
+    // have none.
+    virtual bool hasColumnCarets() const { return true; }
+
     virtual MGrid* cloneHolder() const = 0;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
@@ -114,6 +131,18 @@ protected:
     short firstCellLevel() const;
     // The layout of the cells alone, shared by the kinds with their own frame.
     void layOutCells(EGraphics* g);
+    // Hit-testing geometry of the last layout, in view coordinates: the right
+    // edge of column c, and the bottom of row r with half a gap (the press)
+    // or a whole gap (drags) above the first row.
+    int columnRightEdge(int c) const;
+    int rowBottom(int r, bool wholeGap) const;
+    // The first column whose right edge lies right of x (minus slack), or the
+    // column count.
+    int columnAt(int x, int slack) const;
+    int rowAt(int y, bool wholeGap) const;
+    // The selection around the whole grid in its line, extended to point
+    // when the point lies outside the grid.
+    boost::shared_ptr<EEditorSelection> wholeGrid(QPoint const& point);
 
     std::vector<Column*> columns;
     int rowCount = 0;

@@ -2,6 +2,9 @@
 // uprights at the grid's two edges; an absolute-value group around a lone
 // matrix turns them off.
 #include "math/MMatrix.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptListObject.h"
+#include "mathmodel/ScriptMatrixObject.h"
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
@@ -125,4 +128,17 @@ MMatrix* MMatrix::doCreationDialog(QWidget* parent)
     if (dialog.exec() != QDialog::Accepted || !dialog.countsAreValid())
         return nullptr;
     return new MMatrix(dialog.columns(), dialog.rows());
+}
+
+// Row by row; an empty matrix cell is parsed like any slot.
+ScriptObject* MMatrix::getScriptForm(ScriptPosition* position)
+{
+    std::vector<ScriptNode*> rows;
+    for (int r = 0; r < getRowCount(); ++r) {
+        std::vector<ScriptNode*> cells;
+        for (int c = 0; c < getColumnCount(); ++c)
+            cells.push_back(MScriptForms::parse(getList(c, r)));
+        rows.push_back(new ScriptListObject(cells));
+    }
+    return new ScriptMatrixObject(position, rows);
 }

@@ -19,7 +19,7 @@ public:
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
     int getLexemeCode() const override { return 8; }
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new MMatrix(); }
     void setShowBraces(bool show) override;
 

@@ -1,5 +1,6 @@
 // Storage of the one-slot decorations: the body is exactly the slot.
 #include "math/MOneSlotConstruct.h"
+#include "math/MScriptForms.h"
 
 #include "math/MSlot.h"
 
@@ -19,3 +20,7 @@ void MOneSlotConstruct::readFrom(TInStream* in)
 {
     slot->readFrom(in);
 }
+
+// Bars and accents have no calculable meaning; exponent and subscript build
+// their own trees.
+ScriptObject* MOneSlotConstruct::getScriptForm(ScriptPosition* position) { return MScriptForms::unknown(position); }

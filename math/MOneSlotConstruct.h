@@ -16,7 +16,7 @@ public:
     ECompList* after(ECompList* list) override { return list ? nullptr : slot; }
     ECompList* above(ECompList* list) override { return list ? nullptr : slot; }
     ECompList* below(ECompList* list) override { return list ? nullptr : slot; }
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     ECompList* getSlot() const { return slot; }
 

@@ -1,5 +1,7 @@
 // The marker keeps a margin of two pixels around its slot for the yellow.
 #include "math/MathMarker.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptMarkerObject.h"
 
 #include "document/EGraphics.h"
 #include "document/ETextContainer.h"
@@ -99,4 +101,9 @@ void MathMarker::draw(EGraphics* g)
     g->fillRectYellow(QRect(QPoint(basepoint.x(), basepoint.y() + coreAscent),
                             QPoint(basepoint.x() + coreWidth - 1, basepoint.y() + coreDescent - 1)));
     contents->draw(g);
+}
+
+ScriptObject* MathMarker::getScriptForm(ScriptPosition* position)
+{
+    return new ScriptMarkerObject(position, MScriptForms::parse(getComponentList(0)));
 }

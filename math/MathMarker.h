@@ -35,7 +35,7 @@ public:
     boost::shared_ptr<EEditorSelection> getPreferredInsertion() override;
     bool canReduce() const override;
 
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     void computeLayout(EGraphics* g) override;
     void setBasepoint(QPoint const& p) override;

@@ -1,6 +1,7 @@
 // The crossed box of a missing element: the default box frame of the current
 // size level, standing on the baseline.
 #include "math/MissingMarker.h"
+#include "math/MScriptForms.h"
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
@@ -30,3 +31,6 @@ void MissingMarker::draw(EGraphics* g)
     g->movePen(QPoint(topLeft.x(), bottomRight.y()));
     g->drawLineTo(QPoint(bottomRight.x(), topLeft.y()));
 }
+
+// An unreadable element means nothing to a calculation.
+ScriptObject* MissingMarker::getScriptForm(ScriptPosition* position) { return MScriptForms::unknown(position); }

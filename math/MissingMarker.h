@@ -21,6 +21,6 @@ public:
     void draw(EGraphics* g) override;
     // The marker has no calculable meaning; its lexeme code keeps the math
     // grammar from ever asking for its tree.
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     int getLexemeCode() const override { return 0; }
 };

@@ -1,6 +1,16 @@
 // Partial-derivative layout: the deltas stand on one baseline, half a spacing
 // apart, centred under the bar. The total order follows the deltas' powers.
 #include "math/PartialDerivative.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptPartialDerivativeObject.h"
+
+#include "document/EEditorSelection.h"
+#include "document/ETextContainer.h"
+#include "framework/SelectionTracker.h"
+#include "math/EDerivativeInsertion.h"
+
+#include <boost/make_shared.hpp>
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
@@ -317,4 +327,85 @@ void PartialDerivative::draw(EGraphics* g)
     drawNumerator(g, QChar(0x2202), 3);
     for (PartialDelta* d : deltas)
         d->draw(g);
+}
+
+// ---- mouse and delta-level drags ----
+
+TTracker* PartialDerivative::reactToMouse(QTarvolinWidget* view, QPoint const& p, bool shift, bool command)
+{
+    boost::shared_ptr<EEditorSelection> caret;
+    const int count = int(deltas.size());
+    if (count > 0 && denominatorLocation().contains(p)) {
+        int k = 0;
+        while (k < count && p.x() > getDeltaLocation(k).right())
+            ++k;
+        const QRect loc = getDeltaLocation(k);
+        if (p.x() < loc.left()) {
+            caret = boost::make_shared<EDerivativeInsertion>(this, k);
+        } else if (k < count) {
+            if (TTracker* inside = deltas[size_t(k)]->reactToMouse(view, p, shift, command))
+                return inside;
+            caret = boost::make_shared<EDerivativeInsertion>(this, p.x() < (loc.left() + loc.right()) / 2 ? k : k + 1);
+        } else {
+            caret = boost::make_shared<EDerivativeInsertion>(this, count);
+        }
+    } else if (argument->containsPoint(p)) {
+        return argument->reactToMouse(view, p, shift, command);
+    } else {
+        if (!container)
+            return nullptr;
+        caret = container->positionToInsertion(p.x() > basepoint.x() + coreWidth / 2 ? start + 1 : start);
+    }
+    return caret ? new SelectionTracker(view, p, caret, false) : nullptr;
+}
+
+boost::shared_ptr<EEditorSelection> PartialDerivative::expandToRange(ECompList* list, QPoint const& p)
+{
+    const int count = int(deltas.size());
+    if (!getExtendedLocation().contains(p) || list == argument || count == 0 || !denominatorLocation().contains(p))
+        return EStructComp::expandToRange(list, p);
+    int t = 0;
+    for (int i = 0; i < count; ++i)
+        if (deltas[size_t(i)]->getVariable() == list || deltas[size_t(i)]->getPower() == list)
+            t = i;
+    int o = -1;
+    for (int i = 0; i < count; ++i)
+        if (deltas[size_t(i)]->containsPoint(p))
+            o = i;
+    if (o < 0) {
+        const QRect d = denominatorLocation();
+        o = p.x() < (d.left() + d.right()) / 2 ? 0 : count - 1;
+    }
+    return boost::make_shared<EDerivativeRange>(this, std::min(t, o), std::max(t, o) + 1);
+}
+
+boost::shared_ptr<EEditorSelection> PartialDerivative::expandToDerivativeRange(int anchor, QPoint const& p)
+{
+    const int count = int(deltas.size());
+    if (!getExtendedLocation().contains(p) || !denominatorLocation().contains(p))
+        return EStructComp::expandToRange(nullptr, p);
+    int k = 0;
+    while (k < count && p.x() > getDeltaLocation(k).right())
+        ++k;
+    if (k < anchor)
+        return boost::make_shared<EDerivativeRange>(this, k, anchor);
+    if (k > anchor)
+        return boost::make_shared<EDerivativeRange>(this, anchor, k);
+    return boost::make_shared<EDerivativeInsertion>(this, anchor);
+}
+
+// One variable and power pair per delta; the argument, when there is one,
+// comes first. Either form is an operand of its own.
+ScriptObject* PartialDerivative::getScriptForm(ScriptPosition* position)
+{
+    std::vector<ScriptNode*> pairs;
+    for (PartialDelta* d : deltas) {
+        ScriptNode* variableTree = MScriptForms::parse(d->getVariable());
+        ScriptNode* powerTree =
+            d->getPower()->getCount() > 0 ? MScriptForms::parse(d->getPower()) : MScriptForms::unitPower(d->getPower());
+        pairs.push_back(new ScriptList(std::vector<ScriptNode*>{variableTree, powerTree}));
+    }
+    if (argument->getCount() == 0)
+        return new ScriptPartialDerivativeObject(position, pairs);
+    return new ScriptPartialDerivativeObject(position, MScriptForms::parse(argument), pairs);
 }

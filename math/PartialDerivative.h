@@ -26,6 +26,7 @@ public:
     void readFrom(TInStream* in) override;
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     ECompList* getComponentList(int i) const override;
     int getComponentListCount() const override { return 2 * int(deltas.size()) + 1; }
@@ -44,6 +45,17 @@ public:
     void computeLayout(EGraphics* g) override;
     void setBasepoint(QPoint const& p) override;
     void draw(EGraphics* g) override;
+
+    PartialDelta* getPartialDelta(int i) const { return deltas[size_t(i)]; }
+
+    // A press in the denominator goes into a delta's lists or gives a caret
+    // between deltas; on the argument into it; elsewhere a text caret beside
+    // the derivative by halves of its width.
+    TTracker* reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command) override;
+    // A drag from a delta's list into the denominator selects whole deltas.
+    boost::shared_ptr<EEditorSelection> expandToRange(ECompList* list, QPoint const& point) override;
+    // A drag from the caret between deltas at anchor.
+    boost::shared_ptr<EEditorSelection> expandToDerivativeRange(int anchor, QPoint const& point);
 
     void addDerivative(int index, PartialDelta* delta);
     // Takes deltas first .. end - 1 out (the caller owns them); refused, with

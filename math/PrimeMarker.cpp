@@ -1,6 +1,10 @@
 // A prime is raised like an exponent; after a word its height is taken from
 // the word's ink rather than from the font's line ascent.
 #include "math/PrimeMarker.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptNumberObject.h"
+#include "mathmodel/ScriptPrimeObject.h"
+#include "mathmodel/ScriptString.h"
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
@@ -59,4 +63,10 @@ void PrimeMarker::draw(EGraphics* g)
     g->setStyle(3);
     g->movePen(QPoint(basepoint.x(), basepoint.y() + raise));
     g->drawText(QString(prime));
+}
+
+ScriptObject* PrimeMarker::getScriptForm(ScriptPosition* position)
+{
+    const char* order = getPrime() == QChar(0x2033) ? "2" : "1";
+    return new ScriptPrimeObject(position, new ScriptNumberObject(position, new ScriptString(order)));
 }

@@ -16,7 +16,7 @@ public:
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
     int getLexemeCode() const override { return 2; }
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     bool allowsBreak() const override { return false; }
     void computeLayout(EGraphics* g) override { computeLayoutWithPredecessor(g, nullptr); }

@@ -1,6 +1,9 @@
 // Radical layout: the notch line lies at the radicand's middle height and is at
 // least s wide; the bar runs 2s above the radicand.
 #include "math/SquareRoot.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptRootObject.h"
+#include "mathmodel/ScriptSqrtObject.h"
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
@@ -155,4 +158,13 @@ void SquareRoot::draw(EGraphics* g)
     g->drawLine(s / 2 + H / 6, H / 2);
     g->drawLine(H / 6, -(H + 2 * s));
     g->drawLine((3 * s) / 2 + radicand->getWidth(), 0);
+}
+
+ScriptObject* SquareRoot::getScriptForm(ScriptPosition* position)
+{
+    ScriptNode* radicand = MScriptForms::parse(getComponentList(0));
+    ECompList* index = getComponentList(1);
+    if (index->getCount() == 0)
+        return new ScriptSqrtObject(position, radicand);
+    return new ScriptRootObject(position, radicand, MScriptForms::parse(index));
 }

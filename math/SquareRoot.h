@@ -28,7 +28,7 @@ public:
     void setDownSize(short level) override;
     bool wantsToGrab() const override { return true; }
     bool canReduce() const override { return true; }
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     void computeLayout(EGraphics* g) override;
     void setBasepoint(QPoint const& p) override;

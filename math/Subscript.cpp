@@ -1,6 +1,10 @@
 // The subscript's ascent is always the default height of its base's size, so
 // a line never gets shorter because of a subscript.
 #include "math/Subscript.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptPairObject.h"
+#include "mathmodel/ScriptSubscriptObject.h"
+#include "parsers/PMathParser.h"
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
@@ -73,4 +77,13 @@ void Subscript::setBasepoint(QPoint const& p)
 void Subscript::draw(EGraphics* g)
 {
     slot->draw(g);
+}
+
+// An index or an index pair "i, j"; the grammar attaches the name before it.
+ScriptObject* Subscript::getScriptForm(ScriptPosition* position)
+{
+    ScriptNode* index = PMathSubscriptParser(getSlot(), false).doParse();
+    if (auto* pair = dynamic_cast<ScriptPairObject*>(index))
+        return new ScriptSubscriptObject(position, pair->getFirst(), pair->getSecond());
+    return new ScriptSubscriptObject(position, index);
 }

@@ -20,6 +20,7 @@ public:
     void setDownSize(short level) override;
     bool wantsToGrab() const override { return true; }
     int getLexemeCode() const override { return 5; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     void computeLayout(EGraphics* g) override;
     void setBasepoint(QPoint const& p) override;

@@ -1,6 +1,9 @@
 // Table drawing: an outer frame, a rule between columns, a doubled rule under
 // the header row and single rules between the other rows.
 #include "math/Table.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptListObject.h"
+#include "mathmodel/ScriptTableObject.h"
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
@@ -173,4 +176,17 @@ Table* Table::doCreationDialog(QWidget* parent)
     if (dialog.exec() != QDialog::Accepted || !dialog.countsAreValid())
         return nullptr;
     return new Table(dialog.columns(), dialog.rows());
+}
+
+// Row by row; an empty cell is the symbol "kxEmpty".
+ScriptObject* Table::getScriptForm(ScriptPosition* position)
+{
+    std::vector<ScriptNode*> rows;
+    for (int r = 0; r < getRowCount(); ++r) {
+        std::vector<ScriptNode*> cells;
+        for (int c = 0; c < getColumnCount(); ++c)
+            cells.push_back(MScriptForms::cell(getList(c, r)));
+        rows.push_back(new ScriptListObject(cells));
+    }
+    return new ScriptTableObject(position, rows);
 }

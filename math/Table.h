@@ -18,7 +18,7 @@ public:
     QByteArray HTMLForm() const override;
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new Table(); }
 
     void computeLayout(EGraphics* g) override;
@@ -28,6 +28,13 @@ public:
     int extraColumnSpacing(EGraphics*) const override { return 1; }
 
     bool isInPlotForm() const { return plotForm; }
+    // Shown as "-data-", the table has no cells to press into: a press puts
+    // the caret before or after it by halves.
+    TTracker* reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command) override
+    {
+        return plotForm ? EStructComp::reactToMouse(view, point, shift, command)
+                        : MGrid::reactToMouse(view, point, shift, command);
+    }
     static Table* doCreationDialog(QWidget* parent);
 
 private:

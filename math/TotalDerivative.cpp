@@ -1,6 +1,8 @@
 // The numerator's power is an exact copy of the delta's power, structures
 // included, so d^2 f / d x^2 shows the same 2 twice.
 #include "math/TotalDerivative.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptDerivativeObject.h"
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
@@ -198,4 +200,16 @@ void TotalDerivative::draw(EGraphics* g)
 {
     drawNumerator(g, QChar('d'), 0);
     delta->draw(g);
+}
+
+// With an empty argument the operator form d/dx, which the grammar applies to
+// what follows it.
+ScriptObject* TotalDerivative::getScriptForm(ScriptPosition* position)
+{
+    ScriptNode* variableTree = MScriptForms::parse(getComponentList(0));
+    ECompList* power = getComponentList(1);
+    ScriptNode* powerTree = power->getCount() > 0 ? MScriptForms::parse(power) : MScriptForms::unitPower(power);
+    if (argument->getCount() == 0)
+        return new ScriptDerivativeObject(position, variableTree, powerTree);
+    return new ScriptDerivativeObject(position, MScriptForms::parse(argument), variableTree, powerTree);
 }

@@ -23,6 +23,7 @@ public:
     void writeToText(TextStream* out) override;
     void exportToTeX(ETeXStream* out) override;
     int getLexemeCode() const override;
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     ECompList* getComponentList(int i) const override;
     int getComponentListCount() const override { return 3; }

@@ -3,6 +3,13 @@
 // both are measured in the bold style at the first cell's level. Names and
 // numbers are HTML-escaped wherever the table writes markup.
 #include "math/TwoDTable.h"
+#include "math/MScriptForms.h"
+#include "mathmodel/ScriptAtom.h"
+#include "mathmodel/ScriptListObject.h"
+#include "mathmodel/ScriptNumberObject.h"
+#include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptTwoDTableObject.h"
+#include "parsers/PLineParser.h"
 
 #include "app/QTarvolinWidget.h"
 #include "document/ECompList.h"
@@ -330,4 +337,39 @@ TwoDTable* TwoDTable::doCreationDialog(QWidget* parent)
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     return dialog.getTable();
+}
+
+namespace {
+
+// An index variable with its first and last value.
+ScriptNode* indexRange(ScriptPosition* position, QString const& name, int first, int count)
+{
+    std::vector<ScriptNode*> parts{
+        MScriptForms::symbol(position, name.toLocal8Bit().toStdString()),
+        new ScriptNumberObject(position, new ScriptString(QString::number(first).toStdString())),
+        new ScriptNumberObject(position, new ScriptString(QString::number(first + count - 1).toStdString()))};
+    return new ScriptListObject(parts);
+}
+
+} // namespace
+
+// Expression variable, row and column ranges, the constraint (true when
+// none) and the cells row by row, an empty cell being "kxEmpty".
+ScriptObject* TwoDTable::getScriptForm(ScriptPosition* position)
+{
+    ScriptNode* expression = variable.isEmpty() ? MScriptForms::unknown(position)
+                                                : MScriptForms::symbol(position, variable.toLocal8Bit().toStdString());
+    ScriptNode* rows = indexRange(position, rowVariable, rowStart, getRowCount());
+    ScriptNode* cols = indexRange(position, columnVariable, columnStart, getColumnCount());
+    ScriptNode* condition = constraint.isEmpty()
+        ? static_cast<ScriptNode*>(ScriptAtom::trueNode)
+        : PLineParser(constraint.toLocal8Bit().toStdString()).doParse();
+    std::vector<ScriptNode*> rowLists;
+    for (int r = 0; r < getRowCount(); ++r) {
+        std::vector<ScriptNode*> cells;
+        for (int c = 0; c < getColumnCount(); ++c)
+            cells.push_back(MScriptForms::cell(getList(c, r)));
+        rowLists.push_back(new ScriptListObject(cells));
+    }
+    return new ScriptTwoDTableObject(position, expression, rows, cols, condition, new ScriptListObject(position, rowLists));
 }

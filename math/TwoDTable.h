@@ -25,7 +25,7 @@ public:
     void exportToTeX(ETeXStream* out) override;
     bool hasHTMLForm() const override;
     QByteArray HTMLForm() const override;
-    ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override;
     bool respondsToCommand(int id) override;
     TTarvolinCommand* reactToCommand(int id) override;

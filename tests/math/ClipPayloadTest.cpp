@@ -85,8 +85,11 @@ TEST_F(ClipPayloads, GridKindsThatCannotBeRebuiltAreNotOfferedAsText)
 {
     for (TTypeDescriptor kind : {gTagTbl2, gTagEqnS, gTagSplF, gTagMatr}) {
         EGridClipData payload({new Column(nullptr, 1)}, kind);
-        EXPECT_FALSE(payload.canConvertTo(gTagText));
-        EXPECT_FALSE(payload.canConvertTo(gTagDocu));
+        // Only the kinds that can be rebuilt are offered to running text.
+        EXPECT_EQ(payload.canConvertTo(gTagText), kind == gTagMatr);
+        EXPECT_EQ(payload.canConvertTo(gTagDocu), kind == gTagMatr);
+        if (kind != gTagMatr)
+            EXPECT_EQ(payload.convertTo(gTagText), nullptr);
         std::unique_ptr<MGrid> grid(payload.convertToGrid());
         EXPECT_EQ(grid != nullptr, kind == gTagMatr);
         if (!grid)

@@ -1,0 +1,52 @@
+// Gap walking shared by the row, column and delta carets. A caret never
+// points outside 0 .. item count: at the ends it leaves the structure or
+// stays where it is.
+#include "math/EItemInsertion.h"
+
+#include "document/EStructComp.h"
+#include "document/ETextContainer.h"
+
+#include <typeinfo>
+
+EContainer* EItemInsertion::getContainer() const { return structure(); }
+
+bool EItemInsertion::matches(boost::shared_ptr<ESelection> const& other) const
+{
+    auto* o = dynamic_cast<EItemInsertion*>(other.get());
+    return o && typeid(*o) == typeid(*this) && o->structure() == structure() && o->index == index;
+}
+
+EEditorSelectionPtr EItemInsertion::besideStructure(bool after) const
+{
+    EStructComp* s = structure();
+    auto* holder = s ? dynamic_cast<ETextContainer*>(s->getParent()) : nullptr;
+    if (!holder)
+        return {};
+    const int i = holder->indexOf(s);
+    if (i < 0)
+        return holder->positionToInsertion(0);
+    return holder->positionToInsertion(after ? i + 1 : i);
+}
+
+EEditorSelectionPtr EItemInsertion::stepBack()
+{
+    if (index >= 1)
+        return caretAt(index - 1);
+    EEditorSelectionPtr out = leavesAtEnds() ? besideStructure(false) : EEditorSelectionPtr();
+    return out ? out : self();
+}
+
+EEditorSelectionPtr EItemInsertion::stepForward()
+{
+    if (index < itemCount())
+        return caretAt(index + 1);
+    EEditorSelectionPtr out = leavesAtEnds() ? besideStructure(true) : EEditorSelectionPtr();
+    return out ? out : self();
+}
+
+EEditorSelectionPtr EItemInsertion::extendBack() { return index >= 1 ? rangeOver(index - 1, index) : self(); }
+
+EEditorSelectionPtr EItemInsertion::extendForward()
+{
+    return index < itemCount() ? rangeOver(index, index + 1) : self();
+}

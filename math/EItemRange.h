@@ -1,0 +1,46 @@
+// A run of whole items of a structure (rows, columns or deltas), first to
+// last - 1. The base keeps the run inside the structure when it moves or
+// extends, and refuses to cut or delete a run that covers every item: a grid
+// keeps at least one row and one column, a partial derivative one delta.
+#pragma once
+
+#include "document/EEditorSelection.h"
+
+class EStructComp;
+
+class EItemRange : public EEditorSelection {
+public:
+    int getFirst() const { return first; }
+    int getLast() const { return last; }
+    // Whether cutting it would leave the structure without items.
+    bool coversEverything() const { return first <= 0 && last >= itemCount(); }
+
+    EContainer* getContainer() const override;
+    bool matches(boost::shared_ptr<ESelection> const& other) const override;
+    bool respondsToCommand(int commandId) override;
+    TTarvolinCommand* reactToCommand(int commandId) override;
+
+    EEditorSelectionPtr moveToHome() override { return caretAt(0); }
+    EEditorSelectionPtr moveToEnd() override { return caretAt(itemCount()); }
+    EEditorSelectionPtr postPasteForm() override { return caretAt(last); }
+
+    virtual EStructComp* structure() const = 0;
+    virtual int itemCount() const = 0;
+    virtual EEditorSelectionPtr caretAt(int gap) const = 0;
+    virtual EEditorSelectionPtr rangeOver(int first, int last) const = 0;
+    // Deletes the items of the range for good; answers the caret left.
+    virtual EEditorSelectionPtr removeItems() = 0;
+
+protected:
+    EItemRange(int first, int last) : first(first), last(last) {}
+
+    EEditorSelectionPtr stepBack() { return caretAt(first); }
+    EEditorSelectionPtr stepForward() { return caretAt(last); }
+    EEditorSelectionPtr extendBack() { return first > 0 ? rangeOver(first - 1, last) : self(); }
+    EEditorSelectionPtr extendForward() { return last < itemCount() ? rangeOver(first, last + 1) : self(); }
+    // Backspace: delete the items, or beep when that would take them all.
+    TTarvolinCommand* deleteKey();
+
+    int first;
+    int last;
+};
