@@ -7,11 +7,13 @@
 #include "app/QTarvolinWidget.h"
 #include "document/ACutCommand.h"
 #include "document/AEInsertElement.h"
+#include "document/AEInsertSection.h"
 #include "document/APasteCommand.h"
 #include "document/ASelectionAction.h"
 #include "document/EChangeParagraphCommand.h"
 #include "document/EComponentGroup.h"
 #include "document/EContainer.h"
+#include "document/EDocSection.h"
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
@@ -93,7 +95,11 @@ bool EEditorSelection::respondsToCommand(int id)
         return true;
     if (id >= CommandId::FormatTitle && id <= CommandId::FormatSourceCode)
         return true;
-    // Section inserts wait for their creation dialogs.
+    if (id == CommandId::InsertSection)
+        return AEInsertSection::canInsertAt(*this);
+    // Recording and HTML sections come with the document features.
+    if (id == CommandId::InsertRecording || id == CommandId::InsertHTML)
+        return false;
     return ESelection::respondsToCommand(id);
 }
 
@@ -116,6 +122,15 @@ TTarvolinCommand* EEditorSelection::reactToCommand(int id)
         return new APasteCommand(self());
     }
     case CommandId::SelectAll: return new ASSelectAll(self());
+    case CommandId::InsertSection: {
+        if (!AEInsertSection::canInsertAt(*this))
+            return new ABeep;
+        // A cancelled dialog makes no command at all.
+        EDocSection* section = EDocSection::doCreationDialog(view_);
+        return section ? new AEInsertSection(self(), section) : nullptr;
+    }
+    case CommandId::InsertRecording:
+    case CommandId::InsertHTML: return new ABeep;
     default: break;
     }
     if (id >= CommandId::Fraction && id <= CommandId::Query) {
