@@ -93,8 +93,9 @@ bool EEditorSelection::respondsToCommand(int id)
         return reducesToTextInsertion() && canMakeElement(id);
     if (id >= CommandId::StylePlain && id <= CommandId::StyleTypewriter)
         return true;
+    // A caret between blocks or columns has no paragraph to give a kind to.
     if (id >= CommandId::FormatTitle && id <= CommandId::FormatSourceCode)
-        return true;
+        return !getAllParagraphs().empty();
     if (id == CommandId::InsertSection)
         return AEInsertSection::canInsertAt(*this);
     // Recording and HTML sections come with the document features.
@@ -109,7 +110,7 @@ TTarvolinCommand* EEditorSelection::reactToCommand(int id)
     case CommandId::Cut: return canCopy() ? new ACutCommand(self()) : static_cast<TTarvolinCommand*>(new ABeep);
     case CommandId::Copy: return canCopy() ? new ACopyCommand(self()) : static_cast<TTarvolinCommand*>(new ABeep);
     case CommandId::CopyPicture:
-        return isExtended() ? new ACopyPictureCommand(self()) : static_cast<TTarvolinCommand*>(new ABeep);
+        return canCopy() ? new ACopyPictureCommand(self()) : static_cast<TTarvolinCommand*>(new ABeep);
     case CommandId::Paste: {
         TClipboard* clipboard = TClipboard::getInstance();
         if (clipboard->hasReadError()) {
