@@ -203,7 +203,12 @@ void EDocSection::show()
 
 int EDocSection::columnWidth(int i, int w) const
 {
-    return int(float(w) * elements[size_t(i)]->getFraction()) / 100;
+    const float width = float(w) * elements[size_t(i)]->getFraction();
+    // A damaged file may store any fraction; one that makes no width at all
+    // gives the column none instead of an undefined conversion.
+    if (!(width > -2.0e9f && width < 2.0e9f))
+        return 0;
+    return int(width) / 100;
 }
 
 int EDocSection::columnAt(int x, bool& onLeft, bool& onRight) const

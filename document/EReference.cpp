@@ -32,14 +32,14 @@ EReference::~EReference()
 {
     if (strayElement)
         strayElement->free();
-    ERefSource* label = getLabel();
-    if (!label)
-        return;
-    if (!TPublisher::closing_)
+    // Only an owned label is sure to be alive here: while a document closes,
+    // a label may already be gone before the references that showed it.
+    ERefSource* owned = ownsOrphanLabel ? getLabel() : nullptr;
+    if (getPublisher() && !TPublisher::closing_)
         detach();
-    if (ownsOrphanLabel) {
-        label->setOrphanOwner(nullptr);
-        delete label;
+    if (owned) {
+        owned->setOrphanOwner(nullptr);
+        delete owned;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 using namespace edittest;
@@ -348,4 +349,18 @@ TEST_F(Columns, StyleOfAColumnRange)
     EXPECT_EQ(section->getElement(1)->getStyle(), 1);
     EXPECT_NE(section->getElement(2)->getStyle(), 1);
     EXPECT_EQ(ETextColumnRange(section, 0, 2).getStyle(), 1);
+}
+
+TEST_F(Columns, ASharePastAnyWidthGivesTheColumnNone)
+{
+    // Stored shares are taken as read; a damaged one must not make the
+    // width conversion undefined.
+    build({"a", "b"});
+    for (float share : {1e38f, -1e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        section->getElement(0)->setFraction(share);
+        EXPECT_EQ(section->columnWidth(0, 400), 0) << share;
+        layout();
+    }
+    section->getElement(0)->setFraction(50.0f);
+    EXPECT_EQ(section->columnWidth(0, 401), 200);
 }
