@@ -12,6 +12,7 @@
 #include "drawing/model/DCurve.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
+#include "features/EPictureClipData.h"
 #include "framework/TClipboard.h"
 #include "framework/TPublisher.h"
 #include "document/ECharacterBlock.h"
@@ -58,6 +59,7 @@ void TStartup::registerElementClasses()
     EComponentGroup::registerMakers();
     EDocument::registerElementClasses();
     MConstructs::registerMakers();
+    EPictureClipData::registerWithClipboard();
 }
 
 void TStartup::initStaticTables()

@@ -3,7 +3,13 @@
 // the system never meets a section without columns.
 #include "document/EDocSection.h"
 
+#include "app/QTarvolinWidget.h"
 #include "document/EGraphics.h"
+#include "document/ETextColumnInsertion.h"
+#include "document/ETextColumnRange.h"
+#include "document/ETextFlowRange.h"
+#include "document/MakeDocSectionDialog.h"
+#include "framework/SelectionTracker.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
 #include "export/EHTMLStream.h"
@@ -39,6 +45,14 @@ EDocSection::EDocSection(int n)
         column->appendElement(new EParagraph(EParFormat::kDisplayed));
         appendElement(column);
     }
+}
+
+EDocSection* EDocSection::doCreationDialog(QTarvolinWidget* view)
+{
+    MakeDocSectionDialog dialog(view);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return new EDocSection(dialog.columnCount());
 }
 
 EDocSection::~EDocSection()
@@ -231,7 +245,12 @@ void EDocSection::show()
 
 int EDocSection::columnWidth(int i, int w) const
 {
-    return int(float(w) * elements[size_t(i)]->getFraction()) / 100;
+    const float width = float(w) * elements[size_t(i)]->getFraction();
+    // A damaged file may store any fraction; one that makes no width at all
+    // gives the column none instead of an undefined conversion.
+    if (!(width > -2.0e9f && width < 2.0e9f))
+        return 0;
+    return int(width) / 100;
 }
 
 int EDocSection::columnAt(int x, bool& onLeft, bool& onRight) const
@@ -337,10 +356,11 @@ TTracker* EDocSection::reactToMouse(QTarvolinWidget* view, const QPoint& point, 
     bool onLeft = false;
     bool onRight = false;
     const int i = columnAt(point.x(), onLeft, onRight);
-    // Carets between columns come with the column selections; a press on a
-    // boundary does nothing until then.
-    if (onLeft || onRight)
-        return nullptr;
+    if (onLeft || onRight) {
+        const int boundary = onLeft ? i : i + 1;
+        boost::shared_ptr<ESelection> caret(new ETextColumnInsertion(this, boundary));
+        return new SelectionTracker(view, point, caret, false);
+    }
     ETextFlow* column = i < 0 ? elements.back() : elements[size_t(i)];
     return column->reactToMouse(view, point, shift, control);
 }
@@ -367,4 +387,34 @@ EElement* EDocSection::ownerOfPoint(const QPoint& p)
     const int i = columnAt(p.x(), onLeft, onRight);
     ETextFlow* column = i < 0 ? elements.back() : elements[size_t(i)];
     return column->ownerOfPoint(p);
+}
+
+boost::shared_ptr<EEditorSelection> EDocSection::expandToColumnRange(int k, const QPoint& p)
+{
+    const QRect r = getExtendedLocation();
+    if (!r.contains(p)) {
+        ETextFlow* flow = getFlow();
+        const int c = flow ? flow->indexOf(this) : -1;
+        if (c < 0)
+            return boost::shared_ptr<EEditorSelection>(new ETextColumnInsertion(this, k));
+        boost::shared_ptr<EEditorSelection> whole(new ETextFlowRange(flow, c, c + 1));
+        return boost::dynamic_pointer_cast<EEditorSelection>(whole->extend(p));
+    }
+    const int n = getCount();
+    const int w = r.right() - r.left();
+    int b = n;
+    int left = r.left();
+    for (int i = 0; i < n; ++i) {
+        const int right = left + columnWidth(i, w);
+        if (right >= p.x()) {
+            b = p.x() >= (left + right) / 2 ? i + 1 : i;
+            break;
+        }
+        left = right;
+    }
+    if (b < k)
+        return boost::shared_ptr<EEditorSelection>(new ETextColumnRange(this, b, k));
+    if (b > k)
+        return boost::shared_ptr<EEditorSelection>(new ETextColumnRange(this, k, b));
+    return boost::shared_ptr<EEditorSelection>(new ETextColumnInsertion(this, k));
 }

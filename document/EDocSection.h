@@ -7,6 +7,9 @@
 #include "document/EDocBlock.h"
 #include "document/EElementSet.h"
 
+#include <boost/shared_ptr.hpp>
+
+class EEditorSelection;
 class ETextFlow;
 
 class EDocSection : public EContainer, public EElementSet<ETextFlow>, public EDocBlock {
@@ -17,6 +20,8 @@ public:
     ~EDocSection() override;
 
     static void registerWithFactory();
+    // Asks for the number of columns; null when the user cancels.
+    static EDocSection* doCreationDialog(QTarvolinWidget* view);
 
     // Element
     EElement* clone(TResolver* resolver) override;
@@ -60,6 +65,11 @@ public:
     void computeLayout(EGraphics* g) override;
     void setOrigin(const QPoint& origin, EGraphics* g) override;
     void draw(EGraphics* g) override;
+
+    // A drag that started on column boundary k has reached p: a column range,
+    // the column caret again, or, once p has left the section, the range of
+    // the surrounding flow over the section extended to p.
+    boost::shared_ptr<EEditorSelection> expandToColumnRange(int k, const QPoint& p);
 
     void rescaleColumns();
     int getGap() const { return gap; }

@@ -7,11 +7,13 @@
 #include "app/QTarvolinWidget.h"
 #include "document/ACutCommand.h"
 #include "document/AEInsertElement.h"
+#include "document/AEInsertSection.h"
 #include "document/APasteCommand.h"
 #include "document/ASelectionAction.h"
 #include "document/EChangeParagraphCommand.h"
 #include "document/EComponentGroup.h"
 #include "document/EContainer.h"
+#include "document/EDocSection.h"
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
@@ -44,9 +46,14 @@ bool EEditorSelection::respondsToCommand(int id)
         return reducesToTextInsertion() && MElementCommands::makesConstruct(id);
     if (id >= CommandId::StylePlain && id <= CommandId::StyleTypewriter)
         return true;
+    // A caret between blocks or columns has no paragraph to give a kind to.
     if (id >= CommandId::FormatTitle && id <= CommandId::FormatSourceCode)
-        return true;
-    // Section inserts wait for their creation dialogs.
+        return !getAllParagraphs().empty();
+    if (id == CommandId::InsertSection)
+        return AEInsertSection::canInsertAt(*this);
+    // Recording and HTML sections come with the document features.
+    if (id == CommandId::InsertRecording || id == CommandId::InsertHTML)
+        return false;
     return ESelection::respondsToCommand(id);
 }
 
@@ -56,7 +63,7 @@ TTarvolinCommand* EEditorSelection::reactToCommand(int id)
     case CommandId::Cut: return canCopy() ? new ACutCommand(self()) : static_cast<TTarvolinCommand*>(new ABeep);
     case CommandId::Copy: return canCopy() ? new ACopyCommand(self()) : static_cast<TTarvolinCommand*>(new ABeep);
     case CommandId::CopyPicture:
-        return isExtended() ? new ACopyPictureCommand(self()) : static_cast<TTarvolinCommand*>(new ABeep);
+        return canCopy() ? new ACopyPictureCommand(self()) : static_cast<TTarvolinCommand*>(new ABeep);
     case CommandId::Paste: {
         TClipboard* clipboard = TClipboard::getInstance();
         if (clipboard->hasReadError()) {
@@ -69,6 +76,15 @@ TTarvolinCommand* EEditorSelection::reactToCommand(int id)
         return new APasteCommand(self());
     }
     case CommandId::SelectAll: return new ASSelectAll(self());
+    case CommandId::InsertSection: {
+        if (!AEInsertSection::canInsertAt(*this))
+            return new ABeep;
+        // A cancelled dialog makes no command at all.
+        EDocSection* section = EDocSection::doCreationDialog(view_);
+        return section ? new AEInsertSection(self(), section) : nullptr;
+    }
+    case CommandId::InsertRecording:
+    case CommandId::InsertHTML: return new ABeep;
     default: break;
     }
     if (id >= CommandId::Fraction && id <= CommandId::Query) {

@@ -2,7 +2,19 @@
 // legacy, LaTeX and text forms for elements that have none.
 #include "document/EElement.h"
 
-EElement::~EElement() = default;
+#include <atomic>
+
+namespace {
+
+std::atomic<long> gLiveElements{0};
+
+} // namespace
+
+EElement::EElement() { ++gLiveElements; }
+
+EElement::~EElement() { --gLiveElements; }
+
+long EElement::liveCount() { return gLiveElements.load(); }
 
 void EElement::free()
 {

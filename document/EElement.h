@@ -15,7 +15,7 @@ class TextStream;
 
 class EElement {
 public:
-    EElement() = default;
+    EElement();
     virtual ~EElement();
     EElement(const EElement&) = delete;
     EElement& operator=(const EElement&) = delete;
@@ -34,6 +34,10 @@ public:
     virtual void exportToTeX(ETeXStream* out);
     virtual void writeToText(TextStream* out);
     virtual void invalidateLayout() {}
+
+    // Elements alive in the process, shared flyweights included; reading a
+    // document and deleting it again must leave this where it was.
+    static long liveCount();
 
 protected:
     EContainer* parent_ = nullptr;

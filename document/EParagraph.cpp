@@ -67,6 +67,8 @@ EParagraph::~EParagraph()
     if (registry)
         registry->unregisterParagraph(this);
     delete reference;
+    if (strayElement)
+        strayElement->free();
 }
 
 EElement* EParagraph::clone(TResolver* resolver)
@@ -557,11 +559,17 @@ void EParagraph::readFrom(TInStream* in)
     delete reference;
     reference = nullptr;
     if (in->readBoolean()) {
+        const qint64 start = in->pos();
         EElement* e = in->readReference();
-        // Anything but a label is not ours to keep: it may be shared under
-        // its number with other readers of the stream.
+        // A number met before takes only its four bytes; the first reading
+        // of a number also reads the element, which then belongs to us.
+        const bool firstReading = in->pos() - start > 4;
         if (e && e->variety() == gTagRSrc)
             adoptLabel(static_cast<ERefSource*>(e));
+        else if (e && firstReading && !strayElement)
+            // Not a label, so of no use, but other readers of the number
+            // may still look at it until the read ends.
+            strayElement = e;
     }
     if (!reference)
         reference = format->generateReference(this);

@@ -113,6 +113,9 @@ private:
 
     const EParFormat* format;
     ERefSource* reference = nullptr;
+    // What this paragraph read first under its label's number when that was
+    // no label: it is freed with the paragraph, after the read has ended.
+    EElement* strayElement = nullptr;
     int paragraphID = 0;
     int textIndent = 0;
     bool fragment = false;

@@ -32,6 +32,8 @@ EReference::EReference(ERefSource* label) : TSubscriber(label) {}
 EReference::~EReference()
 {
     TPublisher::cancelDeferredRemoval(this);
+    if (strayElement)
+        strayElement->free();
     ERefSource* label = getLabel();
     if (!label)
         return;
@@ -75,11 +77,19 @@ void EReference::writeTo(TOutStream* out)
 
 void EReference::readFrom(TInStream* in)
 {
+    const qint64 start = in->pos();
     EElement* e = in->readReference();
-    // Only a label may be followed; anything else under that number belongs
-    // to whoever else reads it and is left alone.
-    if (!e || e->variety() != gTagRSrc)
+    // A number met before takes only its four bytes; the first reading of a
+    // number also reads the element, which then belongs to this reader.
+    const bool firstReading = in->pos() - start > 4;
+    if (!e)
         return;
+    // Only a label may be followed; anything else is kept only to be freed.
+    if (e->variety() != gTagRSrc) {
+        if (firstReading && !strayElement)
+            strayElement = e;
+        return;
+    }
     auto* label = static_cast<ERefSource*>(e);
     if (getPublisher())
         changePublisher(label);

@@ -52,4 +52,8 @@ private:
     // A label read from a file that no paragraph claims is kept alive by the
     // first reference that read it.
     bool ownsOrphanLabel = false;
+    // What this reference read first under its label's number when that was
+    // no label (a damaged label reads as a missing marker): no one else owns
+    // it, and later readers of the number may look at it until the read ends.
+    EElement* strayElement = nullptr;
 };

@@ -31,8 +31,8 @@ bool ESelection::respondsToCommand(int commandId)
 {
     switch (commandId) {
     case CommandId::Cut:
-    case CommandId::Copy: return canCopy();
-    case CommandId::CopyPicture: return isExtended();
+    case CommandId::Copy:
+    case CommandId::CopyPicture: return canCopy();
     case CommandId::Paste: return canPaste(TClipboard::getInstance()->getClipping());
     case CommandId::SelectAll: return true;
     default: return TEventLocus::respondsToCommand(commandId);

@@ -25,7 +25,7 @@ public:
     // Takes it off the three stacks, then forwards along the chain.
     void remove(QTarvolinWidget* view) override;
 
-    // Cut and Copy need something to copy, Copy Picture a range, Paste what
+    // Cut, Copy and Copy Picture need something to copy, Paste what
     // the clipboard offers, Select All always; other ids go along the chain.
     bool respondsToCommand(int commandId) override;
 

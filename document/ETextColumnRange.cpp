@@ -1,0 +1,188 @@
+// The column range. Cutting takes the columns into a "Cols" payload and pasting
+// that payload back at the caret the cut left gives the same range again, which
+// the undo of cuts, deletions and new columns relies on.
+#include "document/ETextColumnRange.h"
+
+#include "document/AEDeleteFirst.h"
+#include "document/AEInsertTextColumn.h"
+#include "document/ASelectionAction.h"
+#include "document/EDocSection.h"
+#include "document/EParagraph.h"
+#include "document/ESectionClipData.h"
+#include "document/EStyleEntry.h"
+#include "document/ETextColumnInsertion.h"
+#include "document/ETextFlow.h"
+#include "document/ETextFlowRange.h"
+#include "framework/ABeep.h"
+#include "framework/TCommandIds.h"
+
+#include <algorithm>
+
+ETextColumnRange::ETextColumnRange(EDocSection* s, int a, int b)
+    : section(s), start(s->clampPosition(std::min(a, b))), end(s->clampPosition(std::max(a, b)))
+{
+}
+
+TTarvolinCommand* ETextColumnRange::reactToKey(int key, const QString& text, bool shift, bool control)
+{
+    if (TTarvolinCommand* c = EEditorSelection::reactToKey(key, text, shift, control))
+        return c;
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return new ASMoveRight(self(), false);
+    case Qt::Key_Backspace: return new AEDelete(self());
+    case Qt::Key_Shift:
+    case Qt::Key_Control: return nullptr;
+    default: return new ABeep;
+    }
+}
+
+bool ETextColumnRange::respondsToCommand(int id)
+{
+    if (id == CommandId::InsertColumn)
+        return !coversWholeSection();
+    return EEditorSelection::respondsToCommand(id);
+}
+
+TTarvolinCommand* ETextColumnRange::reactToCommand(int id)
+{
+    if (id == CommandId::InsertColumn) {
+        // Cutting every column would take the section out of the document
+        // first, leaving nowhere to put the new column.
+        if (coversWholeSection())
+            return new ABeep;
+        return new AEInsertTextColumn(boost::static_pointer_cast<ETextColumnRange>(self()));
+    }
+    return EEditorSelection::reactToCommand(id);
+}
+
+TEventHandler* ETextColumnRange::getNextHandler() const { return section; }
+
+EContainer* ETextColumnRange::getContainer() const { return section; }
+
+bool ETextColumnRange::coversWholeSection() const { return start == 0 && end >= section->getCount(); }
+
+QRect ETextColumnRange::rectForm() const
+{
+    if (start >= end)
+        return QRect();
+    const QRect frame = section->getCoreLocation();
+    const int left = section->getElement(start)->getCoreLocation().left();
+    const int right = section->getElement(end - 1)->getCoreLocation().right();
+    return QRect(QPoint(left, frame.top()), QPoint(right, frame.bottom()));
+}
+
+boost::shared_ptr<ESelection> ETextColumnRange::extend(const QPoint& point)
+{
+    // The boundary on the far side from the pointer stays where it is.
+    const QRect r = rectForm();
+    return section->expandToColumnRange(point.x() > r.left() ? start : end, point);
+}
+
+bool ETextColumnRange::canPaste(const TClipping& clipping) const
+{
+    return offers(clipping, gTagCols) || offers(clipping, gTagDocu);
+}
+
+EEditorSelectionPtr ETextColumnRange::postPasteForm() { return EEditorSelectionPtr(new ETextColumnInsertion(section, end)); }
+
+std::vector<EParagraph*> ETextColumnRange::getAllParagraphs()
+{
+    std::vector<EParagraph*> out;
+    for (int i = start; i < end; ++i)
+        for (EParagraph* p : section->getElement(i)->getAllParagraphs())
+            out.push_back(p);
+    return out;
+}
+
+bool ETextColumnRange::matches(const boost::shared_ptr<ESelection>& other) const
+{
+    auto* o = dynamic_cast<ETextColumnRange*>(other.get());
+    return o && o->section == section && o->start == start && o->end == end;
+}
+
+ECutResult ETextColumnRange::cut()
+{
+    if (coversWholeSection()) {
+        ETextFlow* flow = section->getFlow();
+        const int c = flow ? flow->indexOf(section) : -1;
+        if (c < 0)
+            return ECutResult(TClipping(), self());
+        EEditorSelectionPtr whole(new ETextFlowRange(flow, c, c + 1));
+        return whole->cut();
+    }
+    std::vector<ETextFlow*> columns;
+    for (int i = start; i < end; ++i) {
+        ETextFlow* column = section->removeElement(start);
+        column->setParent(nullptr);
+        column->invalidateLayout();
+        columns.push_back(column);
+    }
+    section->rescaleColumns();
+    section->markChanged(true);
+    return ECutResult(TClipping(new ESectionClipData(columns)), EEditorSelectionPtr(new ETextColumnInsertion(section, start)));
+}
+
+TClipping ETextColumnRange::copy(TResolver* resolver)
+{
+    std::vector<ETextFlow*> columns;
+    for (int i = start; i < end; ++i)
+        columns.push_back(static_cast<ETextFlow*>(section->getElement(i)->clone(resolver)));
+    return TClipping(new ESectionClipData(columns));
+}
+
+short ETextColumnRange::getStyle() const
+{
+    if (styleKnown)
+        return style;
+    if (start >= end)
+        return 5;
+    const short s = section->getElement(start)->getStyle();
+    for (int i = start + 1; i < end; ++i)
+        if (section->getElement(i)->getStyle() != s)
+            return 5;
+    if (s == 5)
+        return 5;
+    style = s;
+    styleKnown = true;
+    return s;
+}
+
+void ETextColumnRange::setStyle(EStyleEntry* entry)
+{
+    if (!entry)
+        return;
+    for (int i = start; i < end; ++i)
+        section->getElement(i)->setStyle(entry);
+    section->markChanged(true);
+    style = entry->getId();
+    styleKnown = true;
+}
+
+void ETextColumnRange::setFormat(const EParFormat* format)
+{
+    for (int i = start; i < end; ++i)
+        section->getElement(i)->setFormat(format);
+    section->markChanged(true);
+}
+
+EEditorSelectionPtr ETextColumnRange::moveToHome() { return EEditorSelectionPtr(new ETextColumnInsertion(section, 0)); }
+
+EEditorSelectionPtr ETextColumnRange::moveToEnd()
+{
+    return EEditorSelectionPtr(new ETextColumnInsertion(section, section->getCount()));
+}
+
+EEditorSelectionPtr ETextColumnRange::moveLeft(bool) { return EEditorSelectionPtr(new ETextColumnInsertion(section, start)); }
+
+EEditorSelectionPtr ETextColumnRange::moveRight(bool) { return EEditorSelectionPtr(new ETextColumnInsertion(section, end)); }
+
+EEditorSelectionPtr ETextColumnRange::extendLeft()
+{
+    return start == 0 ? self() : EEditorSelectionPtr(new ETextColumnRange(section, start - 1, end));
+}
+
+EEditorSelectionPtr ETextColumnRange::extendRight()
+{
+    return end >= section->getCount() ? self() : EEditorSelectionPtr(new ETextColumnRange(section, start, end + 1));
+}

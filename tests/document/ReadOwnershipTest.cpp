@@ -1,0 +1,156 @@
+// Who owns what a damaged document names by a shared number: labels and the
+// elements that stand in for labels that could not be read. Reading such a
+// file and deleting the document must free every element exactly once, which
+// the process-wide count of live elements shows.
+#include "DocModelSupport.h"
+
+#include "app/TDocumentFile.h"
+#include "document/EReference.h"
+#include "document/ERefSource.h"
+#include "framework/TIOException.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+
+using docmodel::startModel;
+
+namespace {
+
+// Reads a whole file image as the window does, lays it out, and drops it.
+void readFileAndDrop(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    EDocument document;
+    ESlideShow slides;
+    EWebExportPrefs web;
+    try {
+        TInStream in(&buffer, true);
+        in.setDocument(&document);
+        TDocumentFile::read(&in, &document, slides, web);
+        in.endRead();
+    } catch (const TIOException&) {
+        return;
+    }
+    docmodel::layOut(&document);
+}
+
+void readBodyAndDrop(const QByteArray& bytes)
+{
+    try {
+        std::unique_ptr<EDocument> d = docmodel::readBody(bytes);
+        docmodel::layOut(d.get());
+    } catch (const TIOException&) {
+    }
+}
+
+// The elements a read leaves alive once everything it made is deleted. The
+// first read makes the shared character flyweights, which stay; only a second
+// read shows what leaks.
+long leftAlive(const std::function<void()>& read)
+{
+    read();
+    const long before = EElement::liveCount();
+    read();
+    return EElement::liveCount() - before;
+}
+
+// Overwrites the 32-bit value at the given distance after the n-th (from 0)
+// occurrence of a tag.
+QByteArray damaged(QByteArray bytes, const char* tag, int n, int offset, qint32 value)
+{
+    int at = -1;
+    for (int i = 0; i <= n; ++i)
+        at = bytes.indexOf(tag, at + 1);
+    EXPECT_GE(at, 0) << tag << " " << n;
+    if (at >= 0)
+        qToLittleEndian(value, bytes.data() + at + offset);
+    return bytes;
+}
+
+constexpr qint32 kHuge = 0x7FFFFFF0;
+
+// A body of "see " <reference> "zz" and a section heading whose label the
+// reference shows; with referenceFirst false the heading comes first. With
+// orphan the heading is left out, so two references share a label no
+// paragraph claims.
+QByteArray labelledBody(bool referenceFirst, bool orphan = false)
+{
+    std::unique_ptr<EDocument> d = docmodel::documentOf({{EParFormat::kSection, "Intro"}});
+    ETextFlow* flow = d->getFlow();
+    auto* heading = docmodel::paragraphAt(d.get(), 0);
+    docmodel::layOut(d.get());
+    auto* text = new EParagraph(EParFormat::kText);
+    text->appendPlainText("see ");
+    text->appendComponent(heading->getReference()->makeReference());
+    if (orphan)
+        text->appendComponent(heading->getReference()->makeReference());
+    text->appendPlainText("zz");
+    flow->insertElement(referenceFirst ? 0 : 1, text);
+    if (orphan)
+        flow->removeElement(flow->indexOf(heading));
+    docmodel::layOut(d.get());
+    QByteArray bytes = docmodel::bodyBytes(d.get());
+    if (orphan)
+        heading->free();
+    return bytes;
+}
+
+} // namespace
+
+TEST(ReadOwnership, DamagedLabelsAndSharedLabelsAreFreedOnce)
+{
+    startModel();
+    struct Case {
+        std::string name;
+        std::function<QByteArray()> body;
+    };
+    const Case cases[] = {
+        {"intact", [] { return labelledBody(true); }},
+        // The label's text count runs past the end: the label reads as a
+        // missing marker under its number, first met by the reference...
+        {"damaged label read by a reference", [] { return damaged(labelledBody(true), "RSrc", 0, 8, kHuge); }},
+        // ...or by the heading.
+        {"damaged label read by its paragraph", [] { return damaged(labelledBody(false), "RSrc", 0, 8, kHuge); }},
+        // The paragraph around the reference fails after the reference took
+        // the label; the heading then cannot find it any more.
+        {"paragraph around the reference fails",
+         [] { return damaged(labelledBody(true), "CBlk", 1, 10, kHuge); }},
+        {"two references share an orphan label", [] { return labelledBody(true, true); }},
+        {"damaged orphan label shared by two references",
+         [] { return damaged(labelledBody(true, true), "RSrc", 0, 8, kHuge); }},
+    };
+    for (const Case& c : cases) {
+        const QByteArray body = c.body();
+        EXPECT_EQ(leftAlive([&] { readBodyAndDrop(body); }), 0) << c.name;
+    }
+}
+
+TEST(ReadOwnership, TheSharedOrphanLabelStillShowsInBothReferences)
+{
+    startModel();
+    std::unique_ptr<EDocument> d = docmodel::readBody(labelledBody(true, true));
+    docmodel::layOut(d.get());
+    EParagraph* p = docmodel::paragraphAt(d.get(), 0);
+    std::vector<EReference*> refs;
+    for (int i = 0; i < p->getCount(); ++i)
+        if (auto* r = dynamic_cast<EReference*>(p->getElement(i)))
+            refs.push_back(r);
+    ASSERT_EQ(refs.size(), 2u);
+    ASSERT_NE(refs[0]->getLabel(), nullptr);
+    EXPECT_EQ(refs[0]->getLabel(), refs[1]->getLabel());
+    EXPECT_EQ(refs[0]->getText(), refs[1]->getText());
+    EXPECT_FALSE(refs[0]->getText().isEmpty());
+}
+
+TEST(ReadOwnership, FoundDamagedFileLeavesNothingBehind)
+{
+    startModel();
+    QFile file(QStringLiteral(TARVOLIN_TEST_DATA "/damaged_label_reference.tvdc"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(leftAlive([&] { readFileAndDrop(bytes); }), 0);
+}
