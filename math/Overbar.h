@@ -26,5 +26,7 @@ public:
 
 private:
     int barOffset = 0;
+    int barLeft = 0; // the bar's ends from the core basepoint's x
+    int barRight = 0;
     MSlot::LayoutStamp layoutStamp;
 };

@@ -34,7 +34,7 @@ std::vector<ECompList*> pageLines()
     lines.push_back(L({L("x")->takeComponent(0), new Exponent(L("2")), L("+")->takeComponent(0),
                        new Fraction(L("a+b"), L("c")), L("=")->takeComponent(0),
                        new SquareRoot(L("x+1"), L("3")), L("-")->takeComponent(0), new SquareRoot(L("y"), nullptr)}));
-    lines.push_back(L({new Integral(L("x^2"), L("x"), L("1"), L("0")), L("+")->takeComponent(0),
+    lines.push_back(L({new Integral(L("x", new Exponent(L("2"))), L("x"), L("1"), L("0")), L("+")->takeComponent(0),
                        new Summation(L("n"), L("i=1")), L("i")->takeComponent(0), new Exponent(L("2")),
                        L("+")->takeComponent(0), new Product(L("k"), L("j=1")), L("j")->takeComponent(0)}));
     lines.push_back(L({new Limit(L(QStringLiteral("x\u21920"))), L("f")->takeComponent(0),
@@ -85,6 +85,7 @@ TEST_F(ConstructRender, PageOfConstructsIsDrawnIntoTheBuildTree)
     std::vector<ECompList*> lines = pageLines();
     int y = 40;
     for (ECompList* line : lines) {
+        line->setDownSize(0);
         canvas.g->setStyle(3);
         line->computeLayout(canvas.g.get());
         y -= line->getAscent();
