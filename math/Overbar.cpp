@@ -61,9 +61,10 @@ void Overbar::computeLayout(EGraphics* g)
     }
     slot->computeLayout(g);
     const MInk::Span ink = MInk::ofSlot(slot);
-    barLeft = std::max(0, ink.left);
-    barRight = std::max(barLeft + 1, ink.right);
-    coreWidth = std::max(slot->getWidth(), barRight);
+    slotShift = std::max(0, -ink.left);
+    barLeft = slotShift + ink.left;
+    barRight = std::max(barLeft + 1, slotShift + ink.right);
+    coreWidth = std::max(slotShift + slot->getWidth(), barRight);
     coreDescent = slot->getDescent();
     {
         MSlot::LevelScope level(g, slot);
@@ -78,7 +79,7 @@ void Overbar::computeLayout(EGraphics* g)
 void Overbar::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    slot->setBasepoint(basepoint);
+    slot->setBasepoint(QPoint(basepoint.x() + slotShift, basepoint.y()));
 }
 
 void Overbar::draw(EGraphics* g)

@@ -82,7 +82,7 @@ void Overscript::computeLayout(EGraphics* g)
         g->tightFrameChar(accent, frame);
         int s = g->spacing();
         accentBaseline = slot->getAscent() - s - frame.bottom;
-        const QRect accentInk = g->fontMetrics().tightBoundingRect(QString(accent));
+        const QRect accentInk = g->fontMetrics().boundingRect(accent);
         const int accentCentre = accentInk.isEmpty() ? frame.width / 2 : (accentInk.left() + accentInk.right() + 1) / 2;
         int pen = MInk::ofSlot(slot).centre() - accentCentre;
         const int inkLeft = accentInk.isEmpty() ? 0 : accentInk.left();

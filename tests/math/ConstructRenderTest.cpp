@@ -2,6 +2,7 @@
 // an image in the build tree for a person to look at, and checks the layout
 // rules a reader sees: slots centred, baselines shared, levels shrinking.
 #include "MathTestSupport.h"
+#include "RecordingDevice.h"
 
 #include "math/BoundedSymbol.h"
 #include "math/Delta.h"
@@ -97,6 +98,36 @@ TEST_F(ConstructRender, PageOfConstructsIsDrawnIntoTheBuildTree)
     EXPECT_LT(y, canvas.image.height());
     canvas.painter.end();
     EXPECT_TRUE(canvas.image.save(QStringLiteral(TARVOLIN_BUILD_DIR "/constructs.png")));
+    for (ECompList* line : lines)
+        delete line;
+}
+
+// A glyph missing from its font is drawn from a fallback font or as a box; the
+// page (empty table cells included) must draw only what its fonts hold.
+TEST_F(ConstructRender, EveryGlyphOnThePageIsInItsFont)
+{
+    RecordingDevice device;
+    std::vector<ECompList*> lines = pageLines();
+    {
+        QPainter painter(&device);
+        EGraphics g(&device, &painter, 22, 1.0, 1500);
+        int y = 40;
+        for (ECompList* line : lines) {
+            line->setDownSize(0);
+            g.setStyle(3);
+            line->computeLayout(&g);
+            line->setBasepoint(QPoint(20, y - line->getAscent()));
+            line->draw(&g);
+            y += line->getHeight() + 30;
+        }
+    }
+    EXPECT_GT(device.engine.texts.size(), 50u);
+    for (DrawnText const& t : device.engine.texts) {
+        QFontMetrics fm(t.font, &device);
+        for (QChar c : t.text)
+            EXPECT_TRUE(fm.inFont(c)) << "U+" << std::hex << c.unicode() << " not in "
+                                      << t.font.family().toStdString();
+    }
     for (ECompList* line : lines)
         delete line;
 }
