@@ -4,6 +4,11 @@
 #include "MathTestSupport.h"
 #include "RecordingDevice.h"
 
+#include "app/TDocumentFile.h"
+#include "document/EDocument.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
+
 #include "math/BoundedSymbol.h"
 #include "math/Delta.h"
 #include "math/PartialDerivative.h"
@@ -100,6 +105,31 @@ TEST_F(ConstructRender, PageOfConstructsIsDrawnIntoTheBuildTree)
     EXPECT_TRUE(canvas.image.save(QStringLiteral(TARVOLIN_BUILD_DIR "/constructs.png")));
     for (ECompList* line : lines)
         delete line;
+}
+
+// The same page as a document of equation paragraphs, saved next to the
+// picture so that it can be opened in the editor and looked at on screen; it
+// must read back whole.
+TEST_F(ConstructRender, PageOfConstructsIsSavedAsADocument)
+{
+    EDocument document;
+    ETextFlow* flow = document.getFlow();
+    delete flow->removeElement(0);
+    for (ECompList* line : pageLines()) {
+        auto* paragraph = new EParagraph(EParFormat::kEquation);
+        while (line->getCount() > 0)
+            paragraph->appendComponent(line->takeComponent(0));
+        flow->appendElement(paragraph);
+        delete line;
+    }
+    const QString path = QStringLiteral(TARVOLIN_BUILD_DIR "/constructs.tvdc");
+    ESlideShow slides;
+    EWebExportPrefs web;
+    QString error;
+    ASSERT_TRUE(TDocumentFile::save(path, &document, slides, web, &error)) << error.toStdString();
+    TDocumentFile::Loaded back = TDocumentFile::load(path, &error);
+    ASSERT_TRUE(back.document) << error.toStdString();
+    EXPECT_EQ(back.document->getFlow()->getCount(), flow->getCount());
 }
 
 // A glyph missing from its font is drawn from a fallback font or as a box; the
