@@ -1,16 +1,22 @@
 // Word measuring. A document re-lays out a whole line after each keystroke,
 // so the measurements of a word (its ink box and prefix widths) are kept in a
-// process-wide cache keyed by text, style, point size and resolution; the
-// cache is dropped when the style fonts change and when it grows large.
+// process-wide cache keyed by text, style, point size, resolution and the
+// word's neighbours; the cache is dropped when the style fonts change and
+// when it grows large. In the math style a word is also typeset: a typed
+// hyphen is shown as a minus sign, and binary operators, relations and commas
+// get the spaces a mathematical typesetter puts around them.
 #include "document/WordLayout.h"
 
 #include "document/EGraphics.h"
 #include "document/EStyleDictionary.h"
+#include "document/EStructComp.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextComp.h"
 #include "document/ETextContainer.h"
 
+#include <QFontMetrics>
 #include <QHash>
+#include <algorithm>
 #include <memory>
 
 std::set<QString> WordLayout::magicNames_;
@@ -23,16 +29,67 @@ struct MeasureKey {
     int pointSize;
     int dpiX;
     int dpiY;
+    int context; // the neighbours' classes and whether operators are spaced
     bool operator==(const MeasureKey& o) const
     {
         return style == o.style && pointSize == o.pointSize && dpiX == o.dpiX && dpiY == o.dpiY
-            && text == o.text;
+            && context == o.context && text == o.text;
     }
 };
 
 uint qHash(const MeasureKey& k, uint seed = 0)
 {
-    return ::qHash(k.text, seed) ^ uint(k.style * 131 + k.pointSize * 7919 + k.dpiX * 31 + k.dpiY);
+    return ::qHash(k.text, seed)
+         ^ uint(k.style * 131 + k.pointSize * 7919 + k.dpiX * 31 + k.dpiY + k.context * 104729);
+}
+
+// What a neighbouring atom is, for the spacing of operators. Structures
+// count as operands, except the big operators (sum, product, limit), which
+// the grammar tells apart by their lexeme codes.
+enum AtomClass { kNone = 0, kOrdinary, kBinary, kRelation, kOpen, kPunct, kSpace, kBigOperator };
+
+AtomClass classOf(QChar c)
+{
+    switch (c.unicode()) {
+    case '+': case '-': case '*': case 0x2212: case 0x00B1: case 0x2213: case 0x00D7: case 0x00F7:
+    case 0x00B7: case 0x22C5: case 0x2217: case 0x2218: case 0x2219: case 0x2227: case 0x2228:
+    case 0x2229: case 0x222A: case 0x2295: case 0x2296: case 0x2297:
+        return kBinary;
+    case '=': case '<': case '>': case 0x2260: case 0x2264: case 0x2265: case 0x2248: case 0x2261:
+    case 0x223C: case 0x2243: case 0x2245: case 0x221D: case 0x226A: case 0x226B: case 0x2190:
+    case 0x2192: case 0x2194: case 0x21A6: case 0x21D0: case 0x21D2: case 0x21D4: case 0x2208:
+    case 0x2209: case 0x220B: case 0x2282: case 0x2283: case 0x2286: case 0x2287: case 0x22A2:
+        return kRelation;
+    case '(': case '[': case '{': case 0x27E8:
+        return kOpen;
+    case ',': case ';':
+        return kPunct;
+    default:
+        return c.isSpace() ? kSpace : kOrdinary;
+    }
+}
+
+// Lexeme codes of the limit, the summation and the product.
+const int kLimitLexeme = 4;
+const int kSumLexeme = 6;
+const int kProductLexeme = 7;
+
+AtomClass classOfComponent(ETextComp* c)
+{
+    if (!c)
+        return kNone;
+    if (!c->isCharacter()) {
+        auto* structure = dynamic_cast<EStructComp*>(c);
+        const int code = structure ? structure->getLexemeCode() : 0;
+        return code == kLimitLexeme || code == kSumLexeme || code == kProductLexeme ? kBigOperator : kOrdinary;
+    }
+    return c->isWhitespace() ? kSpace : classOf(c->getCharacter());
+}
+
+// The glyph a math character is shown with: the hyphen key types a minus.
+QChar shownChar(QChar c)
+{
+    return c == QLatin1Char('-') ? QChar(0x2212) : c;
 }
 
 } // namespace
@@ -40,6 +97,10 @@ uint qHash(const MeasureKey& k, uint seed = 0)
 struct WordLayout::Measured {
     EFontBox box;
     std::vector<int> widths; // prefix widths; the last is the core width
+    QString shown;           // the glyphs drawn; empty when they are the text itself
+    std::vector<int> glyphX; // left edge of each glyph; empty when drawn as one run
+    int inkLeft = 0;         // horizontal extent of the ink from the basepoint
+    int inkRight = 0;
 };
 
 namespace {
@@ -108,15 +169,98 @@ void WordLayout::gatherText()
     }
 }
 
+namespace {
+
+// The spaces around each glyph of a math word, in pixels, as a mathematical
+// typesetter sets them: a medium space around a binary operator that has an
+// operand on both sides (so a leading minus is a sign, not an operator), a
+// thick space around a relation, a thin one after a comma and before what
+// follows a big operator (a summand, say, whose italic tail would otherwise
+// reach under a wide bound). A side next to a typed space gets nothing more.
+struct Neighbours {
+    AtomClass before = kNone; // nearest atom before the word, typed spaces skipped
+    AtomClass after = kNone;  // nearest atom after it
+    bool spaceBefore = false; // the word follows a typed space
+    bool spaceAfter = false;  // a typed space follows the word
+    int key() const { return before + 8 * after + 64 * spaceBefore + 128 * spaceAfter; }
+};
+
+void operatorPads(const QString& text, const Neighbours& n, double em, std::vector<int>& left,
+                  std::vector<int>& right)
+{
+    const int thin = int(em * 3 / 18 + 0.5);
+    const int medium = int(em * 4 / 18 + 0.5);
+    const int thick = int(em * 5 / 18 + 0.5);
+    const int count = text.size();
+    left.assign(size_t(count), 0);
+    right.assign(size_t(count), 0);
+    for (int k = 0; k < count; ++k) {
+        const AtomClass prev = k > 0 ? classOf(text[k - 1]) : n.before;
+        const AtomClass next = k + 1 < count ? classOf(text[k + 1]) : n.after;
+        const bool typedBefore = k == 0 && n.spaceBefore;
+        const bool typedAfter = k + 1 == count && n.spaceAfter;
+        int l = 0;
+        int r = 0;
+        switch (classOf(text[k])) {
+        case kBinary:
+            if (prev == kOrdinary && next != kNone && next != kRelation && next != kPunct)
+                l = r = medium;
+            break;
+        case kRelation:
+            if (prev != kNone && prev != kOpen && prev != kRelation)
+                l = thick;
+            if (next != kNone && next != kRelation && next != kPunct)
+                r = thick;
+            break;
+        case kPunct:
+            if (next != kNone)
+                r = thin;
+            break;
+        default:
+            break;
+        }
+        if (prev == kBigOperator)
+            l = std::max(l, thin);
+        left[size_t(k)] = typedBefore ? 0 : l;
+        right[size_t(k)] = typedAfter ? 0 : r;
+    }
+}
+
+} // namespace
+
 void WordLayout::computeLayout(EGraphics* g)
 {
     gatherText();
     drawStyle = style;
     if (style == EStyleDictionary::kMath && !isMagicName(text) && isVariableName(text))
         drawStyle = EStyleDictionary::kItalic;
+    // Operators are spaced only in math at full size: scripts and limits are
+    // set tight, as a typesetter sets them.
+    const bool math = style == EStyleDictionary::kMath;
+    const bool spaced = math && g->getSizeLevel() <= 0;
+    Neighbours around;
+    if (math && container) {
+        for (int i = start - 1; i >= 0; --i) {
+            const AtomClass c = classOfComponent(container->getComponent(i));
+            if (c != kSpace) {
+                around.before = c;
+                break;
+            }
+            around.spaceBefore = true;
+        }
+        for (int i = start + length; i < container->getCount(); ++i) {
+            const AtomClass c = classOfComponent(container->getComponent(i));
+            if (c != kSpace) {
+                around.after = c;
+                break;
+            }
+            around.spaceAfter = true;
+        }
+    }
     // The point size does not depend on the style, so a word measured before
     // needs no font switch at all.
-    const MeasureKey key{text, drawStyle, g->getPointSize(), g->getDpiX(), g->getDpiY()};
+    const MeasureKey key{text, drawStyle, g->getPointSize(), g->getDpiX(), g->getDpiY(),
+                         spaced ? 256 + around.key() : 0};
     auto& cache = measureCache();
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) {
@@ -124,18 +268,39 @@ void WordLayout::computeLayout(EGraphics* g)
     } else {
         g->setStyle(drawStyle);
         auto m = std::make_shared<Measured>();
-        g->tightFrame(text, m->box);
+        QString shown = text;
+        if (math)
+            for (QChar& c : shown)
+                c = shownChar(c);
+        const int n = shown.size();
+        std::vector<int> left(size_t(n), 0);
+        std::vector<int> right(size_t(n), 0);
+        if (spaced)
+            operatorPads(shown, around, g->getPointSize() * g->getDpiY() / 72.0, left, right);
+        const bool padded = std::any_of(left.begin(), left.end(), [](int p) { return p != 0; })
+                         || std::any_of(right.begin(), right.end(), [](int p) { return p != 0; });
+        g->tightFrame(shown, m->box);
         const QFontMetrics fm = g->fontMetrics();
-        int total = fm.horizontalAdvance(text);
+        int total = fm.horizontalAdvance(shown);
         // Italics lean past their advance: one pixel keeps the next glyph clear.
         if (drawStyle == EStyleDictionary::kItalic)
             total += 1;
-        const int n = text.size();
         m->widths.assign(size_t(n), 0);
-        for (int k = 0; k + 1 < n; ++k)
-            m->widths[size_t(k)] = fm.horizontalAdvance(text, k + 1);
-        if (n > 0)
-            m->widths[size_t(n - 1)] = total;
+        if (padded)
+            m->glyphX.assign(size_t(n), 0);
+        int pads = 0;
+        for (int k = 0; k < n; ++k) {
+            pads += left[size_t(k)];
+            if (padded)
+                m->glyphX[size_t(k)] = (k == 0 ? 0 : fm.horizontalAdvance(shown, k)) + pads;
+            pads += right[size_t(k)];
+            m->widths[size_t(k)] = (k + 1 < n ? fm.horizontalAdvance(shown, k + 1) : total) + pads;
+        }
+        if (shown != text)
+            m->shown = shown;
+        const QRect ink = fm.tightBoundingRect(shown);
+        m->inkLeft = ink.left() + (padded ? m->glyphX.front() : 0);
+        m->inkRight = ink.right() + (padded ? m->glyphX.back() - fm.horizontalAdvance(shown, n - 1) : 0);
         if (cache.size() >= kMaxCached)
             cache.clear();
         cache.insert(key, m);
@@ -151,10 +316,30 @@ void WordLayout::computeLayout(EGraphics* g)
 
 void WordLayout::draw(EGraphics* g)
 {
-    g->movePen(basepoint);
     g->setStyle(drawStyle);
-    g->drawText(text);
+    const QString& shown = measured && !measured->shown.isEmpty() ? measured->shown : text;
+    if (!measured || measured->glyphX.empty()) {
+        g->movePen(basepoint);
+        g->drawText(shown);
+        return;
+    }
+    // Glyphs with no space between them are drawn as one run, keeping the
+    // font's kerning.
+    const std::vector<int>& x = measured->glyphX;
+    const QFontMetrics fm = g->fontMetrics();
+    int first = 0;
+    for (int k = 1; k <= shown.size(); ++k) {
+        if (k < shown.size() && x[size_t(k)] == x[size_t(first)] + fm.horizontalAdvance(shown.mid(first, k - first)))
+            continue;
+        g->movePen(QPoint(basepoint.x() + x[size_t(first)], basepoint.y()));
+        g->drawText(shown.mid(first, k - first));
+        first = k;
+    }
 }
+
+int WordLayout::getInkLeft() const { return measured ? measured->inkLeft : 0; }
+
+int WordLayout::getInkRight() const { return measured ? measured->inkRight : coreWidth; }
 
 const std::vector<int>& WordLayout::getWidths() const
 {

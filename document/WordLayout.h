@@ -31,6 +31,10 @@ public:
     // The characters of the word; gathered from the container at layout.
     const QString& getText() { gatherText(); return text; }
     short getDrawStyle() const { return drawStyle; }
+    // The left and right edges of the drawn ink, from the basepoint's x:
+    // an italic letter leans past its advance, which accents follow.
+    int getInkLeft() const;
+    int getInkRight() const;
     // Entry k is the width of the first k + 1 characters; empty before layout.
     const std::vector<int>& getWidths() const;
 

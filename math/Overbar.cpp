@@ -1,10 +1,15 @@
-// The bar stands 2s above the slot's top, s being the spacing at its level.
+// The bar stands 2s above the slot's top, s being the spacing at its level,
+// and spans the slot's ink, so that over an italic letter it follows the
+// letter's lean instead of its advance box.
 #include "math/Overbar.h"
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
 #include "export/ETeXStream.h"
+#include "math/MInk.h"
 #include "math/MSlot.h"
+
+#include <algorithm>
 
 Overbar::Overbar() : MOneSlotConstruct(nullptr) {}
 
@@ -55,7 +60,11 @@ void Overbar::computeLayout(EGraphics* g)
         return;
     }
     slot->computeLayout(g);
-    coreWidth = slot->getWidth();
+    const MInk::Span ink = MInk::ofSlot(slot);
+    slotShift = std::max(0, -ink.left);
+    barLeft = slotShift + ink.left;
+    barRight = std::max(barLeft + 1, slotShift + ink.right);
+    coreWidth = std::max(slotShift + slot->getWidth(), barRight);
     coreDescent = slot->getDescent();
     {
         MSlot::LevelScope level(g, slot);
@@ -70,12 +79,12 @@ void Overbar::computeLayout(EGraphics* g)
 void Overbar::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    slot->setBasepoint(basepoint);
+    slot->setBasepoint(QPoint(basepoint.x() + slotShift, basepoint.y()));
 }
 
 void Overbar::draw(EGraphics* g)
 {
     slot->draw(g);
-    g->movePen(QPoint(basepoint.x(), basepoint.y() + barOffset));
-    g->drawLineTo(QPoint(basepoint.x() + coreWidth, basepoint.y() + barOffset));
+    g->movePen(QPoint(basepoint.x() + barLeft, basepoint.y() + barOffset));
+    g->drawLineTo(QPoint(basepoint.x() + barRight, basepoint.y() + barOffset));
 }

@@ -26,5 +26,8 @@ public:
 
 private:
     int barOffset = 0;
+    int barLeft = 0; // the bar's ends from the core basepoint's x
+    int barRight = 0;
+    int slotShift = 0; // a letter whose ink starts left of its box moves right
     MSlot::LayoutStamp layoutStamp;
 };

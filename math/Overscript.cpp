@@ -1,4 +1,5 @@
-// The accent sits s above the slot's top and is centred over it; a slot
+// The accent sits s above the slot's top and its ink is centred over the
+// slot's ink (an italic letter leans right of its advance box); a slot
 // narrower than its accent is moved right under it.
 #include "math/Overscript.h"
 
@@ -7,9 +8,13 @@
 #include "export/ETeXStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "math/MInk.h"
 #include "math/MSlot.h"
 #include "math/MakeOverscriptDialog.h"
 #include "math/Overbar.h"
+
+#include <QFontMetrics>
+#include <algorithm>
 
 Overscript::Overscript() : MOneSlotConstruct(nullptr), accent(QChar(0)) {}
 
@@ -77,11 +82,14 @@ void Overscript::computeLayout(EGraphics* g)
         g->tightFrameChar(accent, frame);
         int s = g->spacing();
         accentBaseline = slot->getAscent() - s - frame.bottom;
-        accentOffset = (w - frame.width) / 2;
-        if (w < frame.width) {
-            w = frame.width;
-            accentOffset -= 1;
-        }
+        const QRect accentInk = g->fontMetrics().boundingRect(accent);
+        const int accentCentre = accentInk.isEmpty() ? frame.width / 2 : (accentInk.left() + accentInk.right() + 1) / 2;
+        int pen = MInk::ofSlot(slot).centre() - accentCentre;
+        const int inkLeft = accentInk.isEmpty() ? 0 : accentInk.left();
+        const int inkRight = accentInk.isEmpty() ? frame.width : accentInk.right() + 1;
+        slotShift = std::max(0, -(pen + inkLeft));
+        accentOffset = pen + slotShift;
+        w = std::max(slotShift + w, accentOffset + inkRight);
         coreAscent = slot->getAscent() + (frame.top - frame.bottom) - s;
     }
     coreWidth = w;
@@ -93,15 +101,13 @@ void Overscript::computeLayout(EGraphics* g)
 void Overscript::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    int shift = accentOffset < 0 ? -accentOffset : 0;
-    slot->setBasepoint(QPoint(basepoint.x() + shift, basepoint.y()));
+    slot->setBasepoint(QPoint(basepoint.x() + slotShift, basepoint.y()));
 }
 
 void Overscript::draw(EGraphics* g)
 {
     slot->draw(g);
-    int x = accentOffset < 0 ? basepoint.x() : basepoint.x() + accentOffset;
-    g->movePen(QPoint(x, basepoint.y() + accentBaseline));
+    g->movePen(QPoint(basepoint.x() + accentOffset, basepoint.y() + accentBaseline));
     MSlot::LevelScope level(g, slot);
     g->setStyle(3);
     g->drawText(QString(accent));

@@ -38,7 +38,8 @@ public:
 
 private:
     QChar accent;
-    int accentOffset = 0;
+    int accentOffset = 0; // the accent's pen x from the core basepoint's x
+    int slotShift = 0;    // the slot moved right under an accent wider than it
     int accentBaseline = 0;
     MSlot::LayoutStamp layoutStamp;
 };

@@ -1,5 +1,7 @@
-// A prime is raised like an exponent; after a word its height is taken from
-// the word's ink rather than from the font's line ascent.
+// A prime is raised like an exponent: its top lines up with the top of the
+// unit it follows (a word's ink, not the font's line ascent), or with the
+// default height of a letter when that unit is lower, so that it sits close
+// to its letter as a superscript prime does.
 #include "math/PrimeMarker.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptNumberObject.h"
@@ -8,7 +10,6 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "document/WordLayout.h"
 #include "export/ETeXStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -42,16 +43,13 @@ void PrimeMarker::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previo
     EFontBox frame;
     g->tightFrameChar(prime, frame);
     coreWidth = frame.width + 1;
-    int r = -(2 * frame.top) / 3;
-    int h = g->defaultHeight();
-    if (previous) {
-        int t = previous->getAscent();
-        if (dynamic_cast<WordLayout*>(previous))
-            t = -previous->getCoreHeight();
-        raise = r + std::min(h, t);
-    } else {
-        raise = h + r;
-    }
+    // The prime glyph already stands high in its em box; placing its ink top
+    // on the base's top keeps it attached. Raising it by the base's whole
+    // height (ink top less descent) would leave it floating above letters
+    // with descenders, such as an italic f.
+    const int h = g->defaultHeight();
+    const int top = previous ? std::min(h, previous->getAscent()) : h;
+    raise = top - frame.top;
     coreAscent = raise + frame.top;
     coreDescent = 0;
     changed = false;

@@ -2,6 +2,12 @@
 // an image in the build tree for a person to look at, and checks the layout
 // rules a reader sees: slots centred, baselines shared, levels shrinking.
 #include "MathTestSupport.h"
+#include "RecordingDevice.h"
+
+#include "app/TDocumentFile.h"
+#include "document/EDocument.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
 
 #include "math/BoundedSymbol.h"
 #include "math/Delta.h"
@@ -34,7 +40,7 @@ std::vector<ECompList*> pageLines()
     lines.push_back(L({L("x")->takeComponent(0), new Exponent(L("2")), L("+")->takeComponent(0),
                        new Fraction(L("a+b"), L("c")), L("=")->takeComponent(0),
                        new SquareRoot(L("x+1"), L("3")), L("-")->takeComponent(0), new SquareRoot(L("y"), nullptr)}));
-    lines.push_back(L({new Integral(L("x^2"), L("x"), L("1"), L("0")), L("+")->takeComponent(0),
+    lines.push_back(L({new Integral(L("x", new Exponent(L("2"))), L("x"), L("1"), L("0")), L("+")->takeComponent(0),
                        new Summation(L("n"), L("i=1")), L("i")->takeComponent(0), new Exponent(L("2")),
                        L("+")->takeComponent(0), new Product(L("k"), L("j=1")), L("j")->takeComponent(0)}));
     lines.push_back(L({new Limit(L(QStringLiteral("x\u21920"))), L("f")->takeComponent(0),
@@ -85,6 +91,7 @@ TEST_F(ConstructRender, PageOfConstructsIsDrawnIntoTheBuildTree)
     std::vector<ECompList*> lines = pageLines();
     int y = 40;
     for (ECompList* line : lines) {
+        line->setDownSize(0);
         canvas.g->setStyle(3);
         line->computeLayout(canvas.g.get());
         y -= line->getAscent();
@@ -96,6 +103,61 @@ TEST_F(ConstructRender, PageOfConstructsIsDrawnIntoTheBuildTree)
     EXPECT_LT(y, canvas.image.height());
     canvas.painter.end();
     EXPECT_TRUE(canvas.image.save(QStringLiteral(TARVOLIN_BUILD_DIR "/constructs.png")));
+    for (ECompList* line : lines)
+        delete line;
+}
+
+// The same page as a document of equation paragraphs, saved next to the
+// picture so that it can be opened in the editor and looked at on screen; it
+// must read back whole.
+TEST_F(ConstructRender, PageOfConstructsIsSavedAsADocument)
+{
+    EDocument document;
+    ETextFlow* flow = document.getFlow();
+    delete flow->removeElement(0);
+    for (ECompList* line : pageLines()) {
+        auto* paragraph = new EParagraph(EParFormat::kEquation);
+        while (line->getCount() > 0)
+            paragraph->appendComponent(line->takeComponent(0));
+        flow->appendElement(paragraph);
+        delete line;
+    }
+    const QString path = QStringLiteral(TARVOLIN_BUILD_DIR "/constructs.tvdc");
+    ESlideShow slides;
+    EWebExportPrefs web;
+    QString error;
+    ASSERT_TRUE(TDocumentFile::save(path, &document, slides, web, &error)) << error.toStdString();
+    TDocumentFile::Loaded back = TDocumentFile::load(path, &error);
+    ASSERT_TRUE(back.document) << error.toStdString();
+    EXPECT_EQ(back.document->getFlow()->getCount(), flow->getCount());
+}
+
+// A glyph missing from its font is drawn from a fallback font or as a box; the
+// page (empty table cells included) must draw only what its fonts hold.
+TEST_F(ConstructRender, EveryGlyphOnThePageIsInItsFont)
+{
+    RecordingDevice device;
+    std::vector<ECompList*> lines = pageLines();
+    {
+        QPainter painter(&device);
+        EGraphics g(&device, &painter, 22, 1.0, 1500);
+        int y = 40;
+        for (ECompList* line : lines) {
+            line->setDownSize(0);
+            g.setStyle(3);
+            line->computeLayout(&g);
+            line->setBasepoint(QPoint(20, y - line->getAscent()));
+            line->draw(&g);
+            y += line->getHeight() + 30;
+        }
+    }
+    EXPECT_GT(device.engine.texts.size(), 50u);
+    for (DrawnText const& t : device.engine.texts) {
+        QFontMetrics fm(t.font, &device);
+        for (QChar c : t.text)
+            EXPECT_TRUE(fm.inFont(c)) << "U+" << std::hex << c.unicode() << " not in "
+                                      << t.font.family().toStdString();
+    }
     for (ECompList* line : lines)
         delete line;
 }
