@@ -22,7 +22,9 @@ AEBreakParagraph::~AEBreakParagraph()
 
 void AEBreakParagraph::redo()
 {
-    if (!made)
+    // Made once: a redo that found no flow the first time must not make
+    // (and lose) another.
+    if (!paragraph)
         paragraph = new EParagraph(kind);
     doDeletion();
     auto* caret = dynamic_cast<ETextInsertion*>(kept.get());
@@ -53,8 +55,12 @@ void AEBreakParagraph::redo()
 
 void AEBreakParagraph::undo()
 {
-    if (!inserted)
+    if (!inserted) {
+        // Nothing was broken, but a range may have been deleted.
+        undoDeletion();
+        setSelection(kept);
         return;
+    }
     auto* caret = dynamic_cast<ETextInsertion*>(kept.get());
     EParagraph* P = caret->getContainer()->getParagraph();
     ETextFlow* F = P->getFlow();

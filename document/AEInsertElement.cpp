@@ -1,5 +1,7 @@
 // On undo whatever the element's first slot holds goes back into the text, so
-// a grabbed range returns to its place, selected.
+// a grabbed range returns to its place, selected. Content that the slot cannot
+// take (blocks cut from several paragraphs) is not grabbed: the command keeps
+// it, and undo pastes that back instead.
 #include "document/AEInsertElement.h"
 
 #include "document/ECompList.h"
@@ -25,14 +27,15 @@ void AEInsertElement::redo()
     doDeletion();
     auto* caret = dynamic_cast<ETextInsertion*>(kept.get());
     if (!caret) {
+        range.reset();
         setSelection(kept);
         return;
     }
     range = boost::dynamic_pointer_cast<ETextRange>(caret->insertComponent(element));
     if (grab && !clipping.isEmpty()) {
-        if (EEditorSelectionPtr inside = element->getGrabInsertion())
-            inside->paste(clipping);
-        clipping.release();
+        EEditorSelectionPtr inside = element->getGrabInsertion();
+        if (inside && inside->canPaste(clipping) && inside->paste(clipping))
+            clipping.release();
     }
     EEditorSelectionPtr next = element->getPreferredInsertion();
     element = nullptr;
@@ -41,11 +44,14 @@ void AEInsertElement::redo()
 
 void AEInsertElement::undo()
 {
-    if (!range)
+    if (!range) {
+        undoDeletion();
+        setSelection(kept);
         return;
+    }
     auto* structure = dynamic_cast<EStructComp*>(range->getFirstComponent());
     ECompList* slot = structure ? structure->getComponentList(0) : nullptr;
-    if (slot && slot->getCount() > 0)
+    if (clipping.isEmpty() && slot && slot->getCount() > 0)
         clipping = slot->rangeToSelection(0, slot->getCount())->cut().first;
     auto out = range->removeComponent();
     element = out.first;

@@ -3,12 +3,18 @@
 
 #include "document/EParagraph.h"
 #include "document/EParagraphInsertion.h"
+#include "document/ERefSource.h"
 #include "document/ETextFlow.h"
 #include "framework/TCommandIds.h"
 
 AEUnbreak::AEUnbreak(boost::shared_ptr<EParagraphInsertion> c) : TTarvolinCommand(QStringLiteral("Typing"), c), caret(c) {}
 
-AEUnbreak::~AEUnbreak() { delete removed; }
+AEUnbreak::~AEUnbreak()
+{
+    delete removed;
+    // Gone for good now: references to it show that.
+    delete savedLabel;
+}
 
 void AEUnbreak::redo()
 {
@@ -21,7 +27,11 @@ void AEUnbreak::redo()
     while (P->getCount() > 0)
         Q->appendComponent(P->removeElement(0));
     savedFormat = Q->getFormat();
-    Q->setFormat(P->getFormat());
+    formatChanged = P->getFormat() != savedFormat;
+    if (formatChanged) {
+        savedLabel = Q->takeLabel();
+        Q->setFormat(P->getFormat());
+    }
     F->removeElement(position);
     F->markChanged(true);
     removed = P;
@@ -35,7 +45,11 @@ void AEUnbreak::undo()
     EParagraph* Q = at->getParagraph();
     ETextFlow* F = Q->getFlow();
     F->insertElement(position, removed);
-    Q->setFormat(savedFormat);
+    if (formatChanged) {
+        Q->setFormat(savedFormat);
+        Q->restoreLabel(savedLabel);
+        savedLabel = nullptr;
+    }
     const int from = at->getPosition();
     int i = 0;
     while (Q->getCount() > from)

@@ -1,6 +1,8 @@
 // Backspace at the start of a paragraph that follows a paragraph: the two are
 // joined. The joined paragraph takes the format of the one joined to it; undo
-// gives the first its own format back and restores the second as it was.
+// gives the first its own format back and restores the second as it was. A
+// label the first paragraph loses with its kind waits in the command, so that
+// undo gives back the very label that references follow.
 #pragma once
 
 #include "framework/TTarvolinCommand.h"
@@ -10,6 +12,7 @@
 class EParagraph;
 class EParagraphInsertion;
 class EParFormat;
+class ERefSource;
 class EEditorSelection;
 
 class AEUnbreak : public TTarvolinCommand {
@@ -25,4 +28,6 @@ private:
     int position = 0;
     const EParFormat* savedFormat = nullptr;
     EParagraph* removed = nullptr;
+    ERefSource* savedLabel = nullptr;
+    bool formatChanged = false;
 };

@@ -20,6 +20,7 @@
 #include "framework/TOutStream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +31,9 @@ EElement* makeSection()
 
 // Columns a stored section may declare; beyond this a file is damaged.
 constexpr int kMaxColumns = 64;
+// Column shares are percentages of the section; the slack allows for shares
+// that were summed or dragged in floating point.
+constexpr float kMaxShare = 100.5f;
 
 } // namespace
 
@@ -177,7 +181,12 @@ void EDocSection::readFrom(TInStream* in)
     if (n < 1 || n > kMaxColumns)
         throw TIOException();
     for (int i = 0; i < n; ++i) {
-        auto* column = new ETextFlow(this, in->readFloat());
+        // A share is a percentage of the section's width that layout turns
+        // into pixels; one that is not a finite percentage is damage.
+        const float share = in->readFloat();
+        if (!std::isfinite(share) || share < 0.0f || share > kMaxShare)
+            throw TIOException();
+        auto* column = new ETextFlow(this, share);
         appendElement(column);
         column->readFrom(in);
     }

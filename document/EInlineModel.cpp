@@ -3,10 +3,25 @@
 
 #include "document/ECharacterBlock.h"
 #include "document/EComponentGroup.h"
+#include "document/EEditorSelection.h"
+#include "document/ETextContainer.h"
 #include "document/EStyleDictionary.h"
 #include "document/SpaceLayout.h"
 #include "document/TextPrefs.h"
 #include "document/WordLayout.h"
+#include "mathmodel/ScriptPosition.h"
+
+namespace {
+
+// Math objects find the sub-expression under the mouse through this: a
+// component range is hit where the range selection of it would be drawn.
+bool rangeContainsPoint(ETextContainer* container, int start, int end, const QPoint& point)
+{
+    boost::shared_ptr<ESelection> range = container->rangeToSelection(start, end);
+    return range && range->containsPoint(point);
+}
+
+} // namespace
 
 void EInlineModel::startUp()
 {
@@ -17,10 +32,12 @@ void EInlineModel::startUp()
     WordLayout::init();
     ECharacterBlock::registerMaker();
     EComponentGroup::registerMakers();
+    ScriptPosition::setRangeHitTest(&rangeContainsPoint);
 }
 
 void EInlineModel::shutDown()
 {
+    ScriptPosition::setRangeHitTest(nullptr);
     WordLayout::clearMeasureCache();
     SpaceLayout::clearMeasureCache();
     WordLayout::shutDown();

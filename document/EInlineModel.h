@@ -1,6 +1,7 @@
 // Start-up and shut-down of the inline document model: the style dictionary
-// reached through gStyles, the names word layout draws upright, and the
-// element makers of the classes stored inline.
+// reached through gStyles, the names word layout draws upright, the element
+// makers of the classes stored inline, and the hit test by which math objects
+// find themselves under a point.
 #pragma once
 
 namespace EInlineModel {

@@ -21,6 +21,8 @@
 #include "document/TextStream.h"
 #include "export/EHTMLStream.h"
 #include "export/ETeXStream.h"
+#include "framework/ELabelTracker.h"
+#include "framework/SelectionTracker.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -264,6 +266,31 @@ void EParagraph::setFormat(const EParFormat* f)
     markChanged(true);
 }
 
+ERefSource* EParagraph::takeLabel()
+{
+    ERefSource* label = reference;
+    reference = nullptr;
+    if (label) {
+        label->setParagraph(nullptr);
+        label->notifySubscribers();
+        markChanged(true);
+    }
+    return label;
+}
+
+void EParagraph::restoreLabel(ERefSource* label)
+{
+    if (label == reference)
+        return;
+    delete reference;
+    reference = label;
+    if (label) {
+        label->setParagraph(this);
+        label->notifySubscribers();
+    }
+    markChanged(true);
+}
+
 // Numbering
 
 void EParagraph::advanceSectionCode(ESectionCode& code)
@@ -377,6 +404,8 @@ void EParagraph::show()
 
 TTracker* EParagraph::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
 {
+    if (reference && reference->containsPoint(point))
+        return new ELabelTracker(view, point, reference);
     const QRect core = getCoreLocation();
     QPoint q = point;
     if (q.x() < core.left())
@@ -386,7 +415,8 @@ TTracker* EParagraph::reactToMouse(QTarvolinWidget* view, const QPoint& point, b
     for (ETextLayout* unit : layouts)
         if (unit->containsPoint(q))
             return unit->reactToMouse(view, q, shift, control);
-    return nullptr;
+    // Below the last line, or beside a line shorter than the press height.
+    return new SelectionTracker(view, point, positionToInsertion(getCount()), false);
 }
 
 TCursor EParagraph::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift)

@@ -76,6 +76,13 @@ public:
     // Accessors
     const EParFormat* getFormat() const { return format; }
     ERefSource* getReference() const { return reference; }
+    // An edit that changes the kind for a while (a join, undone later) lifts
+    // the label out instead of letting the new format delete it: references
+    // then show it as detached, and get their label back when it is restored.
+    // takeLabel leaves the paragraph without a label and the caller owns it;
+    // restoreLabel replaces whatever label the paragraph has now.
+    ERefSource* takeLabel();
+    void restoreLabel(ERefSource* label);
     int getParagraphID() const { return paragraphID; }
     EParFormat::ParKind getParKind() const { return format->getKind(); }
     bool isEquation() const;

@@ -12,6 +12,8 @@
 #include "framework/TOutStream.h"
 #include "framework/TPublisher.h"
 #include "framework/TResolver.h"
+#include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSymbolObject.h"
 
 namespace {
 
@@ -115,11 +117,11 @@ void EReference::exportToTeX(ETeXStream* out)
         out->writeQString(text);
 }
 
-ScriptObject* EReference::getScriptForm(ScriptPosition*)
+ScriptObject* EReference::getScriptForm(ScriptPosition* position)
 {
-    // The symbol object that stands for an unknown comes with the expression
-    // model; until then a reference in math has no expression form.
-    return nullptr;
+    // A number shown in an equation has no value a calculation could use: it
+    // stands for an unknown symbol, so the rest of the equation still parses.
+    return new ScriptSymbolObject(position, new ScriptString("unknown"));
 }
 
 void EReference::computeLayout(EGraphics* g)

@@ -3,6 +3,7 @@
 // stands at their left or right edge.
 #include "document/EStructComp.h"
 
+#include "document/ASelectionAction.h"
 #include "document/ECompList.h"
 #include "document/EEditorSelection.h"
 #include "document/ETextContainer.h"
@@ -94,12 +95,12 @@ QRect EStructComp::positionToRect(int position) const
     return QRect(QPoint(left, basepoint.y() + ascent), QPoint(left + 1, basepoint.y() + descent));
 }
 
-TTarvolinCommand* EStructComp::reactToInternalKey(boost::shared_ptr<EEditorSelection>, int key, bool, bool)
+TTarvolinCommand* EStructComp::reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key, bool, bool)
 {
-    // Tab and Return move to the next slot; that move is made by the caret
-    // commands, so here they are left unanswered for the caret to handle.
-    if (key == Qt::Key_Tab || key == Qt::Key_Return)
-        return nullptr;
+    // Tab and Return step to the next slot (out of the structure after the
+    // last one); the keypad's Enter counts as Return.
+    if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter)
+        return new ASJumpForward(selection);
     return new ABeep();
 }
 

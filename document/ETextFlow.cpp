@@ -7,9 +7,11 @@
 #include "document/EParagraph.h"
 #include "document/ESectionCode.h"
 #include "document/ETextComp.h"
+#include "document/ETextFlowInsertion.h"
 #include "document/TextStream.h"
 #include "export/EHTMLStream.h"
 #include "export/ETeXStream.h"
+#include "framework/SelectionTracker.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -217,9 +219,24 @@ TTracker* ETextFlow::reactToMouse(QTarvolinWidget* view, const QPoint& point, bo
     if (elements.empty())
         return nullptr;
     const QPoint q = clampInside(point, getCoreLocation());
-    for (EDocBlock* b : elements)
-        if (b->containsPoint(q))
-            return b->reactToMouse(view, point, shift, control);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        EDocBlock* b = elements[i];
+        if (!b->containsPoint(q))
+            continue;
+        // The bands at a section's edges are the only way to put the caret
+        // between blocks there; two paragraphs meet at text carets instead.
+        const QRect e = b->getExtendedLocation();
+        int index = -1;
+        if (q.y() - e.top() <= kGapBand && (!b->isParagraph() || (i > 0 && !elements[i - 1]->isParagraph())))
+            index = int(i);
+        else if (e.bottom() - q.y() <= kGapBand
+                 && (!b->isParagraph() || (i + 1 < elements.size() && !elements[i + 1]->isParagraph())))
+            index = int(i) + 1;
+        if (index >= 0)
+            return new SelectionTracker(view, point,
+                                        boost::shared_ptr<ESelection>(new ETextFlowInsertion(this, index)), false);
+        return b->reactToMouse(view, point, shift, control);
+    }
     return nullptr;
 }
 

@@ -1,8 +1,6 @@
 // A press on a paragraph's label: the label becomes the selection at once, and
 // a release outside the label falls back to a caret at the start of its
-// paragraph. Its implementation lives with the label and paragraph classes,
-// which it needs (reference selection, paragraph caret); until they exist no
-// element answers a press with this tracker.
+// paragraph. A paragraph answers a press inside its label with this tracker.
 #pragma once
 
 #include "framework/TTracker.h"

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <limits>
 #include <random>
 
 using namespace docmodel;
@@ -269,6 +271,41 @@ TEST_F(DocumentFile, ASectionWithoutColumnsIsRefusedAsDamage)
     for (EDocBlock* b : back.document->getFlow()->getBlocks())
         EXPECT_TRUE(b->isParagraph());
     EXPECT_EQ(paragraphAt(back.document.get(), 0)->stringForm(), "before");
+}
+
+// Column shares become pixel widths; one that is no percentage at all (not a
+// number, infinite, negative, far beyond the section) is damage like a bad
+// column count, and the rest of the document still opens.
+TEST_F(DocumentFile, ColumnSharesThatAreNoPercentagesAreRefusedAsDamage)
+{
+    auto d = goldenDocument("section");
+    const QByteArray good = fileBytes(d.get());
+    const int at = good.indexOf("DocS");
+    ASSERT_GT(at, 0);
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), 3.0e38f, 1.0e9f, 250.0f, -1.0f};
+    for (float share : cases) {
+        SCOPED_TRACE(share);
+        QByteArray bytes = good;
+        std::memcpy(bytes.data() + at + 10, &share, sizeof share); // first column's share
+        QString error;
+        TDocumentFile::Loaded back = loadBytes(bytes, &error);
+        ASSERT_TRUE(back.document) << error.toStdString();
+        for (EDocBlock* b : back.document->getFlow()->getBlocks())
+            EXPECT_TRUE(b->isParagraph());
+        EXPECT_EQ(paragraphAt(back.document.get(), 0)->stringForm(), "before");
+    }
+    // Shares that are percentages still read.
+    for (float share : {0.0f, 30.0f, 100.0f}) {
+        QByteArray bytes = good;
+        std::memcpy(bytes.data() + at + 10, &share, sizeof share);
+        QString error;
+        TDocumentFile::Loaded back = loadBytes(bytes, &error);
+        ASSERT_TRUE(back.document) << error.toStdString();
+        auto* section = dynamic_cast<EDocSection*>(back.document->getFlow()->getElement(1));
+        ASSERT_NE(section, nullptr) << share;
+        EXPECT_EQ(section->getElement(0)->getFraction(), share);
+    }
 }
 
 TEST_F(DocumentFile, AReferenceToSomethingThatIsNoLabelIsDropped)

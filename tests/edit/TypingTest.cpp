@@ -2,6 +2,7 @@
 // Undo and Redo restoring exactly what was there.
 #include "EditSupport.h"
 
+#include "document/AEBreakParagraph.h"
 #include "document/ETextInsertion.h"
 #include "document/EParFormat.h"
 
@@ -167,4 +168,21 @@ TEST_F(EditView, DoubleClickSelectsTheWord)
         view->postCommand(view->getSelection()->reactToDoubleClick(view.get(), QPoint()));
         EXPECT_EQ(selection()->textForm(), c.word) << c.at;
     }
+}
+
+// A paragraph outside any flow (a piece of a payload) has nowhere to put a
+// new paragraph: Return there deletes the range it was given and nothing
+// else, and Undo, however often repeated, brings the range back.
+TEST_F(EditView, ReturnOutsideAFlowOnlyDeletesAndUndoRestores)
+{
+    auto* loose = new EParagraph(K::kText);
+    loose->appendPlainText("hello");
+    AEBreakParagraph command(loose->rangeToSelection(1, 3), K::kText);
+    for (int round = 0; round < 2; ++round) {
+        command.redo();
+        EXPECT_EQ(loose->stringForm(), "hlo");
+        command.undo();
+        EXPECT_EQ(loose->stringForm(), "hello");
+    }
+    loose->free();
 }
