@@ -18,6 +18,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" -j "$(nproc)"
 
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
 status=0
 for src in "${targets[@]}"; do
   name="$(basename "$src" .cpp)"
