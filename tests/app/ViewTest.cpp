@@ -309,6 +309,8 @@ TEST(ViewBlink, CaretsBlinkRangesNever)
 {
     Log log; // outlives the view, which removes its selection last
     QTarvolinWidget view(nullptr);
+    // The test is the only one to toggle the caret.
+    view.stopBlinking();
     boost::shared_ptr<ESelection> caret(new FakeSelection(&log, "caret", false));
     view.setSelection(caret, true);
     const bool before = caret->isVisible();
