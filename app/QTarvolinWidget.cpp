@@ -258,9 +258,19 @@ void QTarvolinWidget::changeCursorVisible()
     if (!selection_ || selection_->isExtended())
         return;
     selection_->setVisible(!selection_->isVisible());
-    const QRegion region = selectionRegion_.isEmpty() ? selection_->regionForm() : selectionRegion_;
-    // Widgets repaint only on the GUI thread.
-    QMetaObject::invokeMethod(this, [this, region] { update(region); }, Qt::QueuedConnection);
+    // Widgets repaint only on the GUI thread. The caret's region is taken
+    // there too: a layout since the last selection change may have moved the
+    // caret, and layouts run on the GUI thread without the mutex.
+    QMetaObject::invokeMethod(this, [this] { repaintCaret(); }, Qt::QueuedConnection);
+}
+
+void QTarvolinWidget::repaintCaret()
+{
+    if (!selection_)
+        return;
+    update(selectionRegion_);
+    if (!document_->needsLayout())
+        update(selection_->regionForm());
 }
 
 void QTarvolinWidget::stopBlinking()

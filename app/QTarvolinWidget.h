@@ -128,6 +128,7 @@ private:
     void initActions();
     void runCommand(TTarvolinCommand* command);
     void scrollToSelection();
+    void repaintCaret();
     void dropTracker();
 
     QMutex mutex_;
