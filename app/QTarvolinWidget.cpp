@@ -6,12 +6,14 @@
 
 #include "app/ECursorBlinkThread.h"
 #include "app/QTarvolinWindow.h"
+#include "document/AETyping.h"
 #include "document/EActionRegistry.h"
 #include "document/EDocument.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
 #include "document/EGraphics.h"
 #include "document/ESelection.h"
+#include "document/EStyleDictionary.h"
 #include "framework/ABeep.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
@@ -60,10 +62,7 @@ QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
 
 QTarvolinWidget::~QTarvolinWidget()
 {
-    blinkThread_->end();
-    blinkThread_->wait();
-    delete blinkThread_;
-    blinkThread_ = nullptr;
+    stopBlinking();
 
     statusMessagesEnabled_ = false;
     if (selection_) {
@@ -259,9 +258,29 @@ void QTarvolinWidget::changeCursorVisible()
     if (!selection_ || selection_->isExtended())
         return;
     selection_->setVisible(!selection_->isVisible());
-    const QRegion region = selectionRegion_.isEmpty() ? selection_->regionForm() : selectionRegion_;
-    // Widgets repaint only on the GUI thread.
-    QMetaObject::invokeMethod(this, [this, region] { update(region); }, Qt::QueuedConnection);
+    // Widgets repaint only on the GUI thread. The caret's region is taken
+    // there too: a layout since the last selection change may have moved the
+    // caret, and layouts run on the GUI thread without the mutex.
+    QMetaObject::invokeMethod(this, [this] { repaintCaret(); }, Qt::QueuedConnection);
+}
+
+void QTarvolinWidget::repaintCaret()
+{
+    if (!selection_)
+        return;
+    update(selectionRegion_);
+    if (!document_->needsLayout())
+        update(selection_->regionForm());
+}
+
+void QTarvolinWidget::stopBlinking()
+{
+    if (!blinkThread_)
+        return;
+    blinkThread_->end();
+    blinkThread_->wait();
+    delete blinkThread_;
+    blinkThread_ = nullptr;
 }
 
 QSize QTarvolinWidget::sizeHint() const
@@ -280,6 +299,11 @@ void QTarvolinWidget::addMathChar(const QString& text)
 {
     TTarvolinCommand* command =
         text.isEmpty() ? nullptr : keyStack_.reactToKey(text.at(0).unicode(), text, false, false);
+    // Palette characters are mathematical whatever style the caret carries.
+    if (auto* typing = dynamic_cast<AETyping*>(command)) {
+        if (gStyles)
+            typing->setStyleEntry(gStyles->getMathStyle());
+    }
     if (!command)
         command = new ABeep;
     runCommand(command);

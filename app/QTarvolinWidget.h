@@ -102,6 +102,9 @@ public:
     // Flips a caret's visibility (never a range's); called from the blink
     // thread, so it takes the mutex and hands the repaint to the GUI thread.
     void changeCursorVisible();
+    // Ends the blink thread for good and waits for it, so that the caret
+    // changes only through changeCursorVisible (tests drive it by hand).
+    void stopBlinking();
 
     QSize sizeHint() const override;
 
@@ -125,6 +128,7 @@ private:
     void initActions();
     void runCommand(TTarvolinCommand* command);
     void scrollToSelection();
+    void repaintCaret();
     void dropTracker();
 
     QMutex mutex_;

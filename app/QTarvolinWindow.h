@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 class QAction;
+class CharacterPalette;
 class QDockWidget;
 class QMenu;
 class QMessageBox;
@@ -71,6 +72,8 @@ public:
     QAction* saveAction() const { return saveAct_; }
     QToolBar* mathToolBar() const { return toolBar_; }
     QDockWidget* drawingDock() const { return drawingDock_; }
+    CharacterPalette* characterPalette() const { return characterPalette_; }
+    QAction* showSymbolsAction() const { return showSymbolsAct_; }
     const QList<QAction*>& mathElementActions() const { return mathElementActs_; }
     const QList<QAction*>& paragraphFormatActions() const { return paragraphFormatActs_; }
     const QList<QAction*>& magnificationActions() const { return magnificationActs_; }
@@ -88,6 +91,7 @@ public slots:
     bool save();
     bool saveAs();
     void changeMagnification(int step);
+    void showSymbols();
 
 protected:
     bool event(QEvent* event) override;
@@ -162,6 +166,7 @@ private:
     QAction* samplesAct_ = nullptr;
 
     QToolBar* toolBar_ = nullptr;
+    CharacterPalette* characterPalette_ = nullptr;
     QDockWidget* drawingDock_ = nullptr;
     bool closeAllowed_ = true;
     // The document came from the older format and was not yet saved.

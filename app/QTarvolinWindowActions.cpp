@@ -1,8 +1,8 @@
-// The main window's actions, menus, math toolbar and Drawing dock. Actions
-// with a command id are enabled only through the view's action registry, from
-// the current selection; the window's own command flows that later parts of
-// the program provide (exports, printing, engines, help) start disabled and
-// unconnected until those flows exist.
+// The main window's actions, menus, math toolbar, character palette and
+// Drawing dock. Actions with a command id are enabled only through the view's
+// action registry, from the current selection; the window's own command
+// flows that later parts of the program provide (exports, printing, engines,
+// help) start disabled and unconnected until those flows exist.
 #include "app/QTarvolinWindow.h"
 
 #include "app/QAppController.h"
@@ -10,6 +10,7 @@
 #include "document/EActionRegistry.h"
 #include "document/EDocument.h"
 #include "framework/TCommandIds.h"
+#include "math/CharacterPalette.h"
 
 #include <QAction>
 #include <QBitmap>
@@ -292,10 +293,11 @@ void QTarvolinWindow::initActions()
     connect(magnificationMapper_, &QSignalMapper::mappedInt, this,
             &QTarvolinWindow::changeMagnification);
     showSymbolsAct_ = makeAction("Show &Symbols");
+    connect(showSymbolsAct_, &QAction::triggered, this, &QTarvolinWindow::showSymbols);
 
     markUnavailable({htmlAct_, kxwebAct_, latexAct_, pageSetupAct_, printAct_, textOptionsAct_, aboutAct_,
                      documentationAct_, samplesAct_, maximaAct_, mathematicaAct_, engineOptionsAct_,
-                     startEngineAct_, showSymbolsAct_});
+                     startEngineAct_});
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QTarvolinWindow::aboutToQuit);
 }
@@ -402,6 +404,13 @@ void QTarvolinWindow::initToolbar()
     toolBar_ = addToolBar(tr("&Math"));
     toolBar_->setIconSize(QSize(17, 17));
     toolBar_->addActions(mathElementActs_);
+
+    characterPalette_ = new CharacterPalette;
+    addDockWidget(Qt::RightDockWidgetArea, characterPalette_);
+    characterPalette_->hide();
+    characterPalette_->setFloating(true);
+    connect(characterPalette_, &CharacterPalette::clicked, view_, &QTarvolinWidget::addMathChar);
+
     initDocks();
     setUnifiedTitleAndToolBarOnMac(true);
 }
@@ -430,6 +439,12 @@ void QTarvolinWindow::initDocks()
     addDockWidget(Qt::RightDockWidgetArea, drawingDock_);
     drawingDock_->setFloating(false);
     drawingDock_->hide();
+}
+
+void QTarvolinWindow::showSymbols()
+{
+    if (characterPalette_)
+        characterPalette_->show();
 }
 
 void QTarvolinWindow::changeMagnification(int step)

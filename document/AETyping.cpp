@@ -66,6 +66,9 @@ bool AETyping::mergeWith(const QUndoCommand* other)
     auto* next = static_cast<const AETyping*>(other);
     if (!typed || next->replacedSomething || !next->typed)
         return false;
+    // One run holds one style: a redo re-types the whole text in it.
+    if (next->style != style)
+        return false;
     // The later text must have gone in exactly where this run ended.
     if (next->startContainer != typed->getContainer() || next->startPosition != typed->getTo())
         return false;

@@ -162,6 +162,20 @@ void TClipboard::setReadError(const QString& message)
 
 void TClipboard::getFromSystemScrap()
 {
+    // Runs from the platform clipboard's signals: nothing may escape into the
+    // event loop, whatever a payload's reader or maker throws.
+    try {
+        readSystemScrap();
+    } catch (const std::exception& e) {
+        setReadError(tr("The clipboard holds data that cannot be read (%1).")
+                         .arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        setReadError(tr("The clipboard holds data that cannot be read."));
+    }
+}
+
+void TClipboard::readSystemScrap()
+{
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return;
@@ -171,23 +185,18 @@ void TClipboard::getFromSystemScrap()
             return;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        try {
-            TInStream in(&buffer, false);
-            const quint64 writer = in.readIdentity();
-            const qint32 counter = in.readInt();
-            if (writer == token_ && counter == putCounter_)
-                return; // our own latest put: keep the payload objects we hold
-            TClipping read;
-            read.readFrom(&in);
-            in.endRead();
-            read.doPostRead();
-            clipping_ = read;
-            readError_ = false;
-            readErrorMessage_.clear();
-        } catch (const std::exception& e) {
-            setReadError(tr("The clipboard holds data that cannot be read (%1).")
-                             .arg(QString::fromLocal8Bit(e.what())));
-        }
+        TInStream in(&buffer, false);
+        const quint64 writer = in.readIdentity();
+        const qint32 counter = in.readInt();
+        if (writer == token_ && counter == putCounter_)
+            return; // our own latest put: keep the payload objects we hold
+        TClipping read;
+        read.readFrom(&in);
+        in.endRead();
+        read.doPostRead();
+        clipping_ = read;
+        readError_ = false;
+        readErrorMessage_.clear();
         return;
     }
     readError_ = false;

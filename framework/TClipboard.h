@@ -60,6 +60,8 @@ private:
     ~TClipboard() override;
     void putToSystemScrap();
     void getFromSystemScrap();
+    // The work of getFromSystemScrap; throws what the payload readers throw.
+    void readSystemScrap();
     void writePrivate(TOutStream* out, const TClipping& clipping, qint32 putCounter) const;
     void setReadError(const QString& message);
 

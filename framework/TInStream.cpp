@@ -241,9 +241,12 @@ EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
         } catch (const TIOException&) {
             // The element is dropped. Whatever it read or looked up by
             // reference may have been owned by it and die with it, so those
-            // ids are forgotten, as are the links it asked for.
+            // ids become lost: still known, so that a later bare id is not
+            // taken for a framed element (whose tag would then be read from
+            // the wrong bytes), but answering null. The links it asked for
+            // are forgotten.
             for (int i = referenceMark; i < referenceLog_.size(); ++i)
-                references_.remove(referenceLog_[i]);
+                references_.insert(referenceLog_[i], nullptr);
             referenceLog_.resize(referenceMark);
             resolver_.truncate(changeMark, requestMark);
             e->free();
@@ -278,12 +281,16 @@ EElement* TInStream::readReference()
     auto it = references_.constFind(id);
     if (it != references_.constEnd()) {
         referenceLog_.append(id);
-        return it.value();
+        return it.value(); // null for a lost element
     }
+    // Known (as lost) while its body is read: a damaged body that refers to
+    // its own id gets null instead of a second framed read of the bytes that
+    // follow.
+    references_.insert(id, nullptr);
+    referenceLog_.append(id);
     const TTypeDescriptor tag = readTypeDescriptor();
     EElement* e = readFramedBody(tag);
     references_.insert(id, e);
-    referenceLog_.append(id);
     return e;
 }
 

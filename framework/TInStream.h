@@ -132,6 +132,8 @@ public:
     // check variety() (or dynamic_cast) before treating it as a given class.
     EElement* readElement();
     // Null for id 0; the same object for the same id; may be a MissingMarker.
+    // Null too for the id of an element that was lost with a failed element
+    // (or whose own body is still being read).
     EElement* readReference();
     void readPublisherID(TPublisher* publisher);
     void readSubscriberLink(TSubscriber* subscriber);
@@ -197,7 +199,7 @@ private:
     EDocument* document_ = nullptr;
     qint32 version_ = 0;
     QVector<TElementFactory*> factories_;
-    QHash<qint32, EElement*> references_;
+    QHash<qint32, EElement*> references_; // null: a lost element
     QVector<qint32> referenceLog_; // ids touched, for undoing a failed element
     TResolver resolver_;
     bool keepParagraphIDs_;

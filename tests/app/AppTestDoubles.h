@@ -118,7 +118,7 @@ public:
         ESelection::remove(view);
     }
     void draw(EGraphics*) const override {}
-    QRegion regionForm() const override { return QRegion(10, 10, 2, 16); }
+    QRegion regionForm() const override { return region; }
     bool isExtended() const override { return extended_; }
     bool containsPoint(const QPoint&) override { return false; }
     bool canExtend() const override { return extendable; }
@@ -145,6 +145,8 @@ public:
     }
     TEventHandler* getNextHandler() const override { return next; }
 
+    // Where the selection shows; a test moves it as a new layout would.
+    QRegion region{10, 10, 2, 16};
     bool extendable = true;
     int extensions = 0;
     std::vector<int> commands;

@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUndoStack>
@@ -309,6 +310,8 @@ TEST(ViewBlink, CaretsBlinkRangesNever)
 {
     Log log; // outlives the view, which removes its selection last
     QTarvolinWidget view(nullptr);
+    // The test is the only one to toggle the caret.
+    view.stopBlinking();
     boost::shared_ptr<ESelection> caret(new FakeSelection(&log, "caret", false));
     view.setSelection(caret, true);
     const bool before = caret->isVisible();
@@ -321,6 +324,40 @@ TEST(ViewBlink, CaretsBlinkRangesNever)
     view.setSelection(range, true);
     view.changeCursorVisible();
     EXPECT_TRUE(range->isVisible());
+}
+
+TEST(ViewBlink, ABlinkRepaintsTheCaretWhereALaterLayoutPutIt)
+{
+    struct PaintLog : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } paints;
+    Log log;
+    QTarvolinWidget view(nullptr);
+    view.stopBlinking();
+    view.resize(600, 400);
+    view.show();
+    QApplication::processEvents();
+    auto* fake = new FakeSelection(&log, "caret", false);
+    boost::shared_ptr<ESelection> caret(fake);
+    view.setSelection(caret, true);
+    QApplication::processEvents(); // paints and scrolls: the caret's region is known
+    // The document is laid out anew and the caret moves without a new selection.
+    const QRect moved(200, 12, 2, 16);
+    ASSERT_TRUE(view.rect().contains(moved));
+    fake->region = QRegion(moved);
+    view.installEventFilter(&paints);
+    view.changeCursorVisible();
+    // The repaint request travels as a posted call, which then asks for a paint.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(paints.painted.contains(moved)) << "the caret must blink where it is now";
+    view.removeEventFilter(&paints);
 }
 
 TEST(ViewSelection, SettingASelectionMovesItBetweenTheStacks)

@@ -191,12 +191,92 @@ TEST(BoundedReader, FailedElementForgetsTheReferencesAndLinksItMade)
         ASSERT_EQ(elements.size(), 2u);
         EXPECT_EQ(elements[0]->variety(), gTagMiss);
         // The shared element died with the failed group; the later reference
-        // must not hand out the freed object.
+        // must not hand out the freed object, nor take its bare id for a
+        // framed element.
         auto* ref = dynamic_cast<RefElement*>(elements[1].get());
-        if (ref)
-            EXPECT_EQ(ref->target_, nullptr);
-        else
-            EXPECT_EQ(elements[1]->variety(), gTagMiss);
+        ASSERT_NE(ref, nullptr) << "the later element is read whole";
+        EXPECT_EQ(ref->target_, nullptr);
+    });
+}
+
+TEST(BoundedReader, BareIdsOfLostElementsAnswerNullAndTheReaderStaysInStep)
+{
+    // The failing group frames (or only looks up) a shared element; the
+    // elements after it refer to that element by its bare id, at the top and
+    // inside a group of their own. Each must read whole, its target null and
+    // the int after the id intact.
+    struct Case {
+        const char* name;
+        bool framedBefore; // the shared element is first framed ahead of the failing group
+    };
+    const Case cases[] = {{"framed inside the failing element", false},
+                          {"framed earlier, looked up inside it", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawElement shared("shared");
+        RefElement first(&shared, 11);
+        GroupElement failing({new RefElement(&shared, 12)});
+        RefElement later(&shared, 13);
+        GroupElement holder({new RefElement(&shared, 14)});
+        const int failingAt = c.framedBefore ? 1 : 0;
+        QByteArray bytes = written([&](TOutStream& o) {
+            o.startGroup();
+            if (c.framedBefore)
+                o.writeElement(&first);
+            o.writeElement(&failing);
+            o.writeElement(&later);
+            o.writeElement(&holder);
+            o.endGroup();
+        });
+        // Find the failing group's count: its tag is the first "TGrp".
+        const int countAt = bytes.indexOf("TGrp") + 8;
+        ASSERT_EQ(bytes.mid(countAt, 4), hex("01000000"));
+        putInt(bytes, countAt, 2);
+        readBack(bytes, [&](TInStream& in) {
+            std::vector<Owned> elements = readGroup(in);
+            ASSERT_EQ(elements.size(), size_t(3 + failingAt));
+            if (c.framedBefore) {
+                auto* kept = dynamic_cast<RefElement*>(elements[0].get());
+                ASSERT_NE(kept, nullptr);
+                EXPECT_EQ(kept->after_, 11);
+                ASSERT_NE(kept->target_, nullptr);
+                EXPECT_EQ(static_cast<RawElement*>(kept->target_)->body_, "shared");
+            }
+            EXPECT_EQ(elements[failingAt]->variety(), gTagMiss);
+            auto* bare = dynamic_cast<RefElement*>(elements[failingAt + 1].get());
+            ASSERT_NE(bare, nullptr);
+            EXPECT_EQ(bare->target_, nullptr);
+            EXPECT_EQ(bare->after_, 13);
+            auto* group = dynamic_cast<GroupElement*>(elements[failingAt + 2].get());
+            ASSERT_NE(group, nullptr);
+            ASSERT_EQ(group->children_.size(), 1u);
+            auto* nested = dynamic_cast<RefElement*>(group->children_[0]);
+            ASSERT_NE(nested, nullptr);
+            EXPECT_EQ(nested->target_, nullptr);
+            EXPECT_EQ(nested->after_, 14);
+            // Reference holders do not own their targets.
+            if (c.framedBefore)
+                static_cast<RefElement*>(elements[0].get())->target_->free();
+        });
+    }
+}
+
+TEST(BoundedReader, AnElementReferringToItsOwnIdGetsNull)
+{
+    // id 1, framed "TRef" whose body is the bare id 1 and the int 7.
+    const QByteArray bytes = hex("1c0c0000"
+                                 "01000000"
+                                 "54526566"
+                                 "0c000000"
+                                 "01000000"
+                                 "07000000");
+    readBack(bytes, [](TInStream& in) {
+        Owned back(in.readReference());
+        auto* ref = dynamic_cast<RefElement*>(back.get());
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ(ref->target_, nullptr);
+        EXPECT_EQ(ref->after_, 7);
+        EXPECT_EQ(in.bytesLeft(), 0);
     });
 }
 

@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMimeData>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace streamtest;
 
@@ -177,6 +180,51 @@ TEST_F(ClipboardTest, UnreadablePrivateFlavourLeavesAnEmptyClippingAndAnError)
     QGuiApplication::clipboard()->setText("fine");
     EXPECT_FALSE(board->hasReadError());
     EXPECT_EQ(board->getClipping().getType(), gTagText);
+}
+
+TEST_F(ClipboardTest, WhateverAReaderOrMakerThrowsEndsAsAnUnreadableClipboard)
+{
+    // The clipboard is read from the platform clipboard's signals: a throw
+    // that escaped would unwind through the event loop. Payload readers and
+    // makers are free to throw anything, not only standard exceptions.
+    constexpr TTypeDescriptor kThrowing("TstX");
+    struct ThrowingClipData : TestClipData {
+        TTypeDescriptor getType() const override { return kThrowing; }
+        void readFrom(TInStream*) override { throw 7; }
+    };
+    TClipping::registerPayload(kThrowing, []() -> TClipData* { return new ThrowingClipData; });
+    const QByteArray throwingBytes = board->privateFlavour(TClipping(new ThrowingClipData), -1);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+
+    struct Case {
+        const char* name;
+        std::function<void()> put;
+    };
+    const Case cases[] = {
+        {"payload reader", [&] { putForeign(throwingBytes, "text beside it"); }},
+        {"picture maker",
+         [&] {
+             TClipboard::setPictureMaker([](const QPixmap&) -> TClipData* { throw 7; });
+             QGuiApplication::clipboard()->setImage(picture);
+         }},
+        {"text payload maker",
+         [&] {
+             TClipping::registerTextPayloads([](const QString&) -> TClipData* { throw std::string("text"); },
+                                             nullptr);
+             QGuiApplication::clipboard()->setText("one line");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        board->swapClipping(textClipping("previous"));
+        ASSERT_NO_THROW(c.put());
+        EXPECT_NO_THROW(board->checkClipboard());
+        EXPECT_TRUE(board->getClipping().isEmpty());
+        EXPECT_TRUE(board->hasReadError());
+        EXPECT_FALSE(board->readErrorMessage().isEmpty());
+        TClipboard::setPictureMaker(nullptr);
+    }
 }
 
 TEST_F(ClipboardTest, PlainTextBecomesTextOrDocumentPayload)
