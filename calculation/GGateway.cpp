@@ -10,10 +10,17 @@ void GGateway::setEngine(const QString& name)
 {
     if (instance_ && instance_->engineName() == name)
         return;
+    setInstance(nullptr);
+}
+
+void GGateway::setInstance(GGateway* gateway)
+{
+    if (gateway == instance_)
+        return;
     if (instance_) {
         if (instance_->isOpen())
             instance_->close();
         delete instance_;
-        instance_ = nullptr;
     }
+    instance_ = gateway;
 }

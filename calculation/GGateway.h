@@ -22,6 +22,12 @@ public:
     virtual bool open(QTarvolinWidget* view) = 0;
     virtual void close() = 0;
 
+protected:
+    // Makes the gateway current, owned from now on; the one it replaces is
+    // closed and deleted first. Engine back-ends (and test doubles) come in
+    // here; null leaves no gateway.
+    static void setInstance(GGateway* gateway);
+
 private:
     static GGateway* instance_;
 };

@@ -2,6 +2,9 @@
 // its end never leaves the container, however far a caller moves it.
 #include "document/ETextRange.h"
 
+#include "app/QTarvolinWidget.h"
+#include "calculation/GGateway.h"
+#include "calculation/MathFilter.h"
 #include "document/AEInsertElement.h"
 #include "document/EDocument.h"
 #include "document/EParagraph.h"
@@ -10,6 +13,9 @@
 #include "document/ETextContainer.h"
 #include "framework/TCommandIds.h"
 #include "math/MathMarker.h"
+#include "mathmodel/ScriptNode.h"
+#include "mathmodel/ScriptObject.h"
+#include "parsers/PMathParser.h"
 
 #include <algorithm>
 
@@ -19,6 +25,60 @@ ETextRange::ETextRange(ETextContainer* c, int f, int t)
 {
     if (EDocument* d = c->getDocument())
         view_ = d->getView();
+}
+
+ETextRange::~ETextRange() { delete filter; }
+
+void ETextRange::install(QTarvolinWidget* view, bool settled)
+{
+    // A second install without a remove between must not leave the first
+    // filter on the view's stacks.
+    dropFilter(view);
+    EEditorSelection::install(view, settled);
+    if (!settled || from >= to)
+        return;
+    // The parse builds nodes in the arena an open engine runs; without it
+    // they would belong to no one.
+    GGateway* gateway = GGateway::getInstance();
+    if (!gateway || !gateway->isOpen() || !ScriptNode::isActive())
+        return;
+    EParagraph* paragraph = container->getParagraph();
+    if (!paragraph || !paragraph->isEquation())
+        return;
+
+    PMathParser parser(paragraph, true);
+    ScriptNode* tree = parser.doParse();
+    const bool parsed = PMathParser::errors_.empty();
+    if (parsed) {
+        tree->validate();
+        if (auto* equation = dynamic_cast<ScriptObject*>(tree))
+            filter = MathFilter::make(equation, container, from, to);
+        if (filter) {
+            filter->activate(view);
+            return;
+        }
+    }
+    tree->free();
+    if (!parsed)
+        view->setStatusMessage("Syntax Error");
+    ScriptNode::cleanUp();
+    // The sweep has taken the error symbol; the list must not point at it.
+    PMathParser::errors_.clear();
+}
+
+void ETextRange::remove(QTarvolinWidget* view)
+{
+    dropFilter(view);
+    EEditorSelection::remove(view);
+}
+
+void ETextRange::dropFilter(QTarvolinWidget* view)
+{
+    if (!filter)
+        return;
+    filter->deactivate(view);
+    delete filter;
+    filter = nullptr;
 }
 
 bool ETextRange::respondsToCommand(int id)

@@ -1,17 +1,29 @@
 // A range of consecutive components of one text container: the container and
 // the positions from and to (from not after to). Its concrete forms are the
 // paragraph range and the component-list range; this base supplies cutting and
-// copying as a "Text" payload, styles, plain text and the moves to its ends.
+// copying as a "Text" payload, styles, plain text, the moves to its ends and
+// the hook that hands a selected equation to the calculation core.
 #pragma once
 
 #include "document/EEditorSelection.h"
 
 class ETextComp;
+class MathFilter;
 #include "document/ETextContainer.h"
 
 class ETextRange : public EEditorSelection {
 public:
     ETextRange(ETextContainer* container, int from, int to);
+    ~ETextRange() override;
+    ETextRange(const ETextRange&) = delete;
+    ETextRange& operator=(const ETextRange&) = delete;
+
+    // A settled range inside an equation, while an engine is open, parses the
+    // paragraph and puts the calculation core's rule filter above itself; a
+    // syntax error is shown in the status bar instead.
+    void install(QTarvolinWidget* view, bool settled) override;
+    void remove(QTarvolinWidget* view) override;
+    MathFilter* getFilter() const { return filter; }
 
     bool respondsToCommand(int commandId) override;
     TTarvolinCommand* reactToCommand(int commandId) override;
@@ -45,7 +57,11 @@ public:
 protected:
     // The kind of the enclosing paragraph, Text outside any paragraph.
     int paragraphKind() const;
+    // Takes the rule filter off the view and deletes it, when there is one.
+    void dropFilter(QTarvolinWidget* view);
 
+    // Owned; set only from a settled install to the matching remove.
+    MathFilter* filter = nullptr;
     ETextContainer* container;
     int from;
     int to;
