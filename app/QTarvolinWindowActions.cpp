@@ -29,14 +29,14 @@
 
 namespace {
 
-struct IdActionSpec {
+struct IdActionEntry {
     int id;
     const char* text;
     const char* shortcut;
     const char* icon;
 };
 
-const IdActionSpec kMathElements[] = {
+const IdActionEntry kMathElements[] = {
     {CommandId::Fraction, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Fraction"), "Ctrl+F", ":/images/fractionIcon.png"},
     {CommandId::Exponent, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Exponent"), "Ctrl+E", ":/images/exponentIcon.png"},
     {CommandId::Subscript, QT_TRANSLATE_NOOP("QTarvolinWindow", "S&ubscript"), "Ctrl+Shift+E",
@@ -72,7 +72,7 @@ const IdActionSpec kMathElements[] = {
     {CommandId::Query, QT_TRANSLATE_NOOP("QTarvolinWindow", "Query"), nullptr, ":/images/queryIcon.png"},
 };
 
-const IdActionSpec kDrawingTools[] = {
+const IdActionEntry kDrawingTools[] = {
     {CommandId::SelectionTool, QT_TRANSLATE_NOOP("QTarvolinWindow", "Selection tool"), nullptr,
      ":/images/arrowIcon.png"},
     {CommandId::PencilTool, QT_TRANSLATE_NOOP("QTarvolinWindow", "Pencil tool"), nullptr, ":/images/pencilIcon.png"},
@@ -117,7 +117,7 @@ const IdActionSpec kDrawingTools[] = {
      ":/images/unlockIcon.png"},
 };
 
-const IdActionSpec kCharacterStyles[] = {
+const IdActionEntry kCharacterStyles[] = {
     {CommandId::StylePlain, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Plain"), "Ctrl+F9", nullptr},
     {CommandId::StyleItalic, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Italic"), "Ctrl+F6", nullptr},
     {CommandId::StyleBold, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Bold"), "Ctrl+F7", nullptr},
@@ -125,7 +125,7 @@ const IdActionSpec kCharacterStyles[] = {
     {CommandId::StyleTypewriter, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Typewriter"), "Ctrl+T", nullptr},
 };
 
-const IdActionSpec kParagraphFormats[] = {
+const IdActionEntry kParagraphFormats[] = {
     {CommandId::FormatTitle, QT_TRANSLATE_NOOP("QTarvolinWindow", "Title"), nullptr, nullptr},
     {CommandId::FormatSection, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Section"), nullptr, nullptr},
     {CommandId::FormatHeading, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Heading"), "Ctrl+F2", nullptr},
@@ -140,7 +140,7 @@ const IdActionSpec kParagraphFormats[] = {
     {CommandId::FormatSourceCode, QT_TRANSLATE_NOOP("QTarvolinWindow", "Source &Code"), nullptr, nullptr},
 };
 
-const IdActionSpec kDrawingMenu[] = {
+const IdActionEntry kDrawingMenu[] = {
     {CommandId::DrawingProperties, QT_TRANSLATE_NOOP("QTarvolinWindow", "Drawing &Properties"), nullptr, nullptr},
     {CommandId::DrawingColor, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Color"), nullptr, nullptr},
     {0, nullptr, nullptr, nullptr},
@@ -155,7 +155,7 @@ const IdActionSpec kDrawingMenu[] = {
     {CommandId::ValidateLabels, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Validate Labels"), nullptr, nullptr},
 };
 
-const IdActionSpec kSlides[] = {
+const IdActionEntry kSlides[] = {
     {CommandId::NewSlide, QT_TRANSLATE_NOOP("QTarvolinWindow", "&New Slide"), nullptr, nullptr},
     {CommandId::AddToSlide, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Add to Slide"), nullptr, nullptr},
     {CommandId::ClearSlides, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Clear Slides"), nullptr, nullptr},
@@ -233,26 +233,26 @@ void QTarvolinWindow::initActions()
 
     textOptionsAct_ = makeAction("&Text Options...");
 
-    for (const IdActionSpec& spec : kMathElements)
-        mathElementActs_.append(makeIdAction(spec.text, spec.id, spec.shortcut, spec.icon));
+    for (const IdActionEntry& entry : kMathElements)
+        mathElementActs_.append(makeIdAction(entry.text, entry.id, entry.shortcut, entry.icon));
 
     aboutAct_ = makeAction("&About Tarvolin...");
     aboutAct_->setMenuRole(QAction::AboutRole);
     documentationAct_ = makeAction("&Tarvolin Documentation");
     samplesAct_ = makeAction("&Sample Documents");
 
-    for (const IdActionSpec& spec : kDrawingTools)
-        drawingToolActs_.append(makeIdAction(spec.text, spec.id, spec.shortcut, spec.icon));
+    for (const IdActionEntry& entry : kDrawingTools)
+        drawingToolActs_.append(makeIdAction(entry.text, entry.id, entry.shortcut, entry.icon));
 
     elementOptionsAct_ = makeIdAction("Element Options...", CommandId::ElementOptions);
     insertColumnAct_ = makeIdAction("Insert Column", CommandId::InsertColumn);
     insertRowAct_ = makeIdAction("Insert Row", CommandId::InsertRow);
     insertDerivativeAct_ = makeIdAction("Insert Derivative", CommandId::InsertDerivative);
 
-    for (const IdActionSpec& spec : kCharacterStyles)
-        characterStyleActs_.append(makeIdAction(spec.text, spec.id, spec.shortcut));
-    for (const IdActionSpec& spec : kParagraphFormats)
-        paragraphFormatActs_.append(makeIdAction(spec.text, spec.id, spec.shortcut));
+    for (const IdActionEntry& entry : kCharacterStyles)
+        characterStyleActs_.append(makeIdAction(entry.text, entry.id, entry.shortcut));
+    for (const IdActionEntry& entry : kParagraphFormats)
+        paragraphFormatActs_.append(makeIdAction(entry.text, entry.id, entry.shortcut));
 
     insertSectionAct_ = makeIdAction("Insert Section", CommandId::InsertSection);
     insertRecordingAct_ = makeIdAction("Insert Recording", CommandId::InsertRecording);
@@ -274,10 +274,10 @@ void QTarvolinWindow::initActions()
     insertPlotExpressionAct_ = makeIdAction("&Insert Plot Expression", CommandId::InsertPlotExpression);
     removePlotExpressionAct_ = makeIdAction("&Remove Plot Expression", CommandId::RemovePlotExpression);
 
-    for (const IdActionSpec& spec : kDrawingMenu)
-        drawingMenuActs_.append(spec.text ? makeIdAction(spec.text, spec.id) : nullptr);
-    for (const IdActionSpec& spec : kSlides)
-        slideActs_.append(spec.text ? makeIdAction(spec.text, spec.id) : nullptr);
+    for (const IdActionEntry& entry : kDrawingMenu)
+        drawingMenuActs_.append(entry.text ? makeIdAction(entry.text, entry.id) : nullptr);
+    for (const IdActionEntry& entry : kSlides)
+        slideActs_.append(entry.text ? makeIdAction(entry.text, entry.id) : nullptr);
 
     view_->getActionRegistry()->activate();
 

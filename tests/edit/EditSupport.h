@@ -42,13 +42,13 @@ protected:
     QUndoStack* undo() const { return view->getUndoStack(); }
 
     // Replaces the document body by paragraphs of the given kinds and texts.
-    void setParagraphs(const std::vector<std::pair<K::ParKind, QString>>& spec)
+    void setParagraphs(const std::vector<std::pair<K::ParKind, QString>>& paragraphs)
     {
         view->setSelection(boost::shared_ptr<ESelection>(), true);
         undo()->clear();
         while (flow()->getCount() > 0)
             flow()->removeElement(0)->free();
-        for (const auto& entry : spec) {
+        for (const auto& entry : paragraphs) {
             auto* p = new EParagraph(entry.first);
             flow()->appendElement(p);
             if (!entry.second.isEmpty())
