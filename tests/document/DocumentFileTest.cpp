@@ -1,6 +1,7 @@
 // Whole document files: the framing around the body, byte-exact round trips
 // against committed golden files, skipping of unknown blocks, and what damaged
 // or truncated files and failed writes do (report, never crash, lose nothing).
+#include "tests/support/TestPaths.h"
 #include "DocModelSupport.h"
 
 #include "app/TDocumentFile.h"
@@ -157,7 +158,7 @@ TEST_F(DocumentFile, GoldenFilesRoundTripByteForByte)
             web.title = "Labels";
         }
         const QByteArray bytes = fileBytes(d.get(), slides, web);
-        const QString golden = QStringLiteral(TARVOLIN_TEST_DATA "/docstruct_%1.tvdc").arg(QString::fromStdString(kind));
+        const QString golden = tarvolinTestDataPath("docstruct_%1.tvdc").arg(QString::fromStdString(kind));
         if (qEnvironmentVariableIsSet("TARVOLIN_WRITE_GOLDEN")) {
             QFile out(golden);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -2,6 +2,7 @@
 // elements that stand in for labels that could not be read. Reading such a
 // file and deleting the document must free every element exactly once, which
 // the process-wide count of live elements shows.
+#include "tests/support/TestPaths.h"
 #include "DocModelSupport.h"
 
 #include "app/TDocumentFile.h"
@@ -149,7 +150,7 @@ TEST(ReadOwnership, TheSharedOrphanLabelStillShowsInBothReferences)
 TEST(ReadOwnership, FoundDamagedFileLeavesNothingBehind)
 {
     startModel();
-    QFile file(QStringLiteral(TARVOLIN_TEST_DATA "/damaged_label_reference.tvdc"));
+    QFile file(tarvolinTestDataPath("damaged_label_reference.tvdc"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(leftAlive([&] { readFileAndDrop(bytes); }), 0);

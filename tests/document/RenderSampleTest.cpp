@@ -1,6 +1,7 @@
 // Renders a sample of text and math in each style, and groups of growing
 // height, to a picture in the build tree for a person to look at; the
 // assertions check only layout relations that do not depend on font versions.
+#include "tests/support/TestPaths.h"
 #include "InlineTestSupport.h"
 
 #include "document/ETextLayout.h"
@@ -105,10 +106,10 @@ TEST(RenderSample, TextMathAndGrowingGroups)
     EXPECT_EQ(last->getLeftDelimiter().size, 5);
     EXPECT_LE(last->getLeftDelimiter().ascent, -124);
 
-    const QString path = QString(TARVOLIN_BUILD_DIR) + "/inline_sample.png";
+    const QString path = tarvolinBuildPath("inline_sample.png");
     EXPECT_TRUE(canvas.image.save(path));
     // The tallest delimiters enlarged, to see the joins between pieces.
     const QRect joins = last->getExtendedLocation().adjusted(-4, -4, 4 + 2 * last->getWidth(), 4);
     const QImage zoom = canvas.image.copy(joins).scaled(joins.size() * 3);
-    EXPECT_TRUE(zoom.save(QString(TARVOLIN_BUILD_DIR) + "/inline_sample_joins.png"));
+    EXPECT_TRUE(zoom.save(tarvolinBuildPath("inline_sample_joins.png")));
 }

@@ -1,5 +1,6 @@
 // The special-character palette: its 76 buttons in rows of four, the
 // character each one emits, its tooltip, and a picture for every entry.
+#include "tests/support/TestPaths.h"
 #include "math/CharacterPalette.h"
 
 #include <QGridLayout>
@@ -68,7 +69,7 @@ TEST(CharacterPalette, EveryEntryHasAVisibleGlyphPicture)
     for (int i = 0; i < CharacterPalette::characterCount_; ++i)
         painter.drawPixmap((i % 4) * 20 + 1, (i / 4) * 20 + 1, CharacterPalette::characterImage(i));
     painter.end();
-    sheet.scaled(sheet.size() * 3).save(QStringLiteral(TARVOLIN_BUILD_DIR "/palette-sheet.png"));
+    sheet.scaled(sheet.size() * 3).save(tarvolinBuildPath("palette-sheet.png"));
 
     for (int i = 0; i < CharacterPalette::characterCount_; ++i) {
         QPixmap picture = CharacterPalette::characterImage(i);

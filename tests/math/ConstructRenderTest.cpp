@@ -1,6 +1,7 @@
 // Lays out and draws a page of every construct, some nested three deep, into
 // an image in the build tree for a person to look at, and checks the layout
 // rules a reader sees: slots centred, baselines shared, levels shrinking.
+#include "tests/support/TestPaths.h"
 #include "MathTestSupport.h"
 #include "RecordingDevice.h"
 
@@ -102,7 +103,7 @@ TEST_F(ConstructRender, PageOfConstructsIsDrawnIntoTheBuildTree)
     }
     EXPECT_LT(y, canvas.image.height());
     canvas.painter.end();
-    EXPECT_TRUE(canvas.image.save(QStringLiteral(TARVOLIN_BUILD_DIR "/constructs.png")));
+    EXPECT_TRUE(canvas.image.save(tarvolinBuildPath("constructs.png")));
     for (ECompList* line : lines)
         delete line;
 }
@@ -122,7 +123,7 @@ TEST_F(ConstructRender, PageOfConstructsIsSavedAsADocument)
         flow->appendElement(paragraph);
         delete line;
     }
-    const QString path = QStringLiteral(TARVOLIN_BUILD_DIR "/constructs.tvdc");
+    const QString path = tarvolinBuildPath("constructs.tvdc");
     ESlideShow slides;
     EWebExportPrefs web;
     QString error;

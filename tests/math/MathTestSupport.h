@@ -4,6 +4,7 @@
 // an offscreen image, and golden files under tests/data/math.
 #pragma once
 
+#include "tests/support/TestPaths.h"
 #include "document/ECompList.h"
 #include "document/EElement.h"
 #include "document/EGraphics.h"
@@ -97,9 +98,9 @@ inline QByteArray tex(EElement* e)
 // TARVOLIN_UPDATE_GOLDEN writes missing or changed files instead.
 inline void expectGolden(QByteArray const& bytes, QString const& name)
 {
-    QString path = QStringLiteral(TARVOLIN_TEST_DATA "/math/") + name;
+    QString path = tarvolinTestDataPath("math/" + name);
     if (qEnvironmentVariableIsSet("TARVOLIN_UPDATE_GOLDEN")) {
-        QDir().mkpath(QStringLiteral(TARVOLIN_TEST_DATA "/math"));
+        QDir().mkpath(tarvolinTestDataPath("math"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
