@@ -3,10 +3,9 @@
 // re-layout after one character typed into the deepest slot, which should grow
 // with the depth of that slot and not with the size of the page (goal: under
 // 2 ms); it is printed beside laying out the same page from nothing.
+#include "bench/BenchSupport.h"
 #include "document/ECharacterComp.h"
 #include "document/ECompList.h"
-#include "document/EGraphics.h"
-#include "document/EInlineModel.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "math/BoundedSymbol.h"
@@ -22,9 +21,6 @@
 #include "math/SquareRoot.h"
 #include "math/Subscript.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -36,14 +32,7 @@ void ensureConstructs()
     static bool started = false;
     if (started)
         return;
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tarvolin_bench";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    EInlineModel::startUp();
+    benchsupport::ensureInlineModel();
     MConstructs::registerMakers();
     started = true;
 }
@@ -93,13 +82,10 @@ Fraction* continuedFraction(int depth, ECompList*& deepest)
     return f;
 }
 
-struct Page {
-    Page() : image(1600, 2400, QImage::Format_ARGB32_Premultiplied)
+struct Page : benchsupport::Canvas {
+    Page() : Canvas(1600, 2400)
     {
         ensureConstructs();
-        image.fill(Qt::white);
-        painter.reset(new QPainter(&image));
-        g.reset(new EGraphics(&image, painter.get(), 12, 1.0, 1.0e7));
         for (int line = 0; line < 10; ++line) {
             auto* list = new ECompList();
             for (int i = 0; i < 20; ++i) {
@@ -137,9 +123,6 @@ struct Page {
         layout();
     }
 
-    QImage image;
-    std::unique_ptr<QPainter> painter;
-    std::unique_ptr<EGraphics> g;
     std::vector<std::unique_ptr<ECompList>> lines;
     ECompList* deepest = nullptr;
 };

@@ -3,40 +3,20 @@
 // single re-layout after one character is typed into the line, set against
 // laying out the same line from nothing (the ratio counter); the goal is that
 // the edit costs no more than that and stays under a millisecond.
+#include "bench/BenchSupport.h"
 #include "document/ECharacterComp.h"
 #include "document/ECompList.h"
 #include "document/EComponentGroup.h"
-#include "document/EGraphics.h"
-#include "document/EInlineModel.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/SpaceLayout.h"
 #include "document/WordLayout.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
 
 namespace {
-
-void ensureInlineModel()
-{
-    static bool started = false;
-    if (started)
-        return;
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tarvolin_bench";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    EInlineModel::startUp();
-    started = true;
-}
 
 // 500 times: 20 characters of math and text, then a group around x+1.
 ECompList* makeLongLine()
@@ -57,24 +37,13 @@ ECompList* makeLongLine()
     return line;
 }
 
-struct Scene {
-    Scene() : image(4000, 120, QImage::Format_ARGB32_Premultiplied)
-    {
-        ensureInlineModel();
-        image.fill(Qt::white);
-        painter.reset(new QPainter(&image));
-        // A page wide enough that the whole line is shown, not grayed out.
-        g.reset(new EGraphics(&image, painter.get(), 12, 1.0, 1.0e7));
-        line.reset(makeLongLine());
-    }
+struct Scene : benchsupport::Canvas {
+    Scene() : Canvas(4000, 120) { line.reset(makeLongLine()); }
     void layout()
     {
         line->computeLayout(g.get());
         line->setBasepoint(QPoint(0, 60));
     }
-    QImage image;
-    std::unique_ptr<QPainter> painter;
-    std::unique_ptr<EGraphics> g;
     std::unique_ptr<ECompList> line;
 };
 

@@ -8,6 +8,7 @@
 #include "document/ASelectionAction.h"
 #include "document/EDocSection.h"
 #include "document/EParagraph.h"
+#include "document/ElementRun.h"
 #include "document/ESectionClipData.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextColumnInsertion.h"
@@ -88,11 +89,7 @@ EEditorSelectionPtr ETextColumnRange::postPasteForm() { return EEditorSelectionP
 
 std::vector<EParagraph*> ETextColumnRange::getAllParagraphs()
 {
-    std::vector<EParagraph*> out;
-    for (int i = start; i < end; ++i)
-        for (EParagraph* p : section->getElement(i)->getAllParagraphs())
-            out.push_back(p);
-    return out;
+    return ElementRun::paragraphs(*section, start, end);
 }
 
 bool ETextColumnRange::matches(const boost::shared_ptr<ESelection>& other) const
@@ -133,27 +130,14 @@ TClipping ETextColumnRange::copy(TResolver* resolver)
 
 short ETextColumnRange::getStyle() const
 {
-    if (styleKnown)
-        return style;
-    if (start >= end)
-        return 5;
-    const short s = section->getElement(start)->getStyle();
-    for (int i = start + 1; i < end; ++i)
-        if (section->getElement(i)->getStyle() != s)
-            return 5;
-    if (s == 5)
-        return 5;
-    style = s;
-    styleKnown = true;
-    return s;
+    return ElementRun::style(*section, start, end, style, styleKnown);
 }
 
 void ETextColumnRange::setStyle(EStyleEntry* entry)
 {
     if (!entry)
         return;
-    for (int i = start; i < end; ++i)
-        section->getElement(i)->setStyle(entry);
+    ElementRun::setStyle(*section, start, end, entry);
     section->markChanged(true);
     style = entry->getId();
     styleKnown = true;
@@ -161,8 +145,7 @@ void ETextColumnRange::setStyle(EStyleEntry* entry)
 
 void ETextColumnRange::setFormat(const EParFormat* format)
 {
-    for (int i = start; i < end; ++i)
-        section->getElement(i)->setFormat(format);
+    ElementRun::setFormat(*section, start, end, format);
     section->markChanged(true);
 }
 

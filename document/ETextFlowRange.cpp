@@ -10,6 +10,7 @@
 #include "document/EDocClipData.h"
 #include "document/EParParRange.h"
 #include "document/EParagraph.h"
+#include "document/ElementRun.h"
 #include "document/ETextFlow.h"
 #include "document/ETextFlowInsertion.h"
 #include "framework/ABeep.h"
@@ -60,11 +61,7 @@ EContainer* ETextFlowRange::getContainer() const { return flow; }
 
 std::vector<EParagraph*> ETextFlowRange::getAllParagraphs()
 {
-    std::vector<EParagraph*> out;
-    for (int i = first; i < end; ++i)
-        for (EParagraph* p : flow->getElement(i)->getAllParagraphs())
-            out.push_back(p);
-    return out;
+    return ElementRun::paragraphs(*flow, first, end);
 }
 
 bool ETextFlowRange::matches(const boost::shared_ptr<ESelection>& other) const
@@ -93,35 +90,21 @@ TClipping ETextFlowRange::copy(TResolver* resolver)
 
 short ETextFlowRange::getStyle() const
 {
-    if (styleKnown)
-        return style;
-    if (first >= end)
-        return 5;
-    const short s = flow->getElement(first)->getStyle();
-    for (int i = first + 1; i < end; ++i)
-        if (flow->getElement(i)->getStyle() != s)
-            return 5;
-    if (s == 5)
-        return 5;
-    style = s;
-    styleKnown = true;
-    return s;
+    return ElementRun::style(*flow, first, end, style, styleKnown);
 }
 
 void ETextFlowRange::setStyle(EStyleEntry* entry)
 {
     if (!entry)
         return;
-    for (int i = first; i < end; ++i)
-        flow->getElement(i)->setStyle(entry);
+    ElementRun::setStyle(*flow, first, end, entry);
     flow->markChanged(true);
     styleKnown = false;
 }
 
 void ETextFlowRange::setFormat(const EParFormat* format)
 {
-    for (int i = first; i < end; ++i)
-        flow->getElement(i)->setFormat(format);
+    ElementRun::setFormat(*flow, first, end, format);
     flow->markChanged(true);
 }
 

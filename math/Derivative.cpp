@@ -6,6 +6,8 @@
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
+#include "framework/TResolver.h"
 #include "math/Delta.h"
 #include "math/MSlot.h"
 
@@ -37,6 +39,30 @@ void Derivative::setTotalPower(ECompList* list)
     delete totalPower;
     totalPower = MSlot::adopt(list, this, kInvisibleBox);
     totalPower->setDownSize(short(argument->getDownSize() + 2));
+}
+
+void Derivative::copyTotalPower(ECompList* power)
+{
+    TResolver resolver;
+    auto* copy = static_cast<ECompList*>(power->clone(&resolver));
+    resolver.resolveAll();
+    setTotalPower(copy);
+}
+
+void Derivative::exportNumeratorToTeX(ETeXStream* out, const char* opening)
+{
+    out->writeString(opening);
+    if (totalPower->isEmpty()) {
+        out->writeCharacter(' ');
+    } else {
+        out->writeCharacter('^');
+        out->startGroup(true);
+        out->writeQString(totalPower->stringForm());
+        out->endGroup(true);
+    }
+    if (!argument->isEmpty())
+        MSlot::exportToTeX(argument, out, false);
+    out->writeString("}{");
 }
 
 void Derivative::layOutNumerator(EGraphics* g, QChar sign, short signStyle)

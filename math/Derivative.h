@@ -29,11 +29,18 @@ protected:
     explicit Derivative(ECompList* argument);
     // Replaces the total power by a list of the text's characters.
     void setTotalPower(ECompList* list);
+    // Makes the total power an exact copy of one delta's power, structures
+    // included, so that the numerator shows the same order as the delta.
+    void copyTotalPower(ECompList* power);
     // The numerator's layout, shared by both kinds; sign is d or ∂.
     void layOutNumerator(EGraphics* g, QChar sign, short signStyle);
     void placeNumerator();
     void drawNumerator(EGraphics* g, QChar sign, short signStyle);
     void writeNumeratorText(TextStream* out) const;
+    // TeX up to the denominator: opening (as "\\frac{d"), the total power
+    // as a superscript and the argument, then the "}{" that opens the
+    // denominator. The total power must be current.
+    void exportNumeratorToTeX(ETeXStream* out, const char* opening);
 
     ECompList* argument;
     ECompList* totalPower;

@@ -121,10 +121,7 @@ QString PartialDerivative::totalOrderText() const
 void PartialDerivative::totalPowers()
 {
     if (deltas.size() == 1) {
-        TResolver resolver;
-        auto* copy = static_cast<ECompList*>(deltas[0]->getPower()->clone(&resolver));
-        resolver.resolveAll();
-        setTotalPower(copy);
+        copyTotalPower(deltas[0]->getPower());
         return;
     }
     setTotalPower(new ECompList(totalOrderText()));
@@ -140,18 +137,7 @@ void PartialDerivative::writeToText(TextStream* out)
 void PartialDerivative::exportToTeX(ETeXStream* out)
 {
     totalPowers();
-    out->writeString("\\frac{\\partial");
-    if (totalPower->isEmpty()) {
-        out->writeCharacter(' ');
-    } else {
-        out->writeCharacter('^');
-        out->startGroup(true);
-        out->writeQString(totalPower->stringForm());
-        out->endGroup(true);
-    }
-    if (!argument->isEmpty())
-        MSlot::exportToTeX(argument, out, false);
-    out->writeString("}{");
+    exportNumeratorToTeX(out, "\\frac{\\partial");
     for (PartialDelta* d : deltas) {
         d->exportToTeX(out);
         out->writeCharacter(' ');

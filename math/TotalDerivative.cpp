@@ -67,18 +67,7 @@ void TotalDerivative::writeToText(TextStream* out)
 void TotalDerivative::exportToTeX(ETeXStream* out)
 {
     totalPowers();
-    out->writeString("\\frac{d");
-    if (totalPower->isEmpty()) {
-        out->writeCharacter(' ');
-    } else {
-        out->writeCharacter('^');
-        out->startGroup(true);
-        out->writeQString(totalPower->stringForm());
-        out->endGroup(true);
-    }
-    if (!argument->isEmpty())
-        MSlot::exportToTeX(argument, out, false);
-    out->writeString("}{");
+    exportNumeratorToTeX(out, "\\frac{d");
     delta->exportToTeX(out);
     out->writeCharacter('}');
 }
@@ -165,10 +154,7 @@ void TotalDerivative::invalidateLayout()
 
 void TotalDerivative::totalPowers()
 {
-    TResolver resolver;
-    auto* copy = static_cast<ECompList*>(delta->getPower()->clone(&resolver));
-    resolver.resolveAll();
-    setTotalPower(copy);
+    copyTotalPower(delta->getPower());
 }
 
 void TotalDerivative::computeLayout(EGraphics* g)

@@ -14,43 +14,18 @@ doc="$scratch/typed.tvdc"
 shot="$scratch/editing.png"
 log="$scratch/editing.log"
 
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-}
-fail() { echo "editing: $*" >&2; cleanup; exit 1; }
+e2e_name=editing
+source "$(dirname "$0")/lib/x11.bash"
 
-for tool in Xvfb xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "editing: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
-done
-
-display=""
-for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "editing: no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 50); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-done
-export DISPLAY="$display"
-export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
-export QT_QPA_PLATFORM=xcb
+require_tools Xvfb xdotool import convert python3
+start_xvfb 141 190 "$scratch/xvfb.log"
+private_settings "$scratch/"
 
 # Starts the program (with optional file arguments) and waits for its window.
 start() {
     "$exe" "$@" >>"$log" 2>&1 &
     app_pid=$!
-    window=""
-    for _ in $(seq 1 100); do
-        window="$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)"
-        [ -n "$window" ] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing a window: $(cat "$log")"
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window appeared"
+    wait_for_window "$log"
     sleep 1
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.3

@@ -13,39 +13,18 @@ shot="$scratch/files.png"
 log="$scratch/files.log"
 doc="$scratch/labels sample.tvdc"
 
-fail() { echo "files: $*" >&2; cleanup; exit 1; }
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-}
+e2e_name=files
+source "$here/lib/x11.bash"
 
-for tool in Xvfb xdotool import; do
-    command -v "$tool" >/dev/null || { echo "files: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
-done
+require_tools Xvfb xdotool import
 
 # A stored document with text, numbered labels and references to them; the
 # space in the name checks that names pass through whole.
 cp "$here/../data/docstruct_labels.tvdc" "$doc" || { echo "files: test document missing" >&2; exit 1; }
 before="$(md5sum < "$doc")"
 
-# A display number nobody uses: no lock file and no socket.
-display=""
-for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "files: no free X display" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/files-xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 50); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-done
-export DISPLAY="$display"
-
-# Settings and caches go to the scratch folder, not the user's.
-export XDG_CONFIG_HOME="$scratch/files-config" XDG_CACHE_HOME="$scratch/files-cache" XDG_DATA_HOME="$scratch/files-data"
-export QT_QPA_PLATFORM=xcb
+start_xvfb 141 190 "$scratch/files-xvfb.log"
+private_settings "$scratch/files-"
 "$exe" "$doc" >"$log" 2>&1 &
 app_pid=$!
 

@@ -15,16 +15,8 @@
 using namespace docmodel;
 using namespace exporting;
 
-namespace {
-
-class HTMLExport : public ::testing::Test {
-protected:
-    void SetUp() override { startModel(); }
+class HTMLExport : public ExportTest {
 };
-
-std::string str(const QByteArray& b) { return b.toStdString(); }
-
-} // namespace
 
 TEST_F(HTMLExport, EachParagraphKindHasItsWriter)
 {
@@ -49,11 +41,7 @@ TEST_F(HTMLExport, EachParagraphKindHasItsWriter)
         {K::kCode, "a<b\tc", 4, "<pre><code>a&lt;b  c</code></pre>\n"},
     };
     for (const Case& c : cases) {
-        auto d = documentOf({});
-        auto* p = new EParagraph(c.kind);
-        d->getFlow()->appendElement(p);
-        appendStyled(p, c.text, c.style);
-        layOut(d.get());
+        auto d = styledParagraph(c.kind, c.text, c.style);
         EXPECT_EQ(str(flowHTML(d.get())), c.html) << int(c.kind);
     }
 }

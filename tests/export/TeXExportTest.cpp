@@ -24,16 +24,8 @@
 using namespace docmodel;
 using namespace exporting;
 
-namespace {
-
-class TeXExport : public ::testing::Test {
-protected:
-    void SetUp() override { startModel(); }
+class TeXExport : public ExportTest {
 };
-
-std::string str(const QByteArray& b) { return b.toStdString(); }
-
-} // namespace
 
 TEST_F(TeXExport, EachParagraphKindHasItsFrame)
 {
@@ -67,11 +59,7 @@ TEST_F(TeXExport, EachParagraphKindHasItsFrame)
         {K::kCode, "", 4, "\\begin{verbatim}\n\n\\end{verbatim}\n"},
     };
     for (const Case& c : cases) {
-        auto d = documentOf({});
-        auto* p = new EParagraph(c.kind);
-        d->getFlow()->appendElement(p);
-        appendStyled(p, c.text, c.style);
-        layOut(d.get());
+        auto d = styledParagraph(c.kind, c.text, c.style);
         EXPECT_EQ(str(flowTeX(d.get())), c.tex) << int(c.kind) << " " << c.text.toStdString();
     }
 }
