@@ -65,10 +65,7 @@ QTarvolinWidget::~QTarvolinWidget()
     stopBlinking();
 
     statusMessagesEnabled_ = false;
-    if (selection_) {
-        selection_->remove(this);
-        selection_.reset();
-    }
+    dropSelection();
     mouseStack_.removeHandler(&mouseHandler_);
     delete tracker_;
     tracker_ = nullptr;
@@ -109,10 +106,7 @@ QList<QAction*> QTarvolinWidget::editActions() const
 
 void QTarvolinWidget::clear()
 {
-    if (selection_) {
-        selection_->remove(this);
-        selection_.reset();
-    }
+    dropSelection();
     undoStack_->clear();
     slideShow_->reset();
     webPrefs_->reset();
@@ -126,10 +120,7 @@ void QTarvolinWidget::clear()
 
 void QTarvolinWidget::replaceDocument(EDocument* document, ESlideShow* slides, EWebExportPrefs* web)
 {
-    if (selection_) {
-        selection_->remove(this);
-        selection_.reset();
-    }
+    dropSelection();
     undoStack_->clear();
     EDocument* old = document_;
     document_ = document;
@@ -142,6 +133,16 @@ void QTarvolinWidget::replaceDocument(EDocument* document, ESlideShow* slides, E
 }
 
 boost::shared_ptr<ESelection> QTarvolinWidget::getSelection() const { return selection_; }
+
+void QTarvolinWidget::dropSelection()
+{
+    // Under the mutex: the blink thread reads the selection while it blinks.
+    QMutexLocker lock(&mutex_);
+    if (selection_) {
+        selection_->remove(this);
+        selection_.reset();
+    }
+}
 
 void QTarvolinWidget::setSelection(const boost::shared_ptr<ESelection>& selection, bool final)
 {

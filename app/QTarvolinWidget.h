@@ -130,6 +130,7 @@ private:
     void scrollToSelection();
     void repaintCaret();
     void dropTracker();
+    void dropSelection();
 
     QMutex mutex_;
     QScrollArea* scrollArea_ = nullptr;

@@ -98,18 +98,15 @@ EParagraphRegistry* EParagraph::findRegistry() const
 
 void EParagraph::joinRegistry(EParagraphRegistry* r, int asked)
 {
-    registry = r;
-    paragraphID = r->registerParagraph(this, asked);
+    r->registerParagraph(this, asked);
 }
 
 int EParagraph::makeParagraphID()
 {
     if (paragraphID != 0)
         return paragraphID;
-    if (EParagraphRegistry* r = findRegistry()) {
-        registry = r;
-        paragraphID = r->issueID(this);
-    }
+    if (EParagraphRegistry* r = findRegistry())
+        r->issueID(this);
     return paragraphID;
 }
 

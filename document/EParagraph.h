@@ -98,6 +98,13 @@ public:
     int makeParagraphID();
     // Called by the registry when it dies before the paragraph.
     void forgetRegistry() { registry = nullptr; }
+    EParagraphRegistry* getRegistry() const { return registry; }
+    // Called by the registry as it enters the paragraph under a number.
+    void registeredAs(EParagraphRegistry* r, int id)
+    {
+        registry = r;
+        paragraphID = id;
+    }
 
     // Editing helpers
     EParagraph* breakParagraph(int count);

@@ -6,6 +6,8 @@
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "document/EDocument.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
 #include "framework/ABeep.h"
 #include "framework/ANothing.h"
 
@@ -19,6 +21,8 @@
 #include <QScrollBar>
 #include <QUndoStack>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 using namespace apptest;
 
@@ -324,6 +328,29 @@ TEST(ViewBlink, CaretsBlinkRangesNever)
     view.setSelection(range, true);
     view.changeCursorVisible();
     EXPECT_TRUE(range->isVisible());
+}
+
+// The blink thread reads the selection under the view's mutex; emptying the
+// view or giving it another document must change the selection under it too.
+TEST(ViewBlink, TheCaretBlinksWhileTheDocumentIsClearedAndReplaced)
+{
+    QTarvolinWidget view(nullptr);
+    view.stopBlinking();
+    std::atomic<bool> done{false};
+    std::thread blinker([&] {
+        while (!done)
+            view.changeCursorVisible();
+    });
+    for (int i = 0; i < 200; ++i) {
+        if (i % 2)
+            view.clear();
+        else
+            view.replaceDocument(new EDocument, new ESlideShow, new EWebExportPrefs);
+    }
+    done = true;
+    blinker.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.getSelection());
 }
 
 TEST(ViewBlink, ABlinkRepaintsTheCaretWhereALaterLayoutPutIt)

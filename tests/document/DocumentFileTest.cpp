@@ -192,6 +192,34 @@ TEST_F(DocumentFile, ReadDocumentKeepsLabelsReferencesIdsAndSlides)
     EXPECT_GT(r->getRegistry()->getNextID(), id);
 }
 
+TEST_F(DocumentFile, AParagraphLeavesTheRegistryWhenItDiesHoweverItWasRegistered)
+{
+    const struct {
+        const char* name;
+        int (*registerIt)(EParagraphRegistry*, EParagraph*);
+    } ways[] = {
+        {"asked number", [](EParagraphRegistry* r, EParagraph* p) { return r->registerParagraph(p, 9); }},
+        {"no number asked", [](EParagraphRegistry* r, EParagraph* p) { return r->registerParagraph(p, 0); }},
+        {"issued", [](EParagraphRegistry* r, EParagraph* p) { return r->issueID(p); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto d = documentOf({{K::kText, "a"}, {K::kText, "b"}});
+        EParagraphRegistry* registry = d->getRegistry();
+        EParagraph* p = paragraphAt(d.get(), 1);
+        const int id = way.registerIt(registry, p);
+        EXPECT_EQ(p->getParagraphID(), id);
+        ASSERT_EQ(registry->getParagraph(id), p);
+        // A second registry takes it over; the first forgets it.
+        EParagraphRegistry other;
+        const int otherId = other.registerParagraph(p, 0);
+        EXPECT_EQ(registry->getParagraph(id), nullptr);
+        d->getFlow()->removeElement(1);
+        p->free();
+        EXPECT_EQ(other.getParagraph(otherId), nullptr);
+    }
+}
+
 TEST_F(DocumentFile, IdentifiersClashAndGrowAsStored)
 {
     auto d = documentOf({{K::kText, "a"}, {K::kText, "b"}, {K::kText, "c"}});
