@@ -47,10 +47,10 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint point, Qt::MouseButton
 
 TEST(ViewCommands, UndoableCommandsGoOnTheUndoStackOthersRunOnce)
 {
+    int destroyed = 0; // outlives the view, whose undo stack deletes the command last
     QTarvolinWidget view(nullptr);
     QUndoStack* stack = view.getUndoStack();
 
-    int destroyed = 0;
     auto* undoable = new FakeCommand(true, 23, &destroyed);
     view.postCommand(undoable);
     EXPECT_EQ(undoable->redone, 1);
