@@ -529,7 +529,9 @@ TEST_F(WindowFiles, AConvertedDocumentNeverReplacesAFileWithoutAsking)
         EXPECT_EQ(w->windowFilePath(), target);
         EXPECT_TRUE(w->isConverted());
         EXPECT_FALSE(w->isWindowModified());
-        EXPECT_TRUE(w->saveAction()->isEnabled()) << "nothing of it is stored in the current format yet";
+        EXPECT_FALSE(w->saveAction()->isEnabled()) << "unchanged since it was opened";
+        w->getView()->getDocument()->markChanged(true);
+        EXPECT_TRUE(w->saveAction()->isEnabled()) << "a change enables Save";
         EXPECT_EQ(w->statusBar()->currentMessage(), "File loaded");
         EXPECT_EQ(QSettings().value("path/currentPath").toString(), dir.path());
 
