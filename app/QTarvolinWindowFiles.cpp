@@ -106,6 +106,13 @@ void QTarvolinWindow::takeLoadedDocument(const QString& fileName, TDocumentFile:
     // file of the converted name.
     converted_ = converted;
     statusBar()->showMessage(tr("File loaded"), 2000);
+    // What could not be read is gone from the document: say so now, not when
+    // a save has made the loss permanent.
+    if (loaded.unreadParts > 0)
+        QTarvolinWindowPrompts::current()->warning(
+            this, tr("Tarvolin"),
+            tr("Parts of %1 could not be read and will be lost if the document is saved.")
+                .arg(QFileInfo(name).fileName()));
 }
 
 bool QTarvolinWindow::saveFile(const QString& fileName)

@@ -142,6 +142,7 @@ TDocumentFile::Loaded TDocumentFile::load(const QString& path, QString* error)
     try {
         TInStream in(&file, true);
         read(&in, document.get(), *slides, *web);
+        result.unreadParts = in.getUnreadParts();
     } catch (const TIOException&) {
         *error = tr("the file is damaged or incomplete");
         return result;
