@@ -94,6 +94,7 @@ void ECompList::readFrom(TInStream* in)
             // kept out; a marker holds its place.
             e->free();
             comp = new MissingMarker;
+            in->noteUnreadPart();
         }
         appendElement(comp);
     }

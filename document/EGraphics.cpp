@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -115,7 +116,13 @@ int EGraphics::pointSizeOfLevel(int base, double mag, int level)
         s = float(double(s) * 0.85);
     for (int i = 0; i < -level; ++i)
         s = float(double(s) / 0.85);
-    return int(std::floor(s * mag + 0.5));
+    // Deep levels stop shrinking at the smallest legible size: below it a
+    // glyph draws as a dot or nothing, and a size that rounds to 0 would make
+    // the font fall back to its default size.
+    const float smallest = std::min(float(base), float(kSmallestPointSize));
+    if (level > 0 && s < smallest)
+        s = smallest;
+    return std::max(1, int(std::floor(s * mag + 0.5)));
 }
 
 int EGraphics::getPointSize() const

@@ -92,6 +92,8 @@ public:
     QRegion& getUpdateRegion() { return updateRegion; }
 
     // Styles, sizes and fonts
+    // Levels deeper than the one that reaches this size are drawn at it.
+    static constexpr int kSmallestPointSize = 5;
     static int pointSizeOfLevel(int baseFontSize, double magnification, int level);
     int getPointSize() const;
     int getSizeLevel() const { return sizeLevels.back(); }

@@ -622,6 +622,7 @@ void EParagraph::readFrom(TInStream* in)
         } else {
             // A block or a label inside a line has no place in it.
             e->free();
+            in->noteUnreadPart();
         }
     }
 }

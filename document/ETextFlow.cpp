@@ -147,6 +147,7 @@ void ETextFlow::readFrom(TInStream* in)
             appendElement(p);
         } else {
             e->free();
+            in->noteUnreadPart();
         }
     }
 }

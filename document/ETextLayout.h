@@ -39,6 +39,10 @@ public:
     virtual bool canAppend(ETextComp*) const { return false; }
     virtual void append(ETextComp*) {}
     virtual bool allowsBreak() const { return true; }
+    // The top of the ink a script after this unit is raised from: the last
+    // glyph's for a word (the x of "dx", not the ascender of d), the unit's
+    // ascent otherwise. Valid after layout.
+    virtual int getLastInkTop() const { return coreAscent; }
 
     ETextContainer* getContainer() const { return container; }
 

@@ -277,8 +277,10 @@ EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
         }
         popEnd();
     }
-    if (!e)
+    if (!e) {
         e = new MissingMarker;
+        ++unreadParts_;
+    }
     seekTo(end);
     // Nested reads moved the flag; it describes the element answered here.
     TEditorFactory::getInstance()->setBlockFlag(madeBlock);

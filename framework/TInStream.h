@@ -135,6 +135,11 @@ public:
     // Null too for the id of an element that was lost with a failed element
     // (or whose own body is still being read).
     EElement* readReference();
+    // Parts of the stream that could not be read: elements that became
+    // missing markers here, and elements a reader dropped because they cannot
+    // stand where they were found. What was read stays; these are lost.
+    int getUnreadParts() const { return unreadParts_; }
+    void noteUnreadPart() { ++unreadParts_; }
     void readPublisherID(TPublisher* publisher);
     void readSubscriberLink(TSubscriber* subscriber);
     // Re-links publishers and subscribers; call once after the whole read.
@@ -209,6 +214,7 @@ private:
     QHash<qint32, EElement*> references_; // null: a lost element
     QHash<const EElement*, qint32> referenceIds_; // the live entries of references_, by element
     QVector<qint32> referenceLog_; // ids touched, for undoing a failed element
+    int unreadParts_ = 0;
     TResolver resolver_;
     bool keepParagraphIDs_;
 

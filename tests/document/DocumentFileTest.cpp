@@ -18,9 +18,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sys/resource.h>
 
 using namespace docmodel;
 using K = EParFormat::ParKind;
@@ -396,6 +399,51 @@ TEST_F(DocumentFile, SavingIsAtomicAndFailuresAreReported)
     EXPECT_TRUE(TDocumentFile::save(path, &d, slides, web, &error));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), fileBytes(&d));
+}
+
+// A disk that takes only part of the file (full, or over the size limit): the
+// reason given is the system's, whether the write stops inside the document
+// or at the final flush, and the old file stays as it was.
+TEST_F(DocumentFile, AFullDiskReportsTheSystemsReasonAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.tvdc");
+    for (int paragraphs : {1, 4000}) {
+        SCOPED_TRACE(paragraphs);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old contents");
+        }
+        EDocument d;
+        for (int i = 0; i < paragraphs; ++i) {
+            auto* p = new EParagraph(K::kText);
+            p->appendPlainText(QStringLiteral("paragraph %1 of the document").arg(i));
+            d.getFlow()->appendElement(p);
+        }
+        ASSERT_GT(fileBytes(&d).size(), paragraphs > 1 ? 64 * 1024 : 64);
+        ESlideShow slides;
+        EWebExportPrefs web;
+        QString error;
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t before = limit.rlim_cur;
+        limit.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = TDocumentFile::save(path, &d, slides, web, &error);
+        limit.rlim_cur = before;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("old contents"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.tvdc"}) << "no temporary file is left";
+    }
 }
 
 TEST_F(DocumentFile, LegacyNamesGoByTheRealSuffix)
