@@ -44,11 +44,11 @@ ScriptNode::ScriptNode() : keep_(false)
 
 ScriptNode::~ScriptNode() = default;
 
-void ScriptNode::free() { keep_ = false; }
+void ScriptNode::free() { setKept(false); }
 
 void ScriptNode::shallowFree() {}
 
-void ScriptNode::validate() { keep_ = true; }
+void ScriptNode::validate() { setKept(true); }
 
 bool ScriptNode::hasAttribute(const std::string& name) { return name == "args"; }
 
@@ -196,7 +196,7 @@ void ScriptNode::sweep(ScriptNodeRegistry& nodes)
         // every node not yet examined survives, whatever its mark.
         if (!locked)
             locked = lockCleanUp_;
-        if (node->keep_ || locked)
+        if (node->isKept() || locked)
             nodes[kept++] = node;
         else
             delete node;

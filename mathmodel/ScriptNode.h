@@ -61,7 +61,7 @@ public:
 
     virtual ~ScriptNode();
 
-    bool isKept() const { return keep_; }
+    bool isKept() const { return keep_.load(std::memory_order_relaxed); }
     bool checkCondition(const ScriptBindingsPtr& bindings);
 
     // The node system.
@@ -91,13 +91,16 @@ public:
     static std::recursive_mutex& arenaMutex();
 
 protected:
-    void setKept(bool keep) { keep_ = keep; }
+    void setKept(bool keep) { keep_.store(keep, std::memory_order_relaxed); }
 
 private:
     static void deleteRegistryNodes(ScriptNodeRegistry* registry);
     static void sweep(ScriptNodeRegistry& nodes);
 
-    bool keep_;
+    // Read by a sweep on the GUI thread while the evaluator thread marks the
+    // result it has built (the bracket of preventCleanUp): an atomic flag, so
+    // that the mark is a defined write even then.
+    std::atomic<bool> keep_;
 
     static ScriptNodeRegistry* registry_;
     static std::atomic<bool> active_;
