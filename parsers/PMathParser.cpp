@@ -69,8 +69,11 @@ ScriptNode* PMathParser::doParse()
         result = parseContainer(own_);
     }
     // A parse inside another leaves keeping to the outermost one, whose
-    // caller frees the whole tree at once.
-    if (topLevel_ && !outer)
+    // caller frees the whole tree at once; its errors are the enclosing
+    // parse's errors too, or the tree it returns would pass for sound.
+    if (outer)
+        outer->errors.insert(outer->errors.end(), own_.errors.begin(), own_.errors.end());
+    else if (topLevel_)
         result->validate();
     return result;
 }

@@ -33,7 +33,8 @@ public:
     // A parser that is not top-level, made while another parse runs on the
     // same thread (a construct parsing a slot), joins that parse: it records
     // its errors in the enclosing list and counts its depth there. Any other
-    // parser has a list of its own. store names the registry the tree is built
+    // parser has a list of its own; run inside another parse, it continues
+    // that parse's depth and hands its errors on to it when it ends. store names the registry the tree is built
     // in; a joining parser builds where the enclosing parse does.
     PMathParser(ETextContainer* container, bool topLevel, ScriptNodeRegistry* store = nullptr);
 

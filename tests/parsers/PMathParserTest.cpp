@@ -328,6 +328,13 @@ TEST_F(PMathParserTest, OnlyTheOutermostParseSweepsTheArena)
     EXPECT_GT(fraction->nodesAfter, fraction->nodesBefore);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(treeForm(tree), "plus[times[x, y], fraction[a, times[b, c]], z]");
+
+    // Its errors reach the enclosing parse, which reports the first.
+    ECompList* numerator = math({"a +"});
+    tree = parse(math({"x + ", make(StandIn::TopLevelFraction, {numerator, math({"b"})})}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), tree);
+    EXPECT_EQ(static_cast<ScriptObject*>(tree)->getPosition()->getStart().getContainer(), numerator);
 }
 
 TEST_F(PMathParserTest, OperandConstructsAreBuiltOncePerParse)
@@ -352,6 +359,15 @@ ECompList* nestedFractions(int depth)
     ECompList* list = math({"x"});
     for (int i = 0; i < depth; ++i)
         list = math({fraction(list, math({"2"}))});
+    return list;
+}
+
+// Each level parses its slots as top-level parses of their own.
+ECompList* nestedTopLevelFractions(int depth)
+{
+    ECompList* list = math({"x"});
+    for (int i = 0; i < depth; ++i)
+        list = math({make(StandIn::TopLevelFraction, {list, math({"2"})})});
     return list;
 }
 
@@ -385,6 +401,8 @@ TEST_F(PMathParserTest, DeepNestingParsesOrFailsWithoutCrashing)
         {"200 alternating", alternating(200), true},
         {"5000 parentheses", nestedParentheses(5000), false},
         {"1000 fractions", nestedFractions(1000), false},
+        {"200 top-level fractions", nestedTopLevelFractions(200), true},
+        {"1000 top-level fractions", nestedTopLevelFractions(1000), false},
         {"5000 minus signs", math({(std::string(5000, '-') + "x").c_str()}), false},
         {"200 unclosed calls", unclosedCalls(200), false},
     };
