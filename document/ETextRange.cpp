@@ -48,7 +48,9 @@ void ETextRange::install(QTarvolinWidget* view, bool settled)
 
     PMathParser parser(paragraph, true);
     ScriptNode* tree = parser.doParse();
-    const bool parsed = PMathParser::errors_.empty();
+    const bool parsed = !parser.hasErrors();
+    // Only the kept tree is needed from here on.
+    parser.sweep();
     if (parsed) {
         tree->validate();
         if (auto* equation = dynamic_cast<ScriptObject*>(tree))
@@ -62,8 +64,6 @@ void ETextRange::install(QTarvolinWidget* view, bool settled)
     if (!parsed)
         view->setStatusMessage("Syntax Error");
     ScriptNode::cleanUp();
-    // The sweep has taken the error symbol; the list must not point at it.
-    PMathParser::errors_.clear();
 }
 
 void ETextRange::remove(QTarvolinWidget* view)
