@@ -6,11 +6,11 @@
 
 #include <memory>
 
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptPosition.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
-#include "parsers/PComponentIterator.h"
 #include "parsers/PMathGrammar.h"
 
 namespace qi = boost::spirit::qi;

@@ -24,6 +24,7 @@
 #include "math/Table.h"
 #include "math/TotalDerivative.h"
 #include "math/TwoDTable.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptCompositeObject.h"
@@ -33,7 +34,6 @@
 #include "mathmodel/ScriptPosition.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptValueObject.h"
-#include "parsers/PComponentIterator.h"
 
 #include <functional>
 
