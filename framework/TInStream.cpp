@@ -4,7 +4,7 @@
 // rather than in an out-of-bounds read, a runaway loop or a huge allocation.
 #include "framework/TInStream.h"
 
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
 #include "math/MissingMarker.h"

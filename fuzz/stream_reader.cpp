@@ -5,7 +5,7 @@
 //
 // With TARVOLIN_WRITE_SEEDS=<folder> set, the target first writes a few valid
 // streams into that folder (the committed seed corpus was made that way).
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "framework/TClipData.h"
 #include "framework/TClipping.h"
 #include "framework/TEditorFactory.h"

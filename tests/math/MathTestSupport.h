@@ -6,7 +6,7 @@
 
 #include "tests/support/TestPaths.h"
 #include "document/ECompList.h"
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "document/EGraphics.h"
 #include "document/EInlineModel.h"
 #include "document/EStructComp.h"
