@@ -5,8 +5,8 @@
 #include "document/EComponentGroup.h"
 
 #include "document/ECompList.h"
+#include "document/ETeXStream.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptGroupObject.h"

@@ -3,31 +3,31 @@
 // a shared reference so that references to it and the paragraph share it.
 #include "document/EParagraph.h"
 
+#include "document/EBlockSpanRange.h"
 #include "document/ECharacterBlock.h"
 #include "document/ECharacterComp.h"
 #include "document/EDocument.h"
 #include "document/EFormatDictionary.h"
 #include "document/EGraphics.h"
-#include "document/EParagraphRegistry.h"
-#include "document/EBlockSpanRange.h"
+#include "document/EHTMLStream.h"
+#include "document/ELabelTracker.h"
 #include "document/EParagraphInsertion.h"
 #include "document/EParagraphRange.h"
+#include "document/EParagraphRegistry.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
+#include "document/EStructComp.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
+#include "document/ETeXStream.h"
 #include "document/ETextFlow.h"
 #include "document/ETextLayout.h"
+#include "document/SelectionTracker.h"
 #include "document/TextStream.h"
-#include "export/EHTMLStream.h"
-#include "export/ETeXStream.h"
-#include "framework/ELabelTracker.h"
-#include "framework/SelectionTracker.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TResolver.h"
-#include "math/EqnSet.h"
 
 #include <algorithm>
 
@@ -478,7 +478,7 @@ void EParagraph::exportToTeX(ETeXStream* out)
         && (kind == EParFormat::kDisplayed
             || (kind == EParFormat::kEquation && !(reference && reference->hasDependents())))) {
         out->startEquationArray();
-        static_cast<EqnSet*>(elements.front())->exportToEqnArray(out);
+        static_cast<EStructComp*>(elements.front())->exportToEqnArray(out);
         out->endEquationArray();
         return;
     }

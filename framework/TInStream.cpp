@@ -7,7 +7,6 @@
 #include "framework/EElement.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
-#include "math/MissingMarker.h"
 
 #include <QColor>
 #include <QImage>
@@ -259,8 +258,13 @@ EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
         }
         popEnd();
     }
-    if (!e)
-        e = new MissingMarker;
+    if (!e) {
+        // The marker's class lives in the document model and registers itself
+        // with the factory; a reader started without it cannot keep its place.
+        e = TEditorFactory::getInstance()->makeElement(gTagMiss);
+        if (!e)
+            throw TIOException("no class is registered for lost elements");
+    }
     seekTo(end);
     // Nested reads moved the flag; it describes the element answered here.
     TEditorFactory::getInstance()->setBlockFlag(madeBlock);

@@ -4,12 +4,12 @@
 #include "document/ECharacterComp.h"
 #include "document/EGraphics.h"
 #include "document/EStructComp.h"
+#include "document/ETeXStream.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
 
 #if __has_include("document/EParagraph.h")
-#include "document/EParagraph.h"
 #include "document/EParFormat.h"
+#include "document/EParagraph.h"
 #define TARVOLIN_HAS_PARAGRAPHS 1
 #endif
 

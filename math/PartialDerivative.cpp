@@ -7,15 +7,15 @@
 
 #include "document/EEditorSelection.h"
 #include "document/ETextContainer.h"
-#include "framework/SelectionTracker.h"
+#include "document/SelectionTracker.h"
 #include "math/EDerivativeInsertion.h"
 
 #include <boost/make_shared.hpp>
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
+#include "document/ETeXStream.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"

@@ -5,6 +5,7 @@
 #include "MathTestSupport.h"
 
 #include "document/ECompList.h"
+#include "document/MissingMarker.h"
 #include "math/BoundedSymbol.h"
 #include "math/Delta.h"
 #include "math/EqnSet.h"
@@ -15,7 +16,6 @@
 #include "math/MGrid.h"
 #include "math/MMatrix.h"
 #include "math/MathMarker.h"
-#include "math/MissingMarker.h"
 #include "math/Overscript.h"
 #include "math/PartialDerivative.h"
 #include "math/PrimeMarker.h"
