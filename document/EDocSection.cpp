@@ -254,12 +254,12 @@ void EDocSection::show()
 
 int EDocSection::columnWidth(int i, int w) const
 {
-    const float width = float(w) * elements[size_t(i)]->getFraction();
+    const float scaled = float(w) * elements[size_t(i)]->getFraction();
     // A damaged file may store any fraction; one that makes no width at all
     // gives the column none instead of an undefined conversion.
-    if (!(width > -2.0e9f && width < 2.0e9f))
+    if (!(scaled > -2.0e9f && scaled < 2.0e9f))
         return 0;
-    return int(width) / 100;
+    return int(scaled) / 100;
 }
 
 int EDocSection::columnAt(int x, bool& onLeft, bool& onRight) const

@@ -359,18 +359,18 @@ void EParagraph::computeLayout(EGraphics* g)
     valid = false;
 }
 
-void EParagraph::setOrigin(const QPoint& origin, EGraphics* g)
+void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
 {
     if (!shown) {
-        EBlockLayout::setOrigin(origin, g);
+        EBlockLayout::setOrigin(at, g);
         return;
     }
-    if (valid && origin == this->origin)
+    if (valid && at == origin)
         return;
-    format->setBasepoint(layouts, reference, origin, g);
-    EBlockLayout::setOrigin(origin, g);
+    format->setBasepoint(layouts, reference, at, g);
+    EBlockLayout::setOrigin(at, g);
     width = g->getRightEdge() - g->getLeftEdge();
-    height = layouts.empty() ? 0 : layouts.back()->getExtendedLocation().bottom() - origin.y();
+    height = layouts.empty() ? 0 : layouts.back()->getExtendedLocation().bottom() - at.y();
     g->getUpdateRegion() += getExtendedLocation();
     valid = true;
 }

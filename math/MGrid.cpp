@@ -22,9 +22,9 @@
 
 // ---- Column ----
 
-Column::Column(MGrid* owner) : Column(owner, 1) {}
+Column::Column(MGrid* grid) : Column(grid, 1) {}
 
-Column::Column(MGrid* owner, int n) : owner(owner)
+Column::Column(MGrid* grid, int n) : owner(grid)
 {
     for (int i = 0; i < n; ++i)
         appendEntry(new ECompList());
