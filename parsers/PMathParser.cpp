@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "document/ECompList.h"
+#include "document/ESlotParser.h"
 #include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptPosition.h"
@@ -114,3 +116,14 @@ ScriptNode* PMathLimitParser::doParse()
 {
     return PMathParser::parseContainer(container_, topLevel_, PMathParser::Limit);
 }
+
+namespace {
+// The document's groups parse their content with a parser nested in the
+// running parse. Every parse runs code of this file, so installing at load
+// time has the hook in place before any group is asked for its tree.
+ScriptNode* parseSlot(ECompList* slot)
+{
+    return PMathParser(slot, false).doParse();
+}
+[[maybe_unused]] const bool gSlotParserInstalled = (ESlotParser::install(&parseSlot), true);
+} // namespace
