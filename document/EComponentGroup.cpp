@@ -6,8 +6,8 @@
 
 #include "document/ECompList.h"
 #include "document/ESlotParser.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptGroupObject.h"

@@ -5,13 +5,13 @@
 
 #include "document/EFormatDictionary.h"
 #include "document/EGraphics.h"
-#include "document/EHTMLStream.h"
 #include "document/EParagraph.h"
 #include "document/ERefSource.h"
 #include "document/ESectionCode.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextLayout.h"
+#include "export/EHTMLStream.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "document/EParFormat.h"
 #include "document/EParagraph.h"
 #include "document/EReference.h"
-#include "document/ETeXStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"

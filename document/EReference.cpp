@@ -5,8 +5,8 @@
 
 #include "document/EGraphics.h"
 #include "document/ERefSource.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"

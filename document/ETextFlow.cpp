@@ -4,14 +4,14 @@
 #include "document/ETextFlow.h"
 
 #include "document/EGraphics.h"
-#include "document/EHTMLStream.h"
 #include "document/EParagraph.h"
 #include "document/ESectionCode.h"
-#include "document/ETeXStream.h"
 #include "document/ETextComp.h"
 #include "document/ETextFlowInsertion.h"
 #include "document/SelectionTracker.h"
 #include "document/TextStream.h"
+#include "export/EHTMLStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 

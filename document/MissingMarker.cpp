@@ -3,8 +3,8 @@
 #include "document/MissingMarker.h"
 
 #include "document/EGraphics.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"

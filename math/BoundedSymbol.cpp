@@ -7,8 +7,8 @@
 #include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptSummationObject.h"
 
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "math/MSlot.h"
 
 #include <algorithm>

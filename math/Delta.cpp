@@ -4,8 +4,8 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 
 #include <algorithm>
 

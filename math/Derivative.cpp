@@ -5,8 +5,8 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TResolver.h"
 #include "math/Delta.h"
 #include "math/MSlot.h"

@@ -5,9 +5,9 @@
 
 #include "app/QTarvolinWidget.h"
 #include "document/ECompList.h"
-#include "document/ETeXStream.h"
 #include "document/ETextContainer.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "math/MSlot.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "mathmodel/ScriptPiecewiseObject.h"
 
 #include "document/ECompList.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "math/MSlot.h"
 #include "math/MakeEqnSetDialog.h"
 #include "math/MakeSplitFunctionDialog.h"

@@ -9,8 +9,8 @@
 #include "document/EGraphics.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "math/MSlot.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "mathmodel/ScriptFractionObject.h"
 
 #include "document/EGraphics.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "math/MSlot.h"

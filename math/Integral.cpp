@@ -5,8 +5,8 @@
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptIntegralObject.h"
 
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "math/MSlot.h"
 
 #include <algorithm>

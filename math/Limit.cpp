@@ -7,8 +7,8 @@
 #include "parsers/PMathParser.h"
 
 #include "document/EGraphics.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TInStream.h"
 #include "math/MSlot.h"
 

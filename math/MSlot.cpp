@@ -4,8 +4,8 @@
 #include "document/ECharacterComp.h"
 #include "document/EGraphics.h"
 #include "document/EStructComp.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 
 #if __has_include("document/EParagraph.h")
 #include "document/EParFormat.h"

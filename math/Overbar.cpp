@@ -4,8 +4,8 @@
 #include "math/Overbar.h"
 
 #include "document/EGraphics.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "math/MInk.h"
 #include "math/MSlot.h"
 

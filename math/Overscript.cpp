@@ -4,8 +4,8 @@
 #include "math/Overscript.h"
 
 #include "document/EGraphics.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "math/MInk.h"

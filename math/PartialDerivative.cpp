@@ -14,8 +14,8 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"

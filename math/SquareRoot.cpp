@@ -6,8 +6,8 @@
 #include "mathmodel/ScriptSqrtObject.h"
 
 #include "document/EGraphics.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "math/MSlot.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "math/MSlot.h"
 #include "math/MakeTableDialog.h"
 

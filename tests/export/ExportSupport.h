@@ -6,11 +6,11 @@
 
 #include "document/ECharacterComp.h"
 #include "document/ECompList.h"
-#include "document/EHTMLStream.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
-#include "document/ETeXStream.h"
 #include "document/TextStream.h"
+#include "export/EHTMLStream.h"
+#include "export/ETeXStream.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // between, and any other paragraph ends the list, as it resets the counter.
 // Every list item stays open until the next item or the end of its list, so
 // a displayed equation between items lands inside the item above it.
-#include "document/EHTMLStream.h"
+#include "export/EHTMLStream.h"
 
 #include "document/EParagraph.h"
 #include "document/ERefSource.h"

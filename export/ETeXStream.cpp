@@ -4,7 +4,7 @@
 // \textbf, \texttt and inline math "$...$", which math characters and
 // structures open. A style group is closed before the enclosing group closes,
 // so braces always balance.
-#include "document/ETeXStream.h"
+#include "export/ETeXStream.h"
 
 #include "document/ERefSource.h"
 #include "document/ETextComp.h"
