@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "framework/EMouseHandler.h"
+#include "document/EMouseHandler.h"
 #include "framework/TCursor.h"
 #include "framework/TEventHandlerStack.h"
 

@@ -4,8 +4,8 @@
 // same components once, reading each value, so the ratio shows what the
 // grammar costs per component.
 #include "document/EInlineModel.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNode.h"
-#include "parsers/PComponentIterator.h"
 #include "parsers/PLineParser.h"
 #include "parsers/PMathParser.h"
 

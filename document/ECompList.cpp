@@ -13,13 +13,13 @@
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextLayout.h"
+#include "document/MissingMarker.h"
+#include "document/SelectionTracker.h"
 #include "document/TextStream.h"
 #include "export/ETeXStream.h"
-#include "framework/SelectionTracker.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
-#include "math/MissingMarker.h"
 
 #include <algorithm>
 

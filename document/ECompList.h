@@ -5,9 +5,9 @@
 // its characters as character blocks and writes itself as text and HTML.
 #pragma once
 
-#include "document/EElement.h"
 #include "document/ELineLayout.h"
 #include "document/ETextContainer.h"
+#include "framework/EElement.h"
 #include "framework/TCursor.h"
 
 #include <QString>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "document/EBlockLayout.h"
-#include "document/EElement.h"
 #include "document/ESectionCode.h"
+#include "framework/EElement.h"
 #include "framework/TCursor.h"
 
 #include <vector>

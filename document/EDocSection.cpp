@@ -5,13 +5,13 @@
 
 #include "app/QTarvolinWidget.h"
 #include "document/EGraphics.h"
+#include "document/EParagraph.h"
 #include "document/ETextColumnInsertion.h"
 #include "document/ETextColumnRange.h"
+#include "document/ETextFlow.h"
 #include "document/ETextFlowRange.h"
 #include "document/MakeDocSectionDialog.h"
-#include "framework/SelectionTracker.h"
-#include "document/EParagraph.h"
-#include "document/ETextFlow.h"
+#include "document/SelectionTracker.h"
 #include "export/EHTMLStream.h"
 #include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
@@ -254,12 +254,12 @@ void EDocSection::show()
 
 int EDocSection::columnWidth(int i, int w) const
 {
-    const float width = float(w) * elements[size_t(i)]->getFraction();
+    const float scaled = float(w) * elements[size_t(i)]->getFraction();
     // A damaged file may store any fraction; one that makes no width at all
     // gives the column none instead of an undefined conversion.
-    if (!(width > -2.0e9f && width < 2.0e9f))
+    if (!(scaled > -2.0e9f && scaled < 2.0e9f))
         return 0;
-    return int(width) / 100;
+    return int(scaled) / 100;
 }
 
 int EDocSection::columnAt(int x, bool& onLeft, bool& onRight) const

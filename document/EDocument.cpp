@@ -9,13 +9,14 @@
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
 #include "document/EParagraphRegistry.h"
-#include "document/EReference.h"
 #include "document/ERefSource.h"
+#include "document/EReference.h"
 #include "document/ESelection.h"
 #include "document/EStyleDictionary.h"
+#include "document/ETextClipData.h"
 #include "document/ETextFlow.h"
 #include "document/ETextFlowInsertion.h"
-#include "document/ETextClipData.h"
+#include "document/MissingMarker.h"
 #include "document/TextOptionsDialog.h"
 #include "document/TextPrefs.h"
 #include "export/EHTMLStream.h"
@@ -37,6 +38,7 @@ ETextFlow* newMainFlow(EDocument* d)
 
 void EDocument::registerElementClasses()
 {
+    MissingMarker::registerMaker();
     EParagraph::registerWithFactory();
     EDocSection::registerWithFactory();
     ERefSource::registerWithFactory();

@@ -6,8 +6,8 @@
 
 #include "document/EContainer.h"
 #include "document/EDocumentPrefs.h"
-#include "document/EElement.h"
 #include "document/ELayout.h"
+#include "framework/EElement.h"
 #include "framework/TCursor.h"
 
 #include <QRect>

@@ -3,31 +3,31 @@
 // a shared reference so that references to it and the paragraph share it.
 #include "document/EParagraph.h"
 
+#include "document/EBlockSpanRange.h"
 #include "document/ECharacterBlock.h"
 #include "document/ECharacterComp.h"
 #include "document/EDocument.h"
 #include "document/EFormatDictionary.h"
 #include "document/EGraphics.h"
-#include "document/EParagraphRegistry.h"
-#include "document/EBlockSpanRange.h"
+#include "document/ELabelTracker.h"
 #include "document/EParagraphInsertion.h"
 #include "document/EParagraphRange.h"
+#include "document/EParagraphRegistry.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
+#include "document/EStructComp.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextFlow.h"
 #include "document/ETextLayout.h"
+#include "document/SelectionTracker.h"
 #include "document/TextStream.h"
 #include "export/EHTMLStream.h"
 #include "export/ETeXStream.h"
-#include "framework/ELabelTracker.h"
-#include "framework/SelectionTracker.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TResolver.h"
-#include "math/EqnSet.h"
 
 #include <algorithm>
 
@@ -356,18 +356,18 @@ void EParagraph::computeLayout(EGraphics* g)
     valid = false;
 }
 
-void EParagraph::setOrigin(const QPoint& origin, EGraphics* g)
+void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
 {
     if (!shown) {
-        EBlockLayout::setOrigin(origin, g);
+        EBlockLayout::setOrigin(at, g);
         return;
     }
-    if (valid && origin == this->origin)
+    if (valid && at == origin)
         return;
-    format->setBasepoint(layouts, reference, origin, g);
-    EBlockLayout::setOrigin(origin, g);
+    format->setBasepoint(layouts, reference, at, g);
+    EBlockLayout::setOrigin(at, g);
     width = g->getRightEdge() - g->getLeftEdge();
-    height = layouts.empty() ? 0 : layouts.back()->getExtendedLocation().bottom() - origin.y();
+    height = layouts.empty() ? 0 : layouts.back()->getExtendedLocation().bottom() - at.y();
     g->getUpdateRegion() += getExtendedLocation();
     valid = true;
 }
@@ -475,7 +475,7 @@ void EParagraph::exportToTeX(ETeXStream* out)
         && (kind == EParFormat::kDisplayed
             || (kind == EParFormat::kEquation && !(reference && reference->hasDependents())))) {
         out->startEquationArray();
-        static_cast<EqnSet*>(elements.front())->exportToEqnArray(out);
+        static_cast<EStructComp*>(elements.front())->exportToEqnArray(out);
         out->endEquationArray();
         return;
     }

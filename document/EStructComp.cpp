@@ -7,8 +7,8 @@
 #include "document/ECompList.h"
 #include "document/EEditorSelection.h"
 #include "document/ETextContainer.h"
+#include "document/SelectionTracker.h"
 #include "framework/ABeep.h"
-#include "framework/SelectionTracker.h"
 
 #include <QtGlobal>
 

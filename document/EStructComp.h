@@ -63,6 +63,9 @@ public:
     // Constructs that draw braces of their own (matrices) show or hide them;
     // the bars of an absolute value around a lone matrix hide them.
     virtual void setShowBraces(bool) {}
+    // The construct as the lines of a LaTeX equation array. Only an equation
+    // set has that form; a displayed paragraph holding nothing else asks it.
+    virtual void exportToEqnArray(ETeXStream*) {}
 
     bool isChanged() const { return changed; }
     void clearChanged() { changed = false; }

@@ -11,13 +11,13 @@
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextComp.h"
+#include "document/MissingMarker.h"
 #include "document/TextStream.h"
 #include "framework/TClipboard.h"
 #include "framework/TClipping.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
-#include "math/MissingMarker.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "document/ESectionCode.h"
 #include "document/ETextComp.h"
 #include "document/ETextFlowInsertion.h"
+#include "document/SelectionTracker.h"
 #include "document/TextStream.h"
 #include "export/EHTMLStream.h"
 #include "export/ETeXStream.h"
-#include "framework/SelectionTracker.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 

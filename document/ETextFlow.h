@@ -6,8 +6,8 @@
 #include "document/EBlockLayout.h"
 #include "document/EContainer.h"
 #include "document/EDocBlock.h"
-#include "document/EElement.h"
 #include "document/EElementSet.h"
+#include "framework/EElement.h"
 #include "framework/TCursor.h"
 
 #include <vector>

@@ -6,7 +6,7 @@
 #include "document/EEditorSelection.h"
 #include "document/EGraphics.h"
 #include "document/ETextContainer.h"
-#include "framework/SelectionTracker.h"
+#include "document/SelectionTracker.h"
 
 QRect ETextLayout::narrowedToMiddle(const QRect& r)
 {

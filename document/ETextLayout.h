@@ -15,7 +15,7 @@ class ETextComp;
 class ETextLayout : public ELineLayout {
 public:
     ETextLayout() = default;
-    ETextLayout(ETextContainer* container, int start) : container(container), start(start) {}
+    ETextLayout(ETextContainer* owner, int first) : container(owner), start(first) {}
     ~ETextLayout() override = default;
 
     // A caret before or after the unit, by which half of the core box is hit.
@@ -30,7 +30,7 @@ public:
     virtual void setPosition(int p) { start = p; }
     virtual bool containsPosition(int p) const { return start <= p && p < getEnd(); }
     virtual int shallowLocatePoint(const QPoint& point) const;
-    virtual QRect positionToRect(int p) const { return getExtendedLocation(); }
+    virtual QRect positionToRect(int) const { return getExtendedLocation(); }
     virtual int getLineAscent() const { return coreAscent; }
     virtual int getLineDescent() const { return coreDescent; }
     virtual bool isLineBreak() const { return false; }
@@ -59,8 +59,8 @@ protected:
 // The unit of an empty component list: an invisible sliver or a gray frame.
 class PlaceHolderLayout : public ETextLayout {
 public:
-    PlaceHolderLayout(ETextContainer* container, ELineLayout::BoxVisType boxType)
-        : ETextLayout(container, 0), boxType(boxType)
+    PlaceHolderLayout(ETextContainer* owner, ELineLayout::BoxVisType visibility)
+        : ETextLayout(owner, 0), boxType(visibility)
     {
     }
     void computeLayout(EGraphics* g) override;
@@ -75,7 +75,7 @@ private:
 // click on either half puts the caret at that end of the list.
 class GrayBoxLayout : public ETextLayout {
 public:
-    explicit GrayBoxLayout(ETextContainer* container) : ETextLayout(container, 0) {}
+    explicit GrayBoxLayout(ETextContainer* owner) : ETextLayout(owner, 0) {}
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
     TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
@@ -89,7 +89,7 @@ public:
 // holds no position, so it answers for the caret only on an empty line.
 class NewLineMarker : public ETextLayout {
 public:
-    NewLineMarker(ETextContainer* container, int start) : ETextLayout(container, start) {}
+    NewLineMarker(ETextContainer* owner, int first) : ETextLayout(owner, first) {}
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
     TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;

@@ -25,6 +25,13 @@ public:
     void remove(QTarvolinWidget* view) override;
     MathFilter* getFilter() const { return filter; }
 
+    // Makes the rule filter of a settled range, or null, telling whether the
+    // equation had a syntax error. The calculation layer, which parses
+    // equations and runs the engine, installs it whenever an engine is
+    // chosen; without one a range offers no rules.
+    using FilterMaker = MathFilter* (*)(ETextContainer* container, int from, int to, bool& syntaxError);
+    static void setFilterMaker(FilterMaker maker);
+
     bool respondsToCommand(int commandId) override;
     TTarvolinCommand* reactToCommand(int commandId) override;
     QRegion regionForm() const override;
@@ -67,4 +74,7 @@ protected:
     int to;
     mutable short style;
     mutable bool styleKnown = false;
+
+private:
+    static FilterMaker filterMaker_;
 };

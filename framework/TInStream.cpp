@@ -4,10 +4,9 @@
 // rather than in an out-of-bounds read, a runaway loop or a huge allocation.
 #include "framework/TInStream.h"
 
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
-#include "math/MissingMarker.h"
 
 #include <QColor>
 #include <QImage>
@@ -278,7 +277,11 @@ EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
         popEnd();
     }
     if (!e) {
-        e = new MissingMarker;
+        // The marker's class lives in the document model and registers itself
+        // with the factory; a reader started without it cannot keep its place.
+        e = TEditorFactory::getInstance()->makeElement(gTagMiss);
+        if (!e)
+            throw TIOException("no class is registered for lost elements");
         ++unreadParts_;
     }
     seekTo(end);

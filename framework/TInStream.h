@@ -128,7 +128,8 @@ public:
     // in the bytes left. Use it before reserving room for n items.
     qint32 readCount(int minBytesPerItem);
     // Never null; the caller owns the element. An unknown tag, a body that
-    // cannot be read or nesting past kMaxDepth gives a MissingMarker, so
+    // cannot be read or nesting past kMaxDepth gives a MissingMarker (the
+    // factory's "Miss" element; throws when no class registered that tag), so
     // check variety() (or dynamic_cast) before treating it as a given class.
     EElement* readElement();
     // Null for id 0; the same object for the same id; may be a MissingMarker.

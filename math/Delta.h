@@ -68,7 +68,7 @@ protected:
 class TotalDelta : public Delta {
 public:
     TotalDelta() : Delta(nullptr, nullptr) {}
-    TotalDelta(ECompList* variable, ECompList* power) : Delta(variable, power) {}
+    TotalDelta(ECompList* v, ECompList* p) : Delta(v, p) {}
     TotalDelta* clone(TResolver* resolver) const;
 
 protected:
@@ -80,7 +80,7 @@ protected:
 class PartialDelta : public Delta {
 public:
     PartialDelta() : Delta(nullptr, nullptr) {}
-    PartialDelta(ECompList* variable, ECompList* power) : Delta(variable, power) {}
+    PartialDelta(ECompList* v, ECompList* p) : Delta(v, p) {}
     PartialDelta* clone(TResolver* resolver) const;
 
 protected:

@@ -10,8 +10,8 @@ class QTarvolinWidget;
 class MMatrix : public MGrid {
 public:
     MMatrix() = default;
-    MMatrix(int columns, int rows) : MGrid(columns, rows) {}
-    explicit MMatrix(std::vector<Column*> const& columns) : MGrid(columns) {}
+    MMatrix(int columnCount, int rows) : MGrid(columnCount, rows) {}
+    explicit MMatrix(std::vector<Column*> const& made) : MGrid(made) {}
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagMatr; }

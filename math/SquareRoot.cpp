@@ -184,9 +184,9 @@ void SquareRoot::draw(EGraphics* g)
 
 ScriptObject* SquareRoot::getScriptForm(ScriptPosition* position)
 {
-    ScriptNode* radicand = MScriptForms::parse(getComponentList(0));
-    ECompList* index = getComponentList(1);
-    if (index->getCount() == 0)
-        return new ScriptSqrtObject(position, radicand);
-    return new ScriptRootObject(position, radicand, MScriptForms::parse(index));
+    ScriptNode* radicandTree = MScriptForms::parse(getComponentList(0));
+    ECompList* indexList = getComponentList(1);
+    if (indexList->getCount() == 0)
+        return new ScriptSqrtObject(position, radicandTree);
+    return new ScriptRootObject(position, radicandTree, MScriptForms::parse(indexList));
 }

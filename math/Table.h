@@ -9,8 +9,8 @@ public:
     static char const* const gTagText;
 
     Table() = default;
-    Table(int columns, int rows) : MGrid(columns, rows) {}
-    explicit Table(std::vector<Column*> const& columns) : MGrid(columns) {}
+    Table(int columnCount, int rows) : MGrid(columnCount, rows) {}
+    explicit Table(std::vector<Column*> const& made) : MGrid(made) {}
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagTabl; }

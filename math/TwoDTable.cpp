@@ -61,14 +61,14 @@ QByteArray htmlText(QString const& text)
 
 TwoDTable::TwoDTable() = default;
 
-TwoDTable::TwoDTable(QString const& variable, QString const& rowVariable, int rowStart, int rows,
-                     QString const& columnVariable, int columnStart, int columns, QString const& constraint)
-    : MGrid(columns, rows), variable(variable), rowVariable(rowVariable), rowStart(rowStart),
-      columnVariable(columnVariable), columnStart(columnStart), constraint(constraint)
+TwoDTable::TwoDTable(QString const& name, QString const& rowName, int firstRow, int rows,
+                     QString const& columnName, int firstColumn, int columnCount, QString const& condition)
+    : MGrid(columnCount, rows), variable(name), rowVariable(rowName), rowStart(firstRow),
+      columnVariable(columnName), columnStart(firstColumn), constraint(condition)
 {
 }
 
-TwoDTable::TwoDTable(std::vector<Column*> const& columns) : MGrid(columns) {}
+TwoDTable::TwoDTable(std::vector<Column*> const& made) : MGrid(made) {}
 
 void TwoDTable::copySettingsTo(TwoDTable* other) const
 {

@@ -94,7 +94,7 @@ ScriptList* ScriptObject::getConditionArgs() { return conditionArgs_; }
 
 bool ScriptObject::canMakeEvaluator() { return false; }
 
-MathEvaluator* ScriptObject::makeEvaluator(DDrawingEnvironment*) { return nullptr; }
+MathEvaluator* ScriptObject::makeEvaluator(NamedVariableLookup*) { return nullptr; }
 
 ScriptObject* ScriptObject::childContaining(const QPoint&) { return nullptr; }
 

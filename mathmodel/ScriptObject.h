@@ -11,9 +11,9 @@
 
 #include "mathmodel/ScriptNode.h"
 
-class DDrawingEnvironment;
 class EStructComp;
 class MathEvaluator;
+class NamedVariableLookup;
 class QPoint;
 class ScriptPosition;
 
@@ -35,7 +35,7 @@ public:
     virtual bool canMakeEvaluator();
     // A new numeric evaluator over the drawing's variables, owned by the caller;
     // null when the object has no numeric form.
-    virtual MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing);
+    virtual MathEvaluator* makeEvaluator(NamedVariableLookup* drawing);
     virtual const std::string& getClass() const = 0;
     virtual ScriptObject* childContaining(const QPoint& point);
     virtual ScriptObject* childContainingRange(int start, int end);

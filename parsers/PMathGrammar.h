@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "parsers/PComponentIterator.h"
+#include "mathmodel/PComponentIterator.h"
 #include "parsers/PMathPrimitives.h"
 #include "parsers/PParseDepth.h"
 

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "document/ECompList.h"
+#include "document/ESlotParser.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptNodeStoreScope.h"
 #include "mathmodel/ScriptPosition.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
-#include "parsers/PComponentIterator.h"
 #include "parsers/PMathGrammar.h"
 
 namespace qi = boost::spirit::qi;
@@ -148,3 +150,14 @@ PMathSubscriptParser::PMathSubscriptParser(ETextContainer* container, bool topLe
 PMathLimitParser::PMathLimitParser(ETextContainer* container, bool topLevel, ScriptNodeRegistry* store)
     : PMathParser(container, topLevel, store, Limit)
 {}
+
+namespace {
+// The document's groups parse their content with a parser nested in the
+// running parse. Every parse runs code of this file, so installing at load
+// time has the hook in place before any group is asked for its tree.
+ScriptNode* parseSlot(ECompList* slot)
+{
+    return PMathParser(slot, false).doParse();
+}
+[[maybe_unused]] const bool gSlotParserInstalled = (ESlotParser::install(&parseSlot), true);
+} // namespace

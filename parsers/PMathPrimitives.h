@@ -10,7 +10,7 @@
 
 #include "document/ETextComp.h"
 #include "document/ETextContainer.h"
-#include "parsers/PComponentIterator.h"
+#include "mathmodel/PComponentIterator.h"
 #include "parsers/PMathLexemeCode.h"
 
 class ScriptNode;

@@ -5,6 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh"
+# No file may include a header of a higher layer; cheap, so it runs before the build.
+python3 "$root/scripts/check-layers.py"
 bash "$root/scripts/build.sh"
 build="${TARVOLIN_BUILD_DIR:-$root/build}"
 

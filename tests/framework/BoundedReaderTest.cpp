@@ -4,8 +4,8 @@
 // element, never read out of bounds or allocate what the bytes cannot hold.
 #include "StreamTestSupport.h"
 
+#include "document/MissingMarker.h"
 #include "framework/TIOException.h"
-#include "math/MissingMarker.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>

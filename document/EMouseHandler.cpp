@@ -1,10 +1,10 @@
 // Routing of ordinary presses and double clicks in the view.
-#include "framework/EMouseHandler.h"
+#include "document/EMouseHandler.h"
 
 #include "app/QTarvolinWidget.h"
 #include "document/EDocument.h"
 #include "document/ESelection.h"
-#include "framework/SelectionTracker.h"
+#include "document/SelectionTracker.h"
 
 TTracker* EMouseHandler::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
 {

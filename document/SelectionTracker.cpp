@@ -1,6 +1,6 @@
 // Selection drags: intermediate selections are set without the final flag,
 // and the view is told to scroll to the mouse rather than to the selection.
-#include "framework/SelectionTracker.h"
+#include "document/SelectionTracker.h"
 
 #include "app/QTarvolinWidget.h"
 #include "document/ESelection.h"

@@ -1,7 +1,8 @@
 // The rule filter a settled range installs over a parsed equation: it narrows
 // the equation to the sub-expression under the range and offers the evaluate
 // rules that match it. The calculation core supplies the concrete filter by
-// installing a maker at start-up; until then no filter is made at all.
+// installing a maker at start-up; until then no filter is made at all. The
+// interface sits with the text ranges that own and install the filter.
 #pragma once
 
 class ETextContainer;

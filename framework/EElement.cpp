@@ -1,6 +1,6 @@
 // Defaults shared by every stored element: deletion through free, and empty
 // legacy, LaTeX and text forms for elements that have none.
-#include "document/EElement.h"
+#include "framework/EElement.h"
 
 #include "framework/TInStream.h"
 

@@ -1,7 +1,7 @@
 // A press on a label selects it at once, so that Copy is ready before the
 // button comes up; letting go elsewhere is read as a press on the paragraph
 // that missed its text, and leaves the caret at the paragraph's start.
-#include "framework/ELabelTracker.h"
+#include "document/ELabelTracker.h"
 
 #include "app/QTarvolinWidget.h"
 #include "document/EParagraph.h"
