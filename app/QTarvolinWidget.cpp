@@ -39,9 +39,9 @@ QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
     document_ = new EDocument;
     slideShow_.reset(new ESlideShow);
     webPrefs_.reset(new EWebExportPrefs);
-    registry_ = new EActionRegistry(this);
+    registry_ = new EActionRegistry(this, this);
     undoStack_ = new QUndoStack(this);
-    document_->setView(this);
+    adopt(document_);
 
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -118,7 +118,7 @@ void QTarvolinWidget::clear()
     webPrefs_->reset();
     EDocument* old = document_;
     document_ = new EDocument;
-    document_->setView(this);
+    adopt(document_);
     setSelection(document_->getHomeInsertion(), true);
     delete old;
     update();
@@ -133,12 +133,18 @@ void QTarvolinWidget::replaceDocument(EDocument* document, ESlideShow* slides, E
     undoStack_->clear();
     EDocument* old = document_;
     document_ = document;
-    document_->setView(this);
+    adopt(document_);
     slideShow_.reset(slides);
     webPrefs_.reset(web);
     setSelection(document_->getHomeInsertion(), true);
     delete old;
     update();
+}
+
+void QTarvolinWidget::adopt(EDocument* document)
+{
+    document->setView(this);
+    document->setListener(window_);
 }
 
 boost::shared_ptr<ESelection> QTarvolinWidget::getSelection() const { return selection_; }
@@ -185,6 +191,25 @@ void QTarvolinWidget::runCommand(TTarvolinCommand* command)
 }
 
 void QTarvolinWidget::postCommand(TTarvolinCommand* command) { runCommand(command); }
+
+void QTarvolinWidget::invalidate(const QRegion& region)
+{
+    if (region.isEmpty())
+        update();
+    else
+        update(region);
+}
+
+TEventHandlerStack& QTarvolinWidget::handlerStack(Stack which)
+{
+    switch (which) {
+    case Stack::Mouse: return mouseStack_;
+    case Stack::Key: return keyStack_;
+    case Stack::Command: return commandStack_;
+    case Stack::ContextMenu: break;
+    }
+    return contextMenuStack_;
+}
 
 void QTarvolinWidget::setStatusMessage(const QString& text)
 {
@@ -416,7 +441,7 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRegion region = event->region();
     // Magnification and page settings enter through the context, not the view.
-    EGraphics graphics(this, &document_->getPrefs(), &painter);
+    EGraphics graphics(this, &document_->getPrefs(), &painter, this);
     if (document_->needsLayout()) {
         graphics.getUpdateRegion() = region;
         document_->computeLayout(&graphics);
