@@ -36,12 +36,12 @@
 QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
     : QWidget(parent), window_(window), cursor_(TCursor::textCursor())
 {
-    document_ = new EDocument;
+    document_ = std::make_unique<EDocument>();
     slideShow_.reset(new ESlideShow);
     webPrefs_.reset(new EWebExportPrefs);
     registry_ = new EActionRegistry(this, this);
     undoStack_ = new QUndoStack(this);
-    adopt(document_);
+    adopt(document_.get());
 
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -73,8 +73,7 @@ QTarvolinWidget::~QTarvolinWidget()
     delete tracker_;
     tracker_ = nullptr;
     undoStack_->clear();
-    delete document_;
-    document_ = nullptr;
+    document_.reset();
 }
 
 void QTarvolinWidget::initActions()
@@ -116,28 +115,30 @@ void QTarvolinWidget::clear()
     undoStack_->clear();
     slideShow_->reset();
     webPrefs_->reset();
-    EDocument* old = document_;
-    document_ = new EDocument;
-    adopt(document_);
+    // The old document goes only after the new selection is installed.
+    std::unique_ptr<EDocument> old = std::move(document_);
+    document_ = std::make_unique<EDocument>();
+    adopt(document_.get());
     setSelection(document_->getHomeInsertion(), true);
-    delete old;
+    old.reset();
     update();
 }
 
-void QTarvolinWidget::replaceDocument(EDocument* document, ESlideShow* slides, EWebExportPrefs* web)
+void QTarvolinWidget::replaceDocument(std::unique_ptr<EDocument> document, std::unique_ptr<ESlideShow> slides,
+                                      std::unique_ptr<EWebExportPrefs> web)
 {
     if (selection_) {
         selection_->remove(this);
         selection_.reset();
     }
     undoStack_->clear();
-    EDocument* old = document_;
-    document_ = document;
-    adopt(document_);
-    slideShow_.reset(slides);
-    webPrefs_.reset(web);
+    std::unique_ptr<EDocument> old = std::move(document_);
+    document_ = std::move(document);
+    adopt(document_.get());
+    slideShow_ = std::move(slides);
+    webPrefs_ = std::move(web);
     setSelection(document_->getHomeInsertion(), true);
-    delete old;
+    old.reset();
     update();
 }
 

@@ -43,11 +43,12 @@ public:
     void clear();
     // Takes a document read from a file, with its slides and web-export
     // settings, in place of the current ones; the old ones are deleted.
-    void replaceDocument(EDocument* document, ESlideShow* slides, EWebExportPrefs* web);
+    void replaceDocument(std::unique_ptr<EDocument> document, std::unique_ptr<ESlideShow> slides,
+                         std::unique_ptr<EWebExportPrefs> web);
     ESlideShow& getSlideShow() { return *slideShow_; }
     EWebExportPrefs& getWebExportPrefs() { return *webPrefs_; }
 
-    EDocument* getDocument() const override { return document_; }
+    EDocument* getDocument() const override { return document_.get(); }
     QTarvolinWindow* getWindow() const { return window_; }
     QUndoStack* getUndoStack() const { return undoStack_; }
     EActionRegistry* getActionRegistry() const { return registry_; }
@@ -129,7 +130,7 @@ private:
     QMutex mutex_;
     QScrollArea* scrollArea_ = nullptr;
     QTarvolinWindow* window_;
-    EDocument* document_ = nullptr;
+    std::unique_ptr<EDocument> document_;
     std::unique_ptr<ESlideShow> slideShow_;
     std::unique_ptr<EWebExportPrefs> webPrefs_;
     EMouseHandler mouseHandler_;
