@@ -70,8 +70,7 @@ QTarvolinWidget::~QTarvolinWidget()
         selection_.reset();
     }
     mouseStack_.removeHandler(&mouseHandler_);
-    delete tracker_;
-    tracker_ = nullptr;
+    tracker_.reset();
     undoStack_->clear();
     document_.reset();
 }
@@ -380,11 +379,7 @@ void QTarvolinWidget::inputMethodEvent(QInputMethodEvent* event)
     runCommand(keyStack_.reactToKey(Qt::Key_Space, commit, false, false));
 }
 
-void QTarvolinWidget::dropTracker()
-{
-    delete tracker_;
-    tracker_ = nullptr;
-}
+void QTarvolinWidget::dropTracker() { tracker_.reset(); }
 
 void QTarvolinWidget::mousePressEvent(QMouseEvent* event)
 {
@@ -394,7 +389,7 @@ void QTarvolinWidget::mousePressEvent(QMouseEvent* event)
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     dropTracker();
-    tracker_ = mouseStack_.reactToMouse(this, point, shift, control);
+    tracker_.reset(mouseStack_.reactToMouse(this, point, shift, control));
     if (tracker_)
         tracker_->continueTracking(point);
 }
@@ -417,10 +412,10 @@ void QTarvolinWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!tracker_)
         return;
-    TTracker* tracker = tracker_;
-    tracker_ = nullptr;
+    // Taken off the view first, so nothing the drag's end sets off sees it
+    // as the current tracker.
+    std::unique_ptr<TTracker> tracker = std::move(tracker_);
     tracker->endTracking(event->localPos().toPoint());
-    delete tracker;
 }
 
 void QTarvolinWidget::mouseDoubleClickEvent(QMouseEvent* event)

@@ -91,7 +91,7 @@ public:
     ERecordingSection* recordingPaletteRequest() const { return recordingRequest_; }
 
     const TCursor& currentCursor() const { return cursor_; }
-    TTracker* currentTracker() const { return tracker_; }
+    TTracker* currentTracker() const { return tracker_.get(); }
 
     // Flips a caret's visibility (never a range's); called from the blink
     // thread, so it takes the mutex and hands the repaint to the GUI thread.
@@ -135,7 +135,7 @@ private:
     std::unique_ptr<EWebExportPrefs> webPrefs_;
     EMouseHandler mouseHandler_;
     boost::shared_ptr<ESelection> selection_;
-    TTracker* tracker_ = nullptr;
+    std::unique_ptr<TTracker> tracker_;
     EActionRegistry* registry_ = nullptr;
     QUndoStack* undoStack_ = nullptr;
     QAction* cutAction_ = nullptr;
