@@ -16,6 +16,7 @@
 #include "framework/TEventHandlerStack.h"
 #include "framework/TTarvolinCommand.h"
 #include "framework/TView.h"
+#include "math/ECalculationPlaceholder.h"
 #include "math/MConstructs.h"
 
 #include <QApplication>
@@ -235,6 +236,42 @@ TEST_F(HeadlessEdit, SelectionsJoinAndLeaveTheViewsStacks)
     view.setSelection(p->rangeToSelection(0, 2), true);
     EXPECT_FALSE(view.handlerStack(TView::Stack::Key).contains(first));
     EXPECT_TRUE(view.handlerStack(TView::Stack::Key).contains(view.getSelection().get()));
+}
+
+// A late calculation result is posted to the view that shows the
+// placeholder's document; in a document no view shows, it waits.
+TEST_F(HeadlessEdit, ACalculationResultGoesToTheViewOfItsDocument)
+{
+    struct Result : TTarvolinCommand {
+        explicit Result(int* runs) : TTarvolinCommand("result"), runs(runs) {}
+        void redo() override { ++*runs; }
+        int id() const override { return 0; }
+        bool canUndo() const override { return false; }
+        int* runs;
+    };
+    int made = 0;
+    int runs = 0;
+    ECalculationPlaceholder::setResultCommandMaker(
+        [&](boost::shared_ptr<EEditorSelection> range, ScriptNode*) -> TTarvolinCommand* {
+            ++made;
+            EXPECT_TRUE(range);
+            return new Result(&runs);
+        });
+    CountingListener listener;
+    HeadlessView view(std::make_unique<EDocument>(QStringLiteral("ab")), &listener);
+    auto* shown = new ECalculationPlaceholder(&view);
+    paragraphAt(view.getDocument(), 0)->appendComponent(shown);
+    shown->handle().calculationDone(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(shown->isWorking());
+
+    EDocument unshown(QStringLiteral("c"));
+    auto* waiting = new ECalculationPlaceholder(&view);
+    paragraphAt(&unshown, 0)->appendComponent(waiting);
+    waiting->handle().calculationDone(nullptr);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(waiting->isWorking());
+    ECalculationPlaceholder::setResultCommandMaker(nullptr);
 }
 
 } // namespace
