@@ -97,7 +97,7 @@ void QTarvolinWindow::takeLoadedDocument(const QString& fileName, TDocumentFile:
 {
     const bool converted = TDocumentFile::isLegacyPath(fileName);
     const QString name = converted ? TDocumentFile::convertedPath(fileName) : fileName;
-    view_->replaceDocument(loaded.document.release(), loaded.slides.release(), loaded.web.release());
+    view_->replaceDocument(std::move(loaded.document), std::move(loaded.slides), std::move(loaded.web));
     currentDirectory_ = folderOf(name);
     QSettings().setValue("path/currentPath", currentDirectory_);
     setCurrentFile(name);

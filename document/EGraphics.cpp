@@ -4,7 +4,6 @@
 // from top, middle, bottom and extension pieces, overlapping evenly.
 #include "document/EGraphics.h"
 
-#include "app/QTarvolinWidget.h"
 #include "document/EDocumentPrefs.h"
 #include "document/EPageScaler.h"
 #include "document/EStyleDictionary.h"
@@ -55,7 +54,7 @@ QRect inkOf(const QFontMetrics& fm, QChar c) { return fm.boundingRect(c); }
 } // namespace
 
 EGraphics::EGraphics(QPaintDevice* device, QPainter* p, int base, double mag, double printableWidth,
-                     bool isPrinting, QTarvolinWidget* v)
+                     bool isPrinting, TView* v)
     : baseFontSize(base), dpiX(device->logicalDpiX()), dpiY(device->logicalDpiY()),
       magnification(isPrinting ? 1.0 : mag), view(v), surface(dynamic_cast<QWidget*>(device)),
       painter(p), printing(isPrinting)
@@ -73,12 +72,7 @@ EGraphics::EGraphics(QPaintDevice* device, QPainter* p, int base, double mag, do
     }
 }
 
-EGraphics::EGraphics(QTarvolinWidget* v, const EDocumentPrefs* prefs, QPainter* p)
-    : EGraphics(static_cast<QWidget*>(v), prefs, p, v)
-{
-}
-
-EGraphics::EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter* p, QTarvolinWidget* v)
+EGraphics::EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter* p, TView* v)
     : EGraphics(device, p, prefs->getBaseFontSize(), prefs->getMagnification(), prefs->getPrintableWidth(),
                 false, v)
 {

@@ -399,7 +399,7 @@ void EParagraph::show()
     invalidateLayout();
 }
 
-TTracker* EParagraph::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+TTracker* EParagraph::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
     if (reference && reference->containsPoint(point))
         return new ELabelTracker(view, point, reference);
@@ -416,7 +416,7 @@ TTracker* EParagraph::reactToMouse(QTarvolinWidget* view, const QPoint& point, b
     return new SelectionTracker(view, point, positionToInsertion(getCount()), false);
 }
 
-TCursor EParagraph::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift)
+TCursor EParagraph::classifyCursor(TView* view, const QPoint& p, bool shift)
 {
     if (reference && reference->containsPoint(p))
         return TCursor::arrowCursor();

@@ -398,7 +398,7 @@ int WordLayout::shallowLocatePoint(const QPoint& point) const
     return start + prefixWithin(getWidths(), point.x() - basepoint.x());
 }
 
-TTracker* WordLayout::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool, bool)
+TTracker* WordLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
     int c = shallowLocatePoint(point);
     if (c < getEnd()) {

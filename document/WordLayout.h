@@ -15,7 +15,7 @@ class WordLayout : public ETextLayout {
 public:
     WordLayout(ETextContainer* container, int start, short style);
 
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
     int getEnd() const override { return start + length; }

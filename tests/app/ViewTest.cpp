@@ -188,7 +188,7 @@ namespace {
 // A tracker that logs its protocol calls.
 class LoggingTracker : public TTracker {
 public:
-    LoggingTracker(QTarvolinWidget* view, QPoint p, Log* log, int* deleted)
+    LoggingTracker(TView* view, QPoint p, Log* log, int* deleted)
         : TTracker(view, p), log_(log), deleted_(deleted)
     {
     }
@@ -204,11 +204,11 @@ private:
 class PressHandler : public TEventHandler {
 public:
     PressHandler(Log* log, int* deleted) : log_(log), deleted_(deleted) {}
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& p, bool, bool) override
+    TTracker* reactToMouse(TView* view, const QPoint& p, bool, bool) override
     {
         return answer ? new LoggingTracker(view, p, log_, deleted_) : nullptr;
     }
-    TTarvolinCommand* reactToDoubleClick(QTarvolinWidget*, const QPoint&) override
+    TTarvolinCommand* reactToDoubleClick(TView*, const QPoint&) override
     {
         return doubleClick ? new FakeCommand(false, 49) : nullptr;
     }
@@ -295,7 +295,7 @@ TEST(ViewMouse, ContextMenuRequestsAskTheContextStackWithTheScreenPoint)
 {
     struct MenuHandler : TEventHandler {
         QPoint asked;
-        TTarvolinCommand* reactToContextMenu(QTarvolinWidget*, const QPoint& global) override
+        TTarvolinCommand* reactToContextMenu(TView*, const QPoint& global) override
         {
             asked = global;
             return new FakeCommand(true, 19);

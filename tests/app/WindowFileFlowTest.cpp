@@ -154,7 +154,8 @@ protected:
     // Puts a document with work in it into the window, as editing would.
     void giveWork(QTarvolinWindow* w, EDocument* d)
     {
-        w->getView()->replaceDocument(d, new ESlideShow, new EWebExportPrefs);
+        w->getView()->replaceDocument(std::unique_ptr<EDocument>(d), std::make_unique<ESlideShow>(),
+                                      std::make_unique<EWebExportPrefs>());
         d->markChanged(true);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
