@@ -345,7 +345,8 @@ TEST(ViewBlink, TheCaretBlinksWhileTheDocumentIsClearedAndReplaced)
         if (i % 2)
             view.clear();
         else
-            view.replaceDocument(new EDocument, new ESlideShow, new EWebExportPrefs);
+            view.replaceDocument(std::make_unique<EDocument>(), std::make_unique<ESlideShow>(),
+                                 std::make_unique<EWebExportPrefs>());
     }
     done = true;
     blinker.join();
