@@ -59,6 +59,17 @@ tests = read(os.path.join(root, "tests", "mathmodel", "JSONTest.cpp")).decode("u
 for i, text in enumerate(sorted(set(re.findall(r'R"\((.*?)\)"', tests)))):
     put("json_reader", "test-%02d.json" % i, text.encode("utf-8"))
 
+# Component lists for the math parser target, which reads a byte below 0xE0
+# as the character at that place in its table: the texts of the math parser's
+# tests, character by character (characters outside the table are left out).
+table = "xyabnkf0123456789.+-/^!()[],=<> \t_orsinc\u03b1\u03c0\u221e\u2264\u2265\u2192\u00d7"
+tests = read(os.path.join(root, "tests", "parsers", "PMathParserTest.cpp")).decode("utf-8")
+texts = sorted(set(re.findall(r'\{"((?:[^"\\]|\\.)*)", "', tests)))
+for i, text in enumerate(texts):
+    encoded = bytes(table.index(c) for c in text if c in table)
+    if encoded:
+        put("math_parser", "test-%02d" % i, encoded)
+
 # One-line expressions: the inputs of the line parser's tests.
 tests = read(os.path.join(root, "tests", "parsers", "PLineParserTest.cpp")).decode("utf-8")
 for i, text in enumerate(sorted(set(re.findall(r'^\s*\{"((?:[^"\\]|\\.)*)",', tests, re.M)))):
