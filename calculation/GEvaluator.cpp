@@ -1,7 +1,8 @@
-// The worker's evaluation loop body and the one-permit hand-over with the GUI
+// The evaluator declared beside the expression trees: the worker's evaluation
+// loop body and the one-permit hand-over with the GUI
 // thread. The arena's clean-up lock is held for the whole evaluation, because
 // the GUI thread sweeps the arena whenever a selection changes.
-#include "calculation/GEvaluator.h"
+#include "mathmodel/GEvaluator.h"
 
 #include "calculation/MathCalculation.h"
 #include "mathmodel/ScriptAtom.h"

@@ -3,7 +3,7 @@
 // delivery of finished calculations.
 #include "calculation/GGateway.h"
 
-#include "calculation/GEvaluator.h"
+#include "mathmodel/GEvaluator.h"
 #include "calculation/GRuleSet.h"
 #include "calculation/MathCalculation.h"
 #include "mathmodel/ScriptAtom.h"

@@ -4,7 +4,7 @@
 // made slow (it then waits, cancellably, before answering) and can throw.
 #pragma once
 
-#include "calculation/GEvaluator.h"
+#include "mathmodel/GEvaluator.h"
 #include "calculation/GGateway.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptNode.h"

@@ -3,6 +3,8 @@
 // trees reach the engine through it: a computation, a query to the user or a
 // yes/no question blocks the worker until the GUI thread has answered.
 // Without a gateway behind it (tests, declarations) it is a plain evaluator.
+// Trees see only the three requests; the calculation core implements the
+// rest (calculation/GEvaluator.cpp) and the back-ends derive from it.
 #pragma once
 
 #include <QObject>
