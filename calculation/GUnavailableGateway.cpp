@@ -1,10 +1,9 @@
-// Opening an engine that cannot run: a message box over the view (when there
-// is one) names the engine, and the window changes nothing.
+// Opening an engine that cannot run: the view's status line names the engine
+// (a box would stop every script and test that opens one), and the window
+// changes nothing.
 #include "calculation/GUnavailableGateway.h"
 
 #include "app/QTarvolinWidget.h"
-
-#include <QMessageBox>
 
 GUnavailableGateway::GUnavailableGateway(const QString& name) : name_(name) {}
 
@@ -16,7 +15,7 @@ QString GUnavailableGateway::failureMessage() const
 bool GUnavailableGateway::open(QTarvolinWidget* view)
 {
     if (view)
-        QMessageBox::warning(view, tr("Engine"), failureMessage());
+        view->setStatusMessage(failureMessage());
     return false;
 }
 
