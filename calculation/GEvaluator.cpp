@@ -86,6 +86,10 @@ void GEvaluator::doEvaluation(MathCalculation* calc)
                     calc->setCanceled();
                 } else if (!result) {
                     calc->setCalculationError(tr("The engine gave no answer"));
+                } else if (result == ScriptAtom::undefinedNode) {
+                    // A template that refers to what its pattern did not bind,
+                    // or a definition that does not apply: no mathematics.
+                    calc->setCalculationError(tr("The rule could not build a result"));
                 } else {
                     result->validate();
                     calc->setCalculationResult(result);

@@ -14,6 +14,7 @@
 #include "mathmodel/ScriptListObject.h"
 #include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNumberObject.h"
+#include "mathmodel/ScriptPattern.h"
 #include "mathmodel/ScriptProductObject.h"
 #include "mathmodel/ScriptQueryObject.h"
 #include "mathmodel/ScriptString.h"
@@ -197,6 +198,16 @@ TEST_F(Gateway, WhatTheWorkerThrowsBecomesTheCalculationsErrorText)
     ECalculationPlaceholder* next = placeholder();
     gateway->postEvaluation(calculation(compute("echo", new ScriptNumberObject("2")), next));
     ASSERT_TRUE(waitFor([&] { return results.size() == 1; }));
+}
+
+TEST_F(Gateway, ARequestThatBuildsNoMathematicsIsAnError)
+{
+    ASSERT_TRUE(gateway->open(view.get()));
+    ECalculationPlaceholder* p = placeholder();
+    gateway->postEvaluation(calculation(new ScriptPattern("Unbound"), p));
+    ASSERT_TRUE(waitFor([&] { return !p->isWorking(); }));
+    EXPECT_EQ(p->message(), "The rule could not build a result");
+    EXPECT_TRUE(results.empty());
 }
 
 TEST_F(Gateway, ClosingDuringASlowCalculationCancelsEveryPendingOne)

@@ -10,6 +10,11 @@
 #include "calculation/GRuleSet.h"
 #include "calculation/PRuleParser.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sstream>
+
 using ruletext::show;
 
 namespace {
@@ -333,4 +338,51 @@ TEST_F(RuleGrammar, NestingDeeperThanTheBoundIsRefusedNotOverflowed)
     }
     EXPECT_TRUE(GRuleFile::loadText("eval(" + subscripts + ", " + limits + ", \"t\", new)", "wide.kxs",
                                     rules(), &message));
+}
+
+TEST_F(RuleGrammar, ExportedRulesAreJsonInsideTheScriptStrings)
+{
+    ASSERT_TRUE(parse("x = true; eval(X, X, \"a\", replace) eval(X, X, \"b\", none) shuffle(X, X, \"c\") "
+                      "drop(X, Y, X, \"d\")"));
+    const std::string tricky = "It's \"q\" \\ </script>\n";
+    rules()->evalRules.push_back(
+        std::make_unique<GEvalRule>(tree("x"), tree("y"), new ScriptString(tricky), ScriptAtom::newNode));
+    std::ostringstream out;
+    rules()->exportAll(out);
+    std::istringstream lines(out.str());
+    std::string line;
+    std::vector<QJsonObject> objects;
+    while (std::getline(lines, line)) {
+        // Undo the script string's escapes, then the rest must be JSON.
+        const std::size_t open = line.find("('");
+        const std::size_t close = line.rfind("');");
+        ASSERT_NE(open, std::string::npos) << line;
+        ASSERT_EQ(close + 3, line.size()) << line;
+        std::string inner;
+        for (std::size_t i = open + 2; i < close; ++i) {
+            if (line[i] != '\\') {
+                ASSERT_NE(line[i], '\'') << "an unescaped quote ends the string early: " << line;
+                inner += line[i];
+                continue;
+            }
+            const char next = line[++i];
+            if (next == 'x') {
+                inner += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                inner += next == 'n' ? '\n' : next;
+            }
+        }
+        QJsonParseError error;
+        QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(inner), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << inner;
+        if (document.isObject())
+            objects.push_back(document.object());
+    }
+    // The declaration, the three evaluate rules, the shuffle and the drop.
+    ASSERT_EQ(objects.size(), 6u);
+    EXPECT_EQ(objects[1]["action"].toString(), "swap") << "replace exports as swap";
+    EXPECT_EQ(objects[2]["action"].toString(), "new") << "none exports as new";
+    EXPECT_EQ(objects[3]["tag"].toString().toStdString(), tricky);
+    EXPECT_TRUE(objects[5].contains("mover"));
 }
