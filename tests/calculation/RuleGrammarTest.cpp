@@ -10,8 +10,13 @@
 #include "calculation/GRuleSet.h"
 #include "calculation/PRuleParser.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <sstream>
 
@@ -385,4 +390,32 @@ TEST_F(RuleGrammar, ExportedRulesAreJsonInsideTheScriptStrings)
     EXPECT_EQ(objects[2]["action"].toString(), "new") << "none exports as new";
     EXPECT_EQ(objects[3]["tag"].toString().toStdString(), tricky);
     EXPECT_TRUE(objects[5].contains("mover"));
+}
+
+TEST_F(RuleGrammar, RuleFilesComeFromTheInstallationOrAnAbsolutePathTheUserChose)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString chosen = dir.filePath("mine.kxs");
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("load(\"x\")");
+    }
+    QSettings settings;
+    const QString key = "test/rulesPath";
+    settings.setValue(key, chosen);
+    EXPECT_EQ(GRuleFile::locate("maxima.kxs", key), QFileInfo(chosen).canonicalFilePath());
+
+    // A relative name would be looked up in the working directory: never.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    settings.setValue(key, "mine.kxs");
+    const QString found = GRuleFile::locate("mine.kxs", key);
+    EXPECT_NE(found, QFileInfo(chosen).canonicalFilePath());
+    EXPECT_TRUE(found.isEmpty() || found.startsWith(GRuleFile::installedFolder()));
+    QString message;
+    EXPECT_FALSE(GRuleFile::load("mine.kxs", rules(), &message));
+    QDir::setCurrent(previous);
+    settings.remove(key);
 }
