@@ -13,10 +13,13 @@
 #include "calculation/GRuleSet.h"
 #include "calculation/MathRuleFilter.h"
 #include "calculation/MathTracker.h"
+#include "document/ECompList.h"
 #include "document/ETextRange.h"
 #include "document/TextStream.h"
 #include "math/ECalculationPlaceholder.h"
+#include "math/Fraction.h"
 #include "mathmodel/ScriptComparisonObject.h"
+#include "mathmodel/ScriptCompositeObject.h"
 #include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptPosition.h"
@@ -289,4 +292,54 @@ TEST_F(CalculationFlow, ClosingTheViewDuringASlowCalculationNeitherHangsNorCrash
     GGateway::setEngine(QStringLiteral("None"));
     EXPECT_EQ(GGateway::getInstance(), nullptr);
     view.reset(new QTarvolinWidget(nullptr));
+}
+
+TEST_F(CalculationFlow, TheThirdMenuEntryRunsTheThirdRule)
+{
+    setParagraphs({{K::kDisplayed, "x+3=5"}});
+    range(0, 0, 3);
+    std::vector<std::string> offered = tags();
+    ASSERT_GE(offered.size(), 3u);
+    QStringList shown;
+    MathRuleFilter::setMenuRunner([&shown](QTarvolinWidget*, const QStringList& entries, const QPoint&) {
+        shown = entries;
+        return 2;
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view.get(), &event);
+    ASSERT_EQ(static_cast<std::size_t>(shown.size()), offered.size());
+    EXPECT_EQ(shown[2].toStdString(), offered[2]);
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(offered[2], "Factor");
+    EXPECT_EQ(gateway->computations(), std::vector<std::string>{"factor"});
+}
+
+TEST_F(CalculationFlow, TwoAdjacentTermsBecomeOneMoverGroup)
+{
+    setParagraphs({{K::kDisplayed, "a+b+c=0"}});
+    range(0, 0, 3);
+    ASSERT_NE(filter(), nullptr);
+    ScriptObject* selected = filter()->getSelected();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->isMover());
+    auto* group = dynamic_cast<ScriptCompositeObject*>(selected);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->argCount(), 2) << "the group holds a and b";
+}
+
+TEST_F(CalculationFlow, ASelectionInsideANumeratorNarrowsToTheNumerator)
+{
+    setParagraphs({{K::kDisplayed, "y="}});
+    auto* numerator = new ECompList(QStringLiteral("x+1"));
+    par(0)->appendElement(new Fraction(numerator, new ECompList(QStringLiteral("2"))));
+    par(0)->markChanged(true);
+    layout();
+    view->setSelection(numerator->rangeToSelection(0, 3), true);
+    ASSERT_NE(filter(), nullptr);
+    auto* selected = dynamic_cast<ScriptCompositeObject*>(filter()->getSelected());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->getClass(), "plus");
+    ScriptPosition* position = selected->getPosition();
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->getStart().getContainer(), numerator);
 }
