@@ -9,10 +9,10 @@
 #include "document/EParagraph.h"
 #include "document/ETextContainer.h"
 #include "document/ETextRange.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ReplaceVisitor.h"
 #include "mathmodel/ScriptObject.h"
 #include "mathmodel/ScriptPosition.h"
-#include "parsers/PComponentIterator.h"
 
 #include <exception>
 

@@ -12,7 +12,7 @@
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptObject.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 
 #include <exception>
 

@@ -11,7 +11,7 @@
 #include "framework/TEventHandler.h"
 #include "math/ECalculationPlaceholder.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 
 AMRuleAction::AMRuleAction(const boost::shared_ptr<ESelection>& range, bool placesResult)
     : TTarvolinCommand(QStringLiteral("Calculation"), range), placesResult_(placesResult)

@@ -3,9 +3,11 @@
 // delivery of finished calculations.
 #include "calculation/GGateway.h"
 
-#include "mathmodel/GEvaluator.h"
 #include "calculation/GRuleSet.h"
 #include "calculation/MathCalculation.h"
+#include "calculation/RangeFilter.h"
+#include "document/ETextRange.h"
+#include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptNameRegistry.h"
@@ -15,7 +17,7 @@
 #include "mathmodel/ScriptVerify.h"
 #include "parsers/PLineParser.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>
@@ -84,6 +86,9 @@ void GGateway::setInstance(GGateway* gateway)
         delete old;
     }
     instance_ = gateway;
+    // A range settled in an equation asks the engine's side for its filter.
+    if (gateway)
+        ETextRange::setFilterMaker(&RangeFilter::make);
 }
 
 void GGateway::doOptionsDialog(QWidget*) {}
@@ -210,7 +215,7 @@ void GGateway::doQuery(ScriptQueryObject* query)
     QPointer<GEvaluator> asker = evaluator_;
     ScriptNode* response = ScriptAtom::undefinedNode;
     if (ScriptString* prompt = query ? promptText(query->getPrompt()) : nullptr) {
-        QInputDialog dialog(widget_);
+        QInputDialog dialog(widget_ ? widget_->dialogParent() : nullptr);
         dialog.setWindowTitle(tr("Enter Expression"));
         dialog.setLabelText(QString::fromStdString(prompt->text()));
         dialog.resize(400, 100);
@@ -235,7 +240,8 @@ void GGateway::doVerify(ScriptVerify* verify)
     QPointer<GEvaluator> asker = evaluator_;
     ScriptNode* response = ScriptAtom::falseNode;
     if (ScriptString* prompt = verify ? promptText(verify->getPrompt()) : nullptr) {
-        auto button = QMessageBox::question(widget_, tr("Question"), QString::fromStdString(prompt->text()),
+        auto button = QMessageBox::question(widget_ ? widget_->dialogParent() : nullptr, tr("Question"),
+                                            QString::fromStdString(prompt->text()),
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
         if (!asker || asker != evaluator_)
             return;

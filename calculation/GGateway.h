@@ -18,7 +18,7 @@ class EPlotter;
 class GEvaluator;
 class MathCalculation;
 class QThread;
-class QTarvolinWidget;
+class TView;
 class QWidget;
 class ScriptList;
 class ScriptNode;
@@ -42,7 +42,7 @@ public:
     static void registerEngine(const QString& name, Maker maker);
     static bool hasEngine(const QString& name);
 
-    virtual bool open(QTarvolinWidget* view) = 0;
+    virtual bool open(TView* view) = 0;
     // Clears the open flag first, then shuts the engine down; the back-ends
     // end with releaseEngine() once the engine has gone.
     virtual void close() = 0;
@@ -70,8 +70,8 @@ public:
     // error symbol, never a literal of the text.
     static ScriptNode* parseTextLine(const QString& text);
 
-    QTarvolinWidget* getWidget() const { return widget_; }
-    void setWidget(QTarvolinWidget* view) { widget_ = view; }
+    TView* getWidget() const { return widget_; }
+    void setWidget(TView* view) { widget_ = view; }
     int plotWidth() const { return plotWidth_; }
     int plotHeight() const { return plotHeight_; }
     void setPlotSize(int width, int height);
@@ -117,7 +117,7 @@ protected:
 private:
     QThread* evaluatorThread_ = nullptr;
     GEvaluator* evaluator_ = nullptr;
-    QTarvolinWidget* widget_ = nullptr;
+    TView* widget_ = nullptr;
     int plotWidth_ = 0;
     int plotHeight_ = 0;
     bool opened_ = false;

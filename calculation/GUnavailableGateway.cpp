@@ -3,7 +3,7 @@
 // changes nothing.
 #include "calculation/GUnavailableGateway.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 
 GUnavailableGateway::GUnavailableGateway(const QString& name) : name_(name) {}
 
@@ -12,7 +12,7 @@ QString GUnavailableGateway::failureMessage() const
     return tr("The %1 engine is not available in this version of Tarvolin.").arg(name_);
 }
 
-bool GUnavailableGateway::open(QTarvolinWidget* view)
+bool GUnavailableGateway::open(TView* view)
 {
     if (view)
         view->setStatusMessage(failureMessage());

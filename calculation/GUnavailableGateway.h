@@ -11,7 +11,7 @@ class GUnavailableGateway final : public GGateway {
 public:
     explicit GUnavailableGateway(const QString& name);
 
-    bool open(QTarvolinWidget* view) override;
+    bool open(TView* view) override;
     void close() override;
     QString engineName() const override { return name_; }
     // Why open failed, for the message and for tests.

@@ -17,6 +17,7 @@
 #include "math/PrimeMarker.h"
 #include "math/SquareRoot.h"
 #include "math/Subscript.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
@@ -40,7 +41,6 @@
 #include "mathmodel/ScriptSubscriptObject.h"
 #include "mathmodel/ScriptSumObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
-#include "parsers/PComponentIterator.h"
 #include "parsers/UnicodeDictionary.h"
 
 #include "calculation/MathCompMakerSupport.h"

@@ -6,9 +6,9 @@
 #include "document/ECompList.h"
 #include "document/EComponentGroup.h"
 #include "document/ETextContainer.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptObject.h"
 #include "mathmodel/ScriptPosition.h"
-#include "parsers/PComponentIterator.h"
 
 // Records, when it goes out of scope (also while an exception passes), the
 // components appended to the target since it was made as the object's

@@ -10,12 +10,12 @@
 #include "document/ETextContainer.h"
 #include "document/ETextRange.h"
 #include "framework/ANothing.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptObject.h"
 #include "mathmodel/ScriptPosition.h"
-#include "parsers/PComponentIterator.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,9 +25,8 @@
 namespace {
 MathRuleFilter::MenuRunner& menuRunner()
 {
-    static MathRuleFilter::MenuRunner runner = [](QTarvolinWidget* view, const QStringList& entries,
-                                                  const QPoint& at) {
-        QMenu menu(view);
+    static MathRuleFilter::MenuRunner runner = [](TView* view, const QStringList& entries, const QPoint& at) {
+        QMenu menu(view ? view->dialogParent() : nullptr);
         std::vector<QAction*> actions;
         for (const QString& entry : entries)
             actions.push_back(menu.addAction(entry));
@@ -95,7 +94,7 @@ MathRuleFilter::~MathRuleFilter()
     }
 }
 
-void MathRuleFilter::activate(QTarvolinWidget* view)
+void MathRuleFilter::activate(TView* view)
 {
     view->addKeyHandler(this);
     view->addMouseHandler(this);
@@ -104,7 +103,7 @@ void MathRuleFilter::activate(QTarvolinWidget* view)
                                           : QString::fromStdString(rules_.front()->getTag()));
 }
 
-void MathRuleFilter::deactivate(QTarvolinWidget* view)
+void MathRuleFilter::deactivate(TView* view)
 {
     view->removeKeyHandler(this);
     view->removeMouseHandler(this);
@@ -134,14 +133,14 @@ TTarvolinCommand* MathRuleFilter::reactToKey(int key, const QString&, bool shift
     return commandFor(rules_.front());
 }
 
-TTracker* MathRuleFilter::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool, bool)
+TTracker* MathRuleFilter::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
     if (!selected_ || !selected_->containsPoint(point))
         return nullptr;
     return new MathTracker(view, point);
 }
 
-TTarvolinCommand* MathRuleFilter::reactToContextMenu(QTarvolinWidget* view, const QPoint& globalPoint)
+TTarvolinCommand* MathRuleFilter::reactToContextMenu(TView* view, const QPoint& globalPoint)
 {
     if (rules_.empty() || !root_ || !selected_)
         return nullptr;

@@ -5,7 +5,7 @@
 // context menu, and starts the drag tracker on a press on the selection.
 #pragma once
 
-#include "calculation/MathFilter.h"
+#include "document/MathFilter.h"
 #include "framework/TEventHandler.h"
 
 #include <QStringList>
@@ -25,20 +25,19 @@ public:
     // The maker the text range calls, installed at start-up.
     static MathFilter* make(ScriptObject* equation, ETextContainer* container, int from, int to);
 
-    void activate(QTarvolinWidget* view) override;
-    void deactivate(QTarvolinWidget* view) override;
+    void activate(TView* view) override;
+    void deactivate(TView* view) override;
 
     TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control) override;
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control) override;
-    TTarvolinCommand* reactToContextMenu(QTarvolinWidget* view, const QPoint& globalPoint) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
+    TTarvolinCommand* reactToContextMenu(TView* view, const QPoint& globalPoint) override;
 
     ScriptObject* getSelected() const { return selected_; }
     const std::vector<GEvalRule*>& getRules() const { return rules_; }
 
     // Shows the rule menu and answers the chosen entry's index, or -1 when it
     // was dismissed. Replaceable so that tests can choose without a pop-up.
-    using MenuRunner =
-        std::function<int(QTarvolinWidget* view, const QStringList& entries, const QPoint& at)>;
+    using MenuRunner = std::function<int(TView* view, const QStringList& entries, const QPoint& at)>;
     static void setMenuRunner(MenuRunner runner);
 
 private:

@@ -15,13 +15,13 @@
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
 #include "document/ETextRange.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptObject.h"
 #include "mathmodel/ScriptPosition.h"
-#include "parsers/PComponentIterator.h"
 #include "parsers/PMathParser.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 
 #include <exception>
 
@@ -35,7 +35,7 @@ bool isEquation(EParagraph* paragraph)
 const int kTargetStage = 3;
 } // namespace
 
-MathTracker::MathTracker(QTarvolinWidget* view, const QPoint& point) : TTracker(view, point)
+MathTracker::MathTracker(TView* view, const QPoint& point) : TTracker(view, point)
 {
     range_ = boost::dynamic_pointer_cast<ETextRange>(view->getSelection());
     if (!range_) {
@@ -71,15 +71,15 @@ ScriptObject* MathTracker::parse(EParagraph* paragraph)
     PMathParser parser(paragraph, true);
     ScriptNode* tree = parser.doParse();
     auto* equation = dynamic_cast<ScriptObject*>(tree);
-    if (!PMathParser::errors_.empty() || !equation) {
+    if (parser.hasErrors() || !equation) {
         if (tree)
             tree->free();
         ScriptNode::cleanUp();
-        PMathParser::errors_.clear();
         status(QStringLiteral("Syntax Error"));
         return nullptr;
     }
     equation->validate();
+    ScriptNode::cleanUp();
     return equation;
 }
 

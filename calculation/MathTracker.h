@@ -23,7 +23,7 @@ class ScriptObject;
 
 class MathTracker final : public TTracker {
 public:
-    MathTracker(QTarvolinWidget* view, const QPoint& point);
+    MathTracker(TView* view, const QPoint& point);
     ~MathTracker() override;
 
     void continueTracking(const QPoint& point) override;

@@ -5,9 +5,9 @@
 #include "document/EEditorSelection.h"
 #include "document/ETextContainer.h"
 #include "document/ETextRange.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptObject.h"
 #include "mathmodel/ScriptPosition.h"
-#include "parsers/PComponentIterator.h"
 
 namespace {
 ETextContainer* containerOf(ScriptObject* object)

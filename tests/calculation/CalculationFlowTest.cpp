@@ -18,12 +18,12 @@
 #include "document/TextStream.h"
 #include "math/ECalculationPlaceholder.h"
 #include "math/Fraction.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptCompositeObject.h"
 #include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptPosition.h"
-#include "parsers/PComponentIterator.h"
 #include "parsers/PMathParser.h"
 
 #include <QContextMenuEvent>
@@ -52,7 +52,7 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
 // the definitions, the default variable.
 class FakeMaxima : public FakeGateway {
 public:
-    bool open(QTarvolinWidget* view) override
+    bool open(TView* view) override
     {
         ScriptNode::init();
         GRuleSet::getInstance()->clearAll();
@@ -116,7 +116,7 @@ protected:
 
     void chooseFromMenu(const std::string& tag)
     {
-        MathRuleFilter::setMenuRunner([tag](QTarvolinWidget*, const QStringList& entries, const QPoint&) {
+        MathRuleFilter::setMenuRunner([tag](TView*, const QStringList& entries, const QPoint&) {
             return entries.indexOf(QString::fromStdString(tag));
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
@@ -211,7 +211,7 @@ TEST_F(CalculationFlow, ShiftReturnRunsTheFirstRuleAndDismissingTheMenuRunsNone)
 {
     setParagraphs({{K::kDisplayed, "x+3=5"}});
     range(0, 0, 3);
-    MathRuleFilter::setMenuRunner([](QTarvolinWidget*, const QStringList&, const QPoint&) { return -1; });
+    MathRuleFilter::setMenuRunner([](TView*, const QStringList&, const QPoint&) { return -1; });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view.get(), &event);
     EXPECT_EQ(blocks(), 1);
@@ -301,7 +301,7 @@ TEST_F(CalculationFlow, TheThirdMenuEntryRunsTheThirdRule)
     std::vector<std::string> offered = tags();
     ASSERT_GE(offered.size(), 3u);
     QStringList shown;
-    MathRuleFilter::setMenuRunner([&shown](QTarvolinWidget*, const QStringList& entries, const QPoint&) {
+    MathRuleFilter::setMenuRunner([&shown](TView*, const QStringList& entries, const QPoint&) {
         shown = entries;
         return 2;
     });

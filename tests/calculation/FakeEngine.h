@@ -4,8 +4,8 @@
 // made slow (it then waits, cancellably, before answering) and can throw.
 #pragma once
 
-#include "mathmodel/GEvaluator.h"
 #include "calculation/GGateway.h"
+#include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptSymbolObject.h"
@@ -73,7 +73,7 @@ public:
         stopEvaluator();
     }
 
-    bool open(QTarvolinWidget* view) override
+    bool open(TView* view) override
     {
         setWidget(view);
         startEvaluator();
