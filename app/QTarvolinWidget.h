@@ -78,8 +78,8 @@ public:
     const TEventHandlerStack& contextMenuStack() const { return contextMenuStack_; }
 
     // A region framed on every paint in the given colour stage (rule drags).
-    void setMouseOverlay(const QRegion& region, int colorStage);
-    void clearMouseOverlay();
+    void setMouseOverlay(const QRegion& region, int colorStage) override;
+    void clearMouseOverlay() override;
 
     // Floating palettes: handlers on a selection's chain ask for them while it
     // installs; the end of the chain settles which floaters show.

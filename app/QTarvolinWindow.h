@@ -76,6 +76,8 @@ public:
     QDockWidget* drawingDock() const { return drawingDock_; }
     CharacterPalette* characterPalette() const { return characterPalette_; }
     QAction* showSymbolsAction() const { return showSymbolsAct_; }
+    QAction* startEngineAction() const { return startEngineAct_; }
+    QAction* stopEngineAction() const { return stopEngineAct_; }
     const QList<QAction*>& mathElementActions() const { return mathElementActs_; }
     const QList<QAction*>& paragraphFormatActions() const { return paragraphFormatActs_; }
     const QList<QAction*>& magnificationActions() const { return magnificationActs_; }
@@ -94,6 +96,11 @@ public slots:
     bool saveAs();
     void changeMagnification(int step);
     void showSymbols();
+    // The Calculation menu's engine commands.
+    void chooseEngine(const QString& name);
+    void startEngine();
+    void stopEngine();
+    void engineOptions();
 
 protected:
     bool event(QEvent* event) override;
@@ -104,6 +111,9 @@ private:
     void initMenus();
     void initToolbar();
     void initDocks();
+    void initEngineActions();
+    // Engine choice, start and options are offered only while no engine runs.
+    void enableEngineChoice(bool enabled);
     void maybeSave();
     QAction* makeAction(const char* text, const char* shortcut = nullptr);
     QAction* makeIdAction(const char* text, int commandId, const char* shortcut = nullptr,

@@ -32,7 +32,7 @@ public:
 
     QString engineName() const override { return QStringLiteral("Test"); }
     bool isOpen() const override { return arena_ != nullptr; }
-    bool open(QTarvolinWidget*) override
+    bool open(TView*) override
     {
         arena_.reset(new ScriptEnable);
         return true;
