@@ -1,0 +1,193 @@
+// Trees of the geometric equations, built as their formulas read.
+#include "drawing/model/DGeometricConstraint.h"
+
+#include "drawing/model/DVariable.h"
+#include "drawing/model/DVertex.h"
+#include "mathmodel/MathEvaluator.h"
+
+#include <cmath>
+
+namespace {
+MathEvaluator* diff(DVariable* a, DVariable* b)
+{
+    return MNSubtract(MN(a), MN(b));
+}
+// (ax - bx)^2 + (ay - by)^2
+MathEvaluator* dist2(DVariable* ax, DVariable* ay, DVariable* bx, DVariable* by)
+{
+    return MNAdd(MNSquare(diff(ax, bx)), MNSquare(diff(ay, by)));
+}
+} // namespace
+
+DDistanceConstraint::DDistanceConstraint(DVertex* p, DVertex* q, DVariable* d)
+    : DFieldConstraint({p->getX(), p->getY(), q->getX(), q->getY(), d})
+{}
+
+DSet<DVariable*>* DDistanceConstraint::variablesBound(MathEvaluator* label) const
+{
+    auto* set = new DSet<DVariable*>();
+    for (int i = 0; i < 4; ++i)
+        set->append(field(i));
+    if (label)
+        addLabelVariables(set, label);
+    else
+        set->append(field(4));
+    return set;
+}
+
+bool DDistanceConstraint::constrainsVariable(DVariable* v, MathEvaluator* label) const
+{
+    return DFieldConstraint::constrainsVariable(v, label) || (label && label->contains(v));
+}
+
+MathEvaluator* DDistanceConstraint::getMathEvaluator(MathEvaluator* label)
+{
+    MathEvaluator* d = label ? label->clone() : MN(field(4));
+    return MNSubtract(dist2(field(0), field(1), field(2), field(3)), MNSquare(d));
+}
+
+void DDistanceConstraint::stampValue(MathEvaluator* label)
+{
+    if (label)
+        field(4)->setValue(label->evaluate());
+}
+
+DOnSegmentConstraint::DOnSegmentConstraint(DVertex* a, DVertex* b, DVertex* c)
+    : DFieldConstraint({a->getX(), a->getY(), b->getX(), b->getY(), c->getX(), c->getY()})
+{}
+
+MathEvaluator* DOnSegmentConstraint::getMathEvaluator(MathEvaluator*)
+{
+    DVariable *ax = field(0), *ay = field(1), *bx = field(2), *by = field(3), *cx = field(4), *cy = field(5);
+    return MNSubtract(MNTimes(diff(ay, by), diff(bx, cx)), MNTimes(diff(ax, bx), diff(by, cy)));
+}
+
+DRayConstraint::DRayConstraint(DVertex* a, DVertex* p, DVertex* b, bool horizontal)
+    : DFieldConstraint({a->getX(), a->getY(), horizontal ? p->getX() : p->getY(), b->getX(), b->getY()})
+{
+    const double ex = b->getTheXValue() - a->getTheXValue();
+    const double ey = b->getTheYValue() - a->getTheYValue();
+    const double c = ex * ex + ey * ey;
+    const double dot =
+        (p->getTheXValue() - a->getTheXValue()) * ex + (p->getTheYValue() - a->getTheYValue()) * ey;
+    // Coincident ends give no direction; the distance along it is then 0, so
+    // the equations never carry a NaN into a solve.
+    distance_ = c > 0.0 ? std::sqrt(c) * (dot / c) : 0.0;
+}
+
+namespace {
+// P - (A + (T / |A - B|) (B - A)) for one coordinate.
+MathEvaluator* rayEquation(DVariable* ax, DVariable* ay, DVariable* pc, DVariable* bx, DVariable* by,
+                           double* t, DVariable* aCoord, DVariable* bCoord)
+{
+    MathEvaluator* length =
+        MNRoot(MNAdd(MNTimes(diff(ax, bx), diff(ax, bx)), MNTimes(diff(ay, by), diff(ay, by))));
+    MathEvaluator* along = MNTimes(MNDivide(MR(t), length), diff(bCoord, aCoord));
+    return MNSubtract(MN(pc), MNAdd(MN(aCoord), along));
+}
+} // namespace
+
+MathEvaluator* DRayXConstraint::getMathEvaluator(MathEvaluator*)
+{
+    return rayEquation(field(0), field(1), field(2), field(3), field(4), &distance_, field(0), field(3));
+}
+
+MathEvaluator* DRayYConstraint::getMathEvaluator(MathEvaluator*)
+{
+    return rayEquation(field(0), field(1), field(2), field(3), field(4), &distance_, field(1), field(4));
+}
+
+DRightAngleConstraint::DRightAngleConstraint(DVertex* a, DVertex* b, DVertex* c)
+    : DFieldConstraint({a->getX(), a->getY(), b->getX(), b->getY(), c->getX(), c->getY()})
+{}
+
+MathEvaluator* DRightAngleConstraint::getMathEvaluator(MathEvaluator*)
+{
+    DVariable *ax = field(0), *ay = field(1), *bx = field(2), *by = field(3), *cx = field(4), *cy = field(5);
+    return MNSubtract(MNAdd(MNTimes(diff(ax, bx), diff(bx, cx)), MNTimes(diff(ay, by), diff(by, cy))),
+                      MNConstant(0));
+}
+
+DAngleConstraint::DAngleConstraint(DVertex* a, DVertex* b, DVertex* c, DVariable* theta)
+    : DFieldConstraint({a->getX(), a->getY(), b->getX(), b->getY(), c->getX(), c->getY(), theta})
+{}
+
+DSet<DVariable*>* DAngleConstraint::variablesBound(MathEvaluator* label) const
+{
+    auto* set = new DSet<DVariable*>();
+    for (int i = 0; i < 6; ++i)
+        set->append(field(i));
+    if (label)
+        addLabelVariables(set, label);
+    else
+        set->append(field(6));
+    return set;
+}
+
+bool DAngleConstraint::constrainsVariable(DVariable* v, MathEvaluator* label) const
+{
+    return DFieldConstraint::constrainsVariable(v, label) || (label && label->contains(v));
+}
+
+MathEvaluator* DAngleConstraint::getMathEvaluator(MathEvaluator* label)
+{
+    DVariable *ax = field(0), *ay = field(1), *bx = field(2), *by = field(3), *cx = field(4), *cy = field(5);
+    MathEvaluator* theta = label ? label->clone() : MN(field(6));
+    MathEvaluator* sides = MNAdd(dist2(ax, ay, bx, by), dist2(cx, cy, bx, by));
+    MathEvaluator* product = MNTimes(MNRoot(dist2(ax, ay, bx, by)), MNRoot(dist2(cx, cy, bx, by)));
+    MathEvaluator* cosine = MNTimes(MNConstant(2), MNTimes(product, MNFunction("cos", theta)));
+    return MNSubtract(MNSubtract(sides, cosine), dist2(ax, ay, cx, cy));
+}
+
+void DAngleConstraint::stampValue(MathEvaluator* label)
+{
+    if (label)
+        field(6)->setValue(label->evaluate());
+}
+
+DParallelConstraint::DParallelConstraint(DVertex* a, DVertex* b, DVertex* c, DVertex* d)
+    : DFieldConstraint(
+        {a->getX(), a->getY(), b->getX(), b->getY(), c->getX(), c->getY(), d->getX(), d->getY()})
+{}
+
+MathEvaluator* DParallelConstraint::getMathEvaluator(MathEvaluator*)
+{
+    DVariable *ax = field(0), *ay = field(1), *bx = field(2), *by = field(3);
+    DVariable *cx = field(4), *cy = field(5), *dx = field(6), *dy = field(7);
+    MathEvaluator* left = MNAdd(MNSubtract(MNTimes(MN(dy), MN(ax)), MNTimes(MN(cy), MN(ax))),
+                                MNSubtract(MNTimes(MN(cy), MN(bx)), MNTimes(MN(dy), MN(bx))));
+    MathEvaluator* right = MNAdd(MNSubtract(MNTimes(MN(by), MN(cx)), MNTimes(MN(ay), MN(cx))),
+                                 MNSubtract(MNTimes(MN(ay), MN(dx)), MNTimes(MN(by), MN(dx))));
+    return MNSubtract(left, right);
+}
+
+DSlopeConstraint::DSlopeConstraint(DVertex* a, DVertex* b, DVariable* u, DVariable* v)
+    : DFieldConstraint({u, v, a->getX(), a->getY(), b->getX(), b->getY()})
+{}
+
+MathEvaluator* DSlopeConstraint::getMathEvaluator(MathEvaluator*)
+{
+    DVariable *u = field(0), *v = field(1), *ax = field(2), *ay = field(3), *bx = field(4), *by = field(5);
+    return MNSubtract(MNTimes(diff(by, ay), MN(u)), MNTimes(diff(bx, ax), MN(v)));
+}
+
+DTangentCircleConstraint::DTangentCircleConstraint(DVertex* c, DVertex* t, DVariable* u, DVariable* v)
+    : DFieldConstraint({u, v, t->getX(), t->getY(), c->getX(), c->getY()})
+{}
+
+MathEvaluator* DTangentCircleConstraint::getMathEvaluator(MathEvaluator*)
+{
+    DVariable *u = field(0), *v = field(1), *tx = field(2), *ty = field(3), *cx = field(4), *cy = field(5);
+    return MNSubtract(MNAdd(MNTimes(diff(tx, cx), MN(u)), MNTimes(diff(ty, cy), MN(v))), MNConstant(0));
+}
+
+MathEvaluator* DCubicInterpolationConstraint::getMathEvaluator(MathEvaluator*)
+{
+    DVariable *t = field(0), *q = field(1), *p0 = field(2), *p1 = field(3), *p2 = field(4), *p3 = field(5);
+    const auto oneMinusT = [t] { return MNSubtract(MNConstant(1), MN(t)); };
+    MathEvaluator* a = MNTimes(MN(p0), MNCube(oneMinusT()));
+    MathEvaluator* b = MNTimes(MNTimes(MNConstant(3), MN(p1)), MNTimes(MN(t), MNSquare(oneMinusT())));
+    MathEvaluator* c = MNTimes(MNTimes(MNConstant(3), MN(p2)), MNTimes(MNSquare(MN(t)), oneMinusT()));
+    MathEvaluator* d = MNTimes(MN(p3), MNCube(MN(t)));
+    return MNSubtract(MN(q), MNAdd(MNAdd(a, b), MNAdd(c, d)));
+}

@@ -1,0 +1,25 @@
+// The holder table of the record reader. Holder kinds whose classes do not
+// exist yet read as unknown codes and are skipped by their length.
+#include "drawing/model/DHolderFactory.h"
+
+#include "drawing/model/DLengthHolders.h"
+#include "drawing/model/DRecordCodes.h"
+#include "drawing/model/DSlopeCH.h"
+#include "drawing/model/DVertexHolders.h"
+
+DConstraintHolder* DHolderFactory::makeHolder(const TTypeDescriptor& code)
+{
+    if (code == kCodeAttC)
+        return new DAttachedVertexCH();
+    if (code == kCodeDstC)
+        return new DDistanceCH();
+    if (code == kCodeFixC || code == kCodeFxdC)
+        return new DFixedVertexCH();
+    if (code == kCodehorC)
+        return new DHorizontalCH();
+    if (code == kCodevrtC)
+        return new DVerticalCH();
+    if (code == kCodeEqlC)
+        return new DEqualLengthCH();
+    return nullptr;
+}

@@ -1,0 +1,192 @@
+// Reading the drawing's records. Indices name shapes and variables in order
+// of first appearance; a first appearance is appended to its table before its
+// body is read, so nested first appearances take the following indices.
+#include "drawing/model/DrawingInStream.h"
+
+#include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DConstraintHolder.h"
+#include "drawing/model/DHolderFactory.h"
+#include "drawing/model/DRecordCodes.h"
+#include "drawing/model/DSegment.h"
+#include "drawing/model/DSet.h"
+#include "drawing/model/DVariable.h"
+#include "drawing/model/DVertex.h"
+#include "framework/TIOException.h"
+#include "framework/TInStream.h"
+
+#include <algorithm>
+
+DrawingInStream::DrawingInStream(TInStream* stream, DDrawingEnvironment* drawing)
+    : stream_(stream), drawing_(drawing)
+{}
+
+DrawingInStream::~DrawingInStream() = default;
+
+void DrawingInStream::damaged()
+{
+    throw TIOException("damaged drawing record");
+}
+
+void DrawingInStream::startDrawingRead()
+{
+    variables_ = std::make_unique<DSet<DVariable*>>();
+    shapes_ = std::make_unique<DSet<DShape*>>();
+    claimed_.clear();
+    holders_.clear();
+    labels_.clear();
+}
+
+void DrawingInStream::endDrawingRead()
+{
+    variables_.reset();
+    shapes_.reset();
+    claimed_.clear();
+    holders_.clear();
+    labels_.clear();
+}
+
+DShape* DrawingInStream::knownShape(int index)
+{
+    if (index >= 0 && index < shapes_->getCount())
+        return (*shapes_)[index];
+    if (index != shapes_->getCount())
+        damaged();
+    return nullptr;
+}
+
+template <class T>
+T* DrawingInStream::readShapeOf()
+{
+    const int index = stream_->readInt();
+    if (DShape* known = knownShape(index)) {
+        T* typed = dynamic_cast<T*>(known);
+        if (!typed)
+            damaged();
+        return typed;
+    }
+    T* made = new T();
+    shapes_->append(made);
+    made->readFrom(this);
+    return made;
+}
+
+DVertex* DrawingInStream::readVertex()
+{
+    return readShapeOf<DVertex>();
+}
+DSegment* DrawingInStream::readSegment()
+{
+    return readShapeOf<DSegment>();
+}
+
+DCurve* DrawingInStream::readCurve()
+{
+    // Curves are not read by this program yet; a reference to one is damage
+    // as far as this reader can tell.
+    damaged();
+}
+
+DVariable* DrawingInStream::readVariable()
+{
+    const int index = stream_->readInt();
+    if (index >= 0 && index < variables_->getCount())
+        return (*variables_)[index];
+    if (index != variables_->getCount())
+        damaged();
+    auto* made = new DVariable();
+    variables_->append(made);
+    made->readFrom(this);
+    made->registerIn(drawing_);
+    return made;
+}
+
+void DrawingInStream::claimVariable(DVariable* variable)
+{
+    if (std::find(claimed_.begin(), claimed_.end(), variable) != claimed_.end())
+        damaged();
+    claimed_.push_back(variable);
+}
+
+DShape* DrawingInStream::readGenericShape()
+{
+    const TTypeDescriptor code = stream_->readTypeDescriptor();
+    const qint64 p = stream_->pos();
+    const qint64 end = p + stream_->readInt();
+    if (end < p + 4 || end > p + stream_->bytesLeft())
+        damaged();
+    DShape* made = nullptr;
+    if (code == kCodeVert || code == kCodeSegm) {
+        const int index = stream_->readInt();
+        // A top-level shape is stored once, at its own record: an index that
+        // names a shape read before would give that shape two owners.
+        if (index != shapes_->getCount())
+            damaged();
+        if (code == kCodeVert)
+            made = new DVertex();
+        else
+            made = new DSegment();
+        shapes_->append(made);
+        made->readFrom(this);
+    }
+    if (!made) {
+        stream_->seekTo(end);
+        return nullptr;
+    }
+    if (stream_->pos() != end)
+        damaged();
+    return made;
+}
+
+DConstraintHolder* DrawingInStream::readGenericConstraint()
+{
+    const TTypeDescriptor code = stream_->readTypeDescriptor();
+    const qint64 p = stream_->pos();
+    const qint64 end = p + stream_->readInt();
+    if (end < p + 4 || end > p + stream_->bytesLeft())
+        damaged();
+    DConstraintHolder* made = DHolderFactory::makeHolder(code);
+    if (!made) {
+        stream_->seekTo(end);
+        return nullptr;
+    }
+    holders_.push_back(made);
+    made->readFrom(this);
+    if (stream_->pos() != end)
+        damaged();
+    return made;
+}
+
+void DrawingInStream::checkOwnership(DSet<DShape*>* topLevel)
+{
+    for (DVariable* v : *variables_)
+        if (std::find(claimed_.begin(), claimed_.end(), v) == claimed_.end())
+            damaged();
+    for (DShape* shape : *shapes_) {
+        const int listed = std::count(topLevel->begin(), topLevel->end(), shape);
+        auto* vertex = dynamic_cast<DVertex*>(shape);
+        const bool attached = vertex && vertex->getAttachmentCount() > 0;
+        if (listed > 1 || (listed == 1 && (attached || shape->getParent() && shape->getParent() != shape)))
+            damaged();
+        if (listed == 0 && !attached && !(shape->getParent() && !vertex))
+            damaged();
+    }
+}
+
+void DrawingInStream::tearDown()
+{
+    if (!shapes_)
+        return;
+    for (DConstraintHolder* h : holders_) {
+        h->forgetOwnedParts();
+        delete h;
+    }
+    for (DShape* s : *shapes_) {
+        s->forgetOwnedParts();
+        delete s;
+    }
+    for (DBaseLabel* l : labels_)
+        delete l;
+    for (DVariable* v : *variables_)
+        delete v;
+    endDrawingRead();
+}
