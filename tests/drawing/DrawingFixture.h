@@ -3,6 +3,7 @@
 // drag and static solvers run on it.
 #pragma once
 
+#include "document/EInlineModel.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DConstraintHolder.h"
 #include "drawing/model/DSegment.h"
@@ -14,6 +15,13 @@
 
 class DrawingFixture : public ::testing::Test {
 protected:
+    // Styles and element makers, for label math and stored drawings.
+    static void SetUpTestSuite()
+    {
+        EInlineModel::startUp();
+        DDrawingEnvironment::registerMaker();
+    }
+
     DVertex* vertex(double x, double y)
     {
         auto* v = new DVertex(x, y);
