@@ -2,6 +2,7 @@
 // exist yet read as unknown codes and are skipped by their length.
 #include "drawing/model/DHolderFactory.h"
 
+#include "drawing/model/DAngleHolders.h"
 #include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DSlopeCH.h"
@@ -9,12 +10,18 @@
 
 DConstraintHolder* DHolderFactory::makeHolder(const TTypeDescriptor& code)
 {
+    if (code == kCodeAngC)
+        return new DAngleCH();
     if (code == kCodeAttC)
         return new DAttachedVertexCH();
     if (code == kCodeDstC)
         return new DDistanceCH();
     if (code == kCodeFixC || code == kCodeFxdC)
         return new DFixedVertexCH();
+    if (code == kCodeParC)
+        return new DParallelCH();
+    if (code == kCodePerC)
+        return new DPerpendicularCH();
     if (code == kCodehorC)
         return new DHorizontalCH();
     if (code == kCodevrtC)

@@ -27,8 +27,21 @@ void DSlopeCH::readFrom(DrawingInStream* in)
 
 DDrawingElement* DSlopeCH::ownsPoint(const DPoint& p, const DDrawingGraphics& g)
 {
-    const DPoint m = (p_->getPoint() + q_->getPoint()) / 2.0;
-    return m.distance(p) < 2 * DDrawingGraphics::kDClickTolerance * g.getScale() ? this : nullptr;
+    const DPoint P = p_->getPoint(), Q = q_->getPoint();
+    const double length = P.distance(Q);
+    if (!(length > 0.0))
+        return nullptr;
+    const double s = g.getScale();
+    const double tolerance = DDrawingGraphics::kDClickTolerance * s;
+    const DPoint m = (P + Q) / 2.0;
+    const DPoint d = (Q - P) / length;
+    const DPoint n(d.y, -d.x);
+    for (double side : {1.0, -1.0}) {
+        const DPoint c = m + n * (side * tolerance);
+        if (distanceFromLine(c + d * (2 * tolerance), c - d * (2 * tolerance), p) < tolerance)
+            return this;
+    }
+    return nullptr;
 }
 
 void DSlopeCH::draw(DDrawingGraphics& g)

@@ -21,6 +21,12 @@
 #include <armadillo>
 #include <cmath>
 
+// LAPACK's complete orthogonal factorisation solver: the exact solution for a
+// matrix of full rank, the minimum-norm least-squares solution otherwise.
+extern "C" void dgelsy_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b,
+                        const int* ldb, int* jpvt, const double* rcond, int* rank, double* work,
+                        const int* lwork, int* info);
+
 namespace {
 double norm(const std::vector<double>& v)
 {
@@ -226,22 +232,33 @@ bool DVertexModel::assembleAndSolve()
             if (entry.row != entry.column)
                 at(m + entry.column, entry.row) += value;
         }
-        const arma::mat M(matrix_.data(), arma::uword(N), arma::uword(N), false, true);
-        const arma::vec F(residual_.data(), arma::uword(N), false, true);
-        arma::vec x;
-        bool solved;
         if (solve_ == Solve::kDenseNormalEquations) {
-            solved = arma::solve(x, M.t() * M, M.t() * F);
+            const arma::mat M(matrix_.data(), arma::uword(N), arma::uword(N), false, true);
+            const arma::vec F(residual_.data(), arma::uword(N), false, true);
+            arma::vec x;
+            if (!arma::solve(x, M.t() * M, M.t() * F) || x.n_elem != arma::uword(N))
+                return false;
+            std::copy(x.begin(), x.end(), solution_.begin());
         } else {
-            // LU when the matrix is well conditioned; otherwise Armadillo
-            // falls back to the SVD least-squares solver, whose answer is the
-            // minimum-norm step (a free vertex whose place the equations do
-            // not pin moves no further than needed).
-            solved = arma::solve(x, M, F);
+            // A drag leaves most chains underdetermined (joints that the
+            // mouse does not reach), so the matrix is often singular: the
+            // minimum-norm step moves such parts no further than needed.
+            // Columns whose pivots fall below this fraction of the largest
+            // count as dependent.
+            const double rcond = 1e-12;
+            std::copy(residual_.begin(), residual_.end(), solution_.begin());
+            pivots_.assign(size_t(N), 0);
+            int rank = 0, info = 0, lwork = -1, one = 1;
+            double query = 0;
+            dgelsy_(&N, &N, &one, matrix_.data(), &N, solution_.data(), &N, pivots_.data(), &rcond, &rank,
+                    &query, &lwork, &info);
+            lwork = int(query);
+            work_.resize(size_t(std::max(1, lwork)));
+            dgelsy_(&N, &N, &one, matrix_.data(), &N, solution_.data(), &N, pivots_.data(), &rcond, &rank,
+                    work_.data(), &lwork, &info);
+            if (info != 0)
+                return false;
         }
-        if (!solved || x.n_elem != arma::uword(N))
-            return false;
-        std::copy(x.begin(), x.end(), solution_.begin());
     } catch (const std::exception&) {
         return false;
     }

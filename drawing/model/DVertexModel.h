@@ -97,6 +97,8 @@ private:
     std::vector<double> jValues_;
     std::vector<double> matrix_; // column-major N x N
     std::vector<double> solution_;
+    std::vector<int> pivots_;
+    std::vector<double> work_;
     bool running_ = true;
     bool hasSystem_ = false;
     Solve solve_ = Solve::kExactOrMinimumNorm;
