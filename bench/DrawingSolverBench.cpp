@@ -10,11 +10,14 @@
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DAngleHolders.h"
 #include "drawing/model/DLengthHolders.h"
+#include "drawing/model/DPlotBuilder.h"
+#include "drawing/model/DPlotData.h"
 #include "drawing/model/DSegment.h"
 #include "drawing/model/DVarUndo.h"
 #include "drawing/model/DVertex.h"
 #include "drawing/model/DVertexHolders.h"
 #include "drawing/model/DVertexModel.h"
+#include "mathmodel/MathEvaluator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,5 +144,49 @@ void BM_DragChain(benchmark::State& state)
 }
 
 BENCHMARK(BM_DragChain)->Arg(30)->Arg(60)->Arg(150)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// One line and one circle traced over the default view of a new drawing; the
+// baseline samples the same expression on a 320 x 240 pixel raster, the
+// brute-force way to find its zero set.
+void BM_TraceLineAndCircle(benchmark::State& state)
+{
+    DDrawingGraphics graphics;
+    graphics.setArea(QPoint(0, 0), 320, 240);
+    DVariable x, y;
+    std::unique_ptr<MathEvaluator> line(MNSubtract(MN(&y), MN(&x)));
+    std::unique_ptr<MathEvaluator> circle(
+        MNSubtract(MNAdd(MNSquare(MN(&x)), MNSquare(MN(&y))), MNConstant(1)));
+    double traced = 0, raster = 0;
+    int count = 0;
+    for (auto _ : state) {
+        for (MathEvaluator* e : {line.get(), circle.get()}) {
+            auto start = Clock::now();
+            DPlotFunction f(&x, &y, e);
+            DPlotBuilder builder(graphics, f, DPlotBuilder::kDefaultResolution);
+            for (DPlotData* d : builder.makePlots())
+                delete d;
+            traced += millis(Clock::now() - start);
+            start = Clock::now();
+            double sum = 0, value = 0;
+            for (int py = 0; py < 240; ++py)
+                for (int px = 0; px < 320; ++px) {
+                    const DPoint p = graphics.logicalToModel(QPoint(px, py));
+                    f.eval(p.x, p.y, &value);
+                    sum += value;
+                }
+            benchmark::DoNotOptimize(sum);
+            raster += millis(Clock::now() - start);
+            ++count;
+        }
+    }
+    state.counters["trace_ms_per_curve"] = traced / count;
+    state.counters["base_raster_ms_per_curve"] = raster / count;
+}
+
+BENCHMARK(BM_TraceLineAndCircle)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
