@@ -45,5 +45,7 @@ DVariable* DShapeMap::cloneVariable(DVariable* old)
     for (size_t i = oldVariables_.size(); i-- > 0;)
         if (oldVariables_[i] == old)
             return newVariables_[i];
-    return old->clone(this);
+    auto* copy = new DVariable(old->getValue(), old->isFixed());
+    addVariablePair(old, copy);
+    return copy;
 }

@@ -7,9 +7,6 @@
 #include "framework/TPublisher.h"
 
 class DDrawingEnvironment;
-class DrawingOutStream;
-class DrawingInStream;
-class DShapeMap;
 
 class DVariable : public TPublisher {
 public:
@@ -27,11 +24,8 @@ public:
     DDrawingEnvironment* getEnvironment() const { return environment_; }
     void registerIn(DDrawingEnvironment* drawing) { environment_ = drawing; }
 
-    // Publisher identity, value and fixed flag.
-    void writeTo(DrawingOutStream* out) const;
-    void readFrom(DrawingInStream* in);
-    // Same value and flag, no drawing; the pair is recorded in the map.
-    DVariable* clone(DShapeMap* map) const;
+    // Its stored form (publisher identity, value, fixed flag) is written and
+    // read by the drawing's record streams; copies are made by the copy map.
 
 protected:
     DDrawingEnvironment* environment_ = nullptr; // not owned; null until registered

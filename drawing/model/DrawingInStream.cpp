@@ -95,7 +95,9 @@ DVariable* DrawingInStream::readVariable()
         damaged();
     auto* made = new DVariable();
     variables_->append(made);
-    made->readFrom(this);
+    stream_->readPublisherID(made);
+    made->initValue(stream_->readDouble());
+    made->setFixed(stream_->readBoolean());
     made->registerIn(drawing_);
     return made;
 }

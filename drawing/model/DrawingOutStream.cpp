@@ -62,5 +62,7 @@ void DrawingOutStream::writeVariable(DVariable* variable)
     }
     stream_->writeInt(variables_->getCount());
     variables_->append(variable);
-    variable->writeTo(this);
+    stream_->writePublisherID(variable);
+    stream_->writeDouble(variable->getValue());
+    stream_->writeBoolean(variable->isFixed());
 }
