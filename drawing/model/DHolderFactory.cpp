@@ -3,6 +3,7 @@
 #include "drawing/model/DHolderFactory.h"
 
 #include "drawing/model/DAngleHolders.h"
+#include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DSlopeCH.h"
@@ -18,10 +19,18 @@ DConstraintHolder* DHolderFactory::makeHolder(const TTypeDescriptor& code)
         return new DDistanceCH();
     if (code == kCodeFixC || code == kCodeFxdC)
         return new DFixedVertexCH();
+    if (code == kCodeMidC)
+        return new DMidpointCH();
+    if (code == kCodeCirC)
+        return new DOnCircleCH();
+    if (code == kCodeSegC)
+        return new DOnSegmentCH();
     if (code == kCodeParC)
         return new DParallelCH();
     if (code == kCodePerC)
         return new DPerpendicularCH();
+    if (code == kCodeRadC)
+        return new DRadiusCH();
     if (code == kCodehorC)
         return new DHorizontalCH();
     if (code == kCodevrtC)

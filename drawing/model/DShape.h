@@ -7,6 +7,8 @@
 #include "drawing/model/DDrawingElement.h"
 #include "drawing/model/DLineProperties.h"
 
+#include <vector>
+
 class DPolySide;
 class DSegment;
 class DShapeMap;
@@ -51,6 +53,9 @@ public:
     virtual DPolySide* getLeftSegment(DVertex*) { return nullptr; }
     virtual DPolySide* getRightSegment(DVertex*) { return nullptr; }
     virtual DPolySide* getSegmentContaining(DVertex*, DVertex*) { return nullptr; }
+    // The sides a composite owns (the record reader checks that every side
+    // has exactly one owner).
+    virtual void gatherOwnedParts(std::vector<DShape*>&) const {}
 
     DShape* getParent() const { return parent_; }
     // Parents are top-level shapes, so one step is enough.

@@ -4,11 +4,13 @@
 #include "drawing/model/DrawingInStream.h"
 
 #include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DCircle.h"
 #include "drawing/model/DConstraintHolder.h"
 #include "drawing/model/DHolderFactory.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DSegment.h"
 #include "drawing/model/DSet.h"
+#include "drawing/model/DTriangle.h"
 #include "drawing/model/DVariable.h"
 #include "drawing/model/DVertex.h"
 #include "framework/TIOException.h"
@@ -43,6 +45,21 @@ void DrawingInStream::endDrawingRead()
     claimed_.clear();
     holders_.clear();
     labels_.clear();
+}
+
+DShape* DrawingInStream::makeShape(const TTypeDescriptor& code)
+{
+    if (code == kCodeCirc)
+        return new DCircle();
+    if (code == kCodeSegm)
+        return new DSegment();
+    if (code == kCodeTria)
+        return new DTriangle();
+    if (code == kCodeQuad)
+        return new DQuadrilateral();
+    if (code == kCodeVert)
+        return new DVertex();
+    return nullptr;
 }
 
 DShape* DrawingInStream::knownShape(int index)
@@ -116,18 +133,14 @@ DShape* DrawingInStream::readGenericShape()
     const qint64 end = p + stream_->readInt();
     if (end < p + 4 || end > p + stream_->bytesLeft())
         damaged();
-    DShape* made = nullptr;
-    if (code == kCodeVert || code == kCodeSegm) {
+    DShape* made = makeShape(code);
+    if (made) {
+        shapes_->append(made);
         const int index = stream_->readInt();
         // A top-level shape is stored once, at its own record: an index that
         // names a shape read before would give that shape two owners.
-        if (index != shapes_->getCount())
+        if (index != shapes_->getCount() - 1)
             damaged();
-        if (code == kCodeVert)
-            made = new DVertex();
-        else
-            made = new DSegment();
-        shapes_->append(made);
         made->readFrom(this);
     }
     if (!made) {
@@ -163,13 +176,19 @@ void DrawingInStream::checkOwnership(DSet<DShape*>* topLevel)
     for (DVariable* v : *variables_)
         if (std::find(claimed_.begin(), claimed_.end(), v) == claimed_.end())
             damaged();
+    // Every shape has one owner: the drawing's list, one composite, or (a
+    // vertex) the sides and circles that count attachments on it.
+    std::vector<DShape*> owned;
+    for (DShape* shape : *shapes_)
+        shape->gatherOwnedParts(owned);
     for (DShape* shape : *shapes_) {
-        const int listed = std::count(topLevel->begin(), topLevel->end(), shape);
+        const long listed = std::count(topLevel->begin(), topLevel->end(), shape);
+        const long parts = std::count(owned.begin(), owned.end(), shape);
         auto* vertex = dynamic_cast<DVertex*>(shape);
         const bool attached = vertex && vertex->getAttachmentCount() > 0;
-        if (listed > 1 || (listed == 1 && (attached || shape->getParent() && shape->getParent() != shape)))
+        if (vertex ? (listed + (attached ? 1 : 0) != 1 || parts != 0) : listed + parts != 1)
             damaged();
-        if (listed == 0 && !attached && !(shape->getParent() && !vertex))
+        if (listed == 1 && shape->getParent() && shape->getParent() != shape)
             damaged();
     }
 }

@@ -58,6 +58,8 @@ private:
     // An index read for a shape: the known shape, or null when the index is
     // the next free one (the caller makes it); any other index is damage.
     DShape* knownShape(int index);
+    // An empty shape of a top-level record's code; null for kinds not read.
+    static DShape* makeShape(const TTypeDescriptor& code);
     template <class T>
     T* readShapeOf();
 

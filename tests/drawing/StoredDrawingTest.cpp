@@ -3,10 +3,14 @@
 // their length; and damaged records turned into a missing-element marker
 // without a crash, a leak or a double free.
 #include "document/ECompList.h"
+#include "drawing/model/DAngleHolders.h"
 #include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DCircle.h"
+#include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DShapeSet.h"
 #include "drawing/model/DSlopeCH.h"
+#include "drawing/model/DTriangle.h"
 #include "drawing/model/DVertexHolders.h"
 #include "math/MissingMarker.h"
 #include "tests/drawing/DrawingFixture.h"
@@ -85,6 +89,31 @@ public:
         } else if (code == "vrtC") {
             DSegment* s = segment(0, 0, 1, 1);
             hold(new DVerticalCH(s->getStart(), s->getEnd()));
+        } else if (code == "Circ") {
+            auto* c = new DCircle(
+                new DVertex(1, 2), new DVariable(1.5, false),
+                DDrawingProperties(DLineProperties(1, 2, Qt::darkRed, false, false), true, Qt::yellow));
+            drawing->addShape(c);
+            hold(new DRadiusCH(c->getCentre(), c->getRadius(), true, nullptr));
+        } else if (code == "Tria") {
+            auto* t = new DTriangle(new DVertex(0, 0), new DVertex(2, 0), new DVertex(1, 1.5));
+            drawing->addShape(t);
+            hold(new DAngleCH(t->getVertex(1), t->getVertex(0), t->getVertex(2)));
+            hold(new DPerpendicularCH(t->getVertex(0), t->getVertex(1), t->getVertex(2)));
+        } else if (code == "Quad") {
+            auto* q = new DQuadrilateral(new DVertex(0, 0), new DVertex(2, 0), new DVertex(2, 1),
+                                         new DVertex(0, 1));
+            drawing->addShape(q);
+            hold(new DParallelCH(q->getVertex(0), q->getVertex(1), q->getVertex(3), q->getVertex(2)));
+        } else if (code == "MidC") {
+            DSegment* s = segment(0, 0, 2, 0);
+            DVertex* m = vertex(1, 0);
+            hold(new DMidpointCH(s->getStart(), m, s->getEnd()));
+            hold(new DOnSegmentCH(vertex(3, 0), s->getStart(), s->getEnd()));
+        } else if (code == "CirC") {
+            auto* c = new DCircle(new DVertex(0, 0), new DVariable(1, false));
+            drawing->addShape(c);
+            hold(new DOnCircleCH(c->getCentre(), c->getRadius(), vertex(1, 0), true));
         } else if (code == "Vars") {
             drawing->getNamedVariable("a")->setValue(2.5);
             drawing->getNamedVariable("k");
@@ -107,7 +136,7 @@ TEST_P(RecordTest, StoresAsItsGoldenFileAndReadsBackUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(Codes, RecordTest,
                          ::testing::Values("Vert", "Segm", "FxdC", "AttC", "DstC", "EqlC", "horC", "vrtC",
-                                           "Vars"));
+                                           "Vars", "Circ", "Tria", "Quad", "MidC", "CirC"));
 
 TEST_F(StoredDrawingTest, ReadingSharesVerticesAndKeepsFlags)
 {
@@ -157,7 +186,7 @@ TEST_F(StoredDrawingTest, RecordsOfUnknownKindsAreSkippedByTheirLength)
 {
     segment(0, 0, 1, 0);
     vertex(5, 5);
-    for (const char* code : {"Zzzz", "RayC", "Circ"}) {
+    for (const char* code : {"Zzzz", "RayC", "Poly"}) {
         DDrawingEnvironment* back = reload(withForeignRecords(drawing.get(), code));
         ASSERT_NE(back, nullptr) << code;
         ASSERT_EQ(back->getShapes()->getCount(), 2) << code;
@@ -240,6 +269,12 @@ TEST_F(StoredDrawingTest, EveryTruncationAndByteChangeReadsSafely)
     hold(new DFixedVertexCH(s->getStart(), true));
     DSegment* t = segment(0, 1, 2, 1);
     hold(new DEqualLengthCH({s, t}));
+    auto* tri = new DTriangle(new DVertex(0, 0), new DVertex(2, 0), new DVertex(1, 1.5));
+    drawing->addShape(tri);
+    auto* c = new DCircle(new DVertex(1, 2), new DVariable(1.5, false));
+    drawing->addShape(c);
+    hold(new DRadiusCH(c->getCentre(), c->getRadius(), true, nullptr));
+    hold(new DOnCircleCH(c->getCentre(), c->getRadius(), tri->getVertex(2), true));
     const QByteArray stored = store(drawing.get());
     for (int n = 12; n < stored.size(); ++n) {
         QByteArray cut = stored.left(n);
