@@ -6,6 +6,7 @@
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
+#include "drawing/editor/DVarDisplay.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DConstraintHolder.h"
 #include "drawing/model/DShape.h"
@@ -106,6 +107,7 @@ void DDrawingEnvironment::shutDown() {}
 void DDrawingEnvironment::registerMaker()
 {
     TEditorFactory::registerMaker(gTagDraw, &makeDrawing);
+    TEditorFactory::registerMaker(gTagVDsp, [] { return static_cast<EElement*>(new DVarDisplay); });
 }
 
 DVariable* DDrawingEnvironment::getNamedVariable(const QString& name)

@@ -1,6 +1,8 @@
 // Angle, parallel and right-angle holders: equations, marks and records.
 #include "drawing/model/DAngleHolders.h"
 
+#include "document/ECompList.h"
+#include "drawing/editor/DVarDisplay.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DGeometricConstraint.h"
@@ -138,6 +140,17 @@ void DAngleCH::draw(DDrawingGraphics& g)
 
 DBaseLabel* DAngleCH::getLabel() const
 {
+    return label_;
+}
+
+DBaseLabel* DAngleCH::generateLabel(DDrawingEnvironment* drawing)
+{
+    // The new label's math is the variable itself, shown by a display.
+    auto* list = new ECompList();
+    list->appendElement(new DVarDisplay(angle_));
+    label_ = new DConstraintLabel(list);
+    label_->makeMathEvaluator();
+    label_->registerIn(drawing);
     return label_;
 }
 

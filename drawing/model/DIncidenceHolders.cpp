@@ -2,6 +2,8 @@
 // and records.
 #include "drawing/model/DIncidenceHolders.h"
 
+#include "document/ECompList.h"
+#include "drawing/editor/DVarDisplay.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DFieldConstraint.h"
@@ -355,6 +357,17 @@ void DRadiusCH::draw(DDrawingGraphics& g)
 
 DBaseLabel* DRadiusCH::getLabel() const
 {
+    return label_;
+}
+
+DBaseLabel* DRadiusCH::generateLabel(DDrawingEnvironment* drawing)
+{
+    // The new label's math is the variable itself, shown by a display.
+    auto* list = new ECompList();
+    list->appendElement(new DVarDisplay(radius_));
+    label_ = new DConstraintLabel(list);
+    label_->makeMathEvaluator();
+    label_->registerIn(drawing);
     return label_;
 }
 

@@ -2,6 +2,8 @@
 // records.
 #include "drawing/model/DLengthHolders.h"
 
+#include "document/ECompList.h"
+#include "drawing/editor/DVarDisplay.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DGeometricConstraint.h"
@@ -118,6 +120,17 @@ void DDistanceCH::draw(DDrawingGraphics& g)
 
 DBaseLabel* DDistanceCH::getLabel() const
 {
+    return label_;
+}
+
+DBaseLabel* DDistanceCH::generateLabel(DDrawingEnvironment* drawing)
+{
+    // The new label's math is the variable itself, shown by a display.
+    auto* list = new ECompList();
+    list->appendElement(new DVarDisplay(length_));
+    label_ = new DConstraintLabel(list);
+    label_->makeMathEvaluator();
+    label_->registerIn(drawing);
     return label_;
 }
 

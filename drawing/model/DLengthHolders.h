@@ -26,6 +26,7 @@ public:
     void draw(DDrawingGraphics& g) override;
     bool canMakeLabel() const override { return !label_; }
     bool hasLabel() const override { return label_ != nullptr; }
+    DBaseLabel* generateLabel(DDrawingEnvironment* drawing) override;
     DBaseLabel* getLabel() const override;
     void removeLabel() override;
     void restoreLabel(DBaseLabel* label) override;
