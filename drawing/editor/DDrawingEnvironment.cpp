@@ -5,10 +5,15 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
+#include "document/EPageScaler.h"
 #include "document/TextStream.h"
 #include "drawing/editor/DVarDisplay.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DConstraintHolder.h"
+#include "drawing/model/DLengthHolders.h"
+#include "drawing/model/DPlot.h"
+#include "drawing/model/DPlotGroup.h"
+#include "drawing/model/DSegment.h"
 #include "drawing/model/DShape.h"
 #include "drawing/model/DShapeMap.h"
 #include "drawing/model/DShapeSet.h"
@@ -24,8 +29,10 @@
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
 
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 EElement* makeDrawing()
@@ -214,6 +221,11 @@ DSet<DVariable*>* DDrawingEnvironment::resolveLabels()
     for (DConstraintHolder* h : *constraints_)
         if (h->hasLabel())
             h->updateLabel();
+    for (int i = 0; i < shapes_->getCount(); ++i)
+        if (auto* plot = dynamic_cast<DPlot*>(shapes_->getItem(i))) {
+            plot->updateEvaluator();
+            plot->invalidatePlot();
+        }
     return variables_.getMarkedVariables();
 }
 
@@ -401,6 +413,9 @@ void DDrawingEnvironment::doPostRead()
     for (DConstraintHolder* h : *constraints_)
         if (h->hasLabel())
             h->updateLabel();
+    for (int i = 0; i < shapes_->getCount(); ++i)
+        if (auto* plot = dynamic_cast<DPlot*>(shapes_->getItem(i)))
+            plot->updateEvaluator();
 }
 
 void DDrawingEnvironment::writeToText(TextStream* out)
@@ -423,45 +438,278 @@ void DDrawingEnvironment::computeLayout(EGraphics* g)
 {
     const int w = g->scaleFixedPoints(width_, true);
     const int h = g->scaleFixedPoints(height_, false);
-    coreAscent = -h;
-    coreDescent = 0;
-    coreWidth = w;
+    // The frame's margin: 4 fixed points on every side while it is shown.
+    frameMarginX_ = showFrame_ ? g->scaleFixedPoints(4, true) : 0;
+    frameMarginY_ = showFrame_ ? g->scaleFixedPoints(4, false) : 0;
+    coreAscent = -(h + frameMarginY_);
+    coreDescent = frameMarginY_;
+    coreWidth = w + 2 * frameMarginX_;
+    resetToCore();
     changed = false;
     pictureDirty_ = true;
-    resetToCore();
-    graphics_.setArea(QPoint(basepoint.x(), basepoint.y() - h), w, h);
-    if (EPageScaler* scaler = g->cloneScaler()) {
+    graphics_.setArea(QPoint(basepoint.x() + frameMarginX_, basepoint.y() - h), w, h);
+    std::unique_ptr<EPageScaler> scaler(g->cloneScaler());
+    if (scaler)
         graphics_.setScaler(*scaler);
-        delete scaler;
-    }
+}
+
+void DDrawingEnvironment::placeLabels()
+{
+    for (int i = 0; i < shapes_->getCount(); ++i)
+        shapes_->getItem(i)->recenterLabel(graphics_);
+    for (DConstraintHolder* h : *constraints_)
+        h->recenterLabel(graphics_);
+    for (DShapeLabel* l : *labels_)
+        l->setBasepoint();
 }
 
 void DDrawingEnvironment::draw(EGraphics* g)
 {
-    const int w = coreWidth;
-    const int h = -coreAscent;
-    const QPoint topLeft(basepoint.x(), basepoint.y() - h);
-    const QRect area(topLeft, QSize(w, h));
-    QPainter* painter = g->getPainter();
-    if (painter)
-        painter->save();
-    g->eraseRect(area.adjusted(0, 0, -1, -1));
-    g->clipTo(area);
-    graphics_.beginDrawing(g, topLeft, w, h);
+    EGraphics& eg = *g;
+    const int w = eg.scaleFixedPoints(width_, true);
+    const int h = eg.scaleFixedPoints(height_, false);
+    const int mx = frameMarginX_, my = frameMarginY_;
+    const QPoint area(basepoint.x() + mx, basepoint.y() - h);
+    const QRect frame(QPoint(basepoint.x(), basepoint.y() - h - my),
+                      QPoint(basepoint.x() + w + 2 * mx - 1, basepoint.y() + my - 1));
+    if (eg.isPrinting()) {
+        // Straight onto the printer, from the model as it is now.
+        for (DBaseLabel* label : gatherAllLabels())
+            label->computeLayout(g);
+        graphics_.beginDrawing(g, area, w, h);
+        axes_.reset();
+        grid_.reset();
+        placeLabels();
+        eg.clipTo(frame);
+        drawingCore();
+        eg.resetClipping();
+        graphics_.endDrawing();
+        pictureDirty_ = false;
+    } else {
+        if (pictureDirty_ || picture_.width() != w || picture_.height() != h) {
+            refreshLabelLists();
+            for (DBaseLabel* label : gatherAllLabels())
+                label->computeLayout(g);
+            baseFontSize_ = eg.getBaseFontSize();
+            magnification_ = eg.getMagnification();
+            dpiX_ = eg.getDpiX();
+            dpiY_ = eg.getDpiY();
+            recomputePicture(w, h);
+        }
+        if (rubberBandShown_) {
+            eg.clipTo(frame);
+            eg.eraseRect(frame);
+            eg.drawPixmap(area, w, picture_);
+            eg.frameRectGray(rubberBand_);
+            eg.resetClipping();
+        } else {
+            eg.eraseRect(frame);
+            eg.drawPixmap(area, w, picture_);
+        }
+    }
+    if (showFrame_)
+        eg.frameRectBold(frame, active_ ? QColor(Qt::darkGreen) : QColor(Qt::black));
+}
+
+void DDrawingEnvironment::recomputePicture(int w, int h)
+{
+    const QPoint area(basepoint.x() + frameMarginX_, basepoint.y() - h);
+    // Painted at the resolution of the pass that shows it, so that page
+    // points, fonts and pen widths come out as on the view itself.
+    QImage image(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(dpiX_ / 0.0254));
+    image.setDotsPerMeterY(qRound(dpiY_ / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-area.x(), -area.y());
+    painter.setClipRect(QRect(area, QSize(w, h)));
+    {
+        EGraphics g(&image, &painter, baseFontSize_, magnification_, 1.0e7);
+        graphics_.beginDrawing(&g, area, w, h);
+        axes_.reset();
+        grid_.reset();
+        placeLabels();
+        drawingCore();
+        graphics_.endDrawing();
+    }
+    painter.end();
+    picture_ = QPixmap::fromImage(image);
+    pictureDirty_ = false;
+}
+
+void DDrawingEnvironment::drawingCore()
+{
+    if (showGrid_) {
+        if (!grid_)
+            renderGrid();
+        graphics_.setLineProperties(DLineProperties(gridThickness_, 0, gridColor_, false, false), true);
+        grid_->draw(graphics_);
+        graphics_.setLineProperties(DLineProperties(1, 0, Qt::black, false, false), true);
+    }
+    if (showAxes_) {
+        graphics_.beginAxesText();
+        if (!axes_)
+            renderAxes();
+        graphics_.setLineProperties(DLineProperties(0, 0, Qt::black, false, false), true);
+        axes_->draw(graphics_);
+        graphics_.setLineProperties(DLineProperties(1, 0, Qt::black, false, false), true);
+        graphics_.endAxesText();
+    }
+    numberEqualLengthTicks();
     for (int i = 0; i < shapes_->getCount(); ++i)
         shapes_->getItem(i)->draw(graphics_);
     for (DConstraintHolder* holder : *constraints_)
         holder->draw(graphics_);
-    for (DBaseLabel* label : gatherAllLabels()) {
-        label->computeLayout(g);
-        label->setBasepoint();
-        label->draw(graphics_);
+    graphics_.setLineColor(Qt::black);
+    if (EGraphics* g = graphics_.getGraphics()) {
+        if (stroke_.size() > 1) {
+            g->movePen(stroke_.front());
+            for (size_t i = 1; i < stroke_.size(); ++i)
+                g->drawLineTo(stroke_[i]);
+        }
     }
-    graphics_.endDrawing();
-    g->resetClipping();
-    if (showFrame_)
-        g->frameRectGray(area.adjusted(0, 0, -1, -1));
-    if (painter)
-        painter->restore();
-    pictureDirty_ = false;
+    for (DBaseLabel* label : gatherAllLabels())
+        label->draw(graphics_);
+}
+
+void DDrawingEnvironment::numberEqualLengthTicks()
+{
+    std::vector<DEqualLengthCH*> e;
+    for (DConstraintHolder* h : *constraints_)
+        if (h->getDClass() == TTypeDescriptor("EqlC"))
+            e.push_back(static_cast<DEqualLengthCH*>(h));
+    const int n = int(e.size());
+    if (n == 0)
+        return;
+    if (n == 1) {
+        e[0]->setSlashCount(1);
+        return;
+    }
+    std::vector<std::vector<int>> groups(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        e[size_t(j)]->setSlashCount(j);
+        groups[size_t(j)].push_back(j);
+    }
+    for (int k = 0; k < n; ++k)
+        for (DSegment* s : e[size_t(k)]->getSegments())
+            for (int l = 0; l < n; ++l) {
+                if (l == k || !e[size_t(l)]->constrainsSegment(s))
+                    continue;
+                const int a = e[size_t(k)]->getSlashCount(), b = e[size_t(l)]->getSlashCount();
+                if (a == b)
+                    continue;
+                const int hi = std::max(a, b), lo = std::min(a, b);
+                for (int member : groups[size_t(hi)]) {
+                    e[size_t(member)]->setSlashCount(lo);
+                    if (std::find(groups[size_t(lo)].begin(), groups[size_t(lo)].end(), member)
+                        == groups[size_t(lo)].end())
+                        groups[size_t(lo)].push_back(member);
+                }
+                groups[size_t(hi)].clear();
+            }
+    int number = 0;
+    for (const auto& group : groups) {
+        if (group.empty())
+            continue;
+        ++number;
+        for (int member : group)
+            e[size_t(member)]->setSlashCount(number);
+    }
+}
+
+namespace {
+// The largest of 1, 2 or 5 times a power of ten that fits at least 5 times
+// into the extent.
+double stepFor(double extent)
+{
+    if (!(extent > 0.0) || !std::isfinite(extent))
+        return 1.0;
+    double s = std::pow(10.0, std::floor(std::log10(extent)));
+    for (double divisor : {1.0, 2.0, 5.0}) {
+        if (extent / (s / divisor) >= 5)
+            return s / divisor;
+    }
+    return s / 10;
+}
+
+// Where the axis of one direction lies, and whether everything visible lies
+// on one side of it.
+double originFor(double low, double high, double step, bool& farSide)
+{
+    farSide = false;
+    if (low < 0 && high > 0)
+        return 0.0;
+    if (low >= 0)
+        return (std::floor(low / step) + 1) * step;
+    farSide = true;
+    return std::floor(high / step) * step;
+}
+
+// Guards the loops against views so large or small that the steps would not
+// move the position.
+constexpr int kMaxLines = 1000;
+} // namespace
+
+void DDrawingEnvironment::renderGrid()
+{
+    grid_ = std::make_unique<DPlotGroup>();
+    const DPoint tl = graphics_.getTopLeftPoint(), br = graphics_.getBottomRightPoint();
+    const double left = tl.x, top = tl.y, right = br.x, bottom = br.y;
+    const double sx = stepFor(right - left), sy = stepFor(top - bottom);
+    bool farX, farY;
+    const double x0 = originFor(left, right, sx, farX), y0 = originFor(bottom, top, sy, farY);
+    int n = 0;
+    for (double x = x0; x >= left && n < kMaxLines; x -= sx, ++n)
+        grid_->addElement(new DPlotLine(DPoint(x, bottom), DPoint(x, top)));
+    for (double x = x0 + sx; x <= right && n < kMaxLines; x += sx, ++n)
+        grid_->addElement(new DPlotLine(DPoint(x, bottom), DPoint(x, top)));
+    for (double y = y0; y >= bottom && n < 2 * kMaxLines; y -= sy, ++n)
+        grid_->addElement(new DPlotLine(DPoint(left, y), DPoint(right, y)));
+    for (double y = y0 + sy; y <= top && n < 2 * kMaxLines; y += sy, ++n)
+        grid_->addElement(new DPlotLine(DPoint(left, y), DPoint(right, y)));
+}
+
+void DDrawingEnvironment::renderAxes()
+{
+    axes_ = std::make_unique<DPlotGroup>();
+    const DPoint tl = graphics_.getTopLeftPoint(), br = graphics_.getBottomRightPoint();
+    const double left = tl.x, top = tl.y, right = br.x, bottom = br.y;
+    const double sx = stepFor(right - left), sy = stepFor(top - bottom);
+    bool farX, farY;
+    const double x0 = originFor(left, right, sx, farX), y0 = originFor(bottom, top, sy, farY);
+    const auto horizontal = farY ? DTickLabel::kFarSide : DTickLabel::kNormal;
+    const auto vertical = farX ? DTickLabel::kFarSide : DTickLabel::kNormal;
+    int n = 0;
+    for (double x = x0 - sx; x >= left && n < kMaxLines; x -= sx, ++n)
+        axes_->addElement(new DHorizAxisLabel(DPoint(x, y0), horizontal));
+    for (double x = x0 + sx; x <= right && n < kMaxLines; x += sx, ++n)
+        axes_->addElement(new DHorizAxisLabel(DPoint(x, y0), horizontal));
+    for (double y = y0 - sy; y >= bottom && n < 2 * kMaxLines; y -= sy, ++n)
+        axes_->addElement(new DVertAxisLabel(DPoint(x0, y), vertical));
+    for (double y = y0 + sy; y <= top && n < 2 * kMaxLines; y += sy, ++n)
+        axes_->addElement(new DVertAxisLabel(DPoint(x0, y), vertical));
+    axes_->addElement(new DPlotLine(DPoint(left, y0), DPoint(right, y0)));
+    axes_->addElement(new DPlotLine(DPoint(x0, top), DPoint(x0, bottom)));
+}
+
+void DDrawingEnvironment::invalidatePlots()
+{
+    for (int i = 0; i < shapes_->getCount(); ++i)
+        if (auto* plot = dynamic_cast<DPlot*>(shapes_->getItem(i)))
+            plot->invalidatePlot();
+    axes_.reset();
+    grid_.reset();
+    pictureDirty_ = true;
+}
+
+void DDrawingEnvironment::moveCanvas(const QPoint& delta)
+{
+    graphics_.moveCanvas(delta);
+    invalidatePlots();
+}
+
+void DDrawingEnvironment::rescaleAround(const QPoint& centre, double factor)
+{
+    graphics_.rescaleAround(centre, factor);
+    invalidatePlots();
 }

@@ -14,11 +14,14 @@
 #include "drawing/model/DVarList.h"
 
 #include <QColor>
+#include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <vector>
 
 class DBaseLabel;
+class DPlotGroup;
 class DConstraintHolder;
 class DShape;
 class DShapeLabel;
@@ -99,6 +102,29 @@ public:
     const QString& getIndependentName() const { return independentName_; }
     const QString& getDependentName() const { return dependentName_; }
     bool isPictureDirty() const { return pictureDirty_; }
+    bool isActive() const { return active_; }
+    void setActive(bool on) { active_ = on; }
+
+    // Rendering: the picture of the drawing area is painted again only after
+    // a change; a printer gets the model painted directly.
+    void recomputePicture(int width, int height);
+    void drawingCore();
+    const QPixmap& getPicture() const { return picture_; }
+    // The background caches for the current view.
+    void renderGrid();
+    void renderAxes();
+    // Views change: every plot traces again, the caches are rebuilt.
+    void moveCanvas(const QPoint& delta);
+    void rescaleAround(const QPoint& centre, double factor);
+    void invalidatePlots();
+    void setTempCurvePoints(const std::vector<QPoint>& points) { stroke_ = points; }
+    void clearTempCurvePoints() { stroke_.clear(); }
+    void drawSelectionRect(const QRect& r)
+    {
+        rubberBand_ = r;
+        rubberBandShown_ = true;
+    }
+    void clearSelectionRect() { rubberBandShown_ = false; }
 
     // The static table of drawing tool factories: built once at start-up,
     // deleted once after the event loop. The element factory learns "Draw".
@@ -110,6 +136,8 @@ private:
     void registerParts();
     void clearModel();
     void refreshLabelLists() const;
+    void numberEqualLengthTicks();
+    void placeLabels();
 
     std::unique_ptr<DShapeSet> shapes_;                     // owns the shapes in it
     std::unique_ptr<DSet<DConstraintHolder*>> constraints_; // owns the holders
@@ -123,9 +151,22 @@ private:
     bool showGrid_ = false;
     int gridThickness_ = 0;
     QColor gridColor_{193, 193, 193};
+    std::unique_ptr<DPlotGroup> axes_; // null: built again before the next paint
+    std::unique_ptr<DPlotGroup> grid_;
+    QPixmap picture_;
     bool pictureDirty_ = true;
+    bool active_ = false;
+    bool rubberBandShown_ = false;
+    QRect rubberBand_{0, 0, -1, -1};
+    std::vector<QPoint> stroke_; // the pencil's stroke in view pixels
     bool showFrame_ = true;
     DDrawingGraphics graphics_;
     int width_ = kDefaultWidth;   // fixed points
     int height_ = kDefaultHeight; // fixed points
+    int frameMarginX_ = 0;        // pixels, set by the layout
+    int frameMarginY_ = 0;
+    int baseFontSize_ = 11; // of the last screen pass, for the picture
+    double magnification_ = 1.0;
+    int dpiX_ = 72;
+    int dpiY_ = 72;
 };

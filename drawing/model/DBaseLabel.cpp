@@ -173,3 +173,56 @@ DConstraintLabel* DConstraintLabel::clone(DShapeMap* map) const
     auto* list = static_cast<ECompList*>(list_->clone(map ? map->getResolver() : nullptr));
     return new DConstraintLabel(centre_, offset_, list);
 }
+
+DPlotLabel::DPlotLabel(ECompList* list) : DConstraintLabel(list) {}
+
+DPlotLabel::DPlotLabel(const DPoint& centre, const DPoint& offset, ECompList* list)
+    : DConstraintLabel(centre, offset, list)
+{}
+
+void DPlotLabel::draw(DDrawingGraphics& graphics)
+{
+    if (shown_)
+        DConstraintLabel::draw(graphics);
+}
+
+void DPlotLabel::gatherLists(DSet<ECompList*>* lists)
+{
+    if (shown_)
+        DConstraintLabel::gatherLists(lists);
+}
+
+DVariable* DPlotLabel::getIndependentVariable() const
+{
+    DDrawingEnvironment* drawing = getEnvironment();
+    return drawing ? drawing->getNamedVariable(drawing->getIndependentName()) : nullptr;
+}
+
+DVariable* DPlotLabel::getDependentVariable() const
+{
+    DDrawingEnvironment* drawing = getEnvironment();
+    return drawing ? drawing->getNamedVariable(drawing->getDependentName()) : nullptr;
+}
+
+std::vector<DVariable*> DPlotLabel::getAdditionalVariables() const
+{
+    std::vector<DVariable*> result;
+    if (!evaluator_)
+        return result;
+    DSet<DVariable*> gathered;
+    evaluator_->gatherVariables(&gathered);
+    if (gathered.getCount() < 3)
+        return result;
+    DVariable* x = getIndependentVariable();
+    DVariable* y = getDependentVariable();
+    for (DVariable* v : gathered)
+        if (v != x && v != y)
+            result.push_back(v);
+    return result;
+}
+
+DPlotLabel* DPlotLabel::clone(DShapeMap* map) const
+{
+    auto* list = static_cast<ECompList*>(list_->clone(map ? map->getResolver() : nullptr));
+    return new DPlotLabel(centre_, offset_, list);
+}

@@ -8,6 +8,7 @@
 #include "drawing/model/DPoint.h"
 
 #include <memory>
+#include <vector>
 
 class DDrawingEnvironment;
 class DDrawingGraphics;
@@ -16,6 +17,7 @@ class DrawingInStream;
 class DrawingOutStream;
 class ECompList;
 class EGraphics;
+class DVariable;
 class MathEvaluator;
 template <class T>
 class DSet;
@@ -112,4 +114,29 @@ protected:
     std::unique_ptr<MathEvaluator> evaluator_; // null until made
     bool valid_ = true;                        // the evaluator matches the math
     bool fresh_ = true;                        // no layout has seen an edit yet
+};
+
+// The equation of a plot. A hidden plot label keeps its math and evaluator
+// but is neither hit, drawn nor gathered.
+class DPlotLabel : public DConstraintLabel {
+public:
+    explicit DPlotLabel(ECompList* list = nullptr);
+    DPlotLabel(const DPoint& centre, const DPoint& offset, ECompList* list);
+
+    bool ownsPoint(const DPoint& p) const override { return shown_ && DConstraintLabel::ownsPoint(p); }
+    void draw(DDrawingGraphics& graphics) override;
+    void gatherLists(DSet<ECompList*>* lists) override;
+    void hide() { shown_ = false; }
+    void show() { shown_ = true; }
+    bool isShown() const { return shown_; }
+    // The drawing's variables named by its plot variable names; null while
+    // the label belongs to no drawing.
+    DVariable* getIndependentVariable() const;
+    DVariable* getDependentVariable() const;
+    // The equation's other variables, when it has three or more.
+    std::vector<DVariable*> getAdditionalVariables() const;
+    DPlotLabel* clone(DShapeMap* map) const;
+
+private:
+    bool shown_ = true;
 };

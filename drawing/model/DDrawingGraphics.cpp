@@ -376,3 +376,22 @@ double DDrawingGraphics::textWidth(const QString& text) const
 {
     return graphics_ ? logicalToModel(graphics_->measureString(text)) : 0.0;
 }
+
+double DDrawingGraphics::textHeight(const QString& text) const
+{
+    return graphics_ ? logicalToModel(-graphics_->textFrame(text).top()) : 0.0;
+}
+
+void DDrawingGraphics::beginAxesText()
+{
+    if (!graphics_)
+        return;
+    graphics_->setStyle(0);
+    graphics_->pushDownSize(1);
+}
+
+void DDrawingGraphics::endAxesText()
+{
+    if (graphics_)
+        graphics_->popDownSize();
+}

@@ -95,6 +95,11 @@ public:
     void drawLabelFrame(const DPoint& p1, const DPoint& p2, const DPoint& attach);
     void drawText(const DPoint& p, const QString& text);
     double textWidth(const QString& text) const;
+    // Height of the text above its baseline, in model units.
+    double textHeight(const QString& text) const;
+    // The small upright style of tick labels, and back.
+    void beginAxesText();
+    void endAxesText();
 
     double getDashPhase() const { return dashPhase_; }
 

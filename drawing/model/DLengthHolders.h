@@ -82,6 +82,7 @@ public:
     void setSlashCount(int n) { slashCount_ = n; }
     int getSlashCount() const { return slashCount_; }
     bool constrainsSegment(DSegment* s) const;
+    const std::vector<DSegment*>& getSegments() const { return segments_; }
 
 private:
     void rebuildConstraints();

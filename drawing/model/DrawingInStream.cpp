@@ -7,6 +7,7 @@
 #include "drawing/model/DCircle.h"
 #include "drawing/model/DConstraintHolder.h"
 #include "drawing/model/DHolderFactory.h"
+#include "drawing/model/DPlot.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DSegment.h"
 #include "drawing/model/DSet.h"
@@ -51,6 +52,8 @@ DShape* DrawingInStream::makeShape(const TTypeDescriptor& code)
 {
     if (code == kCodeCirc)
         return new DCircle();
+    if (code == kCodePlot)
+        return new DPlot();
     if (code == kCodeSegm)
         return new DSegment();
     if (code == kCodeTria)
