@@ -361,6 +361,8 @@ void DDrawingEnvironment::readFrom(TInStream* s)
         graphics_.readFrom(&in);
         height_ = s->readInt();
         width_ = s->readInt();
+        if (height_ < 1 || height_ > kMaxSize || width_ < 1 || width_ > kMaxSize)
+            DrawingInStream::damaged();
         showAxes_ = s->readBoolean();
         independentName_ = s->readQString();
         dependentName_ = s->readQString();

@@ -69,15 +69,30 @@ const EPageScaler& DDrawingGraphics::scaler() const
     return scaler_ ? *scaler_ : kScreenScaler;
 }
 
+namespace {
+// Points far outside any view (a vertex dragged away, a stored coordinate of
+// 1e40) are kept this many page points out, so pixel arithmetic never
+// overflows; they are off the drawing either way.
+constexpr double kFarPage = 1.0e6;
+
+double clampPage(double points)
+{
+    if (!(points > -kFarPage))
+        return -kFarPage;
+    return points < kFarPage ? points : kFarPage;
+}
+} // namespace
+
 QPoint DDrawingGraphics::modelToLogical(const DPoint& p) const
 {
-    return QPoint(logicalOrigin_.x() + scaler().pageToLogical((p.x - modelOrigin_.x) / scale_, true),
-                  logicalOrigin_.y() + scaler().pageToLogical((modelOrigin_.y - p.y) / scale_, false));
+    return QPoint(
+        logicalOrigin_.x() + scaler().pageToLogical(clampPage((p.x - modelOrigin_.x) / scale_), true),
+        logicalOrigin_.y() + scaler().pageToLogical(clampPage((modelOrigin_.y - p.y) / scale_), false));
 }
 
 int DDrawingGraphics::modelToLogical(double length) const
 {
-    return scaler().pageToLogical(length / scale_, true);
+    return scaler().pageToLogical(clampPage(length / scale_), true);
 }
 
 DPoint DDrawingGraphics::logicalToModel(const QPoint& q) const
@@ -149,6 +164,12 @@ void DDrawingGraphics::readFrom(DrawingInStream* in)
     modelOrigin_.x = s->readDouble();
     modelOrigin_.y = s->readDouble();
     scale_ = s->readDouble();
+    // A view that no writer makes: a scale that is not a positive number, an
+    // origin that is not finite, or an area corner beyond any screen.
+    const int kFarPixels = 1 << 24;
+    if (!(scale_ > 0.0) || !std::isfinite(scale_) || !std::isfinite(modelOrigin_.x)
+        || !std::isfinite(modelOrigin_.y) || std::abs(x) > kFarPixels || std::abs(y) > kFarPixels)
+        DrawingInStream::damaged();
 }
 
 void DDrawingGraphics::beginDrawing(EGraphics* g, const QPoint& logicalOrigin, int width, int height)

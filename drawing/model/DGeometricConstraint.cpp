@@ -1,11 +1,14 @@
 // Trees of the geometric equations, built as their formulas read.
 #include "drawing/model/DGeometricConstraint.h"
 
+#include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DPlot.h"
 #include "drawing/model/DVariable.h"
 #include "drawing/model/DVertex.h"
 #include "mathmodel/MathEvaluator.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 MathEvaluator* diff(DVariable* a, DVariable* b)
@@ -190,4 +193,37 @@ MathEvaluator* DCubicInterpolationConstraint::getMathEvaluator(MathEvaluator*)
     MathEvaluator* c = MNTimes(MNTimes(MNConstant(3), MN(p2)), MNTimes(MNSquare(MN(t)), oneMinusT()));
     MathEvaluator* d = MNTimes(MN(p3), MNCube(MN(t)));
     return MNSubtract(MN(q), MNAdd(MNAdd(a, b), MNAdd(c, d)));
+}
+
+DOnPlotConstraint::DOnPlotConstraint(DPlot* plot, DVertex* v) : vx_(v->getX()), vy_(v->getY()), plot_(plot) {}
+
+MathEvaluator* DOnPlotConstraint::equationAtVertex() const
+{
+    DPlotLabel* label = plot_->getPlotLabel();
+    MathEvaluator* e = label ? label->getMathEvaluator() : nullptr;
+    if (!e)
+        return nullptr;
+    return e->cloneWithSubstitutions(label->getIndependentVariable(), vx_, label->getDependentVariable(),
+                                     vy_);
+}
+
+DSet<DVariable*>* DOnPlotConstraint::variablesBound(MathEvaluator*) const
+{
+    auto* set = new DSet<DVariable*>();
+    std::unique_ptr<MathEvaluator> e(equationAtVertex());
+    if (e)
+        e->gatherVariables(set);
+    return set;
+}
+
+bool DOnPlotConstraint::constrainsVariable(DVariable* v, MathEvaluator*) const
+{
+    std::unique_ptr<MathEvaluator> e(equationAtVertex());
+    return e && e->contains(v);
+}
+
+MathEvaluator* DOnPlotConstraint::getMathEvaluator(MathEvaluator*)
+{
+    MathEvaluator* e = equationAtVertex();
+    return e ? e : MNConstant(0);
 }

@@ -6,6 +6,7 @@
 
 #include "drawing/model/DFieldConstraint.h"
 
+class DPlot;
 class DVertex;
 
 // |P - Q|^2 - D^2 with D the label or d.
@@ -94,4 +95,23 @@ public:
         : DFieldConstraint({t, q, p0, p1, p2, p3})
     {}
     MathEvaluator* getMathEvaluator(MathEvaluator*) override;
+};
+
+// V lies on a plotted graph: the plot's equation with its two plot variables
+// read from V's coordinates. A plot without an evaluator binds nothing and
+// gives the equation 0 = 0.
+class DOnPlotConstraint : public DConstraint {
+public:
+    DOnPlotConstraint(DPlot* plot, DVertex* v);
+    DSet<DVariable*>* variablesBound(MathEvaluator* label) const override;
+    bool constrainsVariable(DVariable* v, MathEvaluator* label) const override;
+    MathEvaluator* getMathEvaluator(MathEvaluator* label) override;
+
+private:
+    // The plot's equation at V, null without an evaluator.
+    MathEvaluator* equationAtVertex() const;
+
+    DVariable* vx_;
+    DVariable* vy_;
+    DPlot* plot_;
 };

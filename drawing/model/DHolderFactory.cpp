@@ -23,6 +23,8 @@ DConstraintHolder* DHolderFactory::makeHolder(const TTypeDescriptor& code)
         return new DMidpointCH();
     if (code == kCodeCirC)
         return new DOnCircleCH();
+    if (code == kCodePltC)
+        return new DOnPlotCH();
     if (code == kCodeSegC)
         return new DOnSegmentCH();
     if (code == kCodeParC)
@@ -35,6 +37,8 @@ DConstraintHolder* DHolderFactory::makeHolder(const TTypeDescriptor& code)
         return new DHorizontalCH();
     if (code == kCodevrtC)
         return new DVerticalCH();
+    if (code == kCodeslpC)
+        return new DFixSlopeCH();
     if (code == kCodeEqlC)
         return new DEqualLengthCH();
     return nullptr;

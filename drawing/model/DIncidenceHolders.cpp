@@ -8,6 +8,7 @@
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DFieldConstraint.h"
 #include "drawing/model/DGeometricConstraint.h"
+#include "drawing/model/DPlot.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DShapeMap.h"
 #include "drawing/model/DVariable.h"
@@ -449,4 +450,80 @@ DConstraintPtr DRadiusCH::getConstraintPtr(unsigned) const
 bool DRadiusCH::attachedTo(DShape* shape) const
 {
     return centre_->getTopLevel() == shape;
+}
+
+DOnPlotCH::DOnPlotCH(DPlot* plot, DVertex* p, bool visible) : p_(p), plot_(plot)
+{
+    visible_ = visible;
+    constraint_ = std::make_unique<DOnPlotConstraint>(plot_, p_);
+}
+
+TTypeDescriptor DOnPlotCH::getDClass() const
+{
+    return kCodePltC;
+}
+
+void DOnPlotCH::writeTo(DrawingOutStream* out) const
+{
+    DDrawingElement::writeTo(out);
+    out->writeShape(p_);
+    out->writeShape(plot_);
+}
+
+void DOnPlotCH::readFrom(DrawingInStream* in)
+{
+    DDrawingElement::readFrom(in);
+    p_ = in->readVertex();
+    plot_ = in->readPlot();
+    constraint_ = std::make_unique<DOnPlotConstraint>(plot_, p_);
+}
+
+DDrawingElement* DOnPlotCH::ownsPoint(const DPoint& p, const DDrawingGraphics& g)
+{
+    return ringHit(p_, p, g);
+}
+
+void DOnPlotCH::draw(DDrawingGraphics& g)
+{
+    drawRing(p_, g);
+}
+
+bool DOnPlotCH::canBeCloned(DShapeMap* map) const
+{
+    return map->mapShape(p_) && map->mapShape(plot_);
+}
+
+int DOnPlotCH::canBeRemoved() const
+{
+    const bool p = p_->isInSelection(), plot = plot_->isInSelection();
+    return p && plot ? kLeaveAll : (p || plot ? kTakeOut : kKeep);
+}
+
+DConstraintHolder* DOnPlotCH::clone(DShapeMap* map) const
+{
+    return new DOnPlotCH(static_cast<DPlot*>(map->mapShape(plot_)), copyOf(map, p_), visible_);
+}
+
+bool DOnPlotCH::spansSinglePoint(const DPoint& p, const DDrawingGraphics& g)
+{
+    return p_->ownsPoint(p, g) != nullptr;
+}
+
+bool DOnPlotCH::isInRectangle(const DPoint& topLeft, const DPoint& bottomRight) const
+{
+    return p_->liesInRectangle(topLeft, bottomRight);
+}
+
+DShape* DOnPlotCH::getFirstShape() const
+{
+    return p_;
+}
+DShape* DOnPlotCH::getSecondShape() const
+{
+    return plot_;
+}
+
+bool DOnPlotCH::attachedTo(DShape* shape) const
+{
+    return shape == p_->getTopLevel() || shape == plot_;
 }

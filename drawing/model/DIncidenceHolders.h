@@ -7,6 +7,7 @@
 #include "drawing/model/DConstraintHolder.h"
 
 class DCircle;
+class DPlot;
 class DConstraintLabel;
 
 class DMidpointCH : public DConstraintHolder {
@@ -124,4 +125,28 @@ private:
     DVertex* centre_ = nullptr;
     DVariable* radius_ = nullptr;       // the circle's
     DConstraintLabel* label_ = nullptr; // owned
+};
+
+class DOnPlotCH : public DConstraintHolder {
+public:
+    DOnPlotCH() = default;
+    DOnPlotCH(DPlot* plot, DVertex* p, bool visible);
+
+    TTypeDescriptor getDClass() const override;
+    void writeTo(DrawingOutStream* out) const override;
+    void readFrom(DrawingInStream* in) override;
+    DDrawingElement* ownsPoint(const DPoint& p, const DDrawingGraphics& g) override;
+    void draw(DDrawingGraphics& g) override;
+    bool canBeCloned(DShapeMap* map) const override;
+    int canBeRemoved() const override;
+    DConstraintHolder* clone(DShapeMap* map) const override;
+    bool spansSinglePoint(const DPoint& p, const DDrawingGraphics& g) override;
+    bool isInRectangle(const DPoint& topLeft, const DPoint& bottomRight) const override;
+    DShape* getFirstShape() const override;
+    DShape* getSecondShape() const override;
+    bool attachedTo(DShape* shape) const override;
+
+private:
+    DVertex* p_ = nullptr;
+    DPlot* plot_ = nullptr;
 };

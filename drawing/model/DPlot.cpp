@@ -4,11 +4,14 @@
 
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
+#include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DPlotBuilder.h"
 #include "drawing/model/DPlotData.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DShapeMap.h"
 #include "drawing/model/DVariable.h"
+#include "drawing/model/DVertex.h"
+#include "drawing/model/DVertexModel.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
@@ -165,4 +168,11 @@ void DPlot::registerIn(DDrawingEnvironment* drawing)
 {
     if (label_)
         label_->registerIn(drawing);
+}
+
+void DPlot::makeAttachment(const DPoint& p, DVertexModel* model)
+{
+    auto* grab = new DVertex(p.x, p.y);
+    model->addVertex(grab, true, true, true);
+    model->addConstraint(new DOnPlotCH(this, grab, true));
 }

@@ -50,6 +50,8 @@ public:
     bool isPlot() const override { return true; }
     DDrawingProperties getDrawingProperties() const override { return DDrawingProperties(line_); }
     void setDrawingProperties(const DDrawingProperties& p) override { line_ = p.getLineProperties(); }
+    // A grab point that slides along the graph.
+    void makeAttachment(const DPoint& p, DVertexModel* model) override;
 
     void invalidatePlot();
     void updateEvaluator();

@@ -4,8 +4,10 @@
 
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DFieldConstraint.h"
+#include "drawing/model/DGeometricConstraint.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DShapeMap.h"
+#include "drawing/model/DVariable.h"
 #include "drawing/model/DVertex.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
@@ -125,4 +127,67 @@ DConstraintHolder* DVerticalCH::clone(DShapeMap* map) const
 void DVerticalCH::makeConstraint()
 {
     constraint_ = std::make_unique<DEqualityConstraint>(p_->getX(), q_->getX());
+}
+
+DFixSlopeCH::DFixSlopeCH(DVertex* p, DVertex* q)
+    : DSlopeCH(p, q, true), dx_(new DVariable(q->getTheXValue() - p->getTheXValue(), false)),
+      dy_(new DVariable(q->getTheYValue() - p->getTheYValue(), false))
+{
+    makeConstraint();
+}
+
+DFixSlopeCH::DFixSlopeCH(DVertex* p, DVertex* q, DVariable* dx, DVariable* dy, bool visible)
+    : DSlopeCH(p, q, visible), dx_(dx), dy_(dy)
+{
+    makeConstraint();
+}
+
+DFixSlopeCH::~DFixSlopeCH()
+{
+    constraint_.reset();
+    delete dx_;
+    delete dy_;
+}
+
+void DFixSlopeCH::forgetOwnedParts()
+{
+    dx_ = nullptr;
+    dy_ = nullptr;
+}
+
+TTypeDescriptor DFixSlopeCH::getDClass() const
+{
+    return kCodeslpC;
+}
+
+void DFixSlopeCH::writeTo(DrawingOutStream* out) const
+{
+    DSlopeCH::writeTo(out);
+    out->writeVariable(dx_);
+    out->writeVariable(dy_);
+}
+
+void DFixSlopeCH::readFrom(DrawingInStream* in)
+{
+    DDrawingElement::readFrom(in);
+    p_ = in->readVertex();
+    q_ = in->readVertex();
+    dx_ = in->readVariable();
+    in->claimVariable(dx_);
+    dy_ = in->readVariable();
+    in->claimVariable(dy_);
+    makeConstraint();
+}
+
+DConstraintHolder* DFixSlopeCH::clone(DShapeMap* map) const
+{
+    return new DFixSlopeCH(static_cast<DVertex*>(map->mapShape(p_)), static_cast<DVertex*>(map->mapShape(q_)),
+                           map->cloneVariable(dx_), map->cloneVariable(dy_), visible_);
+}
+
+void DFixSlopeCH::makeConstraint()
+{
+    dx_->setFixed(true);
+    dy_->setFixed(true);
+    constraint_ = std::make_unique<DSlopeConstraint>(p_, q_, dx_, dy_);
 }

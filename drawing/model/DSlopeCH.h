@@ -42,3 +42,22 @@ public:
     DConstraintHolder* clone(DShapeMap* map) const override;
     void makeConstraint() override;
 };
+
+// Keeps the segment parallel to a fixed direction (dx, dy).
+class DFixSlopeCH : public DSlopeCH {
+public:
+    DFixSlopeCH() = default;
+    DFixSlopeCH(DVertex* p, DVertex* q);
+    DFixSlopeCH(DVertex* p, DVertex* q, DVariable* dx, DVariable* dy, bool visible);
+    ~DFixSlopeCH() override;
+    TTypeDescriptor getDClass() const override;
+    void writeTo(DrawingOutStream* out) const override;
+    void readFrom(DrawingInStream* in) override;
+    void forgetOwnedParts() override;
+    DConstraintHolder* clone(DShapeMap* map) const override;
+    void makeConstraint() override;
+
+private:
+    DVariable* dx_ = nullptr; // owned, fixed
+    DVariable* dy_ = nullptr;
+};

@@ -99,6 +99,11 @@ DSegment* DrawingInStream::readSegment()
     return readShapeOf<DSegment>();
 }
 
+DPlot* DrawingInStream::readPlot()
+{
+    return readShapeOf<DPlot>();
+}
+
 DCurve* DrawingInStream::readCurve()
 {
     // Curves are not read by this program yet; a reference to one is damage

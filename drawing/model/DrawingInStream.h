@@ -14,6 +14,7 @@
 class DBaseLabel;
 class DConstraintHolder;
 class DCurve;
+class DPlot;
 class DDrawingEnvironment;
 class DSegment;
 class DShape;
@@ -40,6 +41,7 @@ public:
     DVertex* readVertex();
     DSegment* readSegment();
     DCurve* readCurve();
+    DPlot* readPlot();
 
     // Ownership bookkeeping: a variable owned by an element (coordinates,
     // holder values, named variables) may have one owner only.
