@@ -5,12 +5,14 @@
 #include "document/EComponentGroup.h"
 
 #include "document/ECompList.h"
+#include "document/ESlotParser.h"
 #include "document/TextStream.h"
 #include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptGroupObject.h"
-#include "parsers/PMathParser.h"
+#include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSymbolObject.h"
 
 #include <algorithm>
 
@@ -166,7 +168,9 @@ void AbsoluteValueGroup::draw(EGraphics* g)
 
 ScriptObject* EComponentGroup::getScriptForm(ScriptPosition* position)
 {
-    ScriptNode* inner = PMathParser(content, false).doParse();
+    ScriptNode* inner = ESlotParser::parse(content);
+    if (!inner)
+        return new ScriptSymbolObject(position, new ScriptString("unknown"));
     if (variety() == gTagAbsV)
         return new ScriptAbsoluteValueObject(position, inner);
     return new ScriptGroupObject(position, inner);

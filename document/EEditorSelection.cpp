@@ -4,7 +4,7 @@
 // before anything reaches the document.
 #include "document/EEditorSelection.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/ACutCommand.h"
 #include "document/AEInsertElement.h"
 #include "document/AEInsertSection.h"
@@ -12,6 +12,7 @@
 #include "document/ASelectionAction.h"
 #include "document/EChangeParagraphCommand.h"
 #include "document/EComponentGroup.h"
+#include "document/EConstructCommands.h"
 #include "document/EContainer.h"
 #include "document/EDocSection.h"
 #include "document/EDocument.h"
@@ -22,7 +23,6 @@
 #include "framework/TClipData.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
-#include "math/MElementCommands.h"
 
 #include <QPainter>
 
@@ -43,7 +43,7 @@ TTarvolinCommand* EEditorSelection::reactToKey(int key, const QString&, bool shi
 bool EEditorSelection::respondsToCommand(int id)
 {
     if (id >= CommandId::Fraction && id <= CommandId::Query)
-        return reducesToTextInsertion() && MElementCommands::makesConstruct(id);
+        return reducesToTextInsertion() && EConstructCommands::makesConstruct(id);
     if (id >= CommandId::StylePlain && id <= CommandId::StyleTypewriter)
         return true;
     // A caret between blocks or columns has no paragraph to give a kind to.
@@ -90,11 +90,11 @@ TTarvolinCommand* EEditorSelection::reactToCommand(int id)
     if (id >= CommandId::Fraction && id <= CommandId::Query) {
         if (!reducesToTextInsertion())
             return new ABeep;
-        if (!MElementCommands::makesConstruct(id))
+        if (!EConstructCommands::makesConstruct(id))
             return nullptr;
         // The creation dialogs (matrix, table, accent...) run here; a
         // cancelled one makes nothing and so posts nothing.
-        ETextComp* element = MElementCommands::makeConstruct(id, view_, textForm());
+        ETextComp* element = EConstructCommands::makeConstruct(id, view_ ? view_->dialogParent() : nullptr, textForm());
         return element ? new AEInsertElement(element, self()) : nullptr;
     }
     if (id >= CommandId::StylePlain && id <= CommandId::StyleTypewriter)

@@ -5,6 +5,7 @@
 // that reads is written again, dragged once and painted.
 #include "document/EGraphics.h"
 #include "document/EInlineModel.h"
+#include "document/MissingMarker.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DShapeSet.h"
 #include "drawing/model/DVertex.h"
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
     EInlineModel::startUp();
+    MissingMarker::registerMaker();
     DDrawingEnvironment::registerMaker();
     return 0;
 }

@@ -2,11 +2,14 @@
 // calculation reads back as a missing marker.
 #include "math/MConstructs.h"
 
+#include "document/EConstructCommands.h"
+#include "document/MissingMarker.h"
 #include "framework/TEditorFactory.h"
 #include "math/BoundedSymbol.h"
 #include "math/EDerivClipData.h"
 #include "math/EGridClipData.h"
 #include "math/EqnSet.h"
+#include "math/MElementCommands.h"
 #include "math/MMatrix.h"
 #include "math/Table.h"
 #include "math/TwoDTable.h"
@@ -33,6 +36,8 @@ EElement* make()
 
 void MConstructs::registerMakers()
 {
+    MissingMarker::registerMaker();
+    EConstructCommands::install(&MElementCommands::makesConstruct, &MElementCommands::makeConstruct);
     TEditorFactory::registerMaker(gTagMark, &make<MathMarker>);
     TEditorFactory::registerMaker(gTagFrac, &make<Fraction>);
     TEditorFactory::registerMaker(gTagExpo, &make<Exponent>);

@@ -25,7 +25,7 @@ void ScriptDrawingVariableObject::accept(ScriptNodeVisitor* visitor)
         acceptAsObject(visitor);
 }
 
-MathEvaluator* ScriptDrawingVariableObject::makeEvaluator(DDrawingEnvironment*)
+MathEvaluator* ScriptDrawingVariableObject::makeEvaluator(NamedVariableLookup*)
 {
     return MN(variable_);
 }

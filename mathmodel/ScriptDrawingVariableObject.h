@@ -16,7 +16,7 @@ public:
     void accept(ScriptNodeVisitor* visitor) override;
     bool canMakeEvaluator() override { return true; }
     // A leaf that reads the variable at each evaluation; the drawing is not used.
-    MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing) override;
+    MathEvaluator* makeEvaluator(NamedVariableLookup* drawing) override;
     const std::string& getClass() const override;
     DVariable* getVariable() const { return variable_; }
 

@@ -17,13 +17,13 @@
 #include "drawing/model/DShape.h"
 #include "drawing/model/DShapeMap.h"
 #include "drawing/model/DShapeSet.h"
-#include "drawing/model/DVariable.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluateException.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptString.h"
@@ -59,7 +59,7 @@ DDrawingEnvironment::DDrawingEnvironment()
       labels_(std::make_unique<DSet<DShapeLabel*>>())
 {}
 
-DDrawingEnvironment::DDrawingEnvironment(const DDrawingGraphics& graphics, int width, int height,
+DDrawingEnvironment::DDrawingEnvironment(const DDrawingGraphics& graphics, int widthPoints, int heightPoints,
                                          DShapeSet* shapes, DSet<DConstraintHolder*>* constraints,
                                          DSet<DShapeLabel*>* labels, bool showAxes,
                                          const QString& independentName, const QString& dependentName,
@@ -68,7 +68,8 @@ DDrawingEnvironment::DDrawingEnvironment(const DDrawingGraphics& graphics, int w
     : shapes_(shapes), constraints_(constraints), temporaries_(std::make_unique<DSet<DConstraintHolder*>>()),
       variables_(this), labels_(labels), showAxes_(showAxes), independentName_(independentName),
       dependentName_(dependentName), showGrid_(showGrid), gridThickness_(gridThickness),
-      gridColor_(gridColor), showFrame_(showFrame), graphics_(graphics), width_(width), height_(height)
+      gridColor_(gridColor), showFrame_(showFrame), graphics_(graphics), width_(widthPoints),
+      height_(heightPoints)
 {
     registerParts();
 }

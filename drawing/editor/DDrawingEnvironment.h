@@ -10,8 +10,9 @@
 #include "document/EStructComp.h"
 #include "drawing/model/DConstraint.h"
 #include "drawing/model/DDrawingGraphics.h"
-#include "drawing/model/DSet.h"
 #include "drawing/model/DVarList.h"
+#include "mathmodel/DSet.h"
+#include "mathmodel/NamedVariableLookup.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -29,7 +30,7 @@ class DShapeSet;
 class DVarRecord;
 class DVariable;
 
-class DDrawingEnvironment : public EStructComp {
+class DDrawingEnvironment : public EStructComp, public NamedVariableLookup {
 public:
     // Drawing area of a new drawing, in fixed points.
     static constexpr int kDefaultWidth = 320;
@@ -39,10 +40,10 @@ public:
 
     DDrawingEnvironment();
     // A drawing made of given parts, which it takes over and registers.
-    DDrawingEnvironment(const DDrawingGraphics& graphics, int width, int height, DShapeSet* shapes,
-                        DSet<DConstraintHolder*>* constraints, DSet<DShapeLabel*>* labels, bool showAxes,
-                        const QString& independentName, const QString& dependentName, bool showGrid,
-                        int gridThickness, const QColor& gridColor, bool showFrame);
+    DDrawingEnvironment(const DDrawingGraphics& graphics, int widthPoints, int heightPoints,
+                        DShapeSet* shapes, DSet<DConstraintHolder*>* constraints, DSet<DShapeLabel*>* labels,
+                        bool showAxes, const QString& independentName, const QString& dependentName,
+                        bool showGrid, int gridThickness, const QColor& gridColor, bool showFrame);
     ~DDrawingEnvironment() override;
 
     // EElement
@@ -65,7 +66,7 @@ public:
     int getIndexOfList(const ECompList* list) const override;
 
     // The expression model's entry: the variable of a name in label math.
-    virtual DVariable* getNamedVariable(const QString& name);
+    DVariable* getNamedVariable(const QString& name) override;
     DSet<DVarRecord*>* getVariableRecords() const;
     DVarList& getVariableList() { return variables_; }
 

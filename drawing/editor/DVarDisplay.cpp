@@ -4,10 +4,10 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "drawing/model/DVariable.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TResolver.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/ScriptDrawingVariableObject.h"
 
 #include <cmath>

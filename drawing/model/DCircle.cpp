@@ -5,15 +5,15 @@
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DRecordCodes.h"
-#include "drawing/model/DSet.h"
 #include "drawing/model/DShapeMap.h"
-#include "drawing/model/DVariable.h"
 #include "drawing/model/DVertex.h"
 #include "drawing/model/DVertexModel.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "mathmodel/DSet.h"
+#include "mathmodel/DVariable.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // the drawing see every equation. Equations never own the label evaluator.
 #pragma once
 
-#include "drawing/model/DSet.h"
+#include "mathmodel/DSet.h"
 
 class DVariable;
 class MathEvaluator;

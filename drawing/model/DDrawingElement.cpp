@@ -2,11 +2,11 @@
 // elements.
 #include "drawing/model/DDrawingElement.h"
 
-#include "drawing/model/DSet.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "mathmodel/DSet.h"
 
 void DDrawingElement::writeTo(DrawingOutStream* out) const
 {

@@ -5,11 +5,11 @@
 
 #include "document/EGraphics.h"
 #include "document/EPageScaler.h"
-#include "drawing/model/DSet.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "mathmodel/DSet.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // equations. Trees are built exactly as the formulas read, operands in order.
 #include "drawing/model/DFieldConstraint.h"
 
-#include "drawing/model/DVariable.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluator.h"
 #include "mathmodel/MathEvaluatorLeaves.h"
 

@@ -3,8 +3,8 @@
 
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DPlot.h"
-#include "drawing/model/DVariable.h"
 #include "drawing/model/DVertex.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluator.h"
 
 #include <cmath>

@@ -9,13 +9,13 @@
 #include "drawing/model/DPlotData.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DShapeMap.h"
-#include "drawing/model/DVariable.h"
 #include "drawing/model/DVertex.h"
 #include "drawing/model/DVertexModel.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluator.h"
 
 DPlotVariableDependence::DPlotVariableDependence(DPlot* plot, DVariable* variable)

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "drawing/model/DPoint.h"
-#include "drawing/model/DVariable.h"
+#include "mathmodel/DVariable.h"
 
 #include <memory>
 #include <vector>

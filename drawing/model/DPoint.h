@@ -8,7 +8,7 @@ class ScriptList;
 class DPoint {
 public:
     DPoint() = default;
-    DPoint(double x, double y) : x(x), y(y) {}
+    DPoint(double px, double py) : x(px), y(py) {}
     // x from the list's first element, y from its second; an element that is
     // not a numeric math object, or a missing one, counts as 0.
     explicit DPoint(ScriptList* list);

@@ -5,7 +5,6 @@
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DRecordCodes.h"
-#include "drawing/model/DSet.h"
 #include "drawing/model/DShapeMap.h"
 #include "drawing/model/DVertex.h"
 #include "drawing/model/DVertexHolders.h"
@@ -14,6 +13,7 @@
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "mathmodel/DSet.h"
 
 DPolySide::DPolySide(DVertex* start, DVertex* end, DShape* parent) : DShape(parent), start_(start), end_(end)
 {

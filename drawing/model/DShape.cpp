@@ -2,8 +2,8 @@
 // composites use to order the sides at a vertex.
 #include "drawing/model/DShape.h"
 
-#include "drawing/model/DSet.h"
 #include "drawing/model/DVertex.h"
+#include "mathmodel/DSet.h"
 
 bool DShape::isInSelection() const
 {

@@ -3,8 +3,8 @@
 #include "drawing/model/DShapeMap.h"
 
 #include "drawing/model/DShape.h"
-#include "drawing/model/DVariable.h"
 #include "framework/TResolver.h"
+#include "mathmodel/DVariable.h"
 
 void DShapeMap::addShapePair(DShape* old, DShape* copy)
 {

@@ -3,7 +3,7 @@
 // Besides upkeep it gathers vertices, variables and segments over its shapes.
 #pragma once
 
-#include "drawing/model/DSet.h"
+#include "mathmodel/DSet.h"
 
 #include <memory>
 

@@ -7,10 +7,10 @@
 #include "drawing/model/DGeometricConstraint.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DShapeMap.h"
-#include "drawing/model/DVariable.h"
 #include "drawing/model/DVertex.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
+#include "mathmodel/DVariable.h"
 
 void DSlopeCH::writeTo(DrawingOutStream* out) const
 {

@@ -7,7 +7,7 @@
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DConstraintHolder.h"
 #include "drawing/model/DVarUndo.h"
-#include "drawing/model/DVariable.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluator.h"
 
 #include <algorithm>

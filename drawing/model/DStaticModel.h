@@ -6,7 +6,7 @@
 #pragma once
 
 #include "drawing/model/DConstraint.h"
-#include "drawing/model/DSet.h"
+#include "mathmodel/DSet.h"
 
 #include <memory>
 #include <vector>

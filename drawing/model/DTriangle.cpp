@@ -4,13 +4,13 @@
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DSegment.h"
-#include "drawing/model/DSet.h"
 #include "drawing/model/DShapeMap.h"
 #include "drawing/model/DVertex.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "mathmodel/DSet.h"
 
 DRingShape::DRingShape(int corners) : corners_(corners) {}
 

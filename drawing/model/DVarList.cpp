@@ -2,13 +2,13 @@
 // holds only the marked records.
 #include "drawing/model/DVarList.h"
 
-#include "drawing/model/DSet.h"
 #include "drawing/model/DShapeMap.h"
-#include "drawing/model/DVariable.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "mathmodel/DSet.h"
+#include "mathmodel/DVariable.h"
 
 DVarRecord::DVarRecord(DDrawingEnvironment* drawing, const QString& name, double value)
     : name_(name), variable_(new DVariable(value, false))

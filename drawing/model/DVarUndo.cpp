@@ -1,7 +1,7 @@
 // Swapping a saved value back notifies the variable's subscribers.
 #include "drawing/model/DVarUndo.h"
 
-#include "drawing/model/DVariable.h"
+#include "mathmodel/DVariable.h"
 
 void DVarUndo::swap()
 {

@@ -6,14 +6,14 @@
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DRecordCodes.h"
-#include "drawing/model/DSet.h"
 #include "drawing/model/DShapeMap.h"
-#include "drawing/model/DVariable.h"
 #include "drawing/model/DVertexModel.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "mathmodel/DSet.h"
+#include "mathmodel/DVariable.h"
 
 DVertex::DVertex() = default;
 

@@ -12,8 +12,8 @@
 #include "drawing/model/DConstraint.h"
 #include "drawing/model/DConstraintHolder.h"
 #include "drawing/model/DVarUndo.h"
-#include "drawing/model/DVariable.h"
 #include "drawing/model/DVertex.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluateException.h"
 #include "mathmodel/MathEvaluator.h"
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "drawing/model/DPoint.h"
-#include "drawing/model/DSet.h"
+#include "mathmodel/DSet.h"
 
 #include <memory>
 #include <vector>

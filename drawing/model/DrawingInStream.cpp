@@ -10,12 +10,12 @@
 #include "drawing/model/DPlot.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DSegment.h"
-#include "drawing/model/DSet.h"
 #include "drawing/model/DTriangle.h"
-#include "drawing/model/DVariable.h"
 #include "drawing/model/DVertex.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
+#include "mathmodel/DSet.h"
+#include "mathmodel/DVariable.h"
 
 #include <algorithm>
 

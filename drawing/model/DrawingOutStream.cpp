@@ -4,10 +4,10 @@
 #include "drawing/model/DrawingOutStream.h"
 
 #include "drawing/model/DConstraintHolder.h"
-#include "drawing/model/DSet.h"
 #include "drawing/model/DShape.h"
-#include "drawing/model/DVariable.h"
 #include "framework/TOutStream.h"
+#include "mathmodel/DSet.h"
+#include "mathmodel/DVariable.h"
 
 DrawingOutStream::DrawingOutStream(TOutStream* stream) : stream_(stream) {}
 

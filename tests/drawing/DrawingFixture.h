@@ -4,11 +4,12 @@
 #pragma once
 
 #include "document/EInlineModel.h"
+#include "document/MissingMarker.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DConstraintHolder.h"
 #include "drawing/model/DSegment.h"
-#include "drawing/model/DVariable.h"
 #include "drawing/model/DVertex.h"
+#include "mathmodel/DVariable.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,6 +20,7 @@ protected:
     static void SetUpTestSuite()
     {
         EInlineModel::startUp();
+        MissingMarker::registerMaker();
         DDrawingEnvironment::registerMaker();
     }
 

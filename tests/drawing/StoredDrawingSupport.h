@@ -2,7 +2,7 @@
 // golden files of their stored forms under tests/data/drawing.
 #pragma once
 
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "tests/support/TestPaths.h"

@@ -3,6 +3,7 @@
 // their length; and damaged records turned into a missing-element marker
 // without a crash, a leak or a double free.
 #include "document/ECompList.h"
+#include "document/MissingMarker.h"
 #include "drawing/model/DAngleHolders.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DCircle.h"
@@ -12,7 +13,6 @@
 #include "drawing/model/DSlopeCH.h"
 #include "drawing/model/DTriangle.h"
 #include "drawing/model/DVertexHolders.h"
-#include "math/MissingMarker.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/drawing/StoredDrawingSupport.h"
 

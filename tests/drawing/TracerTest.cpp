@@ -5,8 +5,8 @@
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DPlotBuilder.h"
 #include "drawing/model/DPlotData.h"
-#include "drawing/model/DVariable.h"
 #include "framework/TSubscriber.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluator.h"
 
 #include <gtest/gtest.h>

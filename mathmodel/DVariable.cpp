@@ -1,6 +1,6 @@
 // The drawing variable's publishing setter: every change reaches the
 // displays, sliders and plots that subscribe to the variable.
-#include "drawing/model/DVariable.h"
+#include "mathmodel/DVariable.h"
 
 void DVariable::setValue(double value)
 {
