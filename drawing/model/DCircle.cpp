@@ -163,3 +163,8 @@ DSet<DVariable*>* DCircle::getVariables()
     set->append(centre_->getY());
     return set;
 }
+
+void DCircle::gatherSelectedLabels(DUndoSet* undoSet)
+{
+    centre_->gatherSelectedLabels(undoSet);
+}

@@ -19,6 +19,7 @@ public:
     DDrawingElement* containsPoint(const DPoint& p, const DDrawingGraphics& g) override;
     void draw(DDrawingGraphics& g) override;
     void gatherLabels(DSet<DBaseLabel*>* labels) override;
+    void gatherSelectedLabels(DUndoSet* undoSet) override;
     void recenterLabel(const DDrawingGraphics& g) override;
     void forgetOwnedParts() override;
     DShape* clone(DShapeMap* map) override;

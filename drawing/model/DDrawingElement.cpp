@@ -2,6 +2,9 @@
 // elements.
 #include "drawing/model/DDrawingElement.h"
 
+#include "drawing/editor/DUndoSet.h"
+#include "drawing/model/DBaseLabel.h"
+
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
@@ -23,4 +26,10 @@ void DDrawingElement::gatherLabels(DSet<DBaseLabel*>* labels)
 {
     if ((visible_ || isShape()) && hasLabel())
         labels->append(getLabel());
+}
+
+void DDrawingElement::gatherSelectedLabels(DUndoSet* undoSet)
+{
+    if (hasLabel() && getLabel()->isSelected())
+        undoSet->addUndo(new DSplitLabelUndo(this, getLabel()));
 }

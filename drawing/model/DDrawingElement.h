@@ -7,6 +7,7 @@
 #include "framework/TTypeDescriptor.h"
 
 class DBaseLabel;
+class DUndoSet;
 class DDrawingEnvironment;
 class DDrawingGraphics;
 class DPoint;
@@ -49,6 +50,9 @@ public:
     // The label when the element is visible or a shape (a hidden holder's
     // label is not on show); no duplicate test.
     virtual void gatherLabels(DSet<DBaseLabel*>* labels);
+    // A selected label is detached by a record in the set (deleting the
+    // selection removes the label, not the element).
+    virtual void gatherSelectedLabels(DUndoSet* undoSet);
     virtual DBaseLabel* getLabel() const { return nullptr; }
     // Forgets the label without deleting it (its new owner keeps it).
     virtual void removeLabel() {}

@@ -2,6 +2,7 @@
 // traced curves and the record.
 #include "drawing/model/DPlot.h"
 
+#include "drawing/editor/DUndoSet.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DIncidenceHolders.h"
@@ -175,4 +176,10 @@ void DPlot::makeAttachment(const DPoint& p, DVertexModel* model)
     auto* grab = new DVertex(p.x, p.y);
     model->addVertex(grab, true, true, true);
     model->addConstraint(new DOnPlotCH(this, grab, true));
+}
+
+void DPlot::gatherSelectedLabels(DUndoSet* undoSet)
+{
+    if (label_ && label_->isSelected())
+        undoSet->addUndo(new DHideLabelUndo(label_));
 }

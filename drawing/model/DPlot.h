@@ -42,6 +42,8 @@ public:
     bool hasLabel() const override { return true; }
     DBaseLabel* getLabel() const override;
     void removeLabel() override;
+    // A selected plot label is hidden, not taken: a plot keeps its label.
+    void gatherSelectedLabels(DUndoSet* undoSet) override;
     void restoreLabel(DBaseLabel* label) override;
     void recenterLabel(const DDrawingGraphics& g) override;
     void forgetOwnedParts() override { label_ = nullptr; }

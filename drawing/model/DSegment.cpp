@@ -2,6 +2,7 @@
 // hit tests, drag attachment and the side record.
 #include "drawing/model/DSegment.h"
 
+#include "drawing/editor/DUndoSet.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DRecordCodes.h"
@@ -337,4 +338,21 @@ DVertex* DSegment::generateMidpoint() const
 {
     return new DVertex((start_->getTheXValue() + end_->getTheXValue()) * 0.5,
                        (start_->getTheYValue() + end_->getTheYValue()) * 0.5);
+}
+
+void DPolySide::gatherSelectedLabels(DUndoSet* undoSet)
+{
+    if (label_ && label_->isSelected())
+        undoSet->addUndo(new DSplitLabelUndo(this, label_));
+    start_->gatherSelectedLabels(undoSet);
+    end_->gatherSelectedLabels(undoSet);
+}
+
+DSplitElementUndo* DSegment::removeElement(DShape* part)
+{
+    DVertex* other = otherSide(static_cast<DVertex*>(part));
+    if (!other)
+        return nullptr;
+    other->setParent(nullptr);
+    return new DSplitShapeUndo(this, other);
 }

@@ -21,6 +21,7 @@ public:
     DBaseLabel* generateLabel(DDrawingEnvironment* drawing) override;
     bool hasLabel() const override { return label_ != nullptr; }
     void gatherLabels(DSet<DBaseLabel*>* labels) override;
+    void gatherSelectedLabels(DUndoSet* undoSet) override;
     DBaseLabel* getLabel() const override;
     void removeLabel() override { label_ = nullptr; }
     void restoreLabel(DBaseLabel* label) override;
@@ -77,4 +78,6 @@ public:
     DSet<DVariable*>* getVariables() override;
     bool liesInRectangle(const DPoint& topLeft, const DPoint& bottomRight) const;
     DVertex* generateMidpoint() const;
+    // Deleting one end of a top-level segment leaves the other end alone.
+    DSplitElementUndo* removeElement(DShape* part) override;
 };

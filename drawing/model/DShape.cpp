@@ -2,6 +2,7 @@
 // composites use to order the sides at a vertex.
 #include "drawing/model/DShape.h"
 
+#include "drawing/model/DPileElement.h"
 #include "drawing/model/DVertex.h"
 #include "mathmodel/DSet.h"
 
@@ -33,4 +34,9 @@ bool DShape::onTheLeft(DVertex* a, DVertex* b, DVertex* c)
     if (A.x > C.x && !(A.x > B.x))
         return false;
     return (B.x - A.x) * (C.y - A.y) > (B.y - A.y) * (C.x - A.x);
+}
+
+DPileElement* DShape::makePileElement()
+{
+    return new DPileElement(nullptr, this, nullptr);
 }

@@ -9,7 +9,9 @@
 
 #include <vector>
 
+class DPileElement;
 class DPolySide;
+class DSplitElementUndo;
 class DSegment;
 class DShapeMap;
 class DVariable;
@@ -40,6 +42,7 @@ public:
     virtual void setDrawingProperties(const DDrawingProperties&) = 0;
     // Adds to a drag what dragging this shape from the point moves.
     virtual void makeAttachment(const DPoint&, DVertexModel*) {}
+    virtual DPileElement* makePileElement();
     virtual void setParent(DShape* parent) { parent_ = parent; }
     virtual void disownStrangers(DShape*) {}
     virtual void reclaimStrangers() {}
@@ -50,6 +53,9 @@ public:
     virtual DSet<DSegment*>* getSegments() { return nullptr; }
     virtual void getPerimeterPoints(DSet<DPoint>*) {}
     virtual DSet<DVariable*>* getVariables();
+    // Deleting a part splits the shape: the record replaces it by what
+    // remains (performed by the drawing at once). Null when nothing splits.
+    virtual DSplitElementUndo* removeElement(DShape*) { return nullptr; }
     virtual DPolySide* getLeftSegment(DVertex*) { return nullptr; }
     virtual DPolySide* getRightSegment(DVertex*) { return nullptr; }
     virtual DPolySide* getSegmentContaining(DVertex*, DVertex*) { return nullptr; }

@@ -1,6 +1,8 @@
 // Ring-shaped composites: their sides, fill, hit tests, copies and records.
 #include "drawing/model/DTriangle.h"
 
+#include "drawing/editor/DUndoSet.h"
+#include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DSegment.h"
@@ -275,4 +277,27 @@ DShape* DQuadrilateral::clone(DShapeMap* map)
     auto* copy = new DQuadrilateral();
     cloneInto(copy, map);
     return copy;
+}
+
+void DRingShape::gatherSelectedLabels(DUndoSet* undoSet)
+{
+    for (DSegment* s : sides_)
+        if (s->hasLabel() && s->getLabel()->isSelected())
+            undoSet->addUndo(new DSplitLabelUndo(s, s->getLabel()));
+    for (DVertex* v : vertices_)
+        v->gatherSelectedLabels(undoSet);
+}
+
+DSplitElementUndo* DRingShape::removeElement(DShape* part)
+{
+    if (corners_ != 3)
+        return nullptr;
+    for (int i = 0; i < 3; ++i) {
+        if (vertices_[size_t(i)] != part)
+            continue;
+        DSegment* opposite = sides_[size_t((i + 1) % 3)];
+        opposite->setParent(nullptr);
+        return new DSplitShapeUndo(this, opposite);
+    }
+    return nullptr;
 }

@@ -35,6 +35,11 @@ public:
     DPolySide* getRightSegment(DVertex* v) override;
     DPolySide* getSegmentContaining(DVertex* a, DVertex* b) override;
     void gatherOwnedParts(std::vector<DShape*>& parts) const override;
+    void gatherSelectedLabels(DUndoSet* undoSet) override;
+    // A vertex taken from a triangle leaves the opposite side standing alone.
+    // Other removals need open polygons, which this program does not build
+    // yet: they split nothing.
+    DSplitElementUndo* removeElement(DShape* part) override;
 
     DVertex* getVertex(int i) const { return vertices_[size_t(i)]; }
     DSegment* getSide(int i) const { return sides_[size_t(i)]; }

@@ -5,7 +5,9 @@
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
+#include "drawing/model/DPileElement.h"
 #include "drawing/model/DRecordCodes.h"
+#include "drawing/model/DSegment.h"
 #include "drawing/model/DShapeMap.h"
 #include "drawing/model/DVertexModel.h"
 #include "drawing/model/DrawingInStream.h"
@@ -234,4 +236,11 @@ void DVertex::readFrom(DrawingInStream* in)
     }
     line_.setRawStyle(s->readInt());
     line_.setLineColor(s->readColor());
+}
+
+DPileElement* DVertex::makePileElement()
+{
+    if (!parent_)
+        return new DPileElement(nullptr, this, nullptr);
+    return new DPileElement(parent_->getLeftSegment(this), this, parent_->getRightSegment(this));
 }

@@ -41,6 +41,7 @@ public:
     DDrawingProperties getDrawingProperties() const override;
     void setDrawingProperties(const DDrawingProperties& p) override;
     void makeAttachment(const DPoint& p, DVertexModel* model) override;
+    DPileElement* makePileElement() override;
     DSet<DShape*>* isInRectangle(const DPoint& topLeft, const DPoint& bottomRight) override;
     DSet<DVertex*>* getVertices() override;
     DSet<DVariable*>* getVariables() override;
