@@ -23,6 +23,8 @@ DConstraintHolder* DHolderFactory::makeHolder(const TTypeDescriptor& code)
         return new DMidpointCH();
     if (code == kCodeCirC)
         return new DOnCircleCH();
+    if (code == kCodeBezC)
+        return new DOnCurveCH();
     if (code == kCodePltC)
         return new DOnPlotCH();
     if (code == kCodeSegC)

@@ -5,6 +5,7 @@
 #include "document/ECompList.h"
 #include "drawing/editor/DVarDisplay.h"
 #include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DCurve.h"
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DFieldConstraint.h"
 #include "drawing/model/DGeometricConstraint.h"
@@ -526,4 +527,111 @@ DShape* DOnPlotCH::getSecondShape() const
 bool DOnPlotCH::attachedTo(DShape* shape) const
 {
     return shape == p_->getTopLevel() || shape == plot_;
+}
+
+DOnCurveCH::DOnCurveCH(DCurve* curve, DVertex* p) : p_(p), curve_(curve), t_(new DVariable(0.5, false))
+{
+    buildConstraints();
+}
+
+DOnCurveCH::DOnCurveCH(DCurve* curve, DVertex* p, DVariable* t, bool visible) : p_(p), curve_(curve), t_(t)
+{
+    visible_ = visible;
+    buildConstraints();
+}
+
+DOnCurveCH::~DOnCurveCH()
+{
+    constraint_.reset();
+    yEquation_.reset();
+    delete t_;
+}
+
+void DOnCurveCH::buildConstraints()
+{
+    DVertex* c[4] = {curve_->getControlPoint(0), curve_->getControlPoint(1), curve_->getControlPoint(2),
+                     curve_->getControlPoint(3)};
+    constraint_ = std::make_unique<DCubicInterpolationConstraint>(p_->getX(), c[0]->getX(), c[1]->getX(),
+                                                                  c[2]->getX(), c[3]->getX(), t_);
+    yEquation_ = std::make_unique<DCubicInterpolationConstraint>(p_->getY(), c[0]->getY(), c[1]->getY(),
+                                                                 c[2]->getY(), c[3]->getY(), t_);
+}
+
+TTypeDescriptor DOnCurveCH::getDClass() const
+{
+    return kCodeBezC;
+}
+
+void DOnCurveCH::writeTo(DrawingOutStream* out) const
+{
+    DDrawingElement::writeTo(out);
+    out->writeShape(curve_);
+    out->writeVariable(t_);
+    out->writeShape(p_);
+}
+
+void DOnCurveCH::readFrom(DrawingInStream* in)
+{
+    DDrawingElement::readFrom(in);
+    curve_ = in->readCurve();
+    t_ = in->readVariable();
+    in->claimVariable(t_);
+    p_ = in->readVertex();
+    buildConstraints();
+}
+
+DDrawingElement* DOnCurveCH::ownsPoint(const DPoint& p, const DDrawingGraphics& g)
+{
+    return ringHit(p_, p, g);
+}
+
+void DOnCurveCH::draw(DDrawingGraphics& g)
+{
+    drawRing(p_, g);
+}
+
+bool DOnCurveCH::canBeCloned(DShapeMap* map) const
+{
+    return map->mapShape(curve_) && map->mapShape(p_);
+}
+
+int DOnCurveCH::canBeRemoved() const
+{
+    const bool p = p_->isInSelection(), c = curve_->isInSelection();
+    return p && c ? kLeaveAll : (p || c ? kTakeOut : kKeep);
+}
+
+DConstraintHolder* DOnCurveCH::clone(DShapeMap* map) const
+{
+    return new DOnCurveCH(static_cast<DCurve*>(map->mapShape(curve_)), copyOf(map, p_),
+                          map->cloneVariable(t_), visible_);
+}
+
+bool DOnCurveCH::spansSinglePoint(const DPoint& p, const DDrawingGraphics& g)
+{
+    return p_->ownsPoint(p, g) != nullptr;
+}
+
+bool DOnCurveCH::isInRectangle(const DPoint& topLeft, const DPoint& bottomRight) const
+{
+    return p_->liesInRectangle(topLeft, bottomRight);
+}
+
+DShape* DOnCurveCH::getFirstShape() const
+{
+    return p_;
+}
+DShape* DOnCurveCH::getSecondShape() const
+{
+    return curve_;
+}
+
+DConstraintPtr DOnCurveCH::getConstraintPtr(unsigned i) const
+{
+    return DConstraintPtr(i == 0 ? constraint_.get() : yEquation_.get(), nullptr);
+}
+
+bool DOnCurveCH::attachedTo(DShape* shape) const
+{
+    return shape == p_->getTopLevel() || shape == curve_->getTopLevel();
 }

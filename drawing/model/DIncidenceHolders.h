@@ -7,6 +7,7 @@
 #include "drawing/model/DConstraintHolder.h"
 
 class DCircle;
+class DCurve;
 class DPlot;
 class DConstraintLabel;
 
@@ -149,4 +150,40 @@ public:
 private:
     DVertex* p_ = nullptr;
     DPlot* plot_ = nullptr;
+};
+
+// Keeps a vertex on a Bezier side at a curve parameter t that the solvers
+// choose (0.5 when made).
+class DOnCurveCH : public DConstraintHolder {
+public:
+    DOnCurveCH() = default;
+    DOnCurveCH(DCurve* curve, DVertex* p);
+    DOnCurveCH(DCurve* curve, DVertex* p, DVariable* t, bool visible);
+    ~DOnCurveCH() override;
+
+    TTypeDescriptor getDClass() const override;
+    void writeTo(DrawingOutStream* out) const override;
+    void readFrom(DrawingInStream* in) override;
+    DDrawingElement* ownsPoint(const DPoint& p, const DDrawingGraphics& g) override;
+    void draw(DDrawingGraphics& g) override;
+    void forgetOwnedParts() override { t_ = nullptr; }
+    bool canBeCloned(DShapeMap* map) const override;
+    int canBeRemoved() const override;
+    DConstraintHolder* clone(DShapeMap* map) const override;
+    bool spansSinglePoint(const DPoint& p, const DDrawingGraphics& g) override;
+    bool isInRectangle(const DPoint& topLeft, const DPoint& bottomRight) const override;
+    DShape* getFirstShape() const override;
+    DShape* getSecondShape() const override;
+    unsigned getConstraintCount() const override { return 2; }
+    DConstraintPtr getConstraintPtr(unsigned i) const override;
+    bool attachedTo(DShape* shape) const override;
+    DVariable* getParameter() const { return t_; }
+
+private:
+    void buildConstraints();
+
+    DVertex* p_ = nullptr;
+    DCurve* curve_ = nullptr;
+    std::unique_ptr<DConstraint> yEquation_;
+    DVariable* t_ = nullptr; // owned
 };

@@ -6,6 +6,7 @@
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DCircle.h"
 #include "drawing/model/DConstraintHolder.h"
+#include "drawing/model/DCurve.h"
 #include "drawing/model/DHolderFactory.h"
 #include "drawing/model/DPlot.h"
 #include "drawing/model/DRecordCodes.h"
@@ -50,6 +51,8 @@ void DrawingInStream::endDrawingRead()
 
 DShape* DrawingInStream::makeShape(const TTypeDescriptor& code)
 {
+    if (code == kCodeBCrv)
+        return new DCurve();
     if (code == kCodeCirc)
         return new DCircle();
     if (code == kCodePlot)
@@ -106,9 +109,7 @@ DPlot* DrawingInStream::readPlot()
 
 DCurve* DrawingInStream::readCurve()
 {
-    // Curves are not read by this program yet; a reference to one is damage
-    // as far as this reader can tell.
-    damaged();
+    return readShapeOf<DCurve>();
 }
 
 DVariable* DrawingInStream::readVariable()

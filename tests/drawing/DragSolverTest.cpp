@@ -1,8 +1,10 @@
 // The drag solver: grabbed vertices follow the mouse while every reachable
 // equation stays satisfied exactly, steps that make things worse or leave a
 // value that is not a number are undone, and the drag leaves undo records.
+#include "drawing/model/DCurve.h"
 #include "drawing/model/DFieldConstraint.h"
 #include "drawing/model/DGeometricConstraint.h"
+#include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DSlopeCH.h"
 #include "drawing/model/DVarUndo.h"
@@ -172,6 +174,28 @@ TEST_F(DragSolverTest, TwoMovedVerticesShiftTogether)
     model->runModel(DPoint(5.5, 4));
     EXPECT_EQ(p->getPoint(), DPoint(5.5, 4));
     EXPECT_EQ(q->getPoint(), DPoint(6.5, 4));
+}
+
+TEST_F(DragSolverTest, AGrabPointOnACurveSlidesAlongIt)
+{
+    auto* c = new DCurve(new DVertex(0, 3), new DVertex(3, 3), new DVertex(1, 4), new DVertex(2, 4));
+    drawing->addShape(c);
+    for (int i = 0; i < 4; ++i)
+        hold(new DFixedVertexCH(c->getControlPoint(i), true));
+    const DPoint middle = c->getCenterPoint();
+    auto model = std::make_unique<DVertexModel>(drawing.get(), middle);
+    c->makeAttachment(middle, model.get());
+    model->setUpModel();
+    ASSERT_TRUE(model->hasSystem());
+    model->runModel(middle + DPoint(0.4, 0.0));
+    EXPECT_LE(model->maxEquationError(), 1e-9);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(c->getControlPoint(i)->isFixed());
+    EXPECT_EQ(c->getControlPoint(1)->getPoint(), DPoint(1, 4));
+    model->removeTemporaries();
+    std::unique_ptr<DSet<DVarUndo*>> records(model->takeUndoRecords());
+    for (DVarUndo* r : *records)
+        delete r;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "document/MissingMarker.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DConstraintHolder.h"
+#include "drawing/model/DCurve.h"
 #include "drawing/model/DSegment.h"
 #include "drawing/model/DVertex.h"
 #include "mathmodel/DVariable.h"
@@ -21,6 +22,7 @@ protected:
     {
         EInlineModel::startUp();
         MissingMarker::registerMaker();
+        DCurve::initDCurve();
         DDrawingEnvironment::registerMaker();
     }
 

@@ -114,6 +114,10 @@ public:
             auto* c = new DCircle(new DVertex(0, 0), new DVariable(1, false));
             drawing->addShape(c);
             hold(new DOnCircleCH(c->getCentre(), c->getRadius(), vertex(1, 0), true));
+        } else if (code == "BCrv") {
+            auto* c = new DCurve(new DVertex(0, 0), new DVertex(3, 0), new DVertex(1, 1), new DVertex(2, 1));
+            drawing->addShape(c);
+            hold(new DOnCurveCH(c, vertex(1.5, 0.75)));
         } else if (code == "Vars") {
             drawing->getNamedVariable("a")->setValue(2.5);
             drawing->getNamedVariable("k");
@@ -136,7 +140,7 @@ TEST_P(RecordTest, StoresAsItsGoldenFileAndReadsBackUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(Codes, RecordTest,
                          ::testing::Values("Vert", "Segm", "FxdC", "AttC", "DstC", "EqlC", "horC", "vrtC",
-                                           "Vars", "Circ", "Tria", "Quad", "MidC", "CirC"));
+                                           "Vars", "Circ", "Tria", "Quad", "MidC", "CirC", "BCrv"));
 
 TEST_F(StoredDrawingTest, ReadingSharesVerticesAndKeepsFlags)
 {
@@ -275,6 +279,9 @@ TEST_F(StoredDrawingTest, EveryTruncationAndByteChangeReadsSafely)
     drawing->addShape(c);
     hold(new DRadiusCH(c->getCentre(), c->getRadius(), true, nullptr));
     hold(new DOnCircleCH(c->getCentre(), c->getRadius(), tri->getVertex(2), true));
+    auto* curve = new DCurve(new DVertex(0, 0), new DVertex(3, 0), new DVertex(1, 1), new DVertex(2, 1));
+    drawing->addShape(curve);
+    hold(new DOnCurveCH(curve, tri->getVertex(1)));
     const QByteArray stored = store(drawing.get());
     for (int n = 12; n < stored.size(); ++n) {
         QByteArray cut = stored.left(n);
