@@ -107,6 +107,8 @@ DragFigures drag(int k, DVertexModel::Solve solve, benchsupport::Canvas& canvas)
         start = Clock::now();
         model.runModel(mouse);
         const auto ran = Clock::now();
+        // The tracker's change notification: the picture is painted anew.
+        d->markChanged(true);
         d->draw(canvas.g.get());
         const auto painted = Clock::now();
         f.runs.push_back(millis(ran - start));
