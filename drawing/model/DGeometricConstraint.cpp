@@ -2,6 +2,7 @@
 #include "drawing/model/DGeometricConstraint.h"
 
 #include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DCurve.h"
 #include "drawing/model/DPlot.h"
 #include "drawing/model/DVertex.h"
 #include "mathmodel/DVariable.h"
@@ -226,4 +227,86 @@ MathEvaluator* DOnPlotConstraint::getMathEvaluator(MathEvaluator*)
 {
     MathEvaluator* e = equationAtVertex();
     return e ? e : MNConstant(0);
+}
+
+namespace {
+// x or y of the curve's control point i.
+DVariable* coordinate(DCurve* curve, int i, bool x)
+{
+    DVertex* v = curve->getControlPoint(i);
+    return x ? v->getX() : v->getY();
+}
+} // namespace
+
+DArcConstraint::DArcConstraint(DCurve* curve, DVertex* c, DVariable* r)
+    : DFieldConstraint({c->getX(), c->getY(), r, coordinate(curve, 0, true), coordinate(curve, 0, false),
+                        coordinate(curve, 1, true), coordinate(curve, 1, false), coordinate(curve, 2, true),
+                        coordinate(curve, 2, false), coordinate(curve, 3, true), coordinate(curve, 3, false)})
+{}
+
+MathEvaluator* DArcConstraint::getMathEvaluator(MathEvaluator*)
+{
+    // (p0 + 3 p1 + 3 p2 + p3) / 8 for one coordinate; fields: Cx, Cy, r, x0, y0, x1, y1, ...
+    const auto middle = [this](int offset) {
+        MathEvaluator* p0 = MN(field(3 + offset));
+        MathEvaluator* p1 = MNTimes(MNConstant(3), MN(field(5 + offset)));
+        MathEvaluator* p2 = MNTimes(MNConstant(3), MN(field(7 + offset)));
+        MathEvaluator* p3 = MN(field(9 + offset));
+        return MNDivide(MNAdd(MNAdd(p0, p1), MNAdd(p2, p3)), MNConstant(8));
+    };
+    MathEvaluator* dx = MNSquare(MNSubtract(MN(field(0)), middle(0)));
+    MathEvaluator* dy = MNSquare(MNSubtract(MN(field(1)), middle(1)));
+    return MNSubtract(MNAdd(dx, dy), MNSquare(MN(field(2))));
+}
+
+DTangentCurveConstraint::DTangentCurveConstraint(DCurve* curve, DVariable* t, DVariable* u, DVariable* v)
+    : DFieldConstraint({coordinate(curve, 0, true), coordinate(curve, 0, false), coordinate(curve, 1, true),
+                        coordinate(curve, 1, false), coordinate(curve, 2, true), coordinate(curve, 2, false),
+                        coordinate(curve, 3, true), coordinate(curve, 3, false), t, u, v})
+{}
+
+MathEvaluator* DTangentCurveConstraint::getMathEvaluator(MathEvaluator*)
+{
+    DVariable *t = field(8), *u = field(9), *v = field(10);
+    // (((3 p1 - p0) + (p3 - 3 p2)) t^2 + (2 t)((p0 + p2) - 2 p1)) + (p1 - p0)
+    const auto derivative = [this, t](int offset) {
+        DVariable *p0 = field(offset), *p1 = field(2 + offset), *p2 = field(4 + offset),
+                  *p3 = field(6 + offset);
+        MathEvaluator* a = MNAdd(MNSubtract(MNTimes(MNConstant(3), MN(p1)), MN(p0)),
+                                 MNSubtract(MN(p3), MNTimes(MNConstant(3), MN(p2))));
+        MathEvaluator* b = MNSubtract(MNAdd(MN(p0), MN(p2)), MNTimes(MNConstant(2), MN(p1)));
+        return MNAdd(MNAdd(MNTimes(a, MNSquare(MN(t))), MNTimes(MNTimes(MNConstant(2), MN(t)), b)),
+                     MNSubtract(MN(p1), MN(p0)));
+    };
+    return MNSubtract(MNTimes(MN(v), derivative(0)), MNTimes(MN(u), derivative(1)));
+}
+
+DTangentPlotConstraint::DTangentPlotConstraint(DPlot* plot, DVertex* v, DVariable* u, DVariable* w)
+    : plot_(plot), vx_(v->getX()), vy_(v->getY()), u_(u), w_(w)
+{}
+
+DSet<DVariable*>* DTangentPlotConstraint::variablesBound(MathEvaluator*) const
+{
+    auto* set = new DSet<DVariable*>();
+    set->append(u_);
+    set->append(w_);
+    return set;
+}
+
+bool DTangentPlotConstraint::constrainsVariable(DVariable* v, MathEvaluator*) const
+{
+    return v == u_ || v == w_;
+}
+
+MathEvaluator* DTangentPlotConstraint::getMathEvaluator(MathEvaluator*)
+{
+    DPlotLabel* label = plot_->getPlotLabel();
+    MathEvaluator* e = label ? label->getMathEvaluator() : nullptr;
+    if (!e)
+        return MNConstant(0);
+    DVariable* i = label->getIndependentVariable();
+    DVariable* j = label->getDependentVariable();
+    std::unique_ptr<MathEvaluator> s(
+        MNAdd(MNTimes(e->partialDerivative(i), MN(u_)), MNTimes(e->partialDerivative(j), MN(w_))));
+    return s->cloneWithSubstitutions(i, vx_, j, vy_);
 }

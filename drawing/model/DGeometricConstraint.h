@@ -6,6 +6,7 @@
 
 #include "drawing/model/DFieldConstraint.h"
 
+class DCurve;
 class DPlot;
 class DVertex;
 
@@ -114,4 +115,36 @@ private:
     DVariable* vx_;
     DVariable* vy_;
     DPlot* plot_;
+};
+
+// The curve's point at t = 1/2 lies at distance r from C.
+class DArcConstraint : public DFieldConstraint {
+public:
+    DArcConstraint(DCurve* curve, DVertex* c, DVariable* r);
+    MathEvaluator* getMathEvaluator(MathEvaluator*) override;
+};
+
+// The curve's derivative at t is parallel to (u, v): v X' - u Y', with X' and
+// Y' a third of the Bezier derivative.
+class DTangentCurveConstraint : public DFieldConstraint {
+public:
+    DTangentCurveConstraint(DCurve* curve, DVariable* t, DVariable* u, DVariable* v);
+    MathEvaluator* getMathEvaluator(MathEvaluator*) override;
+};
+
+// The direction (u, v) is perpendicular to the gradient of the plot's
+// equation at V; only u and v count as bound.
+class DTangentPlotConstraint : public DConstraint {
+public:
+    DTangentPlotConstraint(DPlot* plot, DVertex* v, DVariable* u, DVariable* w);
+    DSet<DVariable*>* variablesBound(MathEvaluator* label) const override;
+    bool constrainsVariable(DVariable* v, MathEvaluator* label) const override;
+    MathEvaluator* getMathEvaluator(MathEvaluator* label) override;
+
+private:
+    DPlot* plot_;
+    DVariable* vx_;
+    DVariable* vy_;
+    DVariable* u_;
+    DVariable* w_;
 };
