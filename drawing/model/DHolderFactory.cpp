@@ -7,6 +7,7 @@
 #include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DSlopeCH.h"
+#include "drawing/model/DTangentHolders.h"
 #include "drawing/model/DVertexHolders.h"
 
 DConstraintHolder* DHolderFactory::makeHolder(const TTypeDescriptor& code)
@@ -35,6 +36,12 @@ DConstraintHolder* DHolderFactory::makeHolder(const TTypeDescriptor& code)
         return new DPerpendicularCH();
     if (code == kCodeRadC)
         return new DRadiusCH();
+    if (code == kCodecrtC)
+        return new DCircleTangentCH();
+    if (code == kCodecutC)
+        return new DCurveTangentCH();
+    if (code == kCodepltC)
+        return new DPlotTangentCH();
     if (code == kCodehorC)
         return new DHorizontalCH();
     if (code == kCodevrtC)

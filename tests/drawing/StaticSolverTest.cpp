@@ -3,9 +3,12 @@
 // run that cannot meet the equations restores every unknown.
 #include "document/ECompList.h"
 #include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DCircle.h"
+#include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DSlopeCH.h"
 #include "drawing/model/DStaticModel.h"
+#include "drawing/model/DTangentHolders.h"
 #include "drawing/model/DVertexHolders.h"
 #include "tests/drawing/DrawingFixture.h"
 
@@ -142,6 +145,25 @@ TEST_F(StaticSolverTest, WithoutClosureOnlyTheGivenVariablesMove)
     EXPECT_NEAR(c->getTheYValue(), 4.0, 1e-4);
     EXPECT_EQ(b->getPoint(), DPoint(3, 4));
     (void)horizontal;
+}
+
+TEST_F(StaticSolverTest, ASegmentMadeTangentToACircleTouchesIt)
+{
+    auto* circle = new DCircle(new DVertex(-3, 0), new DVariable(1, false));
+    drawing->addShape(circle);
+    hold(new DFixedVertexCH(circle->getCentre(), true));
+    hold(new DRadiusCH(circle->getCentre(), circle->getRadius(), true, nullptr));
+    DSegment* line = segment(-5, 1.3, -1, 1.3);
+    DVertex* touch = vertex(-3, 1.2);
+    auto* tangent = hold(new DCircleTangentCH(line, touch, circle));
+    DStaticModel model(drawing.get(), tangent);
+    ASSERT_TRUE(model.runModel());
+    const DPoint c(-3, 0), t = touch->getPoint(), a = line->getStart()->getPoint(),
+                           b = line->getEnd()->getPoint();
+    EXPECT_NEAR(t.distance(c), 1.0, 1e-4);
+    // The touch point is on the line and the radius to it is perpendicular.
+    EXPECT_NEAR(std::fabs((b.x - a.x) * (t.y - a.y) - (b.y - a.y) * (t.x - a.x)) / a.distance(b), 0.0, 1e-3);
+    EXPECT_NEAR((t.x - c.x) * (b.x - a.x) + (t.y - c.y) * (b.y - a.y), 0.0, 1e-3);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DShapeSet.h"
 #include "drawing/model/DSlopeCH.h"
+#include "drawing/model/DTangentHolders.h"
 #include "drawing/model/DTriangle.h"
 #include "drawing/model/DVertexHolders.h"
 #include "tests/drawing/DrawingFixture.h"
@@ -118,6 +119,14 @@ public:
             auto* c = new DCurve(new DVertex(0, 0), new DVertex(3, 0), new DVertex(1, 1), new DVertex(2, 1));
             drawing->addShape(c);
             hold(new DOnCurveCH(c, vertex(1.5, 0.75)));
+        } else if (code == "crtC") {
+            auto* c = new DCircle(new DVertex(0, 0), new DVariable(1, false));
+            drawing->addShape(c);
+            hold(new DCircleTangentCH(segment(-2, 1, 2, 1), vertex(0, 1), c));
+        } else if (code == "cutC") {
+            auto* c = new DCurve(new DVertex(0, 0), new DVertex(3, 0), new DVertex(1, 1), new DVertex(2, 1));
+            drawing->addShape(c);
+            hold(new DCurveTangentCH(segment(0, 0.75, 3, 0.75), vertex(1.5, 0.75), c));
         } else if (code == "Vars") {
             drawing->getNamedVariable("a")->setValue(2.5);
             drawing->getNamedVariable("k");
@@ -140,7 +149,8 @@ TEST_P(RecordTest, StoresAsItsGoldenFileAndReadsBackUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(Codes, RecordTest,
                          ::testing::Values("Vert", "Segm", "FxdC", "AttC", "DstC", "EqlC", "horC", "vrtC",
-                                           "Vars", "Circ", "Tria", "Quad", "MidC", "CirC", "BCrv"));
+                                           "Vars", "Circ", "Tria", "Quad", "MidC", "CirC", "BCrv", "crtC",
+                                           "cutC"));
 
 TEST_F(StoredDrawingTest, ReadingSharesVerticesAndKeepsFlags)
 {
