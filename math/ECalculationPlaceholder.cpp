@@ -35,8 +35,8 @@ void ECalculationPlaceholder::Handle::calculationCanceled() const
         p->calculationCanceled();
 }
 
-ECalculationPlaceholder::ECalculationPlaceholder(QTarvolinWidget* owner)
-    : view(owner), working(true), link(std::make_shared<ECalculationPlaceholder*>(this))
+ECalculationPlaceholder::ECalculationPlaceholder(QTarvolinWidget* view)
+    : view(view), working(true), link(std::make_shared<ECalculationPlaceholder*>(this))
 {
     setMessage(QStringLiteral("Working..."));
 }
