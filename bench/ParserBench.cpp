@@ -52,7 +52,10 @@ std::string termsText(int count)
 
 void parseTopLevel(ECompList* list)
 {
-    ScriptNode* tree = PMathParser(list, true).doParse();
+    PMathParser parser(list, true);
+    ScriptNode* tree = parser.doParse();
+    // The sweep an editor makes after each parse belongs to the cost.
+    parser.sweep();
     benchmark::DoNotOptimize(tree);
     tree->free();
     ScriptNode::cleanUp();

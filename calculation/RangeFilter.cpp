@@ -25,7 +25,9 @@ MathFilter* RangeFilter::make(ETextContainer* container, int from, int to, bool&
 
     PMathParser parser(paragraph, true);
     ScriptNode* tree = parser.doParse();
-    const bool parsed = PMathParser::errors_.empty();
+    const bool parsed = !parser.hasErrors();
+    // Only the kept tree is needed from here on.
+    parser.sweep();
     if (parsed) {
         tree->validate();
         MathFilter* filter = nullptr;
@@ -37,7 +39,5 @@ MathFilter* RangeFilter::make(ETextContainer* container, int from, int to, bool&
     tree->free();
     syntaxError = !parsed;
     ScriptNode::cleanUp();
-    // The sweep has taken the error symbol; the list must not point at it.
-    PMathParser::errors_.clear();
     return nullptr;
 }

@@ -94,6 +94,7 @@ void ECompList::readFrom(TInStream* in)
             // kept out; a marker holds its place.
             e->free();
             comp = new MissingMarker;
+            in->noteUnreadPart();
         }
         appendElement(comp);
     }
@@ -157,7 +158,7 @@ boost::shared_ptr<EEditorSelection> ECompList::expandToRange(int anchor, const Q
     return positionToInsertion(anchor);
 }
 
-TTracker* ECompList::reactToMouse(QTarvolinWidget* view, const QPoint& p, bool shift, bool command)
+TTracker* ECompList::reactToMouse(TView* view, const QPoint& p, bool shift, bool command)
 {
     for (ETextLayout* unit : layouts)
         if (unit->getExtendedLocation().right() >= p.x())
@@ -361,7 +362,7 @@ bool ECompList::matches(const ECompList* other) const
     return true;
 }
 
-TCursor ECompList::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift)
+TCursor ECompList::classifyCursor(TView* view, const QPoint& p, bool shift)
 {
     const QRect core = getCoreLocation();
     if (p.x() >= core.left() && p.x() <= core.right())

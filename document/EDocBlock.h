@@ -34,7 +34,7 @@ public:
     virtual void hide() = 0;
     virtual void show() = 0;
     virtual EElement* ownerOfPoint(const QPoint& p) = 0;
-    virtual TCursor classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift) = 0;
+    virtual TCursor classifyCursor(TView* view, const QPoint& p, bool shift) = 0;
     virtual bool isParagraph() const { return true; }
     virtual void writeToHTML(EHTMLStream* out) = 0;
 

@@ -3,7 +3,7 @@
 // the system never meets a section without columns.
 #include "document/EDocSection.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
 #include "document/ETextColumnInsertion.h"
@@ -51,9 +51,9 @@ EDocSection::EDocSection(int n)
     }
 }
 
-EDocSection* EDocSection::doCreationDialog(QTarvolinWidget* view)
+EDocSection* EDocSection::doCreationDialog(TView* view)
 {
-    MakeDocSectionDialog dialog(view);
+    MakeDocSectionDialog dialog(view ? view->dialogParent() : nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     return new EDocSection(dialog.columnCount());
@@ -358,7 +358,7 @@ void EDocSection::draw(EGraphics* g)
     }
 }
 
-TTracker* EDocSection::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+TTracker* EDocSection::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
     if (elements.empty())
         return nullptr;
@@ -374,7 +374,7 @@ TTracker* EDocSection::reactToMouse(QTarvolinWidget* view, const QPoint& point, 
     return column->reactToMouse(view, point, shift, control);
 }
 
-TCursor EDocSection::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift)
+TCursor EDocSection::classifyCursor(TView* view, const QPoint& p, bool shift)
 {
     if (elements.empty())
         return TCursor::arrowCursor();

@@ -4,7 +4,7 @@
 // before anything reaches the document.
 #include "document/EEditorSelection.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/ACutCommand.h"
 #include "document/AEInsertElement.h"
 #include "document/AEInsertSection.h"
@@ -94,7 +94,7 @@ TTarvolinCommand* EEditorSelection::reactToCommand(int id)
             return nullptr;
         // The creation dialogs (matrix, table, accent...) run here; a
         // cancelled one makes nothing and so posts nothing.
-        ETextComp* element = EConstructCommands::makeConstruct(id, view_, textForm());
+        ETextComp* element = EConstructCommands::makeConstruct(id, view_ ? view_->dialogParent() : nullptr, textForm());
         return element ? new AEInsertElement(element, self()) : nullptr;
     }
     if (id >= CommandId::StylePlain && id <= CommandId::StyleTypewriter)

@@ -3,12 +3,12 @@
 // that missed its text, and leaves the caret at the paragraph's start.
 #include "document/ELabelTracker.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/EParagraph.h"
 #include "document/ERefSource.h"
 #include "document/EReferenceSelection.h"
 
-ELabelTracker::ELabelTracker(QTarvolinWidget* view, const QPoint& point, ERefSource* label)
+ELabelTracker::ELabelTracker(TView* view, const QPoint& point, ERefSource* label)
     : TTracker(view, point), label_(label)
 {
     view_->setSelection(boost::shared_ptr<ESelection>(new EReferenceSelection(label_)), true);

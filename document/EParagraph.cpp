@@ -98,18 +98,15 @@ EParagraphRegistry* EParagraph::findRegistry() const
 
 void EParagraph::joinRegistry(EParagraphRegistry* r, int asked)
 {
-    registry = r;
-    paragraphID = r->registerParagraph(this, asked);
+    r->registerParagraph(this, asked);
 }
 
 int EParagraph::makeParagraphID()
 {
     if (paragraphID != 0)
         return paragraphID;
-    if (EParagraphRegistry* r = findRegistry()) {
-        registry = r;
-        paragraphID = r->issueID(this);
-    }
+    if (EParagraphRegistry* r = findRegistry())
+        r->issueID(this);
     return paragraphID;
 }
 
@@ -402,7 +399,7 @@ void EParagraph::show()
     invalidateLayout();
 }
 
-TTracker* EParagraph::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+TTracker* EParagraph::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
     if (reference && reference->containsPoint(point))
         return new ELabelTracker(view, point, reference);
@@ -419,7 +416,7 @@ TTracker* EParagraph::reactToMouse(QTarvolinWidget* view, const QPoint& point, b
     return new SelectionTracker(view, point, positionToInsertion(getCount()), false);
 }
 
-TCursor EParagraph::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift)
+TCursor EParagraph::classifyCursor(TView* view, const QPoint& p, bool shift)
 {
     if (reference && reference->containsPoint(p))
         return TCursor::arrowCursor();
@@ -625,6 +622,7 @@ void EParagraph::readFrom(TInStream* in)
         } else {
             // A block or a label inside a line has no place in it.
             e->free();
+            in->noteUnreadPart();
         }
     }
 }

@@ -37,7 +37,7 @@ public:
 
     // A press inside one of the lists goes to that list; elsewhere it puts a
     // caret before or after the structure.
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     // A drag that leaves a list: the range over this whole structure, extended
     // to the point when the point lies outside it.
     virtual boost::shared_ptr<EEditorSelection> expandToRange(ECompList* list, const QPoint& point);

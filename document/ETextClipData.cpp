@@ -130,6 +130,7 @@ void ETextClipData::readFrom(TInStream* in)
             if (e)
                 e->free();
             comp = new MissingMarker;
+            in->noteUnreadPart();
         }
         items.push_back(comp);
     }

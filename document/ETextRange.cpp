@@ -2,7 +2,7 @@
 // its end never leaves the container, however far a caller moves it.
 #include "document/ETextRange.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/AEInsertElement.h"
 #include "document/EDocument.h"
 #include "document/EParagraph.h"
@@ -34,7 +34,7 @@ ETextRange::ETextRange(ETextContainer* c, int f, int t)
 
 ETextRange::~ETextRange() { delete filter; }
 
-void ETextRange::install(QTarvolinWidget* view, bool settled)
+void ETextRange::install(TView* view, bool settled)
 {
     // A second install without a remove between must not leave the first
     // filter on the view's stacks.
@@ -53,13 +53,13 @@ void ETextRange::install(QTarvolinWidget* view, bool settled)
 
 void ETextRange::setFilterMaker(FilterMaker maker) { filterMaker_ = maker; }
 
-void ETextRange::remove(QTarvolinWidget* view)
+void ETextRange::remove(TView* view)
 {
     dropFilter(view);
     EEditorSelection::remove(view);
 }
 
-void ETextRange::dropFilter(QTarvolinWidget* view)
+void ETextRange::dropFilter(TView* view)
 {
     if (!filter)
         return;

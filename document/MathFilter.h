@@ -6,7 +6,7 @@
 #pragma once
 
 class ETextContainer;
-class QTarvolinWidget;
+class TView;
 class ScriptObject;
 
 class MathFilter {
@@ -21,9 +21,9 @@ public:
 
     // Joins the view's key, mouse and context-menu stacks above the selection
     // and shows the first matching rule in the status bar.
-    virtual void activate(QTarvolinWidget* view) = 0;
+    virtual void activate(TView* view) = 0;
     // Leaves the three stacks and clears the status bar.
-    virtual void deactivate(QTarvolinWidget* view) = 0;
+    virtual void deactivate(TView* view) = 0;
 
     ScriptObject* getEquation() const { return equation_; }
     ETextContainer* getContainer() const { return container_; }

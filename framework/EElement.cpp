@@ -2,6 +2,8 @@
 // legacy, LaTeX and text forms for elements that have none.
 #include "framework/EElement.h"
 
+#include "framework/TInStream.h"
+
 #include <atomic>
 
 namespace {
@@ -12,7 +14,11 @@ std::atomic<long> gLiveElements{0};
 
 EElement::EElement() { ++gLiveElements; }
 
-EElement::~EElement() { --gLiveElements; }
+EElement::~EElement()
+{
+    --gLiveElements;
+    TInStream::elementDestroyed(this);
+}
 
 long EElement::liveCount() { return gLiveElements.load(); }
 

@@ -43,7 +43,7 @@ public:
     // The value of a power's string form by the rule above (empty means 1).
     static int powerValueOf(QString const& power, bool empty);
 
-    TTracker* reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, QPoint const& point, bool shift, bool command) override;
     void setBasepoint(QPoint const& p) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;

@@ -560,7 +560,7 @@ boost::shared_ptr<EEditorSelection> MGrid::wholeGrid(QPoint const& point)
     return EStructComp::expandToRange(nullptr, point);
 }
 
-TTracker* MGrid::reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command)
+TTracker* MGrid::reactToMouse(TView* view, QPoint const& point, bool shift, bool command)
 {
     if (columns.empty() || rowCount < 1 || int(rowAscents.size()) < rowCount)
         return EStructComp::reactToMouse(view, point, shift, command);

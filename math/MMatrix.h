@@ -5,7 +5,7 @@
 
 #include "math/MGrid.h"
 
-class QTarvolinWidget;
+class TView;
 
 class MMatrix : public MGrid {
 public:

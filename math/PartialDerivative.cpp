@@ -317,7 +317,7 @@ void PartialDerivative::draw(EGraphics* g)
 
 // ---- mouse and delta-level drags ----
 
-TTracker* PartialDerivative::reactToMouse(QTarvolinWidget* view, QPoint const& p, bool shift, bool command)
+TTracker* PartialDerivative::reactToMouse(TView* view, QPoint const& p, bool shift, bool command)
 {
     boost::shared_ptr<EEditorSelection> caret;
     const int count = int(deltas.size());

@@ -30,7 +30,7 @@ public:
     bool isInPlotForm() const { return plotForm; }
     // Shown as "-data-", the table has no cells to press into: a press puts
     // the caret before or after it by halves.
-    TTracker* reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command) override
+    TTracker* reactToMouse(TView* view, QPoint const& point, bool shift, bool command) override
     {
         return plotForm ? EStructComp::reactToMouse(view, point, shift, command)
                         : MGrid::reactToMouse(view, point, shift, command);

@@ -11,7 +11,7 @@
 #include "mathmodel/ScriptTwoDTableObject.h"
 #include "parsers/PLineParser.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/ECompList.h"
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
@@ -322,7 +322,8 @@ void TwoDTable::doEditDialog()
 {
     QWidget* parent = nullptr;
     if (EDocument* document = getDocument())
-        parent = document->getView();
+        if (TView* view = document->getView())
+            parent = view->dialogParent();
     MakeTwoDTableDialog dialog(parent);
     dialog.fromTable(this);
     if (dialog.exec() != QDialog::Accepted)

@@ -31,7 +31,7 @@ protected:
 
     Log log; // outlives the view
     QTarvolinWidget view{nullptr};
-    EActionRegistry registry{&view};
+    EActionRegistry registry{&view, &view};
     std::map<int, QAction*> actions;
 };
 

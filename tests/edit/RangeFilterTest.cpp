@@ -53,7 +53,7 @@ struct FilterLog {
     int activated = 0;
     int deactivated = 0;
     int deleted = 0;
-    QTarvolinWidget* view = nullptr;
+    TView* view = nullptr;
     ETextContainer* container = nullptr;
     int from = -1;
     int to = -1;
@@ -78,13 +78,13 @@ public:
         if (ScriptNode::isActive())
             getEquation()->free();
     }
-    void activate(QTarvolinWidget* view) override
+    void activate(TView* view) override
     {
         ++gLog.activated;
         gLog.view = view;
         gLog.keptWhenActivated = getEquation()->isKept();
     }
-    void deactivate(QTarvolinWidget* view) override
+    void deactivate(TView* view) override
     {
         ++gLog.deactivated;
         EXPECT_EQ(view, gLog.view);
