@@ -14,9 +14,14 @@ class EParagraph;
 class TTarvolinCommand : public QUndoCommand {
 public:
     // The view is the one the selection is installed in; the selection must
-    // not be null.
-    TTarvolinCommand(const QString& text, const boost::shared_ptr<ESelection>& selection,
-                     QUndoCommand* parent = nullptr);
+    // not be null. Selections are document classes: the constructor is a
+    // template so that it is compiled where the selection's class is known.
+    template <class Selection>
+    TTarvolinCommand(const QString& text, const boost::shared_ptr<Selection>& selection,
+                     QUndoCommand* parent = nullptr)
+        : QUndoCommand(text, parent), view_(selection ? selection->getView() : nullptr)
+    {
+    }
     // For commands that do not act through a text selection.
     explicit TTarvolinCommand(const QString& text, QUndoCommand* parent = nullptr);
     ~TTarvolinCommand() override;
