@@ -7,7 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh"
 # No file may include a header of a higher layer; cheap, so it runs before the build.
 python3 "$root/scripts/check-layers.py"
-bash "$root/scripts/build.sh"
+# CI keeps the core free of warnings: any warning fails the build here.
+TARVOLIN_CMAKE_ARGS="${TARVOLIN_CMAKE_ARGS:-} -DTARVOLIN_WERROR=ON" bash "$root/scripts/build.sh"
 build="${TARVOLIN_BUILD_DIR:-$root/build}"
 
 export QT_QPA_PLATFORM=offscreen
