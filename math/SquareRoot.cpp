@@ -116,12 +116,12 @@ void SquareRoot::setDownSize(short level)
 
 bool SquareRoot::followsBigOperator() const
 {
-    auto* container = dynamic_cast<ETextContainer*>(getParent());
-    if (!container)
+    auto* holder = dynamic_cast<ETextContainer*>(getParent());
+    if (!holder)
         return false;
-    const std::vector<ETextComp*>& line = container->getElements();
+    const std::vector<ETextComp*>& line = holder->getElements();
     const auto at = std::find(line.begin(), line.end(), static_cast<ETextComp const*>(this));
-    return at != line.end() && WordLayout::followsBigOperator(container, int(at - line.begin()));
+    return at != line.end() && WordLayout::followsBigOperator(holder, int(at - line.begin()));
 }
 
 void SquareRoot::computeLayout(EGraphics* g)

@@ -16,7 +16,8 @@ export QT_QPA_PLATFORM=offscreen
 
 step_deps() { bash "$root/scripts/deps.sh"; }
 step_layers() { python3 "$root/scripts/check-layers.py"; }
-step_build() { bash "$root/scripts/build.sh"; }
+# CI keeps the core free of warnings: any warning fails the build here.
+step_build() { TARVOLIN_CMAKE_ARGS="${TARVOLIN_CMAKE_ARGS:-} -DTARVOLIN_WERROR=ON" bash "$root/scripts/build.sh"; }
 step_tests() { ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600; }
 step_tsan() { bash "$root/scripts/tsan.sh"; }
 step_sanitizers() { bash "$root/scripts/sanitize.sh"; }
