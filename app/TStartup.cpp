@@ -8,11 +8,14 @@
 #include "calculation/GGateway.h"
 #include "document/WordLayout.h"
 #include "calculation/MathFunctionTable.h"
+#include "drawing/editor/DDrawingCommands.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DCurve.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
 #include "features/EPictureClipData.h"
+#include "features/EPlotCommands.h"
+#include "features/ESlideCommands.h"
 #include "framework/TClipboard.h"
 #include "framework/TPublisher.h"
 #include "document/ECharacterBlock.h"
@@ -60,6 +63,9 @@ void TStartup::registerElementClasses()
     EDocument::registerElementClasses();
     MConstructs::registerMakers();
     EPictureClipData::registerWithClipboard();
+    EPlotCommands::registerTable();
+    DDrawingCommands::registerTable();
+    ESlideCommands::registerTable();
 }
 
 void TStartup::initStaticTables()

@@ -6,6 +6,7 @@
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "document/EDocSection.h"
+#include "document/EEditorCommands.h"
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
 #include "document/EParagraphRegistry.h"
@@ -42,6 +43,7 @@ void EDocument::registerElementClasses()
     ERefSource::registerWithFactory();
     EReference::registerWithFactory();
     ETextClipData::registerPayloads();
+    EEditorCommands::registerTable();
 }
 
 EDocument::EDocument() : registry_(new EParagraphRegistry)

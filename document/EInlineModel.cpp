@@ -3,6 +3,7 @@
 
 #include "document/ECharacterBlock.h"
 #include "document/EComponentGroup.h"
+#include "document/EEditorCommands.h"
 #include "document/EEditorSelection.h"
 #include "document/ETextContainer.h"
 #include "document/EStyleDictionary.h"
@@ -32,6 +33,9 @@ void EInlineModel::startUp()
     WordLayout::init();
     ECharacterBlock::registerMaker();
     EComponentGroup::registerMakers();
+    // Character styles are commands of the inline model; the rest of the
+    // document's table comes with it.
+    EEditorCommands::registerTable();
     ScriptPosition::setRangeHitTest(&rangeContainsPoint);
 }
 
