@@ -9,12 +9,13 @@
 #include "document/ECompListInsertion.h"
 #include "document/ECompListRange.h"
 #include "document/EGraphics.h"
+#include "document/EHTMLWriter.h"
 #include "document/EStructComp.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextLayout.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/SelectionTracker.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
@@ -100,13 +101,13 @@ void ECompList::readFrom(TInStream* in)
     changed = true;
 }
 
-void ECompList::writeToText(TextStream* out)
+void ECompList::writeToText(TextStream* out) const
 {
     for (ETextComp* c : elements)
         c->writeToText(out);
 }
 
-void ECompList::exportToTeX(ETeXStream* out)
+void ECompList::exportToTeX(ETeXWriter* out) const
 {
     // The flags were set by the construct for this list alone.
     const bool brace = out->getBraceFlag();
@@ -267,7 +268,13 @@ bool ECompList::hasHTMLForm() const
 
 QByteArray ECompList::HTMLForm() const
 {
-    QByteArray out;
+    EHTMLWriter out;
+    writeHTML(&out);
+    return out.text();
+}
+
+void ECompList::writeHTML(EHTMLWriter* out) const
+{
     bool italic = false;
     for (ETextComp* c : elements) {
         short style = c->getStyle();
@@ -278,17 +285,16 @@ QByteArray ECompList::HTMLForm() const
         if (!letter)
             style = 0;
         if (letter && style == EStyleDictionary::kMath && !italic) {
-            out.append("<i>");
+            out->writeStartTag("i");
             italic = true;
         } else if (italic && style == 0) {
-            out.append("</i>");
+            out->writeEndTag("i");
             italic = false;
         }
-        out.append(c->HTMLForm());
+        c->writeHTML(out);
     }
     if (italic)
-        out.append("</i>");
-    return out;
+        out->writeEndTag("i");
 }
 
 void ECompList::setDownSize(short level)

@@ -5,8 +5,9 @@
 #include "document/EComponentGroup.h"
 
 #include "document/ECompList.h"
+#include "document/EHTMLWriter.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TEditorFactory.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptGroupObject.h"
@@ -41,14 +42,14 @@ void EComponentGroup::readFrom(TInStream* in)
     changed = true;
 }
 
-void EComponentGroup::writeToText(TextStream* out)
+void EComponentGroup::writeToText(TextStream* out) const
 {
     out->writeQCharacter(getLeftBraceCharacter());
     content->writeToText(out);
     out->writeQCharacter(getRightBraceCharacter());
 }
 
-void EComponentGroup::exportToTeX(ETeXStream* out)
+void EComponentGroup::exportToTeX(ETeXWriter* out) const
 {
     out->writeString(texLeftBrace());
     content->exportToTeX(out);
@@ -57,13 +58,11 @@ void EComponentGroup::exportToTeX(ETeXStream* out)
 
 bool EComponentGroup::hasHTMLForm() const { return content->hasHTMLForm(); }
 
-QByteArray EComponentGroup::HTMLForm() const
+void EComponentGroup::writeHTML(EHTMLWriter* out) const
 {
-    QByteArray out;
-    out.append(char(getLeftBraceCharacter().toLatin1()));
-    out.append(content->HTMLForm());
-    out.append(char(getRightBraceCharacter().toLatin1()));
-    return out;
+    out->writeCharacter(getLeftBraceCharacter());
+    content->writeHTML(out);
+    out->writeCharacter(getRightBraceCharacter());
 }
 
 bool EComponentGroup::layoutStillValid(EGraphics* g) const

@@ -19,8 +19,8 @@
 #include "document/ETextClipData.h"
 #include "document/TextOptionsDialog.h"
 #include "document/TextPrefs.h"
-#include "export/EHTMLStream.h"
-#include "export/ETeXStream.h"
+#include "document/EHTMLBlockWriter.h"
+#include "document/ETeXWriter.h"
 #include "framework/TPublisher.h"
 
 #include <QImage>
@@ -153,21 +153,21 @@ void EDocument::doPostRead()
     flow_->doPostRead();
 }
 
-void EDocument::exportToTeX(ETeXStream* out)
+void EDocument::exportToTeX(ETeXWriter* out) const
 {
     out->writePreamble(prefs_.getWantsPageNumbers(), prefs_.getFirstPageNumber());
     flow_->exportToTeX(out);
     out->endDocument();
 }
 
-void EDocument::writeToHTML(EHTMLStream* out)
+void EDocument::writeToHTML(EHTMLBlockWriter* out) const
 {
     out->writePreamble();
     flow_->writeToHTML(out);
     out->endDocument();
 }
 
-void EDocument::writeToText(TextStream* out)
+void EDocument::writeToText(TextStream* out) const
 {
     flow_->writeToText(out);
 }

@@ -7,7 +7,7 @@
 #include "document/EParFormat.h"
 #include "document/EParagraph.h"
 #include "document/EReference.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -67,14 +67,14 @@ void ERefSource::readFrom(TInStream* in)
     text = in->readQString();
 }
 
-void ERefSource::exportToTeX(ETeXStream* out)
+void ERefSource::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\label{");
     exportLabelText(out);
     out->writeString("} ");
 }
 
-void ERefSource::exportLabelText(ETeXStream* out)
+void ERefSource::exportLabelText(ETeXWriter* out) const
 {
     out->writeString(out->labelKey(this));
 }

@@ -33,9 +33,9 @@ public:
     void readFrom(TInStream* in) override;
     // "\label{key} ": the key the stream keeps for this label, built from the
     // section number and, after the first numbered equation, the equation number.
-    void exportToTeX(ETeXStream* out) override;
+    void exportToTeX(ETeXWriter* out) const override;
     // The key alone, as references write it.
-    void exportLabelText(ETeXStream* out);
+    void exportLabelText(ETeXWriter* out) const;
 
     EParagraph* getParagraph() const { return parent; }
     void setParagraph(EParagraph* p) { parent = p; }

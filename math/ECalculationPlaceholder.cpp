@@ -7,7 +7,7 @@
 #include "document/ECompList.h"
 #include "document/ETextContainer.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "math/MSlot.h"
 
 namespace {
@@ -70,12 +70,12 @@ EElement* ECalculationPlaceholder::clone(TResolver*)
     return copy;
 }
 
-void ECalculationPlaceholder::writeToText(TextStream* out)
+void ECalculationPlaceholder::writeToText(TextStream* out) const
 {
     out->writeString("Calculation");
 }
 
-void ECalculationPlaceholder::exportToTeX(ETeXStream* out)
+void ECalculationPlaceholder::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("Calculation");
 }

@@ -5,11 +5,11 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 
-void MissingMarker::writeToText(TextStream* out) { out->writeString("missing"); }
+void MissingMarker::writeToText(TextStream* out) const { out->writeString("missing"); }
 
-void MissingMarker::exportToTeX(ETeXStream* out) { out->writeString("\\bowtie "); }
+void MissingMarker::exportToTeX(ETeXWriter* out) const { out->writeString("\\bowtie "); }
 
 void MissingMarker::computeLayout(EGraphics* g)
 {
