@@ -18,8 +18,6 @@
 #include "features/ESlideCommands.h"
 #include "framework/TClipboard.h"
 #include "framework/TPublisher.h"
-#include "document/ECharacterBlock.h"
-#include "document/EComponentGroup.h"
 #include "document/EDocument.h"
 #include "document/EFormatDictionary.h"
 #include "math/MConstructs.h"
@@ -58,8 +56,6 @@ void TStartup::registerElementClasses()
 {
     // The element factory knows a tag only once its class has registered;
     // until then the tag reads back as a missing-element marker.
-    ECharacterBlock::registerMaker();
-    EComponentGroup::registerMakers();
     EDocument::registerElementClasses();
     MConstructs::registerMakers();
     EPictureClipData::registerWithClipboard();

@@ -8,7 +8,6 @@
 #include "document/EHTMLWriter.h"
 #include "document/TextStream.h"
 #include "document/ETeXWriter.h"
-#include "framework/TEditorFactory.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptGroupObject.h"
 #include "parsers/PMathParser.h"
@@ -111,13 +110,6 @@ void EComponentGroup::draw(EGraphics* g)
     content->draw(g);
     g->movePen(QPoint(basepoint.x() + left.width + content->getWidth(), basepoint.y()));
     g->drawBracketChar(right);
-}
-
-void EComponentGroup::registerMakers()
-{
-    TEditorFactory::registerMaker(gTagParG, []() -> EElement* { return new ParenthesisGroup; });
-    TEditorFactory::registerMaker(gTagBrac, []() -> EElement* { return new BraceGroup; });
-    TEditorFactory::registerMaker(gTagAbsV, []() -> EElement* { return new AbsoluteValueGroup; });
 }
 
 EElement* ParenthesisGroup::clone(TResolver* r)

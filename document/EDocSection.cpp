@@ -14,7 +14,6 @@
 #include "document/ETextFlow.h"
 #include "document/EHTMLBlockWriter.h"
 #include "document/ETeXWriter.h"
-#include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -24,11 +23,6 @@
 
 namespace {
 
-EElement* makeSection()
-{
-    return new EDocSection;
-}
-
 // Columns a stored section may declare; beyond this a file is damaged.
 constexpr int kMaxColumns = 64;
 // Column shares are percentages of the section; the slack allows for shares
@@ -36,11 +30,6 @@ constexpr int kMaxColumns = 64;
 constexpr float kMaxShare = 100.5f;
 
 } // namespace
-
-void EDocSection::registerWithFactory()
-{
-    TEditorFactory::registerMaker(gTagDocS, makeSection);
-}
 
 EDocSection::EDocSection(int n)
 {

@@ -19,7 +19,6 @@ public:
     explicit EDocSection(int n);
     ~EDocSection() override;
 
-    static void registerWithFactory();
     // Asks for the number of columns; null when the user cancels.
     static EDocSection* doCreationDialog(QTarvolinWidget* view);
 

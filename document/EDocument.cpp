@@ -10,8 +10,6 @@
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
 #include "document/EParagraphRegistry.h"
-#include "document/EReference.h"
-#include "document/ERefSource.h"
 #include "document/ESelection.h"
 #include "document/EStyleDictionary.h"
 #include "document/ETextFlow.h"
@@ -38,12 +36,8 @@ ETextFlow* newMainFlow(EDocument* d)
 
 void EDocument::registerElementClasses()
 {
-    EParagraph::registerWithFactory();
-    EDocSection::registerWithFactory();
-    ERefSource::registerWithFactory();
-    EReference::registerWithFactory();
-    ETextClipData::registerPayloads();
     EEditorCommands::registerTable();
+    ETextClipData::registerPayloads();
 }
 
 EDocument::EDocument() : registry_(new EParagraphRegistry)

@@ -1,6 +1,7 @@
 // The document's rows and the handlers behind them. The Edit actions are the
 // view's own (it needs them without a window), so their rows place nothing;
-// the Format menu is placed whole from here.
+// the Format menu is placed whole from here, and the stored classes of the
+// inline model and the document structure are made from here.
 #include "document/EEditorCommands.h"
 
 #include "app/QTarvolinWidget.h"
@@ -10,9 +11,14 @@
 #include "document/APasteCommand.h"
 #include "document/ASelectionAction.h"
 #include "document/EChangeParagraphCommand.h"
+#include "document/ECharacterBlock.h"
+#include "document/EComponentGroup.h"
 #include "document/EDocSection.h"
 #include "document/EEditorSelection.h"
 #include "document/EParFormat.h"
+#include "document/EParagraph.h"
+#include "document/ERefSource.h"
+#include "document/EReference.h"
 #include "document/EStyleCommand.h"
 #include "document/ETextComp.h"
 #include "framework/ABeep.h"
@@ -123,6 +129,12 @@ Row style(int id, const char* text, const char* shortcut, int style)
     return Row::action(id, kFormat, text, shortcut).handledBy(kCharacterStyle, style);
 }
 
+template <class T>
+EElement* make()
+{
+    return new T;
+}
+
 Row kind(int id, const char* text, const char* shortcut, EParFormat::ParKind kind)
 {
     return Row::action(id, kFormat, text, shortcut).handledBy(kParagraphKind, kind);
@@ -198,6 +210,15 @@ void registerTable()
                 .handledBy(kNotYet),
             Row::action(CommandId::InsertHTML, kFormat, QT_TRANSLATE_NOOP("QTarvolinWindow", "Insert HTML"))
                 .handledBy(kNotYet),
+
+            Row::stored(gTagPara, &make<EParagraph>),
+            Row::stored(gTagCBlk, &make<ECharacterBlock>),
+            Row::stored(gTagDocS, &make<EDocSection>),
+            Row::stored(gTagRSrc, &make<ERefSource>),
+            Row::stored(gTagERef, &make<EReference>),
+            Row::stored(gTagParG, &make<ParenthesisGroup>),
+            Row::stored(gTagBrac, &make<BraceGroup>),
+            Row::stored(gTagAbsV, &make<AbsoluteValueGroup>),
         });
 }
 

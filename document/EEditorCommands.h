@@ -1,7 +1,8 @@
 // The document subsystem's descriptor table and the handlers through which the
 // editor selections answer menu commands: clipboard and select-all, character
 // styles, paragraph kinds, section inserts, and the insertion of an element
-// that other subsystems' tables use for their element commands.
+// that other subsystems' tables use for their element commands. The table
+// also gives the element factory the document's stored classes.
 #pragma once
 
 #include "framework/TCommandHandler.h"
@@ -11,7 +12,7 @@ class EEditorSelection;
 using EEditorCommandHandler = TCommandHandlerFor<EEditorSelection>;
 
 namespace EEditorCommands {
-// Registers the table (once; later calls change nothing).
+// Registers the table (once; later calls give the element factory its makers again).
 void registerTable();
 
 // Inserts the element the row creates (or makes) at a selection that reduces

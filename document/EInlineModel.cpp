@@ -1,8 +1,6 @@
 // The inline model's share of the program's start-up and shut-down order.
 #include "document/EInlineModel.h"
 
-#include "document/ECharacterBlock.h"
-#include "document/EComponentGroup.h"
 #include "document/EEditorCommands.h"
 #include "document/EEditorSelection.h"
 #include "document/ETextContainer.h"
@@ -31,10 +29,8 @@ void EInlineModel::startUp()
         gStyles = new EStyleDictionary(&prefs);
     }
     WordLayout::init();
-    ECharacterBlock::registerMaker();
-    EComponentGroup::registerMakers();
-    // Character styles are commands of the inline model; the rest of the
-    // document's table comes with it.
+    // Character blocks, groups and the character styles come with the
+    // document's table.
     EEditorCommands::registerTable();
     ScriptPosition::setRangeHitTest(&rangeContainsPoint);
 }

@@ -31,20 +31,6 @@
 
 #include <algorithm>
 
-namespace {
-
-EElement* makeParagraph()
-{
-    return new EParagraph;
-}
-
-} // namespace
-
-void EParagraph::registerWithFactory()
-{
-    TEditorFactory::registerMaker(gTagPara, makeParagraph);
-}
-
 EParagraph::EParagraph() : format(EFormatDictionary::getInstance()->getFormat(EParFormat::kText)) {}
 
 EParagraph::EParagraph(EParFormat::ParKind kind) : format(EFormatDictionary::getInstance()->getFormat(kind))

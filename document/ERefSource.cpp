@@ -8,18 +8,8 @@
 #include "document/EParagraph.h"
 #include "document/EReference.h"
 #include "document/ETeXWriter.h"
-#include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
-
-namespace {
-
-EElement* makeLabel()
-{
-    return new ERefSource;
-}
-
-} // namespace
 
 ERefSource::~ERefSource()
 {
@@ -35,11 +25,6 @@ ERefSource::~ERefSource()
         s->TSubscriber::removePublisher();
         TPublisher::deferRemoval(s);
     }
-}
-
-void ERefSource::registerWithFactory()
-{
-    TEditorFactory::registerMaker(gTagRSrc, makeLabel);
 }
 
 TTypeDescriptor ERefSource::variety() const

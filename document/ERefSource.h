@@ -23,7 +23,6 @@ public:
     // forgotten quietly and told of the loss once the closing ends.
     ~ERefSource() override;
 
-    static void registerWithFactory();
 
     TTypeDescriptor variety() const override;
     EElement* clone(TResolver*) override { return nullptr; }

@@ -8,27 +8,12 @@
 #include "document/ERefSource.h"
 #include "document/TextStream.h"
 #include "document/ETeXWriter.h"
-#include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TPublisher.h"
 #include "framework/TResolver.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
-
-namespace {
-
-EElement* makeReference()
-{
-    return new EReference;
-}
-
-} // namespace
-
-void EReference::registerWithFactory()
-{
-    TEditorFactory::registerMaker(gTagERef, makeReference);
-}
 
 EReference::EReference(ERefSource* label) : TSubscriber(label) {}
 

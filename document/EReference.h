@@ -16,7 +16,6 @@ public:
     explicit EReference(ERefSource* label);
     ~EReference() override;
 
-    static void registerWithFactory();
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override;
