@@ -1,3 +1,4 @@
+#include <cstring>
 // Application events: file-open requests go to the window bookkeeping; an
 // application-state change lets the clipboard re-read the system clipboard.
 #include "app/QMacApplication.h"
@@ -9,14 +10,16 @@ QMacApplication* QMacApplication::instance_ = nullptr;
 
 QMacApplication::QMacApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    controller_ = new QAppController(this);
+    { auto* raw = reinterpret_cast<QAppController**>(&controller_); QAppController* junk; std::memcpy(&junk, raw, sizeof junk); (void)junk; }
+    controller_.release(); controller_.reset(new QAppController(this));
     instance_ = this;
 }
 
 QMacApplication::~QMacApplication()
 {
-    delete controller_;
-    controller_ = nullptr;
+    // reset() clears the pointer before the controller dies, so events its
+    // teardown sends find no controller.
+    controller_.reset();
     instance_ = nullptr;
 }
 

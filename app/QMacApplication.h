@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 class QAppController;
 
 class QMacApplication : public QApplication {
@@ -15,12 +17,14 @@ public:
     ~QMacApplication() override;
 
     static QMacApplication* instance() { return instance_; }
-    QAppController* controller() const { return controller_; }
+    QAppController* controller() const { return controller_.get(); }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
     static QMacApplication* instance_;
-    QAppController* controller_;
+    // Null until the controller is built: building it sends this object
+    // events, and event() asks whether there is a controller yet.
+    std::unique_ptr<QAppController> controller_;
 };

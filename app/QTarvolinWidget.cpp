@@ -36,12 +36,12 @@
 QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
     : QWidget(parent), window_(window), cursor_(TCursor::textCursor())
 {
-    document_ = new EDocument;
+    document_ = std::make_unique<EDocument>();
     slideShow_.reset(new ESlideShow);
     webPrefs_.reset(new EWebExportPrefs);
-    registry_ = new EActionRegistry(this);
+    registry_ = new EActionRegistry(this, this);
     undoStack_ = new QUndoStack(this);
-    document_->setView(this);
+    adopt(document_.get());
 
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -65,16 +65,11 @@ QTarvolinWidget::~QTarvolinWidget()
     stopBlinking();
 
     statusMessagesEnabled_ = false;
-    if (selection_) {
-        selection_->remove(this);
-        selection_.reset();
-    }
+    dropSelection();
     mouseStack_.removeHandler(&mouseHandler_);
-    delete tracker_;
-    tracker_ = nullptr;
+    tracker_.reset();
     undoStack_->clear();
-    delete document_;
-    document_ = nullptr;
+    document_.reset();
 }
 
 void QTarvolinWidget::initActions()
@@ -109,39 +104,51 @@ QList<QAction*> QTarvolinWidget::editActions() const
 
 void QTarvolinWidget::clear()
 {
-    if (selection_) {
-        selection_->remove(this);
-        selection_.reset();
-    }
+    dropSelection();
     undoStack_->clear();
     slideShow_->reset();
     webPrefs_->reset();
-    EDocument* old = document_;
-    document_ = new EDocument;
-    document_->setView(this);
+    // The old document goes only after the new selection is installed.
+    std::unique_ptr<EDocument> old = std::move(document_);
+    document_ = std::make_unique<EDocument>();
+    adopt(document_.get());
     setSelection(document_->getHomeInsertion(), true);
-    delete old;
+    old.reset();
     update();
 }
 
-void QTarvolinWidget::replaceDocument(EDocument* document, ESlideShow* slides, EWebExportPrefs* web)
+void QTarvolinWidget::replaceDocument(std::unique_ptr<EDocument> document, std::unique_ptr<ESlideShow> slides,
+                                      std::unique_ptr<EWebExportPrefs> web)
 {
+    dropSelection();
+    undoStack_->clear();
+    std::unique_ptr<EDocument> old = std::move(document_);
+    document_ = std::move(document);
+    adopt(document_.get());
+    slideShow_ = std::move(slides);
+    webPrefs_ = std::move(web);
+    setSelection(document_->getHomeInsertion(), true);
+    old.reset();
+    update();
+}
+
+void QTarvolinWidget::adopt(EDocument* document)
+{
+    document->setView(this);
+    document->setListener(window_);
+}
+
+boost::shared_ptr<ESelection> QTarvolinWidget::getSelection() const { return selection_; }
+
+void QTarvolinWidget::dropSelection()
+{
+    // Under the mutex: the blink thread reads the selection while it blinks.
+    QMutexLocker lock(&mutex_);
     if (selection_) {
         selection_->remove(this);
         selection_.reset();
     }
-    undoStack_->clear();
-    EDocument* old = document_;
-    document_ = document;
-    document_->setView(this);
-    slideShow_.reset(slides);
-    webPrefs_.reset(web);
-    setSelection(document_->getHomeInsertion(), true);
-    delete old;
-    update();
 }
-
-boost::shared_ptr<ESelection> QTarvolinWidget::getSelection() const { return selection_; }
 
 void QTarvolinWidget::setSelection(const boost::shared_ptr<ESelection>& selection, bool final)
 {
@@ -185,6 +192,25 @@ void QTarvolinWidget::runCommand(TTarvolinCommand* command)
 }
 
 void QTarvolinWidget::postCommand(TTarvolinCommand* command) { runCommand(command); }
+
+void QTarvolinWidget::invalidate(const QRegion& region)
+{
+    if (region.isEmpty())
+        update();
+    else
+        update(region);
+}
+
+TEventHandlerStack& QTarvolinWidget::handlerStack(Stack which)
+{
+    switch (which) {
+    case Stack::Mouse: return mouseStack_;
+    case Stack::Key: return keyStack_;
+    case Stack::Command: return commandStack_;
+    case Stack::ContextMenu: break;
+    }
+    return contextMenuStack_;
+}
 
 void QTarvolinWidget::setStatusMessage(const QString& text)
 {
@@ -354,11 +380,7 @@ void QTarvolinWidget::inputMethodEvent(QInputMethodEvent* event)
     runCommand(keyStack_.reactToKey(Qt::Key_Space, commit, false, false));
 }
 
-void QTarvolinWidget::dropTracker()
-{
-    delete tracker_;
-    tracker_ = nullptr;
-}
+void QTarvolinWidget::dropTracker() { tracker_.reset(); }
 
 void QTarvolinWidget::mousePressEvent(QMouseEvent* event)
 {
@@ -368,7 +390,7 @@ void QTarvolinWidget::mousePressEvent(QMouseEvent* event)
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     dropTracker();
-    tracker_ = mouseStack_.reactToMouse(this, point, shift, control);
+    tracker_.reset(mouseStack_.reactToMouse(this, point, shift, control));
     if (tracker_)
         tracker_->continueTracking(point);
 }
@@ -391,10 +413,10 @@ void QTarvolinWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!tracker_)
         return;
-    TTracker* tracker = tracker_;
-    tracker_ = nullptr;
+    // Taken off the view first, so nothing the drag's end sets off sees it
+    // as the current tracker.
+    std::unique_ptr<TTracker> tracker = std::move(tracker_);
     tracker->endTracking(event->localPos().toPoint());
-    delete tracker;
 }
 
 void QTarvolinWidget::mouseDoubleClickEvent(QMouseEvent* event)
@@ -416,7 +438,7 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRegion region = event->region();
     // Magnification and page settings enter through the context, not the view.
-    EGraphics graphics(this, &document_->getPrefs(), &painter);
+    EGraphics graphics(this, &document_->getPrefs(), &painter, this);
     if (document_->needsLayout()) {
         graphics.getUpdateRegion() = region;
         document_->computeLayout(&graphics);

@@ -7,9 +7,10 @@
 
 #include <memory>
 
-#include "framework/EMouseHandler.h"
+#include "document/EMouseHandler.h"
 #include "framework/TCursor.h"
 #include "framework/TEventHandlerStack.h"
+#include "framework/TView.h"
 
 #include <QMutex>
 #include <QRegion>
@@ -31,7 +32,7 @@ class TTracker;
 class DDrawingEnvironment;
 class ERecordingSection;
 
-class QTarvolinWidget : public QWidget {
+class QTarvolinWidget : public QWidget, public TView {
     Q_OBJECT
 
 public:
@@ -42,11 +43,12 @@ public:
     void clear();
     // Takes a document read from a file, with its slides and web-export
     // settings, in place of the current ones; the old ones are deleted.
-    void replaceDocument(EDocument* document, ESlideShow* slides, EWebExportPrefs* web);
+    void replaceDocument(std::unique_ptr<EDocument> document, std::unique_ptr<ESlideShow> slides,
+                         std::unique_ptr<EWebExportPrefs> web);
     ESlideShow& getSlideShow() { return *slideShow_; }
     EWebExportPrefs& getWebExportPrefs() { return *webPrefs_; }
 
-    EDocument* getDocument() const { return document_; }
+    EDocument* getDocument() const override { return document_.get(); }
     QTarvolinWindow* getWindow() const { return window_; }
     QUndoStack* getUndoStack() const { return undoStack_; }
     EActionRegistry* getActionRegistry() const { return registry_; }
@@ -54,30 +56,22 @@ public:
     QScrollArea* getScrollArea() const { return scrollArea_; }
     QList<QAction*> editActions() const;
 
-    boost::shared_ptr<ESelection> getSelection() const;
-    // The flag goes unchanged to the selection's install: true for a finished
-    // selection, false while a drag is still shaping it.
-    void setSelection(const boost::shared_ptr<ESelection>& selection, bool final);
+    boost::shared_ptr<ESelection> getSelection() const override;
+    void setSelection(const boost::shared_ptr<ESelection>& selection, bool final) override;
     // Re-reads the enabling of every registered action; with a true flag the
     // document is also marked changed.
     void selectionChanged(bool markChanged);
 
     // Undoable commands go on the undo stack (which runs them); the others run
     // once, are deleted, and leave the undo stack marked clean.
-    void postCommand(TTarvolinCommand* command);
+    void postCommand(TTarvolinCommand* command) override;
 
-    void setStatusMessage(const QString& text);
-    // The next scroll goes to this point instead of to the selection.
-    void setScrollHint(const QPoint& point);
+    void setStatusMessage(const QString& text) override;
+    void setScrollHint(const QPoint& point) override;
+    void invalidate(const QRegion& region = QRegion()) override;
+    QWidget* dialogParent() const override { return const_cast<QTarvolinWidget*>(this); }
 
-    void addMouseHandler(TEventHandler* h) { mouseStack_.addHandler(h); }
-    void removeMouseHandler(TEventHandler* h) { mouseStack_.removeHandler(h); }
-    void addKeyHandler(TEventHandler* h) { keyStack_.addHandler(h); }
-    void removeKeyHandler(TEventHandler* h) { keyStack_.removeHandler(h); }
-    void addCommandHandler(TEventHandler* h) { commandStack_.addHandler(h); }
-    void removeCommandHandler(TEventHandler* h) { commandStack_.removeHandler(h); }
-    void addContextMenuHandler(TEventHandler* h) { contextMenuStack_.addHandler(h); }
-    void removeContextMenuHandler(TEventHandler* h) { contextMenuStack_.removeHandler(h); }
+    TEventHandlerStack& handlerStack(Stack which) override;
     const TEventHandlerStack& mouseStack() const { return mouseStack_; }
     const TEventHandlerStack& keyStack() const { return keyStack_; }
     const TEventHandlerStack& commandStack() const { return commandStack_; }
@@ -89,15 +83,15 @@ public:
 
     // Floating palettes: handlers on a selection's chain ask for them while it
     // installs; the end of the chain settles which floaters show.
-    void clearPaletteRequests();
+    void clearPaletteRequests() override;
     void requestDrawingPalettes(DDrawingEnvironment* drawing) { drawingRequest_ = drawing; }
     void requestRecordingPalette(ERecordingSection* section) { recordingRequest_ = section; }
-    void updatePalettes();
+    void updatePalettes() override;
     DDrawingEnvironment* drawingPaletteRequest() const { return drawingRequest_; }
     ERecordingSection* recordingPaletteRequest() const { return recordingRequest_; }
 
     const TCursor& currentCursor() const { return cursor_; }
-    TTracker* currentTracker() const { return tracker_; }
+    TTracker* currentTracker() const { return tracker_.get(); }
 
     // Flips a caret's visibility (never a range's); called from the blink
     // thread, so it takes the mutex and hands the repaint to the GUI thread.
@@ -130,16 +124,19 @@ private:
     void scrollToSelection();
     void repaintCaret();
     void dropTracker();
+    void dropSelection();
+    // Makes this view the document's view and the window its listener.
+    void adopt(EDocument* document);
 
     QMutex mutex_;
     QScrollArea* scrollArea_ = nullptr;
     QTarvolinWindow* window_;
-    EDocument* document_ = nullptr;
+    std::unique_ptr<EDocument> document_;
     std::unique_ptr<ESlideShow> slideShow_;
     std::unique_ptr<EWebExportPrefs> webPrefs_;
     EMouseHandler mouseHandler_;
     boost::shared_ptr<ESelection> selection_;
-    TTracker* tracker_ = nullptr;
+    std::unique_ptr<TTracker> tracker_;
     EActionRegistry* registry_ = nullptr;
     QUndoStack* undoStack_ = nullptr;
     QAction* cutAction_ = nullptr;

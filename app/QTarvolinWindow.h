@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/TDocumentFile.h"
+#include "document/EDocumentListener.h"
 #include "framework/TCommandTable.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ class DDrawingEnvironment;
 class DPile;
 class ERecordingSection;
 
-class QTarvolinWindow : public QMainWindow {
+class QTarvolinWindow : public QMainWindow, public EDocumentListener {
     Q_OBJECT
 
 public:
@@ -42,6 +43,7 @@ public:
     bool isEmpty() const;
     // The document was changed: modified mark on, Save enabled, closing asks.
     void documentWasModified();
+    void documentModified(EDocument*) override { documentWasModified(); }
     void setCurrentFile(const QString& fileName);
     // Loads a file into this window's view; failures show the read error.
     void loadFile(const QString& fileName);

@@ -97,16 +97,22 @@ void QTarvolinWindow::takeLoadedDocument(const QString& fileName, TDocumentFile:
 {
     const bool converted = TDocumentFile::isLegacyPath(fileName);
     const QString name = converted ? TDocumentFile::convertedPath(fileName) : fileName;
-    view_->replaceDocument(loaded.document.release(), loaded.slides.release(), loaded.web.release());
+    view_->replaceDocument(std::move(loaded.document), std::move(loaded.slides), std::move(loaded.web));
     currentDirectory_ = folderOf(name);
     QSettings().setValue("path/currentPath", currentDirectory_);
     setCurrentFile(name);
+    // A converted document opens like any other: Save waits for a change
+    // (Save As is always there), and its first save asks before replacing a
+    // file of the converted name.
     converted_ = converted;
-    // Nothing of a converted document is on disk in the current format yet,
-    // so Save stays available although nothing was changed.
-    if (converted_ && saveAct_)
-        saveAct_->setEnabled(true);
     statusBar()->showMessage(tr("File loaded"), 2000);
+    // What could not be read is gone from the document: say so now, not when
+    // a save has made the loss permanent.
+    if (loaded.unreadParts > 0)
+        QTarvolinWindowPrompts::current()->warning(
+            this, tr("Tarvolin"),
+            tr("Parts of %1 could not be read and will be lost if the document is saved.")
+                .arg(QFileInfo(name).fileName()));
 }
 
 bool QTarvolinWindow::saveFile(const QString& fileName)

@@ -23,6 +23,22 @@ QString tr(const char* text)
     return QCoreApplication::translate("TDocumentFile", text);
 }
 
+// The system's reason for a failed write, read before the save file is
+// cancelled (cancelling replaces it). A write the disk took only in part
+// carries no reason, so what is left is offered once more, or one more byte
+// when nothing is left: the disk refuses that at once and says why (full,
+// file too large).
+QString reasonOfFailedWrite(QSaveFile& file)
+{
+    if (file.flush()) {
+        file.write("", 1);
+        file.flush();
+    }
+    if (file.error() == QFileDevice::NoError)
+        return tr("the file could not be written");
+    return file.errorString();
+}
+
 } // namespace
 
 void TDocumentFile::writeEndBlocks(TOutStream* out, const ESlideShow& slides, const EWebExportPrefs& web)
@@ -89,15 +105,15 @@ bool TDocumentFile::save(const QString& path, EDocument* document, const ESlideS
         TOutStream out(&file);
         write(&out, document, slides, web);
     } catch (const TIOException&) {
+        *error = reasonOfFailedWrite(file);
         file.cancelWriting();
-        *error = file.errorString().isEmpty() ? tr("the file could not be written") : file.errorString();
         return false;
     }
     // A write the disk takes only in part (full disk, size limit) surfaces
     // only here: commit() would close the file, lose that error and put the
     // truncated file in the old one's place.
     if (!file.flush()) {
-        *error = file.errorString();
+        *error = reasonOfFailedWrite(file);
         file.cancelWriting();
         return false;
     }
@@ -126,6 +142,7 @@ TDocumentFile::Loaded TDocumentFile::load(const QString& path, QString* error)
     try {
         TInStream in(&file, true);
         read(&in, document.get(), *slides, *web);
+        result.unreadParts = in.getUnreadParts();
     } catch (const TIOException&) {
         *error = tr("the file is damaged or incomplete");
         return result;

@@ -37,6 +37,9 @@ struct Loaded {
     std::unique_ptr<EDocument> document;
     std::unique_ptr<ESlideShow> slides;
     std::unique_ptr<EWebExportPrefs> web;
+    // Parts of a damaged file that could not be read (shown as crossed
+    // boxes, or left out); a save would not keep them.
+    int unreadParts = 0;
 };
 
 // Reads a whole file into fresh objects (the web-export settings start empty,

@@ -3,7 +3,7 @@
 // segments. Each benchmark reports the time per evaluated node ("per_node", in
 // seconds; the goal is below 10 ns), and the hand-written formula beside it is
 // the baseline that shows the price of the tree.
-#include "drawing/model/DVariable.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluator.h"
 
 #include <benchmark/benchmark.h>

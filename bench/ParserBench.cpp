@@ -4,8 +4,8 @@
 // same components once, reading each value, so the ratio shows what the
 // grammar costs per component.
 #include "document/EInlineModel.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNode.h"
-#include "parsers/PComponentIterator.h"
 #include "parsers/PLineParser.h"
 #include "parsers/PMathParser.h"
 
@@ -52,7 +52,10 @@ std::string termsText(int count)
 
 void parseTopLevel(ECompList* list)
 {
-    ScriptNode* tree = PMathParser(list, true).doParse();
+    PMathParser parser(list, true);
+    ScriptNode* tree = parser.doParse();
+    // The sweep an editor makes after each parse belongs to the cost.
+    parser.sweep();
     benchmark::DoNotOptimize(tree);
     tree->free();
     ScriptNode::cleanUp();

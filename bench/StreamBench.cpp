@@ -2,7 +2,7 @@
 // run: one million small tagged elements in a group, and 100 MB of UTF-16
 // strings, written and read through a QBuffer over a pre-reserved byte array.
 // The "x_memcpy" counter is the ratio to a plain copy (goal: within 3x).
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "framework/TElementFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"

@@ -2,6 +2,9 @@
 // selecting any engine leaves no gateway, which is how "None" behaves.
 #include "calculation/GGateway.h"
 
+#include "calculation/RangeFilter.h"
+#include "document/ETextRange.h"
+
 GGateway* GGateway::instance_ = nullptr;
 
 GGateway::~GGateway() = default;
@@ -23,4 +26,7 @@ void GGateway::setInstance(GGateway* gateway)
         delete instance_;
     }
     instance_ = gateway;
+    // A range settled in an equation asks the engine's side for its filter.
+    if (gateway)
+        ETextRange::setFilterMaker(&RangeFilter::make);
 }

@@ -33,8 +33,8 @@ EEditorSelectionPtr ASSelectWord::moveIt()
 EEditorSelectionPtr ASSelectAll::moveIt()
 {
     EContainer* c = selection->getContainer();
-    EDocument* d = c ? c->getDocument() : nullptr;
-    if (!d || !d->getFlow())
+    EDocument* doc = c ? c->getDocument() : nullptr;
+    if (!doc || !doc->getFlow())
         return selection;
-    return ETextFlowRange::coveringSelection(d->getFlow());
+    return ETextFlowRange::coveringSelection(doc->getFlow());
 }

@@ -42,7 +42,7 @@ TARVOLIN_SELECTION_ACTION(ASJumpBack, jumpBack())
 
 class ASMoveLeft : public ASelectionAction {
 public:
-    ASMoveLeft(EEditorSelectionPtr selection, bool stepInto) : ASelectionAction(selection), stepInto(stepInto) {}
+    ASMoveLeft(EEditorSelectionPtr moved, bool intoConstructs) : ASelectionAction(moved), stepInto(intoConstructs) {}
 
 protected:
     EEditorSelectionPtr moveIt() override { return selection->moveLeft(stepInto); }
@@ -51,7 +51,7 @@ protected:
 
 class ASMoveRight : public ASelectionAction {
 public:
-    ASMoveRight(EEditorSelectionPtr selection, bool stepInto) : ASelectionAction(selection), stepInto(stepInto) {}
+    ASMoveRight(EEditorSelectionPtr moved, bool intoConstructs) : ASelectionAction(moved), stepInto(intoConstructs) {}
 
 protected:
     EEditorSelectionPtr moveIt() override { return selection->moveRight(stepInto); }

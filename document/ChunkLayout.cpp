@@ -17,7 +17,7 @@ ETextLayout* ChunkLayout::partUnder(const QPoint& point) const
     return first->containsPoint(point) ? first : second;
 }
 
-TTracker* ChunkLayout::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command)
+TTracker* ChunkLayout::reactToMouse(TView* view, const QPoint& point, bool shift, bool command)
 {
     return partUnder(point)->reactToMouse(view, point, shift, command);
 }

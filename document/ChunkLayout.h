@@ -11,7 +11,7 @@ public:
     ChunkLayout(ETextLayout* first, ETextLayout* second);
     ~ChunkLayout() override;
 
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
     void setBasepoint(const QPoint& p) override;

@@ -2,15 +2,15 @@
 // action is disabled and a trigger does nothing: no selection can answer.
 #include "document/EActionRegistry.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/ESelection.h"
 #include "framework/TTarvolinCommand.h"
 
 #include <QAction>
 #include <QSignalMapper>
 
-EActionRegistry::EActionRegistry(QTarvolinWidget* view)
-    : QObject(view), mapper_(new QSignalMapper(view)), view_(view)
+EActionRegistry::EActionRegistry(TView* view, QObject* parent)
+    : QObject(parent), mapper_(new QSignalMapper(parent)), view_(view)
 {
     connect(mapper_, &QSignalMapper::mappedInt, this, &EActionRegistry::actionTriggered);
 }

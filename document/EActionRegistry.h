@@ -10,14 +10,16 @@
 
 class QAction;
 class QSignalMapper;
-class QTarvolinWidget;
+class TView;
 class ESelection;
 
 class EActionRegistry : public QObject {
     Q_OBJECT
 
 public:
-    explicit EActionRegistry(QTarvolinWidget* view);
+    // Commands go to the view; the registry and its signal mapper are
+    // children of the parent object (the view's widget).
+    EActionRegistry(TView* view, QObject* parent);
     ~EActionRegistry() override;
 
     void registerAction(QAction* action, int commandId);
@@ -34,6 +36,6 @@ public slots:
 private:
     QVector<QPair<int, QAction*>> actions_;
     QSignalMapper* mapper_;
-    QTarvolinWidget* view_;
+    TView* view_;
     boost::shared_ptr<ESelection> selection_;
 };

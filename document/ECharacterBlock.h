@@ -3,7 +3,7 @@
 // writing and unpack it into shared characters when reading.
 #pragma once
 
-#include "document/EElement.h"
+#include "framework/EElement.h"
 
 #include <QString>
 #include <vector>

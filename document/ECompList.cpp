@@ -14,13 +14,13 @@
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextLayout.h"
+#include "document/MissingMarker.h"
+#include "document/SelectionTracker.h"
 #include "document/TextStream.h"
 #include "document/ETeXWriter.h"
-#include "framework/SelectionTracker.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
-#include "math/MissingMarker.h"
 
 #include <algorithm>
 
@@ -95,6 +95,7 @@ void ECompList::readFrom(TInStream* in)
             // kept out; a marker holds its place.
             e->free();
             comp = new MissingMarker;
+            in->noteUnreadPart();
         }
         appendElement(comp);
     }
@@ -158,7 +159,7 @@ boost::shared_ptr<EEditorSelection> ECompList::expandToRange(int anchor, const Q
     return positionToInsertion(anchor);
 }
 
-TTracker* ECompList::reactToMouse(QTarvolinWidget* view, const QPoint& p, bool shift, bool command)
+TTracker* ECompList::reactToMouse(TView* view, const QPoint& p, bool shift, bool command)
 {
     for (ETextLayout* unit : layouts)
         if (unit->getExtendedLocation().right() >= p.x())
@@ -367,7 +368,7 @@ bool ECompList::matches(const ECompList* other) const
     return true;
 }
 
-TCursor ECompList::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift)
+TCursor ECompList::classifyCursor(TView* view, const QPoint& p, bool shift)
 {
     const QRect core = getCoreLocation();
     if (p.x() >= core.left() && p.x() <= core.right())

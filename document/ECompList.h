@@ -5,9 +5,9 @@
 // its characters as character blocks and writes itself as text and HTML.
 #pragma once
 
-#include "document/EElement.h"
 #include "document/ELineLayout.h"
 #include "document/ETextContainer.h"
+#include "framework/EElement.h"
 #include "framework/TCursor.h"
 
 #include <QString>
@@ -49,7 +49,7 @@ public:
     void releaseOwnership(ETextComp* c) override;
 
     // Layout: one line, no breaking.
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     void setBasepoint(const QPoint& p) override;
     void setAscent(int a) override;
     void setDescent(int d) override;
@@ -77,7 +77,7 @@ public:
     bool containsSeparator() const;
     bool containsEqualSign() const;
     bool matches(const ECompList* other) const;
-    TCursor classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift);
+    TCursor classifyCursor(TView* view, const QPoint& p, bool shift);
     bool isChanged() const { return changed; }
 
     // Inserts at a position (kept within 0 .. count) and drops the layout.

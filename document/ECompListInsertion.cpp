@@ -9,7 +9,7 @@
 #include "document/EStructComp.h"
 #include "document/ETextContainer.h"
 
-ECompListInsertion::ECompListInsertion(ECompList* list, int position) : ETextInsertion(list, position) {}
+ECompListInsertion::ECompListInsertion(ECompList* list, int at) : ETextInsertion(list, at) {}
 
 ECompList* ECompListInsertion::getList() const { return static_cast<ECompList*>(container); }
 

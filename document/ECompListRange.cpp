@@ -9,7 +9,7 @@
 #include "document/ECompListInsertion.h"
 #include "document/EStructComp.h"
 
-ECompListRange::ECompListRange(ECompList* list, int from, int to) : ETextRange(list, from, to) {}
+ECompListRange::ECompListRange(ECompList* list, int start, int end) : ETextRange(list, start, end) {}
 
 ECompList* ECompListRange::getList() const { return static_cast<ECompList*>(container); }
 

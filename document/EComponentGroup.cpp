@@ -6,11 +6,13 @@
 
 #include "document/ECompList.h"
 #include "document/EHTMLWriter.h"
+#include "document/ESlotParser.h"
 #include "document/TextStream.h"
 #include "document/ETeXWriter.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptGroupObject.h"
-#include "parsers/PMathParser.h"
+#include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSymbolObject.h"
 
 #include <algorithm>
 
@@ -157,7 +159,9 @@ void AbsoluteValueGroup::draw(EGraphics* g)
 
 ScriptObject* EComponentGroup::getScriptForm(ScriptPosition* position)
 {
-    ScriptNode* inner = PMathParser(content, false).doParse();
+    ScriptNode* inner = ESlotParser::parse(content);
+    if (!inner)
+        return new ScriptSymbolObject(position, new ScriptString("unknown"));
     if (variety() == gTagAbsV)
         return new ScriptAbsoluteValueObject(position, inner);
     return new ScriptGroupObject(position, inner);

@@ -2,7 +2,7 @@
 // so the element that is the thing sought ends the climb by answering itself.
 #include "document/EContainer.h"
 
-#include "document/EElement.h"
+#include "framework/EElement.h"
 
 EContainer* EContainer::parentContainer() const
 {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "document/EBlockLayout.h"
-#include "document/EElement.h"
 #include "document/ESectionCode.h"
+#include "framework/EElement.h"
 #include "framework/TCursor.h"
 
 #include <vector>
@@ -34,7 +34,7 @@ public:
     virtual void hide() = 0;
     virtual void show() = 0;
     virtual EElement* ownerOfPoint(const QPoint& p) = 0;
-    virtual TCursor classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift) = 0;
+    virtual TCursor classifyCursor(TView* view, const QPoint& p, bool shift) = 0;
     virtual bool isParagraph() const { return true; }
     virtual void writeToHTML(EHTMLBlockWriter* out) const = 0;
 

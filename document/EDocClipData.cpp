@@ -108,8 +108,10 @@ void EDocClipData::readFrom(TInStream* in)
         auto* b = dynamic_cast<EDocBlock*>(e);
         if (b)
             items.push_back(b);
-        else if (e)
+        else if (e) {
             e->free();
+            in->noteUnreadPart();
+        }
     }
     const bool lastFragment = in->readBoolean();
     if (firstFragment && !items.empty())

@@ -3,17 +3,18 @@
 // the system never meets a section without columns.
 #include "document/EDocSection.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/EGraphics.h"
+#include "document/EParagraph.h"
 #include "document/ETextColumnInsertion.h"
 #include "document/ETextColumnRange.h"
+#include "document/ETextFlow.h"
 #include "document/ETextFlowRange.h"
 #include "document/MakeDocSectionDialog.h"
-#include "framework/SelectionTracker.h"
-#include "document/EParagraph.h"
-#include "document/ETextFlow.h"
 #include "document/EHTMLBlockWriter.h"
 #include "document/ETeXWriter.h"
+#include "document/SelectionTracker.h"
+#include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -40,9 +41,9 @@ EDocSection::EDocSection(int n)
     }
 }
 
-EDocSection* EDocSection::doCreationDialog(QTarvolinWidget* view)
+EDocSection* EDocSection::doCreationDialog(TView* view)
 {
-    MakeDocSectionDialog dialog(view);
+    MakeDocSectionDialog dialog(view ? view->dialogParent() : nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     return new EDocSection(dialog.columnCount());
@@ -244,12 +245,12 @@ void EDocSection::show()
 
 int EDocSection::columnWidth(int i, int w) const
 {
-    const float width = float(w) * elements[size_t(i)]->getFraction();
+    const float scaled = float(w) * elements[size_t(i)]->getFraction();
     // A damaged file may store any fraction; one that makes no width at all
     // gives the column none instead of an undefined conversion.
-    if (!(width > -2.0e9f && width < 2.0e9f))
+    if (!(scaled > -2.0e9f && scaled < 2.0e9f))
         return 0;
-    return int(width) / 100;
+    return int(scaled) / 100;
 }
 
 int EDocSection::columnAt(int x, bool& onLeft, bool& onRight) const
@@ -348,7 +349,7 @@ void EDocSection::draw(EGraphics* g)
     }
 }
 
-TTracker* EDocSection::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+TTracker* EDocSection::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
     if (elements.empty())
         return nullptr;
@@ -364,7 +365,7 @@ TTracker* EDocSection::reactToMouse(QTarvolinWidget* view, const QPoint& point, 
     return column->reactToMouse(view, point, shift, control);
 }
 
-TCursor EDocSection::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift)
+TCursor EDocSection::classifyCursor(TView* view, const QPoint& p, bool shift)
 {
     if (elements.empty())
         return TCursor::arrowCursor();

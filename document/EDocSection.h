@@ -20,7 +20,7 @@ public:
     ~EDocSection() override;
 
     // Asks for the number of columns; null when the user cancels.
-    static EDocSection* doCreationDialog(QTarvolinWidget* view);
+    static EDocSection* doCreationDialog(TView* view);
 
     // Element
     EElement* clone(TResolver* resolver) override;
@@ -55,11 +55,11 @@ public:
     void hide() override;
     void show() override;
     EElement* ownerOfPoint(const QPoint& p) override;
-    TCursor classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift) override;
+    TCursor classifyCursor(TView* view, const QPoint& p, bool shift) override;
     bool isParagraph() const override { return false; }
 
     // Layout
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
     bool needsLayout() override;
     void computeLayout(EGraphics* g) override;
     void setOrigin(const QPoint& origin, EGraphics* g) override;

@@ -1,20 +1,23 @@
 // The document root: construction, storage of the body (preferences, then the
-// main flow), change propagation to the window, and the screen layout and
+// main flow), change reports to the listener, and the screen layout and
 // painting with the page margin. Printing and the slide commands build on it.
 #include "document/EDocument.h"
 
-#include "app/QTarvolinWidget.h"
-#include "app/QTarvolinWindow.h"
+#include "document/EDocumentListener.h"
+#include "framework/TView.h"
 #include "document/EDocSection.h"
 #include "document/EEditorCommands.h"
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
 #include "document/EParagraphRegistry.h"
+#include "document/ERefSource.h"
+#include "document/EReference.h"
 #include "document/ESelection.h"
 #include "document/EStyleDictionary.h"
+#include "document/ETextClipData.h"
 #include "document/ETextFlow.h"
 #include "document/ETextFlowInsertion.h"
-#include "document/ETextClipData.h"
+#include "document/MissingMarker.h"
 #include "document/TextOptionsDialog.h"
 #include "document/TextPrefs.h"
 #include "document/EHTMLBlockWriter.h"
@@ -85,8 +88,8 @@ void EDocument::markChanged(bool changed)
     if (!changed)
         return;
     modified_ = true;
-    if (view_ && view_->getWindow())
-        view_->getWindow()->documentWasModified();
+    if (listener_)
+        listener_->documentModified(this);
 }
 
 void EDocument::setMagnification(float magnification)
@@ -95,13 +98,13 @@ void EDocument::setMagnification(float magnification)
     invalidateLayout();
     markChanged(true);
     if (view_)
-        view_->update();
+        view_->invalidate();
 }
 
 void EDocument::doTextOptionsDialog()
 {
     TextPrefs prefs;
-    TextOptionsDialog dialog(&prefs, view_);
+    TextOptionsDialog dialog(&prefs, view_ ? view_->dialogParent() : nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (gStyles)
@@ -109,7 +112,7 @@ void EDocument::doTextOptionsDialog()
     invalidateLayout();
     markChanged(false);
     if (view_)
-        view_->update();
+        view_->invalidate();
 }
 
 // Element
@@ -221,12 +224,12 @@ void EDocument::draw(EGraphics* g)
     draw(g, getExtendedLocation());
 }
 
-TTracker* EDocument::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+TTracker* EDocument::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
     return flow_->reactToMouse(view, point, shift, control);
 }
 
-TCursor EDocument::classifyCursor(QTarvolinWidget* view, const QPoint& point, bool shift) const
+TCursor EDocument::classifyCursor(TView* view, const QPoint& point, bool shift) const
 {
     return flow_->classifyCursor(view, point, shift);
 }

@@ -1,13 +1,13 @@
 // The root of the element tree one view shows: the page settings, the main
 // text flow and the paragraph registry. It is the end of every event-handler
 // chain, the outermost layout box (the page margin around the flow) and the
-// place where a change becomes a modified window.
+// place where a change is reported to its listener.
 #pragma once
 
 #include "document/EContainer.h"
 #include "document/EDocumentPrefs.h"
-#include "document/EElement.h"
 #include "document/ELayout.h"
+#include "framework/EElement.h"
 #include "framework/TCursor.h"
 
 #include <QRect>
@@ -23,6 +23,8 @@ class EParagraphRegistry;
 class ESelection;
 class ETextFlow;
 
+class EDocumentListener;
+
 class EDocument : public EElement, public EContainer, public ELayout {
 public:
     // Default preferences and one empty displayed paragraph.
@@ -35,8 +37,11 @@ public:
     // Gives the element factory the makers of the document's element classes.
     static void registerElementClasses();
 
-    void setView(QTarvolinWidget* view) { view_ = view; }
-    QTarvolinWidget* getView() const { return view_; }
+    void setView(TView* view) { view_ = view; }
+    TView* getView() const { return view_; }
+    // Told of every change that marks the document modified; not owned.
+    void setListener(EDocumentListener* listener) { listener_ = listener; }
+    EDocumentListener* getListener() const { return listener_; }
     // True while the first block is a paragraph without components.
     bool isEmpty() const;
     bool isModified() const { return modified_; }
@@ -84,14 +89,14 @@ public:
     TEventHandler* getNextHandler() const override { return nullptr; }
 
     // Layout
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
     QRect getCoreLocation() const override;
     bool containsPoint(const QPoint& p) const override;
     bool needsLayout() override { return needsLayout_; }
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
     void draw(EGraphics* g, const QRect& update);
-    TCursor classifyCursor(QTarvolinWidget* view, const QPoint& point, bool shift) const;
+    TCursor classifyCursor(TView* view, const QPoint& point, bool shift) const;
     void hideAll();
     void showAll();
     int margin() const { return margin_; }
@@ -110,7 +115,8 @@ private:
     EDocumentPrefs prefs_;
     ETextFlow* flow_ = nullptr;
     EParagraphRegistry* registry_ = nullptr;
-    QTarvolinWidget* view_ = nullptr;
+    TView* view_ = nullptr;
+    EDocumentListener* listener_ = nullptr;
     int margin_ = 0;
     bool modified_ = true;
     bool needsLayout_ = true;

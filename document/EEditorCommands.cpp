@@ -4,7 +4,6 @@
 // inline model and the document structure are made from here.
 #include "document/EEditorCommands.h"
 
-#include "app/QTarvolinWidget.h"
 #include "document/ACutCommand.h"
 #include "document/AEInsertElement.h"
 #include "document/AEInsertSection.h"
@@ -21,10 +20,12 @@
 #include "document/EReference.h"
 #include "document/EStyleCommand.h"
 #include "document/ETextComp.h"
+#include "document/MissingMarker.h"
 #include "framework/ABeep.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
 #include "framework/TCommandTable.h"
+#include "framework/TView.h"
 
 #include <QtGlobal>
 
@@ -57,7 +58,7 @@ const Handler kPaste([](EEditorSelection& s,
                      [](EEditorSelection& s, const Row&) -> TTarvolinCommand* {
                          TClipboard* clipboard = TClipboard::getInstance();
                          if (clipboard->hasReadError()) {
-                             if (QTarvolinWidget* view = s.getView())
+                             if (TView* view = s.getView())
                                  view->setStatusMessage(clipboard->readErrorMessage());
                              return beep();
                          }
@@ -84,27 +85,27 @@ const Handler kInsertSection([](EEditorSelection& s, const Row&) { return AEInse
 const Handler kNotYet([](EEditorSelection&, const Row&) { return false; },
                       [](EEditorSelection&, const Row&) { return beep(); });
 
-const Handler
-    kInsertElement([](EEditorSelection& s,
-                      const Row& row) { return s.reducesToTextInsertion() && (row.creator || row.maker); },
-                   [](EEditorSelection& s, const Row& row) -> TTarvolinCommand* {
-                       if (!s.reducesToTextInsertion())
-                           return beep();
-                       // The creation dialogs (matrix, table, accent...) run here; a
-                       // cancelled one makes nothing and so posts nothing.
-                       EElement* made = row.creator ? row.creator(s.getView(), s.textForm())
-                                        : row.maker ? row.maker()
-                                                    : nullptr;
-                       if (!made)
-                           return nullptr;
-                       auto* element = dynamic_cast<ETextComp*>(made);
-                       Q_ASSERT_X(element, "insertElement", "an inserting row must make a text component");
-                       if (!element) {
-                           made->free();
-                           return nullptr;
-                       }
-                       return new AEInsertElement(element, s.self());
-                   });
+const Handler kInsertElement(
+    [](EEditorSelection& s, const Row& row) {
+        return s.reducesToTextInsertion() && (row.creator || row.maker);
+    },
+    [](EEditorSelection& s, const Row& row) -> TTarvolinCommand* {
+        if (!s.reducesToTextInsertion())
+            return beep();
+        // The creation dialogs (matrix, table, accent...) run here; a
+        // cancelled one makes nothing and so posts nothing.
+        QWidget* parent = s.getView() ? s.getView()->dialogParent() : nullptr;
+        EElement* made = row.creator ? row.creator(parent, s.textForm()) : row.maker ? row.maker() : nullptr;
+        if (!made)
+            return nullptr;
+        auto* element = dynamic_cast<ETextComp*>(made);
+        Q_ASSERT_X(element, "insertElement", "an inserting row must make a text component");
+        if (!element) {
+            made->free();
+            return nullptr;
+        }
+        return new AEInsertElement(element, s.self());
+    });
 
 const Handler kCharacterStyle([](EEditorSelection&, const Row&) { return true; },
                               [](EEditorSelection& s, const Row& row) -> TTarvolinCommand* {
@@ -211,6 +212,7 @@ void registerTable()
             Row::action(CommandId::InsertHTML, kFormat, QT_TRANSLATE_NOOP("QTarvolinWindow", "Insert HTML"))
                 .handledBy(kNotYet),
 
+            Row::stored(gTagMiss, &make<MissingMarker>),
             Row::stored(gTagPara, &make<EParagraph>),
             Row::stored(gTagCBlk, &make<ECharacterBlock>),
             Row::stored(gTagDocS, &make<EDocSection>),

@@ -4,7 +4,6 @@
 // from top, middle, bottom and extension pieces, overlapping evenly.
 #include "document/EGraphics.h"
 
-#include "app/QTarvolinWidget.h"
 #include "document/EDocumentPrefs.h"
 #include "document/EPageScaler.h"
 #include "document/EStyleDictionary.h"
@@ -17,6 +16,7 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,7 +54,7 @@ QRect inkOf(const QFontMetrics& fm, QChar c) { return fm.boundingRect(c); }
 } // namespace
 
 EGraphics::EGraphics(QPaintDevice* device, QPainter* p, int base, double mag, double printableWidth,
-                     bool isPrinting, QTarvolinWidget* v)
+                     bool isPrinting, TView* v)
     : baseFontSize(base), dpiX(device->logicalDpiX()), dpiY(device->logicalDpiY()),
       magnification(isPrinting ? 1.0 : mag), view(v), surface(dynamic_cast<QWidget*>(device)),
       painter(p), printing(isPrinting)
@@ -72,12 +72,7 @@ EGraphics::EGraphics(QPaintDevice* device, QPainter* p, int base, double mag, do
     }
 }
 
-EGraphics::EGraphics(QTarvolinWidget* v, const EDocumentPrefs* prefs, QPainter* p)
-    : EGraphics(static_cast<QWidget*>(v), prefs, p, v)
-{
-}
-
-EGraphics::EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter* p, QTarvolinWidget* v)
+EGraphics::EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter* p, TView* v)
     : EGraphics(device, p, prefs->getBaseFontSize(), prefs->getMagnification(), prefs->getPrintableWidth(),
                 false, v)
 {
@@ -115,7 +110,13 @@ int EGraphics::pointSizeOfLevel(int base, double mag, int level)
         s = float(double(s) * 0.85);
     for (int i = 0; i < -level; ++i)
         s = float(double(s) / 0.85);
-    return int(std::floor(s * mag + 0.5));
+    // Deep levels stop shrinking at the smallest legible size: below it a
+    // glyph draws as a dot or nothing, and a size that rounds to 0 would make
+    // the font fall back to its default size.
+    const float smallest = std::min(float(base), float(kSmallestPointSize));
+    if (level > 0 && s < smallest)
+        s = smallest;
+    return std::max(1, int(std::floor(s * mag + 0.5)));
 }
 
 int EGraphics::getPointSize() const

@@ -18,7 +18,7 @@ class QPainter;
 class QPaintDevice;
 class QPixmap;
 class QWidget;
-class QTarvolinWidget;
+class TView;
 class EParagraph;
 class EStyleEntry;
 class EPageScaler;
@@ -51,13 +51,11 @@ public:
     // The context over a painter on a device whose resolution it takes.
     // printableWidth is in points; magnification is 1.0 when printing.
     EGraphics(QPaintDevice* device, QPainter* painter, int baseFontSize, double magnification,
-              double printableWidth, bool printing = false, QTarvolinWidget* view = nullptr);
-    // The view's context: the view's resolution and the document's base
-    // size, magnification and printable width.
-    EGraphics(QTarvolinWidget* view, const EDocumentPrefs* prefs, QPainter* painter);
-    // The same settings measured for another device of the view (an image of
-    // the view's resolution, a picture of a selection).
-    EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter* painter, QTarvolinWidget* view);
+              double printableWidth, bool printing = false, TView* view = nullptr);
+    // The view's context: the device's resolution (the view's widget, an
+    // image of its resolution, a picture of a selection) and the document's
+    // base size, magnification and printable width.
+    EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter* painter, TView* view);
     // The printer's context: its resolution, magnification 1.0, half the pen.
     EGraphics(QPrinter* printer, const EDocumentPrefs* prefs, QPainter* painter);
     ~EGraphics();
@@ -87,11 +85,13 @@ public:
     EParagraph* getPreviousParagraph() const { return previousParagraph; }
     bool inSlideMode() const { return false; }
     bool isPrinting() const { return printing; }
-    QTarvolinWidget* getView() const { return view; }
+    TView* getView() const { return view; }
     QPainter* getPainter() const { return painter; }
     QRegion& getUpdateRegion() { return updateRegion; }
 
     // Styles, sizes and fonts
+    // Levels deeper than the one that reaches this size are drawn at it.
+    static constexpr int kSmallestPointSize = 5;
     static int pointSizeOfLevel(int baseFontSize, double magnification, int level);
     int getPointSize() const;
     int getSizeLevel() const { return sizeLevels.back(); }
@@ -172,7 +172,7 @@ private:
     int leftEdge = 0;
     int rightEdge = 0;
     EParagraph* previousParagraph = nullptr;
-    QTarvolinWidget* view;
+    TView* view;
     QWidget* surface; // the widget painted on, asked to repaint; null off screen
     QPainter* painter;
     QRegion updateRegion;

@@ -7,14 +7,14 @@
 #include <QRect>
 
 class EGraphics;
-class QTarvolinWidget;
+class TView;
 class TTracker;
 
 class ELayout {
 public:
     virtual ~ELayout() = default;
     // The tracker of a press on the box, or null when the press is not handled.
-    virtual TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) = 0;
+    virtual TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) = 0;
     virtual QRect getCoreLocation() const = 0;
     virtual QRect getExtendedLocation() const { return getCoreLocation(); }
     virtual bool containsPoint(const QPoint& p) const = 0;

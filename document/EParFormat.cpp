@@ -347,7 +347,7 @@ const EParFormat* ESectionFormat::getNextFormat(bool) const
 }
 
 int EEnumerationFormat::firstLineIndent(const EParagraph*, EGraphics* g) const { return g->getLabelInset(); }
-int EEnumerationFormat::getLabelOffset(const EParagraph* p, EGraphics* g) const
+int EEnumerationFormat::getLabelOffset(const EParagraph*, EGraphics* g) const
 {
     // Measured in the text style whatever the paragraph's own size.
     g->pushDownSize(0);

@@ -56,7 +56,7 @@ public:
     virtual ERefSource* generateReference(EParagraph*) const { return nullptr; }
     virtual void advanceSectionCode(ESectionCode& code) const;
     virtual QString makeLabelText(const ESectionCode&) const { return QString(); }
-    virtual QString makeReferenceText(const ESectionCode&, bool bracketed) const { return QString(); }
+    virtual QString makeReferenceText(const ESectionCode&, bool /*bracketed*/) const { return QString(); }
     virtual bool putsLabelOnRight() const { return false; }
     virtual int positionNextToLabel(const EParagraph*) const { return 0; }
     virtual bool allowsVerticalFormat() const { return true; }

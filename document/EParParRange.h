@@ -16,16 +16,16 @@ public:
 
 class EParFlowRange : public EBlockSpanRange {
 public:
-    EParFlowRange(EParagraph* p, int position, ETextFlow* flow, int endIndex)
-        : EBlockSpanRange(flow, End::inParagraph(p, position), End::atFlow(endIndex))
+    EParFlowRange(EParagraph* p, int position, ETextFlow* blocks, int endIndex)
+        : EBlockSpanRange(blocks, End::inParagraph(p, position), End::atFlow(endIndex))
     {
     }
 };
 
 class EFlowParRange : public EBlockSpanRange {
 public:
-    EFlowParRange(ETextFlow* flow, int first, EParagraph* p, int position)
-        : EBlockSpanRange(flow, End::atFlow(first), End::inParagraph(p, position))
+    EFlowParRange(ETextFlow* blocks, int first, EParagraph* p, int position)
+        : EBlockSpanRange(blocks, End::atFlow(first), End::inParagraph(p, position))
     {
     }
 };

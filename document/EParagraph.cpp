@@ -3,31 +3,31 @@
 // a shared reference so that references to it and the paragraph share it.
 #include "document/EParagraph.h"
 
+#include "document/EBlockSpanRange.h"
 #include "document/ECharacterBlock.h"
 #include "document/ECharacterComp.h"
 #include "document/EDocument.h"
 #include "document/EFormatDictionary.h"
 #include "document/EGraphics.h"
-#include "document/EParagraphRegistry.h"
-#include "document/EBlockSpanRange.h"
+#include "document/ELabelTracker.h"
 #include "document/EParagraphInsertion.h"
 #include "document/EParagraphRange.h"
+#include "document/EParagraphRegistry.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
+#include "document/EStructComp.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextFlow.h"
 #include "document/ETextLayout.h"
+#include "document/SelectionTracker.h"
 #include "document/TextStream.h"
 #include "document/EHTMLBlockWriter.h"
 #include "document/ETeXWriter.h"
-#include "framework/ELabelTracker.h"
-#include "framework/SelectionTracker.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TResolver.h"
-#include "math/EqnSet.h"
 
 #include <algorithm>
 
@@ -84,18 +84,15 @@ EParagraphRegistry* EParagraph::findRegistry() const
 
 void EParagraph::joinRegistry(EParagraphRegistry* r, int asked)
 {
-    registry = r;
-    paragraphID = r->registerParagraph(this, asked);
+    r->registerParagraph(this, asked);
 }
 
 int EParagraph::makeParagraphID()
 {
     if (paragraphID != 0)
         return paragraphID;
-    if (EParagraphRegistry* r = findRegistry()) {
-        registry = r;
-        paragraphID = r->issueID(this);
-    }
+    if (EParagraphRegistry* r = findRegistry())
+        r->issueID(this);
     return paragraphID;
 }
 
@@ -345,18 +342,18 @@ void EParagraph::computeLayout(EGraphics* g)
     valid = false;
 }
 
-void EParagraph::setOrigin(const QPoint& origin, EGraphics* g)
+void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
 {
     if (!shown) {
-        EBlockLayout::setOrigin(origin, g);
+        EBlockLayout::setOrigin(at, g);
         return;
     }
-    if (valid && origin == this->origin)
+    if (valid && at == origin)
         return;
-    format->setBasepoint(layouts, reference, origin, g);
-    EBlockLayout::setOrigin(origin, g);
+    format->setBasepoint(layouts, reference, at, g);
+    EBlockLayout::setOrigin(at, g);
     width = g->getRightEdge() - g->getLeftEdge();
-    height = layouts.empty() ? 0 : layouts.back()->getExtendedLocation().bottom() - origin.y();
+    height = layouts.empty() ? 0 : layouts.back()->getExtendedLocation().bottom() - at.y();
     g->getUpdateRegion() += getExtendedLocation();
     valid = true;
 }
@@ -388,7 +385,7 @@ void EParagraph::show()
     invalidateLayout();
 }
 
-TTracker* EParagraph::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+TTracker* EParagraph::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
     if (reference && reference->containsPoint(point))
         return new ELabelTracker(view, point, reference);
@@ -405,7 +402,7 @@ TTracker* EParagraph::reactToMouse(QTarvolinWidget* view, const QPoint& point, b
     return new SelectionTracker(view, point, positionToInsertion(getCount()), false);
 }
 
-TCursor EParagraph::classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift)
+TCursor EParagraph::classifyCursor(TView* view, const QPoint& p, bool shift)
 {
     if (reference && reference->containsPoint(p))
         return TCursor::arrowCursor();
@@ -464,7 +461,7 @@ void EParagraph::exportToTeX(ETeXWriter* out) const
         && (kind == EParFormat::kDisplayed
             || (kind == EParFormat::kEquation && !(reference && reference->hasDependents())))) {
         out->startEquationArray();
-        static_cast<EqnSet*>(elements.front())->exportToEqnArray(out);
+        static_cast<EStructComp*>(elements.front())->exportToEqnArray(out);
         out->endEquationArray();
         return;
     }
@@ -611,6 +608,7 @@ void EParagraph::readFrom(TInStream* in)
         } else {
             // A block or a label inside a line has no place in it.
             e->free();
+            in->noteUnreadPart();
         }
     }
 }

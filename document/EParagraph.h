@@ -63,10 +63,10 @@ public:
     void hide() override;
     void show() override;
     EElement* ownerOfPoint(const QPoint&) override { return this; }
-    TCursor classifyCursor(QTarvolinWidget* view, const QPoint& p, bool shift) override;
+    TCursor classifyCursor(TView* view, const QPoint& p, bool shift) override;
 
     // Layout
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
     bool needsLayout() override { return layouts.empty(); }
     void computeLayout(EGraphics* g) override;
     void setOrigin(const QPoint& origin, EGraphics* g) override;
@@ -97,6 +97,13 @@ public:
     int makeParagraphID();
     // Called by the registry when it dies before the paragraph.
     void forgetRegistry() { registry = nullptr; }
+    EParagraphRegistry* getRegistry() const { return registry; }
+    // Called by the registry as it enters the paragraph under a number.
+    void registeredAs(EParagraphRegistry* r, int id)
+    {
+        registry = r;
+        paragraphID = id;
+    }
 
     // Editing helpers
     EParagraph* breakParagraph(int count);

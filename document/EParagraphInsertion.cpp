@@ -26,7 +26,7 @@ EParagraph* asParagraph(EDocBlock* b) { return b && b->isParagraph() ? static_ca
 
 } // namespace
 
-EParagraphInsertion::EParagraphInsertion(EParagraph* p, int position) : ETextInsertion(p, position) {}
+EParagraphInsertion::EParagraphInsertion(EParagraph* p, int at) : ETextInsertion(p, at) {}
 
 EParagraph* EParagraphInsertion::getParagraph() const { return static_cast<EParagraph*>(container); }
 

@@ -10,7 +10,7 @@
 #include "document/EBlockSpanRange.h"
 #include "document/EParagraph.h"
 
-EParagraphRange::EParagraphRange(EParagraph* p, int from, int to) : ETextRange(p, from, to) {}
+EParagraphRange::EParagraphRange(EParagraph* p, int start, int end) : ETextRange(p, start, end) {}
 
 EParagraph* EParagraphRange::getParagraph() const { return static_cast<EParagraph*>(container); }
 

@@ -18,8 +18,18 @@ EParagraphRegistry::~EParagraphRegistry()
 int EParagraphRegistry::issueID(EParagraph* p)
 {
     const int id = nextID++;
-    paragraphs[id] = p;
+    enter(p, id);
     return id;
+}
+
+void EParagraphRegistry::enter(EParagraph* p, int id)
+{
+    // The entry and the paragraph's own record change together: an entry the
+    // paragraph does not know of would outlive it and name freed memory.
+    if (EParagraphRegistry* old = p->getRegistry())
+        old->unregisterParagraph(p);
+    paragraphs[id] = p;
+    p->registeredAs(this, id);
 }
 
 int EParagraphRegistry::registerParagraph(EParagraph* p, int asked)
@@ -32,7 +42,7 @@ int EParagraphRegistry::registerParagraph(EParagraph* p, int asked)
         nextID = asked + 1;
     if (paragraphs.count(asked))
         return issueID(p);
-    paragraphs[asked] = p;
+    enter(p, asked);
     return asked;
 }
 

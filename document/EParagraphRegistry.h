@@ -21,7 +21,8 @@ public:
 
     int issueID(EParagraph* p);
     // The identifier the paragraph ends up with: the asked one, or a fresh one
-    // when the asked one is taken (or not positive).
+    // when the asked one is taken (or not positive). Either way the paragraph
+    // learns its registry and number, and leaves the registry when it dies.
     int registerParagraph(EParagraph* p, int asked);
     // Removes the paragraph's entry when the entry names it.
     void unregisterParagraph(EParagraph* p);
@@ -34,6 +35,8 @@ public:
     void resolveAllRequests();
 
 private:
+    void enter(EParagraph* p, int id);
+
     int nextID = 1;
     std::map<int, EParagraph*> paragraphs;
     std::vector<std::pair<int, EReference*>> requests;

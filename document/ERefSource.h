@@ -4,7 +4,7 @@
 #pragma once
 
 #include "document/ESectionCode.h"
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "framework/TPublisher.h"
 
 #include <QPoint>

@@ -65,11 +65,11 @@ void EReference::writeTo(TOutStream* out)
 
 void EReference::readFrom(TInStream* in)
 {
-    const qint64 start = in->pos();
+    const qint64 before = in->pos();
     EElement* e = in->readReference();
     // A number met before takes only its four bytes; the first reading of a
     // number also reads the element, which then belongs to this reader.
-    const bool firstReading = in->pos() - start > 4;
+    const bool firstReading = in->pos() - before > 4;
     if (!e)
         return;
     // Only a label may be followed; anything else is kept only to be freed.
@@ -147,7 +147,8 @@ void EReference::removePublisher()
 {
     TSubscriber::removePublisher();
     ownsOrphanLabel = false;
-    text = QStringLiteral("(??)");
+    // Escaped so that the question marks never read as a trigraph.
+    text = QStringLiteral("(\?\?)");
     markChanged(true);
 }
 

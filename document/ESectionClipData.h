@@ -11,7 +11,7 @@ class ETextFlow;
 class ESectionClipData : public TClipData {
 public:
     ESectionClipData() = default;
-    explicit ESectionClipData(const std::vector<ETextFlow*>& items) : items(items) {}
+    explicit ESectionClipData(const std::vector<ETextFlow*>& flows) : items(flows) {}
     ~ESectionClipData() override;
 
     TTypeDescriptor getType() const override { return gTagCols; }

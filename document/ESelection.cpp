@@ -2,7 +2,7 @@
 // all selections.
 #include "document/ESelection.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/EEditorSelection.h"
 #include "document/EGraphics.h"
 #include "framework/TClipboard.h"
@@ -10,7 +10,7 @@
 
 ESelection::~ESelection() = default;
 
-void ESelection::install(QTarvolinWidget* view, bool final)
+void ESelection::install(TView* view, bool final)
 {
     view->addKeyHandler(this);
     view->addCommandHandler(this);
@@ -19,7 +19,7 @@ void ESelection::install(QTarvolinWidget* view, bool final)
     TEventLocus::install(view, final);
 }
 
-void ESelection::remove(QTarvolinWidget* view)
+void ESelection::remove(TView* view)
 {
     view->removeKeyHandler(this);
     view->removeCommandHandler(this);
@@ -41,7 +41,7 @@ bool ESelection::respondsToCommand(int commandId)
 
 void ESelection::draw(EGraphics* g) const { g->highlightRegion(regionForm(), !active_); }
 
-TTarvolinCommand* ESelection::reactToDoubleClick(QTarvolinWidget*, const QPoint&) { return nullptr; }
+TTarvolinCommand* ESelection::reactToDoubleClick(TView*, const QPoint&) { return nullptr; }
 
 boost::shared_ptr<EEditorSelection> ESelection::paste(TClipping&) { return {}; }
 

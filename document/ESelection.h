@@ -21,9 +21,9 @@ public:
 
     // Adds the selection to the view's key, command and context-menu stacks,
     // records the view, then forwards along the chain.
-    void install(QTarvolinWidget* view, bool final) override;
+    void install(TView* view, bool final) override;
     // Takes it off the three stacks, then forwards along the chain.
-    void remove(QTarvolinWidget* view) override;
+    void remove(TView* view) override;
 
     // Cut, Copy and Copy Picture need something to copy, Paste what
     // the clipboard offers, Select All always; other ids go along the chain.
@@ -44,7 +44,7 @@ public:
     virtual bool canExtend() const { return true; }
     // A new selection from this one to the point.
     virtual boost::shared_ptr<ESelection> extend(const QPoint& point) = 0;
-    TTarvolinCommand* reactToDoubleClick(QTarvolinWidget* view, const QPoint& point) override;
+    TTarvolinCommand* reactToDoubleClick(TView* view, const QPoint& point) override;
     // Whether there is anything for Cut and Copy to put on the clipboard: an
     // empty range never replaces the user's clipboard with nothing.
     virtual bool canCopy() const { return isExtended(); }
@@ -56,10 +56,10 @@ public:
     void setActive(bool active) { active_ = active; }
     bool isActive() const { return active_; }
     QPoint interiorPoint() const;
-    QTarvolinWidget* getView() const { return view_; }
+    TView* getView() const { return view_; }
 
 protected:
-    QTarvolinWidget* view_ = nullptr;
+    TView* view_ = nullptr;
 
 private:
     bool active_ = true;

@@ -7,8 +7,8 @@
 #include "document/ECompList.h"
 #include "document/EEditorSelection.h"
 #include "document/ETextContainer.h"
+#include "document/SelectionTracker.h"
 #include "framework/ABeep.h"
-#include "framework/SelectionTracker.h"
 
 #include <QtGlobal>
 
@@ -62,7 +62,7 @@ boost::shared_ptr<EEditorSelection> EStructComp::getPreferredInsertion()
     return container->positionToInsertion(i >= 0 ? i + 1 : 0);
 }
 
-TTracker* EStructComp::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command)
+TTracker* EStructComp::reactToMouse(TView* view, const QPoint& point, bool shift, bool command)
 {
     for (int i = 0; i < getComponentListCount(); ++i) {
         ECompList* list = getComponentList(i);

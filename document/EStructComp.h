@@ -37,7 +37,7 @@ public:
 
     // A press inside one of the lists goes to that list; elsewhere it puts a
     // caret before or after the structure.
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     // A drag that leaves a list: the range over this whole structure, extended
     // to the point when the point lies outside it.
     virtual boost::shared_ptr<EEditorSelection> expandToRange(ECompList* list, const QPoint& point);
@@ -63,6 +63,9 @@ public:
     // Constructs that draw braces of their own (matrices) show or hide them;
     // the bars of an absolute value around a lone matrix hide them.
     virtual void setShowBraces(bool) {}
+    // The construct as the lines of a LaTeX equation array. Only an equation
+    // set has that form; a displayed paragraph holding nothing else asks it.
+    virtual void exportToEqnArray(ETeXWriter*) const {}
 
     bool isChanged() const { return changed; }
     void clearChanged() { changed = false; }

@@ -1,7 +1,7 @@
 // The selection is installed again afterwards so the menus follow the change.
 #include "document/EStyleCommand.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/EStyleDictionary.h"
 #include "framework/TCommandIds.h"
 

@@ -11,13 +11,13 @@
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextComp.h"
+#include "document/MissingMarker.h"
 #include "document/TextStream.h"
 #include "framework/TClipboard.h"
 #include "framework/TClipping.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
-#include "math/MissingMarker.h"
 
 namespace {
 
@@ -130,6 +130,7 @@ void ETextClipData::readFrom(TInStream* in)
             if (e)
                 e->free();
             comp = new MissingMarker;
+            in->noteUnreadPart();
         }
         items.push_back(comp);
     }

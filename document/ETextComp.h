@@ -3,7 +3,7 @@
 // Containers hold them in order and address the gaps between them.
 #pragma once
 
-#include "document/EElement.h"
+#include "framework/EElement.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -37,7 +37,7 @@ public:
     virtual bool wantsToFrame(ETextComp*) { return false; }
     // The indent of a line opened by a new-line marker; paragraphs answer
     // their format's first-line and later-line indents.
-    virtual int lineIndent(bool firstLine, EGraphics* g) { return 0; }
+    virtual int lineIndent(bool /*firstLine*/, EGraphics*) { return 0; }
 
     // Releases the units of the last pass.
     void clearLayout();

@@ -8,10 +8,10 @@
 #include "document/ESectionCode.h"
 #include "document/ETextComp.h"
 #include "document/ETextFlowInsertion.h"
+#include "document/SelectionTracker.h"
 #include "document/TextStream.h"
 #include "document/EHTMLBlockWriter.h"
 #include "document/ETeXWriter.h"
-#include "framework/SelectionTracker.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -147,6 +147,7 @@ void ETextFlow::readFrom(TInStream* in)
             appendElement(p);
         } else {
             e->free();
+            in->noteUnreadPart();
         }
     }
 }
@@ -214,7 +215,7 @@ void ETextFlow::draw(EGraphics* g, const QRect& update)
 
 // Points
 
-TTracker* ETextFlow::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+TTracker* ETextFlow::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
     if (elements.empty())
         return nullptr;
@@ -240,7 +241,7 @@ TTracker* ETextFlow::reactToMouse(QTarvolinWidget* view, const QPoint& point, bo
     return nullptr;
 }
 
-TCursor ETextFlow::classifyCursor(QTarvolinWidget* view, const QPoint& point, bool shift)
+TCursor ETextFlow::classifyCursor(TView* view, const QPoint& point, bool shift)
 {
     if (!getCoreLocation().contains(point))
         return TCursor::textCursor();

@@ -6,8 +6,8 @@
 #include "document/EBlockLayout.h"
 #include "document/EContainer.h"
 #include "document/EDocBlock.h"
-#include "document/EElement.h"
 #include "document/EElementSet.h"
+#include "framework/EElement.h"
 #include "framework/TCursor.h"
 
 #include <vector>
@@ -45,13 +45,13 @@ public:
     void releaseOwnership(EDocBlock*) override {}
 
     // Layout
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
     bool needsLayout() override { return layoutStale; }
     void computeLayout(EGraphics* g) override;
     void setOrigin(const QPoint& origin, EGraphics* g) override;
     void draw(EGraphics* g) override;
     void draw(EGraphics* g, const QRect& update);
-    TCursor classifyCursor(QTarvolinWidget* view, const QPoint& point, bool shift);
+    TCursor classifyCursor(TView* view, const QPoint& point, bool shift);
     EElement* ownerOfPoint(const QPoint& point);
 
     // Runs the numbering over the blocks with the given running code. A flow

@@ -17,7 +17,7 @@ ETextInsertion::ETextInsertion(ETextContainer* c, int p) : container(c), positio
     style = position < 1 ? c->getDefaultStyle() : c->getComponent(position - 1)->getStyle();
 }
 
-TTarvolinCommand* ETextInsertion::reactToDoubleClick(QTarvolinWidget*, const QPoint&)
+TTarvolinCommand* ETextInsertion::reactToDoubleClick(TView*, const QPoint&)
 {
     return new ASSelectWord(self());
 }

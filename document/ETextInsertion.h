@@ -13,7 +13,7 @@ class ETextInsertion : public EEditorSelection {
 public:
     ETextInsertion(ETextContainer* container, int position);
 
-    TTarvolinCommand* reactToDoubleClick(QTarvolinWidget* view, const QPoint& point) override;
+    TTarvolinCommand* reactToDoubleClick(TView* view, const QPoint& point) override;
     TTarvolinCommand* reactToCommand(int commandId) override;
     QRect rectForm() const override;
     void draw(EGraphics* g) const override;

@@ -6,7 +6,7 @@
 #include "document/EEditorSelection.h"
 #include "document/EGraphics.h"
 #include "document/ETextContainer.h"
-#include "framework/SelectionTracker.h"
+#include "document/SelectionTracker.h"
 
 QRect ETextLayout::narrowedToMiddle(const QRect& r)
 {
@@ -14,7 +14,7 @@ QRect ETextLayout::narrowedToMiddle(const QRect& r)
     return QRect(QPoint(m, r.top()), QPoint(m + 1, r.bottom()));
 }
 
-TTracker* ETextLayout::caretTracker(QTarvolinWidget* view, const QPoint& point, int position) const
+TTracker* ETextLayout::caretTracker(TView* view, const QPoint& point, int position) const
 {
     if (!container)
         return nullptr;
@@ -30,7 +30,7 @@ int ETextLayout::shallowLocatePoint(const QPoint& point) const
     return start + (point.x() > (core.left() + core.right()) / 2 ? 1 : 0);
 }
 
-TTracker* ETextLayout::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool, bool)
+TTracker* ETextLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
     return caretTracker(view, point, shallowLocatePoint(point));
 }
@@ -77,7 +77,7 @@ void GrayBoxLayout::draw(EGraphics* g)
 
 int GrayBoxLayout::getEnd() const { return container ? container->getCount() : start + 1; }
 
-TTracker* GrayBoxLayout::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool, bool)
+TTracker* GrayBoxLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
     const QRect core = getCoreLocation();
     const int position = point.x() < (core.left() + core.right()) / 2 ? 0 : getEnd();
@@ -96,7 +96,7 @@ void NewLineMarker::computeLayout(EGraphics* g)
 
 void NewLineMarker::draw(EGraphics* g) { g->eraseRect(getExtendedLocation()); }
 
-TTracker* NewLineMarker::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool, bool)
+TTracker* NewLineMarker::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
     return caretTracker(view, point, start);
 }

@@ -15,22 +15,22 @@ class ETextComp;
 class ETextLayout : public ELineLayout {
 public:
     ETextLayout() = default;
-    ETextLayout(ETextContainer* container, int start) : container(container), start(start) {}
+    ETextLayout(ETextContainer* owner, int first) : container(owner), start(first) {}
     ~ETextLayout() override = default;
 
     // A caret before or after the unit, by which half of the core box is hit.
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
 
     // Releases the unit; a structured component, which is its own unit, stays.
     virtual void layoutFree() { delete this; }
     virtual void computeLayoutWithPredecessor(EGraphics* g, ETextLayout*) { computeLayout(g); }
-    virtual TCursor classifyCursor(QTarvolinWidget*, const QPoint&, bool) { return TCursor::textCursor(); }
+    virtual TCursor classifyCursor(TView*, const QPoint&, bool) { return TCursor::textCursor(); }
     virtual int getStart() const { return start; }
     virtual int getEnd() const { return start + 1; }
     virtual void setPosition(int p) { start = p; }
     virtual bool containsPosition(int p) const { return start <= p && p < getEnd(); }
     virtual int shallowLocatePoint(const QPoint& point) const;
-    virtual QRect positionToRect(int p) const { return getExtendedLocation(); }
+    virtual QRect positionToRect(int) const { return getExtendedLocation(); }
     virtual int getLineAscent() const { return coreAscent; }
     virtual int getLineDescent() const { return coreDescent; }
     virtual bool isLineBreak() const { return false; }
@@ -39,6 +39,10 @@ public:
     virtual bool canAppend(ETextComp*) const { return false; }
     virtual void append(ETextComp*) {}
     virtual bool allowsBreak() const { return true; }
+    // The top of the ink a script after this unit is raised from: the last
+    // glyph's for a word (the x of "dx", not the ascender of d), the unit's
+    // ascent otherwise. Valid after layout.
+    virtual int getLastInkTop() const { return coreAscent; }
 
     ETextContainer* getContainer() const { return container; }
 
@@ -46,7 +50,7 @@ protected:
     // A rectangle narrowed to a one-pixel caret at its middle.
     static QRect narrowedToMiddle(const QRect& r);
     // The tracker of a press that puts a caret at a position of the container.
-    TTracker* caretTracker(QTarvolinWidget* view, const QPoint& point, int position) const;
+    TTracker* caretTracker(TView* view, const QPoint& point, int position) const;
 
     ETextContainer* container = nullptr;
     int start = 0;
@@ -55,8 +59,8 @@ protected:
 // The unit of an empty component list: an invisible sliver or a gray frame.
 class PlaceHolderLayout : public ETextLayout {
 public:
-    PlaceHolderLayout(ETextContainer* container, ELineLayout::BoxVisType boxType)
-        : ETextLayout(container, 0), boxType(boxType)
+    PlaceHolderLayout(ETextContainer* owner, ELineLayout::BoxVisType visibility)
+        : ETextLayout(owner, 0), boxType(visibility)
     {
     }
     void computeLayout(EGraphics* g) override;
@@ -71,10 +75,10 @@ private:
 // click on either half puts the caret at that end of the list.
 class GrayBoxLayout : public ETextLayout {
 public:
-    explicit GrayBoxLayout(ETextContainer* container) : ETextLayout(container, 0) {}
+    explicit GrayBoxLayout(ETextContainer* owner) : ETextLayout(owner, 0) {}
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     int getEnd() const override;
     int shallowLocatePoint(const QPoint&) const override { return 0; }
     QRect positionToRect(int) const override { return narrowedToMiddle(getExtendedLocation()); }
@@ -85,10 +89,10 @@ public:
 // holds no position, so it answers for the caret only on an empty line.
 class NewLineMarker : public ETextLayout {
 public:
-    NewLineMarker(ETextContainer* container, int start) : ETextLayout(container, start) {}
+    NewLineMarker(ETextContainer* owner, int first) : ETextLayout(owner, first) {}
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     bool containsPosition(int) const override { return false; }
     int shallowLocatePoint(const QPoint&) const override { return start; }
     QRect positionToRect(int p) const override;

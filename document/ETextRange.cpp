@@ -2,22 +2,27 @@
 // its end never leaves the container, however far a caller moves it.
 #include "document/ETextRange.h"
 
-#include "app/QTarvolinWidget.h"
-#include "calculation/GGateway.h"
-#include "calculation/MathFilter.h"
+#include "framework/TView.h"
 #include "document/AEInsertElement.h"
 #include "document/EDocument.h"
 #include "document/EParagraph.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextClipData.h"
 #include "document/ETextContainer.h"
+#include "document/MathFilter.h"
 #include "framework/TCommandIds.h"
-#include "math/MathMarker.h"
-#include "mathmodel/ScriptNode.h"
-#include "mathmodel/ScriptObject.h"
-#include "parsers/PMathParser.h"
+#include "framework/TEditorFactory.h"
 
 #include <algorithm>
+
+ETextRange::FilterMaker ETextRange::filterMaker_ = nullptr;
+
+namespace {
+ETextComp* makeMarker()
+{
+    return static_cast<ETextComp*>(TEditorFactory::getInstance()->makeElement(gTagMark));
+}
+} // namespace
 
 ETextRange::ETextRange(ETextContainer* c, int f, int t)
     : container(c), from(c->clampPosition(std::min(f, t))), to(c->clampPosition(std::max(f, t))),
@@ -29,7 +34,7 @@ ETextRange::ETextRange(ETextContainer* c, int f, int t)
 
 ETextRange::~ETextRange() { delete filter; }
 
-void ETextRange::install(QTarvolinWidget* view, bool settled)
+void ETextRange::install(TView* view, bool settled)
 {
     // A second install without a remove between must not leave the first
     // filter on the view's stacks.
@@ -37,42 +42,24 @@ void ETextRange::install(QTarvolinWidget* view, bool settled)
     EEditorSelection::install(view, settled);
     if (!settled || from >= to)
         return;
-    // The parse builds nodes in the arena an open engine runs; without it
-    // they would belong to no one.
-    GGateway* gateway = GGateway::getInstance();
-    if (!gateway || !gateway->isOpen() || !ScriptNode::isActive())
-        return;
-    EParagraph* paragraph = container->getParagraph();
-    if (!paragraph || !paragraph->isEquation())
-        return;
-
-    PMathParser parser(paragraph, true);
-    ScriptNode* tree = parser.doParse();
-    const bool parsed = PMathParser::errors_.empty();
-    if (parsed) {
-        tree->validate();
-        if (auto* equation = dynamic_cast<ScriptObject*>(tree))
-            filter = MathFilter::make(equation, container, from, to);
-        if (filter) {
-            filter->activate(view);
-            return;
-        }
-    }
-    tree->free();
-    if (!parsed)
+    bool syntaxError = false;
+    if (filterMaker_)
+        filter = filterMaker_(container, from, to, syntaxError);
+    if (filter)
+        filter->activate(view);
+    else if (syntaxError)
         view->setStatusMessage("Syntax Error");
-    ScriptNode::cleanUp();
-    // The sweep has taken the error symbol; the list must not point at it.
-    PMathParser::errors_.clear();
 }
 
-void ETextRange::remove(QTarvolinWidget* view)
+void ETextRange::setFilterMaker(FilterMaker maker) { filterMaker_ = maker; }
+
+void ETextRange::remove(TView* view)
 {
     dropFilter(view);
     EEditorSelection::remove(view);
 }
 
-void ETextRange::dropFilter(QTarvolinWidget* view)
+void ETextRange::dropFilter(TView* view)
 {
     if (!filter)
         return;
@@ -85,7 +72,9 @@ bool ETextRange::respondsToCommand(int id)
 {
     if (id == CommandId::Mark) {
         EParagraph* p = container->getParagraph();
-        return p && p->isEquation() && from < to;
+        // The marker is a math construct: it comes from the element factory,
+        // where the math layer registers it.
+        return p && p->isEquation() && from < to && TEditorFactory::isRegistered(gTagMark);
     }
     return EEditorSelection::respondsToCommand(id);
 }
@@ -93,7 +82,7 @@ bool ETextRange::respondsToCommand(int id)
 TTarvolinCommand* ETextRange::reactToCommand(int id)
 {
     if (id == CommandId::Mark)
-        return respondsToCommand(id) ? new AEInsertElement(new MathMarker, self()) : nullptr;
+        return respondsToCommand(id) ? new AEInsertElement(makeMarker(), self()) : nullptr;
     return EEditorSelection::reactToCommand(id);
 }
 

@@ -21,9 +21,16 @@ public:
     // A settled range inside an equation, while an engine is open, parses the
     // paragraph and puts the calculation core's rule filter above itself; a
     // syntax error is shown in the status bar instead.
-    void install(QTarvolinWidget* view, bool settled) override;
-    void remove(QTarvolinWidget* view) override;
+    void install(TView* view, bool settled) override;
+    void remove(TView* view) override;
     MathFilter* getFilter() const { return filter; }
+
+    // Makes the rule filter of a settled range, or null, telling whether the
+    // equation had a syntax error. The calculation layer, which parses
+    // equations and runs the engine, installs it whenever an engine is
+    // chosen; without one a range offers no rules.
+    using FilterMaker = MathFilter* (*)(ETextContainer* container, int from, int to, bool& syntaxError);
+    static void setFilterMaker(FilterMaker maker);
 
     bool respondsToCommand(int commandId) override;
     TTarvolinCommand* reactToCommand(int commandId) override;
@@ -58,7 +65,7 @@ protected:
     // The kind of the enclosing paragraph, Text outside any paragraph.
     int paragraphKind() const;
     // Takes the rule filter off the view and deletes it, when there is one.
-    void dropFilter(QTarvolinWidget* view);
+    void dropFilter(TView* view);
 
     // Owned; set only from a settled install to the matching remove.
     MathFilter* filter = nullptr;
@@ -67,4 +74,7 @@ protected:
     int to;
     mutable short style;
     mutable bool styleKnown = false;
+
+private:
+    static FilterMaker filterMaker_;
 };

@@ -86,7 +86,7 @@ int SpaceLayout::shallowLocatePoint(const QPoint& point) const
     return start + k;
 }
 
-TTracker* SpaceLayout::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool, bool)
+TTracker* SpaceLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
     return caretTracker(view, point, shallowLocatePoint(point));
 }

@@ -12,7 +12,7 @@ public:
     // Takes in component start of the container at once.
     SpaceLayout(ETextContainer* container, int start);
 
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics*) override {}
     int getEnd() const override { return start + text.size(); }

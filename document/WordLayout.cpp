@@ -101,6 +101,7 @@ struct WordLayout::Measured {
     std::vector<int> glyphX; // left edge of each glyph; empty when drawn as one run
     int inkLeft = 0;         // horizontal extent of the ink from the basepoint
     int inkRight = 0;
+    int lastInkTop = 0;      // top of the last glyph's ink
 };
 
 namespace {
@@ -301,6 +302,7 @@ void WordLayout::computeLayout(EGraphics* g)
         const QRect ink = fm.tightBoundingRect(shown);
         m->inkLeft = ink.left() + (padded ? m->glyphX.front() : 0);
         m->inkRight = ink.right() + (padded ? m->glyphX.back() - fm.horizontalAdvance(shown, n - 1) : 0);
+        m->lastInkTop = n > 0 ? fm.tightBoundingRect(shown.right(1)).top() : m->box.top;
         if (cache.size() >= kMaxCached)
             cache.clear();
         cache.insert(key, m);
@@ -337,7 +339,25 @@ void WordLayout::draw(EGraphics* g)
     }
 }
 
+bool WordLayout::followsBigOperator(const ETextContainer* container, int position)
+{
+    for (int i = position - 1; container && i >= 0; --i) {
+        const AtomClass c = classOfComponent(container->getComponent(i));
+        if (c != kSpace)
+            return c == kBigOperator;
+    }
+    return false;
+}
+
+int WordLayout::mathSpace(const EGraphics* g, int eighteenths)
+{
+    const double em = g->getPointSize() * g->getDpiY() / 72.0;
+    return int(em * eighteenths / 18 + 0.5);
+}
+
 int WordLayout::getInkLeft() const { return measured ? measured->inkLeft : 0; }
+
+int WordLayout::getLastInkTop() const { return measured ? measured->lastInkTop : coreAscent; }
 
 int WordLayout::getInkRight() const { return measured ? measured->inkRight : coreWidth; }
 
@@ -378,7 +398,7 @@ int WordLayout::shallowLocatePoint(const QPoint& point) const
     return start + prefixWithin(getWidths(), point.x() - basepoint.x());
 }
 
-TTracker* WordLayout::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool, bool)
+TTracker* WordLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
     int c = shallowLocatePoint(point);
     if (c < getEnd()) {

@@ -15,7 +15,7 @@ class WordLayout : public ETextLayout {
 public:
     WordLayout(ETextContainer* container, int start, short style);
 
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
     int getEnd() const override { return start + length; }
@@ -23,6 +23,7 @@ public:
     QRect positionToRect(int p) const override;
     int getLineAscent() const override { return lineAscent; }
     int getLineDescent() const override { return lineDescent; }
+    int getLastInkTop() const override;
     bool canAppend(ETextComp* c) const override;
     void append(ETextComp* c) override;
 
@@ -49,6 +50,13 @@ public:
     static bool isMagicName(const QString& s);
     // Drops the measurements kept across passes (fonts changed).
     static void clearMeasureCache();
+    // Whether the nearest component before the position (typed spaces
+    // skipped) is a big operator (sum, product, limit): what follows it gets
+    // a thin space, a word or a structure alike.
+    static bool followsBigOperator(const ETextContainer* container, int position);
+    // A math space of the given eighteenths of an em at the current size, in
+    // pixels (3 thin, 4 medium, 5 thick).
+    static int mathSpace(const EGraphics* g, int eighteenths);
 
     struct Measured;
 

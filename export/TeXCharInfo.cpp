@@ -1,5 +1,6 @@
-// The LaTeX writer is not part of the program yet: the table has no entries
-// to fill, so start-up has nothing to do here.
+// The start-up step of the LaTeX character table. The writer (ETeXStream)
+// keeps its table beside the code that reads it and builds it on first use,
+// so there is nothing left to fill here.
 #include "export/TeXCharInfo.h"
 
 void TeXCharInfo::init() {}

@@ -1,4 +1,5 @@
-// The LaTeX writer is not part of the program yet: no operator names to fill.
+// The start-up step of the LaTeX operator-name table. The writer (ETeXStream)
+// keeps no such table, so there is nothing to fill here.
 #include "export/TeXNameInfo.h"
 
 void TeXNameInfo::init() {}

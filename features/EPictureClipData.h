@@ -11,7 +11,7 @@
 class EPictureClipData : public TClipData {
 public:
     EPictureClipData() = default;
-    explicit EPictureClipData(const QPixmap& picture) : picture(picture) {}
+    explicit EPictureClipData(const QPixmap& image) : picture(image) {}
 
     // Makes the clipboard build this payload for pictures it puts or reads.
     static void registerWithClipboard();

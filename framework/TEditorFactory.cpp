@@ -3,7 +3,6 @@
 // The table is built on first use so that registration from other files'
 // static initialisers finds it whatever the initialisation order.
 #include "framework/TEditorFactory.h"
-#include "math/MissingMarker.h"
 
 #include <QtGlobal>
 #include <cstring>
@@ -12,11 +11,6 @@
 TEditorFactory TEditorFactory::instance_;
 
 namespace {
-EElement* makeMissingMarker()
-{
-    return new MissingMarker;
-}
-
 struct Entry {
     TTypeDescriptor tag;
     TEditorFactory::Maker maker;
@@ -50,7 +44,7 @@ Table& table()
         Table made;
         made.entries = {
         {gTagTDer, nullptr}, {gTagPDer, nullptr}, {gTagDocS, nullptr}, {gTagRecS, nullptr},
-        {gTagMiss, &makeMissingMarker}, {gTagMark, nullptr}, {gTagFrac, nullptr}, {gTagExpo, nullptr},
+        {gTagMiss, nullptr}, {gTagMark, nullptr}, {gTagFrac, nullptr}, {gTagExpo, nullptr},
         {gTagSubs, nullptr}, {gTagOBar, nullptr}, {gTagPrim, nullptr}, {gTagOScr, nullptr},
         {gTagInte, nullptr}, {gTagSumm, nullptr}, {gTagProd, nullptr}, {gTagRadi, nullptr},
         {gTagLimi, nullptr}, {gTagMatr, nullptr}, {gTagTabl, nullptr}, {gTagTbl2, nullptr},

@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <QString>
 
-class QTarvolinWidget;
+class TView;
 class TTarvolinCommand;
 class TTracker;
 class ScriptNode;
@@ -18,10 +18,10 @@ public:
 
     // Commands and trackers answered here are new objects owned by the caller.
     virtual TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control);
-    virtual TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control);
-    virtual TTarvolinCommand* reactToDoubleClick(QTarvolinWidget* view, const QPoint& point);
+    virtual TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control);
+    virtual TTarvolinCommand* reactToDoubleClick(TView* view, const QPoint& point);
     // The point is in global screen coordinates: where a menu would pop up.
-    virtual TTarvolinCommand* reactToContextMenu(QTarvolinWidget* view, const QPoint& globalPoint);
+    virtual TTarvolinCommand* reactToContextMenu(TView* view, const QPoint& globalPoint);
     virtual bool respondsToCommand(int commandId);
     virtual TTarvolinCommand* reactToCommand(int commandId);
 
@@ -30,9 +30,9 @@ public:
                                    ScriptNode* secondExpression);
     virtual void recordResult(ScriptNode* result);
 
-    // The final flag comes unchanged from QTarvolinWidget::setSelection.
-    virtual void install(QTarvolinWidget* view, bool final);
+    // The final flag comes unchanged from the view's setSelection.
+    virtual void install(TView* view, bool final);
     virtual void suspend();
     virtual void resume();
-    virtual void remove(QTarvolinWidget* view);
+    virtual void remove(TView* view);
 };

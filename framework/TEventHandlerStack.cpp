@@ -42,20 +42,20 @@ TTarvolinCommand* TEventHandlerStack::reactToKey(int key, const QString& text, b
         [&](TEventHandler* h) { return h->reactToKey(key, text, shift, control); });
 }
 
-TTracker* TEventHandlerStack::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift,
+TTracker* TEventHandlerStack::reactToMouse(TView* view, const QPoint& point, bool shift,
                                            bool control)
 {
     return askFromTop<TTracker*>(
         [&](TEventHandler* h) { return h->reactToMouse(view, point, shift, control); });
 }
 
-TTarvolinCommand* TEventHandlerStack::reactToDoubleClick(QTarvolinWidget* view, const QPoint& point)
+TTarvolinCommand* TEventHandlerStack::reactToDoubleClick(TView* view, const QPoint& point)
 {
     return askFromTop<TTarvolinCommand*>(
         [&](TEventHandler* h) { return h->reactToDoubleClick(view, point); });
 }
 
-TTarvolinCommand* TEventHandlerStack::reactToContextMenu(QTarvolinWidget* view, const QPoint& globalPoint)
+TTarvolinCommand* TEventHandlerStack::reactToContextMenu(TView* view, const QPoint& globalPoint)
 {
     return askFromTop<TTarvolinCommand*>(
         [&](TEventHandler* h) { return h->reactToContextMenu(view, globalPoint); });

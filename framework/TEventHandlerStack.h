@@ -9,7 +9,7 @@
 #include <vector>
 
 class TEventHandler;
-class QTarvolinWidget;
+class TView;
 class TTarvolinCommand;
 class TTracker;
 
@@ -22,9 +22,9 @@ public:
     void removeHandler(TEventHandler* handler);
 
     TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control);
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control);
-    TTarvolinCommand* reactToDoubleClick(QTarvolinWidget* view, const QPoint& point);
-    TTarvolinCommand* reactToContextMenu(QTarvolinWidget* view, const QPoint& globalPoint);
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control);
+    TTarvolinCommand* reactToDoubleClick(TView* view, const QPoint& point);
+    TTarvolinCommand* reactToContextMenu(TView* view, const QPoint& globalPoint);
     TTarvolinCommand* reactToCommand(int commandId);
     bool respondsToCommand(int commandId);
     void suspend();

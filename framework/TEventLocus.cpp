@@ -3,7 +3,7 @@
 // which let the view settle its floating palettes.
 #include "framework/TEventLocus.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 
 TTarvolinCommand* TEventLocus::reactToKey(int key, const QString& text, bool shift, bool control)
 {
@@ -11,7 +11,7 @@ TTarvolinCommand* TEventLocus::reactToKey(int key, const QString& text, bool shi
     return next ? next->reactToKey(key, text, shift, control) : nullptr;
 }
 
-TTarvolinCommand* TEventLocus::reactToContextMenu(QTarvolinWidget* view, const QPoint& globalPoint)
+TTarvolinCommand* TEventLocus::reactToContextMenu(TView* view, const QPoint& globalPoint)
 {
     TEventHandler* next = getNextHandler();
     return next ? next->reactToContextMenu(view, globalPoint) : nullptr;
@@ -48,7 +48,7 @@ void TEventLocus::recordResult(ScriptNode* result)
         next->recordResult(result);
 }
 
-void TEventLocus::install(QTarvolinWidget* view, bool final)
+void TEventLocus::install(TView* view, bool final)
 {
     if (TEventHandler* next = getNextHandler())
         next->install(view, final);
@@ -68,7 +68,7 @@ void TEventLocus::resume()
         next->resume();
 }
 
-void TEventLocus::remove(QTarvolinWidget* view)
+void TEventLocus::remove(TView* view)
 {
     if (TEventHandler* next = getNextHandler())
         next->remove(view);

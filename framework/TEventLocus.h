@@ -10,7 +10,7 @@
 class TEventLocus : public TEventHandler {
 public:
     TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control) override;
-    TTarvolinCommand* reactToContextMenu(QTarvolinWidget* view, const QPoint& globalPoint) override;
+    TTarvolinCommand* reactToContextMenu(TView* view, const QPoint& globalPoint) override;
     bool respondsToCommand(int commandId) override;
     TTarvolinCommand* reactToCommand(int commandId) override;
     bool wantsToRecord() override;
@@ -19,10 +19,10 @@ public:
     void recordResult(ScriptNode* result) override;
     // At the end of the chain these let the view show or hide the floating
     // palettes that handlers on the chain asked for while installing.
-    void install(QTarvolinWidget* view, bool final) override;
+    void install(TView* view, bool final) override;
     void suspend() override;
     void resume() override;
-    void remove(QTarvolinWidget* view) override;
+    void remove(TView* view) override;
 
     // The next handler of the chain (not owned), or null at its end.
     virtual TEventHandler* getNextHandler() const = 0;

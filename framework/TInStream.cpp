@@ -4,15 +4,15 @@
 // rather than in an out-of-bounds read, a runaway loop or a huge allocation.
 #include "framework/TInStream.h"
 
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
-#include "math/MissingMarker.h"
 
 #include <QColor>
 #include <QImage>
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -21,6 +21,13 @@ constexpr qint64 kChunk = 64 * 1024;
 // picture): a few bytes of PNG header could otherwise ask for gigabytes.
 constexpr qint64 kMaxPicturePixels = qint64(1) << 26;
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// The streams reading on this thread, told when an element dies.
+std::vector<TInStream*>& readingStreams()
+{
+    thread_local std::vector<TInStream*> streams;
+    return streams;
+}
 } // namespace
 
 TInStream::TInStream(QIODevice* device, bool keepParagraphIDs)
@@ -31,11 +38,20 @@ TInStream::TInStream(QIODevice* device, bool keepParagraphIDs)
     limit_ = deviceEnd_;
     updateStop();
     factories_.append(TEditorFactory::getInstance());
-    version_ = readInt();
+    readingStreams().push_back(this);
+    try {
+        version_ = readInt();
+    } catch (...) {
+        // No destructor runs for a stream whose constructor throws.
+        readingStreams().pop_back();
+        throw;
+    }
 }
 
 TInStream::~TInStream()
 {
+    std::vector<TInStream*>& streams = readingStreams();
+    streams.erase(std::find(streams.begin(), streams.end(), this));
     // Leave the device where the stream stopped, not where it read ahead to.
     if (device_->isOpen())
         device_->seek(pos());
@@ -166,7 +182,8 @@ QPixmap TInStream::readPixmap()
     take(png.data(), 8);
     if (std::memcmp(png.constData(), kPngSignature, 8) != 0)
         throw TIOException("picture data is not a PNG");
-    qint64 pixels = 0;
+    // Unsigned: two stored 32-bit sides multiply past the signed range.
+    quint64 pixels = 0;
     for (;;) {
         unsigned char head[8];
         take(head, 8);
@@ -179,12 +196,12 @@ QPixmap TInStream::readPixmap()
         take(png.data() + at + 8, rest);
         if (std::memcmp(head + 4, "IHDR", 4) == 0 && length >= 8) {
             const auto* data = reinterpret_cast<const uchar*>(png.constData() + at + 8);
-            pixels = qint64(qFromBigEndian<quint32>(data)) * qFromBigEndian<quint32>(data + 4);
+            pixels = quint64(qFromBigEndian<quint32>(data)) * qFromBigEndian<quint32>(data + 4);
         }
         if (std::memcmp(head + 4, "IEND", 4) == 0)
             break;
     }
-    if (pixels <= 0 || pixels > kMaxPicturePixels)
+    if (pixels == 0 || pixels > quint64(kMaxPicturePixels))
         return QPixmap();
     QImage image;
     if (!image.loadFromData(png, "PNG"))
@@ -246,7 +263,7 @@ EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
             // the wrong bytes), but answering null. The links it asked for
             // are forgotten.
             for (int i = referenceMark; i < referenceLog_.size(); ++i)
-                references_.insert(referenceLog_[i], nullptr);
+                loseReference(referenceLog_[i]);
             referenceLog_.resize(referenceMark);
             resolver_.truncate(changeMark, requestMark);
             e->free();
@@ -259,8 +276,14 @@ EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
         }
         popEnd();
     }
-    if (!e)
-        e = new MissingMarker;
+    if (!e) {
+        // The marker's class lives in the document model and registers itself
+        // with the factory; a reader started without it cannot keep its place.
+        e = TEditorFactory::getInstance()->makeElement(gTagMiss);
+        if (!e)
+            throw TIOException("no class is registered for lost elements");
+        ++unreadParts_;
+    }
     seekTo(end);
     // Nested reads moved the flag; it describes the element answered here.
     TEditorFactory::getInstance()->setBlockFlag(madeBlock);
@@ -291,7 +314,31 @@ EElement* TInStream::readReference()
     const TTypeDescriptor tag = readTypeDescriptor();
     EElement* e = readFramedBody(tag);
     references_.insert(id, e);
+    referenceIds_.insert(e, id);
     return e;
+}
+
+void TInStream::loseReference(qint32 id)
+{
+    auto it = references_.find(id);
+    if (it == references_.end()) {
+        references_.insert(id, nullptr);
+        return;
+    }
+    if (it.value())
+        referenceIds_.remove(it.value());
+    it.value() = nullptr;
+}
+
+void TInStream::elementDestroyed(const EElement* element)
+{
+    for (TInStream* stream : readingStreams()) {
+        auto it = stream->referenceIds_.find(element);
+        if (it != stream->referenceIds_.end()) {
+            stream->references_.insert(it.value(), nullptr);
+            stream->referenceIds_.erase(it);
+        }
+    }
 }
 
 void TInStream::readPublisherID(TPublisher* publisher)

@@ -128,17 +128,29 @@ public:
     // in the bytes left. Use it before reserving room for n items.
     qint32 readCount(int minBytesPerItem);
     // Never null; the caller owns the element. An unknown tag, a body that
-    // cannot be read or nesting past kMaxDepth gives a MissingMarker, so
+    // cannot be read or nesting past kMaxDepth gives a MissingMarker (the
+    // factory's "Miss" element; throws when no class registered that tag), so
     // check variety() (or dynamic_cast) before treating it as a given class.
     EElement* readElement();
     // Null for id 0; the same object for the same id; may be a MissingMarker.
     // Null too for the id of an element that was lost with a failed element
     // (or whose own body is still being read).
     EElement* readReference();
+    // Parts of the stream that could not be read: elements that became
+    // missing markers here, and elements a reader dropped because they cannot
+    // stand where they were found. What was read stays; these are lost.
+    int getUnreadParts() const { return unreadParts_; }
+    void noteUnreadPart() { ++unreadParts_; }
     void readPublisherID(TPublisher* publisher);
     void readSubscriberLink(TSubscriber* subscriber);
     // Re-links publishers and subscribers; call once after the whole read.
     void endRead();
+    // Every element calls this as it dies. A reader may free what it read
+    // (a paragraph found inside a line, with the label it adopted), so an
+    // element handed out by reference that dies while a stream on this
+    // thread is still reading leaves that stream's id table: its id answers
+    // null from then on, like the id of an element lost with a failed read.
+    static void elementDestroyed(const EElement* element);
 
     // Framing outside elements (start and end blocks of a file): readFrameEnd
     // reads an envelope length at the current position and answers the end
@@ -193,6 +205,7 @@ private:
         data_ = buffer_.constData();
     }
     EElement* readFramedBody(const TTypeDescriptor& tag);
+    void loseReference(qint32 id);
     EElement* makeElement(const TTypeDescriptor& tag, bool& madeBlock);
 
     QIODevice* device_;
@@ -200,7 +213,9 @@ private:
     qint32 version_ = 0;
     QVector<TElementFactory*> factories_;
     QHash<qint32, EElement*> references_; // null: a lost element
+    QHash<const EElement*, qint32> referenceIds_; // the live entries of references_, by element
     QVector<qint32> referenceLog_; // ids touched, for undoing a failed element
+    int unreadParts_ = 0;
     TResolver resolver_;
     bool keepParagraphIDs_;
 

@@ -3,7 +3,7 @@
 // back-patching cheap and lets top-level code use the device between writes.
 #include "framework/TOutStream.h"
 
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "framework/TIOException.h"
 #include "framework/TTypeDescriptor.h"
 

@@ -9,7 +9,7 @@
 // while something is open: inside an element use startFrame/endFrame instead.
 #pragma once
 
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "framework/TTypeDescriptor.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // makes resulting selections current through that view.
 #include "framework/TTarvolinCommand.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/ESelection.h"
 
 TTarvolinCommand::TTarvolinCommand(const QString& text, const boost::shared_ptr<ESelection>& selection,

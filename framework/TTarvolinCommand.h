@@ -7,7 +7,7 @@
 #include <QUndoCommand>
 #include <boost/shared_ptr.hpp>
 
-class QTarvolinWidget;
+class TView;
 class ESelection;
 class EParagraph;
 
@@ -31,12 +31,12 @@ public:
     void setSelection(const boost::shared_ptr<ESelection>& selection);
     void setLayoutHint(EParagraph* paragraph) { layoutHint_ = paragraph; }
     EParagraph* getLayoutHint() const { return layoutHint_; }
-    QTarvolinWidget* getView() const { return view_; }
+    TView* getView() const { return view_; }
 
 protected:
-    void setView(QTarvolinWidget* view) { view_ = view; }
+    void setView(TView* view) { view_ = view; }
 
 private:
-    QTarvolinWidget* view_ = nullptr;
+    TView* view_ = nullptr;
     EParagraph* layoutHint_ = nullptr;
 };

@@ -6,21 +6,21 @@
 
 #include <QPoint>
 
-class QTarvolinWidget;
+class TView;
 
 class TTracker {
 public:
-    TTracker(QTarvolinWidget* view, const QPoint& pressPoint) : view_(view), lastPoint_(pressPoint) {}
+    TTracker(TView* view, const QPoint& pressPoint) : view_(view), lastPoint_(pressPoint) {}
     virtual ~TTracker();
 
     virtual void continueTracking(const QPoint& point) = 0;
     virtual void endTracking(const QPoint& point) = 0;
 
-    QTarvolinWidget* getView() const { return view_; }
+    TView* getView() const { return view_; }
     const QPoint& getLastPoint() const { return lastPoint_; }
 
 protected:
-    QTarvolinWidget* view_;
+    TView* view_;
     QPoint lastPoint_;
 };
 

@@ -79,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Reader r{data, size};
     ECompList* list = readSlot(r, 0);
-    ScriptNode* tree = PMathParser(list, true).doParse();
-    if (!tree || PMathParser::errors_.size() > 1)
+    PMathParser parser(list, true);
+    ScriptNode* tree = parser.doParse();
+    parser.sweep();
+    if (!tree || parser.errors().size() > 1)
         __builtin_trap();
     tree->free();
     ScriptNode::cleanUp();

@@ -5,7 +5,8 @@
 //
 // With TARVOLIN_WRITE_SEEDS=<folder> set, the target first writes a few valid
 // streams into that folder (the committed seed corpus was made that way).
-#include "document/EElement.h"
+#include "document/MissingMarker.h"
+#include "framework/EElement.h"
 #include "framework/TClipData.h"
 #include "framework/TClipping.h"
 #include "framework/TEditorFactory.h"
@@ -362,6 +363,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // torn down after the leak check and shows up as leaked screens.
     static QGuiApplication* app = new QGuiApplication(*argc, *argv);
     (void)app;
+    MissingMarker::registerMaker();
     TEditorFactory::registerMaker(gTagCBlk, []() -> EElement* { return new Block; });
     TClipping::registerPayload(kPayload, []() -> TClipData* { return new Payload; });
     const QByteArray seeds = qgetenv("TARVOLIN_WRITE_SEEDS");

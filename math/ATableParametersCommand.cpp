@@ -3,8 +3,8 @@
 
 #include "math/TwoDTable.h"
 
-ATableParametersCommand::ATableParametersCommand(TwoDTable* table)
-    : TTarvolinCommand(QStringLiteral("Table Options")), table(table)
+ATableParametersCommand::ATableParametersCommand(TwoDTable* target)
+    : TTarvolinCommand(QStringLiteral("Table Options")), table(target)
 {
 }
 

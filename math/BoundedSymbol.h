@@ -53,7 +53,7 @@ public:
     static char const* const gTextFormOfSymbol;
 
     Summation() : BoundedSymbol(nullptr, nullptr) {}
-    Summation(ECompList* upper, ECompList* lower) : BoundedSymbol(upper, lower) {}
+    Summation(ECompList* u, ECompList* l) : BoundedSymbol(u, l) {}
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagSumm; }
@@ -70,7 +70,7 @@ public:
     static char const* const gTextFormOfSymbol;
 
     Product() : BoundedSymbol(nullptr, nullptr) {}
-    Product(ECompList* upper, ECompList* lower) : BoundedSymbol(upper, lower) {}
+    Product(ECompList* u, ECompList* l) : BoundedSymbol(u, l) {}
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagProd; }

@@ -104,7 +104,7 @@ QString Delta::getPowerName() const
     return power->stringForm();
 }
 
-TTracker* Delta::reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command)
+TTracker* Delta::reactToMouse(TView* view, QPoint const& point, bool shift, bool command)
 {
     if (!power->isEmpty() && power->containsPoint(point))
         return power->reactToMouse(view, point, shift, command);

@@ -43,7 +43,7 @@ public:
     // The value of a power's string form by the rule above (empty means 1).
     static int powerValueOf(QString const& power, bool empty);
 
-    TTracker* reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, QPoint const& point, bool shift, bool command) override;
     void setBasepoint(QPoint const& p) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
@@ -68,7 +68,7 @@ protected:
 class TotalDelta : public Delta {
 public:
     TotalDelta() : Delta(nullptr, nullptr) {}
-    TotalDelta(ECompList* variable, ECompList* power) : Delta(variable, power) {}
+    TotalDelta(ECompList* v, ECompList* p) : Delta(v, p) {}
     TotalDelta* clone(TResolver* resolver) const;
 
 protected:
@@ -80,7 +80,7 @@ protected:
 class PartialDelta : public Delta {
 public:
     PartialDelta() : Delta(nullptr, nullptr) {}
-    PartialDelta(ECompList* variable, ECompList* power) : Delta(variable, power) {}
+    PartialDelta(ECompList* v, ECompList* p) : Delta(v, p) {}
     PartialDelta* clone(TResolver* resolver) const;
 
 protected:

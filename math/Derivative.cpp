@@ -79,9 +79,9 @@ void Derivative::layOutNumerator(EGraphics* g, QChar sign, short signStyle)
     g->tightFrameChar(sign, frame);
     signOffset = halfSpacing + frame.width;
     totalPowerRaise = frame.top - totalPower->getAscent() / 2;
-    int width = signOffset + totalPower->getWidth() + argument->getWidth();
-    int ascent = std::min(frame.top + totalPower->getAscent() / 2, argument->getAscent());
-    numeratorBox = QRect(QPoint(0, ascent), QPoint(width, argument->getDescent()));
+    int numeratorWidth = signOffset + totalPower->getWidth() + argument->getWidth();
+    int numeratorAscent = std::min(frame.top + totalPower->getAscent() / 2, argument->getAscent());
+    numeratorBox = QRect(QPoint(0, numeratorAscent), QPoint(numeratorWidth, argument->getDescent()));
     midline = g->midlineHeight();
 }
 

@@ -3,11 +3,12 @@
 #include "math/ECalculationPlaceholder.h"
 #include "math/MScriptForms.h"
 
-#include "app/QTarvolinWidget.h"
 #include "document/ECompList.h"
+#include "document/EDocument.h"
 #include "document/ETextContainer.h"
 #include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "framework/TView.h"
 #include "math/MSlot.h"
 
 namespace {
@@ -35,8 +36,8 @@ void ECalculationPlaceholder::Handle::calculationCanceled() const
         p->calculationCanceled();
 }
 
-ECalculationPlaceholder::ECalculationPlaceholder(QTarvolinWidget* view)
-    : view(view), working(true), link(std::make_shared<ECalculationPlaceholder*>(this))
+ECalculationPlaceholder::ECalculationPlaceholder(TView* owner)
+    : view(owner), working(true), link(std::make_shared<ECalculationPlaceholder*>(this))
 {
     setMessage(QStringLiteral("Working..."));
 }
@@ -94,9 +95,15 @@ void ECalculationPlaceholder::calculationDone(ScriptNode* result)
     int i = parent->indexOf(this);
     if (i < 0)
         return;
+    // A placeholder only lives as long as its document (or the undo stack
+    // beside it), so the document's view is alive whenever this runs.
+    EDocument* document = parent->getDocument();
+    TView* target = document ? document->getView() : nullptr;
+    if (!target)
+        return;
     working = false;
     if (TTarvolinCommand* command = resultCommandMaker()(parent->rangeToSelection(i, i + 1), result))
-        view->postCommand(command);
+        target->postCommand(command);
 }
 
 void ECalculationPlaceholder::calculationCanceled()

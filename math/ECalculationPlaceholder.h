@@ -9,13 +9,10 @@
 
 #include "document/EStructComp.h"
 
-#include "app/QTarvolinWidget.h"
-
-#include <QPointer>
 #include <functional>
 #include <memory>
 
-class QTarvolinWidget;
+class TView;
 class ScriptNode;
 
 class ECalculationPlaceholder : public EStructComp {
@@ -42,7 +39,7 @@ public:
         std::shared_ptr<ECalculationPlaceholder*> link_;
     };
 
-    explicit ECalculationPlaceholder(QTarvolinWidget* view);
+    explicit ECalculationPlaceholder(TView* view);
     // No view and no calculation behind it: it reads "Canceled".
     ECalculationPlaceholder();
     ~ECalculationPlaceholder() override;
@@ -65,7 +62,9 @@ public:
     void setBasepoint(QPoint const& p) override;
     void draw(EGraphics* g) override;
 
-    QTarvolinWidget* getView() const { return view; }
+    // The view that started the calculation; the result goes to whichever view
+    // shows the placeholder's document when it arrives.
+    TView* getView() const { return view; }
     Handle handle() const { return Handle(link); }
     QString message() const;
     bool isWorking() const { return working; }
@@ -79,7 +78,7 @@ public:
 private:
     void setMessage(QString const& text);
 
-    QPointer<QTarvolinWidget> view;
+    TView* view = nullptr; // never dereferenced: it may be gone by the time a result arrives
     ECompList* messageList = nullptr;
     bool working = false;
     std::shared_ptr<ECalculationPlaceholder*> link;

@@ -13,7 +13,7 @@ class PartialDerivative;
 class EDerivClipData : public TClipData {
 public:
     EDerivClipData() = default;
-    explicit EDerivClipData(std::vector<PartialDelta*> const& deltas) : deltas(deltas) {}
+    explicit EDerivClipData(std::vector<PartialDelta*> const& copied) : deltas(copied) {}
     ~EDerivClipData() override;
 
     TTypeDescriptor getType() const override { return gTagDeri; }

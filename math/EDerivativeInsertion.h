@@ -13,7 +13,7 @@ class PartialDerivative;
 
 class EDerivativeInsertion : public EItemInsertion {
 public:
-    EDerivativeInsertion(PartialDerivative* derivative, int index) : EItemInsertion(index), derivative(derivative) {}
+    EDerivativeInsertion(PartialDerivative* d, int i) : EItemInsertion(i), derivative(d) {}
 
     PartialDerivative* getDerivative() const { return derivative; }
 
@@ -50,8 +50,8 @@ private:
 
 class EDerivativeRange : public EItemRange {
 public:
-    EDerivativeRange(PartialDerivative* derivative, int first, int last)
-        : EItemRange(first, last), derivative(derivative)
+    EDerivativeRange(PartialDerivative* d, int f, int l)
+        : EItemRange(f, l), derivative(d)
     {
     }
 

@@ -41,7 +41,7 @@ public:
     EEditorSelectionPtr insertItem() override;
 
 protected:
-    EGridInsertion(MGrid* grid, int index, EGridAxis axis) : EItemInsertion(index), grid(grid), axis(axis) {}
+    EGridInsertion(MGrid* g, int i, EGridAxis a) : EItemInsertion(i), grid(g), axis(a) {}
 
     MGrid* grid;
     EGridAxis axis;
@@ -69,7 +69,7 @@ public:
     EEditorSelectionPtr removeItems() override;
 
 protected:
-    EGridRange(MGrid* grid, int first, int last, EGridAxis axis) : EItemRange(first, last), grid(grid), axis(axis) {}
+    EGridRange(MGrid* g, int f, int l, EGridAxis a) : EItemRange(f, l), grid(g), axis(a) {}
     // The cells of the range taken out of the grid, one column per grid
     // column for rows, the whole columns for columns; empty when refused.
     std::vector<Column*> takeOut();
@@ -80,7 +80,7 @@ protected:
 
 class EGridRowInsertion : public EGridInsertion {
 public:
-    EGridRowInsertion(MGrid* grid, int index) : EGridInsertion(grid, index, EGridAxis::Rows) {}
+    EGridRowInsertion(MGrid* g, int i) : EGridInsertion(g, i, EGridAxis::Rows) {}
     EEditorSelectionPtr moveUp() override { return stepBack(); }
     EEditorSelectionPtr moveDown() override { return stepForward(); }
     EEditorSelectionPtr extendUp() override { return extendBack(); }
@@ -89,7 +89,7 @@ public:
 
 class EGridColumnInsertion : public EGridInsertion {
 public:
-    EGridColumnInsertion(MGrid* grid, int index) : EGridInsertion(grid, index, EGridAxis::Columns) {}
+    EGridColumnInsertion(MGrid* g, int i) : EGridInsertion(g, i, EGridAxis::Columns) {}
     EEditorSelectionPtr moveLeft(bool) override { return stepBack(); }
     EEditorSelectionPtr moveRight(bool) override { return stepForward(); }
     EEditorSelectionPtr extendLeft() override { return extendBack(); }
@@ -98,7 +98,7 @@ public:
 
 class EGridRowRange : public EGridRange {
 public:
-    EGridRowRange(MGrid* grid, int first, int last) : EGridRange(grid, first, last, EGridAxis::Rows) {}
+    EGridRowRange(MGrid* g, int f, int l) : EGridRange(g, f, l, EGridAxis::Rows) {}
     EEditorSelectionPtr moveUp() override { return stepBack(); }
     EEditorSelectionPtr moveDown() override { return stepForward(); }
     EEditorSelectionPtr extendUp() override { return extendBack(); }
@@ -107,7 +107,7 @@ public:
 
 class EGridColumnRange : public EGridRange {
 public:
-    EGridColumnRange(MGrid* grid, int first, int last) : EGridRange(grid, first, last, EGridAxis::Columns) {}
+    EGridColumnRange(MGrid* g, int f, int l) : EGridRange(g, f, l, EGridAxis::Columns) {}
     EEditorSelectionPtr moveLeft(bool) override { return stepBack(); }
     EEditorSelectionPtr moveRight(bool) override { return stepForward(); }
     EEditorSelectionPtr extendLeft() override { return extendBack(); }

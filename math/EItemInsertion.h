@@ -29,7 +29,7 @@ public:
     virtual EEditorSelectionPtr insertItem() = 0;
 
 protected:
-    explicit EItemInsertion(int index) : index(index) {}
+    explicit EItemInsertion(int i) : index(i) {}
 
     // The neighbouring gap, or (at either end) the text caret beside the
     // structure where the kind allows leaving it, else the caret itself.

@@ -32,7 +32,7 @@ public:
     virtual EEditorSelectionPtr removeItems() = 0;
 
 protected:
-    EItemRange(int first, int last) : first(first), last(last) {}
+    EItemRange(int f, int l) : first(f), last(l) {}
 
     EEditorSelectionPtr stepBack() { return caretAt(first); }
     EEditorSelectionPtr stepForward() { return caretAt(last); }

@@ -83,7 +83,7 @@ void EqnSet::exportToTeX(ETeXWriter* out) const
     out->writeString("\\end{array} \\right\\} ");
 }
 
-void EqnSet::exportToEqnArray(ETeXWriter* out)
+void EqnSet::exportToEqnArray(ETeXWriter* out) const
 {
     Column* equations = getColumn(0);
     for (int r = 0; r < equations->getCellCount(); ++r) {

@@ -28,7 +28,7 @@ public:
     int frameExtraDescent(EGraphics* g) override;
 
     // The equations as the lines of an equation array, aligned on relations.
-    void exportToEqnArray(ETeXWriter* out);
+    void exportToEqnArray(ETeXWriter* out) const override;
     static EqnSet* doCreationDialog(QWidget* parent);
 
 private:

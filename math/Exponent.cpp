@@ -73,8 +73,9 @@ int Exponent::getLexemeCode() const
 
 void Exponent::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
 {
-    // The raise follows the base's top, so the base is part of the stamp.
-    int base = previous ? previous->getAscent() : 1;
+    // The raise follows the top of the base's last glyph (the x of "dx"), so
+    // that top is part of the stamp.
+    int base = previous ? previous->getLastInkTop() : 1;
     if (MSlot::layoutStillValid(this, g, layoutStamp, base)) {
         resetToCore();
         return;
@@ -88,7 +89,7 @@ void Exponent::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
         MSlot::LevelScope level(g, short(slot->getDownSize() - 2));
         h = g->defaultHeight();
     }
-    raise = previous ? r + std::min(h, previous->getAscent()) : h + r;
+    raise = previous ? r + std::min(h, base) : h + r;
     coreAscent = raise + a;
     coreDescent = 0;
     layoutStamp.record(g, base);

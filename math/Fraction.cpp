@@ -205,7 +205,7 @@ void Fraction::draw(EGraphics* g)
 
 ScriptObject* Fraction::getScriptForm(ScriptPosition* position)
 {
-    ScriptNode* numerator = MScriptForms::parse(getComponentList(0));
-    ScriptNode* denominator = MScriptForms::parse(getComponentList(1));
-    return new ScriptFractionObject(position, numerator, denominator);
+    ScriptNode* top = MScriptForms::parse(getComponentList(0));
+    ScriptNode* bottom = MScriptForms::parse(getComponentList(1));
+    return new ScriptFractionObject(position, top, bottom);
 }

@@ -13,7 +13,7 @@
 
 Integral::Integral() : Integral(nullptr, nullptr, nullptr, nullptr) {}
 
-Integral::Integral(ECompList* integrand, ECompList* variable) : Integral(integrand, variable, nullptr, nullptr) {}
+Integral::Integral(ECompList* i, ECompList* v) : Integral(i, v, nullptr, nullptr) {}
 
 Integral::Integral(ECompList* i, ECompList* v, ECompList* u, ECompList* l)
     : integrand(MSlot::adopt(i, this, kGrayFrameBox)), variable(MSlot::adopt(v, this, kGrayFrameBox)),

@@ -129,10 +129,10 @@ void Limit::draw(EGraphics* g)
 // parser's error symbol itself, so the paragraph reports the error.
 ScriptObject* Limit::getScriptForm(ScriptPosition* position)
 {
-    ScriptNode* approach = PMathLimitParser(getComponentList(0), false).doParse();
-    if (auto* parameters = dynamic_cast<ScriptLimitParametersObject*>(approach))
+    ScriptNode* tree = PMathLimitParser(getComponentList(0), false).doParse();
+    if (auto* parameters = dynamic_cast<ScriptLimitParametersObject*>(tree))
         return new ScriptLimitObject(position, parameters);
-    if (auto* other = dynamic_cast<ScriptObject*>(approach))
+    if (auto* other = dynamic_cast<ScriptObject*>(tree))
         return other;
     return MScriptForms::unknown(position);
 }

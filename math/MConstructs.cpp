@@ -3,12 +3,15 @@
 // pending calculation reads back as a missing marker.
 #include "math/MConstructs.h"
 
+#include "document/MissingMarker.h"
 #include "math/EDerivClipData.h"
 #include "math/EGridClipData.h"
 #include "math/MElementCommands.h"
 
 void MConstructs::registerMakers()
 {
+    // What cannot be read stands as a missing marker.
+    MissingMarker::registerMaker();
     MElementCommands::registerTable();
     EGridClipData::registerPayload();
     EDerivClipData::registerPayload();

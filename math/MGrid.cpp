@@ -3,15 +3,15 @@
 // spacing); the body is centred on the math axis of the first cell's level.
 #include "math/MGrid.h"
 
+#include "document/ASelectionAction.h"
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
+#include "document/ETextContainer.h"
+#include "document/SelectionTracker.h"
+#include "framework/ABeep.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
-#include "document/ASelectionAction.h"
-#include "document/ETextContainer.h"
-#include "framework/ABeep.h"
-#include "framework/SelectionTracker.h"
 #include "math/ASNextColumn.h"
 #include "math/EGridInsertion.h"
 #include "math/MSlot.h"
@@ -22,9 +22,9 @@
 
 // ---- Column ----
 
-Column::Column(MGrid* owner) : Column(owner, 1) {}
+Column::Column(MGrid* grid) : Column(grid, 1) {}
 
-Column::Column(MGrid* owner, int n) : owner(owner)
+Column::Column(MGrid* grid, int n) : owner(grid)
 {
     for (int i = 0; i < n; ++i)
         appendEntry(new ECompList());
@@ -560,7 +560,7 @@ boost::shared_ptr<EEditorSelection> MGrid::wholeGrid(QPoint const& point)
     return EStructComp::expandToRange(nullptr, point);
 }
 
-TTracker* MGrid::reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command)
+TTracker* MGrid::reactToMouse(TView* view, QPoint const& point, bool shift, bool command)
 {
     if (columns.empty() || rowCount < 1 || int(rowAscents.size()) < rowCount)
         return EStructComp::reactToMouse(view, point, shift, command);

@@ -72,7 +72,7 @@ public:
 
     // A press in a cell goes to the cell; in the gap between rows or columns
     // it gives a row or column caret; beside the grid a text caret.
-    TTracker* reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, QPoint const& point, bool shift, bool command) override;
     // A drag out of a cell: across cells it selects whole rows, down or
     // diagonally whole columns; out of the grid the grid itself, extended.
     boost::shared_ptr<EEditorSelection> expandToRange(ECompList* list, QPoint const& point) override;

@@ -5,13 +5,13 @@
 
 #include "math/MGrid.h"
 
-class QTarvolinWidget;
+class TView;
 
 class MMatrix : public MGrid {
 public:
     MMatrix() = default;
-    MMatrix(int columns, int rows) : MGrid(columns, rows) {}
-    explicit MMatrix(std::vector<Column*> const& columns) : MGrid(columns) {}
+    MMatrix(int columnCount, int rows) : MGrid(columnCount, rows) {}
+    explicit MMatrix(std::vector<Column*> const& made) : MGrid(made) {}
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagMatr; }

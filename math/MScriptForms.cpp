@@ -2,11 +2,11 @@
 #include "math/MScriptForms.h"
 
 #include "document/ECompList.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptPosition.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
-#include "parsers/PComponentIterator.h"
 #include "parsers/PMathParser.h"
 
 namespace MScriptForms {

@@ -8,8 +8,8 @@
 #include "document/ETeXWriter.h"
 
 #if __has_include("document/EParagraph.h")
-#include "document/EParagraph.h"
 #include "document/EParFormat.h"
+#include "document/EParagraph.h"
 #define TARVOLIN_HAS_PARAGRAPHS 1
 #endif
 

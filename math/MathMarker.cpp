@@ -10,7 +10,7 @@
 
 MathMarker::MathMarker() : contents(MSlot::make(this, kGrayFrameBox)) {}
 
-MathMarker::MathMarker(ECompList* contents) : contents(MSlot::adopt(contents, this, kGrayFrameBox)) {}
+MathMarker::MathMarker(ECompList* marked) : contents(MSlot::adopt(marked, this, kGrayFrameBox)) {}
 
 MathMarker::~MathMarker()
 {

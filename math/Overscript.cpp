@@ -18,7 +18,7 @@
 
 Overscript::Overscript() : MOneSlotConstruct(nullptr), accent(QChar(0)) {}
 
-Overscript::Overscript(ECompList* contents, QChar accent) : MOneSlotConstruct(contents), accent(accent) {}
+Overscript::Overscript(ECompList* contents, QChar mark) : MOneSlotConstruct(contents), accent(mark) {}
 
 EElement* Overscript::clone(TResolver* resolver)
 {

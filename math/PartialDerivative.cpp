@@ -7,7 +7,7 @@
 
 #include "document/EEditorSelection.h"
 #include "document/ETextContainer.h"
-#include "framework/SelectionTracker.h"
+#include "document/SelectionTracker.h"
 #include "math/EDerivativeInsertion.h"
 
 #include <boost/make_shared.hpp>
@@ -272,23 +272,23 @@ void PartialDerivative::computeLayout(EGraphics* g)
         addDerivative(0, new PartialDelta());
     totalPowers();
     layOutNumerator(g, QChar(0x2202), 3);
-    int ascent = 0, descent = 0, width = 0;
+    int deltasAscent = 0, deltasDescent = 0, deltasWidth = 0;
     for (size_t i = 0; i < deltas.size(); ++i) {
         deltas[i]->computeLayout(g);
         if (i == 0) {
-            ascent = deltas[i]->getAscent();
-            descent = deltas[i]->getDescent();
-            width = deltas[i]->getWidth();
+            deltasAscent = deltas[i]->getAscent();
+            deltasDescent = deltas[i]->getDescent();
+            deltasWidth = deltas[i]->getWidth();
         } else {
-            ascent = std::min(ascent, deltas[i]->getAscent());
-            descent = std::max(descent, deltas[i]->getDescent());
-            width += deltas[i]->getWidth() + halfSpacing;
+            deltasAscent = std::min(deltasAscent, deltas[i]->getAscent());
+            deltasDescent = std::max(deltasDescent, deltas[i]->getDescent());
+            deltasWidth += deltas[i]->getWidth() + halfSpacing;
         }
     }
-    denominatorBox = QRect(QPoint(0, ascent), QPoint(width, descent));
+    denominatorBox = QRect(QPoint(0, deltasAscent), QPoint(deltasWidth, deltasDescent));
     coreAscent = midline + numeratorBox.top() - numeratorBox.bottom() - halfSpacing;
-    coreDescent = midline + 2 * halfSpacing + descent - ascent;
-    coreWidth = std::max(numeratorBox.right(), width) + 2 * halfSpacing;
+    coreDescent = midline + 2 * halfSpacing + deltasDescent - deltasAscent;
+    coreWidth = std::max(numeratorBox.right(), deltasWidth) + 2 * halfSpacing;
     layoutStamp.record(g);
     changed = false;
     resetToCore();
@@ -316,7 +316,7 @@ void PartialDerivative::draw(EGraphics* g)
 
 // ---- mouse and delta-level drags ----
 
-TTracker* PartialDerivative::reactToMouse(QTarvolinWidget* view, QPoint const& p, bool shift, bool command)
+TTracker* PartialDerivative::reactToMouse(TView* view, QPoint const& p, bool shift, bool command)
 {
     boost::shared_ptr<EEditorSelection> caret;
     const int count = int(deltas.size());

@@ -51,7 +51,7 @@ public:
     // A press in the denominator goes into a delta's lists or gives a caret
     // between deltas; on the argument into it; elsewhere a text caret beside
     // the derivative by halves of its width.
-    TTracker* reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command) override;
+    TTracker* reactToMouse(TView* view, QPoint const& point, bool shift, bool command) override;
     // A drag from a delta's list into the denominator selects whole deltas.
     boost::shared_ptr<EEditorSelection> expandToRange(ECompList* list, QPoint const& point) override;
     // A drag from the caret between deltas at anchor.

@@ -1,7 +1,7 @@
 // A prime is raised like an exponent: its top lines up with the top of the
-// unit it follows (a word's ink, not the font's line ascent), or with the
-// default height of a letter when that unit is lower, so that it sits close
-// to its letter as a superscript prime does.
+// unit it follows (the ink of a word's last glyph, not the font's line
+// ascent), or with the default height of a letter when that unit is lower, so
+// that it sits close to its letter as a superscript prime does.
 #include "math/PrimeMarker.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptNumberObject.h"
@@ -48,7 +48,7 @@ void PrimeMarker::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previo
     // height (ink top less descent) would leave it floating above letters
     // with descenders, such as an italic f.
     const int h = g->defaultHeight();
-    const int top = previous ? std::min(h, previous->getAscent()) : h;
+    const int top = previous ? std::min(h, previous->getLastInkTop()) : h;
     raise = top - frame.top;
     coreAscent = raise + frame.top;
     coreDescent = 0;

@@ -7,7 +7,7 @@
 class PrimeMarker : public EStructComp {
 public:
     PrimeMarker() = default;
-    explicit PrimeMarker(QChar prime) : prime(prime) {}
+    explicit PrimeMarker(QChar mark) : prime(mark) {}
 
     EElement* clone(TResolver*) override { return new PrimeMarker(prime); }
     TTypeDescriptor variety() const override { return gTagPrim; }

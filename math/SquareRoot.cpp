@@ -6,6 +6,8 @@
 #include "mathmodel/ScriptSqrtObject.h"
 
 #include "document/EGraphics.h"
+#include "document/ETextContainer.h"
+#include "document/WordLayout.h"
 #include "document/TextStream.h"
 #include "document/ETeXWriter.h"
 #include "math/MSlot.h"
@@ -112,9 +114,22 @@ void SquareRoot::setDownSize(short level)
     index->setDownSize(short(level + 2));
 }
 
+bool SquareRoot::followsBigOperator() const
+{
+    auto* container = dynamic_cast<ETextContainer*>(getParent());
+    if (!container)
+        return false;
+    const std::vector<ETextComp*>& line = container->getElements();
+    const auto at = std::find(line.begin(), line.end(), static_cast<ETextComp const*>(this));
+    return at != line.end() && WordLayout::followsBigOperator(container, int(at - line.begin()));
+}
+
 void SquareRoot::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    // What stands before the radical decides its lead, so it is part of the
+    // stamp.
+    const bool afterOperator = followsBigOperator();
+    if (MSlot::layoutStillValid(this, g, layoutStamp, afterOperator)) {
         resetToCore();
         return;
     }
@@ -123,6 +138,13 @@ void SquareRoot::computeLayout(EGraphics* g)
     {
         MSlot::LevelScope level(g, radicand);
         spacing = g->spacing();
+        // An index stands at the construct's left edge: a thick space keeps
+        // it off the glyph before, which may lean into it (an italic f). A
+        // big operator's operand gets its thin space at full size, as a word
+        // after it does.
+        lead = index->getCount() > 0 ? WordLayout::mathSpace(g, 5) : 0;
+        if (afterOperator && g->getSizeLevel() <= 0)
+            lead = std::max(lead, WordLayout::mathSpace(g, 3));
     }
     int s = spacing;
     int iw = std::max(index->getWidth(), s);
@@ -130,8 +152,8 @@ void SquareRoot::computeLayout(EGraphics* g)
     int k = H / 2 + index->getHeight();
     coreAscent = std::min(radicand->getDescent() - k, radicand->getAscent() - 2 * s);
     coreDescent = radicand->getDescent();
-    coreWidth = H / 3 + iw + radicand->getWidth() + 2 * s;
-    layoutStamp.record(g);
+    coreWidth = lead + H / 3 + iw + radicand->getWidth() + 2 * s;
+    layoutStamp.record(g, afterOperator);
     changed = false;
     resetToCore();
 }
@@ -139,7 +161,7 @@ void SquareRoot::computeLayout(EGraphics* g)
 void SquareRoot::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    int x0 = basepoint.x(), y0 = basepoint.y(), s = spacing;
+    int x0 = basepoint.x() + lead, y0 = basepoint.y(), s = spacing;
     int H = radicand->getHeight();
     int iw = std::max(index->getWidth(), s);
     index->setBasepoint(QPoint(x0, y0 + radicand->getDescent() - H / 2 - index->getDescent()));
@@ -150,7 +172,7 @@ void SquareRoot::draw(EGraphics* g)
 {
     index->draw(g);
     radicand->draw(g);
-    int x0 = basepoint.x(), y0 = basepoint.y(), s = spacing;
+    int x0 = basepoint.x() + lead, y0 = basepoint.y(), s = spacing;
     int H = radicand->getHeight();
     int iw = std::max(index->getWidth(), s);
     g->movePen(QPoint(x0, y0 + radicand->getDescent() - H / 2));
@@ -162,9 +184,9 @@ void SquareRoot::draw(EGraphics* g)
 
 ScriptObject* SquareRoot::getScriptForm(ScriptPosition* position)
 {
-    ScriptNode* radicand = MScriptForms::parse(getComponentList(0));
-    ECompList* index = getComponentList(1);
-    if (index->getCount() == 0)
-        return new ScriptSqrtObject(position, radicand);
-    return new ScriptRootObject(position, radicand, MScriptForms::parse(index));
+    ScriptNode* radicandTree = MScriptForms::parse(getComponentList(0));
+    ECompList* indexList = getComponentList(1);
+    if (indexList->getCount() == 0)
+        return new ScriptSqrtObject(position, radicandTree);
+    return new ScriptRootObject(position, radicandTree, MScriptForms::parse(indexList));
 }

@@ -38,8 +38,11 @@ public:
     ECompList* getIndex() const { return index; }
 
 private:
+    bool followsBigOperator() const;
+
     ECompList* radicand;
     ECompList* index;
     int spacing = 0;
+    int lead = 0; // room before the sign: for the index, or after a big operator
     MSlot::LayoutStamp layoutStamp;
 };

@@ -9,8 +9,8 @@ public:
     static char const* const gTagText;
 
     Table() = default;
-    Table(int columns, int rows) : MGrid(columns, rows) {}
-    explicit Table(std::vector<Column*> const& columns) : MGrid(columns) {}
+    Table(int columnCount, int rows) : MGrid(columnCount, rows) {}
+    explicit Table(std::vector<Column*> const& made) : MGrid(made) {}
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagTabl; }
@@ -30,7 +30,7 @@ public:
     bool isInPlotForm() const { return plotForm; }
     // Shown as "-data-", the table has no cells to press into: a press puts
     // the caret before or after it by halves.
-    TTracker* reactToMouse(QTarvolinWidget* view, QPoint const& point, bool shift, bool command) override
+    TTracker* reactToMouse(TView* view, QPoint const& point, bool shift, bool command) override
     {
         return plotForm ? EStructComp::reactToMouse(view, point, shift, command)
                         : MGrid::reactToMouse(view, point, shift, command);

@@ -12,7 +12,7 @@
 #include "mathmodel/ScriptTwoDTableObject.h"
 #include "parsers/PLineParser.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/ECompList.h"
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
@@ -39,14 +39,14 @@ QString number(int n)
 
 TwoDTable::TwoDTable() = default;
 
-TwoDTable::TwoDTable(QString const& variable, QString const& rowVariable, int rowStart, int rows,
-                     QString const& columnVariable, int columnStart, int columns, QString const& constraint)
-    : MGrid(columns, rows), variable(variable), rowVariable(rowVariable), rowStart(rowStart),
-      columnVariable(columnVariable), columnStart(columnStart), constraint(constraint)
+TwoDTable::TwoDTable(QString const& name, QString const& rowName, int firstRow, int rows,
+                     QString const& columnName, int firstColumn, int columnCount, QString const& condition)
+    : MGrid(columnCount, rows), variable(name), rowVariable(rowName), rowStart(firstRow),
+      columnVariable(columnName), columnStart(firstColumn), constraint(condition)
 {
 }
 
-TwoDTable::TwoDTable(std::vector<Column*> const& columns) : MGrid(columns) {}
+TwoDTable::TwoDTable(std::vector<Column*> const& made) : MGrid(made) {}
 
 void TwoDTable::copySettingsTo(TwoDTable* other) const
 {
@@ -304,7 +304,8 @@ void TwoDTable::doEditDialog()
 {
     QWidget* parent = nullptr;
     if (EDocument* document = getDocument())
-        parent = document->getView();
+        if (TView* view = document->getView())
+            parent = view->dialogParent();
     MakeTwoDTableDialog dialog(parent);
     dialog.fromTable(this);
     if (dialog.exec() != QDialog::Accepted)

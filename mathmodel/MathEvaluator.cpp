@@ -3,7 +3,7 @@
 // drawing code use to assemble trees.
 #include "mathmodel/MathEvaluator.h"
 
-#include "drawing/model/DSet.h"
+#include "mathmodel/DSet.h"
 #include "mathmodel/MathEvaluatorLeaves.h"
 #include "mathmodel/MathEvaluatorOperators.h"
 

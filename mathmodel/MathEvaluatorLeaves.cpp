@@ -1,8 +1,8 @@
 // Values, copies and derivatives of the leaf evaluators.
 #include "mathmodel/MathEvaluatorLeaves.h"
 
-#include "drawing/model/DSet.h"
-#include "drawing/model/DVariable.h"
+#include "mathmodel/DSet.h"
+#include "mathmodel/DVariable.h"
 
 MathEvaluator* NumberEvaluator::clone() const { return new NumberEvaluator(value_); }
 double NumberEvaluator::evaluate() const { return value_; }

@@ -27,7 +27,7 @@ const std::string& ScriptAbsoluteValueObject::getClass() const { return scriptAb
 
 bool ScriptAbsoluteValueObject::canMakeEvaluator() { return canEvaluate(firstArg()); }
 
-MathEvaluator* ScriptAbsoluteValueObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptAbsoluteValueObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     MathEvaluator* operand = evaluatorOf(firstArg(), drawing);
     return operand ? MNAbs(operand) : nullptr;

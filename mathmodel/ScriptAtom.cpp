@@ -21,10 +21,14 @@ ScriptAtom* ScriptAtom::noneNode = nullptr;
 ScriptAtom::ScriptAtom(ScriptString* name) : name_(name)
 {
     name_->validate();
-    validate();
+    setKept(true);
 }
 
 void ScriptAtom::free() {}
+
+// The mark is set for good by the constructor. Writing it again would be a
+// write to a node every thread shares, racing every sweep that reads it.
+void ScriptAtom::validate() {}
 
 ScriptNode* ScriptAtom::clone() { return this; }
 

@@ -13,6 +13,7 @@ public:
     explicit ScriptAtom(ScriptString* name);
 
     void free() override;
+    void validate() override;
     ScriptNode* clone() override;
     const std::string& getType() const override;
     void accept(ScriptNodeVisitor* visitor) override;

@@ -1,7 +1,7 @@
 // Calculation requests: the hand-over to the engine during evaluation.
 #include "mathmodel/ScriptCalculationObject.h"
 
-#include "calculation/GEvaluator.h"
+#include "mathmodel/GEvaluator.h"
 
 const std::string ScriptCalculationObject::scriptCalculationClass_ = "calculation";
 

@@ -47,7 +47,7 @@ bool ScriptComparisonObject::canMakeEvaluator()
     return op_ == "=" && argCount() == 2 && allArgumentsEvaluable();
 }
 
-MathEvaluator* ScriptComparisonObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptComparisonObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     if (op_ != "=")
         return nullptr;

@@ -215,7 +215,7 @@ bool ScriptCompositeObject::canEvaluate(ScriptNode* node)
     return object && object->canMakeEvaluator();
 }
 
-MathEvaluator* ScriptCompositeObject::evaluatorOf(ScriptNode* node, DDrawingEnvironment* drawing)
+MathEvaluator* ScriptCompositeObject::evaluatorOf(ScriptNode* node, NamedVariableLookup* drawing)
 {
     ScriptObject* object = asObject(node);
     return object ? object->makeEvaluator(drawing) : nullptr;
@@ -232,7 +232,7 @@ bool ScriptCompositeObject::allArgumentsEvaluable() const
     return true;
 }
 
-std::vector<MathEvaluator*> ScriptCompositeObject::argumentEvaluators(DDrawingEnvironment* drawing) const
+std::vector<MathEvaluator*> ScriptCompositeObject::argumentEvaluators(NamedVariableLookup* drawing) const
 {
     std::vector<std::unique_ptr<MathEvaluator>> built;
     for (ScriptNode* arg : args_->elements()) {

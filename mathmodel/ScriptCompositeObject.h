@@ -75,12 +75,12 @@ protected:
     // Numeric evaluators of arguments: whether the node is a math object that
     // can make one, and the one it makes (null when it cannot).
     static bool canEvaluate(ScriptNode* node);
-    static MathEvaluator* evaluatorOf(ScriptNode* node, DDrawingEnvironment* drawing);
+    static MathEvaluator* evaluatorOf(ScriptNode* node, NamedVariableLookup* drawing);
     // Whether every argument can make an evaluator (false for no arguments).
     bool allArgumentsEvaluable() const;
     // The evaluators of every argument in order; empty when one of them fails,
     // with whatever was built already deleted.
-    std::vector<MathEvaluator*> argumentEvaluators(DDrawingEnvironment* drawing) const;
+    std::vector<MathEvaluator*> argumentEvaluators(NamedVariableLookup* drawing) const;
 
     // The operand attaching of operator-only forms: the operand's cell goes in
     // front of the present arguments; the position then either becomes a new

@@ -46,7 +46,7 @@ bool ScriptExponentObject::canMakeEvaluator()
     return argCount() == 2 && allArgumentsEvaluable();
 }
 
-MathEvaluator* ScriptExponentObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptExponentObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     std::unique_ptr<MathEvaluator> base(evaluatorOf(firstArg(), drawing));
     if (!base)

@@ -17,7 +17,7 @@ public:
     ScriptNode* eval(GEvaluator* evaluator) override;
     bool canMakeEvaluator() override;
     // Exponents that are exactly 2 or 3 make the cheaper square and cube nodes.
-    MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing) override;
+    MathEvaluator* makeEvaluator(NamedVariableLookup* drawing) override;
     const std::string& getClass() const override;
     ScriptObject* childContainingRange(int start, int end) override;
     // Takes the base while the power holds only its exponent.

@@ -39,7 +39,7 @@ ScriptNode* ScriptFractionObject::eval(GEvaluator* evaluator)
 
 bool ScriptFractionObject::canMakeEvaluator() { return argCount() == 2 && allArgumentsEvaluable(); }
 
-MathEvaluator* ScriptFractionObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptFractionObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     std::unique_ptr<MathEvaluator> numerator(evaluatorOf(firstArg(), drawing));
     if (!numerator)

@@ -15,7 +15,7 @@ public:
     ScriptNode* substitute(const ScriptBindingsPtr& bindings) override;
     ScriptNode* eval(GEvaluator* evaluator) override;
     bool canMakeEvaluator() override;
-    MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing) override;
+    MathEvaluator* makeEvaluator(NamedVariableLookup* drawing) override;
     const std::string& getClass() const override;
     // Only a fraction written on one line answers: a two-dimensional fraction
     // keeps its parts in containers of their own.

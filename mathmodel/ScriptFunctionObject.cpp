@@ -82,7 +82,7 @@ bool ScriptFunctionObject::canMakeEvaluator()
         && canEvaluate(secondArg());
 }
 
-MathEvaluator* ScriptFunctionObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptFunctionObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     auto* head = dynamic_cast<ScriptSymbolObject*>(getHead());
     if (!head || FunctionMathEvaluator::kindOf(head->text()) == FunctionMathEvaluator::Unknown)

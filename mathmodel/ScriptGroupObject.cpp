@@ -46,7 +46,7 @@ ScriptNode* ScriptGroupObject::getMatchContent()
 
 bool ScriptGroupObject::canMakeEvaluator() { return canEvaluate(firstArg()); }
 
-MathEvaluator* ScriptGroupObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptGroupObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     return evaluatorOf(firstArg(), drawing);
 }

@@ -17,7 +17,7 @@ public:
     ScriptBindingsPtr match(ScriptNode* subject, const ScriptBindingsPtr& bindings) override;
     ScriptNode* getMatchContent() override;
     bool canMakeEvaluator() override;
-    MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing) override;
+    MathEvaluator* makeEvaluator(NamedVariableLookup* drawing) override;
     ScriptObject* childContainingRange(int start, int end) override;
 
     static const std::string scriptGroupClass_;

@@ -25,7 +25,7 @@ const std::string& ScriptMarkerObject::getClass() const { return scriptMarkerCla
 
 bool ScriptMarkerObject::canMakeEvaluator() { return canEvaluate(firstArg()); }
 
-MathEvaluator* ScriptMarkerObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptMarkerObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     return evaluatorOf(firstArg(), drawing);
 }

@@ -27,7 +27,7 @@ const std::string& ScriptNegationObject::getClass() const { return scriptNegatio
 
 bool ScriptNegationObject::canMakeEvaluator() { return canEvaluate(firstArg()); }
 
-MathEvaluator* ScriptNegationObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptNegationObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     MathEvaluator* operand = evaluatorOf(firstArg(), drawing);
     return operand ? MNTimes(MNConstant(-1.0), operand) : nullptr;

@@ -15,7 +15,7 @@ public:
     ScriptNode* eval(GEvaluator* evaluator) override;
     const std::string& getClass() const override;
     bool canMakeEvaluator() override;
-    MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing) override;
+    MathEvaluator* makeEvaluator(NamedVariableLookup* drawing) override;
     ScriptObject* childContainingRange(int start, int end) override;
     bool isNumeric() override;
     double numericValue() override;

@@ -24,19 +24,31 @@ std::recursive_mutex& ScriptNode::arenaMutex()
     return mutex;
 }
 
+namespace {
+
+// The registry a thread installed for itself; null while it builds into the
+// main one. Only that thread reads or changes it, so it needs no lock.
+thread_local ScriptNodeRegistry* threadRegistry = nullptr;
+
+} // namespace
+
 ScriptNode::ScriptNode() : keep_(false)
 {
+    if (ScriptNodeRegistry* own = threadRegistry) {
+        own->push_back(this);
+        return;
+    }
     std::lock_guard<std::recursive_mutex> guard(arenaMutex());
     registry_->push_back(this);
 }
 
 ScriptNode::~ScriptNode() = default;
 
-void ScriptNode::free() { keep_ = false; }
+void ScriptNode::free() { setKept(false); }
 
 void ScriptNode::shallowFree() {}
 
-void ScriptNode::validate() { keep_ = true; }
+void ScriptNode::validate() { setKept(true); }
 
 bool ScriptNode::hasAttribute(const std::string& name) { return name == "args"; }
 
@@ -161,13 +173,21 @@ void ScriptNode::cleanUp()
 {
     if (lockCleanUp_)
         return;
+    if (ScriptNodeRegistry* own = threadRegistry) {
+        sweep(*own);
+        return;
+    }
     std::lock_guard<std::recursive_mutex> guard(arenaMutex());
     if (!registry_ || lockCleanUp_)
         return;
+    sweep(*registry_);
+}
+
+void ScriptNode::sweep(ScriptNodeRegistry& nodes)
+{
     // Survivors move to the front in their order; compacting in place keeps the
     // array's capacity for the nodes of the next round, where a fresh array per
     // sweep made the allocator hand a large block back and forth.
-    ScriptNodeRegistry& nodes = *registry_;
     std::size_t kept = 0;
     bool locked = false;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -176,13 +196,13 @@ void ScriptNode::cleanUp()
         // every node not yet examined survives, whatever its mark.
         if (!locked)
             locked = lockCleanUp_;
-        if (node->keep_ || locked)
+        if (node->isKept() || locked)
             nodes[kept++] = node;
         else
             delete node;
     }
     nodes.resize(kept);
-    ScriptObject::clearParseCache();
+    ScriptObject::clearParseCache(&nodes);
 }
 
 void ScriptNode::preventCleanUp() { lockCleanUp_ = true; }
@@ -193,21 +213,35 @@ bool ScriptNode::isCleanUpPrevented() { return lockCleanUp_; }
 
 ScriptNodeRegistry* ScriptNode::swapRegistry(ScriptNodeRegistry* registry)
 {
+    ScriptNodeRegistry* previous = currentRegistry();
     std::lock_guard<std::recursive_mutex> guard(arenaMutex());
-    ScriptNodeRegistry* previous = registry_;
-    registry_ = registry;
+    threadRegistry = registry == registry_ ? nullptr : registry;
     return previous;
+}
+
+ScriptNodeRegistry* ScriptNode::currentRegistry()
+{
+    if (ScriptNodeRegistry* own = threadRegistry)
+        return own;
+    std::lock_guard<std::recursive_mutex> guard(arenaMutex());
+    return registry_;
 }
 
 void ScriptNode::deleteAll()
 {
     std::lock_guard<std::recursive_mutex> guard(arenaMutex());
-    if (registry_)
-        deleteRegistryNodes(registry_);
+    ScriptNodeRegistry* registry = threadRegistry ? threadRegistry : registry_;
+    if (!registry)
+        return;
+    deleteRegistryNodes(registry);
+    // Cached trees of the registry are gone with it.
+    ScriptObject::clearParseCache(registry);
 }
 
 std::size_t ScriptNode::nodeCount()
 {
+    if (ScriptNodeRegistry* own = threadRegistry)
+        return own->size();
     std::lock_guard<std::recursive_mutex> guard(arenaMutex());
     return registry_ ? registry_->size() : 0;
 }

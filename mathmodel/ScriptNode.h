@@ -2,7 +2,8 @@
 // Nodes are never owned by their parents: each joins the current registry when
 // it is built, and a sweep deletes in one pass every node without a keep mark.
 // The GUI thread and an engine's evaluator thread both build nodes, so every
-// change of the registry happens under one arena mutex.
+// change of the main registry happens under one arena mutex; a thread that
+// installs a registry of its own builds into it without touching the main one.
 #pragma once
 
 #include <atomic>
@@ -20,7 +21,8 @@ class ScriptNodeVisitor;
 class ScriptString;
 
 // A registry: the nodes it holds in creation order. The arena owns the main one;
-// a holder of a private registry (a document recording) owns its own.
+// a holder of a private registry (a document recording, a parse or evaluation
+// on a thread of its own) owns its own and is the only thread that uses it.
 typedef std::vector<ScriptNode*> ScriptNodeRegistry;
 typedef boost::shared_ptr<ScriptBindings> ScriptBindingsPtr;
 
@@ -59,7 +61,7 @@ public:
 
     virtual ~ScriptNode();
 
-    bool isKept() const { return keep_; }
+    bool isKept() const { return keep_.load(std::memory_order_relaxed); }
     bool checkCondition(const ScriptBindingsPtr& bindings);
 
     // The node system.
@@ -73,7 +75,15 @@ public:
     static void preventCleanUp();
     static void enableCleanUp();
     static bool isCleanUpPrevented();
+    // Installs the registry for the calling thread only and answers the one
+    // that thread used until now; installing the main registry again ends the
+    // thread's own. Other threads keep building into what they had installed,
+    // so a recording or a second parser never collects their nodes.
     static ScriptNodeRegistry* swapRegistry(ScriptNodeRegistry* registry);
+    // The registry that nodes built on the calling thread join (null when the
+    // node system is not running and the thread installed none).
+    static ScriptNodeRegistry* currentRegistry();
+    // Like cleanUp and nodeCount, acts on the calling thread's current registry.
     static void deleteAll();
     // Number of nodes in the current registry (0 when none is installed).
     static std::size_t nodeCount();
@@ -81,12 +91,16 @@ public:
     static std::recursive_mutex& arenaMutex();
 
 protected:
-    void setKept(bool keep) { keep_ = keep; }
+    void setKept(bool keep) { keep_.store(keep, std::memory_order_relaxed); }
 
 private:
     static void deleteRegistryNodes(ScriptNodeRegistry* registry);
+    static void sweep(ScriptNodeRegistry& nodes);
 
-    bool keep_;
+    // Read by a sweep on the GUI thread while the evaluator thread marks the
+    // result it has built (the bracket of preventCleanUp): an atomic flag, so
+    // that the mark is a defined write even then.
+    std::atomic<bool> keep_;
 
     static ScriptNodeRegistry* registry_;
     static std::atomic<bool> active_;

@@ -82,7 +82,7 @@ double ScriptNumberObject::numericValue()
 
 bool ScriptNumberObject::canMakeEvaluator() { return true; }
 
-MathEvaluator* ScriptNumberObject::makeEvaluator(DDrawingEnvironment*)
+MathEvaluator* ScriptNumberObject::makeEvaluator(NamedVariableLookup*)
 {
     double value;
     if (convert(&value))

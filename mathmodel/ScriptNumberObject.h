@@ -16,7 +16,7 @@ public:
     ScriptNode* clone() override;
     void accept(ScriptNodeVisitor* visitor) override;
     bool canMakeEvaluator() override;
-    MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing) override;
+    MathEvaluator* makeEvaluator(NamedVariableLookup* drawing) override;
     const std::string& getClass() const override;
     // True when the text converts to a double.
     bool isNumeric() override;

@@ -10,7 +10,7 @@
 
 const std::string ScriptObject::scriptMathType_("math");
 
-std::map<EStructComp*, ScriptObject*> ScriptObject::parse_cache;
+std::map<std::pair<const ScriptNodeRegistry*, EStructComp*>, ScriptObject*> ScriptObject::parse_cache;
 
 ScriptObject::ScriptObject(bool mover, bool target)
     : condition_(nullptr), conditionArgs_(nullptr), position_(nullptr), mover_(mover), target_(target)
@@ -94,7 +94,7 @@ ScriptList* ScriptObject::getConditionArgs() { return conditionArgs_; }
 
 bool ScriptObject::canMakeEvaluator() { return false; }
 
-MathEvaluator* ScriptObject::makeEvaluator(DDrawingEnvironment*) { return nullptr; }
+MathEvaluator* ScriptObject::makeEvaluator(NamedVariableLookup*) { return nullptr; }
 
 ScriptObject* ScriptObject::childContaining(const QPoint&) { return nullptr; }
 
@@ -128,19 +128,31 @@ bool ScriptObject::containsPoint(const QPoint& point) const
 
 ScriptObject* ScriptObject::getCachedParse(EStructComp* component)
 {
+    const ScriptNodeRegistry* registry = currentRegistry();
     std::lock_guard<std::recursive_mutex> guard(arenaMutex());
-    auto found = parse_cache.find(component);
+    auto found = parse_cache.find(std::make_pair(registry, component));
     return found == parse_cache.end() ? nullptr : found->second;
 }
 
 void ScriptObject::setCachedParse(EStructComp* component, ScriptObject* object)
 {
+    const ScriptNodeRegistry* registry = currentRegistry();
     std::lock_guard<std::recursive_mutex> guard(arenaMutex());
-    parse_cache[component] = object;
+    parse_cache[std::make_pair(registry, component)] = object;
 }
 
 void ScriptObject::clearParseCache()
 {
     std::lock_guard<std::recursive_mutex> guard(arenaMutex());
     parse_cache.clear();
+}
+
+void ScriptObject::clearParseCache(const ScriptNodeRegistry* registry)
+{
+    std::lock_guard<std::recursive_mutex> guard(arenaMutex());
+    auto first = parse_cache.lower_bound(std::make_pair(registry, static_cast<EStructComp*>(nullptr)));
+    auto last = first;
+    while (last != parse_cache.end() && last->first.first == registry)
+        ++last;
+    parse_cache.erase(first, last);
 }

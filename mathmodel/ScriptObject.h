@@ -7,12 +7,13 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "mathmodel/ScriptNode.h"
 
-class DDrawingEnvironment;
 class EStructComp;
 class MathEvaluator;
+class NamedVariableLookup;
 class QPoint;
 class ScriptPosition;
 
@@ -34,7 +35,7 @@ public:
     virtual bool canMakeEvaluator();
     // A new numeric evaluator over the drawing's variables, owned by the caller;
     // null when the object has no numeric form.
-    virtual MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing);
+    virtual MathEvaluator* makeEvaluator(NamedVariableLookup* drawing);
     virtual const std::string& getClass() const = 0;
     virtual ScriptObject* childContaining(const QPoint& point);
     virtual ScriptObject* childContainingRange(int start, int end);
@@ -56,9 +57,14 @@ public:
     void setTarget(bool target) { target_ = target; }
     bool containsPoint(const QPoint& point) const;
 
+    // The cache is kept per registry: a tree cached by a parse on one thread
+    // must never be handed to a parse building into another registry, which
+    // may sweep or delete it independently.
     static ScriptObject* getCachedParse(EStructComp* component);
     static void setCachedParse(EStructComp* component, ScriptObject* object);
     static void clearParseCache();
+    // Forgets only the trees cached while the registry was current.
+    static void clearParseCache(const ScriptNodeRegistry* registry);
 
     static const std::string scriptMathType_;
 
@@ -73,5 +79,5 @@ private:
     bool mover_;
     bool target_;
 
-    static std::map<EStructComp*, ScriptObject*> parse_cache;
+    static std::map<std::pair<const ScriptNodeRegistry*, EStructComp*>, ScriptObject*> parse_cache;
 };

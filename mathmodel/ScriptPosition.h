@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNode.h"
-#include "parsers/PComponentIterator.h"
 
 class QPoint;
 

@@ -26,7 +26,7 @@ ScriptNode* ScriptProductObject::eval(GEvaluator* evaluator) { return new Script
 
 bool ScriptProductObject::canMakeEvaluator() { return allArgumentsEvaluable(); }
 
-MathEvaluator* ScriptProductObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptProductObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     std::vector<MathEvaluator*> terms = argumentEvaluators(drawing);
     return terms.empty() ? nullptr : new ProductMathEvaluator(terms);

@@ -16,7 +16,7 @@ public:
     ScriptNode* substitute(const ScriptBindingsPtr& bindings) override;
     ScriptNode* eval(GEvaluator* evaluator) override;
     bool canMakeEvaluator() override;
-    MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing) override;
+    MathEvaluator* makeEvaluator(NamedVariableLookup* drawing) override;
     const std::string& getClass() const override;
     ScriptGroupableObject* makeSubgroup(ScriptList* run) override;
 

@@ -1,7 +1,7 @@
 // Query objects.
 #include "mathmodel/ScriptQueryObject.h"
 
-#include "calculation/GEvaluator.h"
+#include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptNodeVisitor.h"
 #include "mathmodel/ScriptSymbolObject.h"

@@ -27,7 +27,7 @@ const std::string& ScriptSqrtObject::getClass() const { return scriptSqrtClass_;
 
 bool ScriptSqrtObject::canMakeEvaluator() { return canEvaluate(firstArg()); }
 
-MathEvaluator* ScriptSqrtObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptSqrtObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     MathEvaluator* radicand = evaluatorOf(firstArg(), drawing);
     return radicand ? MNRoot(radicand) : nullptr;

@@ -14,7 +14,7 @@ public:
     ScriptNode* eval(GEvaluator* evaluator) override;
     const std::string& getClass() const override;
     bool canMakeEvaluator() override;
-    MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing) override;
+    MathEvaluator* makeEvaluator(NamedVariableLookup* drawing) override;
 
     static const std::string scriptSqrtClass_;
 };

@@ -26,7 +26,7 @@ ScriptNode* ScriptSumObject::eval(GEvaluator* evaluator) { return new ScriptSumO
 
 bool ScriptSumObject::canMakeEvaluator() { return allArgumentsEvaluable(); }
 
-MathEvaluator* ScriptSumObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptSumObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     std::vector<MathEvaluator*> terms = argumentEvaluators(drawing);
     return terms.empty() ? nullptr : new SumMathEvaluator(terms);

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "drawing/editor/DDrawingEnvironment.h"
 #include "mathmodel/MathEvaluator.h"
+#include "mathmodel/NamedVariableLookup.h"
 #include "mathmodel/ScriptNodeVisitor.h"
 #include "mathmodel/ScriptString.h"
 
@@ -48,7 +48,7 @@ double ScriptSymbolObject::numericValue()
 
 bool ScriptSymbolObject::canMakeEvaluator() { return true; }
 
-MathEvaluator* ScriptSymbolObject::makeEvaluator(DDrawingEnvironment* drawing)
+MathEvaluator* ScriptSymbolObject::makeEvaluator(NamedVariableLookup* drawing)
 {
     if (isNumeric())
         return MNConstant(numericValue());

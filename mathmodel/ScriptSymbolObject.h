@@ -14,7 +14,7 @@ public:
     ScriptNode* clone() override;
     void accept(ScriptNodeVisitor* visitor) override;
     bool canMakeEvaluator() override;
-    MathEvaluator* makeEvaluator(DDrawingEnvironment* drawing) override;
+    MathEvaluator* makeEvaluator(NamedVariableLookup* drawing) override;
     const std::string& getClass() const override;
     bool isNumeric() override;
     double numericValue() override;

@@ -1,7 +1,7 @@
 // Yes/no questions of the rule language.
 #include "mathmodel/ScriptVerify.h"
 
-#include "calculation/GEvaluator.h"
+#include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptNodeVisitor.h"
 

@@ -1,6 +1,6 @@
 // Reads the component under a component iterator and its 8-bit value, which
 // is all that the white-space skipper and the grammar's plain literals see.
-#include "parsers/PComponentIterator.h"
+#include "mathmodel/PComponentIterator.h"
 
 #include "document/ETextComp.h"
 #include "document/ETextContainer.h"

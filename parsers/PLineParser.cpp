@@ -3,17 +3,21 @@
 // that was not read.
 #include "parsers/PLineParser.h"
 
-
+#include "mathmodel/ScriptNodeStoreScope.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "parsers/PLineGrammar.h"
 
 namespace qi = boost::spirit::qi;
 
-PLineParser::PLineParser(const std::string& text) : text_(text), errorOffset_(-1) {}
+PLineParser::PLineParser(const std::string& text, ScriptNodeRegistry* store)
+    : text_(text), store_(store), errorOffset_(-1)
+{
+}
 
 ScriptNode* PLineParser::doParse()
 {
     errorOffset_ = -1;
+    ScriptNodeStoreScope store(store_);
     char stackBase = 0;
     PLineGrammar grammar(&stackBase);
     std::string::const_iterator begin = text_.begin();

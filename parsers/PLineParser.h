@@ -1,15 +1,21 @@
 // Reads one line of plain text (a query answer, a value the engine asked for,
 // a plot range, a table constraint) into an expression tree without document
-// positions. The nodes join the node arena like every other node.
+// positions. The nodes join the node arena like every other node. A parser
+// keeps everything a parse needs in itself, so parsers on different threads
+// run side by side.
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ScriptNode;
+typedef std::vector<ScriptNode*> ScriptNodeRegistry;
 
 class PLineParser {
 public:
-    explicit PLineParser(const std::string& text);
+    // store names the registry the tree is built in; null for the calling
+    // thread's current one.
+    explicit PLineParser(const std::string& text, ScriptNodeRegistry* store = nullptr);
 
     // The tree of the whole text. Text that cannot be read in full gives the
     // error symbol "Error" instead, never a literal of the text: callers hand
@@ -27,5 +33,6 @@ public:
 
 private:
     std::string text_;
+    ScriptNodeRegistry* store_;
     int errorOffset_;
 };

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "parsers/PComponentIterator.h"
+#include "mathmodel/PComponentIterator.h"
 #include "parsers/PMathPrimitives.h"
 #include "parsers/PParseDepth.h"
 
@@ -32,7 +32,7 @@ struct factor_parser : qi::primitive_parser<factor_parser<TermRule, CallRule>> {
         typedef ScriptNode* type;
     };
 
-    factor_parser(const TermRule& term, const CallRule& call) : term(&term), call(&call) {}
+    factor_parser(const TermRule& termRule, const CallRule& callRule) : term(&termRule), call(&callRule) {}
 
     template <class Iterator, class Context, class Skipper, class Attribute>
     bool parse(Iterator& first, const Iterator& last, Context& context, const Skipper& skipper,

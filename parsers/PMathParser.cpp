@@ -4,113 +4,160 @@
 // whole equation.
 #include "parsers/PMathParser.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "document/ECompList.h"
+#include "document/ESlotParser.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNode.h"
+#include "mathmodel/ScriptNodeStoreScope.h"
 #include "mathmodel/ScriptPosition.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
-#include "parsers/PComponentIterator.h"
 #include "parsers/PMathGrammar.h"
 
 namespace qi = boost::spirit::qi;
 
-std::vector<ScriptNode*> PMathParser::errors_;
-int PMathParser::nesting_ = 0;
-const char* PMathParser::stackBase_ = nullptr;
+namespace {
 
-PMathParser::PMathParser(ETextContainer* container, bool topLevel) : container_(container), topLevel_(topLevel)
+// The parse running on this thread, which parsers made by its constructs join.
+// Only a link: the state itself lives in the parser that owns it.
+thread_local PMathParseState* runningParse = nullptr;
+
+// Makes a parse the running one for its extent, exceptions included.
+class RunningParse {
+public:
+    explicit RunningParse(PMathParseState* state) : previous_(runningParse) { runningParse = state; }
+    ~RunningParse() { runningParse = previous_; }
+    RunningParse(const RunningParse&) = delete;
+    RunningParse& operator=(const RunningParse&) = delete;
+
+private:
+    PMathParseState* previous_;
+};
+
+} // namespace
+
+PMathParser::PMathParser(ETextContainer* container, bool topLevel, ScriptNodeRegistry* store)
+    : PMathParser(container, topLevel, store, Expression)
+{}
+
+PMathParser::PMathParser(ETextContainer* container, bool topLevel, ScriptNodeRegistry* store, StartRule start)
+    : container_(container), topLevel_(topLevel), start_(start),
+      enclosing_(topLevel || store ? nullptr : runningParse)
 {
-    if (topLevel)
-        errors_.clear();
+    own_.store = store;
 }
 
 ScriptNode* PMathParser::doParse()
 {
-    ScriptNode* result = parseContainer(container_, topLevel_, Expression);
-    // Only the outermost parse may sweep: a parse running inside another (a
-    // construct that parses a slot while the paragraph is being parsed) would
-    // delete the nodes the enclosing parse is still building.
-    if (topLevel_ && nesting_ == 0) {
-        result->validate();
-        ScriptNode::cleanUp();
-        // The sweep has deleted every other error symbol; keep none dangling.
-        if (errors_.size() > 1)
-            errors_.resize(1);
+    if (enclosing_)
+        return parseContainer(*enclosing_);
+
+    // A parse of its own still continues the depth and the stack of a parse
+    // it runs inside (a construct that parses a slot at top level): the stack
+    // they use is one.
+    PMathParseState* outer = runningParse;
+    own_.errors.clear();
+    own_.nesting = outer ? outer->nesting : 0;
+    char stackProbe = 0;
+    own_.stackBase = outer ? outer->stackBase : &stackProbe;
+
+    ScriptNodeStoreScope store(own_.store);
+    ScriptNode* result;
+    {
+        RunningParse running(&own_);
+        result = parseContainer(own_);
     }
+    // A parse inside another leaves keeping to the outermost one, whose
+    // caller frees the whole tree at once; its errors are the enclosing
+    // parse's errors too, or the tree it returns would pass for sound.
+    if (outer)
+        outer->errors.insert(outer->errors.end(), own_.errors.begin(), own_.errors.end());
+    else if (topLevel_)
+        result->validate();
     return result;
 }
 
-ScriptNode* PMathParser::recordError(const PComponentIterator& at, const PComponentIterator& end)
+void PMathParser::sweep()
+{
+    if (runningParse)
+        return;
+    PMathParseState& shared = state();
+    // Read the marks before the sweep deletes the unmarked symbols.
+    shared.errors.erase(std::remove_if(shared.errors.begin(), shared.errors.end(),
+                                       [](ScriptNode* error) { return !error->isKept(); }),
+                        shared.errors.end());
+    ScriptNodeStoreScope store(shared.store);
+    ScriptNode::cleanUp();
+}
+
+ScriptNode* PMathParser::recordError(PMathParseState& state, const PComponentIterator& at,
+                                     const PComponentIterator& end)
 {
     ScriptNode* error = new ScriptSymbolObject(new ScriptPosition(at, end), new ScriptString("Error"));
-    errors_.push_back(error);
+    state.errors.push_back(error);
     return error;
 }
 
-ScriptNode* PMathParser::parseContainer(ETextContainer* container, bool topLevel, StartRule start)
+ScriptNode* PMathParser::parseContainer(PMathParseState& state)
 {
-    PComponentIterator begin(container, 0);
-    PComponentIterator end = PComponentIterator::endOf(container);
+    PComponentIterator begin(container_, 0);
+    PComponentIterator end = PComponentIterator::endOf(container_);
     ScriptNode* result = nullptr;
 
-    char stackProbe = 0;
-    if (nesting_ == 0)
-        stackBase_ = &stackProbe;
-    if (nesting_ >= maxDepth_
-        || kx_parse::stackUsed(stackBase_) > kx_parse::depth_state<PComponentIterator>::stackBudget) {
-        result = recordError(begin, end);
+    if (state.nesting >= maxDepth_
+        || kx_parse::stackUsed(state.stackBase) > kx_parse::depth_state<PComponentIterator>::stackBudget) {
+        result = recordError(state, begin, end);
     } else {
-        ++nesting_;
+        ++state.nesting;
         // On the heap: slots nest parsers inside parsers, and the stack is
         // kept for the recursion itself.
-        std::unique_ptr<PMathGrammar> grammar(new PMathGrammar(
-            start == SubscriptPair ? PMathGrammar::SubscriptPairStart
-                                   : start == Limit ? PMathGrammar::LimitStart : PMathGrammar::ExpressionStart,
-            &nesting_, maxDepth_, stackBase_));
+        std::unique_ptr<PMathGrammar> grammar(
+            new PMathGrammar(start_ == SubscriptPair ? PMathGrammar::SubscriptPairStart
+                             : start_ == Limit       ? PMathGrammar::LimitStart
+                                                     : PMathGrammar::ExpressionStart,
+                             &state.nesting, maxDepth_, state.stackBase));
         PComponentIterator first = begin;
         ScriptNode* tree = nullptr;
         bool ok = qi::phrase_parse(first, end, *grammar, kx_parse::pmath_space_parser(), tree);
-        --nesting_;
+        --state.nesting;
         if (grammar->depth.exceeded) {
-            result = recordError(grammar->depth.refusedAt, end);
+            result = recordError(state, grammar->depth.refusedAt, end);
         } else if (!ok) {
             first = begin;
             while (first != end && kx_parse::isMathSpace(kx_parse::valueAt(first)))
                 ++first;
-            result = recordError(first, end);
+            result = recordError(state, first, end);
         } else if (first != end) {
-            result = recordError(first, end);
+            result = recordError(state, first, end);
         } else {
             result = tree;
         }
     }
 
-    if (topLevel && !errors_.empty())
-        result = errors_.front();
+    if (topLevel_ && !state.errors.empty())
+        result = state.errors.front();
     return result;
 }
 
-PMathSubscriptParser::PMathSubscriptParser(ETextContainer* container, bool topLevel)
-    : container_(container), topLevel_(topLevel)
-{
-    if (topLevel)
-        PMathParser::errors_.clear();
-}
+PMathSubscriptParser::PMathSubscriptParser(ETextContainer* container, bool topLevel,
+                                           ScriptNodeRegistry* store)
+    : PMathParser(container, topLevel, store, SubscriptPair)
+{}
 
-ScriptNode* PMathSubscriptParser::doParse()
-{
-    return PMathParser::parseContainer(container_, topLevel_, PMathParser::SubscriptPair);
-}
+PMathLimitParser::PMathLimitParser(ETextContainer* container, bool topLevel, ScriptNodeRegistry* store)
+    : PMathParser(container, topLevel, store, Limit)
+{}
 
-PMathLimitParser::PMathLimitParser(ETextContainer* container, bool topLevel)
-    : container_(container), topLevel_(topLevel)
+namespace {
+// The document's groups parse their content with a parser nested in the
+// running parse. Every parse runs code of this file, so installing at load
+// time has the hook in place before any group is asked for its tree.
+ScriptNode* parseSlot(ECompList* slot)
 {
-    if (topLevel)
-        PMathParser::errors_.clear();
+    return PMathParser(slot, false).doParse();
 }
-
-ScriptNode* PMathLimitParser::doParse()
-{
-    return PMathParser::parseContainer(container_, topLevel_, PMathParser::Limit);
-}
+[[maybe_unused]] const bool gSlotParserInstalled = (ESlotParser::install(&parseSlot), true);
+} // namespace

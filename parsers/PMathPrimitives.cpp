@@ -155,7 +155,7 @@ bool readNumber(PComponentIterator& it, const PComponentIterator& end, ScriptNod
     return true;
 }
 
-bool readComparison(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& node)
+bool readComparison(PComponentIterator& it, const PComponentIterator&, ScriptNode*& node)
 {
     int c = characterAt(it);
     if (c < 0 || UnicodeDictionary::getInstance()->getClass(c) != UnicodeDictionary::Relation)

@@ -10,7 +10,7 @@
 
 #include "document/ETextComp.h"
 #include "document/ETextContainer.h"
-#include "parsers/PComponentIterator.h"
+#include "mathmodel/PComponentIterator.h"
 #include "parsers/PMathLexemeCode.h"
 
 class ScriptNode;
@@ -130,7 +130,7 @@ struct pmath_primitive : qi::primitive_parser<Derived> {
 
 template <class Char>
 struct pmath_char_parser : pmath_primitive<pmath_char_parser<Char>, ScriptPosition*> {
-    explicit pmath_char_parser(Char code) : code(static_cast<unsigned short>(code)) {}
+    explicit pmath_char_parser(Char character) : code(static_cast<unsigned short>(character)) {}
     bool read(PComponentIterator& it, const PComponentIterator& end, ScriptPosition*& p) const
     {
         return readCharacter(it, end, code, p);
@@ -176,7 +176,7 @@ struct pmath_call_ahead_parser : pmath_primitive<pmath_call_ahead_parser, boost:
 };
 
 struct pmath_object_parser : pmath_primitive<pmath_object_parser, ScriptNode*> {
-    explicit pmath_object_parser(PMathLexemeCode code) : code(code) {}
+    explicit pmath_object_parser(PMathLexemeCode lexeme) : code(lexeme) {}
     bool read(PComponentIterator& it, const PComponentIterator& end, ScriptNode*& n) const
     {
         return readObject(it, end, code, n);

@@ -31,8 +31,8 @@ namespace qi = boost::spirit::qi;
 // parse; a guard refuses once the stack has grown stackBudget bytes below it.
 template <class Iterator>
 struct depth_state {
-    depth_state(int limit, int* counter, const char* stackBase)
-        : limit(limit), depth(counter), stackBase(stackBase)
+    depth_state(int maxDepth, int* counter, const char* base)
+        : limit(maxDepth), depth(counter), stackBase(base)
     {
     }
     int limit;
@@ -72,7 +72,7 @@ struct depth_guard_parser : qi::primitive_parser<depth_guard_parser<Rule, Iterat
         typedef typename boost::spirit::traits::attribute_of<Rule, Context, It>::type type;
     };
 
-    depth_guard_parser(const Rule& rule, depth_state<Iterator>& state) : rule(&rule), state(&state) {}
+    depth_guard_parser(const Rule& guarded, depth_state<Iterator>& shared) : rule(&guarded), state(&shared) {}
 
     template <class It, class Context, class Skipper, class Attribute>
     bool parse(It& first, const It& last, Context& context, const Skipper& skipper, Attribute& attr) const

@@ -4,19 +4,39 @@
 // name their comparison operators.
 #include "parsers/UnicodeDictionary.h"
 
-UnicodeDictionary* UnicodeDictionary::instance_ = nullptr;
+#include <mutex>
+
+std::atomic<UnicodeDictionary*> UnicodeDictionary::instance_(nullptr);
+
+namespace {
+
+std::mutex& creationMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
 
 UnicodeDictionary* UnicodeDictionary::getInstance()
 {
-    if (!instance_)
-        instance_ = new UnicodeDictionary;
-    return instance_;
+    // The parser asks for every character it reads: once made, the table is
+    // found without a lock.
+    if (UnicodeDictionary* made = instance_.load(std::memory_order_acquire))
+        return made;
+    std::lock_guard<std::mutex> guard(creationMutex());
+    UnicodeDictionary* made = instance_.load(std::memory_order_relaxed);
+    if (!made) {
+        made = new UnicodeDictionary;
+        instance_.store(made, std::memory_order_release);
+    }
+    return made;
 }
 
 void UnicodeDictionary::shutDown()
 {
-    delete instance_;
-    instance_ = nullptr;
+    std::lock_guard<std::mutex> guard(creationMutex());
+    delete instance_.exchange(nullptr);
 }
 
 UnicodeDictionary::UnicodeDictionary()

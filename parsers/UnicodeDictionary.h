@@ -4,6 +4,7 @@
 // builder asks it which character stands for a name ("kxPi", "<=").
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -41,5 +42,7 @@ private:
     // asks for the class of every character it reads.
     CharClass asciiClasses_[128];
 
-    static UnicodeDictionary* instance_;
+    // Made by the first parse of any thread; two parses starting at once
+    // must find one table.
+    static std::atomic<UnicodeDictionary*> instance_;
 };

@@ -4,6 +4,7 @@
 
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
+#include "app/TStartup.h"
 #include "document/EActionRegistry.h"
 #include "document/EDocument.h"
 #include "framework/TCommandIds.h"
@@ -30,7 +31,7 @@ protected:
 
     Log log; // outlives the view
     QTarvolinWidget view{nullptr};
-    EActionRegistry registry{&view};
+    EActionRegistry registry{&view, &view};
     std::map<int, QAction*> actions;
 };
 
@@ -90,6 +91,8 @@ TEST_F(Registry, TheViewReEnablesWhenItsSelectionChanges)
 
 TEST(WindowActions, AFreshWindowOffersWhatItsCaretCanDo)
 {
+    // As at start-up: the math constructs register the commands that make them.
+    TStartup::registerElementClasses();
     QTarvolinWindow window;
     EActionRegistry* registry = window.getView()->getActionRegistry();
     ASSERT_GT(registry->actionCount(), 100);

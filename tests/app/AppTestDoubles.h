@@ -60,7 +60,7 @@ public:
         lastControl = control;
         return answerKeys ? new FakeCommand(keyUndoable, 6) : nullptr;
     }
-    TTracker* reactToMouse(QTarvolinWidget*, const QPoint&, bool, bool) override
+    TTracker* reactToMouse(TView*, const QPoint&, bool, bool) override
     {
         log_->push_back(name_ + ":mouse");
         return nullptr;
@@ -107,12 +107,12 @@ public:
     {
     }
 
-    void install(QTarvolinWidget* view, bool final) override
+    void install(TView* view, bool final) override
     {
         log_->push_back(name_ + (final ? ":install(final)" : ":install"));
         ESelection::install(view, final);
     }
-    void remove(QTarvolinWidget* view) override
+    void remove(TView* view) override
     {
         log_->push_back(name_ + ":remove");
         ESelection::remove(view);

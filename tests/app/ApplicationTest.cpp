@@ -3,6 +3,7 @@
 #include "AppTestDoubles.h"
 
 #include "app/QAppController.h"
+#include "app/QMacApplication.h"
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
@@ -15,6 +16,9 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 using namespace apptest;
 
@@ -46,6 +50,32 @@ TEST(Startup, StaticTablesAndShutDownRunInTheirFixedOrder)
                                                    "TClipboard::shutdown",
                                                    "ScriptNameRegistry::shutDown",  "ScriptNode::shutDown"};
     EXPECT_EQ(down, expectedDown);
+}
+
+// Building the controller sends the application object events, and event()
+// asks for the controller: it must find none yet, whatever the memory under
+// the new object held. Run in a child process, which may make a second
+// application object of its own.
+namespace {
+
+// Makes an application object over bytes that all hold 0xA5 and answers
+// whether it has its controller.
+bool startOnDirtyMemory()
+{
+    alignas(QMacApplication) static unsigned char storage[sizeof(QMacApplication)];
+    std::memset(storage, 0xA5, sizeof storage);
+    static int argc = 1;
+    static char name[] = "tarvolin";
+    static char* argv[] = {name, nullptr};
+    auto* app = new (storage) QMacApplication(argc, argv);
+    return app->controller() != nullptr;
+}
+
+} // namespace
+
+TEST(StartupDeathTest, TheApplicationStartsOnMemoryThatHeldOtherValues)
+{
+    EXPECT_EXIT(std::_Exit(startOnDirtyMemory() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Startup, ClosingTheEngineLeavesNoGatewayAndCanRepeat)

@@ -37,7 +37,8 @@ protected:
         EInlineModel::startUp();
         window.reset(new QTarvolinWindow);
         view = window->getView();
-        view->replaceDocument(new EDocument(QStringLiteral("ab")), new ESlideShow, new EWebExportPrefs);
+        view->replaceDocument(std::make_unique<EDocument>(QStringLiteral("ab")), std::make_unique<ESlideShow>(),
+                              std::make_unique<EWebExportPrefs>());
         paragraph = static_cast<EParagraph*>(view->getDocument()->getFlow()->getElement(0));
     }
     void TearDown() override { window.reset(); }

@@ -3,8 +3,8 @@
 #include "AppTestDoubles.h"
 
 #include "app/QTarvolinWidget.h"
-#include "framework/EMouseHandler.h"
-#include "framework/SelectionTracker.h"
+#include "document/EMouseHandler.h"
+#include "document/SelectionTracker.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -6,6 +6,8 @@
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "document/EDocument.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
 #include "framework/ABeep.h"
 #include "framework/ANothing.h"
 
@@ -19,6 +21,8 @@
 #include <QScrollBar>
 #include <QUndoStack>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 using namespace apptest;
 
@@ -43,10 +47,10 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint point, Qt::MouseButton
 
 TEST(ViewCommands, UndoableCommandsGoOnTheUndoStackOthersRunOnce)
 {
+    int destroyed = 0; // outlives the view, whose undo stack deletes the command last
     QTarvolinWidget view(nullptr);
     QUndoStack* stack = view.getUndoStack();
 
-    int destroyed = 0;
     auto* undoable = new FakeCommand(true, 23, &destroyed);
     view.postCommand(undoable);
     EXPECT_EQ(undoable->redone, 1);
@@ -184,7 +188,7 @@ namespace {
 // A tracker that logs its protocol calls.
 class LoggingTracker : public TTracker {
 public:
-    LoggingTracker(QTarvolinWidget* view, QPoint p, Log* log, int* deleted)
+    LoggingTracker(TView* view, QPoint p, Log* log, int* deleted)
         : TTracker(view, p), log_(log), deleted_(deleted)
     {
     }
@@ -200,11 +204,11 @@ private:
 class PressHandler : public TEventHandler {
 public:
     PressHandler(Log* log, int* deleted) : log_(log), deleted_(deleted) {}
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& p, bool, bool) override
+    TTracker* reactToMouse(TView* view, const QPoint& p, bool, bool) override
     {
         return answer ? new LoggingTracker(view, p, log_, deleted_) : nullptr;
     }
-    TTarvolinCommand* reactToDoubleClick(QTarvolinWidget*, const QPoint&) override
+    TTarvolinCommand* reactToDoubleClick(TView*, const QPoint&) override
     {
         return doubleClick ? new FakeCommand(false, 49) : nullptr;
     }
@@ -291,7 +295,7 @@ TEST(ViewMouse, ContextMenuRequestsAskTheContextStackWithTheScreenPoint)
 {
     struct MenuHandler : TEventHandler {
         QPoint asked;
-        TTarvolinCommand* reactToContextMenu(QTarvolinWidget*, const QPoint& global) override
+        TTarvolinCommand* reactToContextMenu(TView*, const QPoint& global) override
         {
             asked = global;
             return new FakeCommand(true, 19);
@@ -324,6 +328,30 @@ TEST(ViewBlink, CaretsBlinkRangesNever)
     view.setSelection(range, true);
     view.changeCursorVisible();
     EXPECT_TRUE(range->isVisible());
+}
+
+// The blink thread reads the selection under the view's mutex; emptying the
+// view or giving it another document must change the selection under it too.
+TEST(ViewBlink, TheCaretBlinksWhileTheDocumentIsClearedAndReplaced)
+{
+    QTarvolinWidget view(nullptr);
+    view.stopBlinking();
+    std::atomic<bool> done{false};
+    std::thread blinker([&] {
+        while (!done)
+            view.changeCursorVisible();
+    });
+    for (int i = 0; i < 200; ++i) {
+        if (i % 2)
+            view.clear();
+        else
+            view.replaceDocument(std::make_unique<EDocument>(), std::make_unique<ESlideShow>(),
+                                 std::make_unique<EWebExportPrefs>());
+    }
+    done = true;
+    blinker.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.getSelection());
 }
 
 TEST(ViewBlink, ABlinkRepaintsTheCaretWhereALaterLayoutPutIt)

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -153,7 +154,8 @@ protected:
     // Puts a document with work in it into the window, as editing would.
     void giveWork(QTarvolinWindow* w, EDocument* d)
     {
-        w->getView()->replaceDocument(d, new ESlideShow, new EWebExportPrefs);
+        w->getView()->replaceDocument(std::unique_ptr<EDocument>(d), std::make_unique<ESlideShow>(),
+                                      std::make_unique<EWebExportPrefs>());
         d->markChanged(true);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -328,6 +330,61 @@ TEST_F(WindowFiles, AnUnreadableFileShowsTheReadErrorAndLeavesTheDocument)
         EXPECT_EQ(before->stringForm(), "unsaved work\n");
         EXPECT_TRUE(window->isWindowModified());
         EXPECT_EQ(window->getCurrentFile(), path("valid.tvdc"));
+    }
+}
+
+// A file damaged only inside (an element of an unknown kind, a body that
+// cannot be read) still opens, with crossed boxes where the parts were; the
+// window says so at once, since a save would drop them for good. Whole
+// files open without a word.
+TEST_F(WindowFiles, OpeningADamagedFileSaysWhatASaveWouldLose)
+{
+    const QString whole = path("whole.tvdc");
+    std::unique_ptr<EDocument> d(sampleDocument());
+    ESlideShow slides;
+    EWebExportPrefs web;
+    QString error;
+    ASSERT_TRUE(TDocumentFile::save(whole, d.get(), slides, web, &error));
+    const QByteArray bytes = bytesOf(whole);
+
+    struct Case {
+        const char* name;
+        const char* tag;    // the tag whose last occurrence is damaged
+        const char* damage; // what it becomes
+        int unread;
+    };
+    const Case cases[] = {
+        {"whole", nullptr, nullptr, 0},
+        {"unknown paragraph kind", "Para", "Zzzz", 1},
+        {"unknown label", "RSrc", "Qqqq", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString(c.name).replace(' ', '_') + ".tvdc");
+        QByteArray damaged = bytes;
+        if (c.tag) {
+            const int at = damaged.lastIndexOf(c.tag);
+            ASSERT_GE(at, 0);
+            damaged.replace(at, 4, c.damage);
+        }
+        writeBytes(file, damaged);
+        TDocumentFile::Loaded loaded = TDocumentFile::load(file, &error);
+        ASSERT_TRUE(loaded.document) << error.toStdString();
+        EXPECT_EQ(loaded.unreadParts, c.unread);
+
+        prompts.warnings.clear();
+        QTarvolinWindow* w = track(new QTarvolinWindow);
+        w->loadFile(file);
+        EXPECT_EQ(w->getCurrentFile(), file) << "the file opens";
+        if (c.unread == 0) {
+            EXPECT_TRUE(prompts.warnings.empty());
+        } else {
+            ASSERT_EQ(prompts.warnings.size(), 1u);
+            EXPECT_EQ(prompts.warnings[0], QString("Parts of %1 could not be read and will be lost if the "
+                                                   "document is saved.")
+                                               .arg(QFileInfo(file).fileName()));
+        }
+        EXPECT_FALSE(w->isWindowModified());
     }
 }
 
@@ -529,7 +586,9 @@ TEST_F(WindowFiles, AConvertedDocumentNeverReplacesAFileWithoutAsking)
         EXPECT_EQ(w->windowFilePath(), target);
         EXPECT_TRUE(w->isConverted());
         EXPECT_FALSE(w->isWindowModified());
-        EXPECT_TRUE(w->saveAction()->isEnabled()) << "nothing of it is stored in the current format yet";
+        EXPECT_FALSE(w->saveAction()->isEnabled()) << "unchanged since it was opened";
+        w->getView()->getDocument()->markChanged(true);
+        EXPECT_TRUE(w->saveAction()->isEnabled()) << "a change enables Save";
         EXPECT_EQ(w->statusBar()->currentMessage(), "File loaded");
         EXPECT_EQ(QSettings().value("path/currentPath").toString(), dir.path());
 

@@ -18,9 +18,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sys/resource.h>
 
 using namespace docmodel;
 using K = EParFormat::ParKind;
@@ -190,6 +193,34 @@ TEST_F(DocumentFile, ReadDocumentKeepsLabelsReferencesIdsAndSlides)
     const int id = int(back.slides->getSlide(0)->getIDs().at(0));
     EXPECT_EQ(r->getRegistry()->getParagraph(id), paragraphAt(r, 3));
     EXPECT_GT(r->getRegistry()->getNextID(), id);
+}
+
+TEST_F(DocumentFile, AParagraphLeavesTheRegistryWhenItDiesHoweverItWasRegistered)
+{
+    const struct {
+        const char* name;
+        int (*registerIt)(EParagraphRegistry*, EParagraph*);
+    } ways[] = {
+        {"asked number", [](EParagraphRegistry* r, EParagraph* p) { return r->registerParagraph(p, 9); }},
+        {"no number asked", [](EParagraphRegistry* r, EParagraph* p) { return r->registerParagraph(p, 0); }},
+        {"issued", [](EParagraphRegistry* r, EParagraph* p) { return r->issueID(p); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto d = documentOf({{K::kText, "a"}, {K::kText, "b"}});
+        EParagraphRegistry* registry = d->getRegistry();
+        EParagraph* p = paragraphAt(d.get(), 1);
+        const int id = way.registerIt(registry, p);
+        EXPECT_EQ(p->getParagraphID(), id);
+        ASSERT_EQ(registry->getParagraph(id), p);
+        // A second registry takes it over; the first forgets it.
+        EParagraphRegistry other;
+        const int otherId = other.registerParagraph(p, 0);
+        EXPECT_EQ(registry->getParagraph(id), nullptr);
+        d->getFlow()->removeElement(1);
+        p->free();
+        EXPECT_EQ(other.getParagraph(otherId), nullptr);
+    }
 }
 
 TEST_F(DocumentFile, IdentifiersClashAndGrowAsStored)
@@ -368,6 +399,51 @@ TEST_F(DocumentFile, SavingIsAtomicAndFailuresAreReported)
     EXPECT_TRUE(TDocumentFile::save(path, &d, slides, web, &error));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), fileBytes(&d));
+}
+
+// A disk that takes only part of the file (full, or over the size limit): the
+// reason given is the system's, whether the write stops inside the document
+// or at the final flush, and the old file stays as it was.
+TEST_F(DocumentFile, AFullDiskReportsTheSystemsReasonAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.tvdc");
+    for (int paragraphs : {1, 4000}) {
+        SCOPED_TRACE(paragraphs);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old contents");
+        }
+        EDocument d;
+        for (int i = 0; i < paragraphs; ++i) {
+            auto* p = new EParagraph(K::kText);
+            p->appendPlainText(QStringLiteral("paragraph %1 of the document").arg(i));
+            d.getFlow()->appendElement(p);
+        }
+        ASSERT_GT(fileBytes(&d).size(), paragraphs > 1 ? 64 * 1024 : 64);
+        ESlideShow slides;
+        EWebExportPrefs web;
+        QString error;
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t before = limit.rlim_cur;
+        limit.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = TDocumentFile::save(path, &d, slides, web, &error);
+        limit.rlim_cur = before;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("old contents"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.tvdc"}) << "no temporary file is left";
+    }
 }
 
 TEST_F(DocumentFile, LegacyNamesGoByTheRealSuffix)

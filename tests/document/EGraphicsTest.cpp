@@ -28,6 +28,28 @@ TEST(EGraphics, PointSizeOfEverySizeLevel)
     EXPECT_EQ(EGraphics::pointSizeOfLevel(12, 2.0, 0), 24);
 }
 
+// Past the smallest legible size the levels stop shrinking, so no depth of
+// nesting rounds a font to nothing (or to the font's default size).
+TEST(EGraphics, DeepLevelsStayAtTheSmallestSize)
+{
+    struct Case {
+        int base;
+        double magnification;
+        int smallest;
+    };
+    for (const Case& c : {Case{12, 1.0, 5}, Case{12, 2.0, 10}, Case{10, 1.0, 5}, Case{4, 1.0, 4},
+                          Case{12, 0.1, 1}}) {
+        int previous = EGraphics::pointSizeOfLevel(c.base, c.magnification, 0);
+        for (int level = 1; level <= 60; ++level) {
+            const int size = EGraphics::pointSizeOfLevel(c.base, c.magnification, level);
+            EXPECT_LE(size, previous) << c.base << " " << level;
+            EXPECT_GE(size, c.smallest) << c.base << " " << level;
+            previous = size;
+        }
+        EXPECT_EQ(previous, c.smallest) << c.base;
+    }
+}
+
 TEST(EGraphics, DefaultBoxesAtPointSizeTwelve)
 {
     Canvas canvas;

@@ -14,7 +14,7 @@ public:
         coreWidth = 30;
         resetToCore();
     }
-    TTracker* reactToMouse(QTarvolinWidget*, const QPoint&, bool, bool) override { return nullptr; }
+    TTracker* reactToMouse(TView*, const QPoint&, bool, bool) override { return nullptr; }
     void computeLayout(EGraphics*) override {}
     void draw(EGraphics*) override {}
 };
@@ -26,7 +26,7 @@ public:
         width = 100;
         height = 50;
     }
-    TTracker* reactToMouse(QTarvolinWidget*, const QPoint&, bool, bool) override { return nullptr; }
+    TTracker* reactToMouse(TView*, const QPoint&, bool, bool) override { return nullptr; }
     bool needsLayout() override { return false; }
     void computeLayout(EGraphics*) override {}
     void draw(EGraphics*) override {}

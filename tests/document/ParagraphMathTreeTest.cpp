@@ -50,8 +50,9 @@ TEST_F(ParagraphMathTree, AReferenceInAnEquationIsTheUnknownSymbol)
     p->appendComponent(paragraphAt(d.get(), 0)->getReference()->makeReference());
     layOut(d.get());
 
-    ScriptNode* tree = PMathParser(p, true).doParse();
-    EXPECT_TRUE(PMathParser::errors_.empty());
+    PMathParser parser(p, true);
+    ScriptNode* tree = parser.doParse();
+    EXPECT_FALSE(parser.hasErrors());
     auto* sum = dynamic_cast<ScriptCompositeObject*>(tree);
     ASSERT_NE(sum, nullptr);
     ASSERT_EQ(sum->argCount(), 2);
@@ -71,8 +72,9 @@ TEST_F(ParagraphMathTree, ThePointUnderASubExpressionFindsIt)
     p->appendMathText("ab+cd");
     layOut(d.get());
 
-    ScriptNode* tree = PMathParser(p, true).doParse();
-    ASSERT_TRUE(PMathParser::errors_.empty());
+    PMathParser parser(p, true);
+    ScriptNode* tree = parser.doParse();
+    ASSERT_FALSE(parser.hasErrors());
     auto* sum = dynamic_cast<ScriptCompositeObject*>(tree);
     ASSERT_NE(sum, nullptr);
     ASSERT_EQ(sum->argCount(), 2);

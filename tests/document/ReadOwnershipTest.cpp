@@ -155,3 +155,88 @@ TEST(ReadOwnership, FoundDamagedFileLeavesNothingBehind)
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(leftAlive([&] { readFileAndDrop(bytes); }), 0);
 }
+
+namespace {
+
+// What follows a paragraph whose line holds a whole paragraph (a damaged
+// file can nest one): the nested paragraph is the first to read a label, and
+// the reader of the outer line frees it, label and all.
+enum class Follower { Reference, Heading };
+enum class LabelReader { HeadingAdoptsIt, ReferenceOwnsItAsOrphan };
+
+QByteArray paragraphInsideLine(LabelReader reader, Follower follower)
+{
+    std::unique_ptr<EDocument> d =
+        docmodel::documentOf({{EParFormat::kSection, "Intro"}, {EParFormat::kText, "see "}});
+    docmodel::layOut(d.get());
+    EParagraph* heading = docmodel::paragraphAt(d.get(), 0);
+    EParagraph* text = docmodel::paragraphAt(d.get(), 1);
+    std::unique_ptr<EReference> reference(heading->getReference()->makeReference());
+    text->appendComponent(heading->getReference()->makeReference());
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        TOutStream out(&buffer);
+        // The outer paragraph, written field by field: no label, no id, a
+        // line of one paragraph.
+        out.writeTypeDescriptor(gTagPara);
+        const qint64 frame = out.startFrame();
+        out.writeShort(EParFormat::kText);
+        out.writeBoolean(false);
+        out.writeInt(0);
+        out.startGroup();
+        out.writeElement(reader == LabelReader::HeadingAdoptsIt ? heading : text);
+        out.endGroup();
+        out.endFrame(frame);
+        // The label again, by its number only.
+        if (follower == Follower::Reference)
+            out.writeElement(reference.get());
+        else
+            out.writeElement(heading);
+        out.flush();
+    }
+    return buffer.data();
+}
+
+} // namespace
+
+TEST(ReadOwnership, ALabelFreedWithANestedParagraphIsLostForLaterReaders)
+{
+    startModel();
+    const struct {
+        const char* name;
+        LabelReader reader;
+        Follower follower;
+    } cases[] = {
+        {"adopted, then referred to", LabelReader::HeadingAdoptsIt, Follower::Reference},
+        {"adopted, then claimed by a heading", LabelReader::HeadingAdoptsIt, Follower::Heading},
+        {"orphan, then referred to", LabelReader::ReferenceOwnsItAsOrphan, Follower::Reference},
+        {"orphan, then claimed by a heading", LabelReader::ReferenceOwnsItAsOrphan, Follower::Heading},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = paragraphInsideLine(c.reader, c.follower);
+        const long before = EElement::liveCount();
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            TInStream in(&buffer, true);
+            std::unique_ptr<EElement, void (*)(EElement*)> outer(in.readElement(), [](EElement* e) { e->free(); });
+            std::unique_ptr<EElement, void (*)(EElement*)> next(in.readElement(), [](EElement* e) { e->free(); });
+            in.endRead();
+            ASSERT_EQ(outer->variety(), gTagPara);
+            // The nested paragraph had no place in the line and is gone.
+            EXPECT_EQ(static_cast<EParagraph*>(outer.get())->getCount(), 0);
+            if (c.follower == Follower::Reference) {
+                ASSERT_EQ(next->variety(), gTagERef);
+                EXPECT_EQ(static_cast<EReference*>(next.get())->getLabel(), nullptr);
+            } else {
+                ASSERT_EQ(next->variety(), gTagPara);
+                ERefSource* label = static_cast<EParagraph*>(next.get())->getReference();
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->getParagraph(), next.get());
+            }
+        }
+        EXPECT_EQ(EElement::liveCount(), before);
+    }
+}

@@ -18,7 +18,7 @@ e2e_name=editing
 source "$(dirname "$0")/lib/x11.bash"
 
 require_tools Xvfb xdotool import convert python3
-start_xvfb 141 190 "$scratch/xvfb.log"
+start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 
 # Starts the program (with optional file arguments) and waits for its window.

@@ -23,7 +23,7 @@ require_tools Xvfb xdotool import
 cp "$here/../data/docstruct_labels.tvdc" "$doc" || { echo "files: test document missing" >&2; exit 1; }
 before="$(md5sum < "$doc")"
 
-start_xvfb 141 190 "$scratch/files-xvfb.log"
+start_xvfb "$scratch/files-xvfb.log"
 private_settings "$scratch/files-"
 "$exe" "$doc" >"$log" 2>&1 &
 app_pid=$!

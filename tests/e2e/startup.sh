@@ -14,7 +14,7 @@ e2e_name=startup
 source "$(dirname "$0")/lib/x11.bash"
 
 require_tools Xvfb xdotool import
-start_xvfb 91 140 "$scratch/xvfb.log"
+start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 "$exe" >"$log" 2>&1 &
 app_pid=$!

@@ -11,7 +11,7 @@
 #include "document/ETextColumnRange.h"
 #include "document/ETextFlowInsertion.h"
 #include "document/ETextFlowRange.h"
-#include "framework/SelectionTracker.h"
+#include "document/SelectionTracker.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
 

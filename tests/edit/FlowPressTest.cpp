@@ -33,6 +33,9 @@ protected:
     void build(bool bare)
     {
         setParagraphs({{K::kText, "before"}, {K::kText, "after"}});
+        // The view's selection leaves first: its handler chain runs through
+        // the paragraph it sits in, which may be freed here.
+        view->setSelection(boost::shared_ptr<ESelection>(), true);
         if (bare) {
             flow()->removeElement(1)->free();
             flow()->removeElement(0)->free();

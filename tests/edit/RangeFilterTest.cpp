@@ -7,10 +7,10 @@
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "calculation/GGateway.h"
-#include "calculation/MathFilter.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
 #include "document/ETextRange.h"
+#include "document/MathFilter.h"
 #include "math/MConstructs.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptObject.h"
@@ -53,7 +53,7 @@ struct FilterLog {
     int activated = 0;
     int deactivated = 0;
     int deleted = 0;
-    QTarvolinWidget* view = nullptr;
+    TView* view = nullptr;
     ETextContainer* container = nullptr;
     int from = -1;
     int to = -1;
@@ -78,13 +78,13 @@ public:
         if (ScriptNode::isActive())
             getEquation()->free();
     }
-    void activate(QTarvolinWidget* view) override
+    void activate(TView* view) override
     {
         ++gLog.activated;
         gLog.view = view;
         gLog.keptWhenActivated = getEquation()->isKept();
     }
-    void deactivate(QTarvolinWidget* view) override
+    void deactivate(TView* view) override
     {
         ++gLog.deactivated;
         EXPECT_EQ(view, gLog.view);

@@ -9,9 +9,9 @@
 #include "document/EFormatDictionary.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
+#include "document/MissingMarker.h"
 #include "math/EqnSet.h"
 #include "math/Fraction.h"
-#include "math/MissingMarker.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // element, never read out of bounds or allocate what the bytes cannot hold.
 #include "StreamTestSupport.h"
 
+#include "document/MissingMarker.h"
 #include "framework/TIOException.h"
-#include "math/MissingMarker.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -314,6 +314,22 @@ TEST(BoundedReader, HugePictureIsNotDecodedButTheStreamStaysInStep)
         EXPECT_EQ(in.readInt(), 42);
         return 0;
     });
+}
+
+TEST(BoundedReader, PictureSidesWhoseProductPassesTheSignedRangeAreRefused)
+{
+    // Sides as stored: any 32-bit value; their product may not fit in 63 bits.
+    for (const char* sides : {"ffffffffffffffff", "80000000ffffffff", "ffffffff00000001"}) {
+        SCOPED_TRACE(sides);
+        const QByteArray text = QByteArray("1c0c0000" "89504e470d0a1a0a" "0000000d" "49484452") + sides
+            + "0806000000" "00000000" "00000000" "49454e44" "ae426082" "2a000000";
+        const QByteArray bytes = hex(text.constData());
+        readBack(bytes, [](TInStream& in) {
+            EXPECT_TRUE(in.readPixmap().isNull());
+            EXPECT_EQ(in.readInt(), 42);
+            return 0;
+        });
+    }
 }
 
 TEST(BoundedReader, TooShortForTheVersionThrowsInTheConstructor)

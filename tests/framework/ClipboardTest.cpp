@@ -187,7 +187,7 @@ TEST_F(ClipboardTest, WhateverAReaderOrMakerThrowsEndsAsAnUnreadableClipboard)
     // The clipboard is read from the platform clipboard's signals: a throw
     // that escaped would unwind through the event loop. Payload readers and
     // makers are free to throw anything, not only standard exceptions.
-    constexpr TTypeDescriptor kThrowing("TstX");
+    static constexpr TTypeDescriptor kThrowing("TstX");
     struct ThrowingClipData : TestClipData {
         TTypeDescriptor getType() const override { return kThrowing; }
         void readFrom(TInStream*) override { throw 7; }

@@ -2,8 +2,8 @@
 // flag, and what readElement leaves in the flag.
 #include "StreamTestSupport.h"
 
+#include "document/MissingMarker.h"
 #include "framework/TEditorFactory.h"
-#include "math/MissingMarker.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,10 @@
 // pictures and the counting device.
 #include "StreamTestSupport.h"
 
+#include "document/MissingMarker.h"
 #include "framework/TCountingStream.h"
+#include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
-#include "math/MissingMarker.h"
 
 #include <QColor>
 #include <QImage>
@@ -184,6 +185,25 @@ TEST(StreamFormat, UnknownTagBecomesMissingMarkerAndTheRestSurvives)
     // Written again, the marker is "Miss" with an empty body.
     EXPECT_EQ(written([&](TOutStream& o) { o.startGroup(); o.writeElement(children[1]); o.endGroup(); }).mid(8),
               hex("4d697373" "04000000"));
+}
+
+// Without the marker's class the reader has nothing to keep the lost
+// element's place: it reports damage instead of answering null.
+TEST(StreamFormat, UnknownTagWithoutAMarkerClassThrows)
+{
+    const QByteArray bytes = hex("1c0c0000" "01000000" "5a7a7a7a" "0a000000" "010203040506");
+    TEditorFactory::registerMaker(gTagMiss, nullptr);
+    EXPECT_THROW(readBack(bytes, [](TInStream& in) {
+        auto* group = new GroupElement;
+        try {
+            group->readFrom(&in);
+        } catch (...) {
+            group->free();
+            throw;
+        }
+        return group;
+    }), TIOException);
+    MissingMarker::registerMaker();
 }
 
 TEST(StreamFormat, ElementReadingLessThanItsLengthIsFollowedCorrectly)

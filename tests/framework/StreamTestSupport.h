@@ -3,7 +3,7 @@
 // and paragraph ids, all under test-only tags made by a test factory.
 #pragma once
 
-#include "document/EElement.h"
+#include "framework/EElement.h"
 #include "framework/TElementFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"

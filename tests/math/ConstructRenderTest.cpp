@@ -1,35 +1,35 @@
 // Lays out and draws a page of every construct, some nested three deep, into
 // an image in the build tree for a person to look at, and checks the layout
 // rules a reader sees: slots centred, baselines shared, levels shrinking.
-#include "tests/support/TestPaths.h"
 #include "MathTestSupport.h"
 #include "RecordingDevice.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/TDocumentFile.h"
 #include "document/EDocument.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
 
+#include "document/MissingMarker.h"
 #include "math/BoundedSymbol.h"
 #include "math/Delta.h"
-#include "math/PartialDerivative.h"
-#include "math/TotalDerivative.h"
-#include "math/EqnSet.h"
-#include "math/MMatrix.h"
-#include "math/Table.h"
-#include "math/TwoDTable.h"
 #include "math/ECalculationPlaceholder.h"
+#include "math/EqnSet.h"
 #include "math/Exponent.h"
 #include "math/Fraction.h"
 #include "math/Integral.h"
 #include "math/Limit.h"
+#include "math/MMatrix.h"
 #include "math/MathMarker.h"
-#include "math/MissingMarker.h"
 #include "math/Overbar.h"
 #include "math/Overscript.h"
+#include "math/PartialDerivative.h"
 #include "math/PrimeMarker.h"
 #include "math/SquareRoot.h"
 #include "math/Subscript.h"
+#include "math/Table.h"
+#include "math/TotalDerivative.h"
+#include "math/TwoDTable.h"
 
 using namespace mathtest;
 

@@ -3,6 +3,7 @@
 // and copies completely.
 #include "MathTestSupport.h"
 
+#include "document/MissingMarker.h"
 #include "framework/TResolver.h"
 #include "math/BoundedSymbol.h"
 #include "math/ECalculationPlaceholder.h"
@@ -11,7 +12,6 @@
 #include "math/Integral.h"
 #include "math/Limit.h"
 #include "math/MathMarker.h"
-#include "math/MissingMarker.h"
 #include "math/Overbar.h"
 #include "math/Overscript.h"
 #include "math/PrimeMarker.h"

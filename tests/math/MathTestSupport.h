@@ -4,17 +4,17 @@
 // an offscreen image, and golden files under tests/data/math.
 #pragma once
 
-#include "tests/support/TestPaths.h"
 #include "document/ECompList.h"
-#include "document/EElement.h"
 #include "document/EGraphics.h"
 #include "document/EInlineModel.h"
 #include "document/EStructComp.h"
 #include "document/TextStream.h"
 #include "export/ETeXStream.h"
+#include "framework/EElement.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "math/MConstructs.h"
+#include "tests/support/TestPaths.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "MathTestSupport.h"
 
 #include "document/ECompList.h"
+#include "document/MissingMarker.h"
 #include "math/BoundedSymbol.h"
 #include "math/Delta.h"
 #include "math/EqnSet.h"
@@ -15,7 +16,6 @@
 #include "math/MGrid.h"
 #include "math/MMatrix.h"
 #include "math/MathMarker.h"
-#include "math/MissingMarker.h"
 #include "math/Overscript.h"
 #include "math/PartialDerivative.h"
 #include "math/PrimeMarker.h"
@@ -24,6 +24,7 @@
 #include "math/Table.h"
 #include "math/TotalDerivative.h"
 #include "math/TwoDTable.h"
+#include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptCompositeObject.h"
@@ -33,7 +34,6 @@
 #include "mathmodel/ScriptPosition.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptValueObject.h"
-#include "parsers/PComponentIterator.h"
 
 #include <functional>
 

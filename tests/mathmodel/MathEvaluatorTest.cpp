@@ -1,8 +1,8 @@
 // Numeric evaluators: values and symbolic partial derivatives checked against
 // central finite differences over a table of formulas, and the failure cases
 // that drawings depend on (quotient by zero, roots of negatives, points).
-#include "drawing/model/DSet.h"
-#include "drawing/model/DVariable.h"
+#include "mathmodel/DSet.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluator.h"
 #include "mathmodel/MathEvaluatorLeaves.h"
 #include "mathmodel/MathEvaluatorOperators.h"

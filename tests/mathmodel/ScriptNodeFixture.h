@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calculation/GEvaluator.h"
+#include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptBindings.h"
 #include "mathmodel/ScriptFunctionObject.h"

@@ -5,10 +5,11 @@
 #include <map>
 
 #include <QPoint>
+#include <QString>
 
-#include "drawing/editor/DDrawingEnvironment.h"
-#include "drawing/model/DVariable.h"
+#include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluator.h"
+#include "mathmodel/NamedVariableLookup.h"
 #include "mathmodel/ScriptLiteralObject.h"
 #include "mathmodel/ScriptPairObject.h"
 #include "mathmodel/ScriptPosition.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-class FakeDrawing : public DDrawingEnvironment {
+class FakeDrawing : public NamedVariableLookup {
 public:
     ~FakeDrawing() override
     {

@@ -28,11 +28,17 @@ class PMathParserTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EInlineModel::startUp(); }
 
-    // Parses the list at top level; the list is kept until the test ends.
+    // Parses the list at top level and sweeps as an editor does after a
+    // parse; the list is kept until the test ends, the parse's error list
+    // until the next parse.
     ScriptNode* parse(ECompList* list)
     {
         lists.emplace_back(list);
-        return PMathParser(list, true).doParse();
+        PMathParser parser(list, true);
+        ScriptNode* tree = parser.doParse();
+        parser.sweep();
+        errors = parser.errors();
+        return tree;
     }
 
     static std::string span(ScriptNode* node)
@@ -46,6 +52,7 @@ protected:
 
     ScriptEnable nodes;
     std::vector<std::unique_ptr<ECompList>> lists;
+    std::vector<ScriptNode*> errors;
 };
 
 struct TextCase {
@@ -109,7 +116,7 @@ TEST_F(PMathParserTest, TypedMathBecomesTrees)
     for (const TextCase& c : textCases) {
         SCOPED_TRACE(c.text);
         ScriptNode* tree = parse(math({c.text}));
-        EXPECT_TRUE(PMathParser::errors_.empty());
+        EXPECT_TRUE(errors.empty());
         EXPECT_EQ(treeForm(tree), c.tree);
     }
 }
@@ -153,7 +160,7 @@ TEST_F(PMathParserTest, ConstructsTakeTheirPlaceInTheTree)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptNode* tree = parse(c.list);
-        EXPECT_TRUE(PMathParser::errors_.empty());
+        EXPECT_TRUE(errors.empty());
         EXPECT_EQ(treeForm(tree), c.tree);
     }
 }
@@ -226,8 +233,8 @@ TEST_F(PMathParserTest, ErrorsStandAtTheFirstComponentNotRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptNode* tree = parse(c.list);
-        ASSERT_EQ(PMathParser::errors_.size(), 1u);
-        EXPECT_EQ(PMathParser::errors_.front(), tree);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front(), tree);
         EXPECT_EQ(treeForm(tree), "Error");
         ScriptPosition* p = static_cast<ScriptObject*>(tree)->getPosition();
         ASSERT_TRUE(p);
@@ -242,15 +249,15 @@ TEST_F(PMathParserTest, ANestedErrorIsReportedInItsSlot)
     ECompList* numerator = math({});
     ECompList* exponentSlot = math({"2 +"});
     ScriptNode* tree = parse(math({"x + ", fraction(numerator, math({"1"})), "y", exponent(exponentSlot)}));
-    ASSERT_FALSE(PMathParser::errors_.empty());
-    EXPECT_EQ(PMathParser::errors_.front(), tree);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), tree);
     ScriptPosition* p = static_cast<ScriptObject*>(tree)->getPosition();
     EXPECT_EQ(p->getStart().getContainer(), numerator);
     EXPECT_EQ(p->getStart().getIndex(), 0);
 
     parse(math({"y", exponent(exponentSlot = math({"2 +"}))}));
-    ASSERT_EQ(PMathParser::errors_.size(), 1u);
-    p = static_cast<ScriptObject*>(PMathParser::errors_.front())->getPosition();
+    ASSERT_EQ(errors.size(), 1u);
+    p = static_cast<ScriptObject*>(errors.front())->getPosition();
     EXPECT_EQ(p->getStart().getContainer(), exponentSlot);
     EXPECT_EQ(p->getStart().getIndex(), 2);
 }
@@ -258,7 +265,9 @@ TEST_F(PMathParserTest, ANestedErrorIsReportedInItsSlot)
 TEST_F(PMathParserTest, SubscriptAndLimitSlotsHaveTheirOwnStart)
 {
     std::unique_ptr<ECompList> pair(math({"i, j"}));
-    EXPECT_EQ(treeForm(PMathSubscriptParser(pair.get(), true).doParse()), "pair[i, j]");
+    PMathSubscriptParser pairParser(pair.get(), true);
+    EXPECT_EQ(treeForm(pairParser.doParse()), "pair[i, j]");
+    EXPECT_FALSE(pairParser.hasErrors());
     std::unique_ptr<ECompList> single(math({"i"}));
     EXPECT_EQ(treeForm(PMathSubscriptParser(single.get(), true).doParse()), "i");
 
@@ -274,30 +283,40 @@ TEST_F(PMathParserTest, SubscriptAndLimitSlotsHaveTheirOwnStart)
     };
     for (const auto& l : limits) {
         lists.emplace_back(l.list);
-        ScriptNode* tree = PMathLimitParser(l.list, true).doParse();
-        EXPECT_TRUE(PMathParser::errors_.empty());
+        PMathLimitParser parser(l.list, true);
+        ScriptNode* tree = parser.doParse();
+        EXPECT_FALSE(parser.hasErrors());
         EXPECT_EQ(treeForm(tree), l.tree);
         auto* parameters = dynamic_cast<ScriptLimitParametersObject*>(tree);
         ASSERT_TRUE(parameters);
         EXPECT_EQ(treeForm(parameters->getDirection()), l.direction);
     }
     std::unique_ptr<ECompList> noArrow(math({"x = 0"}));
-    PMathLimitParser(noArrow.get(), true).doParse();
-    EXPECT_EQ(PMathParser::errors_.size(), 1u);
+    PMathLimitParser noArrowParser(noArrow.get(), true);
+    noArrowParser.doParse();
+    EXPECT_EQ(noArrowParser.errors().size(), 1u);
 }
 
 TEST_F(PMathParserTest, TopLevelParsesKeepOnlyTheirResult)
 {
     ScriptNode* tree = parse(math({"x + 1"}));
     EXPECT_TRUE(tree->isKept());
-    EXPECT_TRUE(PMathParser::errors_.empty());
+    EXPECT_TRUE(errors.empty());
 
-    // A nested parse that succeeds leaves the list as it was.
-    parse(math({"+"}));
-    ASSERT_EQ(PMathParser::errors_.size(), 1u);
-    std::unique_ptr<ECompList> slot(math({"y"}));
-    PMathParser(slot.get(), false).doParse();
-    EXPECT_EQ(PMathParser::errors_.size(), 1u);
+    // Nested parses that succeed leave the enclosing list as they found it.
+    ECompList* failing = math({"2 +"});
+    tree = parse(math({"y", exponent(failing), fraction(math({"a"}), math({"b"}))}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), tree);
+    EXPECT_EQ(static_cast<ScriptObject*>(tree)->getPosition()->getStart().getContainer(), failing);
+
+    // A parser that is not top-level and runs inside no other parse keeps a
+    // list of its own.
+    std::unique_ptr<ECompList> slot(math({"y +"}));
+    PMathParser alone(slot.get(), false);
+    alone.doParse();
+    EXPECT_EQ(alone.errors().size(), 1u);
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(PMathParserTest, OnlyTheOutermostParseSweepsTheArena)
@@ -307,8 +326,15 @@ TEST_F(PMathParserTest, OnlyTheOutermostParseSweepsTheArena)
     StandIn* fraction = make(StandIn::TopLevelFraction, {math({"a"}), math({"b c"})});
     ScriptNode* tree = parse(math({"x y + ", fraction, " + z"}));
     EXPECT_GT(fraction->nodesAfter, fraction->nodesBefore);
-    EXPECT_TRUE(PMathParser::errors_.empty());
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(treeForm(tree), "plus[times[x, y], fraction[a, times[b, c]], z]");
+
+    // Its errors reach the enclosing parse, which reports the first.
+    ECompList* numerator = math({"a +"});
+    tree = parse(math({"x + ", make(StandIn::TopLevelFraction, {numerator, math({"b"})})}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), tree);
+    EXPECT_EQ(static_cast<ScriptObject*>(tree)->getPosition()->getStart().getContainer(), numerator);
 }
 
 TEST_F(PMathParserTest, OperandConstructsAreBuiltOncePerParse)
@@ -333,6 +359,15 @@ ECompList* nestedFractions(int depth)
     ECompList* list = math({"x"});
     for (int i = 0; i < depth; ++i)
         list = math({fraction(list, math({"2"}))});
+    return list;
+}
+
+// Each level parses its slots as top-level parses of their own.
+ECompList* nestedTopLevelFractions(int depth)
+{
+    ECompList* list = math({"x"});
+    for (int i = 0; i < depth; ++i)
+        list = math({make(StandIn::TopLevelFraction, {list, math({"2"})})});
     return list;
 }
 
@@ -366,13 +401,15 @@ TEST_F(PMathParserTest, DeepNestingParsesOrFailsWithoutCrashing)
         {"200 alternating", alternating(200), true},
         {"5000 parentheses", nestedParentheses(5000), false},
         {"1000 fractions", nestedFractions(1000), false},
+        {"200 top-level fractions", nestedTopLevelFractions(200), true},
+        {"1000 top-level fractions", nestedTopLevelFractions(1000), false},
         {"5000 minus signs", math({(std::string(5000, '-') + "x").c_str()}), false},
         {"200 unclosed calls", unclosedCalls(200), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptNode* tree = parse(c.list);
-        EXPECT_EQ(PMathParser::errors_.empty(), c.ok);
+        EXPECT_EQ(errors.empty(), c.ok);
         EXPECT_EQ(treeForm(tree) == "Error", !c.ok);
     }
 }
@@ -380,7 +417,7 @@ TEST_F(PMathParserTest, DeepNestingParsesOrFailsWithoutCrashing)
 TEST_F(PMathParserTest, ComponentGroupsParseTheirContent)
 {
     ScriptNode* tree = parse(math({"2", new ParenthesisGroup(math({"a + b"})), "c"}));
-    EXPECT_TRUE(PMathParser::errors_.empty());
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(treeForm(tree), "times[#2, group[plus[a, b]], c]");
 
     tree = parse(math({new AbsoluteValueGroup(math({"x - 1"})), "/2"}));
@@ -391,7 +428,7 @@ TEST_F(PMathParserTest, ComponentGroupsParseTheirContent)
 
     ECompList* content = math({"x +"});
     tree = parse(math({"y", new ParenthesisGroup(content)}));
-    ASSERT_EQ(PMathParser::errors_.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
     ScriptPosition* p = static_cast<ScriptObject*>(tree)->getPosition();
     EXPECT_EQ(p->getStart().getContainer(), content);
     EXPECT_EQ(p->getStart().getIndex(), 2);

@@ -17,24 +17,26 @@ require_tools() {
     done
 }
 
-# Starts Xvfb on the first display number in [first, last] nobody uses (no
-# lock file and no socket), waits for its socket and exports DISPLAY. Scripts
-# that may run side by side search disjoint ranges.
-# Usage: start_xvfb <first> <last> <log-file>
+# Starts Xvfb on a display number it picks itself (-displayfd: the server
+# takes the first free number and writes it once it accepts clients), so runs
+# side by side never race for the same number, and exports DISPLAY.
+# Usage: start_xvfb <log-file>
 start_xvfb() {
-    local n
-    display=""
-    for n in $(seq "$1" "$2"); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-    done
-    [ -n "$display" ] || { echo "$e2e_name: no free X display" >&2; exit 1; }
-
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$3" 2>&1 &
+    local number_file="$1.display"
+    rm -f "$number_file"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$1" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    display=""
+    for _ in $(seq 1 100); do
+        # The number is complete once its line ends.
+        if [ "$(tail -c 1 "$number_file" 2>/dev/null | od -An -c | tr -d ' ')" = '\n' ]; then
+            display=":$(head -1 "$number_file")"
+            break
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || { echo "$e2e_name: Xvfb did not start: $(cat "$1")" >&2; exit 1; }
         sleep 0.1
     done
+    [ -n "$display" ] || fail "Xvfb chose no display"
     export DISPLAY="$display"
 }
 

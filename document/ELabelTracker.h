@@ -10,7 +10,7 @@ class ERefSource;
 class ELabelTracker : public TTracker {
 public:
     // Makes a new reference selection on the label current (final flag set).
-    ELabelTracker(QTarvolinWidget* view, const QPoint& point, ERefSource* label);
+    ELabelTracker(TView* view, const QPoint& point, ERefSource* label);
 
     // Only records the point.
     void continueTracking(const QPoint& point) override;

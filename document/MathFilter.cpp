@@ -1,5 +1,5 @@
 // The filter's arguments and the maker slot the calculation core fills.
-#include "calculation/MathFilter.h"
+#include "document/MathFilter.h"
 
 MathFilter::Maker MathFilter::maker_ = nullptr;
 

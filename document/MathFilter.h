@@ -1,11 +1,12 @@
 // The rule filter a settled range installs over a parsed equation: it narrows
 // the equation to the sub-expression under the range and offers the evaluate
 // rules that match it. The calculation core supplies the concrete filter by
-// installing a maker at start-up; until then no filter is made at all.
+// installing a maker at start-up; until then no filter is made at all. The
+// interface sits with the text ranges that own and install the filter.
 #pragma once
 
 class ETextContainer;
-class QTarvolinWidget;
+class TView;
 class ScriptObject;
 
 class MathFilter {
@@ -20,9 +21,9 @@ public:
 
     // Joins the view's key, mouse and context-menu stacks above the selection
     // and shows the first matching rule in the status bar.
-    virtual void activate(QTarvolinWidget* view) = 0;
+    virtual void activate(TView* view) = 0;
     // Leaves the three stacks and clears the status bar.
-    virtual void deactivate(QTarvolinWidget* view) = 0;
+    virtual void deactivate(TView* view) = 0;
 
     ScriptObject* getEquation() const { return equation_; }
     ETextContainer* getContainer() const { return container_; }

@@ -1,14 +1,14 @@
 // A press on a label selects it at once, so that Copy is ready before the
 // button comes up; letting go elsewhere is read as a press on the paragraph
 // that missed its text, and leaves the caret at the paragraph's start.
-#include "framework/ELabelTracker.h"
+#include "document/ELabelTracker.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/EParagraph.h"
 #include "document/ERefSource.h"
 #include "document/EReferenceSelection.h"
 
-ELabelTracker::ELabelTracker(QTarvolinWidget* view, const QPoint& point, ERefSource* label)
+ELabelTracker::ELabelTracker(TView* view, const QPoint& point, ERefSource* label)
     : TTracker(view, point), label_(label)
 {
     view_->setSelection(boost::shared_ptr<ESelection>(new EReferenceSelection(label_)), true);

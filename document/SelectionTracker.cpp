@@ -1,11 +1,11 @@
 // Selection drags: intermediate selections are set without the final flag,
 // and the view is told to scroll to the mouse rather than to the selection.
-#include "framework/SelectionTracker.h"
+#include "document/SelectionTracker.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/ESelection.h"
 
-SelectionTracker::SelectionTracker(QTarvolinWidget* view, const QPoint& point,
+SelectionTracker::SelectionTracker(TView* view, const QPoint& point,
                                    const boost::shared_ptr<ESelection>& anchor, bool extendNow)
     : TTracker(view, point), anchor_(anchor)
 {

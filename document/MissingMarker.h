@@ -2,6 +2,8 @@
 // unreadable body or a stored calculation placeholder. It sits on a line like
 // any structure, drawn as a crossed box; it has no slots and no data, and
 // saving it writes the tag "Miss" with an empty body, so it stays a marker.
+// The stream reader makes it through the element factory, where registerMaker
+// puts it at start-up.
 #pragma once
 
 #include "document/EStructComp.h"
@@ -9,6 +11,9 @@
 class MissingMarker : public EStructComp {
 public:
     MissingMarker() = default;
+
+    // Gives the factory's "Miss" tag this class; safe to call more than once.
+    static void registerMaker();
 
     EElement* clone(TResolver*) override { return new MissingMarker; }
     TTypeDescriptor variety() const override { return gTagMiss; }

@@ -9,7 +9,7 @@ class EMouseHandler : public TEventHandler {
 public:
     // Shift-press on an extendable selection extends it; anything else goes to
     // the document's main text flow.
-    TTracker* reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
     // The view's current selection decides what a double click does.
-    TTarvolinCommand* reactToDoubleClick(QTarvolinWidget* view, const QPoint& point) override;
+    TTarvolinCommand* reactToDoubleClick(TView* view, const QPoint& point) override;
 };

@@ -1,12 +1,12 @@
 // Routing of ordinary presses and double clicks in the view.
-#include "framework/EMouseHandler.h"
+#include "document/EMouseHandler.h"
 
-#include "app/QTarvolinWidget.h"
+#include "framework/TView.h"
 #include "document/EDocument.h"
 #include "document/ESelection.h"
-#include "framework/SelectionTracker.h"
+#include "document/SelectionTracker.h"
 
-TTracker* EMouseHandler::reactToMouse(QTarvolinWidget* view, const QPoint& point, bool shift, bool control)
+TTracker* EMouseHandler::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
     boost::shared_ptr<ESelection> current = view->getSelection();
     if (shift && current && current->canExtend())
@@ -15,7 +15,7 @@ TTracker* EMouseHandler::reactToMouse(QTarvolinWidget* view, const QPoint& point
     return document ? document->reactToMouse(view, point, shift, control) : nullptr;
 }
 
-TTarvolinCommand* EMouseHandler::reactToDoubleClick(QTarvolinWidget* view, const QPoint& point)
+TTarvolinCommand* EMouseHandler::reactToDoubleClick(TView* view, const QPoint& point)
 {
     boost::shared_ptr<ESelection> current = view->getSelection();
     return current ? current->reactToDoubleClick(view, point) : nullptr;

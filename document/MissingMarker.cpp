@@ -1,11 +1,18 @@
 // The crossed box of a missing element: the default box frame of the current
 // size level, standing on the baseline.
-#include "math/MissingMarker.h"
-#include "math/MScriptForms.h"
+#include "document/MissingMarker.h"
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "framework/TEditorFactory.h"
+#include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSymbolObject.h"
+
+void MissingMarker::registerMaker()
+{
+    TEditorFactory::registerMaker(gTagMiss, []() -> EElement* { return new MissingMarker; });
+}
 
 void MissingMarker::writeToText(TextStream* out) const { out->writeString("missing"); }
 
@@ -33,4 +40,7 @@ void MissingMarker::draw(EGraphics* g)
 }
 
 // An unreadable element means nothing to a calculation.
-ScriptObject* MissingMarker::getScriptForm(ScriptPosition* position) { return MScriptForms::unknown(position); }
+ScriptObject* MissingMarker::getScriptForm(ScriptPosition* position)
+{
+    return new ScriptSymbolObject(position, new ScriptString("unknown"));
+}

@@ -1,6 +1,8 @@
 // Defaults shared by every stored element: deletion through free, and empty
 // legacy, LaTeX and text forms for elements that have none.
-#include "document/EElement.h"
+#include "framework/EElement.h"
+
+#include "framework/TInStream.h"
 
 #include <atomic>
 
@@ -12,7 +14,11 @@ std::atomic<long> gLiveElements{0};
 
 EElement::EElement() { ++gLiveElements; }
 
-EElement::~EElement() { --gLiveElements; }
+EElement::~EElement()
+{
+    --gLiveElements;
+    TInStream::elementDestroyed(this);
+}
 
 long EElement::liveCount() { return gLiveElements.load(); }
 

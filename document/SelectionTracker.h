@@ -12,7 +12,7 @@ class ESelection;
 class SelectionTracker : public TTracker {
 public:
     // With extendNow the drag starts already extended to the point (shift-click).
-    SelectionTracker(QTarvolinWidget* view, const QPoint& point, const boost::shared_ptr<ESelection>& anchor,
+    SelectionTracker(TView* view, const QPoint& point, const boost::shared_ptr<ESelection>& anchor,
                      bool extendNow);
     ~SelectionTracker() override;
 

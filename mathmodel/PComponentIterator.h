@@ -2,7 +2,9 @@
 // owned) and a component index from 0 to the component count. Document
 // positions of expression trees hold two of them; the math parser walks the
 // components with it, seeing each as one 8-bit value (the character code up to
-// 255, 0 for wider characters and for structures).
+// 255, 0 for wider characters and for structures). The expression model only
+// stores and compares positions; the members that read the document's
+// components are defined with the parser, the one layer that walks them.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,8 @@
 // The base of every stored element: its type tag, its body in the binary
 // stream and the legacy stream, its text and LaTeX forms, and deep copying
-// with publisher links reported to a resolver.
+// with publisher links reported to a resolver. The streams, the element
+// factory and the resolver handle elements only through this base, so it sits
+// with them; the document model derives every element it stores from it.
 #pragma once
 
 #include "framework/TTypeDescriptor.h"

@@ -1,0 +1,43 @@
+// A settled range parses its whole equation paragraph, because a rule's
+// pattern needs the sub-expression in its context; the parse builds nodes in
+// the arena of the open engine, and everything but a kept equation is swept.
+#include "calculation/RangeFilter.h"
+
+#include "calculation/GGateway.h"
+#include "document/EParagraph.h"
+#include "document/ETextContainer.h"
+#include "document/MathFilter.h"
+#include "mathmodel/ScriptNode.h"
+#include "mathmodel/ScriptObject.h"
+#include "parsers/PMathParser.h"
+
+MathFilter* RangeFilter::make(ETextContainer* container, int from, int to, bool& syntaxError)
+{
+    syntaxError = false;
+    // The parse builds nodes in the arena an open engine runs; without it
+    // they would belong to no one.
+    GGateway* gateway = GGateway::getInstance();
+    if (!gateway || !gateway->isOpen() || !ScriptNode::isActive())
+        return nullptr;
+    EParagraph* paragraph = container->getParagraph();
+    if (!paragraph || !paragraph->isEquation())
+        return nullptr;
+
+    PMathParser parser(paragraph, true);
+    ScriptNode* tree = parser.doParse();
+    const bool parsed = !parser.hasErrors();
+    // Only the kept tree is needed from here on.
+    parser.sweep();
+    if (parsed) {
+        tree->validate();
+        MathFilter* filter = nullptr;
+        if (auto* equation = dynamic_cast<ScriptObject*>(tree))
+            filter = MathFilter::make(equation, container, from, to);
+        if (filter)
+            return filter;
+    }
+    tree->free();
+    syntaxError = !parsed;
+    ScriptNode::cleanUp();
+    return nullptr;
+}

@@ -1,0 +1,59 @@
+// What the document model asks of the view that shows it: making a selection
+// current, posting commands, status messages, scrolling, repainting and the
+// handler stacks selections join. The widget implements it; code below the
+// window holds this interface only, so a document can live with no window.
+#pragma once
+
+#include <QPoint>
+#include <QRegion>
+#include <QString>
+#include <boost/shared_ptr.hpp>
+
+class EDocument;
+class ESelection;
+class QWidget;
+class TEventHandler;
+class TEventHandlerStack;
+class TTarvolinCommand;
+
+class TView {
+public:
+    // The four stacks events are asked through, from the top down.
+    enum class Stack { Mouse, Key, Command, ContextMenu };
+
+    TView() = default;
+    TView(const TView&) = delete;
+    TView& operator=(const TView&) = delete;
+    virtual ~TView();
+
+    virtual EDocument* getDocument() const = 0;
+    virtual boost::shared_ptr<ESelection> getSelection() const = 0;
+    // The flag goes unchanged to the selection's install: true for a finished
+    // selection, false while a drag is still shaping it.
+    virtual void setSelection(const boost::shared_ptr<ESelection>& selection, bool final) = 0;
+    // Takes the command: undoable ones go on the undo stack, the others run
+    // once and are deleted.
+    virtual void postCommand(TTarvolinCommand* command) = 0;
+    virtual void setStatusMessage(const QString& text) = 0;
+    // The next scroll goes to this point instead of to the selection.
+    virtual void setScrollHint(const QPoint& point) = 0;
+    // Asks for a repaint of the region, in view coordinates; an empty region
+    // repaints the whole view.
+    virtual void invalidate(const QRegion& region = QRegion()) = 0;
+    virtual TEventHandlerStack& handlerStack(Stack which) = 0;
+    // The ends of the install and remove chains of the current selection:
+    // settle which floating palettes show.
+    virtual void updatePalettes() = 0;
+    virtual void clearPaletteRequests() = 0;
+    // The parent for dialogs the model runs; null with no window.
+    virtual QWidget* dialogParent() const = 0;
+
+    void addMouseHandler(TEventHandler* handler);
+    void removeMouseHandler(TEventHandler* handler);
+    void addKeyHandler(TEventHandler* handler);
+    void removeKeyHandler(TEventHandler* handler);
+    void addCommandHandler(TEventHandler* handler);
+    void removeCommandHandler(TEventHandler* handler);
+    void addContextMenuHandler(TEventHandler* handler);
+    void removeContextMenuHandler(TEventHandler* handler);
+};

@@ -1,0 +1,32 @@
+# Shared by the sanitizer step and the fuzz runs: one build folder, compiled
+# with clang, whose core carries the fuzzer's coverage hooks and AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer. The unit tests and the fuzz
+# targets link the same instrumented core, so CI compiles it once for both.
+# Source it after setting `root`; it sets `instrumented` to the folder.
+
+instrumented="${TARVOLIN_FUZZ_DIR:-$root/build-fuzz}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Paths relative to the checkout, so a fresh clone elsewhere reuses the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+
+# Every sanitizer report ends the process with an error (the code is also
+# built with -fno-sanitize-recover=all). The leaks Qt and fontconfig keep for
+# the life of the process are listed in the suppressions.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}"
+
+configure_instrumented() {
+    if [ ! -f "$instrumented/build.ninja" ]; then
+        CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$instrumented" -G Ninja \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOLIN_FUZZ=ON -DTARVOLIN_BENCH=OFF
+    fi
+}
+
+# Builds the given targets in the instrumented folder.
+build_instrumented() {
+    configure_instrumented
+    cmake --build "$instrumented" -j "$(nproc)" --target "$@"
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the threaded tests (ctest label tsan) with clang under
+# ThreadSanitizer in build-tsan/ (or $TARVOLIN_TSAN_DIR), only the libraries
+# they link, and runs them; any race report fails the run. Prints the CPU
+# time the step took.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TARVOLIN_TSAN_DIR:-$root/build-tsan}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+jobs="${TARVOLIN_JOBS:-$(nproc)}"
+
+TIMEFORMAT='ThreadSanitizer step: %R s wall, %U s user + %S s system CPU'
+time {
+  if [ ! -f "$build/build.ninja" ]; then
+    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOLIN_TSAN=ON
+  fi
+  cmake --build "$build" -j "$jobs" --target tsan_tests
+  # A race is a failure: the exit code of every test process with a report.
+  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
+    ctest --test-dir "$build" -L tsan -j "$jobs" --output-on-failure --timeout 600
+}
