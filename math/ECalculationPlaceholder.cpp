@@ -7,8 +7,8 @@
 #include "document/EDocument.h"
 #include "document/ETextContainer.h"
 #include "document/TextStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TView.h"
-#include "export/ETeXStream.h"
 #include "math/MSlot.h"
 
 namespace {
@@ -77,12 +77,12 @@ EElement* ECalculationPlaceholder::clone(TResolver*)
     return copy;
 }
 
-void ECalculationPlaceholder::writeToText(TextStream* out)
+void ECalculationPlaceholder::writeToText(TextStream* out) const
 {
     out->writeString("Calculation");
 }
 
-void ECalculationPlaceholder::exportToTeX(ETeXStream* out)
+void ECalculationPlaceholder::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("Calculation");
 }

@@ -52,8 +52,8 @@ public:
     void writeTo(TOutStream*) override {}
     void readFrom(TInStream*) override {}
     void readFromLegacy(TLegacyInStream*) override {}
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     int getLexemeCode() const override { return 0; }
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     void setDownSize(short) override {}

@@ -10,7 +10,7 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -27,12 +27,12 @@ void PrimeMarker::readFrom(TInStream* in)
         prime = QChar(0x2033);
 }
 
-void PrimeMarker::writeToText(TextStream* out)
+void PrimeMarker::writeToText(TextStream* out) const
 {
     out->writeQCharacter(prime);
 }
 
-void PrimeMarker::exportToTeX(ETeXStream* out)
+void PrimeMarker::exportToTeX(ETeXWriter* out) const
 {
     out->writeString(prime == QChar(0x2032) ? "'" : "''");
 }
