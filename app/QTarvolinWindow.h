@@ -79,8 +79,6 @@ public:
     QAction* showSymbolsAction() const { return showSymbolsAct_; }
     QAction* startEngineAction() const { return startEngineAct_; }
     QAction* stopEngineAction() const { return stopEngineAct_; }
-    const QList<QAction*>& mathElementActions() const { return mathElementActs_; }
-    const QList<QAction*>& paragraphFormatActions() const { return paragraphFormatActs_; }
     const QList<QAction*>& magnificationActions() const { return magnificationActs_; }
     QMessageBox* saveChangesBox() const { return saveChangesBox_; }
 

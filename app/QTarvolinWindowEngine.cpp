@@ -9,6 +9,7 @@
 #include "document/EDocument.h"
 #include "document/EDocumentPrefs.h"
 #include "document/ESelection.h"
+#include "framework/TCommandIds.h"
 
 #include <QAction>
 #include <QSettings>
@@ -59,8 +60,8 @@ void QTarvolinWindow::startEngine()
         return;
     enableEngineChoice(false);
     stopEngineAct_->setEnabled(true);
-    if (computePlotAct_)
-        computePlotAct_->setEnabled(view_->getSelection() && view_->getSelection()->respondsToCommand(191));
+    if (QAction* computePlot = idAction(CommandId::ComputePlot))
+        computePlot->setEnabled(view_->getSelection() && view_->getSelection()->respondsToCommand(CommandId::ComputePlot));
 }
 
 void QTarvolinWindow::stopEngine()
@@ -69,8 +70,8 @@ void QTarvolinWindow::stopEngine()
         gateway->close();
     enableEngineChoice(true);
     stopEngineAct_->setEnabled(false);
-    if (computePlotAct_)
-        computePlotAct_->setEnabled(false);
+    if (QAction* computePlot = idAction(CommandId::ComputePlot))
+        computePlot->setEnabled(false);
 }
 
 void QTarvolinWindow::engineOptions()

@@ -421,7 +421,7 @@ void DDrawingEnvironment::doPostRead()
             plot->updateEvaluator();
 }
 
-void DDrawingEnvironment::writeToText(TextStream* out)
+void DDrawingEnvironment::writeToText(TextStream* out) const
 {
     out->writeString("-diagram-");
 }

@@ -52,7 +52,7 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void doPostRead() override;
-    void writeToText(TextStream* out) override;
+    void writeToText(TextStream* out) const override;
     void markChanged(bool changed) override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     void computeLayout(EGraphics* g) override;

@@ -62,7 +62,7 @@ void DVarDisplay::readFrom(TInStream* in)
     changed = true;
 }
 
-void DVarDisplay::writeToText(TextStream* out)
+void DVarDisplay::writeToText(TextStream* out) const
 {
     for (QChar c : text_)
         out->writeCharacter(c.unicode() > 0xff ? '\0' : char(c.unicode()));

@@ -21,7 +21,7 @@ public:
     TTypeDescriptor variety() const override { return gTagVDsp; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
+    void writeToText(TextStream* out) const override;
     void setDownSize(short level) override { sizeLevel_ = level; }
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     void computeLayout(EGraphics* g) override;
