@@ -27,7 +27,7 @@ void ScriptDrawingVariableObject::accept(ScriptNodeVisitor* visitor)
 
 MathEvaluator* ScriptDrawingVariableObject::makeEvaluator(NamedVariableLookup*)
 {
-    return MN(variable_);
+    return variable_ ? MN(variable_) : nullptr;
 }
 
 const std::string& ScriptDrawingVariableObject::getClass() const

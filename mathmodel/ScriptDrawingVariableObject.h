@@ -14,7 +14,9 @@ public:
 
     ScriptNode* clone() override;
     void accept(ScriptNodeVisitor* visitor) override;
-    bool canMakeEvaluator() override { return true; }
+    // Not without a variable: a display whose link was lost (its variable
+    // deleted, or a stored link that named none) has no value to read.
+    bool canMakeEvaluator() override { return variable_ != nullptr; }
     // A leaf that reads the variable at each evaluation; the drawing is not used.
     MathEvaluator* makeEvaluator(NamedVariableLookup* drawing) override;
     const std::string& getClass() const override;

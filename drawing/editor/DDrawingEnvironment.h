@@ -35,8 +35,9 @@ public:
     // Drawing area of a new drawing, in fixed points.
     static constexpr int kDefaultWidth = 320;
     static constexpr int kDefaultHeight = 240;
-    // Larger sizes in a stored drawing are damage (no dialog makes them).
-    static constexpr int kMaxSize = 20000;
+    // Larger sizes in a stored drawing are damage: no page holds them, and
+    // the picture of such an area would cost seconds to paint.
+    static constexpr int kMaxSize = 3000;
 
     DDrawingEnvironment();
     // A drawing made of given parts, which it takes over and registers.

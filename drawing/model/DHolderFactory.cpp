@@ -12,6 +12,8 @@
 
 DConstraintHolder* DHolderFactory::makeHolder(const TTypeDescriptor& code)
 {
+    if (code == kCodeArcC)
+        return new DArcCH();
     if (code == kCodeAngC)
         return new DAngleCH();
     if (code == kCodeAttC)

@@ -2,6 +2,10 @@
 // each kind's own equations, copies and records.
 #include "drawing/model/DTangentHolders.h"
 
+#include "document/ECompList.h"
+#include "drawing/editor/DVarDisplay.h"
+#include "drawing/model/DAngleHolders.h"
+#include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DCircle.h"
 #include "drawing/model/DCurve.h"
 #include "drawing/model/DDrawingGraphics.h"
@@ -14,7 +18,11 @@
 #include "drawing/model/DVertex.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
 #include "mathmodel/DVariable.h"
+
+#include <cmath>
 
 DTangentCH::DTangentCH(DSegment* segment, DVertex* touch)
     : touch_(touch), segment_(segment),
@@ -320,4 +328,214 @@ DShape* DPlotTangentCH::getThirdShape() const
 DShape* DPlotTangentCH::touchedShape() const
 {
     return plot_;
+}
+
+DArcCH::DArcCH(DCurve* curve, DVertex* centre) : curve_(curve), centre_(centre)
+{
+    const DPoint c = centre->getPoint(), p0 = curve->getControlPoint(0)->getPoint(),
+                 p3 = curve->getControlPoint(3)->getPoint();
+    radius_ = new DVariable((p3.distance(c) + p0.distance(c)) * 0.5, false);
+    angle_ = new DVariable(DAngleCH::measure(p0, c, p3), false);
+    buildEquations();
+}
+
+DArcCH::DArcCH(DCurve* curve, DVertex* centre, DVariable* angle, DVariable* radius, bool visible,
+               DConstraintLabel* label)
+    : curve_(curve), centre_(centre), angle_(angle), radius_(radius), label_(label)
+{
+    visible_ = visible;
+    buildEquations();
+}
+
+DArcCH::~DArcCH()
+{
+    more_.clear();
+    constraint_.reset();
+    delete radius_;
+    delete angle_;
+    delete label_;
+}
+
+void DArcCH::forgetOwnedParts()
+{
+    radius_ = nullptr;
+    angle_ = nullptr;
+    label_ = nullptr;
+}
+
+void DArcCH::buildEquations()
+{
+    DVertex *p0 = curve_->getControlPoint(0), *p1 = curve_->getControlPoint(1),
+            *p2 = curve_->getControlPoint(2), *p3 = curve_->getControlPoint(3);
+    constraint_ = std::make_unique<DArcConstraint>(curve_, centre_, radius_);
+    more_.clear();
+    more_.push_back(std::make_unique<DRightAngleConstraint>(centre_, p0, p1));
+    more_.push_back(std::make_unique<DRightAngleConstraint>(centre_, p3, p2));
+    more_.push_back(std::make_unique<DDistanceConstraint>(centre_, p0, radius_));
+    more_.push_back(std::make_unique<DDistanceConstraint>(centre_, p3, radius_));
+    more_.push_back(std::make_unique<DAngleConstraint>(p0, centre_, p3, angle_));
+}
+
+TTypeDescriptor DArcCH::getDClass() const
+{
+    return kCodeArcC;
+}
+
+void DArcCH::writeTo(DrawingOutStream* out) const
+{
+    DDrawingElement::writeTo(out);
+    out->writeShape(curve_);
+    out->writeShape(centre_);
+    out->writeVariable(angle_);
+    out->writeVariable(radius_);
+    out->getStream()->writeBoolean(label_ != nullptr);
+    if (label_)
+        label_->writeTo(out);
+}
+
+void DArcCH::readFrom(DrawingInStream* in)
+{
+    DDrawingElement::readFrom(in);
+    curve_ = in->readCurve();
+    centre_ = in->readVertex();
+    angle_ = in->readVariable();
+    in->claimVariable(angle_);
+    radius_ = in->readVariable();
+    in->claimVariable(radius_);
+    buildEquations();
+    if (in->getStream()->readBoolean()) {
+        label_ = new DConstraintLabel();
+        in->noteLabel(label_);
+        label_->readFrom(in);
+    }
+}
+
+namespace {
+double cross(const DPoint& a, const DPoint& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+} // namespace
+
+DDrawingElement* DArcCH::ownsPoint(const DPoint& p, const DDrawingGraphics& g)
+{
+    const double s = g.getScale();
+    const DPoint c = centre_->getPoint();
+    const DPoint d = p - c;
+    if (std::fabs(DPoint().distance(d) - DDrawingGraphics::kDAngleRadius * s)
+        > DDrawingGraphics::kDClickTolerance * s)
+        return nullptr;
+    const DPoint r3 = curve_->getControlPoint(3)->getPoint() - c,
+                 r0 = curve_->getControlPoint(0)->getPoint() - c;
+    return cross(r3, d) > 0 && cross(r0, d) < 0 ? this : nullptr;
+}
+
+void DArcCH::draw(DDrawingGraphics& g)
+{
+    if (!visible_)
+        return;
+    g.setConstraintDrawingColor(selected_);
+    g.drawLine(centre_->getPoint(), curve_->getControlPoint(0)->getPoint());
+    g.drawLine(centre_->getPoint(), curve_->getControlPoint(3)->getPoint());
+}
+
+DBaseLabel* DArcCH::generateLabel(DDrawingEnvironment* drawing)
+{
+    auto* list = new ECompList();
+    list->appendElement(new DVarDisplay(angle_));
+    label_ = new DConstraintLabel(list);
+    label_->makeMathEvaluator();
+    label_->registerIn(drawing);
+    return label_;
+}
+
+DBaseLabel* DArcCH::getLabel() const
+{
+    return label_;
+}
+
+void DArcCH::removeLabel()
+{
+    label_ = nullptr;
+    radius_->setFixed(true);
+    angle_->setFixed(true);
+}
+
+void DArcCH::restoreLabel(DBaseLabel* label)
+{
+    label_ = static_cast<DConstraintLabel*>(label);
+}
+
+void DArcCH::recenterLabel(const DDrawingGraphics& g)
+{
+    if (!label_)
+        return;
+    const DPoint c = centre_->getPoint();
+    const DPoint a = curve_->getControlPoint(0)->getPoint() - c,
+                 b = curve_->getControlPoint(3)->getPoint() - c;
+    const double la = DPoint().distance(a), lb = DPoint().distance(b);
+    if (!(la > 0.0) || !(lb > 0.0))
+        return;
+    const DPoint m = (b / lb + a / la) * 0.5;
+    const double lm = DPoint().distance(m);
+    if (lm > 0.0)
+        label_->setCenter(c + m * (DDrawingGraphics::kDAngleRadius * g.getScale() / lm));
+}
+
+bool DArcCH::canBeCloned(DShapeMap* map) const
+{
+    return map->mapShape(centre_) && map->mapShape(curve_);
+}
+
+int DArcCH::canBeRemoved() const
+{
+    if (centre_->isInSelection() && curve_->isInSelection())
+        return kLeaveAll;
+    if (centre_->isInSelection() || curve_->isInSelection())
+        return kTakeOut;
+    for (int i = 0; i < 4; ++i)
+        if (curve_->getControlPoint(i)->isInSelection())
+            return kTakeOut;
+    return kKeep;
+}
+
+DConstraintHolder* DArcCH::clone(DShapeMap* map) const
+{
+    return new DArcCH(static_cast<DCurve*>(map->mapShape(curve_)),
+                      static_cast<DVertex*>(map->mapShape(centre_)), map->cloneVariable(angle_),
+                      map->cloneVariable(radius_), visible_, label_ ? label_->clone(map) : nullptr);
+}
+
+void DArcCH::registerIn(DDrawingEnvironment* drawing)
+{
+    angle_->registerIn(drawing);
+    radius_->registerIn(drawing);
+    if (label_)
+        label_->registerIn(drawing);
+}
+
+bool DArcCH::isInRectangle(const DPoint& topLeft, const DPoint& bottomRight) const
+{
+    return curve_->getControlPoint(0)->liesInRectangle(topLeft, bottomRight)
+           && centre_->liesInRectangle(topLeft, bottomRight)
+           && curve_->getControlPoint(3)->liesInRectangle(topLeft, bottomRight);
+}
+
+DConstraintPtr DArcCH::getConstraintPtr(unsigned i) const
+{
+    if (i == 0)
+        return DConstraintPtr(constraint_.get(), nullptr);
+    if (i < 5)
+        return DConstraintPtr(more_[i - 1].get(), nullptr);
+    return DConstraintPtr(more_[4].get(), label_ ? label_->getValidEvaluator() : nullptr);
+}
+
+void DArcCH::stampValues()
+{
+    getConstraintPtr(5).stampValue();
+}
+
+bool DArcCH::attachedTo(DShape* shape) const
+{
+    return shape == centre_->getTopLevel() || shape == curve_;
 }

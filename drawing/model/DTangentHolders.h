@@ -9,6 +9,7 @@
 #include <vector>
 
 class DCircle;
+class DConstraintLabel;
 class DCurve;
 class DPlot;
 class DSegment;
@@ -110,4 +111,54 @@ protected:
 
 private:
     DPlot* plot_ = nullptr;
+};
+
+// Makes a Bezier side approximate a circular arc about a centre vertex: its
+// midpoint and both ends at the radius, the ends leaving perpendicular to the
+// radii, and the opening angle, which a label may drive.
+class DArcCH : public DConstraintHolder {
+public:
+    DArcCH() = default;
+    DArcCH(DCurve* curve, DVertex* centre);
+    DArcCH(DCurve* curve, DVertex* centre, DVariable* angle, DVariable* radius, bool visible,
+           DConstraintLabel* label);
+    ~DArcCH() override;
+
+    TTypeDescriptor getDClass() const override;
+    void writeTo(DrawingOutStream* out) const override;
+    void readFrom(DrawingInStream* in) override;
+    DDrawingElement* ownsPoint(const DPoint& p, const DDrawingGraphics& g) override;
+    void draw(DDrawingGraphics& g) override;
+    bool canMakeLabel() const override { return !label_; }
+    DBaseLabel* generateLabel(DDrawingEnvironment* drawing) override;
+    bool hasLabel() const override { return label_ != nullptr; }
+    DBaseLabel* getLabel() const override;
+    void removeLabel() override;
+    void restoreLabel(DBaseLabel* label) override;
+    void recenterLabel(const DDrawingGraphics& g) override;
+    void forgetOwnedParts() override;
+    bool canBeCloned(DShapeMap* map) const override;
+    int canBeRemoved() const override;
+    DConstraintHolder* clone(DShapeMap* map) const override;
+    void registerIn(DDrawingEnvironment* drawing) override;
+    bool isInRectangle(const DPoint& topLeft, const DPoint& bottomRight) const override;
+    unsigned getVariableCount() const override { return 2; }
+    DVariable* getVariable(unsigned i) const override
+    {
+        return i == 0 ? radius_ : (i == 1 ? angle_ : nullptr);
+    }
+    unsigned getConstraintCount() const override { return 6; }
+    DConstraintPtr getConstraintPtr(unsigned i) const override;
+    void stampValues() override;
+    bool attachedTo(DShape* shape) const override;
+
+private:
+    void buildEquations();
+
+    DCurve* curve_ = nullptr;
+    DVertex* centre_ = nullptr;
+    DVariable* angle_ = nullptr;                     // owned, radians
+    DVariable* radius_ = nullptr;                    // owned
+    DConstraintLabel* label_ = nullptr;              // owned; drives the angle
+    std::vector<std::unique_ptr<DConstraint>> more_; // right angles, distances, angle
 };

@@ -79,6 +79,18 @@ TEST_F(LabelTest, ADrawingVariableObjectEvaluatesLive)
     EXPECT_DOUBLE_EQ(foreign->evaluate(), 0.0);
 }
 
+TEST_F(LabelTest, ADisplayWithoutAVariableGivesTheLabelNoEvaluator)
+{
+    auto* list = new ECompList();
+    list->appendElement(new DVarDisplay());
+    DConstraintLabel label(list);
+    label.registerIn(drawing.get());
+    label.makeMathEvaluator();
+    EXPECT_EQ(label.getMathEvaluator(), nullptr);
+    ScriptEnable scope;
+    EXPECT_FALSE((new ScriptDrawingVariableObject(nullptr))->canMakeEvaluator());
+}
+
 TEST_F(LabelTest, APointObjectCopiesItsArguments)
 {
     ScriptEnable scope;

@@ -4,6 +4,7 @@
 #include "document/ECompList.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DCircle.h"
+#include "drawing/model/DCurve.h"
 #include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DSlopeCH.h"
@@ -164,6 +165,22 @@ TEST_F(StaticSolverTest, ASegmentMadeTangentToACircleTouchesIt)
     // The touch point is on the line and the radius to it is perpendicular.
     EXPECT_NEAR(std::fabs((b.x - a.x) * (t.y - a.y) - (b.y - a.y) * (t.x - a.x)) / a.distance(b), 0.0, 1e-3);
     EXPECT_NEAR((t.x - c.x) * (b.x - a.x) + (t.y - c.y) * (b.y - a.y), 0.0, 1e-3);
+}
+
+TEST_F(StaticSolverTest, AnArcHolderBendsACurveOntoACircle)
+{
+    auto* c = new DCurve(new DVertex(1, 0), new DVertex(0, 3), new DVertex(1.2, 0.6), new DVertex(0.7, 3.1));
+    drawing->addShape(c);
+    DVertex* centre = vertex(0, 0);
+    hold(new DFixedVertexCH(centre, true));
+    auto* arc = hold(new DArcCH(c, centre));
+    EXPECT_DOUBLE_EQ(arc->getVariable(0)->getValue(), 2.0); // the mean of 1 and 3
+    DStaticModel model(drawing.get(), arc);
+    ASSERT_TRUE(model.runModel());
+    const double r = arc->getVariable(0)->getValue();
+    EXPECT_NEAR(c->getControlPoint(0)->getPoint().distance(DPoint(0, 0)), r, 1e-3);
+    EXPECT_NEAR(c->getControlPoint(3)->getPoint().distance(DPoint(0, 0)), r, 1e-3);
+    EXPECT_NEAR(c->getCenterPoint().distance(DPoint(0, 0)), r, 1e-3);
 }
 
 } // namespace

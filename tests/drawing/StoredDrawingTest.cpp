@@ -127,6 +127,11 @@ public:
             auto* c = new DCurve(new DVertex(0, 0), new DVertex(3, 0), new DVertex(1, 1), new DVertex(2, 1));
             drawing->addShape(c);
             hold(new DCurveTangentCH(segment(0, 0.75, 3, 0.75), vertex(1.5, 0.75), c));
+        } else if (code == "ArcC") {
+            auto* c =
+                new DCurve(new DVertex(1, 0), new DVertex(0, 1), new DVertex(1, 0.55), new DVertex(0.55, 1));
+            drawing->addShape(c);
+            hold(new DArcCH(c, vertex(0, 0)))->generateLabel(drawing.get());
         } else if (code == "Vars") {
             drawing->getNamedVariable("a")->setValue(2.5);
             drawing->getNamedVariable("k");
@@ -150,7 +155,7 @@ TEST_P(RecordTest, StoresAsItsGoldenFileAndReadsBackUnchanged)
 INSTANTIATE_TEST_SUITE_P(Codes, RecordTest,
                          ::testing::Values("Vert", "Segm", "FxdC", "AttC", "DstC", "EqlC", "horC", "vrtC",
                                            "Vars", "Circ", "Tria", "Quad", "MidC", "CirC", "BCrv", "crtC",
-                                           "cutC"));
+                                           "cutC", "ArcC"));
 
 TEST_F(StoredDrawingTest, ReadingSharesVerticesAndKeepsFlags)
 {
