@@ -4,6 +4,11 @@
 
 #include "framework/TView.h"
 
+TTarvolinCommand::TTarvolinCommand(const QString& text, TView* view, QUndoCommand* parent)
+    : QUndoCommand(text, parent), view_(view)
+{
+}
+
 TTarvolinCommand::TTarvolinCommand(const QString& text, QUndoCommand* parent) : QUndoCommand(text, parent) {}
 
 TTarvolinCommand::~TTarvolinCommand() = default;
