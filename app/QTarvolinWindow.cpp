@@ -28,6 +28,9 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
     initTarvolinResources();
     setAttribute(Qt::WA_DeleteOnClose);
     loadSettings();
+    // A window made without the program's start-up (a test, say) still gets
+    // every subsystem's menus.
+    TStartup::registerElementClasses();
     view_ = new QTarvolinWidget(this);
     initActions();
     initMenus();

@@ -6,6 +6,7 @@
 
 #include "app/TDocumentFile.h"
 #include "document/EDocumentListener.h"
+#include "framework/TCommandTable.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -76,8 +77,8 @@ public:
     QDockWidget* drawingDock() const { return drawingDock_; }
     CharacterPalette* characterPalette() const { return characterPalette_; }
     QAction* showSymbolsAction() const { return showSymbolsAct_; }
-    const QList<QAction*>& mathElementActions() const { return mathElementActs_; }
-    const QList<QAction*>& paragraphFormatActions() const { return paragraphFormatActs_; }
+    QAction* startEngineAction() const { return startEngineAct_; }
+    QAction* stopEngineAction() const { return stopEngineAct_; }
     const QList<QAction*>& magnificationActions() const { return magnificationActs_; }
     QMessageBox* saveChangesBox() const { return saveChangesBox_; }
 
@@ -94,6 +95,11 @@ public slots:
     bool saveAs();
     void changeMagnification(int step);
     void showSymbols();
+    // The Calculation menu's engine commands.
+    void chooseEngine(const QString& name);
+    void startEngine();
+    void stopEngine();
+    void engineOptions();
 
 protected:
     bool event(QEvent* event) override;
@@ -104,6 +110,13 @@ private:
     void initMenus();
     void initToolbar();
     void initDocks();
+    void initEngineActions();
+    // Engine choice, start and options are offered only while no engine runs.
+    void enableEngineChoice(bool enabled);
+    // Adds a menu a descriptor table handed, with its submenus and separators.
+    void placeMenu(const TCommandTable::Menu& menu);
+    // The action of a command id, or null.
+    QAction* idAction(int commandId) const;
     void maybeSave();
     QAction* makeAction(const char* text, const char* shortcut = nullptr);
     QAction* makeIdAction(const char* text, int commandId, const char* shortcut = nullptr,
@@ -129,19 +142,6 @@ private:
     QAction* quitAct_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QAction* textOptionsAct_ = nullptr;
-    QMenu* elementMenu_ = nullptr;
-    QAction* elementOptionsAct_ = nullptr;
-    QAction* insertColumnAct_ = nullptr;
-    QAction* insertRowAct_ = nullptr;
-    QAction* insertDerivativeAct_ = nullptr;
-    QList<QAction*> mathElementActs_;
-    QMenu* formatMenu_ = nullptr;
-    QMenu* listMenu_ = nullptr;
-    QList<QAction*> characterStyleActs_;
-    QList<QAction*> paragraphFormatActs_;
-    QAction* insertSectionAct_ = nullptr;
-    QAction* insertRecordingAct_ = nullptr;
-    QAction* insertHTMLAct_ = nullptr;
     QMenu* calculationMenu_ = nullptr;
     QMenu* engineMenu_ = nullptr;
     QAction* maximaAct_ = nullptr;
@@ -149,15 +149,6 @@ private:
     QAction* engineOptionsAct_ = nullptr;
     QAction* startEngineAct_ = nullptr;
     QAction* stopEngineAct_ = nullptr;
-    QMenu* plotMenu_ = nullptr;
-    QAction* computePlotAct_ = nullptr;
-    QAction* insertPlotExpressionAct_ = nullptr;
-    QAction* removePlotExpressionAct_ = nullptr;
-    QList<QAction*> drawingToolActs_;
-    QMenu* drawingMenu_ = nullptr;
-    QList<QAction*> drawingMenuActs_;
-    QMenu* slidesMenu_ = nullptr;
-    QList<QAction*> slideActs_;
     QSignalMapper* magnificationMapper_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QList<QAction*> magnificationActs_;

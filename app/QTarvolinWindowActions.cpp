@@ -1,15 +1,17 @@
 // The main window's actions, menus, math toolbar, character palette and
-// Drawing dock. Actions with a command id are enabled only through the view's
-// action registry, from the current selection; the window's own command
-// flows that later parts of the program provide (exports, printing, engines,
-// help) start disabled and unconnected until those flows exist.
+// Drawing dock. The subsystems' menus, the toolbar and the dock's tools are
+// placed as the registered descriptor tables hand them; actions with a command
+// id are enabled only through the view's action registry, from the current
+// selection. The window's own command flows that later parts of the program
+// provide (exports, printing, engines, help) start disabled and unconnected
+// until those flows exist.
 #include "app/QTarvolinWindow.h"
 
 #include "app/QAppController.h"
 #include "app/QTarvolinWidget.h"
 #include "document/EActionRegistry.h"
 #include "document/EDocument.h"
-#include "framework/TCommandIds.h"
+#include "framework/TCommandTable.h"
 #include "math/CharacterPalette.h"
 
 #include <QAction>
@@ -26,147 +28,18 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <climits>
+#include <map>
+#include <string>
 
 namespace {
 
-struct IdActionEntry {
-    int id;
-    const char* text;
-    const char* shortcut;
-    const char* icon;
-};
-
-const IdActionEntry kMathElements[] = {
-    {CommandId::Fraction, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Fraction"), "Ctrl+F", ":/images/fractionIcon.png"},
-    {CommandId::Exponent, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Exponent"), "Ctrl+E", ":/images/exponentIcon.png"},
-    {CommandId::Subscript, QT_TRANSLATE_NOOP("QTarvolinWindow", "S&ubscript"), "Ctrl+Shift+E",
-     ":/images/subscriptIcon.png"},
-    {CommandId::Radical, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Radical"), "Ctrl+R", ":/images/radicalIcon.png"},
-    {CommandId::Overscript, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Overscript"), nullptr,
-     ":/images/overscriptIcon.png"},
-    {CommandId::TotalDerivative, QT_TRANSLATE_NOOP("QTarvolinWindow", "Total &Derivative"), nullptr,
-     ":/images/derivativeIcon.png"},
-    {CommandId::Prime, QT_TRANSLATE_NOOP("QTarvolinWindow", "Prime"), "Ctrl+1", ":/images/primeIcon.png"},
-    {CommandId::DoublePrime, QT_TRANSLATE_NOOP("QTarvolinWindow", "Double Prime"), "Ctrl+2",
-     ":/images/doublePrimeIcon.png"},
-    {CommandId::PartialDerivative, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Partial Derivative"), nullptr,
-     ":/images/partialDerivativeIcon.png"},
-    {CommandId::Integral, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Integral"), "Ctrl+I", ":/images/integralIcon.png"},
-    {CommandId::Summation, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Summation"), nullptr,
-     ":/images/summationIcon.png"},
-    {CommandId::Limit, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Limit"), nullptr, ":/images/limitIcon.png"},
-    {CommandId::Matrix, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Matrix"), "Ctrl+M", ":/images/matrixIcon.png"},
-    {CommandId::Table, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Table"), nullptr, ":/images/tableIcon.png"},
-    {CommandId::TwoDTable, QT_TRANSLATE_NOOP("QTarvolinWindow", "2-d Table"), nullptr, ":/images/twoDTableIcon.png"},
-    {CommandId::EquationSet, QT_TRANSLATE_NOOP("QTarvolinWindow", "Equation Set"), nullptr,
-     ":/images/equationSetIcon.png"},
-    {CommandId::SplitDefinition, QT_TRANSLATE_NOOP("QTarvolinWindow", "Split Definition"), nullptr,
-     ":/images/splitDefinitionIcon.png"},
-    {CommandId::Group, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Group"), "Ctrl+G", ":/images/groupIcon.png"},
-    {CommandId::AbsoluteValue, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Absolute Value"), nullptr,
-     ":/images/absoluteValueIcon.png"},
-    {CommandId::Plot2d, QT_TRANSLATE_NOOP("QTarvolinWindow", "&2d Plot"), nullptr, ":/images/plotIcon.png"},
-    {CommandId::Plot3d, QT_TRANSLATE_NOOP("QTarvolinWindow", "&3d Plot"), nullptr, ":/images/plot3dIcon.png"},
-    {CommandId::Link, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Link"), nullptr, ":/images/linkIcon.png"},
-    {CommandId::Drawing, QT_TRANSLATE_NOOP("QTarvolinWindow", "Drawing"), nullptr, ":/images/drawingIcon.png"},
-    {CommandId::Query, QT_TRANSLATE_NOOP("QTarvolinWindow", "Query"), nullptr, ":/images/queryIcon.png"},
-};
-
-const IdActionEntry kDrawingTools[] = {
-    {CommandId::SelectionTool, QT_TRANSLATE_NOOP("QTarvolinWindow", "Selection tool"), nullptr,
-     ":/images/arrowIcon.png"},
-    {CommandId::PencilTool, QT_TRANSLATE_NOOP("QTarvolinWindow", "Pencil tool"), nullptr, ":/images/pencilIcon.png"},
-    {CommandId::HandTool, QT_TRANSLATE_NOOP("QTarvolinWindow", "Hand tool"), nullptr, ":/images/handIcon.png"},
-    {CommandId::MagnifyTool, QT_TRANSLATE_NOOP("QTarvolinWindow", "Magnify tool"), nullptr,
-     ":/images/magnifyIcon.png"},
-    {CommandId::MakeVertex, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make Vertex"), nullptr, ":/images/vertexIcon.png"},
-    {CommandId::MakeSegment, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make Segment"), nullptr,
-     ":/images/segmentIcon.png"},
-    {CommandId::MakeCircle, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make Circle"), nullptr, ":/images/circleIcon.png"},
-    {CommandId::MakeTriangle, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make Triangle"), nullptr,
-     ":/images/triangleIcon.png"},
-    {CommandId::MakeSquare, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make Square"), nullptr, ":/images/squareIcon.png"},
-    {CommandId::MakeCurve, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make Curve"), nullptr, ":/images/curveIcon.png"},
-    {CommandId::MakePlot, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make Plot"), nullptr, ":/images/plotIcon.png"},
-    {CommandId::MakeLabel, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make Label"), nullptr, ":/images/labelIcon.png"},
-    {CommandId::MakeParallel, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make Parallel"), nullptr,
-     ":/images/parallelIcon.png"},
-    {CommandId::MakeRightAngle, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make Right Angle"), nullptr,
-     ":/images/rightAngleIcon.png"},
-    {CommandId::FixAngle, QT_TRANSLATE_NOOP("QTarvolinWindow", "Fix Angle"), nullptr, ":/images/angleIcon.png"},
-    {CommandId::FixDistance, QT_TRANSLATE_NOOP("QTarvolinWindow", "Fix Distance"), nullptr,
-     ":/images/distanceIcon.png"},
-    {CommandId::FixMidpoint, QT_TRANSLATE_NOOP("QTarvolinWindow", "Fix Midpoint"), nullptr,
-     ":/images/midpointIcon.png"},
-    {CommandId::EqualLength, QT_TRANSLATE_NOOP("QTarvolinWindow", "Equal Length"), nullptr,
-     ":/images/equalLengthIcon.png"},
-    {CommandId::FixVertex, QT_TRANSLATE_NOOP("QTarvolinWindow", "Fix Vertex"), nullptr, ":/images/fixedIcon.png"},
-    {CommandId::FixArc, QT_TRANSLATE_NOOP("QTarvolinWindow", "Fix Arc"), nullptr, ":/images/arcIcon.png"},
-    {CommandId::ForceHorizontal, QT_TRANSLATE_NOOP("QTarvolinWindow", "Force Horizontal"), nullptr,
-     ":/images/horizontalIcon.png"},
-    {CommandId::ForceVertical, QT_TRANSLATE_NOOP("QTarvolinWindow", "Force Vertical"), nullptr,
-     ":/images/verticalIcon.png"},
-    {CommandId::FixSlope, QT_TRANSLATE_NOOP("QTarvolinWindow", "Fix Slope"), nullptr, ":/images/slopeIcon.png"},
-    {CommandId::ForceTangent, QT_TRANSLATE_NOOP("QTarvolinWindow", "Force Tangent"), nullptr,
-     ":/images/tangentIcon.png"},
-    {CommandId::MakeState, QT_TRANSLATE_NOOP("QTarvolinWindow", "Make State"), nullptr, ":/images/stateIcon.png"},
-    {CommandId::TransitionTool, QT_TRANSLATE_NOOP("QTarvolinWindow", "Transition tool"), nullptr,
-     ":/images/transitionIcon.png"},
-    {CommandId::LockStates, QT_TRANSLATE_NOOP("QTarvolinWindow", "Lock states"), nullptr, ":/images/lockIcon.png"},
-    {CommandId::UnlockStates, QT_TRANSLATE_NOOP("QTarvolinWindow", "Unlock states"), nullptr,
-     ":/images/unlockIcon.png"},
-};
-
-const IdActionEntry kCharacterStyles[] = {
-    {CommandId::StylePlain, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Plain"), "Ctrl+F9", nullptr},
-    {CommandId::StyleItalic, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Italic"), "Ctrl+F6", nullptr},
-    {CommandId::StyleBold, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Bold"), "Ctrl+F7", nullptr},
-    {CommandId::StyleMath, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Math"), "Ctrl+F8", nullptr},
-    {CommandId::StyleTypewriter, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Typewriter"), "Ctrl+T", nullptr},
-};
-
-const IdActionEntry kParagraphFormats[] = {
-    {CommandId::FormatTitle, QT_TRANSLATE_NOOP("QTarvolinWindow", "Title"), nullptr, nullptr},
-    {CommandId::FormatSection, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Section"), nullptr, nullptr},
-    {CommandId::FormatHeading, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Heading"), "Ctrl+F2", nullptr},
-    {CommandId::FormatParagraph, QT_TRANSLATE_NOOP("QTarvolinWindow", "P&aragraph"), "Ctrl+F3", nullptr},
-    {CommandId::FormatEnumerated, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Enumerated"), nullptr, nullptr},
-    {CommandId::FormatSubEnumerated, QT_TRANSLATE_NOOP("QTarvolinWindow", "Sub-enumerated"), nullptr, nullptr},
-    {CommandId::FormatItemized, QT_TRANSLATE_NOOP("QTarvolinWindow", "Itemi&zed"), nullptr, nullptr},
-    {CommandId::FormatSubItemized, QT_TRANSLATE_NOOP("QTarvolinWindow", "Sub-itemized"), nullptr, nullptr},
-    {CommandId::FormatPlainEquation, QT_TRANSLATE_NOOP("QTarvolinWindow", "Plain E&quation"), "Ctrl+F4", nullptr},
-    {CommandId::FormatNumberedEquation, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Numbered Equation"), nullptr,
-     nullptr},
-    {CommandId::FormatSourceCode, QT_TRANSLATE_NOOP("QTarvolinWindow", "Source &Code"), nullptr, nullptr},
-};
-
-const IdActionEntry kDrawingMenu[] = {
-    {CommandId::DrawingProperties, QT_TRANSLATE_NOOP("QTarvolinWindow", "Drawing &Properties"), nullptr, nullptr},
-    {CommandId::DrawingColor, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Color"), nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-    {CommandId::BringToFront, QT_TRANSLATE_NOOP("QTarvolinWindow", "Bring to &Front"), nullptr, nullptr},
-    {CommandId::SendToBack, QT_TRANSLATE_NOOP("QTarvolinWindow", "Send to &Back"), nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-    {CommandId::HideConstraints, QT_TRANSLATE_NOOP("QTarvolinWindow", "Hide Constraints"), nullptr, nullptr},
-    {CommandId::ShowConstraints, QT_TRANSLATE_NOOP("QTarvolinWindow", "Show Constraints"), nullptr, nullptr},
-    {CommandId::HideVertices, QT_TRANSLATE_NOOP("QTarvolinWindow", "Hide Vertices"), nullptr, nullptr},
-    {CommandId::ShowVertices, QT_TRANSLATE_NOOP("QTarvolinWindow", "Show Vertices"), nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-    {CommandId::ValidateLabels, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Validate Labels"), nullptr, nullptr},
-};
-
-const IdActionEntry kSlides[] = {
-    {CommandId::NewSlide, QT_TRANSLATE_NOOP("QTarvolinWindow", "&New Slide"), nullptr, nullptr},
-    {CommandId::AddToSlide, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Add to Slide"), nullptr, nullptr},
-    {CommandId::ClearSlides, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Clear Slides"), nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-    {CommandId::OrganizeSlides, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Organize Slides"), nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-    {CommandId::StartSlideShow, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Start Slide Show"), nullptr, nullptr},
-    {CommandId::NextSlide, QT_TRANSLATE_NOOP("QTarvolinWindow", "Ne&xt Slide"), nullptr, nullptr},
-    {CommandId::PreviousSlide, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Previous Slide"), nullptr, nullptr},
-    {CommandId::EndSlideShow, QT_TRANSLATE_NOOP("QTarvolinWindow", "&End Slide Show"), nullptr, nullptr},
-};
+// Ranks of the window's own menus among the menus the tables hand it.
+constexpr int kFileRank = 100;
+constexpr int kEditRank = 200;
+constexpr int kCalculationRank = 500;
+constexpr int kViewRank = 900;
+constexpr int kHelpRank = 1000;
 
 // White is the transparent colour of every resource picture.
 QIcon maskedIcon(const char* resource)
@@ -233,30 +106,23 @@ void QTarvolinWindow::initActions()
 
     textOptionsAct_ = makeAction("&Text Options...");
 
-    for (const IdActionEntry& entry : kMathElements)
-        mathElementActs_.append(makeIdAction(entry.text, entry.id, entry.shortcut, entry.icon));
+    // Every row with an id that the window shows somewhere gets one action,
+    // enabled through the view's registry like the view's own.
+    for (const TCommandTable::Menu& menu : TCommandTable::menus())
+        for (const TCommandDescriptor* row : menu.rows)
+            if (!row->isSeparator())
+                makeIdAction(row->text, row->commandId, row->shortcut, row->icon);
+    for (const TCommandDescriptor* row : TCommandTable::rowsAt(TCommandDescriptor::kToolsDock))
+        if (!idAction(row->commandId))
+            makeIdAction(row->text, row->commandId, row->shortcut, row->icon);
+    for (const TCommandDescriptor* row : TCommandTable::rowsAt(TCommandDescriptor::kToolBar))
+        if (!idAction(row->commandId))
+            makeIdAction(row->text, row->commandId, row->shortcut, row->icon);
 
     aboutAct_ = makeAction("&About Tarvolin...");
     aboutAct_->setMenuRole(QAction::AboutRole);
     documentationAct_ = makeAction("&Tarvolin Documentation");
     samplesAct_ = makeAction("&Sample Documents");
-
-    for (const IdActionEntry& entry : kDrawingTools)
-        drawingToolActs_.append(makeIdAction(entry.text, entry.id, entry.shortcut, entry.icon));
-
-    elementOptionsAct_ = makeIdAction("Element Options...", CommandId::ElementOptions);
-    insertColumnAct_ = makeIdAction("Insert Column", CommandId::InsertColumn);
-    insertRowAct_ = makeIdAction("Insert Row", CommandId::InsertRow);
-    insertDerivativeAct_ = makeIdAction("Insert Derivative", CommandId::InsertDerivative);
-
-    for (const IdActionEntry& entry : kCharacterStyles)
-        characterStyleActs_.append(makeIdAction(entry.text, entry.id, entry.shortcut));
-    for (const IdActionEntry& entry : kParagraphFormats)
-        paragraphFormatActs_.append(makeIdAction(entry.text, entry.id, entry.shortcut));
-
-    insertSectionAct_ = makeIdAction("Insert Section", CommandId::InsertSection);
-    insertRecordingAct_ = makeIdAction("Insert Recording", CommandId::InsertRecording);
-    insertHTMLAct_ = makeIdAction("Insert HTML", CommandId::InsertHTML);
 
     maximaAct_ = makeAction("Maxima");
     maximaAct_->setCheckable(true);
@@ -269,15 +135,6 @@ void QTarvolinWindow::initActions()
     startEngineAct_ = makeAction("Start &Engine");
     stopEngineAct_ = makeAction("&Stop Engine");
     stopEngineAct_->setEnabled(false);
-
-    computePlotAct_ = makeIdAction("&Compute Plot", CommandId::ComputePlot);
-    insertPlotExpressionAct_ = makeIdAction("&Insert Plot Expression", CommandId::InsertPlotExpression);
-    removePlotExpressionAct_ = makeIdAction("&Remove Plot Expression", CommandId::RemovePlotExpression);
-
-    for (const IdActionEntry& entry : kDrawingMenu)
-        drawingMenuActs_.append(entry.text ? makeIdAction(entry.text, entry.id) : nullptr);
-    for (const IdActionEntry& entry : kSlides)
-        slideActs_.append(entry.text ? makeIdAction(entry.text, entry.id) : nullptr);
 
     view_->getActionRegistry()->activate();
 
@@ -296,15 +153,24 @@ void QTarvolinWindow::initActions()
     connect(showSymbolsAct_, &QAction::triggered, this, &QTarvolinWindow::showSymbols);
 
     markUnavailable({htmlAct_, kxwebAct_, latexAct_, pageSetupAct_, printAct_, textOptionsAct_, aboutAct_,
-                     documentationAct_, samplesAct_, maximaAct_, mathematicaAct_, engineOptionsAct_,
-                     startEngineAct_});
+                     documentationAct_, samplesAct_});
+    initEngineActions();
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QTarvolinWindow::aboutToQuit);
 }
 
 void QTarvolinWindow::initMenus()
 {
+    // The subsystems' menus go between the window's own by rank.
+    const std::vector<TCommandTable::Menu> handed = TCommandTable::menus();
+    auto next = handed.begin();
+    auto placeHandedBefore = [&](int rank) {
+        for (; next != handed.end() && next->rank < rank; ++next)
+            placeMenu(*next);
+    };
     QMenuBar* bar = menuBar();
+
+    placeHandedBefore(kFileRank);
     fileMenu_ = bar->addMenu(tr("&File"));
     fileMenu_->addAction(newAct_);
     fileMenu_->addAction(openAct_);
@@ -322,6 +188,7 @@ void QTarvolinWindow::initMenus()
     fileMenu_->addAction(closeAct_);
     fileMenu_->addAction(quitAct_);
 
+    placeHandedBefore(kEditRank);
     editMenu_ = bar->addMenu(tr("&Edit"));
     QUndoStack* undo = view_->getUndoStack();
     editMenu_->addAction(undo->createRedoAction(view_));
@@ -341,31 +208,7 @@ void QTarvolinWindow::initMenus()
     editMenu_->addSeparator();
     editMenu_->addAction(textOptionsAct_);
 
-    elementMenu_ = bar->addMenu(tr("Element"));
-    elementMenu_->addAction(elementOptionsAct_);
-    elementMenu_->addSeparator();
-    elementMenu_->addAction(insertRowAct_);
-    elementMenu_->addAction(insertColumnAct_);
-    elementMenu_->addSeparator();
-    elementMenu_->addAction(insertDerivativeAct_);
-    elementMenu_->addSeparator();
-    elementMenu_->addActions(mathElementActs_);
-
-    formatMenu_ = bar->addMenu(tr("Format"));
-    formatMenu_->addActions(characterStyleActs_);
-    formatMenu_->addSeparator();
-    for (int i = 0; i < 4; ++i)
-        formatMenu_->addAction(paragraphFormatActs_[i]);
-    listMenu_ = formatMenu_->addMenu(tr("List"));
-    for (int i = 4; i < 8; ++i)
-        listMenu_->addAction(paragraphFormatActs_[i]);
-    for (int i = 8; i < paragraphFormatActs_.size(); ++i)
-        formatMenu_->addAction(paragraphFormatActs_[i]);
-    formatMenu_->addSeparator();
-    formatMenu_->addAction(insertSectionAct_);
-    formatMenu_->addAction(insertRecordingAct_);
-    formatMenu_->addAction(insertHTMLAct_);
-
+    placeHandedBefore(kCalculationRank);
     calculationMenu_ = bar->addMenu(tr("&Calculation"));
     engineMenu_ = calculationMenu_->addMenu(tr("Engine"));
     engineMenu_->addAction(maximaAct_);
@@ -375,35 +218,51 @@ void QTarvolinWindow::initMenus()
     calculationMenu_->addAction(startEngineAct_);
     calculationMenu_->addAction(stopEngineAct_);
 
-    plotMenu_ = bar->addMenu(tr("&Plot"));
-    plotMenu_->addAction(computePlotAct_);
-    plotMenu_->addAction(insertPlotExpressionAct_);
-    plotMenu_->addAction(removePlotExpressionAct_);
-
-    drawingMenu_ = bar->addMenu(tr("&Drawing"));
-    for (QAction* action : drawingMenuActs_)
-        action ? (void)drawingMenu_->addAction(action) : (void)drawingMenu_->addSeparator();
-
-    slidesMenu_ = bar->addMenu(tr("&Slides"));
-    for (QAction* action : slideActs_)
-        action ? (void)slidesMenu_->addAction(action) : (void)slidesMenu_->addSeparator();
-
+    placeHandedBefore(kViewRank);
     viewMenu_ = bar->addMenu(tr("View"));
     viewMenu_->addActions(magnificationActs_);
     viewMenu_->addSeparator();
     viewMenu_->addAction(showSymbolsAct_);
 
+    placeHandedBefore(kHelpRank);
     helpMenu_ = bar->addMenu(tr("&Help"));
     helpMenu_->addAction(aboutAct_);
     helpMenu_->addAction(documentationAct_);
     helpMenu_->addAction(samplesAct_);
+    placeHandedBefore(INT_MAX);
+}
+
+void QTarvolinWindow::placeMenu(const TCommandTable::Menu& handed)
+{
+    QMenu* menu = menuBar()->addMenu(tr(handed.title));
+    // A submenu stands where its first row stands.
+    std::map<std::string, QMenu*> submenus;
+    for (const TCommandDescriptor* row : handed.rows) {
+        QMenu* target = menu;
+        if (row->submenu) {
+            QMenu*& sub = submenus[row->submenu];
+            if (!sub)
+                sub = menu->addMenu(tr(row->submenu));
+            target = sub;
+        }
+        if (row->isSeparator())
+            target->addSeparator();
+        else if (QAction* action = idAction(row->commandId))
+            target->addAction(action);
+    }
+}
+
+QAction* QTarvolinWindow::idAction(int commandId) const
+{
+    return view_->getActionRegistry()->actionFor(commandId);
 }
 
 void QTarvolinWindow::initToolbar()
 {
     toolBar_ = addToolBar(tr("&Math"));
     toolBar_->setIconSize(QSize(17, 17));
-    toolBar_->addActions(mathElementActs_);
+    for (const TCommandDescriptor* row : TCommandTable::rowsAt(TCommandDescriptor::kToolBar))
+        toolBar_->addAction(idAction(row->commandId));
 
     characterPalette_ = new CharacterPalette;
     addDockWidget(Qt::RightDockWidgetArea, characterPalette_);
@@ -427,9 +286,10 @@ void QTarvolinWindow::initDocks()
     pileArea->setWidgetResizable(true);
     layout->addWidget(pileArea);
     auto* grid = new QGridLayout;
-    for (int i = 0; i < drawingToolActs_.size(); ++i) {
+    const std::vector<const TCommandDescriptor*> tools = TCommandTable::rowsAt(TCommandDescriptor::kToolsDock);
+    for (int i = 0; i < int(tools.size()); ++i) {
         auto* button = new QToolButton;
-        button->setDefaultAction(drawingToolActs_[i]);
+        button->setDefaultAction(idAction(tools[size_t(i)]->commandId));
         grid->addWidget(button, i / 4, i % 4);
     }
     layout->addLayout(grid);

@@ -5,18 +5,20 @@
 // nodes.
 #include "app/TStartup.h"
 
+#include "calculation/CalculationSetup.h"
 #include "calculation/GGateway.h"
 #include "document/WordLayout.h"
 #include "calculation/MathFunctionTable.h"
+#include "drawing/editor/DDrawingCommands.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DCurve.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
 #include "features/EPictureClipData.h"
+#include "features/EPlotCommands.h"
+#include "features/ESlideCommands.h"
 #include "framework/TClipboard.h"
 #include "framework/TPublisher.h"
-#include "document/ECharacterBlock.h"
-#include "document/EComponentGroup.h"
 #include "document/EDocument.h"
 #include "document/EFormatDictionary.h"
 #include "math/MConstructs.h"
@@ -55,11 +57,13 @@ void TStartup::registerElementClasses()
 {
     // The element factory knows a tag only once its class has registered;
     // until then the tag reads back as a missing-element marker.
-    ECharacterBlock::registerMaker();
-    EComponentGroup::registerMakers();
     EDocument::registerElementClasses();
     MConstructs::registerMakers();
     EPictureClipData::registerWithClipboard();
+    CalculationSetup::registerAll();
+    EPlotCommands::registerTable();
+    DDrawingCommands::registerTable();
+    ESlideCommands::registerTable();
 }
 
 void TStartup::initStaticTables()

@@ -17,7 +17,9 @@ public:
     // Subsystems taken down after the engine is closed, in order.
     static const std::vector<Step>& shutDownSteps();
 
-    // Gives the element factory the class of every stored tag built so far.
+    // Gives the element factory the class of every stored tag built so far
+    // and registers every subsystem's descriptor table. Calling it again
+    // changes nothing.
     static void registerElementClasses();
     static void initStaticTables();
     // Closes an open engine and selects "None", which deletes the gateway.

@@ -7,7 +7,6 @@
 #include "document/ECharacterComp.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
-#include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -83,9 +82,4 @@ void ECharacterBlock::readFrom(TInStream* in)
     const short stored = in->readShort();
     style = gStyles && gStyles->findEntry(stored) ? stored : short(EStyleDictionary::kMath);
     text = in->readQString();
-}
-
-void ECharacterBlock::registerMaker()
-{
-    TEditorFactory::registerMaker(gTagCBlk, []() -> EElement* { return new ECharacterBlock; });
 }

@@ -4,6 +4,7 @@
 #include "document/ECharacterComp.h"
 
 #include "document/EEditorSelection.h"
+#include "document/EHTMLWriter.h"
 #include "document/EStyleEntry.h"
 #include "document/TextStream.h"
 
@@ -11,27 +12,14 @@ ECharacterComp::ECharacterComp(QChar c, EStyleEntry* s) : character(c), style(s)
 
 TTypeDescriptor ECharacterComp::variety() const { return TTypeDescriptor("Char"); }
 
-void ECharacterComp::writeToText(TextStream* s) { s->writeQCharacter(character); }
+void ECharacterComp::writeToText(TextStream* s) const { s->writeQCharacter(character); }
 
 bool ECharacterComp::isWhitespace() const
 {
     return character.unicode() == 32 || character.unicode() == 9;
 }
 
-QByteArray ECharacterComp::HTMLForm() const
-{
-    const ushort code = character.unicode();
-    if (code > 127)
-        return QString("&#%1;").arg(code).toLatin1();
-    switch (code) {
-    case 34: return "&quot;";
-    case 38: return "&amp;";
-    case 60: return "&lt;";
-    case 62: return "&gt;";
-    case 9: return "  ";
-    default: return QByteArray(1, char(code));
-    }
-}
+void ECharacterComp::writeHTML(EHTMLWriter* out) const { out->writeCharacter(character); }
 
 short ECharacterComp::getStyle() const { return style->getId(); }
 

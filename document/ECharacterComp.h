@@ -20,13 +20,13 @@ public:
     void readFromLegacy(TLegacyInStream*) override {}
     // Nothing to finish after reading; lines skip their characters here.
     void doPostRead() override {}
-    void exportToTeX(ETeXStream*) override {}
-    void writeToText(TextStream* s) override;
+    void exportToTeX(ETeXWriter*) const override {}
+    void writeToText(TextStream* s) const override;
 
     bool isCharacter() const override { return true; }
     bool isWhitespace() const override;
     bool hasHTMLForm() const override { return true; }
-    QByteArray HTMLForm() const override;
+    void writeHTML(EHTMLWriter* out) const override;
     QChar getCharacter() const override { return character; }
     short getStyle() const override;
     ETextComp* setStyle(EStyleEntry* entry) override;

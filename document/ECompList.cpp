@@ -9,6 +9,7 @@
 #include "document/ECompListInsertion.h"
 #include "document/ECompListRange.h"
 #include "document/EGraphics.h"
+#include "document/EHTMLWriter.h"
 #include "document/EStructComp.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
@@ -16,7 +17,7 @@
 #include "document/MissingMarker.h"
 #include "document/SelectionTracker.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -101,13 +102,13 @@ void ECompList::readFrom(TInStream* in)
     changed = true;
 }
 
-void ECompList::writeToText(TextStream* out)
+void ECompList::writeToText(TextStream* out) const
 {
     for (ETextComp* c : elements)
         c->writeToText(out);
 }
 
-void ECompList::exportToTeX(ETeXStream* out)
+void ECompList::exportToTeX(ETeXWriter* out) const
 {
     // The flags were set by the construct for this list alone.
     const bool brace = out->getBraceFlag();
@@ -268,7 +269,13 @@ bool ECompList::hasHTMLForm() const
 
 QByteArray ECompList::HTMLForm() const
 {
-    QByteArray out;
+    EHTMLWriter out;
+    writeHTML(&out);
+    return out.text();
+}
+
+void ECompList::writeHTML(EHTMLWriter* out) const
+{
     bool italic = false;
     for (ETextComp* c : elements) {
         short style = c->getStyle();
@@ -279,17 +286,16 @@ QByteArray ECompList::HTMLForm() const
         if (!letter)
             style = 0;
         if (letter && style == EStyleDictionary::kMath && !italic) {
-            out.append("<i>");
+            out->writeStartTag("i");
             italic = true;
         } else if (italic && style == 0) {
-            out.append("</i>");
+            out->writeEndTag("i");
             italic = false;
         }
-        out.append(c->HTMLForm());
+        c->writeHTML(out);
     }
     if (italic)
-        out.append("</i>");
-    return out;
+        out->writeEndTag("i");
 }
 
 void ECompList::setDownSize(short level)

@@ -30,8 +30,8 @@ public:
     TTypeDescriptor variety() const override { return gTagCmpL; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     void invalidateLayout() override;
 
     // EContainer
@@ -61,6 +61,8 @@ public:
     void draw(EGraphics* g) override;
 
     bool hasHTMLForm() const;
+    void writeHTML(EHTMLWriter* out) const;
+    // The inline HTML form alone.
     QByteArray HTMLForm() const;
 
     void setDownSize(short level);

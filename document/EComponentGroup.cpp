@@ -5,10 +5,10 @@
 #include "document/EComponentGroup.h"
 
 #include "document/ECompList.h"
+#include "document/EHTMLWriter.h"
 #include "document/ESlotParser.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
-#include "framework/TEditorFactory.h"
+#include "document/ETeXWriter.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptGroupObject.h"
 #include "mathmodel/ScriptString.h"
@@ -43,14 +43,14 @@ void EComponentGroup::readFrom(TInStream* in)
     changed = true;
 }
 
-void EComponentGroup::writeToText(TextStream* out)
+void EComponentGroup::writeToText(TextStream* out) const
 {
     out->writeQCharacter(getLeftBraceCharacter());
     content->writeToText(out);
     out->writeQCharacter(getRightBraceCharacter());
 }
 
-void EComponentGroup::exportToTeX(ETeXStream* out)
+void EComponentGroup::exportToTeX(ETeXWriter* out) const
 {
     out->writeString(texLeftBrace());
     content->exportToTeX(out);
@@ -59,13 +59,11 @@ void EComponentGroup::exportToTeX(ETeXStream* out)
 
 bool EComponentGroup::hasHTMLForm() const { return content->hasHTMLForm(); }
 
-QByteArray EComponentGroup::HTMLForm() const
+void EComponentGroup::writeHTML(EHTMLWriter* out) const
 {
-    QByteArray out;
-    out.append(char(getLeftBraceCharacter().toLatin1()));
-    out.append(content->HTMLForm());
-    out.append(char(getRightBraceCharacter().toLatin1()));
-    return out;
+    out->writeCharacter(getLeftBraceCharacter());
+    content->writeHTML(out);
+    out->writeCharacter(getRightBraceCharacter());
 }
 
 bool EComponentGroup::layoutStillValid(EGraphics* g) const
@@ -114,13 +112,6 @@ void EComponentGroup::draw(EGraphics* g)
     content->draw(g);
     g->movePen(QPoint(basepoint.x() + left.width + content->getWidth(), basepoint.y()));
     g->drawBracketChar(right);
-}
-
-void EComponentGroup::registerMakers()
-{
-    TEditorFactory::registerMaker(gTagParG, []() -> EElement* { return new ParenthesisGroup; });
-    TEditorFactory::registerMaker(gTagBrac, []() -> EElement* { return new BraceGroup; });
-    TEditorFactory::registerMaker(gTagAbsV, []() -> EElement* { return new AbsoluteValueGroup; });
 }
 
 EElement* ParenthesisGroup::clone(TResolver* r)

@@ -21,10 +21,10 @@ public:
 
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     bool hasHTMLForm() const override;
-    QByteArray HTMLForm() const override;
+    void writeHTML(EHTMLWriter* out) const override;
     bool wantsToGrab() const override { return true; }
     bool canReduce() const override { return true; }
     ECompList* getComponentList(int i) const override { return i == 0 ? content : nullptr; }
@@ -53,7 +53,6 @@ public:
     const EBigCharData& getLeftDelimiter() const { return left; }
     const EBigCharData& getRightDelimiter() const { return right; }
 
-    static void registerMakers();
 
 protected:
     ECompList* content;

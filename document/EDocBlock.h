@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class EHTMLStream;
+class EHTMLBlockWriter;
 class EParFormat;
 class EParagraph;
 class EStyleEntry;
@@ -36,7 +36,7 @@ public:
     virtual EElement* ownerOfPoint(const QPoint& p) = 0;
     virtual TCursor classifyCursor(TView* view, const QPoint& p, bool shift) = 0;
     virtual bool isParagraph() const { return true; }
-    virtual void writeToHTML(EHTMLStream* out) = 0;
+    virtual void writeToHTML(EHTMLBlockWriter* out) const = 0;
 
 protected:
     ESectionCode sectionCode;

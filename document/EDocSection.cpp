@@ -11,9 +11,9 @@
 #include "document/ETextFlow.h"
 #include "document/ETextFlowRange.h"
 #include "document/MakeDocSectionDialog.h"
+#include "document/EHTMLBlockWriter.h"
+#include "document/ETeXWriter.h"
 #include "document/SelectionTracker.h"
-#include "export/EHTMLStream.h"
-#include "export/ETeXStream.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
@@ -24,11 +24,6 @@
 
 namespace {
 
-EElement* makeSection()
-{
-    return new EDocSection;
-}
-
 // Columns a stored section may declare; beyond this a file is damaged.
 constexpr int kMaxColumns = 64;
 // Column shares are percentages of the section; the slack allows for shares
@@ -36,11 +31,6 @@ constexpr int kMaxColumns = 64;
 constexpr float kMaxShare = 100.5f;
 
 } // namespace
-
-void EDocSection::registerWithFactory()
-{
-    TEditorFactory::registerMaker(gTagDocS, makeSection);
-}
 
 EDocSection::EDocSection(int n)
 {
@@ -118,11 +108,12 @@ void EDocSection::doPostRead()
         c->doPostRead();
 }
 
-void EDocSection::exportToTeX(ETeXStream* out)
+void EDocSection::exportToTeX(ETeXWriter* out) const
 {
     // A section read without columns writes an empty environment of one
     // column, which LaTeX accepts.
     out->endLists();
+    out->usePackage("multicol");
     out->writeString("\\begin{multicols}{");
     out->writeInt(std::max(1, int(elements.size())));
     out->writeString("}");
@@ -140,25 +131,25 @@ void EDocSection::exportToTeX(ETeXStream* out)
     out->writeEndline();
 }
 
-void EDocSection::writeToHTML(EHTMLStream* out)
+void EDocSection::writeToHTML(EHTMLBlockWriter* out) const
 {
     out->endLists();
-    out->writeStartTag(EHTMLStream::gTableText);
-    out->writeStartTag(EHTMLStream::gRowText);
+    out->writeStartTag(EHTMLWriter::gTableText);
+    out->writeStartTag(EHTMLWriter::gRowText);
     for (ETextFlow* column : elements) {
-        out->beginStartTag(EHTMLStream::gTableDataText);
+        out->beginStartTag(EHTMLWriter::gTableDataText);
         out->writeAttribute("align", "center");
         out->writeAttribute("width", QString::number(column->getFraction(), 'g', 6) + QStringLiteral(" %"));
         out->finishTag();
         column->writeToHTML(out);
-        out->writeEndTag(EHTMLStream::gTableDataText);
+        out->writeEndTag(EHTMLWriter::gTableDataText);
     }
-    out->writeEndTag(EHTMLStream::gRowText);
-    out->writeEndTag(EHTMLStream::gTableText);
+    out->writeEndTag(EHTMLWriter::gRowText);
+    out->writeEndTag(EHTMLWriter::gTableText);
     out->writeRaw("\n");
 }
 
-void EDocSection::writeToText(TextStream* out)
+void EDocSection::writeToText(TextStream* out) const
 {
     for (ETextFlow* c : elements)
         c->writeToText(out);

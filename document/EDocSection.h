@@ -19,7 +19,6 @@ public:
     explicit EDocSection(int n);
     ~EDocSection() override;
 
-    static void registerWithFactory();
     // Asks for the number of columns; null when the user cancels.
     static EDocSection* doCreationDialog(TView* view);
 
@@ -29,11 +28,11 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void doPostRead() override;
-    void writeToText(TextStream* out) override;
+    void writeToText(TextStream* out) const override;
     // A multicols environment with a column break after every column but the last.
-    void exportToTeX(ETeXStream* out) override;
+    void exportToTeX(ETeXWriter* out) const override;
     // A table of one row, one cell per column with its width share.
-    void writeToHTML(EHTMLStream* out) override;
+    void writeToHTML(EHTMLBlockWriter* out) const override;
     void invalidateLayout() override;
 
     // Container

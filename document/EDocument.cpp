@@ -6,6 +6,7 @@
 #include "document/EDocumentListener.h"
 #include "framework/TView.h"
 #include "document/EDocSection.h"
+#include "document/EEditorCommands.h"
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
 #include "document/EParagraphRegistry.h"
@@ -19,8 +20,8 @@
 #include "document/MissingMarker.h"
 #include "document/TextOptionsDialog.h"
 #include "document/TextPrefs.h"
-#include "export/EHTMLStream.h"
-#include "export/ETeXStream.h"
+#include "document/EHTMLBlockWriter.h"
+#include "document/ETeXWriter.h"
 #include "framework/TPublisher.h"
 
 #include <QImage>
@@ -38,11 +39,7 @@ ETextFlow* newMainFlow(EDocument* d)
 
 void EDocument::registerElementClasses()
 {
-    MissingMarker::registerMaker();
-    EParagraph::registerWithFactory();
-    EDocSection::registerWithFactory();
-    ERefSource::registerWithFactory();
-    EReference::registerWithFactory();
+    EEditorCommands::registerTable();
     ETextClipData::registerPayloads();
 }
 
@@ -153,21 +150,21 @@ void EDocument::doPostRead()
     flow_->doPostRead();
 }
 
-void EDocument::exportToTeX(ETeXStream* out)
+void EDocument::exportToTeX(ETeXWriter* out) const
 {
     out->writePreamble(prefs_.getWantsPageNumbers(), prefs_.getFirstPageNumber());
     flow_->exportToTeX(out);
     out->endDocument();
 }
 
-void EDocument::writeToHTML(EHTMLStream* out)
+void EDocument::writeToHTML(EHTMLBlockWriter* out) const
 {
     out->writePreamble();
     flow_->writeToHTML(out);
     out->endDocument();
 }
 
-void EDocument::writeToText(TextStream* out)
+void EDocument::writeToText(TextStream* out) const
 {
     flow_->writeToText(out);
 }

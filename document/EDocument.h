@@ -18,7 +18,7 @@
 class QPainter;
 class QPaintDevice;
 class EGraphics;
-class EHTMLStream;
+class EHTMLBlockWriter;
 class EParagraphRegistry;
 class ESelection;
 class ETextFlow;
@@ -74,11 +74,11 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void doPostRead() override;
-    void writeToText(TextStream* out) override;
+    void writeToText(TextStream* out) const override;
     // The preamble with the page-numbering settings, the flow, the end.
-    void exportToTeX(ETeXStream* out) override;
+    void exportToTeX(ETeXWriter* out) const override;
     // The page head, the flow, the page end.
-    void writeToHTML(EHTMLStream* out);
+    void writeToHTML(EHTMLBlockWriter* out) const;
     void invalidateLayout() override;
     QString stringForm() const;
 

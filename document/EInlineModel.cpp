@@ -1,8 +1,7 @@
 // The inline model's share of the program's start-up and shut-down order.
 #include "document/EInlineModel.h"
 
-#include "document/ECharacterBlock.h"
-#include "document/EComponentGroup.h"
+#include "document/EEditorCommands.h"
 #include "document/EEditorSelection.h"
 #include "document/ETextContainer.h"
 #include "document/EStyleDictionary.h"
@@ -30,8 +29,9 @@ void EInlineModel::startUp()
         gStyles = new EStyleDictionary(&prefs);
     }
     WordLayout::init();
-    ECharacterBlock::registerMaker();
-    EComponentGroup::registerMakers();
+    // Character blocks, groups and the character styles come with the
+    // document's table.
+    EEditorCommands::registerTable();
     ScriptPosition::setRangeHitTest(&rangeContainsPoint);
 }
 

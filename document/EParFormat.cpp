@@ -11,7 +11,7 @@
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextLayout.h"
-#include "export/EHTMLStream.h"
+#include "document/EHTMLBlockWriter.h"
 
 #include <algorithm>
 
@@ -471,7 +471,7 @@ QString EEquationFormat::makeReferenceText(const ESectionCode& c, bool bracketed
 }
 int EEquationFormat::positionNextToLabel(const EParagraph* p) const { return p->getComponentCount(); }
 
-void EParFormat::writeHTMLParagraph(EParagraph* p, EHTMLStream* out) const
+void EParFormat::writeHTMLParagraph(const EParagraph* p, EHTMLBlockWriter* out) const
 {
     switch (getKind()) {
     case kTitle: out->writeTitle(p); break;

@@ -10,7 +10,7 @@
 #include <vector>
 
 class EGraphics;
-class EHTMLStream;
+class EHTMLBlockWriter;
 class EParagraph;
 class ERefSource;
 class ESectionCode;
@@ -64,7 +64,7 @@ public:
     virtual void narrowInsertion(const EParagraph*, QRect& r) const;
     virtual void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth, bool lastLine) const;
     // Writes the paragraph through the HTML writer's operation for its kind.
-    virtual void writeHTMLParagraph(EParagraph* p, EHTMLStream* out) const;
+    virtual void writeHTMLParagraph(const EParagraph* p, EHTMLBlockWriter* out) const;
 
     // Gives the line opened by the marker its ascent and descent, keeping
     // consecutive baselines at least the line spacing apart.

@@ -22,28 +22,14 @@
 #include "document/ETextLayout.h"
 #include "document/SelectionTracker.h"
 #include "document/TextStream.h"
-#include "export/EHTMLStream.h"
-#include "export/ETeXStream.h"
+#include "document/EHTMLBlockWriter.h"
+#include "document/ETeXWriter.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TResolver.h"
 
 #include <algorithm>
-
-namespace {
-
-EElement* makeParagraph()
-{
-    return new EParagraph;
-}
-
-} // namespace
-
-void EParagraph::registerWithFactory()
-{
-    TEditorFactory::registerMaker(gTagPara, makeParagraph);
-}
 
 EParagraph::EParagraph() : format(EFormatDictionary::getInstance()->getFormat(EParFormat::kText)) {}
 
@@ -454,19 +440,19 @@ boost::shared_ptr<EEditorSelection> EParagraph::expandToRange(int anchor, const 
 
 // Text
 
-void EParagraph::writeToText(TextStream* out)
+void EParagraph::writeToText(TextStream* out) const
 {
     for (ETextComp* c : elements)
         c->writeToText(out);
     out->writeParagraphBreak();
 }
 
-void EParagraph::writeToHTML(EHTMLStream* out)
+void EParagraph::writeToHTML(EHTMLBlockWriter* out) const
 {
     format->writeHTMLParagraph(this, out);
 }
 
-void EParagraph::exportToTeX(ETeXStream* out)
+void EParagraph::exportToTeX(ETeXWriter* out) const
 {
     const EParFormat::ParKind kind = getParKind();
     // A lone equation set aligns as an equation array, unless it is a

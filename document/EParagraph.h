@@ -23,7 +23,6 @@ public:
     EParagraph(EParagraph* source, int first, TResolver* resolver);
     ~EParagraph() override;
 
-    static void registerWithFactory();
 
     // Element
     EElement* clone(TResolver* resolver) override;
@@ -33,9 +32,9 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void doPostRead() override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
-    void writeToHTML(EHTMLStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
+    void writeToHTML(EHTMLBlockWriter* out) const override;
     void invalidateLayout() override;
 
     // Container and event chain

@@ -7,19 +7,9 @@
 #include "document/EParFormat.h"
 #include "document/EParagraph.h"
 #include "document/EReference.h"
-#include "export/ETeXStream.h"
-#include "framework/TEditorFactory.h"
+#include "document/ETeXWriter.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
-
-namespace {
-
-EElement* makeLabel()
-{
-    return new ERefSource;
-}
-
-} // namespace
 
 ERefSource::~ERefSource()
 {
@@ -35,11 +25,6 @@ ERefSource::~ERefSource()
         s->TSubscriber::removePublisher();
         TPublisher::deferRemoval(s);
     }
-}
-
-void ERefSource::registerWithFactory()
-{
-    TEditorFactory::registerMaker(gTagRSrc, makeLabel);
 }
 
 TTypeDescriptor ERefSource::variety() const
@@ -67,14 +52,14 @@ void ERefSource::readFrom(TInStream* in)
     text = in->readQString();
 }
 
-void ERefSource::exportToTeX(ETeXStream* out)
+void ERefSource::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\label{");
     exportLabelText(out);
     out->writeString("} ");
 }
 
-void ERefSource::exportLabelText(ETeXStream* out)
+void ERefSource::exportLabelText(ETeXWriter* out) const
 {
     out->writeString(out->labelKey(this));
 }

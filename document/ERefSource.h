@@ -23,7 +23,6 @@ public:
     // forgotten quietly and told of the loss once the closing ends.
     ~ERefSource() override;
 
-    static void registerWithFactory();
 
     TTypeDescriptor variety() const override;
     EElement* clone(TResolver*) override { return nullptr; }
@@ -33,9 +32,9 @@ public:
     void readFrom(TInStream* in) override;
     // "\label{key} ": the key the stream keeps for this label, built from the
     // section number and, after the first numbered equation, the equation number.
-    void exportToTeX(ETeXStream* out) override;
+    void exportToTeX(ETeXWriter* out) const override;
     // The key alone, as references write it.
-    void exportLabelText(ETeXStream* out);
+    void exportLabelText(ETeXWriter* out) const;
 
     EParagraph* getParagraph() const { return parent; }
     void setParagraph(EParagraph* p) { parent = p; }

@@ -4,30 +4,16 @@
 #include "document/EReference.h"
 
 #include "document/EGraphics.h"
+#include "document/EHTMLWriter.h"
 #include "document/ERefSource.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
-#include "framework/TEditorFactory.h"
+#include "document/ETeXWriter.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TPublisher.h"
 #include "framework/TResolver.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
-
-namespace {
-
-EElement* makeReference()
-{
-    return new EReference;
-}
-
-} // namespace
-
-void EReference::registerWithFactory()
-{
-    TEditorFactory::registerMaker(gTagERef, makeReference);
-}
 
 EReference::EReference(ERefSource* label) : TSubscriber(label) {}
 
@@ -103,13 +89,13 @@ void EReference::readFrom(TInStream* in)
     }
 }
 
-void EReference::writeToText(TextStream* out)
+void EReference::writeToText(TextStream* out) const
 {
     for (QChar c : text)
         out->writeCharacter(c.unicode() > 0xFF ? char(0) : char(c.unicode()));
 }
 
-void EReference::exportToTeX(ETeXStream* out)
+void EReference::exportToTeX(ETeXWriter* out) const
 {
     if (ERefSource* label = getLabel())
         out->writeReference(label, !label->isLocal());
@@ -171,3 +157,5 @@ bool EReference::matchesReference(const ETextComp* other) const
     auto* ref = dynamic_cast<const EReference*>(other);
     return ref && ref->text == text;
 }
+
+void EReference::writeHTML(EHTMLWriter* out) const { out->writeText(text); }

@@ -16,21 +16,20 @@ public:
     explicit EReference(ERefSource* label);
     ~EReference() override;
 
-    static void registerWithFactory();
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override;
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
+    void writeToText(TextStream* out) const override;
     // "\ref{key}" of the label; without a label the text shown.
-    void exportToTeX(ETeXStream* out) override;
+    void exportToTeX(ETeXWriter* out) const override;
 
     short getStyle() const override { return 0; }
     ETextComp* setStyle(EStyleEntry*) override { return this; }
     void setDownSize(short level) override { downSize = level; }
     bool hasHTMLForm() const override { return true; }
-    QByteArray HTMLForm() const override { return text.toLatin1(); }
+    void writeHTML(EHTMLWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     void computeLayout(EGraphics* g) override;

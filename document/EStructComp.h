@@ -65,7 +65,7 @@ public:
     virtual void setShowBraces(bool) {}
     // The construct as the lines of a LaTeX equation array. Only an equation
     // set has that form; a displayed paragraph holding nothing else asks it.
-    virtual void exportToEqnArray(ETeXStream*) {}
+    virtual void exportToEqnArray(ETeXWriter*) const {}
 
     bool isChanged() const { return changed; }
     void clearChanged() { changed = false; }

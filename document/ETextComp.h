@@ -10,14 +10,20 @@
 #include <boost/shared_ptr.hpp>
 
 class EEditorSelection;
+class EHTMLWriter;
 class EStyleEntry;
 
 class ETextComp : public EElement {
 public:
     virtual bool isCharacter() const { return false; }
     virtual bool isWhitespace() const { return false; }
+    // Whether the component has an inline HTML form; the ones that do not
+    // (a vertical fraction, a radical) are shown some other way.
     virtual bool hasHTMLForm() const { return false; }
-    virtual QByteArray HTMLForm() const { return QByteArray(); }
+    // Writes the inline HTML form; asked only when hasHTMLForm answers true.
+    virtual void writeHTML(EHTMLWriter*) const {}
+    // The inline HTML form alone.
+    QByteArray HTMLForm() const;
     virtual QChar getCharacter() const { return QChar(0); }
     virtual short getStyle() const { return 3; }
     // The component to keep in this one's place (a character answers another

@@ -10,8 +10,8 @@
 #include "document/ETextFlowInsertion.h"
 #include "document/SelectionTracker.h"
 #include "document/TextStream.h"
-#include "export/EHTMLStream.h"
-#include "export/ETeXStream.h"
+#include "document/EHTMLBlockWriter.h"
+#include "document/ETeXWriter.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -100,21 +100,21 @@ void ETextFlow::doPostRead()
         b->doPostRead();
 }
 
-void ETextFlow::exportToTeX(ETeXStream* out)
+void ETextFlow::exportToTeX(ETeXWriter* out) const
 {
     for (EDocBlock* b : elements)
         b->exportToTeX(out);
     out->endLists();
 }
 
-void ETextFlow::writeToHTML(EHTMLStream* out)
+void ETextFlow::writeToHTML(EHTMLBlockWriter* out) const
 {
     for (EDocBlock* b : elements)
         b->writeToHTML(out);
     out->endLists();
 }
 
-void ETextFlow::writeToText(TextStream* out)
+void ETextFlow::writeToText(TextStream* out) const
 {
     for (EDocBlock* b : elements)
         b->writeToText(out);

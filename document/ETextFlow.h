@@ -12,7 +12,7 @@
 
 #include <vector>
 
-class EHTMLStream;
+class EHTMLBlockWriter;
 class EParFormat;
 class EParagraph;
 class ESectionCode;
@@ -30,10 +30,10 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void doPostRead() override;
-    void writeToText(TextStream* out) override;
+    void writeToText(TextStream* out) const override;
     // Each block's LaTeX or HTML; lists still open at the end are closed.
-    void exportToTeX(ETeXStream* out) override;
-    void writeToHTML(EHTMLStream* out);
+    void exportToTeX(ETeXWriter* out) const override;
+    void writeToHTML(EHTMLBlockWriter* out) const;
     void invalidateLayout() override;
 
     // Container

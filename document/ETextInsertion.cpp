@@ -5,12 +5,12 @@
 
 #include "document/ASelectionAction.h"
 #include "document/EGraphics.h"
-#include "document/EStyleCommand.h"
+#include "document/EEditorCommands.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextClipData.h"
 #include "document/ETextContainer.h"
 #include "framework/ABeep.h"
-#include "framework/TCommandIds.h"
+#include "framework/TCommandTable.h"
 
 ETextInsertion::ETextInsertion(ETextContainer* c, int p) : container(c), position(c->clampPosition(p))
 {
@@ -24,11 +24,11 @@ TTarvolinCommand* ETextInsertion::reactToDoubleClick(TView*, const QPoint&)
 
 TTarvolinCommand* ETextInsertion::reactToCommand(int id)
 {
-    if (id >= CommandId::StylePlain && id <= CommandId::StyleTypewriter) {
-        if (style == id - CommandId::StylePlain)
-            return new ABeep;
-        return new EStyleCommand(self(), short(id - CommandId::StylePlain));
-    }
+    // Restyling a caret to the style it already types in changes nothing.
+    const EEditorCommandHandler* handler = nullptr;
+    const TCommandDescriptor* row = TCommandTable::rowFor(id, &handler);
+    if (row && handler == &EEditorCommands::characterStyle() && style == row->argument)
+        return new ABeep;
     return EEditorSelection::reactToCommand(id);
 }
 

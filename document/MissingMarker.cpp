@@ -4,7 +4,7 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TEditorFactory.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
@@ -14,9 +14,9 @@ void MissingMarker::registerMaker()
     TEditorFactory::registerMaker(gTagMiss, []() -> EElement* { return new MissingMarker; });
 }
 
-void MissingMarker::writeToText(TextStream* out) { out->writeString("missing"); }
+void MissingMarker::writeToText(TextStream* out) const { out->writeString("missing"); }
 
-void MissingMarker::exportToTeX(ETeXStream* out) { out->writeString("\\bowtie "); }
+void MissingMarker::exportToTeX(ETeXWriter* out) const { out->writeString("\\bowtie "); }
 
 void MissingMarker::computeLayout(EGraphics* g)
 {

@@ -19,8 +19,8 @@ public:
     TTypeDescriptor variety() const override { return gTagMiss; }
     void writeTo(TOutStream*) override {}
     void readFrom(TInStream*) override {}
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
 
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;

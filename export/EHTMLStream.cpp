@@ -13,9 +13,6 @@
 
 #include <QTextStream>
 
-const char* const EHTMLStream::gTableText = "table";
-const char* const EHTMLStream::gRowText = "tr";
-const char* const EHTMLStream::gTableDataText = "td";
 
 namespace {
 
@@ -53,28 +50,6 @@ void EHTMLStream::flush()
     text_.clear();
 }
 
-QByteArray EHTMLStream::escape(const QString& s)
-{
-    QByteArray out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        const ushort u = c.unicode();
-        switch (u) {
-        case '&': out.append("&amp;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        case '"': out.append("&quot;"); break;
-        case '\'': out.append("&#39;"); break;
-        default:
-            if (u > 127)
-                out.append("&#" + QByteArray::number(u) + ";");
-            else
-                out.append(char(u));
-        }
-    }
-    return out;
-}
-
 void EHTMLStream::writePreamble()
 {
     text_.append("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
@@ -89,51 +64,14 @@ void EHTMLStream::endDocument()
     flush();
 }
 
-void EHTMLStream::writeStartTag(const char* tag)
-{
-    beginStartTag(tag);
-    finishTag();
-}
-
-void EHTMLStream::beginStartTag(const char* tag)
-{
-    text_.append('<');
-    text_.append(tag);
-}
-
-void EHTMLStream::writeAttribute(const char* name, const char* value)
-{
-    writeAttribute(name, QString::fromUtf8(value));
-}
-
-void EHTMLStream::writeAttribute(const char* name, const QString& value)
-{
-    text_.append(' ');
-    text_.append(name);
-    text_.append("=\"");
-    text_.append(escape(value));
-    text_.append('"');
-}
-
-void EHTMLStream::finishTag() { text_.append('>'); }
-
-void EHTMLStream::writeEndTag(const char* tag)
-{
-    text_.append("</");
-    text_.append(tag);
-    text_.append('>');
-}
-
-void EHTMLStream::writeText(const QString& s) { text_.append(escape(s)); }
-
-void EHTMLStream::writeComponentPicture(ETextComp* c)
+void EHTMLStream::writeComponentPicture(const ETextComp* c)
 {
     TextStream plain;
     c->writeToText(&plain);
     writeText(plain.getText());
 }
 
-void EHTMLStream::writeContent(EParagraph* p)
+void EHTMLStream::writeContent(const EParagraph* p)
 {
     const char* openTag = nullptr;
     bool italic = false;
@@ -162,7 +100,7 @@ void EHTMLStream::writeContent(EParagraph* p)
             closeItalic();
         }
         if (c->hasHTMLForm())
-            text_.append(c->HTMLForm());
+            c->writeHTML(this);
         else
             writeComponentPicture(c);
     }
@@ -171,7 +109,7 @@ void EHTMLStream::writeContent(EParagraph* p)
         writeEndTag(openTag);
 }
 
-void EHTMLStream::writeTitle(EParagraph* p)
+void EHTMLStream::writeTitle(const EParagraph* p)
 {
     endLists();
     writeStartTag("h1");
@@ -180,7 +118,7 @@ void EHTMLStream::writeTitle(EParagraph* p)
     text_.append('\n');
 }
 
-void EHTMLStream::writeSection(EParagraph* p)
+void EHTMLStream::writeSection(const EParagraph* p)
 {
     endLists();
     writeStartTag("h2");
@@ -193,7 +131,7 @@ void EHTMLStream::writeSection(EParagraph* p)
     text_.append('\n');
 }
 
-void EHTMLStream::writeSubsection(EParagraph* p)
+void EHTMLStream::writeSubsection(const EParagraph* p)
 {
     endLists();
     writeStartTag("h3");
@@ -202,7 +140,7 @@ void EHTMLStream::writeSubsection(EParagraph* p)
     text_.append('\n');
 }
 
-void EHTMLStream::writeParagraph(EParagraph* p)
+void EHTMLStream::writeParagraph(const EParagraph* p)
 {
     endLists();
     writeStartTag("p");
@@ -267,35 +205,35 @@ void EHTMLStream::startItem(int level, ListKind kind)
     writeStartTag("li");
 }
 
-void EHTMLStream::writeEnumeration(EParagraph* p)
+void EHTMLStream::writeEnumeration(const EParagraph* p)
 {
     startItem(0, kOrdered);
     writeContent(p);
     text_.append('\n');
 }
 
-void EHTMLStream::writeSubEnumeration(EParagraph* p)
+void EHTMLStream::writeSubEnumeration(const EParagraph* p)
 {
     startItem(1, kOrdered);
     writeContent(p);
     text_.append('\n');
 }
 
-void EHTMLStream::writeItemized(EParagraph* p)
+void EHTMLStream::writeItemized(const EParagraph* p)
 {
     startItem(0, kUnordered);
     writeContent(p);
     text_.append('\n');
 }
 
-void EHTMLStream::writeSubItemized(EParagraph* p)
+void EHTMLStream::writeSubItemized(const EParagraph* p)
 {
     startItem(1, kUnordered);
     writeContent(p);
     text_.append('\n');
 }
 
-void EHTMLStream::writeDisplayed(EParagraph* p)
+void EHTMLStream::writeDisplayed(const EParagraph* p)
 {
     beginStartTag("p");
     writeAttribute("style", "text-align: center");
@@ -305,7 +243,7 @@ void EHTMLStream::writeDisplayed(EParagraph* p)
     text_.append('\n');
 }
 
-void EHTMLStream::writePreformatted(EParagraph* p)
+void EHTMLStream::writePreformatted(const EParagraph* p)
 {
     endLists();
     writeStartTag("pre");
@@ -314,7 +252,7 @@ void EHTMLStream::writePreformatted(EParagraph* p)
     text_.append('\n');
 }
 
-void EHTMLStream::writeNumberedEquation(EParagraph* p, const QString& label)
+void EHTMLStream::writeNumberedEquation(const EParagraph* p, const QString& label)
 {
     endLists();
     beginStartTag(gTableText);

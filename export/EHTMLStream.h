@@ -1,76 +1,53 @@
-// The HTML writer that blocks write themselves into: tags and attributes,
-// escaped text, and one writer per paragraph kind (headings, running text,
-// list items, displayed and numbered equations, preformatted code). List items
-// of consecutive paragraphs share one list element, nested one level for the
+// The HTML page writer: blocks write themselves into it through the document
+// layer's block writer, and it adds the page head and end and writes into a
+// text stream. One writer per paragraph kind (headings, running text, list
+// items, displayed and numbered equations, preformatted code); list items of
+// consecutive paragraphs share one list element, nested one level for the
 // sub-kinds. The page writer that saves pictures builds on this stream and
 // overrides writeComponentPicture.
 #pragma once
 
-#include <QByteArray>
+#include "document/EHTMLBlockWriter.h"
+
 #include <QString>
 #include <vector>
 
-class EParagraph;
 class ETextComp;
 class QTextStream;
 
-class EHTMLStream {
+class EHTMLStream : public EHTMLBlockWriter {
 public:
-    static const char* const gTableText;     // "table"
-    static const char* const gRowText;       // "tr"
-    static const char* const gTableDataText; // "td"
-
     // Collects the page in memory (read it with text()).
     EHTMLStream() = default;
     // Writes into the text stream.
     explicit EHTMLStream(QTextStream* target, const QString& title = QString());
-    virtual ~EHTMLStream();
-    EHTMLStream(const EHTMLStream&) = delete;
-    EHTMLStream& operator=(const EHTMLStream&) = delete;
+    ~EHTMLStream() override;
 
     // The page head and the page end; the end closes open lists and flushes.
-    virtual void writePreamble();
-    virtual void endDocument();
+    void writePreamble() override;
+    void endDocument() override;
 
-    void writeStartTag(const char* tag);
-    void beginStartTag(const char* tag);
-    // The value is escaped for a double-quoted attribute.
-    void writeAttribute(const char* name, const char* value);
-    void writeAttribute(const char* name, const QString& value);
-    void finishTag();
-    void writeEndTag(const char* tag);
-    // Text with the HTML special characters escaped; characters beyond ASCII
-    // as numeric references.
-    void writeText(const QString& s);
-    void writeRaw(const QByteArray& bytes) { text_.append(bytes); }
-
-    void writeTitle(EParagraph* p);
-    void writeSection(EParagraph* p);
-    void writeSubsection(EParagraph* p);
-    void writeParagraph(EParagraph* p);
-    void writeEnumeration(EParagraph* p);
-    void writeSubEnumeration(EParagraph* p);
-    void writeItemized(EParagraph* p);
-    void writeSubItemized(EParagraph* p);
-    void writeDisplayed(EParagraph* p);
-    void writePreformatted(EParagraph* p);
-    void writeNumberedEquation(EParagraph* p, const QString& label);
-    // Closes the lists still open; a flow calls it at its end, so that no
-    // list runs out of a table cell.
-    void endLists();
+    void writeTitle(const EParagraph* p) override;
+    void writeSection(const EParagraph* p) override;
+    void writeSubsection(const EParagraph* p) override;
+    void writeParagraph(const EParagraph* p) override;
+    void writeEnumeration(const EParagraph* p) override;
+    void writeSubEnumeration(const EParagraph* p) override;
+    void writeItemized(const EParagraph* p) override;
+    void writeSubItemized(const EParagraph* p) override;
+    void writeDisplayed(const EParagraph* p) override;
+    void writePreformatted(const EParagraph* p) override;
+    void writeNumberedEquation(const EParagraph* p, const QString& label) override;
+    void endLists() override;
 
     // The paragraph's components: italic, bold and code runs in their tags,
     // math letters in italics, each component in its HTML form.
-    void writeContent(EParagraph* p);
-
-    QByteArray const& text() const { return text_; }
-
-    static QByteArray escape(const QString& s);
+    void writeContent(const EParagraph* p);
 
 protected:
     // A component that has no inline HTML form. This stream writes its plain
     // text form; the page writer saves it as a picture instead.
-    virtual void writeComponentPicture(ETextComp* c);
+    virtual void writeComponentPicture(const ETextComp* c);
 
 private:
     enum ListKind { kOrdered, kUnordered };
@@ -79,7 +56,6 @@ private:
     void closeList();
     void flush();
 
-    QByteArray text_;
     std::vector<ListKind> lists_;
     QTextStream* target_ = nullptr;
     QString title_;

@@ -238,7 +238,11 @@ void ETeXStream::writeCharacterIn(QChar c, short style, bool delimit)
     bool relation = delimit && isRelation(c);
     if (relation)
         text_.append(" & ");
-    text_.append(characterForm(c));
+    const QByteArray form = characterForm(c);
+    // The blackboard letters of the number sets come from the AMS fonts.
+    if (form.startsWith("\\mathbb"))
+        usePackage("amssymb");
+    text_.append(form);
     if (relation)
         text_.append(" & ");
 }
@@ -480,7 +484,7 @@ void ETeXStream::endVerbatim()
     writeString("\n\\end{verbatim}\n");
 }
 
-std::string ETeXStream::labelKey(ERefSource* label)
+std::string ETeXStream::labelKey(const ERefSource* label)
 {
     auto found = keys_.constFind(label);
     if (found != keys_.constEnd())

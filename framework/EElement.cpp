@@ -29,6 +29,6 @@ void EElement::free()
 
 void EElement::readFromLegacy(TLegacyInStream*) {}
 
-void EElement::exportToTeX(ETeXStream*) {}
+void EElement::exportToTeX(ETeXWriter*) const {}
 
-void EElement::writeToText(TextStream*) {}
+void EElement::writeToText(TextStream*) const {}

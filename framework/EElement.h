@@ -12,7 +12,7 @@ class TResolver;
 class TOutStream;
 class TInStream;
 class TLegacyInStream;
-class ETeXStream;
+class ETeXWriter;
 class TextStream;
 
 class EElement {
@@ -33,8 +33,8 @@ public:
     virtual void readFrom(TInStream* in) = 0;
     virtual void readFromLegacy(TLegacyInStream* in);
     virtual void doPostRead() {}
-    virtual void exportToTeX(ETeXStream* out);
-    virtual void writeToText(TextStream* out);
+    virtual void exportToTeX(ETeXWriter* out) const;
+    virtual void writeToText(TextStream* out) const;
     virtual void invalidateLayout() {}
 
     // Elements alive in the process, shared flyweights included; reading a

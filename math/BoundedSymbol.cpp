@@ -8,7 +8,7 @@
 #include "mathmodel/ScriptSummationObject.h"
 
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "math/MSlot.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ void BoundedSymbol::readFrom(TInStream* in)
     lower->readFrom(in);
 }
 
-void BoundedSymbol::writeToText(TextStream* out)
+void BoundedSymbol::writeToText(TextStream* out) const
 {
     // Both bounds: the plain text is the clipboard's text flavour, and a sum
     // without its upper bound would be another sum.
@@ -51,7 +51,7 @@ void BoundedSymbol::writeToText(TextStream* out)
     out->writeString(") ");
 }
 
-void BoundedSymbol::exportToTeX(ETeXStream* out)
+void BoundedSymbol::exportToTeX(ETeXWriter* out) const
 {
     writeTeXName(out);
     out->writeCharacter('_');
@@ -166,12 +166,12 @@ EElement* Product::clone(TResolver* resolver)
     return cloneBounds(this, resolver, true);
 }
 
-void Summation::writeTeXName(ETeXStream* out) const
+void Summation::writeTeXName(ETeXWriter* out) const
 {
     out->writeString("\\sum");
 }
 
-void Product::writeTeXName(ETeXStream* out) const
+void Product::writeTeXName(ETeXWriter* out) const
 {
     out->writeString("\\prod");
 }

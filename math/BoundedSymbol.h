@@ -14,8 +14,8 @@ public:
 
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
 
     ECompList* getComponentList(int i) const override;
     int getComponentListCount() const override { return 2; }
@@ -32,7 +32,7 @@ public:
 
     virtual QChar getSymbol() const = 0;
     virtual char const* getTextFormOfSymbol() const = 0;
-    virtual void writeTeXName(ETeXStream* out) const = 0;
+    virtual void writeTeXName(ETeXWriter* out) const = 0;
 
     ECompList* getLowerBound() const { return lower; }
     ECompList* getUpperBound() const { return upper; }
@@ -61,7 +61,7 @@ public:
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     QChar getSymbol() const override { return QChar(0x2211); }
     char const* getTextFormOfSymbol() const override { return gTextFormOfSymbol; }
-    void writeTeXName(ETeXStream* out) const override;
+    void writeTeXName(ETeXWriter* out) const override;
 };
 
 // Read only from files: no grammar rule takes it, so it never parses.
@@ -78,5 +78,5 @@ public:
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     QChar getSymbol() const override { return QChar(0x03A0); }
     char const* getTextFormOfSymbol() const override { return gTextFormOfSymbol; }
-    void writeTeXName(ETeXStream* out) const override;
+    void writeTeXName(ETeXWriter* out) const override;
 };

@@ -5,7 +5,7 @@
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 
 #include <algorithm>
 
@@ -148,7 +148,7 @@ void Delta::draw(EGraphics* g)
     power->draw(g);
 }
 
-void Delta::exportToTeX(ETeXStream* out) const
+void Delta::exportToTeX(ETeXWriter* out) const
 {
     out->writeString(texSign());
     out->startGroup(false);

@@ -11,7 +11,7 @@
 class ECompList;
 class EContainer;
 class EGraphics;
-class ETeXStream;
+class ETeXWriter;
 class TextStream;
 class TInStream;
 class TOutStream;
@@ -47,7 +47,7 @@ public:
     void setBasepoint(QPoint const& p) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
-    void exportToTeX(ETeXStream* out) const;
+    void exportToTeX(ETeXWriter* out) const;
     void writeToText(TextStream* out) const;
 
     ECompList* getVariable() const { return variable; }

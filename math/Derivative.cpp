@@ -6,7 +6,7 @@
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TResolver.h"
 #include "math/Delta.h"
 #include "math/MSlot.h"
@@ -49,15 +49,18 @@ void Derivative::copyTotalPower(ECompList* power)
     setTotalPower(copy);
 }
 
-void Derivative::exportNumeratorToTeX(ETeXStream* out, const char* opening)
+void Derivative::exportNumeratorToTeX(ETeXWriter* out, const char* opening) const
 {
+    // Derived from the deltas, as the text form does, so that a copy not yet
+    // laid out exports its order too.
+    const QString order = totalOrderText();
     out->writeString(opening);
-    if (totalPower->isEmpty()) {
+    if (order.isEmpty()) {
         out->writeCharacter(' ');
     } else {
         out->writeCharacter('^');
         out->startGroup(true);
-        out->writeQString(totalPower->stringForm());
+        out->writeQString(order);
         out->endGroup(true);
     }
     if (!argument->isEmpty())

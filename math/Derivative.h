@@ -40,7 +40,7 @@ protected:
     // TeX up to the denominator: opening (as "\\frac{d"), the total power
     // as a superscript and the argument, then the "}{" that opens the
     // denominator. The total power must be current.
-    void exportNumeratorToTeX(ETeXStream* out, const char* opening);
+    void exportNumeratorToTeX(ETeXWriter* out, const char* opening) const;
 
     ECompList* argument;
     ECompList* totalPower;

@@ -7,8 +7,8 @@
 #include "document/EDocument.h"
 #include "document/ETextContainer.h"
 #include "document/TextStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TView.h"
-#include "export/ETeXStream.h"
 #include "math/MSlot.h"
 
 namespace {
@@ -17,7 +17,7 @@ ECalculationPlaceholder::ResultCommandMaker& resultCommandMaker()
     static ECalculationPlaceholder::ResultCommandMaker maker;
     return maker;
 }
-}
+} // namespace
 
 void ECalculationPlaceholder::setResultCommandMaker(ResultCommandMaker maker)
 {
@@ -34,6 +34,12 @@ void ECalculationPlaceholder::Handle::calculationCanceled() const
 {
     if (ECalculationPlaceholder* p = get())
         p->calculationCanceled();
+}
+
+void ECalculationPlaceholder::Handle::calculationFailed(const QString& message) const
+{
+    if (ECalculationPlaceholder* p = get())
+        p->calculationFailed(message);
 }
 
 ECalculationPlaceholder::ECalculationPlaceholder(TView* owner)
@@ -71,12 +77,12 @@ EElement* ECalculationPlaceholder::clone(TResolver*)
     return copy;
 }
 
-void ECalculationPlaceholder::writeToText(TextStream* out)
+void ECalculationPlaceholder::writeToText(TextStream* out) const
 {
     out->writeString("Calculation");
 }
 
-void ECalculationPlaceholder::exportToTeX(ETeXStream* out)
+void ECalculationPlaceholder::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("Calculation");
 }
@@ -112,6 +118,15 @@ void ECalculationPlaceholder::calculationCanceled()
         return;
     working = false;
     setMessage(QStringLiteral("Canceled"));
+    markChanged(true);
+}
+
+void ECalculationPlaceholder::calculationFailed(const QString& text)
+{
+    if (!working)
+        return;
+    working = false;
+    setMessage(text);
     markChanged(true);
 }
 

@@ -32,6 +32,7 @@ public:
         ECalculationPlaceholder* get() const { return link_ ? *link_ : nullptr; }
         void calculationDone(ScriptNode* result) const;
         void calculationCanceled() const;
+        void calculationFailed(const QString& message) const;
 
     private:
         friend class ECalculationPlaceholder;
@@ -51,8 +52,8 @@ public:
     void writeTo(TOutStream*) override {}
     void readFrom(TInStream*) override {}
     void readFromLegacy(TLegacyInStream*) override {}
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     int getLexemeCode() const override { return 0; }
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     void setDownSize(short) override {}
@@ -74,6 +75,8 @@ public:
     // them.
     void calculationDone(ScriptNode* result);
     void calculationCanceled();
+    // The calculation ended in an error: its text replaces "Working...".
+    void calculationFailed(const QString& message);
 
 private:
     void setMessage(QString const& text);

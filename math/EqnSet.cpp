@@ -9,7 +9,7 @@
 
 #include "document/ECompList.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "math/MSlot.h"
 #include "math/MakeEqnSetDialog.h"
 #include "math/MakeSplitFunctionDialog.h"
@@ -59,7 +59,7 @@ void EqnSet::draw(EGraphics* g)
     brace.character = QChar('{');
 }
 
-void EqnSet::writeToText(TextStream* out)
+void EqnSet::writeToText(TextStream* out) const
 {
     out->writeString("{ ");
     Column* equations = getColumn(0);
@@ -71,7 +71,7 @@ void EqnSet::writeToText(TextStream* out)
     out->writeString(" }");
 }
 
-void EqnSet::exportToTeX(ETeXStream* out)
+void EqnSet::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\left\\{ \\begin{array}{c}");
     Column* equations = getColumn(0);
@@ -83,7 +83,7 @@ void EqnSet::exportToTeX(ETeXStream* out)
     out->writeString("\\end{array} \\right\\} ");
 }
 
-void EqnSet::exportToEqnArray(ETeXStream* out)
+void EqnSet::exportToEqnArray(ETeXWriter* out) const
 {
     Column* equations = getColumn(0);
     for (int r = 0; r < equations->getCellCount(); ++r) {
@@ -143,7 +143,7 @@ void SplitFunction::draw(EGraphics* g)
     MGrid::draw(g);
 }
 
-void SplitFunction::writeToText(TextStream* out)
+void SplitFunction::writeToText(TextStream* out) const
 {
     out->writeCharacter('{');
     for (int r = 0; r < rowCount; ++r) {
@@ -164,7 +164,7 @@ void SplitFunction::writeToText(TextStream* out)
     out->writeCharacter('}');
 }
 
-void SplitFunction::exportToTeX(ETeXStream* out)
+void SplitFunction::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\left\\{ \\begin{array}{ll}");
     for (int r = 0; r < rowCount; ++r) {

@@ -15,8 +15,8 @@ public:
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagEqnS; }
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new EqnSet(); }
     bool hasColumnCarets() const override { return false; }
@@ -28,7 +28,7 @@ public:
     int frameExtraDescent(EGraphics* g) override;
 
     // The equations as the lines of an equation array, aligned on relations.
-    void exportToEqnArray(ETeXStream* out) override;
+    void exportToEqnArray(ETeXWriter* out) const override;
     static EqnSet* doCreationDialog(QWidget* parent);
 
 private:
@@ -44,8 +44,8 @@ public:
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagSplF; }
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new SplitFunction(); }
     bool hasColumnCarets() const override { return false; }

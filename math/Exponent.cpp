@@ -2,6 +2,7 @@
 // height of a character of the base's size, whichever is higher), lowered by a
 // quarter of the exponent's own ascent.
 #include "math/Exponent.h"
+#include "document/EHTMLWriter.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptExponentObject.h"
 
@@ -10,7 +11,7 @@
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "math/MSlot.h"
 
 #include <algorithm>
@@ -29,13 +30,13 @@ EElement* Exponent::clone(TResolver* resolver)
     return new Exponent(MSlot::clone(slot, resolver));
 }
 
-void Exponent::writeToText(TextStream* out)
+void Exponent::writeToText(TextStream* out) const
 {
     out->writeCharacter('^');
     MSlot::writeParenthesized(slot, out);
 }
 
-void Exponent::exportToTeX(ETeXStream* out)
+void Exponent::exportToTeX(ETeXWriter* out) const
 {
     out->writeCharacter('^');
     MSlot::exportToTeX(slot, out, true);
@@ -46,9 +47,11 @@ bool Exponent::hasHTMLForm() const
     return slot->hasHTMLForm();
 }
 
-QByteArray Exponent::HTMLForm() const
+void Exponent::writeHTML(EHTMLWriter* out) const
 {
-    return "<sup>" + slot->HTMLForm() + "</sup>";
+    out->writeStartTag("sup");
+    slot->writeHTML(out);
+    out->writeEndTag("sup");
 }
 
 void Exponent::setDownSize(short level)
@@ -72,7 +75,7 @@ void Exponent::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
 {
     // The raise follows the top of the base's last glyph (the x of "dx"), so
     // that top is part of the stamp.
-    int base = previous ? previous->getLastInkTop() : 1;
+    int base = previous ? previous->getLastInkTop(g) : 1;
     if (MSlot::layoutStillValid(this, g, layoutStamp, base)) {
         resetToCore();
         return;

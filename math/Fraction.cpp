@@ -2,12 +2,13 @@
 // above the math axis and the denominator's top 2s - s/2 below it, the bar
 // leaving s/2 free at either end; the linear form keeps one baseline.
 #include "math/Fraction.h"
+#include "document/EHTMLWriter.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptFractionObject.h"
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "math/MSlot.h"
@@ -64,14 +65,14 @@ void Fraction::readFrom(TInStream* in)
     }
 }
 
-void Fraction::writeToText(TextStream* out)
+void Fraction::writeToText(TextStream* out) const
 {
     MSlot::writeParenthesized(numerator, out);
     out->writeCharacter('/');
     MSlot::writeParenthesized(denominator, out);
 }
 
-void Fraction::exportToTeX(ETeXStream* out)
+void Fraction::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\frac");
     MSlot::exportToTeX(numerator, out, true);
@@ -85,23 +86,21 @@ bool Fraction::hasHTMLForm() const
     return numerator->hasHTMLForm() && denominator->hasHTMLForm();
 }
 
-QByteArray Fraction::HTMLForm() const
+void Fraction::writeHTML(EHTMLWriter* out) const
 {
     // A compound numerator or denominator needs its parentheses in HTML as
     // much as in plain text: "a+b/2" would read as a + b/2.
-    QByteArray html;
-    auto part = [&html](ECompList* list) {
-        bool parenthesize = list->containsSeparator();
+    auto part = [out](ECompList* list) {
+        const bool parenthesize = list->containsSeparator();
         if (parenthesize)
-            html.append('(');
-        html.append(list->HTMLForm());
+            out->writeRaw('(');
+        list->writeHTML(out);
         if (parenthesize)
-            html.append(')');
+            out->writeRaw(')');
     };
     part(numerator);
-    html.append('/');
+    out->writeRaw('/');
     part(denominator);
-    return html;
 }
 
 ECompList* Fraction::getComponentList(int i) const

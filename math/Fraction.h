@@ -20,10 +20,10 @@ public:
     TTypeDescriptor variety() const override { return gTagFrac; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     bool hasHTMLForm() const override;
-    QByteArray HTMLForm() const override;
+    void writeHTML(EHTMLWriter* out) const override;
 
     ECompList* getComponentList(int i) const override;
     int getComponentListCount() const override { return 2; }

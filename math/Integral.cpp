@@ -6,7 +6,7 @@
 #include "mathmodel/ScriptIntegralObject.h"
 
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "math/MSlot.h"
 
 #include <algorithm>
@@ -60,7 +60,7 @@ void Integral::readFrom(TInStream* in)
     lower->readFrom(in);
 }
 
-void Integral::writeToText(TextStream* out)
+void Integral::writeToText(TextStream* out) const
 {
     // The limits belong in the text: the plain flavour of the clipboard must
     // not turn a definite integral into an indefinite one.
@@ -78,7 +78,7 @@ void Integral::writeToText(TextStream* out)
     variable->writeToText(out);
 }
 
-void Integral::exportToTeX(ETeXStream* out)
+void Integral::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\int");
     if (!lower->isEmpty()) {

@@ -8,7 +8,7 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TInStream.h"
 #include "math/MSlot.h"
 
@@ -63,7 +63,7 @@ void Limit::readFrom(TInStream* in)
     MSlot::adopt(name, this, kGrayFrameBox);
 }
 
-void Limit::writeToText(TextStream* out)
+void Limit::writeToText(TextStream* out) const
 {
     // The approach is part of the limit's meaning; without it the plain
     // text could not be read back as the same limit.
@@ -72,7 +72,7 @@ void Limit::writeToText(TextStream* out)
     out->writeString(") ");
 }
 
-void Limit::exportToTeX(ETeXStream* out)
+void Limit::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\lim_");
     MSlot::exportToTeX(approach, out, true);

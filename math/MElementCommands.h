@@ -1,8 +1,9 @@
-// The new math construct each math-element command inserts. The editor
-// selections answer the command ids with an insert-element command around the
-// construct made here; commands that run a creation dialog give null when it
-// is cancelled, and then nothing is inserted. Plots, links, drawings and
-// queries belong to other subsystems and are not made here.
+// The math subsystem's descriptor table: the Element menu and the math
+// toolbar, one row per construct with its stored tag, its maker and, where
+// the construct is set up in a dialog or differs from the empty stored form,
+// its creator. The editor selections answer these commands by inserting what
+// the row creates; plots, links, drawings and queries keep their places here
+// until their own subsystems register rows for those ids.
 #pragma once
 
 #include <QString>
@@ -11,9 +12,11 @@ class EStructComp;
 class QWidget;
 
 namespace MElementCommands {
-// Whether the id is one of the math constructs made here (105 and 111-129).
+// Registers the table (once; later calls give the element factory its makers again).
+void registerTable();
+// Whether the id is a command that makes a construct.
 bool makesConstruct(int commandId);
 // The construct for the id, or null (unknown id, or a cancelled dialog).
 // selectionText seeds the accent dialog; parent parents the dialogs.
 EStructComp* makeConstruct(int commandId, QWidget* parent, QString const& selectionText);
-}
+} // namespace MElementCommands

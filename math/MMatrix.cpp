@@ -9,7 +9,7 @@
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "math/MSlot.h"
 #include "math/MakeMatrixDialog.h"
 
@@ -35,7 +35,7 @@ void MMatrix::setShowBraces(bool show)
     }
 }
 
-void MMatrix::decideBraces()
+bool MMatrix::wantsBraces() const
 {
     auto* list = dynamic_cast<ECompList*>(getParent());
     bool lone = false;
@@ -43,8 +43,14 @@ void MMatrix::decideBraces()
         auto* group = dynamic_cast<ETextComp*>(list->getParent() ? list->getParent()->elementCast() : nullptr);
         lone = group && group->variety() == gTagAbsV;
     }
-    if (showBraces == lone) {
-        showBraces = !lone;
+    return !lone;
+}
+
+void MMatrix::decideBraces()
+{
+    const bool wanted = wantsBraces();
+    if (showBraces != wanted) {
+        showBraces = wanted;
         changed = true;
     }
 }
@@ -80,7 +86,7 @@ void MMatrix::draw(EGraphics* g)
     MGrid::draw(g);
 }
 
-void MMatrix::writeToText(TextStream* out)
+void MMatrix::writeToText(TextStream* out) const
 {
     out->writeCharacter('[');
     for (int r = 0; r < rowCount; ++r) {
@@ -98,10 +104,11 @@ void MMatrix::writeToText(TextStream* out)
     out->writeCharacter(']');
 }
 
-void MMatrix::exportToTeX(ETeXStream* out)
+void MMatrix::exportToTeX(ETeXWriter* out) const
 {
-    decideBraces();
-    if (showBraces)
+    // The export may come before the next layout has settled the brackets.
+    const bool braces = wantsBraces();
+    if (braces)
         out->writeString("\\left[ ");
     out->writeString("\\begin{array}{");
     for (int c = 0; c < getColumnCount(); ++c)
@@ -118,7 +125,7 @@ void MMatrix::exportToTeX(ETeXStream* out)
         }
     }
     out->writeString("\\end{array}");
-    if (showBraces)
+    if (braces)
         out->writeString("\\right] ");
 }
 

@@ -16,8 +16,8 @@ public:
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagMatr; }
     void setParent(EContainer* parent) override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     int getLexemeCode() const override { return 8; }
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new MMatrix(); }
@@ -32,6 +32,9 @@ public:
     static MMatrix* doCreationDialog(QWidget* parent);
 
 private:
+    // Brackets unless the matrix stands alone between absolute-value bars
+    // (which then read as a determinant).
+    bool wantsBraces() const;
     void decideBraces();
     bool showBraces = true;
 };

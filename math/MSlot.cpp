@@ -5,7 +5,7 @@
 #include "document/EGraphics.h"
 #include "document/EStructComp.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 
 #if __has_include("document/EParagraph.h")
 #include "document/EParFormat.h"
@@ -60,7 +60,7 @@ void writeParenthesized(ECompList* list, TextStream* out)
         out->writeCharacter(')');
 }
 
-void exportToTeX(ECompList* list, ETeXStream* out, bool braced)
+void exportToTeX(ECompList* list, ETeXWriter* out, bool braced)
 {
     if (braced)
         out->setBraceFlag();

@@ -8,7 +8,7 @@
 
 class EGraphics;
 class EStructComp;
-class ETeXStream;
+class ETeXWriter;
 class TextStream;
 class TResolver;
 
@@ -30,7 +30,7 @@ void writeParenthesized(ECompList* list, TextStream* out);
 void writeText(ECompList* list, TextStream* out);
 
 // The slot's LaTeX: the list's own export, braced when asked for.
-void exportToTeX(ECompList* list, ETeXStream* out, bool braced);
+void exportToTeX(ECompList* list, ETeXWriter* out, bool braced);
 
 // What a construct's last layout was computed for. A construct whose slots
 // are all laid out, that was not marked changed and that is asked again under

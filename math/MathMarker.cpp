@@ -1,5 +1,6 @@
 // The marker keeps a margin of two pixels around its slot for the yellow.
 #include "math/MathMarker.h"
+#include "document/EHTMLWriter.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptMarkerObject.h"
 
@@ -31,12 +32,12 @@ void MathMarker::readFrom(TInStream* in)
     contents->readFrom(in);
 }
 
-void MathMarker::writeToText(TextStream* out)
+void MathMarker::writeToText(TextStream* out) const
 {
     contents->writeToText(out);
 }
 
-void MathMarker::exportToTeX(ETeXStream* out)
+void MathMarker::exportToTeX(ETeXWriter* out) const
 {
     MSlot::exportToTeX(contents, out, false);
 }
@@ -46,10 +47,7 @@ bool MathMarker::hasHTMLForm() const
     return contents->hasHTMLForm();
 }
 
-QByteArray MathMarker::HTMLForm() const
-{
-    return contents->HTMLForm();
-}
+void MathMarker::writeHTML(EHTMLWriter* out) const { contents->writeHTML(out); }
 
 bool MathMarker::wantsToGrab() const
 {

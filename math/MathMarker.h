@@ -18,10 +18,10 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void readFromLegacy(TLegacyInStream*) override {}
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     bool hasHTMLForm() const override;
-    QByteArray HTMLForm() const override;
+    void writeHTML(EHTMLWriter* out) const override;
 
     ECompList* getComponentList(int i) const override { return i == 0 ? contents : nullptr; }
     int getComponentListCount() const override { return 1; }

@@ -4,8 +4,9 @@
 #include "math/Overbar.h"
 
 #include "document/EGraphics.h"
+#include "document/EHTMLWriter.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "math/MInk.h"
 #include "math/MSlot.h"
 
@@ -20,14 +21,14 @@ EElement* Overbar::clone(TResolver* resolver)
     return new Overbar(MSlot::clone(slot, resolver));
 }
 
-void Overbar::writeToText(TextStream* out)
+void Overbar::writeToText(TextStream* out) const
 {
     out->writeString("Conjugate(");
     slot->writeToText(out);
     out->writeCharacter(')');
 }
 
-void Overbar::exportToTeX(ETeXStream* out)
+void Overbar::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\overline");
     MSlot::exportToTeX(slot, out, true);
@@ -38,9 +39,13 @@ bool Overbar::hasHTMLForm() const
     return slot->hasHTMLForm();
 }
 
-QByteArray Overbar::HTMLForm() const
+void Overbar::writeHTML(EHTMLWriter* out) const
 {
-    return "<span style=\"text-decoration: overline;\">" + slot->HTMLForm() + "</span>";
+    out->beginStartTag("span");
+    out->writeAttribute("style", "text-decoration: overline;");
+    out->finishTag();
+    slot->writeHTML(out);
+    out->writeEndTag("span");
 }
 
 bool Overbar::wantsToGrab() const

@@ -5,7 +5,7 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "math/MInk.h"
@@ -37,13 +37,13 @@ void Overscript::readFrom(TInStream* in)
     accent = in->readQChar();
 }
 
-void Overscript::writeToText(TextStream* out)
+void Overscript::writeToText(TextStream* out) const
 {
     slot->writeToText(out);
     out->writeQCharacter(accent);
 }
 
-void Overscript::exportToTeX(ETeXStream* out)
+void Overscript::exportToTeX(ETeXWriter* out) const
 {
     switch (accent.unicode()) {
     case '.': out->writeString("\\dot "); break;

@@ -19,8 +19,8 @@ public:
     TTypeDescriptor variety() const override { return gTagOScr; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     bool wantsToGrab() const override;
     bool canReduce() const override;
 

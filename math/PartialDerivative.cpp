@@ -15,7 +15,7 @@
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -127,16 +127,15 @@ void PartialDerivative::totalPowers()
     setTotalPower(new ECompList(totalOrderText()));
 }
 
-void PartialDerivative::writeToText(TextStream* out)
+void PartialDerivative::writeToText(TextStream* out) const
 {
     writeNumeratorText(out);
     for (PartialDelta* d : deltas)
         d->writeToText(out);
 }
 
-void PartialDerivative::exportToTeX(ETeXStream* out)
+void PartialDerivative::exportToTeX(ETeXWriter* out) const
 {
-    totalPowers();
     exportNumeratorToTeX(out, "\\frac{\\partial");
     for (PartialDelta* d : deltas) {
         d->exportToTeX(out);

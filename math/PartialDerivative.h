@@ -24,8 +24,8 @@ public:
     TTypeDescriptor variety() const override { return gTagPDer; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     ECompList* getComponentList(int i) const override;

@@ -10,7 +10,7 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -27,18 +27,19 @@ void PrimeMarker::readFrom(TInStream* in)
         prime = QChar(0x2033);
 }
 
-void PrimeMarker::writeToText(TextStream* out)
+void PrimeMarker::writeToText(TextStream* out) const
 {
     out->writeQCharacter(prime);
 }
 
-void PrimeMarker::exportToTeX(ETeXStream* out)
+void PrimeMarker::exportToTeX(ETeXWriter* out) const
 {
     out->writeString(prime == QChar(0x2032) ? "'" : "''");
 }
 
 void PrimeMarker::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
 {
+    const int base = previous ? previous->getLastInkTop(g) : 0;
     g->setStyle(3);
     EFontBox frame;
     g->tightFrameChar(prime, frame);
@@ -48,7 +49,7 @@ void PrimeMarker::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previo
     // height (ink top less descent) would leave it floating above letters
     // with descenders, such as an italic f.
     const int h = g->defaultHeight();
-    const int top = previous ? std::min(h, previous->getLastInkTop()) : h;
+    const int top = previous ? std::min(h, base) : h;
     raise = top - frame.top;
     coreAscent = raise + frame.top;
     coreDescent = 0;

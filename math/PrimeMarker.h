@@ -13,8 +13,8 @@ public:
     TTypeDescriptor variety() const override { return gTagPrim; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     int getLexemeCode() const override { return 2; }
     ScriptObject* getScriptForm(ScriptPosition* position) override;
 

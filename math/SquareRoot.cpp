@@ -9,7 +9,7 @@
 #include "document/ETextContainer.h"
 #include "document/WordLayout.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "math/MSlot.h"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ void SquareRoot::readFrom(TInStream* in)
     radicand->readFrom(in);
 }
 
-void SquareRoot::writeToText(TextStream* out)
+void SquareRoot::writeToText(TextStream* out) const
 {
     if (index->isEmpty()) {
         out->writeString("sqrt(");
@@ -68,7 +68,7 @@ void SquareRoot::writeToText(TextStream* out)
     out->writeCharacter(')');
 }
 
-void SquareRoot::exportToTeX(ETeXStream* out)
+void SquareRoot::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\sqrt");
     if (!index->isEmpty()) {

@@ -16,8 +16,8 @@ public:
     TTypeDescriptor variety() const override { return gTagRadi; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
 
     ECompList* getComponentList(int i) const override;
     int getComponentListCount() const override { return 2; }

@@ -1,6 +1,7 @@
 // The subscript's ascent is always the default height of its base's size, so
 // a line never gets shorter because of a subscript.
 #include "math/Subscript.h"
+#include "document/EHTMLWriter.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptPairObject.h"
 #include "mathmodel/ScriptSubscriptObject.h"
@@ -8,7 +9,7 @@
 
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "math/MSlot.h"
 
 Subscript::Subscript() : MOneSlotConstruct(nullptr) {}
@@ -20,13 +21,13 @@ EElement* Subscript::clone(TResolver* resolver)
     return new Subscript(MSlot::clone(slot, resolver));
 }
 
-void Subscript::writeToText(TextStream* out)
+void Subscript::writeToText(TextStream* out) const
 {
     out->writeCharacter('_');
     MSlot::writeParenthesized(slot, out);
 }
 
-void Subscript::exportToTeX(ETeXStream* out)
+void Subscript::exportToTeX(ETeXWriter* out) const
 {
     out->writeCharacter('_');
     MSlot::exportToTeX(slot, out, true);
@@ -37,9 +38,11 @@ bool Subscript::hasHTMLForm() const
     return slot->hasHTMLForm();
 }
 
-QByteArray Subscript::HTMLForm() const
+void Subscript::writeHTML(EHTMLWriter* out) const
 {
-    return "<sub>" + slot->HTMLForm() + "</sub>";
+    out->writeStartTag("sub");
+    slot->writeHTML(out);
+    out->writeEndTag("sub");
 }
 
 void Subscript::setDownSize(short level)

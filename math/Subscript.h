@@ -13,10 +13,10 @@ public:
 
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagSubs; }
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     bool hasHTMLForm() const override;
-    QByteArray HTMLForm() const override;
+    void writeHTML(EHTMLWriter* out) const override;
     void setDownSize(short level) override;
     bool wantsToGrab() const override { return true; }
     int getLexemeCode() const override { return 5; }

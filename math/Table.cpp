@@ -1,6 +1,7 @@
 // Table drawing: an outer frame, a rule between columns, a doubled rule under
 // the header row and single rules between the other rows.
 #include "math/Table.h"
+#include "document/EHTMLWriter.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptListObject.h"
 #include "mathmodel/ScriptTableObject.h"
@@ -8,7 +9,7 @@
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "math/MSlot.h"
 #include "math/MakeTableDialog.h"
 
@@ -34,29 +35,29 @@ bool Table::hasHTMLForm() const
     return true;
 }
 
-QByteArray Table::HTMLForm() const
+void Table::writeHTML(EHTMLWriter* out) const
 {
-    QByteArray html;
-    html.reserve(1024);
-    html.append("<table align=\"center\" border=\"1\">\n<tr>");
-    for (Column* column : columns)
-        html.append("<th align=\"center\">" + column->getComponentList(0)->HTMLForm() + "</th>");
-    html.append("</tr>\n");
-    for (int r = 1; r < rowCount; ++r) {
-        html.append("<tr>");
-        for (Column* column : columns) {
-            html.append("<td align=\"center\">");
-            if (r < column->getCellCount())
-                html.append(column->getComponentList(r)->HTMLForm());
-            html.append("</td>");
-        }
-        html.append("</tr>\n");
+    out->writeRaw("<table align=\"center\" border=\"1\">\n<tr>");
+    for (Column* column : columns) {
+        out->writeRaw("<th align=\"center\">");
+        column->getComponentList(0)->writeHTML(out);
+        out->writeRaw("</th>");
     }
-    html.append("</table>");
-    return html;
+    out->writeRaw("</tr>\n");
+    for (int r = 1; r < rowCount; ++r) {
+        out->writeRaw("<tr>");
+        for (Column* column : columns) {
+            out->writeRaw("<td align=\"center\">");
+            if (r < column->getCellCount())
+                column->getComponentList(r)->writeHTML(out);
+            out->writeRaw("</td>");
+        }
+        out->writeRaw("</tr>\n");
+    }
+    out->writeRaw("</table>");
 }
 
-void Table::writeToText(TextStream* out)
+void Table::writeToText(TextStream* out) const
 {
     for (int r = 0; r < rowCount; ++r) {
         if (r > 0)
@@ -69,7 +70,7 @@ void Table::writeToText(TextStream* out)
     }
 }
 
-void Table::exportToTeX(ETeXStream* out)
+void Table::exportToTeX(ETeXWriter* out) const
 {
     if (plotForm) {
         out->writeString(gTagText);

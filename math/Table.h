@@ -15,9 +15,9 @@ public:
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override { return gTagTabl; }
     bool hasHTMLForm() const override;
-    QByteArray HTMLForm() const override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeHTML(EHTMLWriter* out) const override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override { return new Table(); }
 

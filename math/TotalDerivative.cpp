@@ -7,7 +7,7 @@
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TResolver.h"
 #include "math/Delta.h"
 #include "math/MSlot.h"
@@ -58,15 +58,14 @@ QString TotalDerivative::totalOrderText() const
     return delta->getPower()->stringForm();
 }
 
-void TotalDerivative::writeToText(TextStream* out)
+void TotalDerivative::writeToText(TextStream* out) const
 {
     writeNumeratorText(out);
     delta->writeToText(out);
 }
 
-void TotalDerivative::exportToTeX(ETeXStream* out)
+void TotalDerivative::exportToTeX(ETeXWriter* out) const
 {
-    totalPowers();
     exportNumeratorToTeX(out, "\\frac{d");
     delta->exportToTeX(out);
     out->writeCharacter('}');

@@ -3,6 +3,7 @@
 // both are measured in the bold style at the first cell's level. Names and
 // numbers are HTML-escaped wherever the table writes markup.
 #include "math/TwoDTable.h"
+#include "document/EHTMLWriter.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptListObject.h"
@@ -16,7 +17,7 @@
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
 #include "document/TextStream.h"
-#include "export/ETeXStream.h"
+#include "document/ETeXWriter.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -34,30 +35,7 @@ QString number(int n)
     return QString::number(n, 10);
 }
 
-// Text as character data of an HTML page, escaped as the document's own
-// characters are.
-QByteArray htmlText(QString const& text)
-{
-    QByteArray out;
-    for (QChar c : text) {
-        ushort u = c.unicode();
-        switch (u) {
-        case '"': out.append("&quot;"); break;
-        case '&': out.append("&amp;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        case '\t': out.append("  "); break;
-        default:
-            if (u > 127)
-                out.append("&#" + QByteArray::number(u) + ";");
-            else
-                out.append(char(u));
-        }
-    }
-    return out;
-}
-
-}
+} // namespace
 
 TwoDTable::TwoDTable() = default;
 
@@ -119,7 +97,7 @@ void TwoDTable::readFrom(TInStream* in)
     MGrid::readFrom(in);
 }
 
-void TwoDTable::writeToText(TextStream* out)
+void TwoDTable::writeToText(TextStream* out) const
 {
     out->writeQString(variable);
     for (int c = 0; c < getColumnCount(); ++c) {
@@ -139,7 +117,7 @@ void TwoDTable::writeToText(TextStream* out)
     }
 }
 
-void TwoDTable::exportToTeX(ETeXStream* out)
+void TwoDTable::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\begin{tabular}{|c|");
     for (int c = 0; c < getColumnCount(); ++c)
@@ -174,26 +152,30 @@ bool TwoDTable::hasHTMLForm() const
     return true;
 }
 
-QByteArray TwoDTable::HTMLForm() const
+void TwoDTable::writeHTML(EHTMLWriter* out) const
 {
-    QByteArray html;
-    html.reserve(1024);
-    html.append("<table>\n<tr><th>" + htmlText(variable) + "</th>");
-    for (int c = 0; c < getColumnCount(); ++c)
-        html.append("<th>" + htmlText(number(columnStart + c)) + "</th>");
-    html.append("</tr>\n");
-    for (int r = 0; r < rowCount; ++r) {
-        html.append("<tr><th>" + htmlText(number(rowStart + r)) + "</th>");
-        for (Column* column : columns) {
-            html.append("<td>");
-            if (r < column->getCellCount())
-                html.append(column->getComponentList(r)->HTMLForm());
-            html.append("</td>");
-        }
-        html.append("</tr>\n");
+    out->writeRaw("<table>\n<tr><th>");
+    out->writeText(variable);
+    out->writeRaw("</th>");
+    for (int c = 0; c < getColumnCount(); ++c) {
+        out->writeRaw("<th>");
+        out->writeText(number(columnStart + c));
+        out->writeRaw("</th>");
     }
-    html.append("</table>");
-    return html;
+    out->writeRaw("</tr>\n");
+    for (int r = 0; r < rowCount; ++r) {
+        out->writeRaw("<tr><th>");
+        out->writeText(number(rowStart + r));
+        out->writeRaw("</th>");
+        for (Column* column : columns) {
+            out->writeRaw("<td>");
+            if (r < column->getCellCount())
+                column->getComponentList(r)->writeHTML(out);
+            out->writeRaw("</td>");
+        }
+        out->writeRaw("</tr>\n");
+    }
+    out->writeRaw("</table>");
 }
 
 bool TwoDTable::respondsToCommand(int id)

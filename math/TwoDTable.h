@@ -21,10 +21,10 @@ public:
     TTypeDescriptor variety() const override { return gTagTbl2; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream* out) override;
-    void exportToTeX(ETeXStream* out) override;
+    void writeToText(TextStream* out) const override;
+    void exportToTeX(ETeXWriter* out) const override;
     bool hasHTMLForm() const override;
-    QByteArray HTMLForm() const override;
+    void writeHTML(EHTMLWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;
     MGrid* cloneHolder() const override;
     bool respondsToCommand(int id) override;

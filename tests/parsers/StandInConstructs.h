@@ -36,7 +36,7 @@ public:
     TTypeDescriptor variety() const override { return TTypeDescriptor("Test"); }
     void writeTo(TOutStream*) override {}
     void readFrom(TInStream*) override {}
-    void writeToText(TextStream*) override {}
+    void writeToText(TextStream*) const override {}
     void computeLayout(EGraphics*) override {}
     void draw(EGraphics*) override {}
     ECompList* getComponentList(int i) const override;

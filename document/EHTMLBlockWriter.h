@@ -1,0 +1,31 @@
+// The HTML stream of the document layer for blocks: one writer per paragraph
+// kind and the end of open lists, on top of the inline markup. Paragraph
+// formats, flows, sections and the document write their HTML form here; the
+// export layer's page writer implements it.
+#pragma once
+
+#include "document/EHTMLWriter.h"
+
+class EParagraph;
+
+class EHTMLBlockWriter : public EHTMLWriter {
+public:
+    // The page head and the page end; the end closes open lists.
+    virtual void writePreamble() = 0;
+    virtual void endDocument() = 0;
+
+    virtual void writeTitle(const EParagraph* p) = 0;
+    virtual void writeSection(const EParagraph* p) = 0;
+    virtual void writeSubsection(const EParagraph* p) = 0;
+    virtual void writeParagraph(const EParagraph* p) = 0;
+    virtual void writeEnumeration(const EParagraph* p) = 0;
+    virtual void writeSubEnumeration(const EParagraph* p) = 0;
+    virtual void writeItemized(const EParagraph* p) = 0;
+    virtual void writeSubItemized(const EParagraph* p) = 0;
+    virtual void writeDisplayed(const EParagraph* p) = 0;
+    virtual void writePreformatted(const EParagraph* p) = 0;
+    virtual void writeNumberedEquation(const EParagraph* p, const QString& label) = 0;
+    // Closes the lists still open; a flow calls it at its end, so that no
+    // list runs out of a table cell.
+    virtual void endLists() = 0;
+};

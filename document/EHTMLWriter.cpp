@@ -1,0 +1,117 @@
+// Markup and the escaper. Text reaches the escaper as UTF-16; pairs are
+// joined into their code point before anything is written, because a
+// reference to a lone surrogate ("&#55349;") is not a character at all.
+#include "document/EHTMLWriter.h"
+
+const char* const EHTMLWriter::gTableText = "table";
+const char* const EHTMLWriter::gRowText = "tr";
+const char* const EHTMLWriter::gTableDataText = "td";
+
+namespace {
+
+constexpr uint kReplacementCharacter = 0xFFFD;
+
+void appendEscaped(QByteArray& out, uint code)
+{
+    switch (code) {
+    case '&': out.append("&amp;"); break;
+    case '<': out.append("&lt;"); break;
+    case '>': out.append("&gt;"); break;
+    case '"': out.append("&quot;"); break;
+    case '\'': out.append("&#39;"); break;
+    // Browsers collapse a tab to one space; the editor shows it wider.
+    case '\t': out.append("  "); break;
+    default:
+        if (code > 127) {
+            out.append("&#");
+            out.append(QByteArray::number(code));
+            out.append(';');
+        } else {
+            out.append(char(code));
+        }
+    }
+}
+
+} // namespace
+
+EHTMLWriter::~EHTMLWriter() = default;
+
+QByteArray EHTMLWriter::escape(const QString& s)
+{
+    QByteArray out;
+    out.reserve(s.size());
+    const int n = s.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
+            appendEscaped(out, QChar::surrogateToUcs4(c, s.at(i + 1)));
+            ++i;
+        } else {
+            appendEscaped(out, c.isSurrogate() ? kReplacementCharacter : c.unicode());
+        }
+    }
+    return out;
+}
+
+void EHTMLWriter::writeCharacter(QChar c)
+{
+    // The pending high surrogate stands as a replacement reference until its
+    // partner arrives right after it; anything written between breaks the pair.
+    const bool pairs = c.isLowSurrogate() && pendingSurrogateAt_ >= 0
+                       && text_.size() == pendingSurrogateAt_ + int(sizeof("&#65533;") - 1);
+    if (pairs) {
+        text_.truncate(pendingSurrogateAt_);
+        appendEscaped(text_, QChar::surrogateToUcs4(QChar(pendingHigh_), c));
+        pendingSurrogateAt_ = -1;
+        return;
+    }
+    pendingSurrogateAt_ = -1;
+    if (c.isHighSurrogate()) {
+        pendingSurrogateAt_ = text_.size();
+        pendingHigh_ = c.unicode();
+    }
+    appendEscaped(text_, c.isSurrogate() ? kReplacementCharacter : c.unicode());
+}
+
+void EHTMLWriter::writeStartTag(const char* tag)
+{
+    beginStartTag(tag);
+    finishTag();
+}
+
+void EHTMLWriter::beginStartTag(const char* tag)
+{
+    text_.append('<');
+    text_.append(tag);
+}
+
+void EHTMLWriter::writeAttribute(const char* name, const char* value)
+{
+    writeAttribute(name, QString::fromUtf8(value));
+}
+
+void EHTMLWriter::writeAttribute(const char* name, const QString& value)
+{
+    text_.append(' ');
+    text_.append(name);
+    text_.append("=\"");
+    text_.append(escape(value));
+    text_.append('"');
+}
+
+void EHTMLWriter::finishTag()
+{
+    text_.append('>');
+}
+
+void EHTMLWriter::writeEndTag(const char* tag)
+{
+    text_.append("</");
+    text_.append(tag);
+    text_.append('>');
+}
+
+void EHTMLWriter::writeText(const QString& s)
+{
+    text_.append(escape(s));
+}

@@ -1,0 +1,54 @@
+// The HTML stream of the document layer for inline material: tags,
+// attributes, escaped text and characters, collected in memory. Components
+// write their inline HTML form here; the block writer adds paragraphs and
+// lists, and the export layer's page writer builds on that. The one HTML
+// escaper lives here and works by code point, so a character outside the
+// Basic Multilingual Plane becomes one numeric reference.
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+class EHTMLWriter {
+public:
+    static const char* const gTableText;     // "table"
+    static const char* const gRowText;       // "tr"
+    static const char* const gTableDataText; // "td"
+
+    EHTMLWriter() = default;
+    virtual ~EHTMLWriter();
+    EHTMLWriter(const EHTMLWriter&) = delete;
+    EHTMLWriter& operator=(const EHTMLWriter&) = delete;
+
+    void writeStartTag(const char* tag);
+    void beginStartTag(const char* tag);
+    // The value is escaped for a double-quoted attribute.
+    void writeAttribute(const char* name, const char* value);
+    void writeAttribute(const char* name, const QString& value);
+    void finishTag();
+    void writeEndTag(const char* tag);
+    // Text with the HTML special characters escaped.
+    void writeText(const QString& s);
+    // One character of a component list. A surrogate pair written as two
+    // characters, one after the other, becomes one reference; a surrogate
+    // without its partner becomes the replacement character.
+    void writeCharacter(QChar c);
+    void writeRaw(const QByteArray& bytes) { text_.append(bytes); }
+    void writeRaw(char c) { text_.append(c); }
+
+    QByteArray const& text() const { return text_; }
+
+    // The five characters HTML gives a meaning escaped, a tab as two spaces,
+    // and every code point beyond ASCII as a decimal reference.
+    static QByteArray escape(const QString& s);
+
+protected:
+    QByteArray text_;
+
+private:
+    // Where the reference that stands for a high surrogate starts, while the
+    // low one may still follow; -1 otherwise.
+    int pendingSurrogateAt_ = -1;
+    ushort pendingHigh_ = 0;
+};
