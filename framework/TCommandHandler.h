@@ -29,7 +29,9 @@ public:
     using Responds = bool (*)(Locus&, const TCommandDescriptor&);
     using Reacts = TTarvolinCommand* (*)(Locus&, const TCommandDescriptor&);
 
-    constexpr TCommandFunctions(Responds responds, Reacts reacts) : responds_(responds), reacts_(reacts) {}
+    constexpr TCommandFunctions(Responds respondsWith, Reacts reactsWith)
+        : responds_(respondsWith), reacts_(reactsWith)
+    {}
 
     bool responds(Locus& locus, const TCommandDescriptor& row) const override
     {

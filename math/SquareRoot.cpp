@@ -116,12 +116,12 @@ void SquareRoot::setDownSize(short level)
 
 bool SquareRoot::followsBigOperator() const
 {
-    auto* container = dynamic_cast<ETextContainer*>(getParent());
-    if (!container)
+    auto* line = dynamic_cast<ETextContainer*>(getParent());
+    if (!line)
         return false;
-    const std::vector<ETextComp*>& line = container->getElements();
-    const auto at = std::find(line.begin(), line.end(), static_cast<ETextComp const*>(this));
-    return at != line.end() && WordLayout::followsBigOperator(container, int(at - line.begin()));
+    const std::vector<ETextComp*>& components = line->getElements();
+    const auto at = std::find(components.begin(), components.end(), static_cast<ETextComp const*>(this));
+    return at != components.end() && WordLayout::followsBigOperator(line, int(at - components.begin()));
 }
 
 void SquareRoot::computeLayout(EGraphics* g)
