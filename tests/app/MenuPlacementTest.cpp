@@ -3,6 +3,7 @@
 // whose table alone brings a menu, a submenu and a working command.
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
+#include "app/TStartup.h"
 #include "document/EActionRegistry.h"
 #include "document/EEditorCommands.h"
 #include "document/EEditorSelection.h"
@@ -106,6 +107,8 @@ const TCommandFunctions<EEditorSelection> kCount(
 TEST(MenuPlacement, ALaterSubsystemsTableBringsItsMenuAndAnswersItsCommand)
 {
     using Row = TCommandDescriptor;
+    // The program's own tables come first; this one comes after them.
+    TStartup::registerElementClasses();
     TCommandTable::registerTable(
         "test-later", {{"Test&Extras", 650}},
         {
