@@ -1,7 +1,8 @@
 // Construction, selection handling, the command contract and the event paths
 // of the document view. The paint path lays the document out only when it
-// reports that it needs it, then draws, then scrolls the selection (or the
-// point a drag asked for) into view once.
+// reports that it needs it, then draws; right after the paint the view takes
+// the new layout's size, repaints what the layout moved and scrolls the
+// selection (or the point a drag asked for) into view once.
 #include "app/QTarvolinWidget.h"
 
 #include "app/ECursorBlinkThread.h"
@@ -442,17 +443,12 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
     if (document_->needsLayout()) {
         graphics.getUpdateRegion() = region;
         document_->computeLayout(&graphics);
-        const QSize size = document_->layoutSize();
-        if (size != this->size()) {
-            updateGeometry();
-            resize(size.expandedTo(minimumSize()));
-        }
         // The painter is clipped to this event's region, so drawing more now is
         // wasted; what the new layout moved elsewhere on screen gets a paint of
-        // its own.
-        const QRegion rest = visibleRegion() - region;
-        if (!rest.isEmpty())
-            update(rest);
+        // its own, after this one.
+        layoutSizePending_ = true;
+        repaintAfterPaint_ += visibleRegion() - region;
+        finishAfterPaint();
     }
     document_->draw(&graphics, region.boundingRect());
     {
@@ -463,6 +459,37 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
     }
     if (!overlayRegion_.isEmpty())
         graphics.frameRegion(overlayRegion_, overlayStage_);
+    if (scrollPending_)
+        finishAfterPaint();
+}
+
+// A resize, a scroll or a request for a paint made while the view paints is
+// lost: the window's backing store takes no new dirty areas from a widget
+// that is painting, so the lines a layout moved stayed unpainted until
+// something else repainted them. That work waits until the paint is over.
+void QTarvolinWidget::finishAfterPaint()
+{
+    if (afterPaintPosted_)
+        return;
+    afterPaintPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { afterPaint(); }, Qt::QueuedConnection);
+}
+
+void QTarvolinWidget::afterPaint()
+{
+    afterPaintPosted_ = false;
+    if (layoutSizePending_) {
+        layoutSizePending_ = false;
+        const QSize size = document_->layoutSize();
+        if (size != this->size()) {
+            updateGeometry();
+            resize(size.expandedTo(minimumSize()));
+        }
+    }
+    if (!repaintAfterPaint_.isEmpty()) {
+        update(repaintAfterPaint_);
+        repaintAfterPaint_ = QRegion();
+    }
     if (scrollPending_)
         scrollToSelection();
 }

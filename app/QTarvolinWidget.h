@@ -78,8 +78,8 @@ public:
     const TEventHandlerStack& contextMenuStack() const { return contextMenuStack_; }
 
     // A region framed on every paint in the given colour stage (rule drags).
-    void setMouseOverlay(const QRegion& region, int colorStage);
-    void clearMouseOverlay();
+    void setMouseOverlay(const QRegion& region, int colorStage) override;
+    void clearMouseOverlay() override;
 
     // Floating palettes: handlers on a selection's chain ask for them while it
     // installs; the end of the chain settles which floaters show.
@@ -122,6 +122,8 @@ private:
     void initActions();
     void runCommand(TTarvolinCommand* command);
     void scrollToSelection();
+    void finishAfterPaint();
+    void afterPaint();
     void repaintCaret();
     void dropTracker();
     void dropSelection();
@@ -154,6 +156,10 @@ private:
     QRegion overlayRegion_;
     int overlayStage_ = 0;
     bool scrollPending_ = false;
+    // Work a paint found to do that must wait until the paint is over.
+    bool afterPaintPosted_ = false;
+    bool layoutSizePending_ = false;
+    QRegion repaintAfterPaint_;
     bool moved_ = false;
     bool statusMessagesEnabled_ = true;
     bool scrollHintPending_ = false;

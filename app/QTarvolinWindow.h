@@ -77,6 +77,8 @@ public:
     QDockWidget* drawingDock() const { return drawingDock_; }
     CharacterPalette* characterPalette() const { return characterPalette_; }
     QAction* showSymbolsAction() const { return showSymbolsAct_; }
+    QAction* startEngineAction() const { return startEngineAct_; }
+    QAction* stopEngineAction() const { return stopEngineAct_; }
     const QList<QAction*>& magnificationActions() const { return magnificationActs_; }
     QMessageBox* saveChangesBox() const { return saveChangesBox_; }
 
@@ -93,6 +95,11 @@ public slots:
     bool saveAs();
     void changeMagnification(int step);
     void showSymbols();
+    // The Calculation menu's engine commands.
+    void chooseEngine(const QString& name);
+    void startEngine();
+    void stopEngine();
+    void engineOptions();
 
 protected:
     bool event(QEvent* event) override;
@@ -103,6 +110,9 @@ private:
     void initMenus();
     void initToolbar();
     void initDocks();
+    void initEngineActions();
+    // Engine choice, start and options are offered only while no engine runs.
+    void enableEngineChoice(bool enabled);
     // Adds a menu a descriptor table handed, with its submenus and separators.
     void placeMenu(const TCommandTable::Menu& menu);
     // The action of a command id, or null.

@@ -155,8 +155,8 @@ void QTarvolinWindow::initActions()
     connect(showSymbolsAct_, &QAction::triggered, this, &QTarvolinWindow::showSymbols);
 
     markUnavailable({htmlAct_, kxwebAct_, latexAct_, pageSetupAct_, printAct_, textOptionsAct_, aboutAct_,
-                     documentationAct_, samplesAct_, maximaAct_, mathematicaAct_, engineOptionsAct_,
-                     startEngineAct_});
+                     documentationAct_, samplesAct_});
+    initEngineActions();
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QTarvolinWindow::aboutToQuit);
 }

@@ -5,6 +5,7 @@
 // nodes.
 #include "app/TStartup.h"
 
+#include "calculation/CalculationSetup.h"
 #include "calculation/GGateway.h"
 #include "document/WordLayout.h"
 #include "calculation/MathFunctionTable.h"
@@ -59,6 +60,7 @@ void TStartup::registerElementClasses()
     EDocument::registerElementClasses();
     MConstructs::registerMakers();
     EPictureClipData::registerWithClipboard();
+    CalculationSetup::registerAll();
     EPlotCommands::registerTable();
     DDrawingCommands::registerTable();
     ESlideCommands::registerTable();

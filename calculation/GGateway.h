@@ -1,33 +1,129 @@
-// The engine gateway as far as the application shell uses it: the current
-// gateway, whether it is open, closing it and choosing an engine by name.
-// No engine back-end exists yet, so no name makes a gateway: getInstance stays
-// null and every window treats the engine as closed.
+// The one place through which the editor talks to a computer-algebra engine.
+// Exactly one gateway exists at a time, chosen by engine name from the makers
+// the back-ends register at start-up. An open engine owns one worker thread
+// whose evaluator evaluates the posted calculations; the GUI thread and the
+// worker meet only through queued signals and the gateway's semaphore.
 #pragma once
 
+#include <QObject>
+#include <QSemaphore>
 #include <QString>
 
-class QTarvolinWidget;
+#include <functional>
+#include <set>
 
-class GGateway {
+class E2dPlotSettings;
+class E3dPlotSettings;
+class EPlotter;
+class GEvaluator;
+class MathCalculation;
+class QThread;
+class TView;
+class QWidget;
+class ScriptList;
+class ScriptNode;
+class ScriptQueryObject;
+class ScriptVerify;
+
+class GGateway : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~GGateway();
+    ~GGateway() override;
 
     static GGateway* getInstance() { return instance_; }
     // Nothing when the current engine already has this name; otherwise the
-    // current gateway is closed and deleted and the named engine's is made.
+    // current gateway is closed (when open) and deleted, and the gateway of the
+    // engine registered under the name is made, closed. An unknown name (and
+    // "None") leaves no gateway.
     static void setEngine(const QString& name);
+    using Maker = std::function<GGateway*()>;
+    // A back-end makes its gateway known under its engine name; null removes it.
+    static void registerEngine(const QString& name, Maker maker);
+    static bool hasEngine(const QString& name);
 
-    virtual QString engineName() const = 0;
-    virtual bool isOpen() const = 0;
-    virtual bool open(QTarvolinWidget* view) = 0;
+    virtual bool open(TView* view) = 0;
+    // Clears the open flag first, then shuts the engine down; the back-ends
+    // end with releaseEngine() once the engine has gone.
     virtual void close() = 0;
+    virtual QString engineName() const = 0;
+    virtual bool isOpen() const { return opened_; }
+    // The back-end's modal options dialog; nothing by default.
+    virtual void doOptionsDialog(QWidget* parent);
+    // Takes over the kept expression list. Engines without plotting release it
+    // and tell the user that plots are not available.
+    virtual void do2dPlot(EPlotter* plotter, E2dPlotSettings* settings, ScriptList* expressions);
+    virtual void do3dPlot(EPlotter* plotter, E3dPlotSettings* settings, ScriptList* expressions);
+    // Starts the worker thread with the back-end's evaluator (makeEvaluator);
+    // nothing when one runs already or the back-end makes none.
+    virtual void startEvaluator();
+    // Ends the worker thread: a blocked request is cancelled, the thread is
+    // joined, the calculations it finished are delivered and those it never
+    // started are cancelled. Never hangs on an engine that does not answer.
+    void stopEvaluator();
+
+    // Hands the calculation to the worker. With no worker running the
+    // calculation cannot be evaluated: its placeholder shows why at once.
+    void postEvaluation(MathCalculation* calc);
+
+    // One line of typed math (UTF-8) as a tree; unreadable text gives the
+    // error symbol, never a literal of the text.
+    static ScriptNode* parseTextLine(const QString& text);
+
+    TView* getWidget() const { return widget_; }
+    void setWidget(TView* view) { widget_ = view; }
+    int plotWidth() const { return plotWidth_; }
+    int plotHeight() const { return plotHeight_; }
+    void setPlotSize(int width, int height);
+    GEvaluator* getEvaluator() const { return evaluator_; }
+    // Calculations posted and not yet handed back.
+    int pendingCalculations() const { return static_cast<int>(pending_.size()); }
+
+signals:
+    void doEvaluation(MathCalculation* toEvaluate);
+
+public slots:
+    void doQuery(ScriptQueryObject* query);
+    void doVerify(ScriptVerify* verify);
+    void evaluationDone(MathCalculation* result);
 
 protected:
+    GGateway();
     // Makes the gateway current, owned from now on; the one it replaces is
-    // closed and deleted first. Engine back-ends (and test doubles) come in
-    // here; null leaves no gateway.
+    // closed and deleted first. Null leaves no gateway.
     static void setInstance(GGateway* gateway);
 
+    // The back-end's evaluator for a new worker thread, made with a null
+    // parent and the gateway's semaphore; null when the back-end has none.
+    virtual GEvaluator* makeEvaluator(QSemaphore* semaphore);
+    // The back-end's own connections between the two, made before the thread
+    // starts.
+    virtual void connectEvaluator(GEvaluator* evaluator);
+
+    void setOpened(bool opened) { opened_ = opened; }
+    // GUI thread: answers the asker's pending blocking request. An answer for
+    // an evaluator that has been stopped meanwhile (a dialog still open while
+    // the engine closed) is dropped.
+    void answer(GEvaluator* asker, ScriptNode* response);
+    // What every back-end does once its engine has gone: the worker stops, the
+    // rule set, the name registry and the node arena are shut down.
+    void releaseEngine();
+
+    // Plot hooks of engines that cannot plot use this.
+    void refusePlot(ScriptList* expressions);
+
+    QSemaphore semaphore_;
+
 private:
+    QThread* evaluatorThread_ = nullptr;
+    GEvaluator* evaluator_ = nullptr;
+    TView* widget_ = nullptr;
+    int plotWidth_ = 0;
+    int plotHeight_ = 0;
+    bool opened_ = false;
+    // Every calculation between postEvaluation and evaluationDone, so that a
+    // stopped worker's unanswered ones are cancelled and deleted, not lost.
+    std::set<MathCalculation*> pending_;
+
     static GGateway* instance_;
 };

@@ -41,8 +41,9 @@ public:
     virtual bool allowsBreak() const { return true; }
     // The top of the ink a script after this unit is raised from: the last
     // glyph's for a word (the x of "dx", not the ascender of d), the unit's
-    // ascent otherwise. Valid after layout.
-    virtual int getLastInkTop() const { return coreAscent; }
+    // ascent otherwise. Valid after layout, with the unit's size level pushed
+    // (a word measures the glyph then; the style may change).
+    virtual int getLastInkTop(EGraphics*) const { return coreAscent; }
 
     ETextContainer* getContainer() const { return container; }
 

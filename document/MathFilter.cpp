@@ -5,14 +5,19 @@ MathFilter::Maker MathFilter::maker_ = nullptr;
 
 MathFilter::MathFilter(ScriptObject* equation, ETextContainer* container, int from, int to)
     : equation_(equation), container_(container), from_(from), to_(to)
-{
-}
+{}
 
 MathFilter::~MathFilter() = default;
 
-void MathFilter::setMaker(Maker maker) { maker_ = maker; }
+void MathFilter::setMaker(Maker maker)
+{
+    maker_ = maker;
+}
 
-bool MathFilter::hasMaker() { return maker_ != nullptr; }
+bool MathFilter::hasMaker()
+{
+    return maker_ != nullptr;
+}
 
 MathFilter* MathFilter::make(ScriptObject* equation, ETextContainer* container, int from, int to)
 {

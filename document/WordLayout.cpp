@@ -18,6 +18,7 @@
 #include <QHash>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 std::set<QString> WordLayout::magicNames_;
 
@@ -101,7 +102,8 @@ struct WordLayout::Measured {
     std::vector<int> glyphX; // left edge of each glyph; empty when drawn as one run
     int inkLeft = 0;         // horizontal extent of the ink from the basepoint
     int inkRight = 0;
-    int lastInkTop = 0;      // top of the last glyph's ink
+    // Top of the last glyph's ink, measured when a script first asks.
+    mutable std::optional<int> lastInkTop;
 };
 
 namespace {
@@ -302,7 +304,6 @@ void WordLayout::computeLayout(EGraphics* g)
         const QRect ink = fm.tightBoundingRect(shown);
         m->inkLeft = ink.left() + (padded ? m->glyphX.front() : 0);
         m->inkRight = ink.right() + (padded ? m->glyphX.back() - fm.horizontalAdvance(shown, n - 1) : 0);
-        m->lastInkTop = n > 0 ? fm.tightBoundingRect(shown.right(1)).top() : m->box.top;
         if (cache.size() >= kMaxCached)
             cache.clear();
         cache.insert(key, m);
@@ -357,7 +358,17 @@ int WordLayout::mathSpace(const EGraphics* g, int eighteenths)
 
 int WordLayout::getInkLeft() const { return measured ? measured->inkLeft : 0; }
 
-int WordLayout::getLastInkTop() const { return measured ? measured->lastInkTop : coreAscent; }
+int WordLayout::getLastInkTop(EGraphics* g) const
+{
+    if (!measured || text.isEmpty())
+        return coreAscent;
+    if (!measured->lastInkTop) {
+        g->setStyle(drawStyle);
+        const QString& shown = measured->shown.isEmpty() ? text : measured->shown;
+        measured->lastInkTop = g->fontMetrics().tightBoundingRect(shown.right(1)).top();
+    }
+    return *measured->lastInkTop;
+}
 
 int WordLayout::getInkRight() const { return measured ? measured->inkRight : coreWidth; }
 

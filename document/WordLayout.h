@@ -23,7 +23,7 @@ public:
     QRect positionToRect(int p) const override;
     int getLineAscent() const override { return lineAscent; }
     int getLineDescent() const override { return lineDescent; }
-    int getLastInkTop() const override;
+    int getLastInkTop(EGraphics* g) const override;
     bool canAppend(ETextComp* c) const override;
     void append(ETextComp* c) override;
 

@@ -29,9 +29,7 @@ public:
     using Responds = bool (*)(Locus&, const TCommandDescriptor&);
     using Reacts = TTarvolinCommand* (*)(Locus&, const TCommandDescriptor&);
 
-    constexpr TCommandFunctions(Responds respondsWith, Reacts reactsWith)
-        : responds_(respondsWith), reacts_(reactsWith)
-    {}
+    constexpr TCommandFunctions(Responds respondsTo, Reacts reactTo) : responds_(respondsTo), reacts_(reactTo) {}
 
     bool responds(Locus& locus, const TCommandDescriptor& row) const override
     {

@@ -3,11 +3,9 @@
 #include "framework/TTarvolinCommand.h"
 
 #include "framework/TView.h"
-#include "document/ESelection.h"
 
-TTarvolinCommand::TTarvolinCommand(const QString& text, const boost::shared_ptr<ESelection>& selection,
-                                   QUndoCommand* parent)
-    : QUndoCommand(text, parent), view_(selection ? selection->getView() : nullptr)
+TTarvolinCommand::TTarvolinCommand(const QString& text, TView* view, QUndoCommand* parent)
+    : QUndoCommand(text, parent), view_(view)
 {
 }
 

@@ -14,9 +14,16 @@ class EParagraph;
 class TTarvolinCommand : public QUndoCommand {
 public:
     // The view is the one the selection is installed in; the selection must
-    // not be null.
-    TTarvolinCommand(const QString& text, const boost::shared_ptr<ESelection>& selection,
-                     QUndoCommand* parent = nullptr);
+    // not be null. A template, so that the selection's class is complete
+    // where a command is made and this layer needs none of it.
+    template <typename Selection>
+    TTarvolinCommand(const QString& text, const boost::shared_ptr<Selection>& selection,
+                     QUndoCommand* parent = nullptr)
+        : TTarvolinCommand(text, selection ? selection->getView() : nullptr, parent)
+    {
+    }
+    // For commands that act in a given view, or in none.
+    TTarvolinCommand(const QString& text, TView* view, QUndoCommand* parent);
     // For commands that do not act through a text selection.
     explicit TTarvolinCommand(const QString& text, QUndoCommand* parent = nullptr);
     ~TTarvolinCommand() override;

@@ -47,6 +47,11 @@ public:
     virtual void clearPaletteRequests() = 0;
     // The parent for dialogs the model runs; null with no window.
     virtual QWidget* dialogParent() const = 0;
+    // Outlines the region on every paint in a colour stage (1 gray, 2 red,
+    // others the painter's pen) until cleared: the target a drag would act
+    // on. Views that do not paint ignore it.
+    virtual void setMouseOverlay(const QRegion&, int) {}
+    virtual void clearMouseOverlay() {}
 
     void addMouseHandler(TEventHandler* handler);
     void removeMouseHandler(TEventHandler* handler);

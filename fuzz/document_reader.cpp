@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the whole-document reader: framing, preferences,
-// flows, paragraphs, sections, labels, references and the end blocks. A read
-// may fail, but it must never crash; what it yields is saved again and laid out.
+// flows, paragraphs, sections, labels, references, every math construct,
+// picture and drawing the program knows, and the end blocks. A read may fail,
+// but it must never crash; what it yields is saved again and laid out.
 #include "app/TDocumentFile.h"
+#include "app/TStartup.h"
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
 #include "document/EInlineModel.h"
@@ -21,7 +23,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
     EInlineModel::startUp();
-    EDocument::registerElementClasses();
+    // Every stored class, as the program registers them: an unregistered tag
+    // reads as a missing marker and leaves its reader unfuzzed.
+    TStartup::registerElementClasses();
+    TStartup::initStaticTables();
     return 0;
 }
 

@@ -17,7 +17,7 @@ ECalculationPlaceholder::ResultCommandMaker& resultCommandMaker()
     static ECalculationPlaceholder::ResultCommandMaker maker;
     return maker;
 }
-}
+} // namespace
 
 void ECalculationPlaceholder::setResultCommandMaker(ResultCommandMaker maker)
 {
@@ -34,6 +34,12 @@ void ECalculationPlaceholder::Handle::calculationCanceled() const
 {
     if (ECalculationPlaceholder* p = get())
         p->calculationCanceled();
+}
+
+void ECalculationPlaceholder::Handle::calculationFailed(const QString& message) const
+{
+    if (ECalculationPlaceholder* p = get())
+        p->calculationFailed(message);
 }
 
 ECalculationPlaceholder::ECalculationPlaceholder(TView* owner)
@@ -112,6 +118,15 @@ void ECalculationPlaceholder::calculationCanceled()
         return;
     working = false;
     setMessage(QStringLiteral("Canceled"));
+    markChanged(true);
+}
+
+void ECalculationPlaceholder::calculationFailed(const QString& text)
+{
+    if (!working)
+        return;
+    working = false;
+    setMessage(text);
     markChanged(true);
 }
 

@@ -32,6 +32,7 @@ public:
         ECalculationPlaceholder* get() const { return link_ ? *link_ : nullptr; }
         void calculationDone(ScriptNode* result) const;
         void calculationCanceled() const;
+        void calculationFailed(const QString& message) const;
 
     private:
         friend class ECalculationPlaceholder;
@@ -74,6 +75,8 @@ public:
     // them.
     void calculationDone(ScriptNode* result);
     void calculationCanceled();
+    // The calculation ended in an error: its text replaces "Working...".
+    void calculationFailed(const QString& message);
 
 private:
     void setMessage(QString const& text);

@@ -75,7 +75,7 @@ void Exponent::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
 {
     // The raise follows the top of the base's last glyph (the x of "dx"), so
     // that top is part of the stamp.
-    int base = previous ? previous->getLastInkTop() : 1;
+    int base = previous ? previous->getLastInkTop(g) : 1;
     if (MSlot::layoutStillValid(this, g, layoutStamp, base)) {
         resetToCore();
         return;

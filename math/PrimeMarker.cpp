@@ -39,6 +39,7 @@ void PrimeMarker::exportToTeX(ETeXWriter* out) const
 
 void PrimeMarker::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
 {
+    const int base = previous ? previous->getLastInkTop(g) : 0;
     g->setStyle(3);
     EFontBox frame;
     g->tightFrameChar(prime, frame);
@@ -48,7 +49,7 @@ void PrimeMarker::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previo
     // height (ink top less descent) would leave it floating above letters
     // with descenders, such as an italic f.
     const int h = g->defaultHeight();
-    const int top = previous ? std::min(h, previous->getLastInkTop()) : h;
+    const int top = previous ? std::min(h, base) : h;
     raise = top - frame.top;
     coreAscent = raise + frame.top;
     coreDescent = 0;

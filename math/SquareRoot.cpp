@@ -116,12 +116,12 @@ void SquareRoot::setDownSize(short level)
 
 bool SquareRoot::followsBigOperator() const
 {
-    auto* line = dynamic_cast<ETextContainer*>(getParent());
-    if (!line)
+    auto* holder = dynamic_cast<ETextContainer*>(getParent());
+    if (!holder)
         return false;
-    const std::vector<ETextComp*>& components = line->getElements();
-    const auto at = std::find(components.begin(), components.end(), static_cast<ETextComp const*>(this));
-    return at != components.end() && WordLayout::followsBigOperator(line, int(at - components.begin()));
+    const std::vector<ETextComp*>& line = holder->getElements();
+    const auto at = std::find(line.begin(), line.end(), static_cast<ETextComp const*>(this));
+    return at != line.end() && WordLayout::followsBigOperator(holder, int(at - line.begin()));
 }
 
 void SquareRoot::computeLayout(EGraphics* g)

@@ -107,8 +107,7 @@ ScriptNode* PMathParser::parseContainer(PMathParseState& state)
     PComponentIterator end = PComponentIterator::endOf(container_);
     ScriptNode* result = nullptr;
 
-    if (state.nesting >= maxDepth_
-        || kx_parse::stackUsed(state.stackBase) > kx_parse::depth_state<PComponentIterator>::stackBudget) {
+    if (state.nesting >= maxDepth_ || kx_parse::stackUsed(state.stackBase) > kx_parse::stackBudget()) {
         result = recordError(state, begin, end);
     } else {
         ++state.nesting;

@@ -15,6 +15,8 @@
 #include <map>
 #include <utility>
 
+#include <pthread.h>
+
 class ScriptNode;
 
 namespace kx_parse {
@@ -25,10 +27,10 @@ namespace qi = boost::spirit::qi;
 // deeper. The counter may be shared by parses nested inside each other (a
 // construct's slots are parsed while the enclosing parse runs), so it is held
 // by pointer. Iterator is the grammar's own iterator type.
-// Besides the count, the guard watches the stack itself: frames are several
-// times larger in instrumented builds, and a count that is safe in one build
-// is not in another. stackBase is the address of a local of the outermost
-// parse; a guard refuses once the stack has grown stackBudget bytes below it.
+// Besides the count, the guard watches the stack itself, as a backstop: a
+// guard refuses once the stack has grown stackBudget() bytes below stackBase,
+// the address of a local of the outermost parse. The depth limit is what
+// decides; the budget only stops a thread whose stack is too small for it.
 template <class Iterator>
 struct depth_state {
     depth_state(int maxDepth, int* counter, const char* base)
@@ -38,7 +40,6 @@ struct depth_state {
     int limit;
     int* depth;
     const char* stackBase;
-    static const std::ptrdiff_t stackBudget = 3 * 1024 * 1024;
     bool exceeded = false;
     Iterator refusedAt{};
 
@@ -53,6 +54,29 @@ struct depth_state {
     };
     std::map<std::pair<const void*, Iterator>, memo> memos;
 };
+
+// The stack a parse may use: three quarters of the calling thread's stack,
+// the rest staying for what runs around the parse. Frames are several times
+// larger in instrumented builds, so a fixed budget that leaves the depth
+// limit in charge in one build cuts parses short in another. Measured once
+// per thread.
+inline std::ptrdiff_t stackBudget()
+{
+    thread_local const std::ptrdiff_t budget = [] {
+        std::size_t size = 0;
+#if defined(__GLIBC__)
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* low = nullptr;
+            if (pthread_attr_getstack(&attr, &low, &size) != 0)
+                size = 0;
+            pthread_attr_destroy(&attr);
+        }
+#endif
+        return size > 0 ? static_cast<std::ptrdiff_t>(size / 4 * 3) : std::ptrdiff_t(3 * 1024 * 1024);
+    }();
+    return budget;
+}
 
 // Bytes of stack used below base (the stack grows downward on every platform
 // the program runs on).
@@ -90,7 +114,7 @@ struct depth_guard_parser : qi::primitive_parser<depth_guard_parser<Rule, Iterat
             boost::spirit::traits::assign_to(known->second.node, attr);
             return true;
         }
-        if (*state->depth >= state->limit || stackUsed(state->stackBase) > state->stackBudget) {
+        if (*state->depth >= state->limit || stackUsed(state->stackBase) > stackBudget()) {
             if (!state->exceeded) {
                 state->exceeded = true;
                 It at = first;

@@ -11,8 +11,11 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 jobs="$(nproc)"
 
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# TARVOLIN_CMAKE_ARGS adds cache settings (CI passes -DTARVOLIN_WERROR=ON);
+# given, it is applied to an existing build folder too.
+if [ ! -f "$build/build.ninja" ] || [ -n "${TARVOLIN_CMAKE_ARGS:-}" ]; then
+  # shellcheck disable=SC2086
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TARVOLIN_CMAKE_ARGS:-}
 fi
 if [ $# -gt 0 ]; then
   cmake --build "$build" -j "$jobs" --target "$@"

@@ -18,10 +18,18 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:detect_stack
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}"
 
+# Instrumented frames are several times larger: room for the main thread's
+# stack, so that the parsers' depth limits decide rather than their stack
+# guards (which measure the stack they are given).
+ulimit -s 65536 2>/dev/null || true
+
 configure_instrumented() {
     if [ ! -f "$instrumented/build.ninja" ]; then
+        # -O1 with line tables only: the instrumented core compiles in far
+        # less time than at -O2 -g, and reports still name file and line.
         CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$instrumented" -G Ninja \
-            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOLIN_FUZZ=ON -DTARVOLIN_BENCH=OFF
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+            -DTARVOLIN_FUZZ=ON -DTARVOLIN_BENCH=OFF
     fi
 }
 

@@ -1,19 +1,76 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the unit
-# tests, the end-to-end tests under Xvfb, the threaded tests once more under
-# ThreadSanitizer in a build of their own, and each fuzz target briefly.
-set -euo pipefail
+# Installs what is missing, builds everything and runs every check, one step
+# after the other; a failing step fails the run but the later steps still run.
+# Each step reports its wall-clock and CPU time, to keep CI within its budget.
+#   deps        the Debian packages (scripts/deps.sh)
+#   layers      no file includes a header of a higher layer (cheap, so first)
+#   build       the editor, tests and benchmarks with the default compiler
+#   tests       the unit tests and the end-to-end tests under Xvfb
+#   tsan        the threaded tests under ThreadSanitizer, in a build of their own
+#   sanitizers  the unit tests under ASan, LSan and UBSan (scripts/sanitize.sh)
+#   fuzz        each fuzz target briefly, sharing the sanitizer build (scripts/fuzz.sh)
+set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/deps.sh"
-# No file may include a header of a higher layer; cheap, so it runs before the build.
-python3 "$root/scripts/check-layers.py"
-bash "$root/scripts/build.sh"
 build="${TARVOLIN_BUILD_DIR:-$root/build}"
-
 export QT_QPA_PLATFORM=offscreen
-status=0
-ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600 || status=1
 
-bash "$root/scripts/tsan.sh" || status=1
-bash "$root/scripts/fuzz.sh" || status=1
+step_deps() { bash "$root/scripts/deps.sh"; }
+step_layers() { python3 "$root/scripts/check-layers.py"; }
+# CI keeps the core free of warnings: any warning fails the build here.
+step_build() { TARVOLIN_CMAKE_ARGS="${TARVOLIN_CMAKE_ARGS:-} -DTARVOLIN_WERROR=ON" bash "$root/scripts/build.sh"; }
+step_tests() { ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600; }
+step_tsan() { bash "$root/scripts/tsan.sh"; }
+step_sanitizers() { bash "$root/scripts/sanitize.sh"; }
+step_fuzz() { bash "$root/scripts/fuzz.sh"; }
+
+status=0
+failed=()
+times_file="$(mktemp)"
+trap 'rm -f "$times_file"' EXIT
+# Sets `cpu` to the CPU seconds (user + system) used so far by the finished
+# child processes. `times` must run in this shell, not in a subshell, which
+# would count only its own children.
+children_cpu() {
+    times >"$times_file"
+    cpu=$(tail -1 "$times_file" | awk '{
+        total = 0
+        for (i = 1; i <= 2; ++i) { split($i, p, "m"); sub("s", "", p[2]); total += p[1] * 60 + p[2] }
+        print total }')
+}
+
+# Runs one step and prints its times.
+run_step() {
+    local name="$1" start rc before
+    echo "==== step $name"
+    start=$(date +%s)
+    children_cpu
+    before=$cpu
+    "step_$name"
+    rc=$?
+    children_cpu
+    echo "==== step $name: $([ $rc -eq 0 ] && echo passed || echo FAILED) in $(($(date +%s) - start))s wall," \
+        "$(awk -v a="$cpu" -v b="$before" 'BEGIN { printf "%.1f", a - b }')s CPU"
+    if [ $rc -ne 0 ]; then
+        status=1
+        failed+=("$name")
+    fi
+}
+
+run_step deps
+if [ "$status" -ne 0 ]; then
+    echo "missing packages; nothing else can run"
+    exit 1
+fi
+run_step layers
+run_step build
+# Tests need what the build step made; the other steps build their own.
+if [[ " ${failed[*]} " == *" build "* ]]; then
+    echo "the build failed: no tests"
+else
+    run_step tests
+fi
+run_step tsan
+run_step sanitizers
+run_step fuzz
+[ "$status" -eq 0 ] || echo "failed steps: ${failed[*]}"
 exit $status

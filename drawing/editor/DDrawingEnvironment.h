@@ -1,15 +1,175 @@
-// A drawing as the document sees it. To the expression model it is the owner
-// of named drawing variables that numeric evaluators read; the drawing editor
-// builds the document component around this; until it exists only the start-up
-// and shut-down hooks of its tool-factory table are declared besides.
+// A drawing placed in a line of text ("Draw"): a structured component that
+// owns its top-level shapes, constraint holders, free labels and named
+// variables, with its view transform, size and frame, grid and axes
+// settings. It is the model hub the solvers reach (equations bound to a
+// variable, temporary holders of a drag) and the expression model reaches
+// (named variables of label math). The editor's tools, trackers, selection
+// and commands work through it.
 #pragma once
 
+#include "document/EStructComp.h"
+#include "drawing/model/DConstraint.h"
+#include "drawing/model/DDrawingGraphics.h"
+#include "drawing/model/DVarList.h"
+#include "mathmodel/DSet.h"
 #include "mathmodel/NamedVariableLookup.h"
 
-class DDrawingEnvironment : public NamedVariableLookup {
+#include <QColor>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class DBaseLabel;
+class DPlotGroup;
+class DConstraintHolder;
+class DShape;
+class DShapeLabel;
+class DShapeSet;
+class DVarRecord;
+class DVariable;
+
+class DDrawingEnvironment : public EStructComp, public NamedVariableLookup {
 public:
+    // Drawing area of a new drawing, in fixed points.
+    static constexpr int kDefaultWidth = 320;
+    static constexpr int kDefaultHeight = 240;
+    // Larger sizes in a stored drawing are damage (no dialog makes them).
+    static constexpr int kMaxSize = 20000;
+
+    DDrawingEnvironment();
+    // A drawing made of given parts, which it takes over and registers.
+    DDrawingEnvironment(const DDrawingGraphics& graphics, int widthPoints, int heightPoints,
+                        DShapeSet* shapes, DSet<DConstraintHolder*>* constraints, DSet<DShapeLabel*>* labels,
+                        bool showAxes, const QString& independentName, const QString& dependentName,
+                        bool showGrid, int gridThickness, const QColor& gridColor, bool showFrame);
+    ~DDrawingEnvironment() override;
+
+    // EElement
+    EElement* clone(TResolver* resolver) override;
+    TTypeDescriptor variety() const override { return gTagDraw; }
+    void writeTo(TOutStream* out) override;
+    void readFrom(TInStream* in) override;
+    void doPostRead() override;
+    void writeToText(TextStream* out) const override;
+    void markChanged(bool changed) override;
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
+    void computeLayout(EGraphics* g) override;
+    void draw(EGraphics* g) override;
+    ECompList* getComponentList(int i) const override;
+    int getComponentListCount() const override;
+    ECompList* before(ECompList* list) override;
+    ECompList* after(ECompList* list) override;
+    ECompList* above(ECompList* list) override { return before(list); }
+    ECompList* below(ECompList* list) override { return after(list); }
+    int getIndexOfList(const ECompList* list) const override;
+
+    // The expression model's entry: the variable of a name in label math.
+    DVariable* getNamedVariable(const QString& name) override;
+    DSet<DVarRecord*>* getVariableRecords() const;
+    DVarList& getVariableList() { return variables_; }
+
+    // Model operations.
+    DSet<DConstraintPtr>* constraintsBoundTo(DVariable* v) const;
+    int addTemporaryConstraint(DConstraintHolder* holder);
+    void purgeTemporaryConstraints();
+    void addShape(DShape* shape);
+    void restoreShape(DShape* shape) { addShape(shape); }
+    void removeShape(DShape* shape);
+    void addConstraintHolder(DConstraintHolder* holder);
+    void removeConstraintHolder(DConstraintHolder* holder);
+    void addLabel(DShapeLabel* label);
+    void removeLabel(DShapeLabel* label);
+    // After a solve: every permanent holder stamps its label values.
+    void modelUpdated();
+    DSet<DVariable*>* getUnresolvedLabelVariables() const;
+    DSet<DVariable*>* resolveLabels();
+    DSet<DConstraintHolder*>* findFixingConstraints() const;
+    // Every label on show, gathered now (never one that has gone).
+    std::vector<DBaseLabel*> gatherAllLabels() const;
+
+    DShapeSet* getShapes() const { return shapes_.get(); }
+    DSet<DConstraintHolder*>* getConstraints() const { return constraints_.get(); }
+    DSet<DShapeLabel*>* getFreeLabels() const { return labels_.get(); }
+    DDrawingGraphics& getDrawingGraphics() { return graphics_; }
+    const DDrawingGraphics& getDrawingGraphics() const { return graphics_; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    bool getShowAxes() const { return showAxes_; }
+    bool getShowGrid() const { return showGrid_; }
+    bool getShowFrame() const { return showFrame_; }
+    void setShowAxes(bool on) { showAxes_ = on; }
+    void setShowGrid(bool on) { showGrid_ = on; }
+    void setShowFrame(bool on) { showFrame_ = on; }
+    const QString& getIndependentName() const { return independentName_; }
+    const QString& getDependentName() const { return dependentName_; }
+    bool isPictureDirty() const { return pictureDirty_; }
+    bool isActive() const { return active_; }
+    void setActive(bool on) { active_ = on; }
+
+    // Rendering: the picture of the drawing area is painted again only after
+    // a change; a printer gets the model painted directly.
+    void recomputePicture(int width, int height);
+    void drawingCore();
+    const QPixmap& getPicture() const { return picture_; }
+    // The background caches for the current view.
+    void renderGrid();
+    void renderAxes();
+    // Views change: every plot traces again, the caches are rebuilt.
+    void moveCanvas(const QPoint& delta);
+    void rescaleAround(const QPoint& centre, double factor);
+    void invalidatePlots();
+    void setTempCurvePoints(const std::vector<QPoint>& points) { stroke_ = points; }
+    void clearTempCurvePoints() { stroke_.clear(); }
+    void drawSelectionRect(const QRect& r)
+    {
+        rubberBand_ = r;
+        rubberBandShown_ = true;
+    }
+    void clearSelectionRect() { rubberBandShown_ = false; }
+
     // The static table of drawing tool factories: built once at start-up,
-    // deleted once after the event loop.
+    // deleted once after the event loop. The element factory learns "Draw".
     static void init();
     static void shutDown();
+    static void registerMaker();
+
+private:
+    void registerParts();
+    void clearModel();
+    void refreshLabelLists() const;
+    void numberEqualLengthTicks();
+    void placeLabels();
+
+    std::unique_ptr<DShapeSet> shapes_;                     // owns the shapes in it
+    std::unique_ptr<DSet<DConstraintHolder*>> constraints_; // owns the holders
+    std::unique_ptr<DSet<DConstraintHolder*>> temporaries_; // owns the holders of a drag
+    DVarList variables_;
+    std::unique_ptr<DSet<DShapeLabel*>> labels_; // free labels, owned
+    mutable std::vector<ECompList*> labelLists_; // lists of the labels on show
+    bool showAxes_ = false;
+    QString independentName_{"x"};
+    QString dependentName_{"y"};
+    bool showGrid_ = false;
+    int gridThickness_ = 0;
+    QColor gridColor_{193, 193, 193};
+    std::unique_ptr<DPlotGroup> axes_; // null: built again before the next paint
+    std::unique_ptr<DPlotGroup> grid_;
+    QPixmap picture_;
+    bool pictureDirty_ = true;
+    bool active_ = false;
+    bool rubberBandShown_ = false;
+    QRect rubberBand_{0, 0, -1, -1};
+    std::vector<QPoint> stroke_; // the pencil's stroke in view pixels
+    bool showFrame_ = true;
+    DDrawingGraphics graphics_;
+    int width_ = kDefaultWidth;   // fixed points
+    int height_ = kDefaultHeight; // fixed points
+    int frameMarginX_ = 0;        // pixels, set by the layout
+    int frameMarginY_ = 0;
+    int baseFontSize_ = 11; // of the last screen pass, for the picture
+    double magnification_ = 1.0;
+    int dpiX_ = 72;
+    int dpiY_ = 72;
 };

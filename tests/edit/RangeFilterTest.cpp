@@ -32,7 +32,7 @@ public:
 
     QString engineName() const override { return QStringLiteral("Test"); }
     bool isOpen() const override { return arena_ != nullptr; }
-    bool open(QTarvolinWidget*) override
+    bool open(TView*) override
     {
         arena_.reset(new ScriptEnable);
         return true;
@@ -237,6 +237,8 @@ TEST_F(RangeFilter, RepeatedInstallsDoNotGrowTheNodeArena)
 TEST_F(RangeFilter, GoodEquationWithoutTheCalculationCoreShowsNothing)
 {
     TestGateway::install(true);
+    // No rule filter maker registered: the range offers nothing and says nothing.
+    MathFilter::setMaker(nullptr);
     setParagraph(K::kEquation, "x+1");
     ESelectionPtr s = select(0, 3);
     EXPECT_EQ(filterOf(s), nullptr);

@@ -254,9 +254,6 @@ TEST(BoundedReader, BareIdsOfLostElementsAnswerNullAndTheReaderStaysInStep)
             ASSERT_NE(nested, nullptr);
             EXPECT_EQ(nested->target_, nullptr);
             EXPECT_EQ(nested->after_, 14);
-            // Reference holders do not own their targets.
-            if (c.framedBefore)
-                static_cast<RefElement*>(elements[0].get())->target_->free();
         });
     }
 }
@@ -284,7 +281,8 @@ TEST(BoundedReader, PublisherOfAFailedElementIsNotLinked)
 {
     PubElement pub;
     SubElement sub(&pub);
-    GroupElement failing({&pub, new RawElement("x")});
+    RawElement x("x");
+    GroupElement failing({&pub, &x});
     QByteArray bytes = written([&](TOutStream& o) {
         o.startGroup();
         o.writeElement(&failing);

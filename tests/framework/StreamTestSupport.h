@@ -80,10 +80,18 @@ public:
     std::vector<EElement*> children_;
 };
 
-// Holds a shared reference it does not own, then an int.
+// Holds a shared reference, then an int. As the document's references do, it
+// owns an element it was the first to read under its number (the reader hands
+// an element to whoever reads it in full); a target it was made with, or one
+// looked up by number, is not its own.
 class RefElement : public EElement {
 public:
     explicit RefElement(EElement* target = nullptr, int after = 0) : target_(target), after_(after) {}
+    ~RefElement() override
+    {
+        if (owned_)
+            owned_->free();
+    }
     EElement* clone(TResolver*) override { return new RefElement(target_, after_); }
     TTypeDescriptor variety() const override { return kRef; }
     void writeTo(TOutStream* out) override
@@ -93,11 +101,16 @@ public:
     }
     void readFrom(TInStream* in) override
     {
+        const qint64 start = in->pos();
         target_ = in->readReference();
+        // A number met before takes only its four bytes.
+        if (target_ && in->pos() - start > 4)
+            owned_ = target_;
         after_ = in->readInt();
     }
     EElement* target_;
     int after_;
+    EElement* owned_ = nullptr;
 };
 
 class PubElement : public EElement, public TPublisher {

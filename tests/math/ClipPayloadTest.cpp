@@ -57,7 +57,7 @@ TEST_F(ClipPayloads, GridRowsTravelAsColumnsAndRebuildAMatrix)
     MMatrix m(2, 2);
     for (int c = 0; c < 2; ++c)
         for (int r = 0; r < 2; ++r)
-            m.getList(c, r)->appendElement(L(QString(QChar('a' + 2 * r + c)))->takeComponent(0));
+            m.getList(c, r)->appendElement(mathChar(QString(QChar('a' + 2 * r + c))));
     TResolver resolver;
     EGridClipData payload(m.duplicateRows(0, 2, &resolver), gTagMatr);
     EXPECT_EQ(plain(&payload), "[a,c][b,d]");

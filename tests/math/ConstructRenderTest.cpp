@@ -38,28 +38,28 @@ namespace {
 std::vector<ECompList*> pageLines()
 {
     std::vector<ECompList*> lines;
-    lines.push_back(L({L("x")->takeComponent(0), new Exponent(L("2")), L("+")->takeComponent(0),
-                       new Fraction(L("a+b"), L("c")), L("=")->takeComponent(0),
-                       new SquareRoot(L("x+1"), L("3")), L("-")->takeComponent(0), new SquareRoot(L("y"), nullptr)}));
-    lines.push_back(L({new Integral(L("x", new Exponent(L("2"))), L("x"), L("1"), L("0")), L("+")->takeComponent(0),
-                       new Summation(L("n"), L("i=1")), L("i")->takeComponent(0), new Exponent(L("2")),
-                       L("+")->takeComponent(0), new Product(L("k"), L("j=1")), L("j")->takeComponent(0)}));
-    lines.push_back(L({new Limit(L(QStringLiteral("x\u21920"))), L("f")->takeComponent(0),
-                       new PrimeMarker(QChar(0x2032)), L("+")->takeComponent(0), L("a")->takeComponent(0),
+    lines.push_back(L({mathChar("x"), new Exponent(L("2")), mathChar("+"),
+                       new Fraction(L("a+b"), L("c")), mathChar("="),
+                       new SquareRoot(L("x+1"), L("3")), mathChar("-"), new SquareRoot(L("y"), nullptr)}));
+    lines.push_back(L({new Integral(L("x", new Exponent(L("2"))), L("x"), L("1"), L("0")), mathChar("+"),
+                       new Summation(L("n"), L("i=1")), mathChar("i"), new Exponent(L("2")),
+                       mathChar("+"), new Product(L("k"), L("j=1")), mathChar("j")}));
+    lines.push_back(L({new Limit(L(QStringLiteral("x\u21920"))), mathChar("f"),
+                       new PrimeMarker(QChar(0x2032)), mathChar("+"), mathChar("a"),
                        new Subscript(L("ij")),
                        new MathMarker(L("m+1")), new Overbar(L("z")), new Overscript(L("v"), QChar(0x21C0)),
                        new MissingMarker()}));
     // Three deep: a fraction whose numerator holds a root of a fraction with
     // an exponent, over an integral.
-    auto* inner = new Fraction(L({L("1")->takeComponent(0), L("+")->takeComponent(0), L("x")->takeComponent(0),
+    auto* inner = new Fraction(L({mathChar("1"), mathChar("+"), mathChar("x"),
                                   new Exponent(L("n"))}),
                                L("2"));
     lines.push_back(L({new Fraction(L({new SquareRoot(L({inner}), nullptr)}),
                                     L({new Integral(L("t"), L("t"))})),
-                       L("=")->takeComponent(0), new ECalculationPlaceholder(nullptr)}));
+                       mathChar("="), new ECalculationPlaceholder(nullptr)}));
     auto cell = [](MGrid* g, int c, int r, QString const& t) {
         for (QChar ch : t)
-            g->getList(c, r)->appendElement(L(QString(ch))->takeComponent(0));
+            g->getList(c, r)->appendElement(mathChar(QString(ch)));
     };
     auto* m = new MMatrix(2, 2);
     cell(m, 0, 0, "a"); cell(m, 1, 0, "b+1"); cell(m, 0, 1, "c"); cell(m, 1, 1, "d");
@@ -68,17 +68,17 @@ std::vector<ECompList*> pageLines()
     cell(eqn, 0, 0, "x+y=1"); cell(eqn, 0, 1, "x-y=3");
     auto* split = new SplitFunction(2);
     cell(split, 0, 0, "x"); cell(split, 1, 0, "x>0"); cell(split, 0, 1, "0"); cell(split, 1, 1, "otherwise");
-    lines.push_back(L({m, L("+")->takeComponent(0), eqn, L("+")->takeComponent(0), split}));
+    lines.push_back(L({m, mathChar("+"), eqn, mathChar("+"), split}));
     auto* table = new Table(2, 2);
     cell(table, 0, 0, "x"); cell(table, 1, 0, "y"); cell(table, 0, 1, "1"); cell(table, 1, 1, "2");
     auto* two = new TwoDTable("a", "i", 1, 2, "j", 0, 3, "");
     cell(two, 0, 0, "1"); cell(two, 1, 1, "22"); cell(two, 2, 1, "x");
-    lines.push_back(L({table, L(" ")->takeComponent(0), two}));
+    lines.push_back(L({table, mathChar(" "), two}));
     auto* partial = new PartialDerivative(L("f"), new PartialDelta(L("x"), L("2")));
     partial->addDerivative(1, new PartialDelta(L("y"), L("n")));
-    lines.push_back(L({new TotalDerivative(L("g"), new TotalDelta(L("t"), L("2"))), L("=")->takeComponent(0),
-                       partial, L("+")->takeComponent(0), new TotalDerivative(nullptr, new TotalDelta(L("x"), nullptr)),
-                       L("h")->takeComponent(0)}));
+    lines.push_back(L({new TotalDerivative(L("g"), new TotalDelta(L("t"), L("2"))), mathChar("="),
+                       partial, mathChar("+"), new TotalDerivative(nullptr, new TotalDelta(L("x"), nullptr)),
+                       mathChar("h")}));
     return lines;
 }
 

@@ -24,7 +24,7 @@ G* filled(G* grid)
     for (int c = 0; c < grid->getColumnCount(); ++c)
         for (int r = 0; r < grid->getRowCount(); ++r)
             for (QChar ch : QString(QChar('a' + r * grid->getColumnCount() + c)))
-                grid->getList(c, r)->appendElement(L(QString(ch))->takeComponent(0));
+                grid->getList(c, r)->appendElement(mathChar(QString(ch)));
     return grid;
 }
 
@@ -189,12 +189,12 @@ TEST_F(Grids, LaTeXFormsOfEveryKind)
 TEST_F(Grids, SplitDefinitionWritesOtherwiseForItsLastRow)
 {
     SplitFunction s(2);
-    s.getList(0, 0)->appendElement(L("1")->takeComponent(0));
-    for (ETextComp* c : {L("x")->takeComponent(0), L(">")->takeComponent(0), L("0")->takeComponent(0)})
+    s.getList(0, 0)->appendElement(mathChar("1"));
+    for (ETextComp* c : {mathChar("x"), mathChar(">"), mathChar("0")})
         s.getList(1, 0)->appendElement(c);
-    s.getList(0, 1)->appendElement(L("0")->takeComponent(0));
+    s.getList(0, 1)->appendElement(mathChar("0"));
     for (QChar ch : QStringLiteral("otherwise"))
-        s.getList(1, 1)->appendElement(L(QString(ch))->takeComponent(0));
+        s.getList(1, 1)->appendElement(mathChar(QString(ch)));
     EXPECT_EQ(text(&s), "{1 if x>0 , 0 otherwise}");
 }
 
@@ -224,7 +224,7 @@ TEST_F(Grids, MatrixDropsItsBracketsOnlyAloneInAbsoluteValueBars)
     canvas.place(&bars, QPoint(20, 100));
     EXPECT_FALSE(m->getShowBraces());
     EXPECT_FALSE(tex(m).contains("\\left["));
-    bars.getContent()->appendElement(L("x")->takeComponent(0));
+    bars.getContent()->appendElement(mathChar("x"));
     canvas.place(&bars, QPoint(20, 200));
     EXPECT_TRUE(m->getShowBraces());
 }

@@ -41,6 +41,13 @@ inline ECompList* L(QString const& text)
     return new ECompList(text);
 }
 
+// The component of a one-character math text, with no list left behind.
+inline ETextComp* mathChar(QString const& text)
+{
+    ECompList list(text);
+    return list.takeComponent(0);
+}
+
 // A slot holding the given components in order.
 inline ECompList* L(std::initializer_list<ETextComp*> components)
 {

@@ -93,7 +93,7 @@ TEST_F(Typesetting, TypedMinusIsAMinusSignSpacedOnlyBetweenTwoOperands)
 
 TEST_F(Typesetting, RelationsAreSpacedAtFullSizeButNotInScripts)
 {
-    auto const& runs = render(L({L("a")->takeComponent(0), L("=")->takeComponent(0), L("b")->takeComponent(0),
+    auto const& runs = render(L({mathChar("a"), mathChar("="), mathChar("b"),
                                  new Exponent(L("i=1"))}));
     const int eq = runWith(runs, '=');
     ASSERT_GT(eq, 0);
@@ -118,7 +118,7 @@ TEST_F(Typesetting, AccentsAndBarsStandOverTheMiddleOfTheirLetter)
             device.engine.lines.clear();
             EStructComp* mark = accent.isNull() ? static_cast<EStructComp*>(new Overbar(L(letter)))
                                                 : new Overscript(L(letter), accent);
-            auto const& runs = render(L({L("x")->takeComponent(0), mark}));
+            auto const& runs = render(L({mathChar("x"), mark}));
             const int l = runWith(runs, letter[0]);
             ASSERT_GT(l, 0);
             const QRectF letterInk = device.inkOf(runs[size_t(l)]);
@@ -145,7 +145,7 @@ TEST_F(Typesetting, PrimeStaysNextToItsLetter)
     for (QString letter : {"f", "x", "y", "A"}) {
         SCOPED_TRACE(letter.toStdString());
         device.engine.texts.clear();
-        auto const& runs = render(L({L(letter)->takeComponent(0), new PrimeMarker(QChar(0x2032))}));
+        auto const& runs = render(L({mathChar(letter), new PrimeMarker(QChar(0x2032))}));
         const int p = runWith(runs, QChar(0x2032));
         ASSERT_EQ(p, 1);
         const QRectF letterInk = device.inkOf(runs[0]);

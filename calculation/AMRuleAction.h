@@ -1,0 +1,70 @@
+// What the three rule commands share: the engine's view is set to theirs, the
+// result goes into a new displayed paragraph below the one the rule came from
+// (or in place of a paragraph's content), the step is offered for recording,
+// and the calculation is posted. Undo takes the new paragraph out again, with
+// the result in it once it has arrived.
+#pragma once
+
+#include "framework/TTarvolinCommand.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class ECalculationPlaceholder;
+class EParagraph;
+class ETextComp;
+class ETextFlow;
+class ScriptNode;
+class TEventHandler;
+
+class AMRuleAction : public TTarvolinCommand {
+public:
+    ~AMRuleAction() override;
+
+    void undo() override;
+    // Redo after an undo puts back what the first run placed; it does not
+    // calculate again.
+    bool canUndo() const override { return placesResult_; }
+    // Kept from the command family's interface; the drop command releases the
+    // target equation here when it still holds it.
+    virtual void finalize() {}
+
+protected:
+    // A command that places nothing (an evaluate rule whose result is not
+    // shown) cannot be undone.
+    AMRuleAction(const boost::shared_ptr<ESelection>& range, bool placesResult);
+
+    // True on the first run; afterwards redo restores and answers false.
+    bool firstRun();
+    // Offers the step to the handler's recording section, if any.
+    static void record(TEventHandler* asked, int type, const QString& tag, ScriptNode* first,
+                       ScriptNode* second);
+    // A new displayed paragraph holding a new placeholder, right after the
+    // paragraph in its flow; it is selected as a whole or with a caret at its
+    // end.
+    ECalculationPlaceholder* placeBelow(EParagraph* paragraph, bool selectWhole);
+    // The paragraph's content, kept for undo, gives way to a new placeholder.
+    ECalculationPlaceholder* placeInstead(EParagraph* paragraph);
+    // Posts the kept request with its placeholder (none for a result that is
+    // not shown).
+    void post(ScriptNode* request, ECalculationPlaceholder* placeholder);
+
+private:
+    void restore();
+
+    bool ran_ = false;
+    bool placesResult_;
+    // Whether the run placed something undo can take away.
+    bool undoable_ = false;
+    bool undone_ = false;
+    // The paragraph this command inserted, and its flow and place.
+    EParagraph* inserted_ = nullptr;
+    ETextFlow* flow_ = nullptr;
+    int insertedAt_ = -1;
+    // The content a replacing command took out, and the paragraph it was in.
+    EParagraph* replaced_ = nullptr;
+    std::vector<ETextComp*> replacedContent_;
+    std::vector<ETextComp*> newContent_;
+};

@@ -1,0 +1,21 @@
+// Lays a calculation's result into the document in place of its
+// placeholder: the placeholder is cut out and the result built at the end
+// of its paragraph, after anything typed there meanwhile.
+#pragma once
+
+#include "document/AEDeleteFirst.h"
+
+class ScriptNode;
+
+class AMShowResultAction final : public AEDeleteFirst {
+public:
+    // Takes over the kept result.
+    AMShowResultAction(EEditorSelectionPtr range, ScriptNode* result);
+
+    void redo() override;
+    int id() const override { return 30; }
+    bool canUndo() const override { return false; }
+
+private:
+    ScriptNode* result_;
+};

@@ -1,0 +1,46 @@
+// One calculation request on its way from a rule command to the engine's
+// worker thread and back: the kept request tree, then the result, an error
+// text or the cancellation, and the placeholder in the document that waits
+// for it (reached only through its handle, which dies with the placeholder).
+#pragma once
+
+#include "math/ECalculationPlaceholder.h"
+
+#include <QString>
+
+class ScriptNode;
+
+class MathCalculation {
+public:
+    // The request must be kept (validated); the calculation releases it.
+    MathCalculation(ScriptNode* request, ECalculationPlaceholder::Handle placeholder);
+    ~MathCalculation();
+    MathCalculation(const MathCalculation&) = delete;
+    MathCalculation& operator=(const MathCalculation&) = delete;
+
+    ScriptNode* getCalculationRequest() const { return request_; }
+    ScriptNode* getResult() const { return result_; }
+    const QString& getError() const { return error_; }
+    bool isCanceled() const { return canceled_; }
+    bool hasPlaceholder() const { return placeholder_.isAlive(); }
+
+    // Worker thread: releases the request and stores the kept result.
+    void setCalculationResult(ScriptNode* result);
+    void setCalculationError(const QString& message);
+    void setCanceled();
+
+    // GUI thread: shows the outcome in the placeholder. A result nobody will
+    // show (no placeholder, or one that has left the document) is released.
+    void postResult();
+    // GUI thread: the placeholder reads "Canceled".
+    void cancel();
+
+private:
+    void releaseRequest();
+
+    ScriptNode* request_;
+    ScriptNode* result_ = nullptr;
+    QString error_;
+    bool canceled_ = false;
+    ECalculationPlaceholder::Handle placeholder_;
+};

@@ -1,0 +1,108 @@
+// Variable displays: formatting, stored body with the variable link, layout
+// and painting in the math style.
+#include "drawing/editor/DVarDisplay.h"
+
+#include "document/EGraphics.h"
+#include "document/TextStream.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+#include "framework/TResolver.h"
+#include "mathmodel/DVariable.h"
+#include "mathmodel/ScriptDrawingVariableObject.h"
+
+#include <cmath>
+
+namespace {
+// A display whose text differs from its variable by more than this shows a
+// typed value the drawing has not taken over.
+constexpr double kAgreement = 0.01;
+
+QString format(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+} // namespace
+
+DVarDisplay::DVarDisplay() : text_("0.0") {}
+
+DVarDisplay::DVarDisplay(DVariable* variable) : TSubscriber(variable), text_(format(variable->getValue())) {}
+
+DVarDisplay::DVarDisplay(DVariable* variable, const QString& text) : TSubscriber(variable), text_(text) {}
+
+DVarDisplay::~DVarDisplay()
+{
+    if (!TPublisher::closing_)
+        detach();
+}
+
+DVariable* DVarDisplay::getVariable() const
+{
+    return static_cast<DVariable*>(getPublisher());
+}
+
+EElement* DVarDisplay::clone(TResolver* resolver)
+{
+    auto* copy = getVariable() ? new DVarDisplay(getVariable(), text_) : new DVarDisplay();
+    copy->text_ = text_;
+    if (resolver && getVariable())
+        resolver->resolveChange(getVariable(), copy);
+    return copy;
+}
+
+void DVarDisplay::writeTo(TOutStream* out)
+{
+    out->writeSubscriberLink(getPublisher());
+    out->writeQString(text_);
+}
+
+void DVarDisplay::readFrom(TInStream* in)
+{
+    in->readSubscriberLink(this);
+    text_ = in->readQString();
+    changed = true;
+}
+
+void DVarDisplay::writeToText(TextStream* out) const
+{
+    for (QChar c : text_)
+        out->writeCharacter(c.unicode() > 0xff ? '\0' : char(c.unicode()));
+}
+
+ScriptObject* DVarDisplay::getScriptForm(ScriptPosition* position)
+{
+    return new ScriptDrawingVariableObject(position, getVariable());
+}
+
+void DVarDisplay::computeLayout(EGraphics* g)
+{
+    g->pushDownSize(sizeLevel_);
+    g->setStyle(3);
+    const QRect frame = g->textFrame(text_);
+    coreAscent = frame.top();
+    coreDescent = frame.bottom();
+    coreWidth = frame.right() - frame.left();
+    resetToCore();
+    g->popDownSize();
+    changed = false;
+}
+
+void DVarDisplay::draw(EGraphics* g)
+{
+    g->pushDownSize(sizeLevel_);
+    g->setStyle(3);
+    g->movePen(basepoint);
+    DVariable* v = getVariable();
+    const bool differs = v && std::fabs(v->getValue() - getValue()) > kAgreement;
+    g->setColor(differs ? QColor(Qt::green) : QColor(Qt::magenta));
+    g->drawText(text_);
+    g->revertColor();
+    g->popDownSize();
+}
+
+void DVarDisplay::notify()
+{
+    if (DVariable* v = getVariable()) {
+        text_ = format(v->getValue());
+        markChanged(false);
+    }
+}

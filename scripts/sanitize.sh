@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the unit tests with clang in the instrumented folder (see
+# instrumented.bash) and runs them under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer; any report fails the run. The end-to-end tests
+# are not part of it: the instrumented folder has no editor executable.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/instrumented.bash"
+shopt -s nullglob
+
+tests=()
+for dir in "$root"/tests/*/; do
+    name="$(basename "$dir")"
+    case "$name" in support | data | e2e) continue ;; esac
+    sources=("$dir"*.cpp "$dir"*/*.cpp)
+    [ ${#sources[@]} -gt 0 ] && tests+=("tests_$name")
+done
+build_instrumented "${tests[@]}"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$instrumented" -j "$(nproc)" --output-on-failure --timeout 900 "$@"

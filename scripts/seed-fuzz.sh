@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Fills fuzz/corpus/<target>/ from the project's own data, so each fuzz run
+# starts from real inputs rather than from nothing: the golden documents and
+# stored construct bodies under tests/data, clipboard payloads made from those
+# bodies, and the expressions and JSON texts the parser tests read. With a build folder as
+# argument, the documents its tests wrote (the page of every construct, the
+# document the editing end-to-end test typed and saved) are added too.
+# Usage: bash scripts/seed-fuzz.sh [build-folder]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+exec python3 - "$root" "${1:-}" <<'PY'
+import os, re, shutil, struct, sys
+
+root, build = sys.argv[1], sys.argv[2]
+data = os.path.join(root, "tests", "data")
+corpus = os.path.join(root, "fuzz", "corpus")
+
+def put(target, name, content):
+    folder = os.path.join(corpus, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+# Whole documents, as saved.
+for name in sorted(os.listdir(data)):
+    if name.endswith(".tvdc"):
+        put("document_reader", name, read(os.path.join(data, name)))
+if build:
+    for rel in ("constructs.tvdc", "e2e/editing/typed.tvdc"):
+        path = os.path.join(build, rel)
+        if os.path.exists(path):
+            put("document_reader", "written_" + os.path.basename(rel), read(path))
+
+# The private clipboard flavour: stream version, writer identity, put counter,
+# then the clipping (its version, the payload tag and the payload body). A
+# stored construct (version, then the element) becomes a one-element text
+# payload; a stored payload body goes under its own tag.
+def clipping(version, tag, body):
+    return version + struct.pack("<QiI", 0x5eed, 1, struct.unpack("<I", version)[0]) + tag + body
+
+math = os.path.join(data, "math")
+for name in sorted(os.listdir(math)):
+    stored = read(os.path.join(math, name))
+    version, rest = stored[:4], stored[4:]
+    base = name[:-len(".bin")]
+    if base.endswith("-payload"):
+        put("clipboard_reader", base, clipping(version, base[:4].encode(), rest))
+    else:
+        put("clipboard_reader", "text-" + base, clipping(version, b"Text", struct.pack("<i", 1) + rest))
+        # The reader of stored elements under test as a one-element group.
+        put("stream_reader", "group-" + base, version + struct.pack("<i", 1) + rest)
+
+# Expression trees in their JSON form: the texts the JSON tests read.
+tests = read(os.path.join(root, "tests", "mathmodel", "JSONTest.cpp")).decode("utf-8")
+for i, text in enumerate(sorted(set(re.findall(r'R"\((.*?)\)"', tests)))):
+    put("json_reader", "test-%02d.json" % i, text.encode("utf-8"))
+
+# Component lists for the math parser target, which reads a byte below 0xE0
+# as the character at that place in its table: the texts of the math parser's
+# tests, character by character (characters outside the table are left out).
+table = "xyabnkf0123456789.+-/^!()[],=<> \t_orsinc\u03b1\u03c0\u221e\u2264\u2265\u2192\u00d7"
+tests = read(os.path.join(root, "tests", "parsers", "PMathParserTest.cpp")).decode("utf-8")
+texts = sorted(set(re.findall(r'\{"((?:[^"\\]|\\.)*)", "', tests)))
+for i, text in enumerate(texts):
+    encoded = bytes(table.index(c) for c in text if c in table)
+    if encoded:
+        put("math_parser", "test-%02d" % i, encoded)
+
+# One-line expressions: the inputs of the line parser's tests.
+tests = read(os.path.join(root, "tests", "parsers", "PLineParserTest.cpp")).decode("utf-8")
+for i, text in enumerate(sorted(set(re.findall(r'^\s*\{"((?:[^"\\]|\\.)*)",', tests, re.M)))):
+    put("oneline_parser", "test-%02d" % i, text.encode("utf-8").decode("unicode_escape").encode("utf-8"))
+PY

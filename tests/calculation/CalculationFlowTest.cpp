@@ -1,0 +1,345 @@
+// The whole road of a calculation with the project's rule file and a fake
+// engine on its worker thread: a selection in an equation offers its rules,
+// a chosen rule places its answer as a new equation, a drag across "="
+// moves a term, a drop substitutes, and Undo takes each result away.
+#include "FakeEngine.h"
+
+#include "../edit/EditSupport.h"
+#include "../support/TestPaths.h"
+
+#include "calculation/CalculationSetup.h"
+#include "calculation/GRule.h"
+#include "calculation/GRuleFile.h"
+#include "calculation/GRuleSet.h"
+#include "calculation/MathRuleFilter.h"
+#include "calculation/MathTracker.h"
+#include "document/ECompList.h"
+#include "document/ETextRange.h"
+#include "document/TextStream.h"
+#include "math/ECalculationPlaceholder.h"
+#include "math/Fraction.h"
+#include "mathmodel/PComponentIterator.h"
+#include "mathmodel/ScriptComparisonObject.h"
+#include "mathmodel/ScriptCompositeObject.h"
+#include "mathmodel/ScriptNameRegistry.h"
+#include "mathmodel/ScriptNumberObject.h"
+#include "mathmodel/ScriptPosition.h"
+#include "parsers/PMathParser.h"
+
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+using namespace faketest;
+using K = EParFormat;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Opens the fake engine the way a back-end opens: fresh arena, the rule file,
+// the definitions, the default variable.
+class FakeMaxima : public FakeGateway {
+public:
+    bool open(TView* view) override
+    {
+        ScriptNode::init();
+        GRuleSet::getInstance()->clearAll();
+        QString message;
+        if (!GRuleFile::load(tarvolinTestDataPath("../../resources/Calculation/maxima.kxs"),
+                             GRuleSet::getInstance(), &message))
+            return false;
+        GRuleSet::getInstance()->doDeclarations();
+        auto* defVar = new ScriptSymbolObject("x");
+        defVar->validate();
+        ScriptNameRegistry::getInstance()->put("defVar", defVar);
+        return FakeGateway::open(view);
+    }
+    void close() override
+    {
+        FakeGateway::close();
+        releaseEngine();
+    }
+};
+
+class CalculationFlow : public edittest::EditView {
+protected:
+    void SetUp() override
+    {
+        EditView::SetUp();
+        CalculationSetup::registerAll();
+        gateway = new FakeMaxima();
+        FakeGateway::install(gateway);
+        // x + 3 = 5 solved for x.
+        gateway->table.handlers["kx_solve"] = [](ScriptNode*) -> ScriptNode* {
+            return new ScriptComparisonObject("=", new ScriptSymbolObject("x"), new ScriptNumberObject("2"));
+        };
+        // Simplifying hands the expression back as it is.
+        gateway->table.handlers["ratsimp"] = [](ScriptNode* e) -> ScriptNode* {
+            return static_cast<ScriptFunctionObject*>(e)->secondArg();
+        };
+        ASSERT_TRUE(gateway->open(view.get()));
+    }
+    void TearDown() override
+    {
+        MathRuleFilter::setMenuRunner(nullptr);
+        view->setSelection(boost::shared_ptr<ESelection>(), true);
+        GGateway::setEngine(QStringLiteral("None"));
+        EditView::TearDown();
+    }
+
+    MathRuleFilter* filter() const
+    {
+        auto* range = dynamic_cast<ETextRange*>(view->getSelection().get());
+        return range ? dynamic_cast<MathRuleFilter*>(range->getFilter()) : nullptr;
+    }
+
+    std::vector<std::string> tags() const
+    {
+        std::vector<std::string> out;
+        if (filter())
+            for (GEvalRule* rule : filter()->getRules())
+                out.push_back(rule->getTag());
+        return out;
+    }
+
+    void chooseFromMenu(const std::string& tag)
+    {
+        MathRuleFilter::setMenuRunner([tag](TView*, const QStringList& entries, const QPoint&) {
+            return entries.indexOf(QString::fromStdString(tag));
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(view.get(), &event);
+        layout();
+    }
+
+    // The view point in the middle of components [from, to) of paragraph i.
+    QPoint pointOver(int i, int from, int to) { return par(i)->rangeToSelection(from, to)->interiorPoint(); }
+
+    void mouse(QEvent::Type type, const QPoint& point)
+    {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &event);
+    }
+
+    void drag(const QPoint& from, const QPoint& to)
+    {
+        mouse(QEvent::MouseButtonPress, from);
+        mouse(QEvent::MouseMove, (from + to) / 2);
+        mouse(QEvent::MouseMove, to);
+        mouse(QEvent::MouseButtonRelease, to);
+        layout();
+    }
+
+    ECalculationPlaceholder* placeholderIn(int paragraph) const
+    {
+        if (paragraph >= blocks())
+            return nullptr;
+        for (ETextComp* component : par(paragraph)->getElements())
+            if (auto* placeholder = dynamic_cast<ECalculationPlaceholder*>(component))
+                return placeholder;
+        return nullptr;
+    }
+
+    bool anyPlaceholder() const
+    {
+        for (int i = 0; i < blocks(); ++i)
+            if (placeholderIn(i))
+                return true;
+        return false;
+    }
+
+    // Until the result has replaced the placeholder of the paragraph.
+    bool settled(int paragraph)
+    {
+        return waitFor([&] {
+            layout();
+            return blocks() > paragraph && !placeholderIn(paragraph);
+        });
+    }
+
+    // The paragraph as plain text, structured components included.
+    QString plain(int paragraph) const
+    {
+        TextStream out;
+        par(paragraph)->writeToText(&out);
+        return out.getText().trimmed();
+    }
+
+    FakeMaxima* gateway = nullptr;
+};
+
+} // namespace
+
+TEST_F(CalculationFlow, SolvingTheSelectedSumPlacesTheAnswerAsANewEquation)
+{
+    setParagraphs({{K::kDisplayed, "x+3=5"}});
+    range(0, 0, 3);
+    ASSERT_NE(filter(), nullptr);
+    std::vector<std::string> offered = tags();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), "Simplify");
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Solve for x"), offered.end());
+
+    chooseFromMenu("Solve for x");
+    ASSERT_EQ(blocks(), 2);
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(text(1), "x = 2");
+    EXPECT_EQ(text(0), "x+3=5") << "the equation itself stays";
+    EXPECT_EQ(gateway->computations(), std::vector<std::string>{"kx_solve"});
+
+    undoOnce();
+    EXPECT_EQ(blocks(), 1);
+    redoOnce();
+    ASSERT_EQ(blocks(), 2);
+    EXPECT_EQ(text(1), "x = 2");
+}
+
+TEST_F(CalculationFlow, ShiftReturnRunsTheFirstRuleAndDismissingTheMenuRunsNone)
+{
+    setParagraphs({{K::kDisplayed, "x+3=5"}});
+    range(0, 0, 3);
+    MathRuleFilter::setMenuRunner([](TView*, const QStringList&, const QPoint&) { return -1; });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view.get(), &event);
+    EXPECT_EQ(blocks(), 1);
+
+    key(Qt::Key_Return);
+    EXPECT_FALSE(anyPlaceholder()) << "Return without Shift runs nothing";
+    setParagraphs({{K::kDisplayed, "x+3=5"}});
+    range(0, 0, 3);
+    key(Qt::Key_Enter, QString(), Qt::ShiftModifier);
+    EXPECT_FALSE(anyPlaceholder()) << "the keypad's Enter is not Return";
+    setParagraphs({{K::kDisplayed, "x+3=5"}});
+    range(0, 0, 3);
+    key(Qt::Key_Return, QString(), Qt::ShiftModifier);
+    ASSERT_EQ(blocks(), 2);
+    ASSERT_TRUE(settled(1));
+    // Simplify swaps the simplified part into the whole equation; the fake
+    // engine hands the sum back unchanged.
+    EXPECT_EQ(text(1), "x + 3 = 5");
+}
+
+TEST_F(CalculationFlow, DraggingATermAcrossTheEqualsSignMovesItToTheOtherSide)
+{
+    setParagraphs({{K::kDisplayed, "x+3=5"}});
+    range(0, 2, 3);
+    drag(pointOver(0, 2, 3), pointOver(0, 4, 5));
+    ASSERT_EQ(blocks(), 2);
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(text(1), "x = 5 - 3");
+    EXPECT_EQ(text(0), "x+3=5");
+    undoOnce();
+    EXPECT_EQ(blocks(), 1);
+}
+
+TEST_F(CalculationFlow, ReleasingOnTheSelectionItselfPostsNothing)
+{
+    setParagraphs({{K::kDisplayed, "x+3=5"}});
+    range(0, 2, 3);
+    drag(pointOver(0, 2, 3), pointOver(0, 2, 3));
+    EXPECT_EQ(blocks(), 1);
+}
+
+TEST_F(CalculationFlow, DroppingAnEquationOntoAVariableSubstitutesIt)
+{
+    setParagraphs({{K::kDisplayed, "y=x+1"}, {K::kText, "so"}, {K::kDisplayed, "2y=4"}});
+    range(0, 0, 5);
+    drag(pointOver(0, 0, 5), pointOver(2, 1, 2));
+    ASSERT_EQ(blocks(), 4);
+    ASSERT_TRUE(settled(3));
+    EXPECT_EQ(plain(3), "2 (x + 1) = 4");
+    undoOnce();
+    EXPECT_EQ(blocks(), 3);
+}
+
+TEST_F(CalculationFlow, ClosingTheEngineDuringASlowCalculationCancelsIt)
+{
+    gateway->table.delayMs = 60000;
+    setParagraphs({{K::kDisplayed, "x+3=5"}});
+    range(0, 0, 3);
+    chooseFromMenu("Solve for x");
+    ASSERT_EQ(blocks(), 2);
+    ASSERT_TRUE(waitFor([&] { return gateway->computations().size() == 1; }));
+    view->setSelection(boost::shared_ptr<ESelection>(), true);
+    ECalculationPlaceholder* placeholder = placeholderIn(1);
+    ASSERT_NE(placeholder, nullptr);
+    gateway->close();
+    layout();
+    EXPECT_EQ(placeholder->message(), "Canceled");
+}
+
+TEST_F(CalculationFlow, ClosingTheViewDuringASlowCalculationNeitherHangsNorCrashes)
+{
+    gateway->table.delayMs = 60000;
+    setParagraphs({{K::kDisplayed, "x+3=5"}});
+    range(0, 0, 3);
+    chooseFromMenu("Solve for x");
+    ASSERT_TRUE(waitFor([&] { return gateway->computations().size() == 1; }));
+    view.reset();
+    GGateway::setEngine(QStringLiteral("None"));
+    EXPECT_EQ(GGateway::getInstance(), nullptr);
+    view.reset(new QTarvolinWidget(nullptr));
+}
+
+TEST_F(CalculationFlow, TheThirdMenuEntryRunsTheThirdRule)
+{
+    setParagraphs({{K::kDisplayed, "x+3=5"}});
+    range(0, 0, 3);
+    std::vector<std::string> offered = tags();
+    ASSERT_GE(offered.size(), 3u);
+    QStringList shown;
+    MathRuleFilter::setMenuRunner([&shown](TView*, const QStringList& entries, const QPoint&) {
+        shown = entries;
+        return 2;
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view.get(), &event);
+    ASSERT_EQ(static_cast<std::size_t>(shown.size()), offered.size());
+    EXPECT_EQ(shown[2].toStdString(), offered[2]);
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(offered[2], "Factor");
+    EXPECT_EQ(gateway->computations(), std::vector<std::string>{"factor"});
+}
+
+TEST_F(CalculationFlow, TwoAdjacentTermsBecomeOneMoverGroup)
+{
+    setParagraphs({{K::kDisplayed, "a+b+c=0"}});
+    range(0, 0, 3);
+    ASSERT_NE(filter(), nullptr);
+    ScriptObject* selected = filter()->getSelected();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->isMover());
+    auto* group = dynamic_cast<ScriptCompositeObject*>(selected);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->argCount(), 2) << "the group holds a and b";
+}
+
+TEST_F(CalculationFlow, ASelectionInsideANumeratorNarrowsToTheNumerator)
+{
+    setParagraphs({{K::kDisplayed, "y="}});
+    auto* numerator = new ECompList(QStringLiteral("x+1"));
+    par(0)->appendElement(new Fraction(numerator, new ECompList(QStringLiteral("2"))));
+    par(0)->markChanged(true);
+    layout();
+    view->setSelection(numerator->rangeToSelection(0, 3), true);
+    ASSERT_NE(filter(), nullptr);
+    auto* selected = dynamic_cast<ScriptCompositeObject*>(filter()->getSelected());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->getClass(), "plus");
+    ScriptPosition* position = selected->getPosition();
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->getStart().getContainer(), numerator);
+}

@@ -1,0 +1,323 @@
+// The engine gateway with a fake engine on a real worker thread: choosing
+// engines, calculations evaluated in posting order and handed back, the
+// one-permit hand-over of queries and questions, errors and cancellation.
+#include "FakeEngine.h"
+
+#include "../edit/EditSupport.h"
+
+#include "calculation/CalculationSetup.h"
+#include "calculation/GUnavailableGateway.h"
+#include "calculation/MathCalculation.h"
+#include "math/ECalculationPlaceholder.h"
+#include "mathmodel/ScriptAtom.h"
+#include "mathmodel/ScriptCalculationObject.h"
+#include "mathmodel/ScriptListObject.h"
+#include "mathmodel/ScriptNameRegistry.h"
+#include "mathmodel/ScriptNumberObject.h"
+#include "mathmodel/ScriptPattern.h"
+#include "mathmodel/ScriptProductObject.h"
+#include "mathmodel/ScriptQueryObject.h"
+#include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSumObject.h"
+#include "mathmodel/ScriptVerify.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <stdexcept>
+
+using namespace faketest;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+ScriptNode* compute(const std::string& head, ScriptNode* argument)
+{
+    return new ScriptCalculationObject(new ScriptFunctionObject(new ScriptSymbolObject(head), argument));
+}
+
+class Gateway : public edittest::EditView {
+protected:
+    void SetUp() override
+    {
+        EditView::SetUp();
+        ScriptNode::init();
+        setParagraphs({{EParFormat::kDisplayed, "x"}});
+        gateway = new FakeGateway();
+        FakeGateway::install(gateway);
+        ECalculationPlaceholder::setResultCommandMaker(
+            [this](boost::shared_ptr<EEditorSelection>, ScriptNode* result) -> TTarvolinCommand* {
+                results.push_back(result);
+                return nullptr;
+            });
+    }
+    void TearDown() override
+    {
+        GGateway::setEngine(QStringLiteral("None"));
+        ECalculationPlaceholder::setResultCommandMaker(nullptr);
+        EditView::TearDown();
+        ScriptNameRegistry::shutDown();
+        ScriptNode::enableCleanUp();
+        ScriptNode::shutDown();
+    }
+
+    // A placeholder at the end of the first paragraph.
+    ECalculationPlaceholder* placeholder()
+    {
+        auto* p = new ECalculationPlaceholder(view.get());
+        par(0)->appendElement(p);
+        return p;
+    }
+
+    MathCalculation* calculation(ScriptNode* request, ECalculationPlaceholder* p)
+    {
+        request->validate();
+        return new MathCalculation(request, p ? p->handle() : ECalculationPlaceholder::Handle());
+    }
+
+    FakeGateway* gateway = nullptr;
+    std::vector<ScriptNode*> results;
+};
+
+int closedCount = 0;
+
+class CountingGateway : public FakeGateway {
+public:
+    using FakeGateway::FakeGateway;
+    void close() override
+    {
+        ++closedCount;
+        FakeGateway::close();
+    }
+};
+
+} // namespace
+
+TEST_F(Gateway, ChoosingAnEngineKeepsTheRunningOneOrClosesItFirst)
+{
+    GGateway::registerEngine("FakeA", [] { return new CountingGateway("FakeA"); });
+    GGateway::registerEngine("FakeB", [] { return new CountingGateway("FakeB"); });
+    closedCount = 0;
+    GGateway::setEngine("FakeA");
+    GGateway* first = GGateway::getInstance();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->open(view.get()));
+
+    GGateway::setEngine("FakeA");
+    EXPECT_EQ(GGateway::getInstance(), first);
+    EXPECT_TRUE(first->isOpen());
+    EXPECT_EQ(closedCount, 0);
+
+    GGateway::setEngine("FakeB");
+    EXPECT_EQ(closedCount, 1);
+    ASSERT_NE(GGateway::getInstance(), nullptr);
+    EXPECT_EQ(GGateway::getInstance()->engineName(), "FakeB");
+    EXPECT_FALSE(GGateway::getInstance()->isOpen());
+
+    GGateway::setEngine("None");
+    EXPECT_EQ(GGateway::getInstance(), nullptr);
+    GGateway::setEngine("fakea");
+    EXPECT_EQ(GGateway::getInstance(), nullptr) << "names are compared exactly";
+    GGateway::registerEngine("FakeA", nullptr);
+    GGateway::registerEngine("FakeB", nullptr);
+}
+
+TEST_F(Gateway, AnEngineThatIsNotBuiltRefusesToOpenWithAMessage)
+{
+    CalculationSetup::registerAll();
+    GGateway::setEngine("Mathematica");
+    auto* gateway = dynamic_cast<GUnavailableGateway*>(GGateway::getInstance());
+    ASSERT_NE(gateway, nullptr);
+    EXPECT_FALSE(gateway->open(nullptr));
+    EXPECT_FALSE(gateway->isOpen());
+    EXPECT_TRUE(gateway->failureMessage().contains("Mathematica"));
+}
+
+TEST_F(Gateway, CalculationsAreEvaluatedOnTheWorkerInPostingOrder)
+{
+    gateway->table.delayMs = 5;
+    gateway->table.handlers["double"] = [](ScriptNode* e) {
+        return new ScriptNumberObject(std::to_string(
+            2
+            * std::stoi(static_cast<ScriptValueObject*>(static_cast<ScriptFunctionObject*>(e)->secondArg())
+                            ->text())));
+    };
+    ASSERT_TRUE(gateway->open(view.get()));
+    std::vector<ECalculationPlaceholder*> holders;
+    for (int i = 1; i <= 4; ++i) {
+        holders.push_back(placeholder());
+        gateway->postEvaluation(
+            calculation(compute("double", new ScriptNumberObject(std::to_string(i))), holders.back()));
+    }
+    ASSERT_TRUE(waitFor([&] { return results.size() == 4; }));
+    std::vector<std::string> shown;
+    for (ScriptNode* r : results)
+        shown.push_back(static_cast<ScriptValueObject*>(r)->text());
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "4", "6", "8"}));
+    EXPECT_EQ(gateway->pendingCalculations(), 0);
+}
+
+TEST_F(Gateway, ACalculationWithNoEngineRunningSaysSoInItsPlaceholder)
+{
+    ECalculationPlaceholder* p = placeholder();
+    gateway->postEvaluation(calculation(compute("f", new ScriptNumberObject("1")), p));
+    EXPECT_FALSE(p->isWorking());
+    EXPECT_EQ(p->message(), "No engine is running");
+    EXPECT_EQ(gateway->pendingCalculations(), 0);
+}
+
+TEST_F(Gateway, WhatTheWorkerThrowsBecomesTheCalculationsErrorText)
+{
+    gateway->table.handlers["boom"] = [](ScriptNode*) -> ScriptNode* {
+        throw std::runtime_error("engine broke");
+    };
+    ASSERT_TRUE(gateway->open(view.get()));
+    ECalculationPlaceholder* p = placeholder();
+    gateway->postEvaluation(calculation(compute("boom", new ScriptNumberObject("1")), p));
+    ASSERT_TRUE(waitFor([&] { return !p->isWorking(); }));
+    EXPECT_EQ(p->message(), "engine broke");
+    EXPECT_FALSE(ScriptNode::isCleanUpPrevented()) << "the sweep lock is released after a throw";
+
+    // The worker still serves the next calculation.
+    ECalculationPlaceholder* next = placeholder();
+    gateway->postEvaluation(calculation(compute("echo", new ScriptNumberObject("2")), next));
+    ASSERT_TRUE(waitFor([&] { return results.size() == 1; }));
+}
+
+TEST_F(Gateway, ARequestThatBuildsNoMathematicsIsAnError)
+{
+    ASSERT_TRUE(gateway->open(view.get()));
+    ECalculationPlaceholder* p = placeholder();
+    gateway->postEvaluation(calculation(new ScriptPattern("Unbound"), p));
+    ASSERT_TRUE(waitFor([&] { return !p->isWorking(); }));
+    EXPECT_EQ(p->message(), "The rule could not build a result");
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(Gateway, ClosingDuringASlowCalculationCancelsEveryPendingOne)
+{
+    gateway->table.delayMs = 60000;
+    ASSERT_TRUE(gateway->open(view.get()));
+    ECalculationPlaceholder* running = placeholder();
+    ECalculationPlaceholder* queued = placeholder();
+    gateway->postEvaluation(calculation(compute("slow", new ScriptNumberObject("1")), running));
+    gateway->postEvaluation(calculation(compute("slow", new ScriptNumberObject("2")), queued));
+    ASSERT_TRUE(waitFor([&] { return gateway->computations().size() == 1; }));
+
+    gateway->close();
+    EXPECT_EQ(running->message(), "Canceled");
+    EXPECT_EQ(queued->message(), "Canceled");
+    EXPECT_EQ(gateway->pendingCalculations(), 0);
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(ScriptNode::isCleanUpPrevented());
+}
+
+TEST_F(Gateway, AResultForAPlaceholderThatIsGoneIsDropped)
+{
+    ASSERT_TRUE(gateway->open(view.get()));
+    ECalculationPlaceholder* p = placeholder();
+    gateway->postEvaluation(calculation(compute("echo", new ScriptNumberObject("1")), p));
+    par(0)->removeElement(par(0)->indexOf(p));
+    delete p;
+    ASSERT_TRUE(waitFor([&] { return gateway->pendingCalculations() == 0; }));
+    EXPECT_TRUE(results.empty());
+}
+
+namespace {
+// Answers every query dialog that opens with the next text of the list, and
+// every question box with the next button; a dialog is cancelled when the
+// text is "<cancel>".
+class DialogAnswerer {
+public:
+    explicit DialogAnswerer(std::vector<QString> answers) : answers_(std::move(answers))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answerOne(); });
+        timer_.start(5);
+    }
+    int answered() const { return next_; }
+
+private:
+    void answerOne()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || next_ >= int(answers_.size()))
+            return;
+        const QString answer = answers_[next_++];
+        if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            if (answer == "<cancel>") {
+                input->reject();
+            } else {
+                input->setTextValue(answer);
+                input->accept();
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->button(answer == "yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+        }
+    }
+
+    std::vector<QString> answers_;
+    int next_ = 0;
+    QTimer timer_;
+};
+
+std::string shownList(ScriptNode* result)
+{
+    std::string text;
+    auto* list = dynamic_cast<ScriptListObject*>(result);
+    if (!list)
+        return "<not a list>";
+    for (ScriptNode* element : list->getArgs()->elements()) {
+        // Typed answers come back as one-term sums of one-factor products.
+        while (dynamic_cast<ScriptSumObject*>(element) || dynamic_cast<ScriptProductObject*>(element)) {
+            auto* wrapper = static_cast<ScriptCompositeObject*>(element);
+            if (wrapper->getArgs()->elements().size() != 1)
+                break;
+            element = wrapper->firstArg();
+        }
+        if (!text.empty())
+            text += ",";
+        if (auto* value = dynamic_cast<ScriptValueObject*>(element))
+            text += value->text();
+        else if (auto* atom = dynamic_cast<ScriptAtom*>(element))
+            text += atom->getName()->text();
+        else if (auto* object = dynamic_cast<ScriptObject*>(element))
+            text += "<" + object->getClass() + ">";
+        else
+            text += "<" + element->getType() + ">";
+    }
+    return text;
+}
+} // namespace
+
+TEST_F(Gateway, EachQueryAndQuestionGetsItsOwnAnswer)
+{
+    ASSERT_TRUE(gateway->open(view.get()));
+    std::vector<ScriptNode*> asks;
+    for (int i = 0; i < 6; ++i)
+        asks.push_back(
+            new ScriptQueryObject(new ScriptString("Value?"), new ScriptSymbolObject("dflt"), false, false));
+    asks.push_back(new ScriptVerify(new ScriptString("Sure?")));
+    asks.push_back(new ScriptVerify(new ScriptString("Really?")));
+    asks.push_back(new ScriptVerify(new ScriptNumberObject("3")));
+    DialogAnswerer answerer({"1", "2", "", "a", "<cancel>", "b", "yes", "no"});
+    gateway->postEvaluation(calculation(new ScriptListObject(asks), placeholder()));
+    ASSERT_TRUE(waitFor([&] { return results.size() == 1; }));
+    EXPECT_EQ(shownList(results[0]), "1,2,dflt,a,undefined,b,true,false,false");
+    EXPECT_EQ(answerer.answered(), 8) << "a question without a text prompt asks nothing";
+}

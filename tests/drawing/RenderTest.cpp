@@ -1,0 +1,174 @@
+// Painting a drawing: the fixture document (a triangle with a labelled angle,
+// a circle with a radius label, the plot y = a x x, grid and axes) is stored,
+// read back and stored again byte for byte; its screen picture and its print
+// to PDF (rasterised by pdftoppm at the same resolution) show the same
+// drawing. The pictures stay in the build folder for a person to look at.
+#include "document/ECompList.h"
+#include "document/EGraphics.h"
+#include "drawing/model/DAngleHolders.h"
+#include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DCircle.h"
+#include "drawing/model/DIncidenceHolders.h"
+#include "drawing/model/DLengthHolders.h"
+#include "drawing/model/DPlot.h"
+#include "drawing/model/DPlotData.h"
+#include "drawing/model/DShapeSet.h"
+#include "drawing/model/DTriangle.h"
+#include "mathmodel/MathEvaluator.h"
+#include "tests/drawing/DrawingFixture.h"
+#include "tests/drawing/StoredDrawingSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <iostream>
+
+using namespace drawingtest;
+
+namespace {
+
+constexpr int kDpi = 72;
+constexpr double kDotsPerMeter = kDpi / 0.0254;
+const QPoint kBasepoint(36, 36 + 248);
+
+class RenderTest : public DrawingFixture {
+protected:
+    void buildFixture()
+    {
+        drawing->setShowGrid(true);
+        drawing->setShowAxes(true);
+        auto* triangle = new DTriangle(new DVertex(1, 0), new DVertex(4, 0), new DVertex(2, 2.5));
+        drawing->addShape(triangle);
+        auto* angle =
+            hold(new DAngleCH(triangle->getVertex(1), triangle->getVertex(0), triangle->getVertex(2)));
+        angle->generateLabel(drawing.get());
+        auto* circle = new DCircle(new DVertex(-4, 2), new DVariable(1.5, false));
+        drawing->addShape(circle);
+        auto* radius = hold(new DRadiusCH(circle->getCentre(), circle->getRadius(), true, nullptr));
+        radius->generateLabel(drawing.get());
+        drawing->getNamedVariable("a")->setValue(0.5);
+        auto* plotLabel = new DPlotLabel(new ECompList(QString("y=a x x")));
+        auto* plot = new DPlot(plotLabel, true);
+        drawing->addShape(plot);
+        plot->updateEvaluator();
+    }
+    // Lays the drawing out and paints it at 72 dpi, on screen or on a printer.
+    static void paint(DDrawingEnvironment* d, QPaintDevice* device, bool printing)
+    {
+        QPainter painter(device);
+        EGraphics g(device, &painter, 11, 1.0, 500.0, printing);
+        d->computeLayout(&g);
+        d->setBasepoint(kBasepoint);
+        d->draw(&g);
+    }
+};
+
+TEST_F(RenderTest, TheFixtureStoresReadsAndStoresAgainUnchanged)
+{
+    buildFixture();
+    auto* plot = dynamic_cast<DPlot*>(drawing->getShapes()->getItem(2));
+    ASSERT_NE(plot, nullptr);
+    ASSERT_NE(plot->getPlotLabel()->getMathEvaluator(), nullptr) << "the plot's equation does not parse";
+    const QByteArray stored = store(drawing.get());
+    expectGolden(body(stored), "Draw-fixture.bin");
+    std::unique_ptr<EElement> back = load(stored);
+    ASSERT_NE(dynamic_cast<DDrawingEnvironment*>(back.get()), nullptr);
+    EXPECT_EQ(store(back.get()).toHex().toStdString(), stored.toHex().toStdString());
+}
+
+TEST_F(RenderTest, ThePlotTracesItsParabolaAndFollowsItsVariable)
+{
+    buildFixture();
+    QImage image(480, 360, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(int(kDotsPerMeter));
+    image.setDotsPerMeterY(int(kDotsPerMeter));
+    paint(drawing.get(), &image, false);
+    auto* plot = dynamic_cast<DPlot*>(drawing->getShapes()->getItem(2));
+    ASSERT_TRUE(plot->isTraced());
+    ASSERT_FALSE(plot->getCurves().empty());
+    for (const auto& curve : plot->getCurves())
+        for (int i = 0; i < curve->getCount(); ++i)
+            EXPECT_NEAR(curve->getPoint(i).y, 0.5 * curve->getPoint(i).x * curve->getPoint(i).x, 1e-3);
+    drawing->getNamedVariable("a")->setValue(1.0);
+    EXPECT_FALSE(plot->isTraced());
+    drawing->getNamedVariable("x")->setValue(3.0);
+}
+
+TEST_F(RenderTest, TheScreenPictureAndThePrintShowTheSameDrawing)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    buildFixture();
+    std::unique_ptr<EElement> back = load(store(drawing.get()));
+    auto* read = dynamic_cast<DDrawingEnvironment*>(back.get());
+    ASSERT_NE(read, nullptr);
+
+    QImage screen(640, 400, QImage::Format_ARGB32_Premultiplied);
+    screen.setDotsPerMeterX(int(kDotsPerMeter));
+    screen.setDotsPerMeterY(int(kDotsPerMeter));
+    screen.fill(Qt::white);
+    paint(read, &screen, false);
+
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString pdf = scratch.filePath("drawing.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(kDpi);
+        printer.setFullPage(true);
+        printer.setPageSize(QPageSize(QSize(640, 400), QPageSize::Point));
+        paint(read, &printer, true);
+    }
+    QProcess rasterise;
+    rasterise.start(pdftoppm,
+                    {"-r", QString::number(kDpi), "-png", "-singlefile", pdf, scratch.filePath("print")});
+    ASSERT_TRUE(rasterise.waitForFinished(60000));
+    QImage printed(scratch.filePath("print.png"));
+    ASSERT_FALSE(printed.isNull());
+
+    QDir().mkpath(tarvolinBuildPath("pictures"));
+    screen.save(tarvolinBuildPath("pictures/drawing-screen.png"));
+    printed.save(tarvolinBuildPath("pictures/drawing-print.png"));
+
+    // Compare ink: a dark pixel of one picture must have a dark pixel of the
+    // other within one pixel, inside the drawing's frame. Antialiasing and
+    // font hinting differ a little between the two paths; shapes, marks,
+    // labels and grid must be in the same places.
+    const QRect frame(kBasepoint.x(), kBasepoint.y() - 248, 336, 256);
+    const auto ink = [](const QImage& image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 160;
+    };
+    const auto near = [&ink](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (ink(image, x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    int inkScreen = 0, inkPrint = 0, unmatched = 0;
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+            if (ink(screen, x, y)) {
+                ++inkScreen;
+                unmatched += !near(printed, x, y);
+            }
+            if (ink(printed, x, y)) {
+                ++inkPrint;
+                unmatched += !near(screen, x, y);
+            }
+        }
+    EXPECT_GT(inkScreen, 1000);
+    EXPECT_GT(inkPrint, 1000);
+    EXPECT_LT(unmatched, (inkScreen + inkPrint) / 20) << "ink without a match: " << unmatched << " pixels";
+}
+
+} // namespace

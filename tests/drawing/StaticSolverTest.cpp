@@ -1,0 +1,169 @@
+// The static solver: a new holder, a changed variable or a changed label is
+// solved once without a mouse, the result can be undone and redone, and a
+// run that cannot meet the equations restores every unknown.
+#include "document/ECompList.h"
+#include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DCircle.h"
+#include "drawing/model/DIncidenceHolders.h"
+#include "drawing/model/DLengthHolders.h"
+#include "drawing/model/DSlopeCH.h"
+#include "drawing/model/DStaticModel.h"
+#include "drawing/model/DTangentHolders.h"
+#include "drawing/model/DVertexHolders.h"
+#include "tests/drawing/DrawingFixture.h"
+
+#include <cmath>
+
+namespace {
+
+class StaticSolverTest : public DrawingFixture {
+protected:
+    // A fixed at (0, 0), B at (3, 4), the distance 5 fixed.
+    void SetUp() override
+    {
+        side = segment(0, 0, 3, 4);
+        a = side->getStart();
+        b = side->getEnd();
+        hold(new DFixedVertexCH(a, true));
+        distance = hold(new DDistanceCH(a, b));
+    }
+    double length() const { return a->getPoint().distance(b->getPoint()); }
+
+    DSegment* side = nullptr;
+    DVertex* a = nullptr;
+    DVertex* b = nullptr;
+    DDistanceCH* distance = nullptr;
+};
+
+TEST_F(StaticSolverTest, AHorizontalHolderTurnsTheSideAndUndoTurnsItBack)
+{
+    auto* horizontal = hold(new DHorizontalCH(a, b));
+    DStaticModel model(drawing.get(), horizontal);
+    EXPECT_EQ(model.getUnknownCount(), 2);
+    EXPECT_TRUE(model.runModel());
+    EXPECT_NEAR(b->getTheXValue(), 5.0, 1e-4);
+    EXPECT_NEAR(b->getTheYValue(), 0.0, 1e-4);
+    EXPECT_EQ(a->getPoint(), DPoint(0, 0));
+    model.undoModel();
+    EXPECT_EQ(b->getPoint(), DPoint(3, 4));
+    model.redoModel();
+    EXPECT_NEAR(b->getTheXValue(), 5.0, 1e-4);
+    model.undoModel();
+    EXPECT_EQ(b->getPoint(), DPoint(3, 4));
+}
+
+TEST_F(StaticSolverTest, AHolderThatAlreadyHoldsTakesNoStep)
+{
+    auto* again = hold(new DDistanceCH(a, b));
+    DStaticModel model(drawing.get(), again);
+    EXPECT_TRUE(model.runModel());
+    EXPECT_EQ(model.getStepsTaken(), 0);
+    EXPECT_EQ(b->getPoint(), DPoint(3, 4));
+}
+
+TEST_F(StaticSolverTest, UnknownsWithoutEquationsSucceedAtOnce)
+{
+    DVertex* lone = vertex(7, 7);
+    auto* set = new DSet<DVariable*>();
+    set->append(lone->getX());
+    DStaticModel model(drawing.get(), set, true);
+    EXPECT_EQ(model.getResidualCount(), 0);
+    EXPECT_TRUE(model.runModel());
+    EXPECT_EQ(lone->getPoint(), DPoint(7, 7));
+}
+
+TEST_F(StaticSolverTest, AnImpossibleSystemRestoresEveryUnknown)
+{
+    // Horizontal and vertical at once with a fixed length of 5 cannot hold.
+    hold(new DVerticalCH(a, b));
+    auto* horizontal = hold(new DHorizontalCH(a, b));
+    DStaticModel model(drawing.get(), horizontal);
+    EXPECT_FALSE(model.runModel());
+    EXPECT_EQ(b->getPoint(), DPoint(3, 4));
+}
+
+// A length changed from 1 to 30 with one end fixed: the squared equations
+// only halve the error per step and run out of steps; the plain ones solve.
+TEST_F(StaticSolverTest, ALengthChangedFrom1To30Solves)
+{
+    struct Case {
+        DStaticModel::Form form;
+        bool solves;
+    };
+    for (const Case& c :
+         {Case{DStaticModel::Form::kEquations, true}, Case{DStaticModel::Form::kSquaredEquations, false}}) {
+        b->displaceTo(DPoint(0.6, 0.8));
+        distance->getVariable(0)->setValue(30.0);
+        DStaticModel model(drawing.get(), distance->getVariable(0), c.form);
+        EXPECT_EQ(model.runModel(), c.solves);
+        if (c.solves) {
+            EXPECT_NEAR(length(), 30.0, 1e-4);
+            EXPECT_NEAR(b->getTheYValue() / b->getTheXValue(), 4.0 / 3.0, 1e-6);
+        } else {
+            EXPECT_EQ(model.getStepsTaken(), DStaticModel::kMaxSteps);
+            EXPECT_EQ(b->getPoint(), DPoint(0.6, 0.8));
+        }
+    }
+}
+
+TEST_F(StaticSolverTest, ADistanceDrivenByItsLabelSolvesToTheLabelValue)
+{
+    b->displaceTo(DPoint(0.6, 0.8));
+    distance->getVariable(0)->setValue(1.0);
+    auto* label = new DConstraintLabel(new ECompList(QString("30")));
+    label->registerIn(drawing.get());
+    distance->setLabel(label);
+    distance->updateLabel();
+    ASSERT_NE(distance->getConstraintPtr(0).getLabelEvaluator(), nullptr);
+    DStaticModel model(drawing.get(), distance);
+    EXPECT_TRUE(model.runModel());
+    EXPECT_NEAR(length(), 30.0, 1e-4);
+    drawing->modelUpdated();
+    EXPECT_DOUBLE_EQ(distance->getVariable(0)->getValue(), 30.0);
+}
+
+TEST_F(StaticSolverTest, AFixedVertexTiedByANewHolderDoesNotMove)
+{
+    DVertex* c = vertex(10, 1);
+    hold(new DFixedVertexCH(c, true));
+    auto* horizontal = hold(new DHorizontalCH(b, c));
+    DStaticModel model(drawing.get(), horizontal);
+    EXPECT_TRUE(model.runModel());
+    EXPECT_EQ(c->getPoint(), DPoint(10, 1));
+    EXPECT_NEAR(b->getTheYValue(), 1.0, 1e-4);
+    EXPECT_NEAR(length(), 5.0, 1e-4);
+}
+
+TEST_F(StaticSolverTest, WithoutClosureOnlyTheGivenVariablesMove)
+{
+    DVertex* c = vertex(10, 1);
+    auto* horizontal = hold(new DHorizontalCH(b, c));
+    auto* set = new DSet<DVariable*>();
+    set->append(c->getY());
+    DStaticModel model(drawing.get(), set, false);
+    EXPECT_TRUE(model.runModel());
+    EXPECT_NEAR(c->getTheYValue(), 4.0, 1e-4);
+    EXPECT_EQ(b->getPoint(), DPoint(3, 4));
+    (void)horizontal;
+}
+
+TEST_F(StaticSolverTest, ASegmentMadeTangentToACircleTouchesIt)
+{
+    auto* circle = new DCircle(new DVertex(-3, 0), new DVariable(1, false));
+    drawing->addShape(circle);
+    hold(new DFixedVertexCH(circle->getCentre(), true));
+    hold(new DRadiusCH(circle->getCentre(), circle->getRadius(), true, nullptr));
+    DSegment* line = segment(-5, 1.3, -1, 1.3);
+    DVertex* touch = vertex(-3, 1.2);
+    auto* tangent = hold(new DCircleTangentCH(line, touch, circle));
+    DStaticModel model(drawing.get(), tangent);
+    ASSERT_TRUE(model.runModel());
+    const DPoint c(-3, 0), t = touch->getPoint(), a = line->getStart()->getPoint(),
+                           b = line->getEnd()->getPoint();
+    EXPECT_NEAR(t.distance(c), 1.0, 1e-4);
+    // The touch point is on the line and the radius to it is perpendicular.
+    EXPECT_NEAR(std::fabs((b.x - a.x) * (t.y - a.y) - (b.y - a.y) * (t.x - a.x)) / a.distance(b), 0.0, 1e-3);
+    EXPECT_NEAR((t.x - c.x) * (b.x - a.x) + (t.y - c.y) * (b.y - a.y), 0.0, 1e-3);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// Undo records of removals: a shape split by the loss of a part comes back
+// whole on undo and is freed on purge otherwise; detached labels come back
+// or are freed; hidden plot labels show again. The sanitizer builds check
+// that purging frees exactly what the removal took out.
+#include "document/ECompList.h"
+#include "drawing/editor/DUndoSet.h"
+#include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DPileElement.h"
+#include "drawing/model/DPlot.h"
+#include "drawing/model/DShapeSet.h"
+#include "drawing/model/DTriangle.h"
+#include "tests/drawing/DrawingFixture.h"
+
+#include <memory>
+
+namespace {
+
+class UndoRecordTest : public DrawingFixture {
+protected:
+    // What the drawing does when a vertex of a shape is deleted: the shape
+    // leaves, its replacements come in, the vertex goes with the removal.
+    DSplitElementUndo* split(DShape* shape, DVertex* part)
+    {
+        DSplitElementUndo* record = shape->removeElement(part);
+        drawing->removeShape(shape);
+        part->setParent(nullptr);
+        record->restoreResultShapes(drawing.get());
+        undo.addUndo(record);
+        return record;
+    }
+    DUndoSet undo;
+};
+
+TEST_F(UndoRecordTest, ASegmentWithoutAnEndLeavesItsOtherEndAndComesBack)
+{
+    DSegment* s = segment(0, 0, 1, 0);
+    DVertex* a = s->getStart();
+    DVertex* b = s->getEnd();
+    split(s, a);
+    ASSERT_EQ(drawing->getShapes()->getCount(), 1);
+    EXPECT_EQ(drawing->getShapes()->getItem(0), b);
+    undo.getUndo(0)->undo(drawing.get());
+    ASSERT_EQ(drawing->getShapes()->getCount(), 1);
+    EXPECT_EQ(drawing->getShapes()->getItem(0), s);
+    undo.purge();
+    EXPECT_EQ(b->getParent(), s);
+    EXPECT_EQ(a->getParent(), s);
+    EXPECT_EQ(undo.getCount(), 0);
+    undo.purge(); // twice is harmless
+}
+
+TEST_F(UndoRecordTest, ARemovalThatStandsFreesTheSplitShapeOnly)
+{
+    auto* t = new DTriangle(new DVertex(0, 0), new DVertex(2, 0), new DVertex(1, 1));
+    drawing->addShape(t);
+    DVertex* c = t->getVertex(2);
+    DSegment* ab = t->getSide(0);
+    split(t, c);
+    ASSERT_EQ(drawing->getShapes()->getCount(), 1);
+    EXPECT_EQ(drawing->getShapes()->getItem(0), ab);
+    EXPECT_EQ(ab->getParent(), nullptr);
+    EXPECT_EQ(ab->getStart()->getParent(), ab);
+    undo.purge();
+    // The triangle is gone; the segment ab and its ends remain the drawing's.
+    EXPECT_EQ(ab->getStart()->getAttachmentCount(), 1);
+    EXPECT_EQ(ab->getEnd()->getAttachmentCount(), 1);
+    // The removed vertex left with the removal: its last sides let go of it.
+    EXPECT_EQ(c->getAttachmentCount(), 0);
+    delete c;
+}
+
+TEST_F(UndoRecordTest, ATriangleSplitAndUndoneOwnsItsPartsAgain)
+{
+    auto* t = new DTriangle(new DVertex(0, 0), new DVertex(2, 0), new DVertex(1, 1));
+    drawing->addShape(t);
+    split(t, t->getVertex(2));
+    undo.getUndo(0)->undo(drawing.get());
+    t->getVertex(2)->setParent(t);
+    undo.purge();
+    ASSERT_EQ(drawing->getShapes()->getCount(), 1);
+    EXPECT_EQ(drawing->getShapes()->getItem(0), t);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(t->getSide(i)->getParent(), t);
+        EXPECT_EQ(t->getVertex(i)->getParent(), t);
+    }
+}
+
+TEST_F(UndoRecordTest, SelectedLabelsAreDetachedAndGivenBackOrFreed)
+{
+    DVertex* v = vertex(1, 1);
+    auto* label = v->generateLabel(drawing.get());
+    label->select();
+    v->gatherSelectedLabels(&undo);
+    ASSERT_EQ(undo.getCount(), 1);
+    EXPECT_FALSE(v->hasLabel());
+    undo.getUndo(0)->undo(drawing.get());
+    EXPECT_EQ(v->getLabel(), label);
+    undo.purge();
+    EXPECT_EQ(v->getLabel(), label);
+
+    label->select();
+    v->gatherSelectedLabels(&undo);
+    undo.purge(); // the removal stands: the label is freed
+    EXPECT_FALSE(v->hasLabel());
+}
+
+TEST_F(UndoRecordTest, APlotKeepsItsLabelHidden)
+{
+    auto* plot = new DPlot(new DPlotLabel(new ECompList(QString("y=x"))), true);
+    drawing->addShape(plot);
+    plot->getLabel()->select();
+    plot->gatherSelectedLabels(&undo);
+    EXPECT_FALSE(plot->getPlotLabel()->isShown());
+    undo.getUndo(0)->undo(drawing.get());
+    EXPECT_TRUE(plot->getPlotLabel()->isShown());
+    undo.purge();
+}
+
+TEST_F(UndoRecordTest, PileRowsOfVerticesShowTheSidesThatMeetThere)
+{
+    auto* t = new DTriangle(new DVertex(0, 0), new DVertex(2, 0), new DVertex(1, 1));
+    drawing->addShape(t);
+    std::unique_ptr<DPileElement> row(t->getVertex(0)->makePileElement());
+    EXPECT_EQ(row->getCentre(), t->getVertex(0));
+    EXPECT_NE(row->getLeft(), nullptr);
+    EXPECT_NE(row->getRight(), nullptr);
+    EXPECT_NE(row->getLeft(), row->getRight());
+    DVertex* lone = vertex(5, 5);
+    std::unique_ptr<DPileElement> single(lone->makePileElement());
+    EXPECT_EQ(single->getLeft(), nullptr);
+    EXPECT_EQ(single->getRight(), nullptr);
+}
+
+} // namespace
