@@ -31,6 +31,7 @@
 #include <climits>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,16 +108,17 @@ void QTarvolinWindow::initActions()
     textOptionsAct_ = makeAction("&Text Options...");
 
     // Every row with an id that the window shows somewhere gets one action,
-    // enabled through the view's registry like the view's own.
+    // enabled through the view's registry like the view's own; an id the view
+    // already has an action for (Cut, Mark...) keeps that one.
+    std::vector<const TCommandDescriptor*> shown;
     for (const TCommandTable::Menu& menu : TCommandTable::menus())
-        for (const TCommandDescriptor* row : menu.rows)
-            if (!row->isSeparator())
-                makeIdAction(row->text, row->commandId, row->shortcut, row->icon);
-    for (const TCommandDescriptor* row : TCommandTable::rowsAt(TCommandDescriptor::kToolsDock))
-        if (!idAction(row->commandId))
-            makeIdAction(row->text, row->commandId, row->shortcut, row->icon);
-    for (const TCommandDescriptor* row : TCommandTable::rowsAt(TCommandDescriptor::kToolBar))
-        if (!idAction(row->commandId))
+        shown.insert(shown.end(), menu.rows.begin(), menu.rows.end());
+    for (TCommandDescriptor::Place place : {TCommandDescriptor::kToolsDock, TCommandDescriptor::kToolBar}) {
+        const std::vector<const TCommandDescriptor*> rows = TCommandTable::rowsAt(place);
+        shown.insert(shown.end(), rows.begin(), rows.end());
+    }
+    for (const TCommandDescriptor* row : shown)
+        if (!row->isSeparator() && !idAction(row->commandId))
             makeIdAction(row->text, row->commandId, row->shortcut, row->icon);
 
     aboutAct_ = makeAction("&About Tarvolin...");

@@ -3,6 +3,7 @@
 // whose table alone brings a menu, a submenu and a working command.
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
+#include "app/TStartup.h"
 #include "document/EActionRegistry.h"
 #include "document/EEditorCommands.h"
 #include "document/EEditorSelection.h"
@@ -106,6 +107,8 @@ const TCommandFunctions<EEditorSelection> kCount(
 TEST(MenuPlacement, ALaterSubsystemsTableBringsItsMenuAndAnswersItsCommand)
 {
     using Row = TCommandDescriptor;
+    // The program's own tables come first; this one comes after them.
+    TStartup::registerElementClasses();
     TCommandTable::registerTable(
         "test-later", {{"Test&Extras", 650}},
         {
@@ -113,6 +116,8 @@ TEST(MenuPlacement, ALaterSubsystemsTableBringsItsMenuAndAnswersItsCommand)
             Row::separator("Test&Extras"),
             Row::action(7002, "Test&Extras", "By Ten").in("More").handledBy(kCount, 10),
             Row::action(7003, "Test&Extras", "Unanswered").in("More"),
+            // An id the view has its own action for.
+            Row::action(CommandId::Mark, "Test&Extras", "Mark Again"),
         });
     QTarvolinWindow window;
     QStringList titles;
@@ -122,7 +127,11 @@ TEST(MenuPlacement, ALaterSubsystemsTableBringsItsMenuAndAnswersItsCommand)
         << "rank 650 stands after Plot (600)";
     QMenu* extras = menuTitled(window, "Test&Extras");
     ASSERT_NE(extras, nullptr);
-    EXPECT_EQ(describe(extras), "Count &Once|-|More(By Ten|Unanswered)");
+    EXPECT_EQ(describe(extras), "Count &Once|-|More(By Ten|Unanswered)|Mark");
+    EXPECT_EQ(extras->actions().back(), window.getView()->editActions().back())
+        << "the view's Mark, not a second";
+    for (QAction* action : window.findChildren<QAction*>())
+        EXPECT_NE(action->text(), "Mark Again") << "no second action for the id";
 
     // A new document's caret: the handler is asked, the row without one is not
     // answered by anything on the chain.
