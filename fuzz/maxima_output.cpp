@@ -1,11 +1,13 @@
 // Fuzzes the reading of Maxima's socket replies: the bytes are classified as a
 // gathered reply, and both the whole input and any answer cut out of it are
-// parsed. An unreadable answer must come back whole as a literal; the node
-// arena is swept after each input so memory stays flat.
+// parsed. An unreadable answer must come back whole as a literal, and any
+// tree written back as Maxima input must stay one expression; the node arena
+// is swept after each input so memory stays flat.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaReply.h"
 #include "calculation/maxima/PMaximaParser.h"
 #include "mathmodel/ScriptLiteralObject.h"
@@ -25,6 +27,8 @@ void parse(const std::string& answer)
         if (!literal || literal->getValue()->getText() != answer)
             __builtin_trap();
     }
+    if (!MathMaximaMaker::isSingleExpression(MathMaximaMaker::write(tree, true)))
+        __builtin_trap();
 }
 
 } // namespace

@@ -316,7 +316,22 @@ ScriptNode* PMaximaGrammar::exponent()
     return power();
 }
 
+// Nodes have no parent and belong to the arena, so one node may be offered to
+// several alternatives; only the winning one reaches the tree.
 ScriptNode* PMaximaGrammar::primary()
+{
+    size_t start = at_;
+    auto known = primaries_.find(start);
+    if (known != primaries_.end()) {
+        at_ = known->second.first ? known->second.second : start;
+        return known->second.first;
+    }
+    ScriptNode* node = primaryUncached();
+    primaries_[start] = {node, node ? at_ : start};
+    return node;
+}
+
+ScriptNode* PMaximaGrammar::primaryUncached()
 {
     DepthGuard guard(depth_);
     if (guard.tooDeep())

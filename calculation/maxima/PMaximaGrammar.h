@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ScriptNode;
@@ -35,6 +37,7 @@ private:
     ScriptNode* power();
     ScriptNode* exponent();
     ScriptNode* primary();
+    ScriptNode* primaryUncached();
     ScriptNode* atom();
     ScriptNode* number();
     ScriptNode* symbol();
@@ -59,4 +62,8 @@ private:
     const std::string& text_;
     size_t at_ = 0;
     int depth_ = 0;
+    // Primaries by start position: the node (null for a failure) and the
+    // position after it. Nested alternatives that fail would otherwise read
+    // the same primaries again at every level, exponentially often.
+    std::unordered_map<size_t, std::pair<ScriptNode*, size_t>> primaries_;
 };

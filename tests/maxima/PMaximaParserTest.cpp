@@ -144,3 +144,16 @@ TEST_F(PMaximaParserTest, DeepNestingIsRefusedNotOverflowed)
     EXPECT_EQ(treeForm(readable.doParse()), "x");
     EXPECT_FALSE(readable.failed());
 }
+
+// Unclosed brackets that each alternative reads again must not make the
+// work grow exponentially with their number.
+TEST_F(PMaximaParserTest, UnclosedNestingEndsPromptly)
+{
+    std::string nested;
+    for (int i = 0; i < 60; ++i)
+        nested += "u[m(kx_two_d_table(f,[";
+    PMaximaParser parser(nested);
+    ScriptNode* tree = parser.doParse();
+    EXPECT_TRUE(parser.failed());
+    EXPECT_EQ(treeForm(tree), "'" + nested + "'");
+}
