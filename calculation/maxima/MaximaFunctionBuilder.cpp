@@ -114,8 +114,10 @@ void MaximaFunctionBuilder::visitSymbol(ScriptSymbolObject* node)
         name = "atan";
     else if (name == "ln")
         name = "log";
-    if (!MathMaximaMaker::isIdentifier(name) || reachesOutside(name))
+    if (!MathMaximaMaker::isIdentifier(name))
         name = "unknown";
+    else if (reachesOutside(name))
+        name = "kx_refused_" + name; // undefined in Maxima, so it stays as written
     text_ += name + "(" + args_ + ")";
 }
 

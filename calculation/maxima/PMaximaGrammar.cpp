@@ -563,16 +563,27 @@ ScriptNode* PMaximaGrammar::call()
     return nullptr;
 }
 
+// Maxima prints a quote or backslash inside a string with a backslash before
+// it, as the input writer sends them.
 ScriptNode* PMaximaGrammar::stringLiteral()
 {
     size_t saved = at_;
     skipBlanks();
     if (at_ < text_.size() && text_[at_] == '"') {
-        size_t close = text_.find('"', at_ + 1);
-        if (close != std::string::npos && close > at_ + 1) {
-            std::string inside = text_.substr(at_ + 1, close - at_ - 1);
-            at_ = close + 1;
-            return new ScriptLiteralObject(new ScriptString(inside), false, false);
+        std::string inside;
+        for (size_t i = at_ + 1; i < text_.size(); ++i) {
+            char c = text_[i];
+            if (c == '\\' && i + 1 < text_.size()) {
+                inside += text_[++i];
+                continue;
+            }
+            if (c == '"') {
+                if (inside.empty())
+                    break;
+                at_ = i + 1;
+                return new ScriptLiteralObject(new ScriptString(inside), false, false);
+            }
+            inside += c;
         }
     }
     at_ = saved;

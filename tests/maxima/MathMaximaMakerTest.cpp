@@ -172,7 +172,7 @@ TEST_F(MathMaximaMakerTest, DocumentTextNeverBecomesACommand)
         }
     }
     EXPECT_EQ(write(lit("say \"hi\"")), "\"say \\\"hi\\\"\"");
-    EXPECT_EQ(write(call(sym("system"), lit("touch FILE"))), "unknown(\"touch FILE\")");
+    EXPECT_EQ(write(call(sym("system"), lit("touch FILE"))), "kx_refused_system(\"touch FILE\")");
     EXPECT_EQ(write(num("1.0E-5")), "1.0E-5");
     EXPECT_EQ(write(num("1;2")), "\"1;2\"");
 }
@@ -199,6 +199,7 @@ TEST_F(MathMaximaMakerTest, AnswersWriteBackAsTheSameExpression)
         {"3.1E+20*minf", "3.1E+20*-(inf)"},
         {"'integrate(f(x),x,0,1)", "integrate(f(x),x,0,1)"},
         {"matrix([1,2],[3,4])", "matrix([1,2],[3,4])"},
+        {"\"say \\\"hi\\\" \\\\o/\"", "\"say \\\"hi\\\" \\\\o/\""},
     };
     for (const auto& a : answers) {
         SCOPED_TRACE(a[0]);

@@ -80,6 +80,7 @@ const TreeCase treeCases[] = {
      "table2d[f, list[#1, #2], list[#3, #4], compare<[x, y], list[list[#5, #6], list[#7, #8]]]"},
     {"kx_piecewise([x,y])", "function[kx_piecewise, list[x, y]]"},
     {"\"a b\"", "'a b'"},
+    {"\"say \\\"hi\\\"\"", "'say \"hi\"'"},
     {"x y", "xy"},
     {"[x = 3,x = 2]", "list[compare=[x, #3], compare=[x, #2]]"},
     {"2*x*sin(x)+(2-x^2)*cos(x)",
