@@ -10,6 +10,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#ifdef __linux__
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace {
 
 // The parent of pid as /proc tells it, or -1.
@@ -24,6 +30,19 @@ long long parentOf(long long pid)
         return -1;
     QList<QByteArray> fields = line.mid(close + 2).split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() : -1;
+}
+
+// Linux delays the acknowledgement of a small reply by up to 40 ms, which
+// would hold back the next request; quick acknowledgement is re-armed after
+// every read because the kernel drops it again.
+void quickAck(QTcpSocket* socket)
+{
+#ifdef __linux__
+    int on = 1;
+    setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#else
+    (void)socket;
+#endif
 }
 
 } // namespace
@@ -92,6 +111,7 @@ bool MaximaSession::start(const QString& program, int timeoutMs)
     }
     socket_ = server_->nextPendingConnection();
     server_->close(); // exactly one connection
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // The announcement line comes first; any other peer is refused.
     while (pending_.find('\n') == std::string::npos) {
         if (deadline.hasExpired()
@@ -132,9 +152,10 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             return MaximaReply();
         }
         if (socket_->waitForReadyRead(
-                int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime())))))
+                int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime()))))) {
             pending_ += socket_->readAll().toStdString();
-        else if (process_ && process_->state() != QProcess::Running && socket_->bytesAvailable() == 0) {
+            quickAck(socket_);
+        } else if (process_ && process_->state() != QProcess::Running && socket_->bytesAvailable() == 0) {
             error_ = "Maxima has stopped.";
             return MaximaReply();
         }
