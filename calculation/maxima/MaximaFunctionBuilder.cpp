@@ -1,0 +1,180 @@
+// Function heads as Maxima expressions; names that differ between the
+// document and Maxima are translated here.
+#include "calculation/maxima/MaximaFunctionBuilder.h"
+
+#include "calculation/maxima/MathMaximaMaker.h"
+#include "mathmodel/ScriptCompositeObject.h"
+#include "mathmodel/ScriptDerivativeObject.h"
+#include "mathmodel/ScriptExponentObject.h"
+#include "mathmodel/ScriptFunctionObject.h"
+#include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptPartialDerivativeObject.h"
+#include "mathmodel/ScriptPrimeObject.h"
+#include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSymbolObject.h"
+#include "mathmodel/ScriptValueObject.h"
+
+namespace {
+
+std::vector<ScriptNode*> argsOf(ScriptNode* node)
+{
+    auto* composite = dynamic_cast<ScriptCompositeObject*>(node);
+    if (!composite || !composite->getArgs())
+        return {};
+    return composite->getArgs()->elements();
+}
+
+std::string written(ScriptNode* node, int level, bool translate)
+{
+    MathMaximaMaker maker(translate, level);
+    if (node)
+        node->accept(&maker);
+    else
+        return "unknown";
+    return maker.text();
+}
+
+// Maxima functions that reach files, processes or Lisp, or evaluate text as
+// code: a document's function of that name is not a command for Maxima.
+bool reachesOutside(const std::string& name)
+{
+    static const char* const names[] = {
+        "system",
+        "load",
+        "batch",
+        "batchload",
+        "loadfile",
+        "demo",
+        "writefile",
+        "appendfile",
+        "save",
+        "stringout",
+        "with_stdout",
+        "opena",
+        "openw",
+        "openr",
+        "closefile",
+        "printfile",
+        "file_search",
+        "eval_string",
+        "parse_string",
+        "run_testsuite",
+        "compile_file",
+        "translate_file",
+        "lisp",
+        "to_lisp",
+        "setup_autoload",
+        "entermatrix",
+        "read",
+        "readonly",
+        "ev",
+        "apply",
+        "funmake",
+        "delete_file",
+        "rename_file",
+        "make_string_input_stream",
+        "make_string_output_stream",
+        "opena_binary",
+        "openw_binary",
+        "openr_binary",
+        "write_data",
+        "read_list",
+        "read_matrix",
+        "read_array",
+        "read_hashed_array",
+        "read_nested_list",
+        "read_lisp_array",
+        "read_maxima_array",
+        "read_binary_list",
+        "write_binary_data",
+    };
+    for (const char* denied : names)
+        if (name == denied)
+            return true;
+    return false;
+}
+
+} // namespace
+
+MaximaFunctionBuilder::MaximaFunctionBuilder(const std::string& arguments) : args_(arguments) {}
+
+void MaximaFunctionBuilder::visitScriptNode(ScriptNode*)
+{
+    text_ += "unknown(" + args_ + ")";
+}
+
+void MaximaFunctionBuilder::visitSymbol(ScriptSymbolObject* node)
+{
+    std::string name = node->getValue()->getText();
+    if (name == "arcsin")
+        name = "asin";
+    else if (name == "arccos")
+        name = "acos";
+    else if (name == "arctan")
+        name = "atan";
+    else if (name == "ln")
+        name = "log";
+    if (!MathMaximaMaker::isIdentifier(name))
+        name = "unknown";
+    else if (reachesOutside(name))
+        name = "kx_refused_" + name; // undefined in Maxima, so it stays as written
+    text_ += name + "(" + args_ + ")";
+}
+
+void MaximaFunctionBuilder::visitFunction(ScriptFunctionObject* node)
+{
+    text_ += "(" + written(node, 0, false) + ")(" + args_ + ")";
+}
+
+void MaximaFunctionBuilder::visitExponent(ScriptExponentObject* node)
+{
+    std::vector<ScriptNode*> args = argsOf(node);
+    text_ += "(";
+    if (!args.empty() && args[0])
+        args[0]->accept(this);
+    else
+        visitScriptNode(nullptr);
+    text_ += ")^" + written(args.size() > 1 ? args[1] : nullptr, 4, true);
+}
+
+void MaximaFunctionBuilder::visitDerivative(ScriptDerivativeObject* node)
+{
+    std::vector<ScriptNode*> args = argsOf(node);
+    text_ += "diff(";
+    if (!args.empty() && args[0])
+        args[0]->accept(this);
+    else
+        visitScriptNode(nullptr);
+    text_ += "," + written(args.size() > 1 ? args[1] : nullptr, 0, false) + ","
+             + written(args.size() > 2 ? args[2] : nullptr, 0, false) + ")";
+}
+
+void MaximaFunctionBuilder::visitPrime(ScriptPrimeObject* node)
+{
+    std::vector<ScriptNode*> args = argsOf(node);
+    auto* value = args.empty() ? nullptr : dynamic_cast<ScriptValueObject*>(args[0]);
+    std::string name = value ? value->getValue()->getText() : "unknown";
+    if (!MathMaximaMaker::isIdentifier(name) || reachesOutside(name))
+        name = "unknown";
+    const std::string variable = MathMaximaMaker::defaultVariable();
+    text_ += "at(diff(" + name + "(" + variable + ")," + variable + ","
+             + written(args.size() > 1 ? args[1] : nullptr, 0, false) + ")," + variable + "=" + args_ + ")";
+}
+
+void MaximaFunctionBuilder::visitPartial(ScriptPartialDerivativeObject* node)
+{
+    std::vector<ScriptNode*> args = argsOf(node);
+    text_ += "diff(";
+    if (!args.empty() && args[0])
+        args[0]->accept(this);
+    else
+        visitScriptNode(nullptr);
+    if (args.size() > 1) {
+        for (ScriptNode* pair : argsOf(args[1])) {
+            std::vector<ScriptNode*> parts = argsOf(pair);
+            text_ += "," + written(parts.size() > 0 ? parts[0] : nullptr, 0, false) + ","
+                     + written(parts.size() > 1 ? parts[1] : nullptr, 0, false);
+        }
+    }
+    text_ += ")";
+}

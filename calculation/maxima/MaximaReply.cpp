@@ -1,0 +1,149 @@
+// Classification of Maxima's terminal replies by its prompt and label markers.
+#include "calculation/maxima/MaximaReply.h"
+
+#include <cctype>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string trimmed(const std::string& text)
+{
+    size_t from = 0;
+    size_t to = text.size();
+    while (from < to && isBlank(text[from]))
+        ++from;
+    while (to > from && isBlank(text[to - 1]))
+        --to;
+    return text.substr(from, to - from);
+}
+
+// Matches "(%" kind digits ")" at position at; returns its length or 0.
+size_t labelAt(const std::string& text, size_t at, char kind)
+{
+    if (text.compare(at, 3, std::string("(%") + kind) != 0)
+        return 0;
+    size_t end = at + 3;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end == at + 3 || end >= text.size() || text[end] != ')')
+        return 0;
+    return end + 1 - at;
+}
+
+// Labels count only at the start of a line: a string in a result may hold the
+// same characters.
+size_t findLabel(const std::string& text, char kind, size_t from, size_t* length)
+{
+    for (size_t at = text.find("(%", from); at != std::string::npos; at = text.find("(%", at + 1)) {
+        if (at > 0 && text[at - 1] != '\n')
+            continue;
+        if (size_t n = labelAt(text, at, kind)) {
+            if (length)
+                *length = n;
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
+// Wrapped output continues on lines indented by blanks; the line end and the
+// indentation are not part of the result.
+std::string joinContinuations(const std::string& text)
+{
+    std::string joined;
+    joined.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r')
+            continue;
+        if (text[i] == '\n') {
+            while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t'))
+                ++i;
+            continue;
+        }
+        joined += text[i];
+    }
+    return joined;
+}
+
+std::string withoutDebugHint(const std::string& message)
+{
+    const std::string hint = " -- an error. To debug this try: debugmode(true);";
+    std::string text = message;
+    size_t at = text.find(hint);
+    if (at != std::string::npos)
+        text.erase(at, hint.size());
+    return trimmed(text);
+}
+
+std::string lastLine(const std::string& text)
+{
+    size_t at = text.rfind('\n');
+    return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+} // namespace
+
+size_t MaximaReply::findInputPrompt(const std::string& text, size_t* length)
+{
+    size_t found = std::string::npos;
+    size_t n = 0;
+    for (size_t at = findLabel(text, 'i', 0, &n); at != std::string::npos;
+         at = findLabel(text, 'i', at + 1, &n)) {
+        found = at;
+        if (length)
+            *length = n;
+    }
+    return found;
+}
+
+MaximaReply MaximaReply::classify(const std::string& gathered)
+{
+    MaximaReply reply;
+    size_t promptLength = 0;
+    size_t prompt = findInputPrompt(gathered, &promptLength);
+    // The prompt ends the reply only when nothing but blanks follows it.
+    if (prompt != std::string::npos && trimmed(gathered.substr(prompt + promptLength)).empty()) {
+        std::string before = gathered.substr(0, prompt);
+        size_t labelLength = 0;
+        size_t label = findLabel(before, 'o', 0, &labelLength);
+        if (label == std::string::npos) {
+            reply.kind = Kind::Error;
+            reply.text = withoutDebugHint(before);
+            return reply;
+        }
+        reply.kind = Kind::Answer;
+        reply.notes = trimmed(before.substr(0, label));
+        reply.text = trimmed(joinContinuations(before.substr(label + labelLength)));
+        return reply;
+    }
+    std::string pending = prompt == std::string::npos ? gathered : gathered.substr(prompt + promptLength);
+    if (pending.find("incorrect syntax:") != std::string::npos) {
+        reply.kind = Kind::SyntaxError;
+        reply.text = trimmed(pending);
+        return reply;
+    }
+    // Maxima ends a question with "?" at the end of a finished line; printed
+    // text that merely ends in "?" carries a trailing blank or a label.
+    std::string body = pending;
+    while (!body.empty() && (body.back() == '\n' || body.back() == '\r'))
+        body.pop_back();
+    if (body.size() == pending.size() || body.empty() || body.back() != '?')
+        return reply;
+    size_t ignored = 0;
+    if (findLabel(pending, 'o', 0, &ignored) != std::string::npos)
+        return reply;
+    std::string question = trimmed(lastLine(body));
+    reply.kind = Kind::Question;
+    reply.text = question;
+    if (question.find("positive") != std::string::npos)
+        reply.answers = {"pos", "neg", "zero"};
+    else if (question.find("nonzero") != std::string::npos)
+        reply.answers = {"zero", "nonzero"};
+    else
+        reply.answers = {"yes", "no"};
+    return reply;
+}

@@ -1,0 +1,34 @@
+// Reads what Maxima has written on its socket since the last request and says
+// whether the reply is complete, an error, a question for the user or still
+// arriving. Pure text work, so the gateway's state machine stays small and the
+// protocol can be checked against captured replies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct MaximaReply {
+    enum class Kind {
+        Incomplete,  // wait for more bytes
+        Answer,      // a labelled result ended by the next input prompt
+        Error,       // a prompt came back without a result label
+        Question,    // Maxima waits for the user's answer
+        SyntaxError, // Maxima waits for the rest of a line that cannot parse
+    };
+
+    Kind kind = Kind::Incomplete;
+    // The result text with wrapped lines joined (Answer), the message (Error,
+    // SyntaxError) or the question itself (Question).
+    std::string text;
+    // Text Maxima printed before the result label, such as warnings.
+    std::string notes;
+    // For a question, the answer words Maxima accepts for it.
+    std::vector<std::string> answers;
+
+    // Classifies the bytes gathered since the request was written. The
+    // gathered text is kept whole across reads; line ends are significant.
+    static MaximaReply classify(const std::string& gathered);
+
+    // Position and length of the last input prompt "(%iN)" in text, or npos.
+    static size_t findInputPrompt(const std::string& text, size_t* length = nullptr);
+};

@@ -1,0 +1,52 @@
+// One running Maxima and its socket: starts the program with an argument
+// list, listens on loopback for exactly one connection from that process,
+// and exchanges requests and replies with time limits, so that a silent,
+// crashed or killed Maxima is reported instead of waited for.
+#pragma once
+
+#include "calculation/maxima/MaximaReply.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QProcess;
+class QTcpServer;
+class QTcpSocket;
+
+class MaximaSession {
+public:
+    MaximaSession();
+    ~MaximaSession();
+    MaximaSession(const MaximaSession&) = delete;
+    MaximaSession& operator=(const MaximaSession&) = delete;
+
+    // Starts program with "-s PORT", waits for its connection and its first
+    // prompt. On failure the session is stopped and error() says why.
+    bool start(const QString& program, int timeoutMs);
+
+    // Writes one request (a line, ended here) and gathers the reply up to the
+    // next prompt or question. A syntax error is answered with a line feed
+    // and reported as an error. Kind::Incomplete means no reply in time or a
+    // lost connection; error() then says which.
+    MaximaReply request(const std::string& line, int timeoutMs);
+
+    // Stops Maxima: "quit();", then a time limit, then kill. Never hangs.
+    void stop(int timeoutMs = 2000);
+
+    bool isRunning() const;
+    QString error() const { return error_; }
+    long long pid() const;
+
+private:
+    MaximaReply gather(int timeoutMs);
+    bool peerIsOurs(long long announced) const;
+    void fail(const QString& message);
+
+    std::unique_ptr<QTcpServer> server_;
+    std::unique_ptr<QProcess> process_;
+    QTcpSocket* socket_ = nullptr; // owned by server_
+    std::string pending_;
+    QString error_;
+};

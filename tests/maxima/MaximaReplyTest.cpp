@@ -1,0 +1,113 @@
+// The reply classifier over replies captured from Maxima 5.46 on its socket
+// (display2d:false): answers, errors without a label, questions of each kind,
+// printed text that only looks like a question, and replies cut mid-way.
+#include "calculation/maxima/MaximaReply.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = MaximaReply::Kind;
+
+struct ReplyCase {
+    const char* name;
+    const char* gathered;
+    Kind kind;
+    const char* text;
+};
+
+const ReplyCase replyCases[] = {
+    {"banner",
+     "pid=4657\nMaxima 5.46.0 https://maxima.sourceforge.io\nDedicated to the memory of William "
+     "Schelter.\n(%i1) ",
+     Kind::Error,
+     "pid=4657\nMaxima 5.46.0 https://maxima.sourceforge.io\nDedicated to the memory of William Schelter."},
+    {"plain answer", "\n(%o2) 2\n(%i3) ", Kind::Answer, "2"},
+    {"answer after a question", "(%o2) x^(1-a)/(1-a)\n(%i3) ", Kind::Answer, "x^(1-a)/(1-a)"},
+    {"printed text with a question mark", "\nreally? \n(%o3) \"really?\"\n(%i4) ", Kind::Answer,
+     "\"really?\""},
+    {"float keeps its exponent", "\n(%o6) 3.1E+20\n(%i7) ", Kind::Answer, "3.1E+20"},
+    {"wrapped result",
+     "\n(%o8) y^12+12*x*y^11+66*x^2*y^10+220*x^3*y^9+495*x^4*y^8+792*x^5*y^7\n          "
+     "+924*x^6*y^6+792*x^7*y^5+495*x^8*y^4+220*x^9*y^3+66*x^10*y^2\n          +12*x^11*y+x^12\n(%i9) ",
+     Kind::Answer,
+     "y^12+12*x*y^11+66*x^2*y^10+220*x^3*y^9+495*x^4*y^8+792*x^5*y^7+924*x^6*y^6+792*x^7*y^5+495*x^8*y^4+220*"
+     "x^9*y^"
+     "3+66*x^10*y^2+12*x^11*y+x^12"},
+    {"error message",
+     "\nexpt: undefined: 0 to a negative exponent.\n -- an error. To debug this try: "
+     "debugmode(true);\n(%i5) ",
+     Kind::Error, "expt: undefined: 0 to a negative exponent."},
+    {"syntax error awaiting its line end",
+     "\nincorrect syntax: Premature termination of input at ;.\n1+;\n ^", Kind::SyntaxError,
+     "incorrect syntax: Premature termination of input at ;.\n1+;\n ^"},
+    {"syntax error after the line feed",
+     "\nincorrect syntax: Premature termination of input at ;.\n1+;\n ^\n(%i13) ", Kind::Error,
+     "incorrect syntax: Premature termination of input at ;.\n1+;\n ^"},
+    {"yes/no question", "Is -a equal to -1?\n\n", Kind::Question, "Is -a equal to -1?"},
+    {"repeated question", "Acceptable answers are yes, y, Y, no, n, N. \nIs -a equal to -1?\n\n",
+     Kind::Question, "Is -a equal to -1?"},
+    {"sign question", "Is a positive, negative or zero?\n\n", Kind::Question,
+     "Is a positive, negative or zero?"},
+    {"zero question", "Is a zero or nonzero?\n\n", Kind::Question, "Is a zero or nonzero?"},
+    {"lone line feed first", "\n", Kind::Incomplete, ""},
+    {"nothing yet", "", Kind::Incomplete, ""},
+    {"label without prompt yet", "\n(%o2) 2\n", Kind::Incomplete, ""},
+    {"printed question-like text before the label", "\nreally? \n", Kind::Incomplete, ""},
+    {"result string ending in ? before the prompt", "\nreally? \n(%o3) \"really?\"\n", Kind::Incomplete, ""},
+    {"question line not finished", "Is -a equal to -1?", Kind::Incomplete, ""},
+    {"prompt text inside a result", "\n(%o4) \"(%i9) \"\n(%i5) ", Kind::Answer, "\"(%i9) \""},
+    {"lisp command without label", "\n(%i2) ", Kind::Error, ""},
+};
+
+} // namespace
+
+TEST(MaximaReplyTest, ClassifiesCapturedReplies)
+{
+    for (const ReplyCase& c : replyCases) {
+        SCOPED_TRACE(c.name);
+        MaximaReply reply = MaximaReply::classify(c.gathered);
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(c.kind));
+        EXPECT_EQ(reply.text, c.text);
+    }
+}
+
+TEST(MaximaReplyTest, OffersTheAnswersEachQuestionAccepts)
+{
+    const struct {
+        const char* question;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"Is a positive, negative or zero?\n\n", {"pos", "neg", "zero"}},
+        {"Is a zero or nonzero?\n\n", {"zero", "nonzero"}},
+        {"Is k equal to -1?\n\n", {"yes", "no"}},
+        // Only Maxima's lower-case wording asks for a sign.
+        {"Is Positive an integer?\n\n", {"yes", "no"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question);
+        MaximaReply reply = MaximaReply::classify(c.question);
+        ASSERT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Question));
+        EXPECT_EQ(reply.answers, c.answers);
+    }
+}
+
+TEST(MaximaReplyTest, KeepsWarningsApartFromTheResult)
+{
+    MaximaReply reply = MaximaReply::classify("\nrat: replaced 0.5 by 1/2 = 0.5\n(%o4) x/2\n(%i5) ");
+    EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Answer));
+    EXPECT_EQ(reply.text, "x/2");
+    EXPECT_EQ(reply.notes, "rat: replaced 0.5 by 1/2 = 0.5");
+}
+
+TEST(MaximaReplyTest, FindsTheLastPromptAtALineStart)
+{
+    size_t length = 0;
+    EXPECT_EQ(MaximaReply::findInputPrompt("\n(%o1) 1\n(%i12) ", &length), 9u);
+    EXPECT_EQ(length, 6u);
+    EXPECT_EQ(MaximaReply::findInputPrompt("x(%i1)"), std::string::npos);
+    EXPECT_EQ(MaximaReply::findInputPrompt("(%i) "), std::string::npos);
+}

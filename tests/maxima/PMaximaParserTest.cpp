@@ -1,0 +1,160 @@
+// The Maxima output parser over answers as Maxima prints them with
+// display2d:false: each linear form, Maxima's constants and noun forms, floats
+// with exponents, and answers that are not entirely an expression, which must
+// come back whole as a literal.
+#include "calculation/maxima/PMaximaParser.h"
+
+#include "mathmodel/ScriptNode.h"
+#include "tests/parsers/TreeForm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class PMaximaParserTest : public ::testing::Test {
+protected:
+    ScriptEnable nodes;
+};
+
+struct TreeCase {
+    const char* answer;
+    const char* tree;
+};
+
+const TreeCase treeCases[] = {
+    {" 2*x", "times[#2, x]"},
+    {"x = 1", "compare=[x, #1]"},
+    {"a-b+c", "plus[a, negation[b], c]"},
+    {"-a", "negation[a]"},
+    {"-a^2", "negation[power[a, #2]]"},
+    {"-a*b", "negation[times[a, b]]"},
+    {"a/b/c", "fraction[fraction[a, b], c]"},
+    {"a*b/c", "times[a, fraction[b, c]]"},
+    {"2*x*y", "times[#2, x, y]"},
+    {"a^b^c", "power[a, power[b, c]]"},
+    {"a^-b", "power[a, negation[b]]"},
+    {"%e^x", "power[kxE, x]"},
+    {"exp(x+1)", "power[e, plus[x, #1]]"},
+    {"sqrt(2)", "sqrt[#2]"},
+    {"a . b . c", "dot[a, b, c]"},
+    {"kx_dot(a,b)", "dot[a, b]"},
+    {"kx_dot(a,-b)", "function[kx_dot, a, negation[b]]"},
+    {"3.000000000000001E-5", "#3.000000000000001E-5"},
+    {"3.1E+20", "#3.1E+20"},
+    {"1.0b-5", "#1.0b-5"},
+    {"1.5b0", "#1.5b0"},
+    {".5", "#.5"},
+    {"12.", "#12."},
+    {"2.50", "#2.50"},
+    {"inf", "kxInfinity"},
+    {"minf", "negation[kxInfinity]"},
+    {"infinity", "infinity"},
+    {"%pi*%i", "times[kxPi, kxI]"},
+    {"%k2", "subscript[k, #2]"},
+    {"%c", "C"},
+    {"n!", "factorial[n]"},
+    {"(n+1)!", "factorial[plus[n, #1]]"},
+    {"x[1]", "subscript[x, #1]"},
+    {"x[1,2]", "subscript[x, #1, #2]"},
+    {"f[1](x)", "function[subscript[f, #1], x]"},
+    {"log(x)", "function[ln, x]"},
+    {"log(x,2)", "function[log, x, #2]"},
+    {"'f(x)", "function['f, x]"},
+    {"f(x = 1)", "function[f, compare=[x, #1]]"},
+    {"'diff(y,x,2)", "derivative[y, x, #2]"},
+    {"diff(y,x)", "function[diff, y, x]"},
+    {"%at('diff(f(x),x,1),x = 2)", "function[prime[f, #1], #2]"},
+    {"'integrate(f(x),x)", "integral[function[f, x], x]"},
+    {"'integrate(f(x),x,0,1)", "integral[function[f, x], x, #0, #1]"},
+    {"'sum(k^2,k,1,n)", "summation[power[k, #2], k, #1, n]"},
+    {"matrix([1,2],[3,4])", "matrix[list[#1, #2], list[#3, #4]]"},
+    {"kx_table([1,2])", "table[list[#1, #2]]"},
+    {"kx_or(x = 1,x = 2)", "or[compare=[x, #1], compare=[x, #2]]"},
+    {"[kx_or(x = 1,x = 2)]", "list[function[kx_or, compare=[x, #1], compare=[x, #2]]]"},
+    {"kx_eqnset(x = 1,y = 2)", "eqnset[compare=[x, #1], compare=[y, #2]]"},
+    {"kx_two_d_table(f,[1,2],[3,4],true,[[5,6],[7,8]])",
+     "table2d[f, list[#1, #2], list[#3, #4], true, list[list[#5, #6], list[#7, #8]]]"},
+    {"kx_two_d_table(f,[1,2],[3,4],x<y,[[5,6],[7,8]])",
+     "table2d[f, list[#1, #2], list[#3, #4], compare<[x, y], list[list[#5, #6], list[#7, #8]]]"},
+    {"kx_piecewise([x,y])", "function[kx_piecewise, list[x, y]]"},
+    {"\"a b\"", "'a b'"},
+    {"\"say \\\"hi\\\"\"", "'say \"hi\"'"},
+    {"x y", "xy"},
+    {"[x = 3,x = 2]", "list[compare=[x, #3], compare=[x, #2]]"},
+    {"2*x*sin(x)+(2-x^2)*cos(x)",
+     "plus[times[#2, x, function[sin, x]], times[plus[#2, negation[power[x, #2]]], "
+     "function[cos, x]]]"},
+    {"x^(1-a)/(1-a)", "fraction[power[x, plus[#1, negation[a]]], plus[#1, negation[a]]]"},
+};
+
+} // namespace
+
+TEST_F(PMaximaParserTest, BuildsTheTreeOfEachForm)
+{
+    for (const TreeCase& c : treeCases) {
+        SCOPED_TRACE(c.answer);
+        PMaximaParser parser(c.answer);
+        ScriptNode* tree = parser.doParse();
+        EXPECT_FALSE(parser.failed());
+        EXPECT_EQ(treeForm(tree), c.tree);
+    }
+}
+
+// Whatever the grammar cannot read to its end is given back whole, so an
+// error message or an unknown form reaches the document as text.
+TEST_F(PMaximaParserTest, UnreadableAnswersComeBackWholeAsText)
+{
+    const char* const answers[] = {
+        "",
+        "[]",
+        "%r1",
+        "%emode",
+        "x # 1",
+        "x = 1 = 2",
+        "a*-b",
+        "x < 1",
+        "expt: undefined: 0 to a negative exponent.",
+        "f(x",
+        "\"unterminated",
+        "matrix([1,2],)",
+        "1.0e-5 garbage(",
+        "x\xe9",
+    };
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        PMaximaParser parser(answer);
+        ScriptNode* tree = parser.doParse();
+        EXPECT_TRUE(parser.failed());
+        EXPECT_EQ(treeForm(tree), std::string("'") + answer + "'");
+    }
+}
+
+TEST_F(PMaximaParserTest, DeepNestingIsRefusedNotOverflowed)
+{
+    std::string deep(100000, '(');
+    deep += "x";
+    deep += std::string(100000, ')');
+    PMaximaParser parser(deep);
+    ASSERT_NE(parser.doParse(), nullptr);
+    EXPECT_TRUE(parser.failed());
+
+    std::string shallow = std::string(50, '(') + "x" + std::string(50, ')');
+    PMaximaParser readable(shallow);
+    EXPECT_EQ(treeForm(readable.doParse()), "x");
+    EXPECT_FALSE(readable.failed());
+}
+
+// Unclosed brackets that each alternative reads again must not make the
+// work grow exponentially with their number.
+TEST_F(PMaximaParserTest, UnclosedNestingEndsPromptly)
+{
+    std::string nested;
+    for (int i = 0; i < 60; ++i)
+        nested += "u[m(kx_two_d_table(f,[";
+    PMaximaParser parser(nested);
+    ScriptNode* tree = parser.doParse();
+    EXPECT_TRUE(parser.failed());
+    EXPECT_EQ(treeForm(tree), "'" + nested + "'");
+}
