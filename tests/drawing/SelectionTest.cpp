@@ -166,4 +166,17 @@ TEST_F(SelectionTest, RemovingAShapeTakesItAndItsPartsOutOfTheSelection)
     delete t;
 }
 
+TEST_F(SelectionTest, TheRubberBandTakesWholeShapesOrTheirEnds)
+{
+    DSegment* whole = segmentAt(300, 50, 300, 150);
+    DSegment* half = segmentAt(250, 100, 400, 100);
+    DSegment* outside = segmentAt(50, 200, 60, 250);
+    // A band around the first segment and the left end of the second.
+    drawing->selectInRect(at(240, 40), at(320, 160), false);
+    EXPECT_EQ(selected(), (std::vector<DShape*>{whole, half->getStart()}));
+    EXPECT_TRUE(half->getStart()->isSelected());
+    drawing->selectInRect(at(40, 190), at(70, 260), true);
+    EXPECT_EQ(selected(), (std::vector<DShape*>{whole, half->getStart(), outside}));
+}
+
 } // namespace
