@@ -81,6 +81,8 @@ DDrawingEnvironment::~DDrawingEnvironment()
 
 void DDrawingEnvironment::clearModel()
 {
+    selectedShapes_->clear();
+    selectedHolders_->clear();
     // Labels before holders, holders before shapes, named variables last.
     for (DShapeLabel* l : *labels_)
         delete l;
@@ -164,6 +166,12 @@ void DDrawingEnvironment::addShape(DShape* shape)
 void DDrawingEnvironment::removeShape(DShape* shape)
 {
     shapes_->removeItem(shape);
+    // Neither the shape nor a selected part of it stays selected.
+    for (int i = selectedShapes_->getCount(); i-- > 0;) {
+        DShape* member = selectedShapes_->getItem(i);
+        if (member->getTopLevel() == shape)
+            selectedShapes_->removeItem(member);
+    }
     pictureDirty_ = true;
 }
 
@@ -177,6 +185,7 @@ void DDrawingEnvironment::addConstraintHolder(DConstraintHolder* holder)
 void DDrawingEnvironment::removeConstraintHolder(DConstraintHolder* holder)
 {
     constraints_->removeItem(holder);
+    selectedHolders_->removeItem(holder);
     pictureDirty_ = true;
 }
 

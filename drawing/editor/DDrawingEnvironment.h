@@ -8,8 +8,11 @@
 #pragma once
 
 #include "document/EStructComp.h"
+#include "drawing/model/DClick.h"
 #include "drawing/model/DConstraint.h"
 #include "drawing/model/DDrawingGraphics.h"
+#include "drawing/model/DLineProperties.h"
+#include "drawing/model/DShapeSet.h"
 #include "drawing/model/DVarList.h"
 #include "mathmodel/DSet.h"
 #include "mathmodel/NamedVariableLookup.h"
@@ -22,6 +25,8 @@
 #include <vector>
 
 class DBaseLabel;
+class DCircle;
+class DVertex;
 class DPlotGroup;
 class DConstraintHolder;
 class DShape;
@@ -90,6 +95,44 @@ public:
     // Every label on show, gathered now (never one that has gone).
     std::vector<DBaseLabel*> gatherAllLabels() const;
 
+    // What lies under a press at a view point: labels first (even over a
+    // shape), then visible holders, then shapes back to front.
+    DClick classifyClick(const QPoint& point);
+    // Point queries at a model point for the trackers and tools.
+    DVertex* getVertexUnder(const DPoint& m);
+    // One hit per top-level shape, in drawing order; the caller owns the set.
+    DSet<DShape*>* getShapesUnder(const DPoint& m);
+    DSet<DShape*>* itemsNearPoint(const DPoint& m) { return getShapesUnder(m); }
+    DCircle* getCircleUnder(const DPoint& m);
+    DSet<DVertex*>* getAllCircleCenters() const;
+
+    // The user's selection: shapes and parts of shapes, holders, and the
+    // labels' own flags. Selecting refreshes without marking the document
+    // changed; hiding and restyling mark it.
+    void unselectAll(bool clearPile);
+    void selectShape(DShape* shape, bool extend, bool clearPile);
+    void selectConstraint(DConstraintHolder* holder, bool extend, bool clearPile);
+    void shapeSelectClick(const QPoint& point, bool extend);
+    void shapeSelectDoubleClick(const QPoint& point);
+    void constraintSelectClick(const QPoint& point, bool extend);
+    void labelSelectClick(DBaseLabel* label, bool extend);
+    void selectInRect(const DPoint& topLeft, const DPoint& bottomRight, bool extend);
+    void promoteSelection();
+    void hideSelection();
+    struct SelectionProperties {
+        bool fillable = false;
+        DDrawingProperties properties;
+    };
+    SelectionProperties getSelectionProperties() const;
+    void setSelectionProperties(const DDrawingProperties& properties);
+    DSet<DVertex*>* getSelectedVertices() const;
+    DSet<DVariable*>* getSelectedVariables() const;
+    DShapeSet* getSelectedShapes() const { return selectedShapes_.get(); }
+    DSet<DConstraintHolder*>* getSelectedConstraints() const { return selectedHolders_.get(); }
+    // Ends every change of what is shown: the picture is painted again and
+    // the view repaints; with modifies the document is marked modified.
+    void refresh(bool modifies);
+
     DShapeSet* getShapes() const { return shapes_.get(); }
     DSet<DConstraintHolder*>* getConstraints() const { return constraints_.get(); }
     DSet<DShapeLabel*>* getFreeLabels() const { return labels_.get(); }
@@ -147,7 +190,9 @@ private:
     std::unique_ptr<DSet<DConstraintHolder*>> constraints_; // owns the holders
     std::unique_ptr<DSet<DConstraintHolder*>> temporaries_; // owns the holders of a drag
     DVarList variables_;
-    std::unique_ptr<DSet<DShapeLabel*>> labels_; // free labels, owned
+    std::unique_ptr<DSet<DShapeLabel*>> labels_;                                // free labels, owned
+    std::unique_ptr<DShapeSet> selectedShapes_ = std::make_unique<DShapeSet>(); // in selection order
+    std::unique_ptr<DSet<DConstraintHolder*>> selectedHolders_ = std::make_unique<DSet<DConstraintHolder*>>();
     mutable std::vector<ECompList*> labelLists_; // lists of the labels on show
     bool showAxes_ = false;
     QString independentName_{"x"};

@@ -22,6 +22,11 @@ bool DBaseLabel::ownsPoint(const DPoint& p) const
     return topLeft_.x <= p.x && p.x <= bottomRight_.x && bottomRight_.y <= p.y && p.y <= topLeft_.y;
 }
 
+DClick DBaseLabel::classifyClick(const QPoint&)
+{
+    return DClick::labelFrame(this);
+}
+
 void DBaseLabel::setCenter(const DPoint& centre)
 {
     centre_ = centre;
@@ -94,6 +99,13 @@ void DSingleLabel::draw(DDrawingGraphics& graphics)
 void DSingleLabel::gatherLists(DSet<ECompList*>* lists)
 {
     lists->append(list_);
+}
+
+DClick DSingleLabel::classifyClick(const QPoint& point)
+{
+    if (!list_->needsLayout() && list_->getCoreLocation().contains(point))
+        return DClick::labelText(list_);
+    return DClick::labelFrame(this);
 }
 
 void DSingleLabel::writeTo(DrawingOutStream* out) const

@@ -5,8 +5,10 @@
 // the drawing as its parent container when the label is registered.
 #pragma once
 
+#include "drawing/model/DClick.h"
 #include "drawing/model/DPoint.h"
 
+#include <QPoint>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,9 @@ public:
 
     virtual void registerIn(DDrawingEnvironment* drawing) = 0;
     virtual bool ownsPoint(const DPoint& p) const;
+    // A press at a view point inside the box: the text to edit when the
+    // point is on the laid-out text, the label itself on its margin.
+    virtual DClick classifyClick(const QPoint& point);
     virtual void computeLayout(EGraphics* g) = 0;
     virtual void setBasepoint() = 0;
     virtual void draw(DDrawingGraphics& graphics) = 0;
@@ -73,6 +78,7 @@ public:
     void setBasepoint() override;
     void draw(DDrawingGraphics& graphics) override;
     void gatherLists(DSet<ECompList*>* lists) override;
+    DClick classifyClick(const QPoint& point) override;
 
     ECompList* getList() const { return list_; }
     DDrawingEnvironment* getEnvironment() const;
