@@ -59,7 +59,10 @@ void QAppController::haltQuit()
     QApplication::setQuitOnLastWindowClosed(!menuBar_->isNativeMenuBar());
 }
 
-void QAppController::closeAllWindows() { privateQuit(); }
+void QAppController::closeAllWindows()
+{
+    privateQuit();
+}
 
 void QAppController::privateQuit()
 {
@@ -79,8 +82,8 @@ void QAppController::open()
 {
     QSettings settings;
     const QString folder = settings.value("path/currentPath", QDir::homePath()).toString();
-    const QString fileName = QTarvolinWindowPrompts::current()->openFileName(nullptr, tr("Open File"), folder,
-                                                                             tr("Tarvolin Files (*.tvdc *.qnl)"));
+    const QString fileName = QTarvolinWindowPrompts::current()->openFileName(
+        nullptr, tr("Open File"), folder, tr("Tarvolin Files (*.tvdc *.qnl)"));
     if (fileName.isEmpty())
         return;
     auto* window = new QTarvolinWindow;

@@ -10,8 +10,14 @@ QMacApplication* QMacApplication::instance_ = nullptr;
 
 QMacApplication::QMacApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    { auto* raw = reinterpret_cast<QAppController**>(&controller_); QAppController* junk; std::memcpy(&junk, raw, sizeof junk); (void)junk; }
-    controller_.release(); controller_.reset(new QAppController(this));
+    {
+        auto* raw = reinterpret_cast<QAppController**>(&controller_);
+        QAppController* junk;
+        std::memcpy(&junk, raw, sizeof junk);
+        (void)junk;
+    }
+    controller_.release();
+    controller_.reset(new QAppController(this));
     instance_ = this;
 }
 

@@ -10,11 +10,11 @@
 #include "document/AETyping.h"
 #include "document/EActionRegistry.h"
 #include "document/EDocument.h"
-#include "export/EWebExportPrefs.h"
-#include "features/ESlideShow.h"
 #include "document/EGraphics.h"
 #include "document/ESelection.h"
 #include "document/EStyleDictionary.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
 #include "framework/ABeep.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
@@ -84,7 +84,8 @@ void QTarvolinWidget::initActions()
     const EditAction table[] = {
         {&cutAction_, QT_TR_NOOP("Cu&t"), QKeySequence::Cut, CommandId::Cut},
         {&copyAction_, QT_TR_NOOP("&Copy"), QKeySequence::Copy, CommandId::Copy},
-        {&copyPictureAction_, QT_TR_NOOP("Copy As Picture"), QKeySequence::UnknownKey, CommandId::CopyPicture},
+        {&copyPictureAction_, QT_TR_NOOP("Copy As Picture"), QKeySequence::UnknownKey,
+         CommandId::CopyPicture},
         {&pasteAction_, QT_TR_NOOP("&Paste"), QKeySequence::Paste, CommandId::Paste},
         {&selectAllAction_, QT_TR_NOOP("Select &All"), QKeySequence::SelectAll, CommandId::SelectAll},
         {&markAction_, QT_TR_NOOP("Mark"), QKeySequence::UnknownKey, CommandId::Mark},
@@ -139,7 +140,10 @@ void QTarvolinWidget::adopt(EDocument* document)
     document->setListener(window_);
 }
 
-boost::shared_ptr<ESelection> QTarvolinWidget::getSelection() const { return selection_; }
+boost::shared_ptr<ESelection> QTarvolinWidget::getSelection() const
+{
+    return selection_;
+}
 
 void QTarvolinWidget::dropSelection()
 {
@@ -192,7 +196,10 @@ void QTarvolinWidget::runCommand(TTarvolinCommand* command)
     undoStack_->setClean();
 }
 
-void QTarvolinWidget::postCommand(TTarvolinCommand* command) { runCommand(command); }
+void QTarvolinWidget::postCommand(TTarvolinCommand* command)
+{
+    runCommand(command);
+}
 
 void QTarvolinWidget::invalidate(const QRegion& region)
 {
@@ -227,7 +234,10 @@ void QTarvolinWidget::setScrollHint(const QPoint& point)
 
 // Overlay rectangles are grown by one pixel to the right and bottom because a
 // framed rectangle draws its right and bottom edges outside the region.
-static QRect overlayRect(const QRegion& region) { return region.boundingRect().adjusted(0, 0, 1, 1); }
+static QRect overlayRect(const QRegion& region)
+{
+    return region.boundingRect().adjusted(0, 0, 1, 1);
+}
 
 void QTarvolinWidget::setMouseOverlay(const QRegion& region, int colorStage)
 {
@@ -288,7 +298,8 @@ void QTarvolinWidget::changeCursorVisible()
     // Widgets repaint only on the GUI thread. The caret's region is taken
     // there too: a layout since the last selection change may have moved the
     // caret, and layouts run on the GUI thread without the mutex.
-    QMetaObject::invokeMethod(this, [this] { repaintCaret(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { repaintCaret(); }, Qt::QueuedConnection);
 }
 
 void QTarvolinWidget::repaintCaret()
@@ -381,7 +392,10 @@ void QTarvolinWidget::inputMethodEvent(QInputMethodEvent* event)
     runCommand(keyStack_.reactToKey(Qt::Key_Space, commit, false, false));
 }
 
-void QTarvolinWidget::dropTracker() { tracker_.reset(); }
+void QTarvolinWidget::dropTracker()
+{
+    tracker_.reset();
+}
 
 void QTarvolinWidget::mousePressEvent(QMouseEvent* event)
 {
@@ -472,7 +486,8 @@ void QTarvolinWidget::finishAfterPaint()
     if (afterPaintPosted_)
         return;
     afterPaintPosted_ = true;
-    QMetaObject::invokeMethod(this, [this] { afterPaint(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { afterPaint(); }, Qt::QueuedConnection);
 }
 
 void QTarvolinWidget::afterPaint()

@@ -11,8 +11,8 @@
 #include "document/ETextFlow.h"
 
 #include <QAction>
-#include <QBitmap>
 #include <QApplication>
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QDesktopWidget>
 #include <QDir>
@@ -100,14 +100,20 @@ void QTarvolinWindow::documentWasModified()
     closeAllowed_ = false;
 }
 
-void QTarvolinWindow::showMessage(const QString& title, const QString& message) { emit postMessage(title, message); }
+void QTarvolinWindow::showMessage(const QString& title, const QString& message)
+{
+    emit postMessage(title, message);
+}
 
 void QTarvolinWindow::doPostMessage(QString title, QString message)
 {
     QMessageBox::information(this, title, message, QMessageBox::Ok);
 }
 
-bool QTarvolinWindow::drawingFloatersVisible() const { return drawingDock_ && drawingDock_->isVisible(); }
+bool QTarvolinWindow::drawingFloatersVisible() const
+{
+    return drawingDock_ && drawingDock_->isVisible();
+}
 
 void QTarvolinWindow::showDrawingFloaters(DDrawingEnvironment*)
 {
@@ -125,13 +131,19 @@ void QTarvolinWindow::updateDrawingFloaters(DPile*) {}
 
 void QTarvolinWindow::updateVariableDisplay(DDrawingEnvironment*) {}
 
-bool QTarvolinWindow::recordingFloaterVisible() const { return false; }
+bool QTarvolinWindow::recordingFloaterVisible() const
+{
+    return false;
+}
 
 void QTarvolinWindow::showRecordingFloater(ERecordingSection*) {}
 
 void QTarvolinWindow::hideRecordingFloater() {}
 
-bool QTarvolinWindow::event(QEvent* event) { return QMainWindow::event(event); }
+bool QTarvolinWindow::event(QEvent* event)
+{
+    return QMainWindow::event(event);
+}
 
 void QTarvolinWindow::closeEvent(QCloseEvent* event)
 {
@@ -148,13 +160,14 @@ void QTarvolinWindow::maybeSave()
     if (!view_->getDocument()->isModified())
         return;
     if (!saveChangesBox_) {
-        saveChangesBox_ = new QMessageBox(QMessageBox::Warning, tr("Tarvolin"),
-                                          tr("The document has been modified.\nDo you want to save your changes?"),
-                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this,
-                                          Qt::Sheet);
+        saveChangesBox_ =
+            new QMessageBox(QMessageBox::Warning, tr("Tarvolin"),
+                            tr("The document has been modified.\nDo you want to save your changes?"),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this, Qt::Sheet);
         saveChangesBox_->setDefaultButton(QMessageBox::Yes);
         saveChangesBox_->setEscapeButton(QMessageBox::Cancel);
-        saveChangesBox_->button(QMessageBox::Yes)->setText(currentFile_.isEmpty() ? tr("Save...") : tr("Save"));
+        saveChangesBox_->button(QMessageBox::Yes)
+            ->setText(currentFile_.isEmpty() ? tr("Save...") : tr("Save"));
         saveChangesBox_->button(QMessageBox::No)->setText(tr("Don't Save"));
         saveChangesBox_->setWindowModality(Qt::WindowModal);
         connect(saveChangesBox_, &QMessageBox::finished, this, &QTarvolinWindow::finishClose);
@@ -182,4 +195,7 @@ void QTarvolinWindow::finishClose(int sheetValue)
     }
 }
 
-void QTarvolinWindow::aboutToQuit() { TStartup::closeEngine(); }
+void QTarvolinWindow::aboutToQuit()
+{
+    TStartup::closeEngine();
+}

@@ -15,8 +15,8 @@
 #include "math/CharacterPalette.h"
 
 #include <QAction>
-#include <QBitmap>
 #include <QApplication>
+#include <QBitmap>
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QMenu>
@@ -68,7 +68,8 @@ QAction* QTarvolinWindow::makeAction(const char* text, const char* shortcut)
     return action;
 }
 
-QAction* QTarvolinWindow::makeIdAction(const char* text, int commandId, const char* shortcut, const char* icon)
+QAction* QTarvolinWindow::makeIdAction(const char* text, int commandId, const char* shortcut,
+                                       const char* icon)
 {
     QAction* action = makeAction(text, shortcut);
     if (icon)
@@ -149,8 +150,7 @@ void QTarvolinWindow::initActions()
         magnificationMapper_->setMapping(action, 4 + i);
         magnificationActs_.append(action);
     }
-    connect(magnificationMapper_, &QSignalMapper::mappedInt, this,
-            &QTarvolinWindow::changeMagnification);
+    connect(magnificationMapper_, &QSignalMapper::mappedInt, this, &QTarvolinWindow::changeMagnification);
     showSymbolsAct_ = makeAction("Show &Symbols");
     connect(showSymbolsAct_, &QAction::triggered, this, &QTarvolinWindow::showSymbols);
 
@@ -288,7 +288,8 @@ void QTarvolinWindow::initDocks()
     pileArea->setWidgetResizable(true);
     layout->addWidget(pileArea);
     auto* grid = new QGridLayout;
-    const std::vector<const TCommandDescriptor*> tools = TCommandTable::rowsAt(TCommandDescriptor::kToolsDock);
+    const std::vector<const TCommandDescriptor*> tools =
+        TCommandTable::rowsAt(TCommandDescriptor::kToolsDock);
     for (int i = 0; i < int(tools.size()); ++i) {
         auto* button = new QToolButton;
         button->setDefaultAction(idAction(tools[size_t(i)]->commandId));

@@ -61,7 +61,8 @@ void QTarvolinWindow::startEngine()
     enableEngineChoice(false);
     stopEngineAct_->setEnabled(true);
     if (QAction* computePlot = idAction(CommandId::ComputePlot))
-        computePlot->setEnabled(view_->getSelection() && view_->getSelection()->respondsToCommand(CommandId::ComputePlot));
+        computePlot->setEnabled(view_->getSelection()
+                                && view_->getSelection()->respondsToCommand(CommandId::ComputePlot));
 }
 
 void QTarvolinWindow::stopEngine()

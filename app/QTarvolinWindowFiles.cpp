@@ -73,7 +73,7 @@ bool QTarvolinWindow::saveAs()
     const QString proposed =
         currentFile_.isEmpty() ? currentDirectory_ + QStringLiteral("/untitled.tvdc") : currentFile_;
     const QString fileName = QTarvolinWindowPrompts::current()->saveFileName(this, tr("Save File"), proposed,
-                                                                            tr("Tarvolin Files (*.tvdc)"));
+                                                                             tr("Tarvolin Files (*.tvdc)"));
     if (fileName.isEmpty())
         return false;
     return saveFile(fileName);

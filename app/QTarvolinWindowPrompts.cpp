@@ -31,7 +31,7 @@ void QTarvolinWindowPrompts::warning(QWidget* parent, const QString& title, cons
 bool QTarvolinWindowPrompts::confirmReplace(QWidget* parent, const QString& title, const QString& text)
 {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 QTarvolinWindowPrompts* QTarvolinWindowPrompts::current()

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-static void registerResources() { Q_INIT_RESOURCE(tarvolin); }
+static void registerResources()
+{
+    Q_INIT_RESOURCE(tarvolin);
+}
 
 void initTarvolinResources()
 {

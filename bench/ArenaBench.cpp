@@ -92,4 +92,4 @@ void BM_PatternMatchSumSequence(benchmark::State& state)
 }
 BENCHMARK(BM_PatternMatchSumSequence)->RangeMultiplier(4)->Range(64, 1 << 14)->Complexity(benchmark::oN);
 
-}
+} // namespace

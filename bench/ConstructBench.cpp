@@ -9,6 +9,7 @@
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "math/BoundedSymbol.h"
+#include "math/Delta.h"
 #include "math/EqnSet.h"
 #include "math/Exponent.h"
 #include "math/Fraction.h"
@@ -17,7 +18,6 @@
 #include "math/MConstructs.h"
 #include "math/MMatrix.h"
 #include "math/PartialDerivative.h"
-#include "math/Delta.h"
 #include "math/SquareRoot.h"
 #include "math/Subscript.h"
 
@@ -184,4 +184,4 @@ void BM_ConstructKeystrokeRatio(benchmark::State& state)
 }
 BENCHMARK(BM_ConstructKeystrokeRatio)->Unit(benchmark::kMillisecond);
 
-}
+} // namespace

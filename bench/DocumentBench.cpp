@@ -4,6 +4,7 @@
 // bytes raw in the same run (goal: within 3x); layout in full, and again after
 // one paragraph changed (goal: under 2 ms, re-laying out only that paragraph).
 #include "app/TDocumentFile.h"
+#include "document/ECharacterComp.h"
 #include "document/EDocSection.h"
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
@@ -11,7 +12,6 @@
 #include "document/EParagraph.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
-#include "document/ECharacterComp.h"
 #include "document/ETextFlow.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"

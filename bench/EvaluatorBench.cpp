@@ -30,8 +30,9 @@ int nodeCount(const MathEvaluator* node)
 // (x1 - x2)^2 + (y1 - y2)^2 - d^2
 MathEvaluator* squaredDistance(Drawing& d)
 {
-    return MNSubtract(MNAdd(MNSquare(MNSubtract(MN(&d.x1), MN(&d.x2))), MNSquare(MNSubtract(MN(&d.y1), MN(&d.y2)))),
-                      MNSquare(MR(&d.distance)));
+    return MNSubtract(
+        MNAdd(MNSquare(MNSubtract(MN(&d.x1), MN(&d.x2))), MNSquare(MNSubtract(MN(&d.y1), MN(&d.y2)))),
+        MNSquare(MR(&d.distance)));
 }
 
 // (u × v) cos a - (u · v) sin a, with u = p2 - p1 and v = p4 - p3: zero when the
@@ -51,8 +52,8 @@ MathEvaluator* angleBetween(Drawing& d)
 void reportPerNode(benchmark::State& state, int nodes)
 {
     state.counters["nodes"] = nodes;
-    state.counters["per_node"] =
-        benchmark::Counter(nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_node"] = benchmark::Counter(nodes, benchmark::Counter::kIsIterationInvariantRate
+                                                               | benchmark::Counter::kInvert);
 }
 
 void BM_EvaluateSquaredDistance(benchmark::State& state)
@@ -136,7 +137,8 @@ void BM_BaselineAngleConstraint(benchmark::State& state)
         benchmark::DoNotOptimize(&d);
         double ux = d.x2.getValue() - d.x1.getValue(), uy = d.y2.getValue() - d.y1.getValue();
         double vx = d.x4.getValue() - d.x3.getValue(), vy = d.y4.getValue() - d.y3.getValue();
-        benchmark::DoNotOptimize((ux * vy - uy * vx) * std::cos(d.angle) - (ux * vx + uy * vy) * std::sin(d.angle));
+        benchmark::DoNotOptimize((ux * vy - uy * vx) * std::cos(d.angle)
+                                 - (ux * vx + uy * vy) * std::sin(d.angle));
     }
 }
 BENCHMARK(BM_BaselineAngleConstraint);

@@ -26,7 +26,8 @@ ECompList* makeLongLine()
     for (int i = 0; i < 500; ++i) {
         for (int k = 0; k < 20; ++k) {
             const QChar c = math[(i + k) % math.size()];
-            EStyleEntry* style = gStyles->findEntry(k < 14 ? EStyleDictionary::kMath : EStyleDictionary::kText);
+            EStyleEntry* style =
+                gStyles->findEntry(k < 14 ? EStyleDictionary::kMath : EStyleDictionary::kText);
             line->appendElement(style->getComponent(c));
         }
         ECompList* inside = new ECompList;

@@ -67,7 +67,8 @@ void BM_ParserComponentScanBaseline(benchmark::State& state)
     std::unique_ptr<ECompList> list(math({termsText(int(state.range(0))).c_str()}));
     for (auto _ : state) {
         int sum = 0;
-        for (PComponentIterator it(list.get(), 0), end = PComponentIterator::endOf(list.get()); it != end; ++it)
+        for (PComponentIterator it(list.get(), 0), end = PComponentIterator::endOf(list.get()); it != end;
+             ++it)
             sum += *it;
         benchmark::DoNotOptimize(sum);
     }

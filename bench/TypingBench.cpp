@@ -46,9 +46,10 @@ void BM_TypingLatency(benchmark::State& state)
         flow->removeElement(0)->free();
     for (int i = 0; i < 2000; ++i) {
         auto* p = new EParagraph(i % 10 == 0 ? EParFormat::kHeading : EParFormat::kText);
-        p->appendPlainText(QStringLiteral("Paragraph %1 of the typing benchmark, long enough to wrap over more "
-                                          "than one line of the page so that line breaking has work to do.")
-                               .arg(i));
+        p->appendPlainText(
+            QStringLiteral("Paragraph %1 of the typing benchmark, long enough to wrap over more "
+                           "than one line of the page so that line breaking has work to do.")
+                .arg(i));
         flow->appendElement(p);
     }
     view.resize(800, 600);

@@ -9,7 +9,10 @@
 
 namespace {
 
-bool holdsSomething(const TClipping& c) { return !c.isEmpty() && c.peek()->getSize() > 0; }
+bool holdsSomething(const TClipping& c)
+{
+    return !c.isEmpty() && c.peek()->getSize() > 0;
+}
 
 } // namespace
 
@@ -45,9 +48,13 @@ void ACutCommand::undo()
     setSelection(selection);
 }
 
-int ACutCommand::id() const { return UndoId::Cut; }
+int ACutCommand::id() const
+{
+    return UndoId::Cut;
+}
 
-ACopyCommand::ACopyCommand(EEditorSelectionPtr s) : TTarvolinCommand(QStringLiteral("Copy"), s), selection(s) {}
+ACopyCommand::ACopyCommand(EEditorSelectionPtr s) : TTarvolinCommand(QStringLiteral("Copy"), s), selection(s)
+{}
 
 void ACopyCommand::redo()
 {
@@ -66,12 +73,14 @@ void ACopyCommand::undo()
     previousClipping = TClipping();
 }
 
-int ACopyCommand::id() const { return UndoId::Copy; }
+int ACopyCommand::id() const
+{
+    return UndoId::Copy;
+}
 
 ACopyPictureCommand::ACopyPictureCommand(EEditorSelectionPtr s)
     : TTarvolinCommand(QStringLiteral("Copy Picture"), s), selection(s)
-{
-}
+{}
 
 // The picture payload belongs to the document features; until it registers
 // its maker with the clipboard a picture cannot be put there.
@@ -93,4 +102,7 @@ void ACopyPictureCommand::undo()
     previousClipping = TClipping();
 }
 
-int ACopyPictureCommand::id() const { return UndoId::CopyPicture; }
+int ACopyPictureCommand::id() const
+{
+    return UndoId::CopyPicture;
+}

@@ -11,8 +11,7 @@
 
 AEBreakParagraph::AEBreakParagraph(EEditorSelectionPtr selection, EParFormat::ParKind k)
     : AEDeleteFirst(QStringLiteral("Typing"), selection), kind(k)
-{
-}
+{}
 
 AEBreakParagraph::~AEBreakParagraph()
 {
@@ -74,4 +73,7 @@ void AEBreakParagraph::undo()
     setSelection(kept);
 }
 
-int AEBreakParagraph::id() const { return UndoId::BreakParagraph; }
+int AEBreakParagraph::id() const
+{
+    return UndoId::BreakParagraph;
+}

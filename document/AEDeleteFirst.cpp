@@ -7,8 +7,7 @@
 
 AEDeleteFirst::AEDeleteFirst(const QString& text, EEditorSelectionPtr selection)
     : TTarvolinCommand(text, selection), kept(selection)
-{
-}
+{}
 
 void AEDeleteFirst::doDeletion()
 {
@@ -48,4 +47,7 @@ void AEDelete::undo()
     setSelection(kept);
 }
 
-int AEDelete::id() const { return UndoId::Delete; }
+int AEDelete::id() const
+{
+    return UndoId::Delete;
+}

@@ -12,8 +12,7 @@
 
 AEInsertElement::AEInsertElement(ETextComp* e, EEditorSelectionPtr selection)
     : AEDeleteFirst(QStringLiteral("Insert Object"), selection), element(e)
-{
-}
+{}
 
 AEInsertElement::~AEInsertElement()
 {
@@ -60,4 +59,7 @@ void AEInsertElement::undo()
     setSelection(kept);
 }
 
-int AEInsertElement::id() const { return UndoId::InsertElement; }
+int AEInsertElement::id() const
+{
+    return UndoId::InsertElement;
+}

@@ -8,14 +8,14 @@
 #include "framework/TCommandIds.h"
 
 AEInsertParagraph::AEInsertParagraph(boost::shared_ptr<ETextFlowInsertion> caret, EParFormat::ParKind k)
-    : AEDeleteFirst(QStringLiteral("Typing"), caret), kind(k), flow(caret->getFlow()), position(caret->getIndex())
-{
-}
+    : AEDeleteFirst(QStringLiteral("Typing"), caret), kind(k), flow(caret->getFlow()),
+      position(caret->getIndex())
+{}
 
 AEInsertParagraph::AEInsertParagraph(boost::shared_ptr<ETextFlowRange> range, EParFormat::ParKind k)
-    : AEDeleteFirst(QStringLiteral("Typing"), range), kind(k), flow(range->getFlow()), position(range->getFirst())
-{
-}
+    : AEDeleteFirst(QStringLiteral("Typing"), range), kind(k), flow(range->getFlow()),
+      position(range->getFirst())
+{}
 
 AEInsertParagraph::~AEInsertParagraph()
 {
@@ -43,4 +43,7 @@ void AEInsertParagraph::undo()
     setSelection(kept);
 }
 
-int AEInsertParagraph::id() const { return UndoId::InsertParagraph; }
+int AEInsertParagraph::id() const
+{
+    return UndoId::InsertParagraph;
+}

@@ -55,4 +55,7 @@ void AEInsertSection::undo()
     setSelection(selection);
 }
 
-int AEInsertSection::id() const { return UndoId::InsertSection; }
+int AEInsertSection::id() const
+{
+    return UndoId::InsertSection;
+}

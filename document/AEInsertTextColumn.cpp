@@ -10,14 +10,14 @@
 #include "framework/TCommandIds.h"
 
 AEInsertTextColumn::AEInsertTextColumn(boost::shared_ptr<ETextColumnInsertion> caret)
-    : AEDeleteFirst(QStringLiteral("New Column"), caret), section(caret->getSection()), position(caret->getIndex())
-{
-}
+    : AEDeleteFirst(QStringLiteral("New Column"), caret), section(caret->getSection()),
+      position(caret->getIndex())
+{}
 
 AEInsertTextColumn::AEInsertTextColumn(boost::shared_ptr<ETextColumnRange> range)
-    : AEDeleteFirst(QStringLiteral("New Column"), range), section(range->getSection()), position(range->getStart())
-{
-}
+    : AEDeleteFirst(QStringLiteral("New Column"), range), section(range->getSection()),
+      position(range->getStart())
+{}
 
 AEInsertTextColumn::~AEInsertTextColumn()
 {
@@ -57,4 +57,7 @@ void AEInsertTextColumn::undo()
     setSelection(kept);
 }
 
-int AEInsertTextColumn::id() const { return UndoId::InsertTextColumn; }
+int AEInsertTextColumn::id() const
+{
+    return UndoId::InsertTextColumn;
+}

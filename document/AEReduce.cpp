@@ -7,7 +7,8 @@
 #include "document/ETextRange.h"
 #include "framework/TCommandIds.h"
 
-AEReduce::AEReduce(boost::shared_ptr<ETextRange> r) : TTarvolinCommand(QStringLiteral("Reduce"), r), range(r) {}
+AEReduce::AEReduce(boost::shared_ptr<ETextRange> r) : TTarvolinCommand(QStringLiteral("Reduce"), r), range(r)
+{}
 
 AEReduce::~AEReduce()
 {
@@ -49,4 +50,7 @@ void AEReduce::undo()
     setSelection(range);
 }
 
-int AEReduce::id() const { return UndoId::Reduce; }
+int AEReduce::id() const
+{
+    return UndoId::Reduce;
+}

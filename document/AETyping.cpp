@@ -12,10 +12,9 @@
 #include "framework/TCommandIds.h"
 
 AETyping::AETyping(const QString& t, EEditorSelectionPtr selection)
-    : AEDeleteFirst(QStringLiteral("Typing"), selection), style(gStyles ? gStyles->findEntry(selection->getStyle()) : nullptr),
-      text(t)
-{
-}
+    : AEDeleteFirst(QStringLiteral("Typing"), selection),
+      style(gStyles ? gStyles->findEntry(selection->getStyle()) : nullptr), text(t)
+{}
 
 void AETyping::redo()
 {
@@ -57,7 +56,10 @@ void AETyping::undo()
     setSelection(kept);
 }
 
-int AETyping::id() const { return UndoId::Typing; }
+int AETyping::id() const
+{
+    return UndoId::Typing;
+}
 
 bool AETyping::mergeWith(const QUndoCommand* other)
 {

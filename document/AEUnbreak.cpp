@@ -7,7 +7,9 @@
 #include "document/ETextFlow.h"
 #include "framework/TCommandIds.h"
 
-AEUnbreak::AEUnbreak(boost::shared_ptr<EParagraphInsertion> c) : TTarvolinCommand(QStringLiteral("Typing"), c), caret(c) {}
+AEUnbreak::AEUnbreak(boost::shared_ptr<EParagraphInsertion> c)
+    : TTarvolinCommand(QStringLiteral("Typing"), c), caret(c)
+{}
 
 AEUnbreak::~AEUnbreak()
 {
@@ -62,4 +64,7 @@ void AEUnbreak::undo()
     setLayoutHint(Q);
 }
 
-int AEUnbreak::id() const { return UndoId::Unbreak; }
+int AEUnbreak::id() const
+{
+    return UndoId::Unbreak;
+}

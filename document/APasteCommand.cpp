@@ -4,7 +4,9 @@
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
 
-APasteCommand::APasteCommand(EEditorSelectionPtr selection) : AEDeleteFirst(QStringLiteral("Paste"), selection) {}
+APasteCommand::APasteCommand(EEditorSelectionPtr selection)
+    : AEDeleteFirst(QStringLiteral("Paste"), selection)
+{}
 
 void APasteCommand::redo()
 {
@@ -26,4 +28,7 @@ void APasteCommand::undo()
     setSelection(kept);
 }
 
-int APasteCommand::id() const { return UndoId::Paste; }
+int APasteCommand::id() const
+{
+    return UndoId::Paste;
+}

@@ -8,9 +8,9 @@
 #include "document/ETextInsertion.h"
 #include "framework/TCommandIds.h"
 
-ASelectionAction::ASelectionAction(EEditorSelectionPtr s) : TTarvolinCommand(QStringLiteral("Typing"), s), selection(s)
-{
-}
+ASelectionAction::ASelectionAction(EEditorSelectionPtr s)
+    : TTarvolinCommand(QStringLiteral("Typing"), s), selection(s)
+{}
 
 void ASelectionAction::redo()
 {
@@ -18,9 +18,15 @@ void ASelectionAction::redo()
     setSelection(moved ? moved : selection);
 }
 
-void ASelectionAction::undo() { setSelection(selection); }
+void ASelectionAction::undo()
+{
+    setSelection(selection);
+}
 
-int ASelectionAction::id() const { return UndoId::SelectionMove; }
+int ASelectionAction::id() const
+{
+    return UndoId::SelectionMove;
+}
 
 EEditorSelectionPtr ASSelectWord::moveIt()
 {

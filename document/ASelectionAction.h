@@ -42,7 +42,9 @@ TARVOLIN_SELECTION_ACTION(ASJumpBack, jumpBack())
 
 class ASMoveLeft : public ASelectionAction {
 public:
-    ASMoveLeft(EEditorSelectionPtr moved, bool intoConstructs) : ASelectionAction(moved), stepInto(intoConstructs) {}
+    ASMoveLeft(EEditorSelectionPtr moved, bool intoConstructs)
+        : ASelectionAction(moved), stepInto(intoConstructs)
+    {}
 
 protected:
     EEditorSelectionPtr moveIt() override { return selection->moveLeft(stepInto); }
@@ -51,7 +53,9 @@ protected:
 
 class ASMoveRight : public ASelectionAction {
 public:
-    ASMoveRight(EEditorSelectionPtr moved, bool intoConstructs) : ASelectionAction(moved), stepInto(intoConstructs) {}
+    ASMoveRight(EEditorSelectionPtr moved, bool intoConstructs)
+        : ASelectionAction(moved), stepInto(intoConstructs)
+    {}
 
 protected:
     EEditorSelectionPtr moveIt() override { return selection->moveRight(stepInto); }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-ChunkLayout::ChunkLayout(ETextLayout* f, ETextLayout* s) : ETextLayout(f->getContainer(), f->getStart()), first(f), second(s) {}
+ChunkLayout::ChunkLayout(ETextLayout* f, ETextLayout* s)
+    : ETextLayout(f->getContainer(), f->getStart()), first(f), second(s)
+{}
 
 ChunkLayout::~ChunkLayout()
 {

@@ -2,9 +2,9 @@
 // action is disabled and a trigger does nothing: no selection can answer.
 #include "document/EActionRegistry.h"
 
-#include "framework/TView.h"
 #include "document/ESelection.h"
 #include "framework/TTarvolinCommand.h"
+#include "framework/TView.h"
 
 #include <QAction>
 #include <QSignalMapper>

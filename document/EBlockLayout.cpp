@@ -9,7 +9,7 @@ QRect EBlockLayout::getCoreLocation() const
 bool EBlockLayout::containsPoint(const QPoint& p) const
 {
     return origin.x() <= p.x() && p.x() <= origin.x() + width && origin.y() <= p.y()
-        && p.y() <= origin.y() + height;
+           && p.y() <= origin.y() + height;
 }
 
 void EBlockLayout::setOrigin(const QPoint& p, EGraphics*)

@@ -20,7 +20,10 @@
 
 namespace {
 
-EParagraph* asParagraph(EDocBlock* b) { return b && b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr; }
+EParagraph* asParagraph(EDocBlock* b)
+{
+    return b && b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr;
+}
 
 // Moves components a .. b - 1 of one paragraph to another at a position.
 void moveComponents(EParagraph* from, int a, int b, EParagraph* to, int at)
@@ -40,7 +43,10 @@ EParagraph* cloneFragment(EParagraph* p, int a, int b, TResolver* resolver)
     return n;
 }
 
-EDocBlock* cloneBlock(EDocBlock* b, TResolver* resolver) { return dynamic_cast<EDocBlock*>(b->clone(resolver)); }
+EDocBlock* cloneBlock(EDocBlock* b, TResolver* resolver)
+{
+    return dynamic_cast<EDocBlock*>(b->clone(resolver));
+}
 
 // The index of the block whose vertical extent holds the point's height,
 // the first or last block when the point lies above or below them all.
@@ -61,7 +67,10 @@ EBlockSpanRange::EBlockSpanRange(ETextFlow* f, End s, End e) : flow(f), start(s)
     style = p ? p->getDefaultStyle() : 3;
 }
 
-int EBlockSpanRange::indexOf(const End& e) const { return e.isFlow() ? e.position : flow->indexOf(e.paragraph); }
+int EBlockSpanRange::indexOf(const End& e) const
+{
+    return e.isFlow() ? e.position : flow->indexOf(e.paragraph);
+}
 
 TTarvolinCommand* EBlockSpanRange::reactToKey(int key, const QString& text, bool shift, bool control)
 {
@@ -129,9 +138,15 @@ EEditorSelectionPtr EBlockSpanRange::postPasteForm()
     return EEditorSelectionPtr(new ETextFlowInsertion(flow, end.position));
 }
 
-EContainer* EBlockSpanRange::getContainer() const { return flow; }
+EContainer* EBlockSpanRange::getContainer() const
+{
+    return flow;
+}
 
-int EBlockSpanRange::getNextPositionInFlow() const { return end.isFlow() ? end.position : indexOf(end) + 1; }
+int EBlockSpanRange::getNextPositionInFlow() const
+{
+    return end.isFlow() ? end.position : indexOf(end) + 1;
+}
 
 std::vector<EParagraph*> EBlockSpanRange::getAllParagraphs()
 {
@@ -198,7 +213,8 @@ TClipping EBlockSpanRange::copy(TResolver* resolver)
     std::vector<EDocBlock*> items;
     int a = start.position;
     if (start.paragraph) {
-        items.push_back(cloneFragment(start.paragraph, start.position, start.paragraph->getCount(), resolver));
+        items.push_back(
+            cloneFragment(start.paragraph, start.position, start.paragraph->getCount(), resolver));
         a = indexOf(start) + 1;
     }
     const int b = indexOf(end);
@@ -334,8 +350,9 @@ EEditorSelectionPtr EBlockSpanRange::extendDown()
 bool EBlockSpanRange::matches(const boost::shared_ptr<ESelection>& other) const
 {
     auto* o = dynamic_cast<EBlockSpanRange*>(other.get());
-    return o && o->flow == flow && o->start.paragraph == start.paragraph && o->start.position == start.position &&
-           o->end.paragraph == end.paragraph && o->end.position == end.position;
+    return o && o->flow == flow && o->start.paragraph == start.paragraph
+           && o->start.position == start.position && o->end.paragraph == end.paragraph
+           && o->end.position == end.position;
 }
 
 EEditorSelectionPtr EBlockSpanRange::make(ETextFlow* flow, End s, End e)

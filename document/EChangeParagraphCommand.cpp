@@ -1,14 +1,13 @@
 // The selection is installed again afterwards so the menus follow the change.
 #include "document/EChangeParagraphCommand.h"
 
-#include "framework/TView.h"
 #include "document/EFormatDictionary.h"
 #include "framework/TCommandIds.h"
+#include "framework/TView.h"
 
 EChangeParagraphCommand::EChangeParagraphCommand(EEditorSelectionPtr s, EParFormat::ParKind k)
     : TTarvolinCommand(QStringLiteral("Change Paragraph Format"), s), selection(s), kind(k)
-{
-}
+{}
 
 void EChangeParagraphCommand::redo()
 {
@@ -17,4 +16,7 @@ void EChangeParagraphCommand::redo()
         getView()->setSelection(selection, true);
 }
 
-int EChangeParagraphCommand::id() const { return UndoId::ChangeParagraph; }
+int EChangeParagraphCommand::id() const
+{
+    return UndoId::ChangeParagraph;
+}

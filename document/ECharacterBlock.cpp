@@ -14,7 +14,10 @@
 
 ECharacterBlock::ECharacterBlock(ECharacterComp* c) : text(c->getCharacter()), style(c->getStyle()) {}
 
-void ECharacterBlock::appendCharacter(ECharacterComp* c) { text.append(c->getCharacter()); }
+void ECharacterBlock::appendCharacter(ECharacterComp* c)
+{
+    text.append(c->getCharacter());
+}
 
 ECharacterComp* ECharacterBlock::getCharacter(int i) const
 {

@@ -41,7 +41,6 @@ public:
     // after them. The component at first must be a character.
     static size_t writeRun(TOutStream* out, const std::vector<ETextComp*>& components, size_t first);
 
-
 private:
     QString text;
     short style = 3;

@@ -10,18 +10,30 @@
 
 ECharacterComp::ECharacterComp(QChar c, EStyleEntry* s) : character(c), style(s) {}
 
-TTypeDescriptor ECharacterComp::variety() const { return TTypeDescriptor("Char"); }
+TTypeDescriptor ECharacterComp::variety() const
+{
+    return TTypeDescriptor("Char");
+}
 
-void ECharacterComp::writeToText(TextStream* s) const { s->writeQCharacter(character); }
+void ECharacterComp::writeToText(TextStream* s) const
+{
+    s->writeQCharacter(character);
+}
 
 bool ECharacterComp::isWhitespace() const
 {
     return character.unicode() == 32 || character.unicode() == 9;
 }
 
-void ECharacterComp::writeHTML(EHTMLWriter* out) const { out->writeCharacter(character); }
+void ECharacterComp::writeHTML(EHTMLWriter* out) const
+{
+    out->writeCharacter(character);
+}
 
-short ECharacterComp::getStyle() const { return style->getId(); }
+short ECharacterComp::getStyle() const
+{
+    return style->getId();
+}
 
 ETextComp* ECharacterComp::setStyle(EStyleEntry* entry)
 {

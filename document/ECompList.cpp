@@ -13,11 +13,11 @@
 #include "document/EStructComp.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
+#include "document/ETeXWriter.h"
 #include "document/ETextLayout.h"
 #include "document/MissingMarker.h"
 #include "document/SelectionTracker.h"
 #include "document/TextStream.h"
-#include "document/ETeXWriter.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -49,7 +49,10 @@ void ECompList::claimOwnership(ETextComp* c)
     c->setDownSize(downSize);
 }
 
-void ECompList::releaseOwnership(ETextComp* c) { c->setParent(nullptr); }
+void ECompList::releaseOwnership(ETextComp* c)
+{
+    c->setParent(nullptr);
+}
 
 EElement* ECompList::clone(TResolver* r)
 {
@@ -281,8 +284,9 @@ void ECompList::writeHTML(EHTMLWriter* out) const
         short style = c->getStyle();
         const QChar ch = c->getCharacter();
         const ushort u = ch.unicode();
-        const bool letter = c->isCharacter()
-                         && ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= 128 && ch.isLetter()));
+        const bool letter =
+            c->isCharacter()
+            && ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= 128 && ch.isLetter()));
         if (!letter)
             style = 0;
         if (letter && style == EStyleDictionary::kMath && !italic) {
@@ -306,7 +310,10 @@ void ECompList::setDownSize(short level)
     clearLayout();
 }
 
-short ECompList::getStyle() const { return elements.empty() ? 3 : getRangeStyle(0, getCount()); }
+short ECompList::getStyle() const
+{
+    return elements.empty() ? 3 : getRangeStyle(0, getCount());
+}
 
 short ECompList::getRangeStyle(int from, int to) const
 {
@@ -321,7 +328,10 @@ short ECompList::getRangeStyle(int from, int to) const
     return first;
 }
 
-void ECompList::setStyle(EStyleEntry* entry) { setRangeStyle(entry, 0, getCount()); }
+void ECompList::setStyle(EStyleEntry* entry)
+{
+    setRangeStyle(entry, 0, getCount());
+}
 
 void ECompList::setRangeStyle(EStyleEntry* entry, int from, int to)
 {

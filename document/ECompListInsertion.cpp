@@ -11,9 +11,15 @@
 
 ECompListInsertion::ECompListInsertion(ECompList* list, int at) : ETextInsertion(list, at) {}
 
-ECompList* ECompListInsertion::getList() const { return static_cast<ECompList*>(container); }
+ECompList* ECompListInsertion::getList() const
+{
+    return static_cast<ECompList*>(container);
+}
 
-EStructComp* ECompListInsertion::getOwner() const { return dynamic_cast<EStructComp*>(getList()->getParent()); }
+EStructComp* ECompListInsertion::getOwner() const
+{
+    return dynamic_cast<EStructComp*>(getList()->getParent());
+}
 
 EEditorSelectionPtr ECompListInsertion::besideOwner(ECompList* list, bool after)
 {
@@ -159,4 +165,7 @@ EEditorSelectionPtr ECompListInsertion::extendDown()
     return holder->rangeToSelection(i, i + 1);
 }
 
-EEditorSelectionPtr ECompListInsertion::extendUp() { return extendDown(); }
+EEditorSelectionPtr ECompListInsertion::extendUp()
+{
+    return extendDown();
+}

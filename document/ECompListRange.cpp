@@ -11,7 +11,10 @@
 
 ECompListRange::ECompListRange(ECompList* list, int start, int end) : ETextRange(list, start, end) {}
 
-ECompList* ECompListRange::getList() const { return static_cast<ECompList*>(container); }
+ECompList* ECompListRange::getList() const
+{
+    return static_cast<ECompList*>(container);
+}
 
 TTarvolinCommand* ECompListRange::reactToKey(int key, const QString& text, bool shift, bool control)
 {
@@ -44,7 +47,10 @@ boost::shared_ptr<ESelection> ECompListRange::extend(const QPoint& point)
     return container->expandToRange(anchor, point);
 }
 
-EEditorSelectionPtr ECompListRange::postPasteForm() { return container->positionToInsertion(to); }
+EEditorSelectionPtr ECompListRange::postPasteForm()
+{
+    return container->positionToInsertion(to);
+}
 
 EEditorSelectionPtr ECompListRange::jumpForward()
 {
@@ -84,4 +90,7 @@ EEditorSelectionPtr ECompListRange::extendDown()
     return out == held ? self() : out;
 }
 
-EEditorSelectionPtr ECompListRange::extendUp() { return extendDown(); }
+EEditorSelectionPtr ECompListRange::extendUp()
+{
+    return extendDown();
+}

@@ -7,8 +7,8 @@
 #include "document/ECompList.h"
 #include "document/EHTMLWriter.h"
 #include "document/ESlotParser.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptGroupObject.h"
 #include "mathmodel/ScriptString.h"
@@ -33,9 +33,15 @@ EComponentGroup::EComponentGroup(ETextComp* component) : content(new ECompList)
         content->appendElement(component);
 }
 
-EComponentGroup::~EComponentGroup() { delete content; }
+EComponentGroup::~EComponentGroup()
+{
+    delete content;
+}
 
-void EComponentGroup::writeTo(TOutStream* out) { content->writeTo(out); }
+void EComponentGroup::writeTo(TOutStream* out)
+{
+    content->writeTo(out);
+}
 
 void EComponentGroup::readFrom(TInStream* in)
 {
@@ -57,7 +63,10 @@ void EComponentGroup::exportToTeX(ETeXWriter* out) const
     out->writeString(texRightBrace());
 }
 
-bool EComponentGroup::hasHTMLForm() const { return content->hasHTMLForm(); }
+bool EComponentGroup::hasHTMLForm() const
+{
+    return content->hasHTMLForm();
+}
 
 void EComponentGroup::writeHTML(EHTMLWriter* out) const
 {
@@ -69,7 +78,7 @@ void EComponentGroup::writeHTML(EHTMLWriter* out) const
 bool EComponentGroup::layoutStillValid(EGraphics* g) const
 {
     return !changed && !content->needsLayout() && laidOutPointSize == g->getPointSize()
-        && laidOutDpi == g->getDpiY() && laidOutMaxWidth == g->getMaxWidth();
+           && laidOutDpi == g->getDpiY() && laidOutMaxWidth == g->getMaxWidth();
 }
 
 void EComponentGroup::computeLayout(EGraphics* g)
@@ -119,9 +128,15 @@ EElement* ParenthesisGroup::clone(TResolver* r)
     return new ParenthesisGroup(static_cast<ECompList*>(content->clone(r)));
 }
 
-EElement* BraceGroup::clone(TResolver* r) { return new BraceGroup(static_cast<ECompList*>(content->clone(r))); }
+EElement* BraceGroup::clone(TResolver* r)
+{
+    return new BraceGroup(static_cast<ECompList*>(content->clone(r)));
+}
 
-AbsoluteValueGroup::AbsoluteValueGroup(ECompList* list) : EComponentGroup(list) { hideBracesOfLoneMatrix(); }
+AbsoluteValueGroup::AbsoluteValueGroup(ECompList* list) : EComponentGroup(list)
+{
+    hideBracesOfLoneMatrix();
+}
 
 AbsoluteValueGroup::AbsoluteValueGroup(ETextComp* component) : EComponentGroup(component)
 {

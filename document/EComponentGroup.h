@@ -53,7 +53,6 @@ public:
     const EBigCharData& getLeftDelimiter() const { return left; }
     const EBigCharData& getRightDelimiter() const { return right; }
 
-
 protected:
     ECompList* content;
     EBigCharData left;

@@ -10,7 +10,10 @@
 
 namespace {
 
-EParagraph* asParagraph(EDocBlock* b) { return b && b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr; }
+EParagraph* asParagraph(EDocBlock* b)
+{
+    return b && b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr;
+}
 
 } // namespace
 

@@ -3,21 +3,21 @@
 // the system never meets a section without columns.
 #include "document/EDocSection.h"
 
-#include "framework/TView.h"
 #include "document/EGraphics.h"
+#include "document/EHTMLBlockWriter.h"
 #include "document/EParagraph.h"
+#include "document/ETeXWriter.h"
 #include "document/ETextColumnInsertion.h"
 #include "document/ETextColumnRange.h"
 #include "document/ETextFlow.h"
 #include "document/ETextFlowRange.h"
 #include "document/MakeDocSectionDialog.h"
-#include "document/EHTMLBlockWriter.h"
-#include "document/ETeXWriter.h"
 #include "document/SelectionTracker.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "framework/TView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,26 +3,26 @@
 // painting with the page margin. Printing and the slide commands build on it.
 #include "document/EDocument.h"
 
-#include "document/EDocumentListener.h"
-#include "framework/TView.h"
 #include "document/EDocSection.h"
+#include "document/EDocumentListener.h"
 #include "document/EEditorCommands.h"
 #include "document/EGraphics.h"
+#include "document/EHTMLBlockWriter.h"
 #include "document/EParagraph.h"
 #include "document/EParagraphRegistry.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
 #include "document/ESelection.h"
 #include "document/EStyleDictionary.h"
+#include "document/ETeXWriter.h"
 #include "document/ETextClipData.h"
 #include "document/ETextFlow.h"
 #include "document/ETextFlowInsertion.h"
 #include "document/MissingMarker.h"
 #include "document/TextOptionsDialog.h"
 #include "document/TextPrefs.h"
-#include "document/EHTMLBlockWriter.h"
-#include "document/ETeXWriter.h"
 #include "framework/TPublisher.h"
+#include "framework/TView.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -51,8 +51,7 @@ EDocument::EDocument() : registry_(new EParagraphRegistry)
 
 EDocument::EDocument(const EDocumentPrefs& prefs, ETextFlow* flow)
     : prefs_(prefs), flow_(flow), registry_(new EParagraphRegistry)
-{
-}
+{}
 
 EDocument::EDocument(const QString& text) : registry_(new EParagraphRegistry)
 {

@@ -59,8 +59,8 @@ void EDocumentPrefs::readFrom(TInStream* in)
     baseFontSize = in->readShort();
     magnification = in->readFloat();
     const bool sane = baseFontSize >= kMinFontSize && baseFontSize <= kMaxFontSize && printableWidth > 0
-        && printableWidth <= kMaxPageWidth && magnification >= kMinMagnification
-        && magnification <= kMaxMagnification;
+                      && printableWidth <= kMaxPageWidth && magnification >= kMinMagnification
+                      && magnification <= kMaxMagnification;
     if (!sane)
         throw TIOException();
 }
@@ -68,8 +68,8 @@ void EDocumentPrefs::readFrom(TInStream* in)
 bool EDocumentPrefs::operator==(const EDocumentPrefs& o) const
 {
     return wantsPageNumbers == o.wantsPageNumbers && firstPageNumber == o.firstPageNumber
-        && preferredMeasure == o.preferredMeasure && leftMargin == o.leftMargin && topMargin == o.topMargin
-        && rightMargin == o.rightMargin && bottomMargin == o.bottomMargin
-        && printableWidth == o.printableWidth && baseFontSize == o.baseFontSize
-        && magnification == o.magnification;
+           && preferredMeasure == o.preferredMeasure && leftMargin == o.leftMargin && topMargin == o.topMargin
+           && rightMargin == o.rightMargin && bottomMargin == o.bottomMargin
+           && printableWidth == o.printableWidth && baseFontSize == o.baseFontSize
+           && magnification == o.magnification;
 }

@@ -7,8 +7,8 @@
 
 #include "document/ASelectionAction.h"
 #include "document/EContainer.h"
-#include "document/EEditorCommands.h"
 #include "document/EDocument.h"
+#include "document/EEditorCommands.h"
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
 #include "framework/TClipData.h"
@@ -16,16 +16,21 @@
 
 #include <QPainter>
 
-
 TTarvolinCommand* EEditorSelection::reactToKey(int key, const QString&, bool shift, bool control)
 {
     switch (key) {
     case Qt::Key_Home: return new ASHome(self());
     case Qt::Key_End: return new ASEnd(self());
-    case Qt::Key_Left: return shift ? static_cast<TTarvolinCommand*>(new ASExtendLeft(self())) : new ASMoveLeft(self(), control);
-    case Qt::Key_Right: return shift ? static_cast<TTarvolinCommand*>(new ASExtendRight(self())) : new ASMoveRight(self(), control);
-    case Qt::Key_Up: return shift ? static_cast<TTarvolinCommand*>(new ASExtendUp(self())) : new ASMoveUp(self());
-    case Qt::Key_Down: return shift ? static_cast<TTarvolinCommand*>(new ASExtendDown(self())) : new ASMoveDown(self());
+    case Qt::Key_Left:
+        return shift ? static_cast<TTarvolinCommand*>(new ASExtendLeft(self()))
+                     : new ASMoveLeft(self(), control);
+    case Qt::Key_Right:
+        return shift ? static_cast<TTarvolinCommand*>(new ASExtendRight(self()))
+                     : new ASMoveRight(self(), control);
+    case Qt::Key_Up:
+        return shift ? static_cast<TTarvolinCommand*>(new ASExtendUp(self())) : new ASMoveUp(self());
+    case Qt::Key_Down:
+        return shift ? static_cast<TTarvolinCommand*>(new ASExtendDown(self())) : new ASMoveDown(self());
     default: return nullptr;
     }
 }
@@ -46,7 +51,10 @@ TTarvolinCommand* EEditorSelection::reactToCommand(int id)
     return ESelection::reactToCommand(id);
 }
 
-TEventHandler* EEditorSelection::getNextHandler() const { return getContainer(); }
+TEventHandler* EEditorSelection::getNextHandler() const
+{
+    return getContainer();
+}
 
 int EEditorSelection::getNextPositionInFlow() const
 {

@@ -16,10 +16,7 @@ public:
     int getCount() const { return int(elements.size()); }
     bool isEmpty() const { return elements.empty(); }
     // Null for an index outside 0 .. count - 1.
-    T* getElement(int i) const
-    {
-        return i >= 0 && i < int(elements.size()) ? elements[size_t(i)] : nullptr;
-    }
+    T* getElement(int i) const { return i >= 0 && i < int(elements.size()) ? elements[size_t(i)] : nullptr; }
     const std::vector<T*>& getElements() const { return elements; }
 
     void appendElement(T* e)

@@ -49,15 +49,18 @@ Pieces piecesOf(QChar c)
     }
 }
 
-QRect inkOf(const QFontMetrics& fm, QChar c) { return fm.boundingRect(c); }
+QRect inkOf(const QFontMetrics& fm, QChar c)
+{
+    return fm.boundingRect(c);
+}
 
 } // namespace
 
 EGraphics::EGraphics(QPaintDevice* device, QPainter* p, int base, double mag, double printableWidth,
                      bool isPrinting, TView* v)
     : baseFontSize(base), dpiX(device->logicalDpiX()), dpiY(device->logicalDpiY()),
-      magnification(isPrinting ? 1.0 : mag), view(v), surface(dynamic_cast<QWidget*>(device)),
-      painter(p), printing(isPrinting)
+      magnification(isPrinting ? 1.0 : mag), view(v), surface(dynamic_cast<QWidget*>(device)), painter(p),
+      printing(isPrinting)
 {
     if (printing)
         surface = nullptr;
@@ -75,13 +78,11 @@ EGraphics::EGraphics(QPaintDevice* device, QPainter* p, int base, double mag, do
 EGraphics::EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter* p, TView* v)
     : EGraphics(device, p, prefs->getBaseFontSize(), prefs->getMagnification(), prefs->getPrintableWidth(),
                 false, v)
-{
-}
+{}
 
 EGraphics::EGraphics(QPrinter* printer, const EDocumentPrefs* prefs, QPainter* p)
     : EGraphics(printer, p, prefs->getBaseFontSize(), 1.0, prefs->getPrintableWidth(), true, nullptr)
-{
-}
+{}
 
 EGraphics::~EGraphics()
 {
@@ -101,7 +102,10 @@ int EGraphics::scaleFixedPoints(int n, bool horizontal) const
     return int(std::floor(dpi * (factor * magnification) / 72.0 + 0.5));
 }
 
-EPageScaler* EGraphics::cloneScaler() const { return new EPageScaler(dpiX, dpiY, magnification); }
+EPageScaler* EGraphics::cloneScaler() const
+{
+    return new EPageScaler(dpiX, dpiY, magnification);
+}
 
 int EGraphics::pointSizeOfLevel(int base, double mag, int level)
 {
@@ -153,11 +157,23 @@ void EGraphics::popDownSize()
     newFont();
 }
 
-void EGraphics::upNSizes(int n) { pushDownSize(short(sizeLevels.back() - n)); }
+void EGraphics::upNSizes(int n)
+{
+    pushDownSize(short(sizeLevels.back() - n));
+}
 
-int EGraphics::defaultHeight() const { return -(getPointSize() * 7 / 10); }
-int EGraphics::defaultWidth() const { return getPointSize() / 2; }
-int EGraphics::midlineHeight() const { return -(getPointSize() / 3); }
+int EGraphics::defaultHeight() const
+{
+    return -(getPointSize() * 7 / 10);
+}
+int EGraphics::defaultWidth() const
+{
+    return getPointSize() / 2;
+}
+int EGraphics::midlineHeight() const
+{
+    return -(getPointSize() / 3);
+}
 
 QRect EGraphics::defaultBoxFrame() const
 {
@@ -197,7 +213,10 @@ void EGraphics::tightFrame(const QString& s, EFontBox& box) const
     box.fontDescent = std::max(fm.descent() - 2, box.bottom);
 }
 
-QFontMetrics EGraphics::fontMetrics() const { return painter->fontMetrics(); }
+QFontMetrics EGraphics::fontMetrics() const
+{
+    return painter->fontMetrics();
+}
 
 QRect EGraphics::textFrame(const QString& s) const
 {
@@ -222,7 +241,10 @@ void EGraphics::setBracketFont(int i)
     painter->setFont(*sizeFonts[i >= 1 && i <= 4 ? i - 1 : 0]);
 }
 
-void EGraphics::restoreStyleFont() { newFont(); }
+void EGraphics::restoreStyleFont()
+{
+    newFont();
+}
 
 void EGraphics::measureBracketChar(EBigCharData& d)
 {
@@ -378,9 +400,15 @@ void EGraphics::drawBigChar(const EBigCharData& d)
     popDownSize();
 }
 
-void EGraphics::drawText(const QString& s) { painter->drawText(penPoint, s); }
+void EGraphics::drawText(const QString& s)
+{
+    painter->drawText(penPoint, s);
+}
 
-void EGraphics::drawLine(int dx, int dy) { drawLineTo(penPoint + QPoint(dx, dy)); }
+void EGraphics::drawLine(int dx, int dy)
+{
+    drawLineTo(penPoint + QPoint(dx, dy));
+}
 
 void EGraphics::drawLineTo(const QPoint& p)
 {
@@ -388,7 +416,10 @@ void EGraphics::drawLineTo(const QPoint& p)
     penPoint = p;
 }
 
-void EGraphics::normalPen() { painter->setPen(QPen(Qt::black, 1)); }
+void EGraphics::normalPen()
+{
+    painter->setPen(QPen(Qt::black, 1));
+}
 
 void EGraphics::setColor(const QColor& c)
 {
@@ -398,7 +429,10 @@ void EGraphics::setColor(const QColor& c)
     painter->setPen(pen);
 }
 
-void EGraphics::revertColor() { painter->setPen(savedPen); }
+void EGraphics::revertColor()
+{
+    painter->setPen(savedPen);
+}
 
 void EGraphics::drawRect(const QRect& r)
 {
@@ -426,13 +460,19 @@ void EGraphics::frameRectBold(const QRect& r, const QColor& c)
     painter->setPen(QPen(Qt::black, 1));
 }
 
-void EGraphics::fillRectYellow(const QRect& r) { painter->fillRect(r, Qt::yellow); }
-void EGraphics::fillRectGray(const QRect& r) { painter->fillRect(r, Qt::gray); }
+void EGraphics::fillRectYellow(const QRect& r)
+{
+    painter->fillRect(r, Qt::yellow);
+}
+void EGraphics::fillRectGray(const QRect& r)
+{
+    painter->fillRect(r, Qt::gray);
+}
 
 void EGraphics::eraseRect(const QRect& r)
 {
     painter->fillRect(r, painter->background().style() == Qt::NoBrush ? QBrush(Qt::white)
-                                                                       : painter->background());
+                                                                      : painter->background());
 }
 
 void EGraphics::eraseRegion(const QRegion& g)
@@ -557,9 +597,18 @@ void EGraphics::drawFilledPath(const QPoint* points, int n, const QColor& c)
     painter->drawPath(path);
 }
 
-void EGraphics::clipTo(const QRect& r) { painter->setClipRect(r); }
-void EGraphics::clipTo(const QRegion& g) { painter->setClipRegion(g); }
-void EGraphics::resetClipping() { painter->setClipping(false); }
+void EGraphics::clipTo(const QRect& r)
+{
+    painter->setClipRect(r);
+}
+void EGraphics::clipTo(const QRegion& g)
+{
+    painter->setClipRegion(g);
+}
+void EGraphics::resetClipping()
+{
+    painter->setClipping(false);
+}
 
 void EGraphics::invalidateRect(const QRect& r)
 {

@@ -80,7 +80,11 @@ public:
     int getMaxWidth() const { return rightEdge - leftEdge; }
     void indentLeftEdge(int n) { leftEdge += n; }
     void indentRightEdge(int n) { rightEdge -= n; }
-    void indentEdges(int n) { indentLeftEdge(n); indentRightEdge(n); }
+    void indentEdges(int n)
+    {
+        indentLeftEdge(n);
+        indentRightEdge(n);
+    }
     void setPreviousParagraph(EParagraph* p) { previousParagraph = p; }
     EParagraph* getPreviousParagraph() const { return previousParagraph; }
     bool inSlideMode() const { return false; }

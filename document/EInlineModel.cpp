@@ -3,8 +3,8 @@
 
 #include "document/EEditorCommands.h"
 #include "document/EEditorSelection.h"
-#include "document/ETextContainer.h"
 #include "document/EStyleDictionary.h"
+#include "document/ETextContainer.h"
 #include "document/SpaceLayout.h"
 #include "document/TextPrefs.h"
 #include "document/WordLayout.h"

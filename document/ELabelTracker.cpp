@@ -3,10 +3,10 @@
 // that missed its text, and leaves the caret at the paragraph's start.
 #include "document/ELabelTracker.h"
 
-#include "framework/TView.h"
 #include "document/EParagraph.h"
 #include "document/ERefSource.h"
 #include "document/EReferenceSelection.h"
+#include "framework/TView.h"
 
 ELabelTracker::ELabelTracker(TView* view, const QPoint& point, ERefSource* label)
     : TTracker(view, point), label_(label)

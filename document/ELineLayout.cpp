@@ -17,10 +17,13 @@ QRect ELineLayout::getExtendedLocation() const
 bool ELineLayout::containsPoint(const QPoint& p) const
 {
     return basepoint.x() - leftExtension <= p.x() && p.x() <= basepoint.x() + width
-        && basepoint.y() + ascent <= p.y() && p.y() <= basepoint.y() + descent;
+           && basepoint.y() + ascent <= p.y() && p.y() <= basepoint.y() + descent;
 }
 
-void ELineLayout::setBasepoint(const QPoint& p) { basepoint = QPoint(p.x() + leftExtension, p.y()); }
+void ELineLayout::setBasepoint(const QPoint& p)
+{
+    basepoint = QPoint(p.x() + leftExtension, p.y());
+}
 
 void ELineLayout::resetToCore()
 {

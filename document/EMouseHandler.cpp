@@ -1,10 +1,10 @@
 // Routing of ordinary presses and double clicks in the view.
 #include "document/EMouseHandler.h"
 
-#include "framework/TView.h"
 #include "document/EDocument.h"
 #include "document/ESelection.h"
 #include "document/SelectionTracker.h"
+#include "framework/TView.h"
 
 TTracker* EMouseHandler::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {

@@ -9,8 +9,7 @@ EPageScaler::EPageScaler(int x, int y, double m) : dpiX(x), dpiY(y), magnificati
 
 EPageScaler::EPageScaler(const QPaintDevice* device, double m)
     : dpiX(device->logicalDpiX()), dpiY(device->logicalDpiY()), magnification(m)
-{
-}
+{}
 
 int EPageScaler::pageToLogical(double points, bool horizontal) const
 {

@@ -5,13 +5,13 @@
 
 #include "document/EFormatDictionary.h"
 #include "document/EGraphics.h"
+#include "document/EHTMLBlockWriter.h"
 #include "document/EParagraph.h"
 #include "document/ERefSource.h"
 #include "document/ESectionCode.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextLayout.h"
-#include "document/EHTMLBlockWriter.h"
 
 #include <algorithm>
 
@@ -19,9 +19,9 @@ const EParFormat* gDefaultParagraphFormat = nullptr;
 
 EParFormat::ParKind EParFormat::kindOfCommand(int commandId)
 {
-    static const ParKind kinds[kKindCount] = {kTitle,          kSection,   kHeading,     kText,
-                                              kEnumeration,    kSubEnumeration, kItemized, kSubItemized,
-                                              kDisplayed,      kEquation,  kCode};
+    static const ParKind kinds[kKindCount] = {kTitle,       kSection,        kHeading,  kText,
+                                              kEnumeration, kSubEnumeration, kItemized, kSubItemized,
+                                              kDisplayed,   kEquation,       kCode};
     const int i = commandId - 161;
     return (i >= 0 && i < kKindCount) ? kinds[i] : kText;
 }
@@ -39,9 +39,18 @@ int EParFormat::spacingFor(const EParagraph* p, EGraphics* g) const
     return s;
 }
 
-int EParFormat::textLineSpacing(EGraphics* g) const { return fixed(g, 11); }
-int EParFormat::spaceBefore(EGraphics* g) const { return fixed(g, 4); }
-int EParFormat::spaceAfter(EGraphics* g) const { return fixed(g, 4); }
+int EParFormat::textLineSpacing(EGraphics* g) const
+{
+    return fixed(g, 11);
+}
+int EParFormat::spaceBefore(EGraphics* g) const
+{
+    return fixed(g, 4);
+}
+int EParFormat::spaceAfter(EGraphics* g) const
+{
+    return fixed(g, 4);
+}
 
 void EParFormat::advanceSectionCode(ESectionCode& code) const
 {
@@ -68,7 +77,8 @@ void EParFormat::narrowCentered(QRect& r)
     r.setRight(left + 1);
 }
 
-void EParFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout, EGraphics* g) const
+void EParFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout,
+                               EGraphics* g) const
 {
     const int maxWidth = g->getMaxWidth();
     g->setStyle(getDefaultStyle());
@@ -144,7 +154,8 @@ void EParFormat::justifyLine(ELayoutList& layout, unsigned m, int lineWidth, int
     layout.back()->expandRight(maxWidth - lineWidth);
 }
 
-void ETextParFormat::justifyLine(ELayoutList& layout, unsigned m, int lineWidth, int maxWidth, bool lastLine) const
+void ETextParFormat::justifyLine(ELayoutList& layout, unsigned m, int lineWidth, int maxWidth,
+                                 bool lastLine) const
 {
     int total = 0;
     for (size_t i = m + 1; i < layout.size(); ++i)
@@ -190,7 +201,8 @@ void EParFormat::placeFrom(ELayoutList& layout, unsigned first, const QPoint& or
         ETextLayout* entry = layout[i];
         if (i > 0 && entry->isLineBreak()) {
             const ETextLayout* previous = layout[lastMarker];
-            pen = QPoint(origin.x(), previous->getBasepoint().y() + previous->getDescent() - entry->getAscent());
+            pen = QPoint(origin.x(),
+                         previous->getBasepoint().y() + previous->getDescent() - entry->getAscent());
             lastMarker = i;
         }
         entry->setBasepoint(pen);
@@ -219,7 +231,8 @@ void growMarkerToLabel(ETextLayout* marker, ERefSource* label)
 
 } // namespace
 
-void EHangingFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout, EGraphics* g) const
+void EHangingFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout,
+                                   EGraphics* g) const
 {
     EParFormat::computeLayout(p, units, layout, g);
     ERefSource* label = p->getReference();
@@ -233,7 +246,8 @@ void EHangingFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELay
     }
 }
 
-void EHangingFormat::setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin, EGraphics* g) const
+void EHangingFormat::setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin,
+                                  EGraphics* g) const
 {
     if (layout.empty())
         return;
@@ -279,28 +293,59 @@ int ECodeFormat::spaceBefore(EGraphics* g) const
         return 0;
     return fixed(g, 3);
 }
-int ECodeFormat::spaceAfter(EGraphics* g) const { return fixed(g, 3); }
-int ECodeFormat::firstLineIndent(const EParagraph*, EGraphics* g) const { return g->getLabelInset() / 2; }
+int ECodeFormat::spaceAfter(EGraphics* g) const
+{
+    return fixed(g, 3);
+}
+int ECodeFormat::firstLineIndent(const EParagraph*, EGraphics* g) const
+{
+    return g->getLabelInset() / 2;
+}
 
-int EHeadingFormat::textLineSpacing(EGraphics* g) const { return fixed(g, 14); }
-int EHeadingFormat::spaceBefore(EGraphics* g) const { return fixed(g, 6); }
-int EHeadingFormat::spaceAfter(EGraphics* g) const { return fixed(g, 6); }
+int EHeadingFormat::textLineSpacing(EGraphics* g) const
+{
+    return fixed(g, 14);
+}
+int EHeadingFormat::spaceBefore(EGraphics* g) const
+{
+    return fixed(g, 6);
+}
+int EHeadingFormat::spaceAfter(EGraphics* g) const
+{
+    return fixed(g, 6);
+}
 const EParFormat* EHeadingFormat::getNextFormat(bool) const
 {
     return EFormatDictionary::getInstance()->getFormat(kText);
 }
 
-int EItemizedFormat::firstLineIndent(const EParagraph*, EGraphics* g) const { return g->getLabelInset(); }
-int EItemizedFormat::subsequentLineIndent(const EParagraph*, EGraphics* g) const { return g->getLabelInset(); }
-int EItemizedFormat::getLabelOffset(const EParagraph* p, EGraphics* g) const { return 2 * spacingFor(p, g); }
-QString EItemizedFormat::makeLabelText(const ESectionCode&) const { return QString(QChar(0x2022)); }
-QString ESubItemizedFormat::makeLabelText(const ESectionCode&) const { return QStringLiteral("-"); }
+int EItemizedFormat::firstLineIndent(const EParagraph*, EGraphics* g) const
+{
+    return g->getLabelInset();
+}
+int EItemizedFormat::subsequentLineIndent(const EParagraph*, EGraphics* g) const
+{
+    return g->getLabelInset();
+}
+int EItemizedFormat::getLabelOffset(const EParagraph* p, EGraphics* g) const
+{
+    return 2 * spacingFor(p, g);
+}
+QString EItemizedFormat::makeLabelText(const ESectionCode&) const
+{
+    return QString(QChar(0x2022));
+}
+QString ESubItemizedFormat::makeLabelText(const ESectionCode&) const
+{
+    return QStringLiteral("-");
+}
 int ESubItemizedFormat::firstLineIndent(const EParagraph*, EGraphics* g) const
 {
     return 5 * g->getLabelInset() / 4;
 }
 
-void EItemizedFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout, EGraphics* g) const
+void EItemizedFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout,
+                                    EGraphics* g) const
 {
     const int inset = g->getLabelInset();
     g->indentRightEdge(inset);
@@ -321,22 +366,37 @@ void EItemizedFormat::adornParagraph(EParagraph* p, EGraphics* g) const
     g->drawText(mark);
 }
 
-int ESectionFormat::textLineSpacing(EGraphics* g) const { return fixed(g, 14); }
-int ESectionFormat::spaceBefore(EGraphics* g) const { return fixed(g, 8); }
-int ESectionFormat::spaceAfter(EGraphics* g) const { return fixed(g, 8); }
+int ESectionFormat::textLineSpacing(EGraphics* g) const
+{
+    return fixed(g, 14);
+}
+int ESectionFormat::spaceBefore(EGraphics* g) const
+{
+    return fixed(g, 8);
+}
+int ESectionFormat::spaceAfter(EGraphics* g) const
+{
+    return fixed(g, 8);
+}
 int ESectionFormat::firstLineIndent(const EParagraph* p, EGraphics* g) const
 {
     const ERefSource* label = p->getReference();
     return (label ? label->getWidth() : 0) + getLabelOffset(p, g);
 }
-int ESectionFormat::getLabelOffset(const EParagraph* p, EGraphics* g) const { return spacingFor(p, g); }
+int ESectionFormat::getLabelOffset(const EParagraph* p, EGraphics* g) const
+{
+    return spacingFor(p, g);
+}
 void ESectionFormat::advanceSectionCode(ESectionCode& code) const
 {
     ++code.section;
     code.enumeration = 0;
     code.subEnumeration = 0;
 }
-QString ESectionFormat::makeLabelText(const ESectionCode& c) const { return QStringLiteral("%1").arg(c.section); }
+QString ESectionFormat::makeLabelText(const ESectionCode& c) const
+{
+    return QStringLiteral("%1").arg(c.section);
+}
 QString ESectionFormat::makeReferenceText(const ESectionCode& c, bool bracketed) const
 {
     return (bracketed ? QStringLiteral("[%1]") : QStringLiteral("(%1)")).arg(c.section);
@@ -346,7 +406,10 @@ const EParFormat* ESectionFormat::getNextFormat(bool) const
     return EFormatDictionary::getInstance()->getFormat(kText);
 }
 
-int EEnumerationFormat::firstLineIndent(const EParagraph*, EGraphics* g) const { return g->getLabelInset(); }
+int EEnumerationFormat::firstLineIndent(const EParagraph*, EGraphics* g) const
+{
+    return g->getLabelInset();
+}
 int EEnumerationFormat::getLabelOffset(const EParagraph*, EGraphics* g) const
 {
     // Measured in the text style whatever the paragraph's own size.
@@ -355,7 +418,8 @@ int EEnumerationFormat::getLabelOffset(const EParagraph*, EGraphics* g) const
     g->popDownSize();
     return 2 * s;
 }
-void EEnumerationFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout, EGraphics* g) const
+void EEnumerationFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout,
+                                       EGraphics* g) const
 {
     const int indent = firstLineIndent(p, g);
     g->indentRightEdge(indent);
@@ -367,7 +431,10 @@ void EEnumerationFormat::advanceSectionCode(ESectionCode& code) const
     ++code.enumeration;
     code.subEnumeration = 0;
 }
-QString EEnumerationFormat::makeLabelText(const ESectionCode& c) const { return QStringLiteral("%1.").arg(c.enumeration); }
+QString EEnumerationFormat::makeLabelText(const ESectionCode& c) const
+{
+    return QStringLiteral("%1.").arg(c.enumeration);
+}
 QString EEnumerationFormat::makeReferenceText(const ESectionCode& c, bool bracketed) const
 {
     return (bracketed ? QStringLiteral("[#%1]") : QStringLiteral("(#%1)")).arg(c.enumeration);
@@ -388,28 +455,49 @@ int ESubEnumerationFormat::firstLineIndent(const EParagraph*, EGraphics* g) cons
 {
     return 3 * g->getLabelInset() / 2;
 }
-void ESubEnumerationFormat::advanceSectionCode(ESectionCode& code) const { ++code.subEnumeration; }
+void ESubEnumerationFormat::advanceSectionCode(ESectionCode& code) const
+{
+    ++code.subEnumeration;
+}
 QString ESubEnumerationFormat::makeLabelText(const ESectionCode& c) const
 {
     return QStringLiteral("%1.%2.").arg(c.enumeration).arg(c.subEnumeration);
 }
 QString ESubEnumerationFormat::makeReferenceText(const ESectionCode& c, bool bracketed) const
 {
-    return (bracketed ? QStringLiteral("[#%1.%2]") : QStringLiteral("(#%1.%2)")).arg(c.enumeration).arg(c.subEnumeration);
+    return (bracketed ? QStringLiteral("[#%1.%2]") : QStringLiteral("(#%1.%2)"))
+        .arg(c.enumeration)
+        .arg(c.subEnumeration);
 }
 
-int ECenteredFormat::textLineSpacing(EGraphics* g) const { return fixed(g, 14); }
-int ECenteredFormat::spaceBefore(EGraphics* g) const { return fixed(g, 6); }
-int ECenteredFormat::spaceAfter(EGraphics* g) const { return fixed(g, 6); }
+int ECenteredFormat::textLineSpacing(EGraphics* g) const
+{
+    return fixed(g, 14);
+}
+int ECenteredFormat::spaceBefore(EGraphics* g) const
+{
+    return fixed(g, 6);
+}
+int ECenteredFormat::spaceAfter(EGraphics* g) const
+{
+    return fixed(g, 6);
+}
 
-int ETitleFormat::spaceBefore(EGraphics* g) const { return fixed(g, 14); }
-int ETitleFormat::spaceAfter(EGraphics* g) const { return fixed(g, 14); }
+int ETitleFormat::spaceBefore(EGraphics* g) const
+{
+    return fixed(g, 14);
+}
+int ETitleFormat::spaceAfter(EGraphics* g) const
+{
+    return fixed(g, 14);
+}
 const EParFormat* ETitleFormat::getNextFormat(bool) const
 {
     return EFormatDictionary::getInstance()->getFormat(kText);
 }
 
-void EEquationFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout, EGraphics* g) const
+void EEquationFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout,
+                                    EGraphics* g) const
 {
     const int inset = g->getLabelInset();
     g->indentEdges(inset);
@@ -431,7 +519,8 @@ void EEquationFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELa
     }
 }
 
-void EEquationFormat::setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin, EGraphics* g) const
+void EEquationFormat::setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin,
+                                   EGraphics* g) const
 {
     if (layout.empty())
         return;
@@ -464,12 +553,18 @@ void EEquationFormat::advanceSectionCode(ESectionCode& code) const
     code.enumeration = 0;
     code.subEnumeration = 0;
 }
-QString EEquationFormat::makeLabelText(const ESectionCode& c) const { return QStringLiteral("(%1)").arg(c.equation); }
+QString EEquationFormat::makeLabelText(const ESectionCode& c) const
+{
+    return QStringLiteral("(%1)").arg(c.equation);
+}
 QString EEquationFormat::makeReferenceText(const ESectionCode& c, bool bracketed) const
 {
     return (bracketed ? QStringLiteral("[%1]") : QStringLiteral("(%1)")).arg(c.equation);
 }
-int EEquationFormat::positionNextToLabel(const EParagraph* p) const { return p->getComponentCount(); }
+int EEquationFormat::positionNextToLabel(const EParagraph* p) const
+{
+    return p->getComponentCount();
+}
 
 void EParFormat::writeHTMLParagraph(const EParagraph* p, EHTMLBlockWriter* out) const
 {

@@ -50,8 +50,10 @@ public:
     virtual int firstLineIndent(const EParagraph*, EGraphics*) const { return 0; }
     virtual int subsequentLineIndent(const EParagraph*, EGraphics*) const { return 0; }
     virtual int getLabelOffset(const EParagraph*, EGraphics*) const { return 0; }
-    virtual void computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout, EGraphics* g) const;
-    virtual void setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin, EGraphics* g) const;
+    virtual void computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout,
+                               EGraphics* g) const;
+    virtual void setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin,
+                              EGraphics* g) const;
     virtual void adornParagraph(EParagraph*, EGraphics*) const {}
     virtual ERefSource* generateReference(EParagraph*) const { return nullptr; }
     virtual void advanceSectionCode(ESectionCode& code) const;
@@ -62,7 +64,8 @@ public:
     virtual bool allowsVerticalFormat() const { return true; }
     virtual const EParFormat* getNextFormat(bool) const { return this; }
     virtual void narrowInsertion(const EParagraph*, QRect& r) const;
-    virtual void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth, bool lastLine) const;
+    virtual void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth,
+                             bool lastLine) const;
     // Writes the paragraph through the HTML writer's operation for its kind.
     virtual void writeHTMLParagraph(const EParagraph* p, EHTMLBlockWriter* out) const;
 
@@ -86,7 +89,8 @@ class ETextParFormat : public EParFormat {
 public:
     ParKind getKind() const override { return kText; }
     bool allowsVerticalFormat() const override { return false; }
-    void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth, bool lastLine) const override;
+    void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth,
+                     bool lastLine) const override;
 };
 
 class ECodeFormat : public EParFormat {
@@ -96,7 +100,10 @@ public:
     int spaceBefore(EGraphics* g) const override;
     int spaceAfter(EGraphics* g) const override;
     int firstLineIndent(const EParagraph*, EGraphics* g) const override;
-    int subsequentLineIndent(const EParagraph* p, EGraphics* g) const override { return firstLineIndent(p, g); }
+    int subsequentLineIndent(const EParagraph* p, EGraphics* g) const override
+    {
+        return firstLineIndent(p, g);
+    }
     void narrowInsertion(const EParagraph* p, QRect& r) const override { narrowToIndent(p, r); }
 };
 
@@ -116,7 +123,8 @@ public:
     int firstLineIndent(const EParagraph*, EGraphics* g) const override;
     int subsequentLineIndent(const EParagraph*, EGraphics* g) const override;
     int getLabelOffset(const EParagraph* p, EGraphics* g) const override;
-    void computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout, EGraphics* g) const override;
+    void computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout,
+                       EGraphics* g) const override;
     void adornParagraph(EParagraph* p, EGraphics* g) const override;
     QString makeLabelText(const ESectionCode&) const override;
     void narrowInsertion(const EParagraph* p, QRect& r) const override { narrowToIndent(p, r); }
@@ -132,8 +140,10 @@ public:
 // Formats whose label hangs to the left of the first line.
 class EHangingFormat : public EParFormat {
 public:
-    void computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout, EGraphics* g) const override;
-    void setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin, EGraphics* g) const override;
+    void computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout,
+                       EGraphics* g) const override;
+    void setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin,
+                      EGraphics* g) const override;
     ERefSource* generateReference(EParagraph* p) const override;
 };
 
@@ -146,7 +156,10 @@ public:
     int spaceBefore(EGraphics* g) const override;
     int spaceAfter(EGraphics* g) const override;
     int firstLineIndent(const EParagraph* p, EGraphics* g) const override;
-    int subsequentLineIndent(const EParagraph* p, EGraphics* g) const override { return firstLineIndent(p, g); }
+    int subsequentLineIndent(const EParagraph* p, EGraphics* g) const override
+    {
+        return firstLineIndent(p, g);
+    }
     int getLabelOffset(const EParagraph* p, EGraphics* g) const override;
     void advanceSectionCode(ESectionCode& code) const override;
     QString makeLabelText(const ESectionCode& code) const override;
@@ -159,9 +172,13 @@ class EEnumerationFormat : public EHangingFormat {
 public:
     ParKind getKind() const override { return kEnumeration; }
     int firstLineIndent(const EParagraph*, EGraphics* g) const override;
-    int subsequentLineIndent(const EParagraph* p, EGraphics* g) const override { return firstLineIndent(p, g); }
+    int subsequentLineIndent(const EParagraph* p, EGraphics* g) const override
+    {
+        return firstLineIndent(p, g);
+    }
     int getLabelOffset(const EParagraph* p, EGraphics* g) const override;
-    void computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout, EGraphics* g) const override;
+    void computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout,
+                       EGraphics* g) const override;
     void advanceSectionCode(ESectionCode& code) const override;
     QString makeLabelText(const ESectionCode& code) const override;
     QString makeReferenceText(const ESectionCode& code, bool bracketed) const override;
@@ -183,7 +200,8 @@ public:
     int textLineSpacing(EGraphics* g) const override;
     int spaceBefore(EGraphics* g) const override;
     int spaceAfter(EGraphics* g) const override;
-    void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth, bool lastLine) const override;
+    void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth,
+                     bool lastLine) const override;
     void narrowInsertion(const EParagraph*, QRect& r) const override { narrowCentered(r); }
 };
 
@@ -209,8 +227,10 @@ public:
     ParKind getKind() const override { return kEquation; }
     short getDefaultStyle() const override { return 3; }
     short getLabelStyle() const override { return 0; }
-    void computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout, EGraphics* g) const override;
-    void setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin, EGraphics* g) const override;
+    void computeLayout(EParagraph* p, const ELayoutList& units, ELayoutList& layout,
+                       EGraphics* g) const override;
+    void setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin,
+                      EGraphics* g) const override;
     ERefSource* generateReference(EParagraph* p) const override;
     void advanceSectionCode(ESectionCode& code) const override;
     QString makeLabelText(const ESectionCode& code) const override;

@@ -9,6 +9,7 @@
 #include "document/EDocument.h"
 #include "document/EFormatDictionary.h"
 #include "document/EGraphics.h"
+#include "document/EHTMLBlockWriter.h"
 #include "document/ELabelTracker.h"
 #include "document/EParagraphInsertion.h"
 #include "document/EParagraphRange.h"
@@ -18,12 +19,11 @@
 #include "document/EStructComp.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
+#include "document/ETeXWriter.h"
 #include "document/ETextFlow.h"
 #include "document/ETextLayout.h"
 #include "document/SelectionTracker.h"
 #include "document/TextStream.h"
-#include "document/EHTMLBlockWriter.h"
-#include "document/ETeXWriter.h"
 #include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -470,9 +470,10 @@ void EParagraph::exportToTeX(ETeXWriter* out) const
         const ushort first = elements.front()->getCharacter().unicode();
         indent = first == ' ' || first == '\t';
     }
-    const bool verbatim = kind == EParFormat::kCode
-        && std::all_of(elements.begin(), elements.end(),
-                       [](ETextComp* c) { return c->isCharacter() && c->getStyle() == EStyleDictionary::kCode; });
+    const bool verbatim =
+        kind == EParFormat::kCode && std::all_of(elements.begin(), elements.end(), [](ETextComp* c) {
+            return c->isCharacter() && c->getStyle() == EStyleDictionary::kCode;
+        });
     switch (kind) {
     case EParFormat::kTitle: out->startTitle(); break;
     case EParFormat::kSection: out->startSection(reference); break;

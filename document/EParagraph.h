@@ -23,7 +23,6 @@ public:
     EParagraph(EParagraph* source, int first, TResolver* resolver);
     ~EParagraph() override;
 
-
     // Element
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override;

@@ -10,25 +10,31 @@
 #include "document/AEUnbreak.h"
 #include "document/ASelectionAction.h"
 #include "document/EBlockSpanRange.h"
+#include "document/ECompList.h"
 #include "document/EDocClipData.h"
 #include "document/EParagraph.h"
-#include "document/ETextFlow.h"
-#include "document/ETextFlowInsertion.h"
-#include "document/ECompList.h"
 #include "document/EStructComp.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
+#include "document/ETextFlow.h"
+#include "document/ETextFlowInsertion.h"
 #include "framework/ABeep.h"
 
 namespace {
 
-EParagraph* asParagraph(EDocBlock* b) { return b && b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr; }
+EParagraph* asParagraph(EDocBlock* b)
+{
+    return b && b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr;
+}
 
 } // namespace
 
 EParagraphInsertion::EParagraphInsertion(EParagraph* p, int at) : ETextInsertion(p, at) {}
 
-EParagraph* EParagraphInsertion::getParagraph() const { return static_cast<EParagraph*>(container); }
+EParagraph* EParagraphInsertion::getParagraph() const
+{
+    return static_cast<EParagraph*>(container);
+}
 
 TTarvolinCommand* EParagraphInsertion::reactToKey(int key, const QString& text, bool shift, bool control)
 {
@@ -38,7 +44,8 @@ TTarvolinCommand* EParagraphInsertion::reactToKey(int key, const QString& text, 
     switch (key) {
     case Qt::Key_Tab: return new AETyping(QString(QChar(9)), self());
     case Qt::Key_Return:
-    case Qt::Key_Enter: return new AEBreakParagraph(self(), p->getFormat()->getNextFormat(control)->getKind());
+    case Qt::Key_Enter:
+        return new AEBreakParagraph(self(), p->getFormat()->getNextFormat(control)->getKind());
     case Qt::Key_Backspace: {
         if (position > 0) {
             if (p->getComponent(position - 1)->canReduce())

@@ -12,7 +12,10 @@
 
 EParagraphRange::EParagraphRange(EParagraph* p, int start, int end) : ETextRange(p, start, end) {}
 
-EParagraph* EParagraphRange::getParagraph() const { return static_cast<EParagraph*>(container); }
+EParagraph* EParagraphRange::getParagraph() const
+{
+    return static_cast<EParagraph*>(container);
+}
 
 TTarvolinCommand* EParagraphRange::reactToKey(int key, const QString& text, bool shift, bool control)
 {
@@ -22,7 +25,8 @@ TTarvolinCommand* EParagraphRange::reactToKey(int key, const QString& text, bool
     switch (key) {
     case Qt::Key_Tab: return new AETyping(QString(QChar(9)), self());
     case Qt::Key_Return:
-    case Qt::Key_Enter: return new AEBreakParagraph(self(), p->getFormat()->getNextFormat(control)->getKind());
+    case Qt::Key_Enter:
+        return new AEBreakParagraph(self(), p->getFormat()->getNextFormat(control)->getKind());
     case Qt::Key_Backspace:
         if (to == from + 1 && p->getComponent(from)->canReduce())
             return new AEReduce(boost::static_pointer_cast<ETextRange>(self()));
@@ -70,7 +74,10 @@ bool EParagraphRange::canPaste(const TClipping& clipping) const
     return offers(clipping, gTagText) || offers(clipping, gTagDocu);
 }
 
-EEditorSelectionPtr EParagraphRange::postPasteForm() { return container->positionToInsertion(to); }
+EEditorSelectionPtr EParagraphRange::postPasteForm()
+{
+    return container->positionToInsertion(to);
+}
 
 EEditorSelectionPtr EParagraphRange::extendLeft()
 {

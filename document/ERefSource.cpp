@@ -98,12 +98,13 @@ void ERefSource::computeLayout(EGraphics* g)
 bool ERefSource::containsPoint(const QPoint& p) const
 {
     return p.x() >= basepoint.x() && p.x() <= basepoint.x() + width - 1 && p.y() >= basepoint.y() + ascent
-        && p.y() <= basepoint.y() + descent - 1;
+           && p.y() <= basepoint.y() + descent - 1;
 }
 
 QRect ERefSource::getCoreLocation() const
 {
-    return QRect(QPoint(basepoint.x(), basepoint.y() + ascent), QPoint(basepoint.x() + width, basepoint.y() + descent));
+    return QRect(QPoint(basepoint.x(), basepoint.y() + ascent),
+                 QPoint(basepoint.x() + width, basepoint.y() + descent));
 }
 
 void ERefSource::draw(EGraphics* g)

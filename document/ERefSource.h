@@ -23,7 +23,6 @@ public:
     // forgotten quietly and told of the loss once the closing ends.
     ~ERefSource() override;
 
-
     TTypeDescriptor variety() const override;
     EElement* clone(TResolver*) override { return nullptr; }
     void setParent(EContainer* c) override;

@@ -6,8 +6,8 @@
 #include "document/EGraphics.h"
 #include "document/EHTMLWriter.h"
 #include "document/ERefSource.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TPublisher.h"
@@ -158,4 +158,7 @@ bool EReference::matchesReference(const ETextComp* other) const
     return ref && ref->text == text;
 }
 
-void EReference::writeHTML(EHTMLWriter* out) const { out->writeText(text); }
+void EReference::writeHTML(EHTMLWriter* out) const
+{
+    out->writeText(text);
+}

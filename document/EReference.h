@@ -16,7 +16,6 @@ public:
     explicit EReference(ERefSource* label);
     ~EReference() override;
 
-
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override;
     void writeTo(TOutStream* out) override;

@@ -14,7 +14,10 @@ ESectionClipData::~ESectionClipData()
         delete f;
 }
 
-bool ESectionClipData::canConvertTo(const TTypeDescriptor& tag) const { return tag == gTagCols || tag == gTagDocu; }
+bool ESectionClipData::canConvertTo(const TTypeDescriptor& tag) const
+{
+    return tag == gTagCols || tag == gTagDocu;
+}
 
 TClipData* ESectionClipData::convertTo(const TTypeDescriptor& tag)
 {

@@ -6,12 +6,13 @@
 class ESectionCode {
 public:
     ESectionCode() = default;
-    ESectionCode(int s, int e, int n, int sub) : section(s), equation(e), enumeration(n), subEnumeration(sub) {}
+    ESectionCode(int s, int e, int n, int sub) : section(s), equation(e), enumeration(n), subEnumeration(sub)
+    {}
 
     bool operator==(const ESectionCode& o) const
     {
         return section == o.section && equation == o.equation && enumeration == o.enumeration
-            && subEnumeration == o.subEnumeration;
+               && subEnumeration == o.subEnumeration;
     }
     bool operator!=(const ESectionCode& o) const { return !(*this == o); }
 

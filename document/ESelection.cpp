@@ -2,11 +2,11 @@
 // all selections.
 #include "document/ESelection.h"
 
-#include "framework/TView.h"
 #include "document/EEditorSelection.h"
 #include "document/EGraphics.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
+#include "framework/TView.h"
 
 ESelection::~ESelection() = default;
 
@@ -39,11 +39,20 @@ bool ESelection::respondsToCommand(int commandId)
     }
 }
 
-void ESelection::draw(EGraphics* g) const { g->highlightRegion(regionForm(), !active_); }
+void ESelection::draw(EGraphics* g) const
+{
+    g->highlightRegion(regionForm(), !active_);
+}
 
-TTarvolinCommand* ESelection::reactToDoubleClick(TView*, const QPoint&) { return nullptr; }
+TTarvolinCommand* ESelection::reactToDoubleClick(TView*, const QPoint&)
+{
+    return nullptr;
+}
 
-boost::shared_ptr<EEditorSelection> ESelection::paste(TClipping&) { return {}; }
+boost::shared_ptr<EEditorSelection> ESelection::paste(TClipping&)
+{
+    return {};
+}
 
 QPoint ESelection::interiorPoint() const
 {

@@ -95,7 +95,8 @@ QRect EStructComp::positionToRect(int position) const
     return QRect(QPoint(left, basepoint.y() + ascent), QPoint(left + 1, basepoint.y() + descent));
 }
 
-TTarvolinCommand* EStructComp::reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key, bool, bool)
+TTarvolinCommand* EStructComp::reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key,
+                                                  bool, bool)
 {
     // Tab and Return step to the next slot (out of the structure after the
     // last one); the keypad's Enter counts as Return.

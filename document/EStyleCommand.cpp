@@ -1,14 +1,13 @@
 // The selection is installed again afterwards so the menus follow the change.
 #include "document/EStyleCommand.h"
 
-#include "framework/TView.h"
 #include "document/EStyleDictionary.h"
 #include "framework/TCommandIds.h"
+#include "framework/TView.h"
 
 EStyleCommand::EStyleCommand(EEditorSelectionPtr s, short id)
     : TTarvolinCommand(QStringLiteral("Change Text Style"), s), selection(s), styleId(id)
-{
-}
+{}
 
 void EStyleCommand::redo()
 {
@@ -18,4 +17,7 @@ void EStyleCommand::redo()
         getView()->setSelection(selection, true);
 }
 
-int EStyleCommand::id() const { return UndoId::Style; }
+int EStyleCommand::id() const
+{
+    return UndoId::Style;
+}

@@ -21,11 +21,26 @@
 
 namespace {
 
-TClipData* makeText() { return new ETextClipData; }
-TClipData* makeDocu() { return new EDocClipData; }
-TClipData* makeCols() { return new ESectionClipData; }
-TClipData* textFromString(const QString& s) { return new ETextClipData(s); }
-TClipData* docuFromString(const QString& s) { return new EDocClipData(s); }
+TClipData* makeText()
+{
+    return new ETextClipData;
+}
+TClipData* makeDocu()
+{
+    return new EDocClipData;
+}
+TClipData* makeCols()
+{
+    return new ESectionClipData;
+}
+TClipData* textFromString(const QString& s)
+{
+    return new ETextClipData(s);
+}
+TClipData* docuFromString(const QString& s)
+{
+    return new EDocClipData(s);
+}
 
 QString plainText(const TClipping& clipping)
 {
@@ -60,7 +75,10 @@ ETextClipData::~ETextClipData()
         c->free();
 }
 
-bool ETextClipData::canConvertTo(const TTypeDescriptor& tag) const { return tag == gTagText || tag == gTagDocu; }
+bool ETextClipData::canConvertTo(const TTypeDescriptor& tag) const
+{
+    return tag == gTagText || tag == gTagDocu;
+}
 
 TClipData* ETextClipData::convertTo(const TTypeDescriptor& tag)
 {

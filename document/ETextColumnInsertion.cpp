@@ -51,9 +51,15 @@ TTarvolinCommand* ETextColumnInsertion::reactToCommand(int id)
     return EEditorSelection::reactToCommand(id);
 }
 
-TEventHandler* ETextColumnInsertion::getNextHandler() const { return section; }
+TEventHandler* ETextColumnInsertion::getNextHandler() const
+{
+    return section;
+}
 
-EContainer* ETextColumnInsertion::getContainer() const { return section; }
+EContainer* ETextColumnInsertion::getContainer() const
+{
+    return section;
+}
 
 QRect ETextColumnInsertion::rectForm() const
 {
@@ -66,7 +72,10 @@ QRect ETextColumnInsertion::rectForm() const
     return QRect(QPoint(x, frame.top()), QPoint(x + 1, frame.bottom()));
 }
 
-void ETextColumnInsertion::draw(EGraphics* g) const { g->drawBlackRegion(QRegion(rectForm())); }
+void ETextColumnInsertion::draw(EGraphics* g) const
+{
+    g->drawBlackRegion(QRegion(rectForm()));
+}
 
 boost::shared_ptr<ESelection> ETextColumnInsertion::extend(const QPoint& point)
 {
@@ -124,7 +133,10 @@ bool ETextColumnInsertion::matches(const boost::shared_ptr<ESelection>& other) c
     return o && o->section == section && o->index == index;
 }
 
-EEditorSelectionPtr ETextColumnInsertion::moveToHome() { return EEditorSelectionPtr(new ETextColumnInsertion(section, 0)); }
+EEditorSelectionPtr ETextColumnInsertion::moveToHome()
+{
+    return EEditorSelectionPtr(new ETextColumnInsertion(section, 0));
+}
 
 EEditorSelectionPtr ETextColumnInsertion::moveToEnd()
 {
@@ -138,7 +150,8 @@ EEditorSelectionPtr ETextColumnInsertion::moveLeft(bool)
 
 EEditorSelectionPtr ETextColumnInsertion::moveRight(bool)
 {
-    return index >= section->getCount() ? self() : EEditorSelectionPtr(new ETextColumnInsertion(section, index + 1));
+    return index >= section->getCount() ? self()
+                                        : EEditorSelectionPtr(new ETextColumnInsertion(section, index + 1));
 }
 
 EEditorSelectionPtr ETextColumnInsertion::extendLeft()
@@ -148,5 +161,7 @@ EEditorSelectionPtr ETextColumnInsertion::extendLeft()
 
 EEditorSelectionPtr ETextColumnInsertion::extendRight()
 {
-    return index >= section->getCount() ? self() : EEditorSelectionPtr(new ETextColumnRange(section, index, index + 1));
+    return index >= section->getCount()
+               ? self()
+               : EEditorSelectionPtr(new ETextColumnRange(section, index, index + 1));
 }

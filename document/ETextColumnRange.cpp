@@ -8,12 +8,12 @@
 #include "document/ASelectionAction.h"
 #include "document/EDocSection.h"
 #include "document/EParagraph.h"
-#include "document/ElementRun.h"
 #include "document/ESectionClipData.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextColumnInsertion.h"
 #include "document/ETextFlow.h"
 #include "document/ETextFlowRange.h"
+#include "document/ElementRun.h"
 #include "framework/ABeep.h"
 #include "framework/TCommandIds.h"
 
@@ -21,8 +21,7 @@
 
 ETextColumnRange::ETextColumnRange(EDocSection* s, int a, int b)
     : section(s), start(s->clampPosition(std::min(a, b))), end(s->clampPosition(std::max(a, b)))
-{
-}
+{}
 
 TTarvolinCommand* ETextColumnRange::reactToKey(int key, const QString& text, bool shift, bool control)
 {
@@ -57,11 +56,20 @@ TTarvolinCommand* ETextColumnRange::reactToCommand(int id)
     return EEditorSelection::reactToCommand(id);
 }
 
-TEventHandler* ETextColumnRange::getNextHandler() const { return section; }
+TEventHandler* ETextColumnRange::getNextHandler() const
+{
+    return section;
+}
 
-EContainer* ETextColumnRange::getContainer() const { return section; }
+EContainer* ETextColumnRange::getContainer() const
+{
+    return section;
+}
 
-bool ETextColumnRange::coversWholeSection() const { return start == 0 && end >= section->getCount(); }
+bool ETextColumnRange::coversWholeSection() const
+{
+    return start == 0 && end >= section->getCount();
+}
 
 QRect ETextColumnRange::rectForm() const
 {
@@ -85,7 +93,10 @@ bool ETextColumnRange::canPaste(const TClipping& clipping) const
     return offers(clipping, gTagCols) || offers(clipping, gTagDocu);
 }
 
-EEditorSelectionPtr ETextColumnRange::postPasteForm() { return EEditorSelectionPtr(new ETextColumnInsertion(section, end)); }
+EEditorSelectionPtr ETextColumnRange::postPasteForm()
+{
+    return EEditorSelectionPtr(new ETextColumnInsertion(section, end));
+}
 
 std::vector<EParagraph*> ETextColumnRange::getAllParagraphs()
 {
@@ -117,7 +128,8 @@ ECutResult ETextColumnRange::cut()
     }
     section->rescaleColumns();
     section->markChanged(true);
-    return ECutResult(TClipping(new ESectionClipData(columns)), EEditorSelectionPtr(new ETextColumnInsertion(section, start)));
+    return ECutResult(TClipping(new ESectionClipData(columns)),
+                      EEditorSelectionPtr(new ETextColumnInsertion(section, start)));
 }
 
 TClipping ETextColumnRange::copy(TResolver* resolver)
@@ -149,16 +161,25 @@ void ETextColumnRange::setFormat(const EParFormat* format)
     section->markChanged(true);
 }
 
-EEditorSelectionPtr ETextColumnRange::moveToHome() { return EEditorSelectionPtr(new ETextColumnInsertion(section, 0)); }
+EEditorSelectionPtr ETextColumnRange::moveToHome()
+{
+    return EEditorSelectionPtr(new ETextColumnInsertion(section, 0));
+}
 
 EEditorSelectionPtr ETextColumnRange::moveToEnd()
 {
     return EEditorSelectionPtr(new ETextColumnInsertion(section, section->getCount()));
 }
 
-EEditorSelectionPtr ETextColumnRange::moveLeft(bool) { return EEditorSelectionPtr(new ETextColumnInsertion(section, start)); }
+EEditorSelectionPtr ETextColumnRange::moveLeft(bool)
+{
+    return EEditorSelectionPtr(new ETextColumnInsertion(section, start));
+}
 
-EEditorSelectionPtr ETextColumnRange::moveRight(bool) { return EEditorSelectionPtr(new ETextColumnInsertion(section, end)); }
+EEditorSelectionPtr ETextColumnRange::moveRight(bool)
+{
+    return EEditorSelectionPtr(new ETextColumnInsertion(section, end));
+}
 
 EEditorSelectionPtr ETextColumnRange::extendLeft()
 {
@@ -167,5 +188,6 @@ EEditorSelectionPtr ETextColumnRange::extendLeft()
 
 EEditorSelectionPtr ETextColumnRange::extendRight()
 {
-    return end >= section->getCount() ? self() : EEditorSelectionPtr(new ETextColumnRange(section, start, end + 1));
+    return end >= section->getCount() ? self()
+                                      : EEditorSelectionPtr(new ETextColumnRange(section, start, end + 1));
 }

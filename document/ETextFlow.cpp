@@ -4,14 +4,14 @@
 #include "document/ETextFlow.h"
 
 #include "document/EGraphics.h"
+#include "document/EHTMLBlockWriter.h"
 #include "document/EParagraph.h"
 #include "document/ESectionCode.h"
+#include "document/ETeXWriter.h"
 #include "document/ETextComp.h"
 #include "document/ETextFlowInsertion.h"
 #include "document/SelectionTracker.h"
 #include "document/TextStream.h"
-#include "document/EHTMLBlockWriter.h"
-#include "document/ETeXWriter.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -234,8 +234,8 @@ TTracker* ETextFlow::reactToMouse(TView* view, const QPoint& point, bool shift, 
                  && (!b->isParagraph() || (i + 1 < elements.size() && !elements[i + 1]->isParagraph())))
             index = int(i) + 1;
         if (index >= 0)
-            return new SelectionTracker(view, point,
-                                        boost::shared_ptr<ESelection>(new ETextFlowInsertion(this, index)), false);
+            return new SelectionTracker(
+                view, point, boost::shared_ptr<ESelection>(new ETextFlowInsertion(this, index)), false);
         return b->reactToMouse(view, point, shift, control);
     }
     return nullptr;
@@ -251,8 +251,9 @@ TCursor ETextFlow::classifyCursor(TView* view, const QPoint& point, bool shift)
             continue;
         const QRect e = b->getExtendedLocation();
         const bool topGap = point.y() - e.top() <= kGapBand
-            && (!b->isParagraph() || (i > 0 && !elements[i - 1]->isParagraph()));
-        const bool bottomGap = e.bottom() - point.y() <= kGapBand
+                            && (!b->isParagraph() || (i > 0 && !elements[i - 1]->isParagraph()));
+        const bool bottomGap =
+            e.bottom() - point.y() <= kGapBand
             && (!b->isParagraph() || (i + 1 < elements.size() && !elements[i + 1]->isParagraph()));
         if (topGap || bottomGap)
             return TCursor::horizontalCursor();

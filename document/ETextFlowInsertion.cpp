@@ -45,14 +45,20 @@ QRect ETextFlowInsertion::rectForm() const
     return QRect(QPoint(r.left(), r.top()), QPoint(r.right(), r.top()));
 }
 
-void ETextFlowInsertion::draw(EGraphics* g) const { g->drawBlackRegion(QRegion(rectForm())); }
+void ETextFlowInsertion::draw(EGraphics* g) const
+{
+    g->drawBlackRegion(QRegion(rectForm()));
+}
 
 boost::shared_ptr<ESelection> ETextFlowInsertion::extend(const QPoint& point)
 {
     return EBlockSpanRange::expandFromFlow(flow, index, point);
 }
 
-bool ETextFlowInsertion::canPaste(const TClipping& clipping) const { return offers(clipping, gTagDocu); }
+bool ETextFlowInsertion::canPaste(const TClipping& clipping) const
+{
+    return offers(clipping, gTagDocu);
+}
 
 EEditorSelectionPtr ETextFlowInsertion::paste(TClipping& clipping)
 {
@@ -68,7 +74,10 @@ EEditorSelectionPtr ETextFlowInsertion::paste(TClipping& clipping)
     return EEditorSelectionPtr(new ETextFlowRange(flow, index, index + n));
 }
 
-EContainer* ETextFlowInsertion::getContainer() const { return flow; }
+EContainer* ETextFlowInsertion::getContainer() const
+{
+    return flow;
+}
 
 bool ETextFlowInsertion::matches(const boost::shared_ptr<ESelection>& other) const
 {
@@ -76,7 +85,10 @@ bool ETextFlowInsertion::matches(const boost::shared_ptr<ESelection>& other) con
     return o && o->flow == flow && o->index == index;
 }
 
-EEditorSelectionPtr ETextFlowInsertion::moveToHome() { return EEditorSelectionPtr(new ETextFlowInsertion(flow, 0)); }
+EEditorSelectionPtr ETextFlowInsertion::moveToHome()
+{
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow, 0));
+}
 
 EEditorSelectionPtr ETextFlowInsertion::moveToEnd()
 {

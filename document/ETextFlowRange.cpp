@@ -10,17 +10,16 @@
 #include "document/EDocClipData.h"
 #include "document/EParParRange.h"
 #include "document/EParagraph.h"
-#include "document/ElementRun.h"
 #include "document/ETextFlow.h"
 #include "document/ETextFlowInsertion.h"
+#include "document/ElementRun.h"
 #include "framework/ABeep.h"
 
 #include <algorithm>
 
 ETextFlowRange::ETextFlowRange(ETextFlow* f, int a, int b)
     : flow(f), first(f->clampPosition(std::min(a, b))), end(f->clampPosition(std::max(a, b)))
-{
-}
+{}
 
 TTarvolinCommand* ETextFlowRange::reactToKey(int key, const QString& text, bool shift, bool control)
 {
@@ -53,11 +52,20 @@ boost::shared_ptr<ESelection> ETextFlowRange::extend(const QPoint& point)
     return EBlockSpanRange::expandFromFlow(flow, anchor, point);
 }
 
-bool ETextFlowRange::canPaste(const TClipping& clipping) const { return offers(clipping, gTagDocu); }
+bool ETextFlowRange::canPaste(const TClipping& clipping) const
+{
+    return offers(clipping, gTagDocu);
+}
 
-EEditorSelectionPtr ETextFlowRange::postPasteForm() { return EEditorSelectionPtr(new ETextFlowInsertion(flow, end)); }
+EEditorSelectionPtr ETextFlowRange::postPasteForm()
+{
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow, end));
+}
 
-EContainer* ETextFlowRange::getContainer() const { return flow; }
+EContainer* ETextFlowRange::getContainer() const
+{
+    return flow;
+}
 
 std::vector<EParagraph*> ETextFlowRange::getAllParagraphs()
 {
@@ -76,7 +84,8 @@ ECutResult ETextFlowRange::cut()
     for (int i = first; i < end; ++i)
         items.push_back(flow->removeElement(first));
     flow->markChanged(true);
-    return ECutResult(TClipping(new EDocClipData(items)), EEditorSelectionPtr(new ETextFlowInsertion(flow, first)));
+    return ECutResult(TClipping(new EDocClipData(items)),
+                      EEditorSelectionPtr(new ETextFlowInsertion(flow, first)));
 }
 
 TClipping ETextFlowRange::copy(TResolver* resolver)
@@ -108,16 +117,25 @@ void ETextFlowRange::setFormat(const EParFormat* format)
     flow->markChanged(true);
 }
 
-EEditorSelectionPtr ETextFlowRange::moveToHome() { return EEditorSelectionPtr(new ETextFlowInsertion(flow, 0)); }
+EEditorSelectionPtr ETextFlowRange::moveToHome()
+{
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow, 0));
+}
 
 EEditorSelectionPtr ETextFlowRange::moveToEnd()
 {
     return EEditorSelectionPtr(new ETextFlowInsertion(flow, flow->getCount()));
 }
 
-EEditorSelectionPtr ETextFlowRange::moveUp() { return EEditorSelectionPtr(new ETextFlowInsertion(flow, first)); }
+EEditorSelectionPtr ETextFlowRange::moveUp()
+{
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow, first));
+}
 
-EEditorSelectionPtr ETextFlowRange::moveDown() { return EEditorSelectionPtr(new ETextFlowInsertion(flow, end)); }
+EEditorSelectionPtr ETextFlowRange::moveDown()
+{
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow, end));
+}
 
 EEditorSelectionPtr ETextFlowRange::extendUp()
 {

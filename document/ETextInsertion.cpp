@@ -4,8 +4,8 @@
 #include "document/ETextInsertion.h"
 
 #include "document/ASelectionAction.h"
-#include "document/EGraphics.h"
 #include "document/EEditorCommands.h"
+#include "document/EGraphics.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextClipData.h"
 #include "document/ETextContainer.h"
@@ -50,7 +50,10 @@ boost::shared_ptr<ESelection> ETextInsertion::extend(const QPoint& point)
     return container->expandToRange(position, point);
 }
 
-bool ETextInsertion::canPaste(const TClipping& clipping) const { return offers(clipping, gTagText); }
+bool ETextInsertion::canPaste(const TClipping& clipping) const
+{
+    return offers(clipping, gTagText);
+}
 
 EEditorSelectionPtr ETextInsertion::paste(TClipping& clipping)
 {
@@ -78,9 +81,15 @@ void ETextInsertion::setStyle(EStyleEntry* entry)
         style = entry->getId();
 }
 
-EEditorSelectionPtr ETextInsertion::moveToHome() { return container->positionToInsertion(0); }
+EEditorSelectionPtr ETextInsertion::moveToHome()
+{
+    return container->positionToInsertion(0);
+}
 
-EEditorSelectionPtr ETextInsertion::moveToEnd() { return container->positionToInsertion(container->getCount()); }
+EEditorSelectionPtr ETextInsertion::moveToEnd()
+{
+    return container->positionToInsertion(container->getCount());
+}
 
 EEditorSelectionPtr ETextInsertion::insertComponent(ETextComp* component)
 {

@@ -75,7 +75,10 @@ void GrayBoxLayout::draw(EGraphics* g)
                           QPoint(basepoint.x() + coreWidth - 1, basepoint.y() + coreDescent - 1)));
 }
 
-int GrayBoxLayout::getEnd() const { return container ? container->getCount() : start + 1; }
+int GrayBoxLayout::getEnd() const
+{
+    return container ? container->getCount() : start + 1;
+}
 
 TTracker* GrayBoxLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
@@ -94,7 +97,10 @@ void NewLineMarker::computeLayout(EGraphics* g)
     resetToCore();
 }
 
-void NewLineMarker::draw(EGraphics* g) { g->eraseRect(getExtendedLocation()); }
+void NewLineMarker::draw(EGraphics* g)
+{
+    g->eraseRect(getExtendedLocation());
+}
 
 TTracker* NewLineMarker::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {

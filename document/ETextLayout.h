@@ -62,8 +62,7 @@ class PlaceHolderLayout : public ETextLayout {
 public:
     PlaceHolderLayout(ETextContainer* owner, ELineLayout::BoxVisType visibility)
         : ETextLayout(owner, 0), boxType(visibility)
-    {
-    }
+    {}
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
     QRect positionToRect(int) const override { return narrowedToMiddle(getExtendedLocation()); }

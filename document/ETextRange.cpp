@@ -2,7 +2,6 @@
 // its end never leaves the container, however far a caller moves it.
 #include "document/ETextRange.h"
 
-#include "framework/TView.h"
 #include "document/AEInsertElement.h"
 #include "document/EDocument.h"
 #include "document/EParagraph.h"
@@ -12,6 +11,7 @@
 #include "document/MathFilter.h"
 #include "framework/TCommandIds.h"
 #include "framework/TEditorFactory.h"
+#include "framework/TView.h"
 
 #include <algorithm>
 
@@ -32,7 +32,10 @@ ETextRange::ETextRange(ETextContainer* c, int f, int t)
         view_ = d->getView();
 }
 
-ETextRange::~ETextRange() { delete filter; }
+ETextRange::~ETextRange()
+{
+    delete filter;
+}
 
 void ETextRange::install(TView* view, bool settled)
 {
@@ -51,7 +54,10 @@ void ETextRange::install(TView* view, bool settled)
         view->setStatusMessage("Syntax Error");
 }
 
-void ETextRange::setFilterMaker(FilterMaker maker) { filterMaker_ = maker; }
+void ETextRange::setFilterMaker(FilterMaker maker)
+{
+    filterMaker_ = maker;
+}
 
 void ETextRange::remove(TView* view)
 {
@@ -99,7 +105,10 @@ boost::shared_ptr<ESelection> ETextRange::extend(const QPoint& point)
     return container->expandToRange(gap < from ? to : from, point);
 }
 
-bool ETextRange::canPaste(const TClipping& clipping) const { return offers(clipping, gTagText); }
+bool ETextRange::canPaste(const TClipping& clipping) const
+{
+    return offers(clipping, gTagText);
+}
 
 bool ETextRange::matches(const boost::shared_ptr<ESelection>& other) const
 {
@@ -178,14 +187,32 @@ QString ETextRange::textForm() const
     return s;
 }
 
-EEditorSelectionPtr ETextRange::moveToHome() { return container->positionToInsertion(0); }
-EEditorSelectionPtr ETextRange::moveToEnd() { return container->positionToInsertion(container->getCount()); }
-EEditorSelectionPtr ETextRange::moveLeft(bool) { return container->positionToInsertion(from); }
-EEditorSelectionPtr ETextRange::moveRight(bool) { return container->positionToInsertion(to); }
+EEditorSelectionPtr ETextRange::moveToHome()
+{
+    return container->positionToInsertion(0);
+}
+EEditorSelectionPtr ETextRange::moveToEnd()
+{
+    return container->positionToInsertion(container->getCount());
+}
+EEditorSelectionPtr ETextRange::moveLeft(bool)
+{
+    return container->positionToInsertion(from);
+}
+EEditorSelectionPtr ETextRange::moveRight(bool)
+{
+    return container->positionToInsertion(to);
+}
 
-void ETextRange::expandBy(int n) { to = std::max(from, container->clampPosition(to + n)); }
+void ETextRange::expandBy(int n)
+{
+    to = std::max(from, container->clampPosition(to + n));
+}
 
-ETextComp* ETextRange::getFirstComponent() const { return container->getComponent(from); }
+ETextComp* ETextRange::getFirstComponent() const
+{
+    return container->getComponent(from);
+}
 
 std::pair<ETextComp*, EEditorSelectionPtr> ETextRange::removeComponent()
 {

@@ -10,7 +10,10 @@
 
 namespace {
 
-QString tr_(const char* text) { return QCoreApplication::translate("MakeDocSection", text); }
+QString tr_(const char* text)
+{
+    return QCoreApplication::translate("MakeDocSection", text);
+}
 
 } // namespace
 
@@ -41,4 +44,7 @@ MakeDocSectionDialog::MakeDocSectionDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-int MakeDocSectionDialog::columnCount() const { return columnSpinner->value(); }
+int MakeDocSectionDialog::columnCount() const
+{
+    return columnSpinner->value();
+}

@@ -3,8 +3,8 @@
 #include "document/MissingMarker.h"
 
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "framework/TEditorFactory.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
@@ -14,9 +14,15 @@ void MissingMarker::registerMaker()
     TEditorFactory::registerMaker(gTagMiss, []() -> EElement* { return new MissingMarker; });
 }
 
-void MissingMarker::writeToText(TextStream* out) const { out->writeString("missing"); }
+void MissingMarker::writeToText(TextStream* out) const
+{
+    out->writeString("missing");
+}
 
-void MissingMarker::exportToTeX(ETeXWriter* out) const { out->writeString("\\bowtie "); }
+void MissingMarker::exportToTeX(ETeXWriter* out) const
+{
+    out->writeString("\\bowtie ");
+}
 
 void MissingMarker::computeLayout(EGraphics* g)
 {

@@ -2,8 +2,8 @@
 // and the view is told to scroll to the mouse rather than to the selection.
 #include "document/SelectionTracker.h"
 
-#include "framework/TView.h"
 #include "document/ESelection.h"
+#include "framework/TView.h"
 
 SelectionTracker::SelectionTracker(TView* view, const QPoint& point,
                                    const boost::shared_ptr<ESelection>& anchor, bool extendNow)

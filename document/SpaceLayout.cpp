@@ -20,7 +20,10 @@ QHash<quint64, SpaceMetrics>& spaceCache()
 }
 } // namespace
 
-void SpaceLayout::clearMeasureCache() { spaceCache().clear(); }
+void SpaceLayout::clearMeasureCache()
+{
+    spaceCache().clear();
+}
 
 SpaceLayout::SpaceLayout(ETextContainer* c, int s) : ETextLayout(c, s)
 {
@@ -31,7 +34,10 @@ SpaceLayout::SpaceLayout(ETextContainer* c, int s) : ETextLayout(c, s)
     }
 }
 
-bool SpaceLayout::canAppend(ETextComp* c) const { return c->isWhitespace() && c->getStyle() == style; }
+bool SpaceLayout::canAppend(ETextComp* c) const
+{
+    return c->isWhitespace() && c->getStyle() == style;
+}
 
 void SpaceLayout::append(ETextComp* c)
 {
@@ -43,7 +49,7 @@ void SpaceLayout::append(ETextComp* c)
 void SpaceLayout::computeLayout(EGraphics* g)
 {
     const quint64 key = (quint64(quint16(style)) << 48) ^ (quint64(quint16(g->getPointSize())) << 32)
-                      ^ (quint64(quint16(g->getDpiX())) << 16) ^ quint64(quint16(g->getDpiY()));
+                        ^ (quint64(quint16(g->getDpiX())) << 16) ^ quint64(quint16(g->getDpiY()));
     auto it = spaceCache().constFind(key);
     if (it == spaceCache().constEnd()) {
         g->setStyle(style);

@@ -8,8 +8,8 @@
 #include "document/WordLayout.h"
 
 #include "document/EGraphics.h"
-#include "document/EStyleDictionary.h"
 #include "document/EStructComp.h"
+#include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextComp.h"
 #include "document/ETextContainer.h"
@@ -34,14 +34,14 @@ struct MeasureKey {
     bool operator==(const MeasureKey& o) const
     {
         return style == o.style && pointSize == o.pointSize && dpiX == o.dpiX && dpiY == o.dpiY
-            && context == o.context && text == o.text;
+               && context == o.context && text == o.text;
     }
 };
 
 uint qHash(const MeasureKey& k, uint seed = 0)
 {
     return ::qHash(k.text, seed)
-         ^ uint(k.style * 131 + k.pointSize * 7919 + k.dpiX * 31 + k.dpiY + k.context * 104729);
+           ^ uint(k.style * 131 + k.pointSize * 7919 + k.dpiX * 31 + k.dpiY + k.context * 104729);
 }
 
 // What a neighbouring atom is, for the spacing of operators. Structures
@@ -52,21 +52,62 @@ enum AtomClass { kNone = 0, kOrdinary, kBinary, kRelation, kOpen, kPunct, kSpace
 AtomClass classOf(QChar c)
 {
     switch (c.unicode()) {
-    case '+': case '-': case '*': case 0x2212: case 0x00B1: case 0x2213: case 0x00D7: case 0x00F7:
-    case 0x00B7: case 0x22C5: case 0x2217: case 0x2218: case 0x2219: case 0x2227: case 0x2228:
-    case 0x2229: case 0x222A: case 0x2295: case 0x2296: case 0x2297:
-        return kBinary;
-    case '=': case '<': case '>': case 0x2260: case 0x2264: case 0x2265: case 0x2248: case 0x2261:
-    case 0x223C: case 0x2243: case 0x2245: case 0x221D: case 0x226A: case 0x226B: case 0x2190:
-    case 0x2192: case 0x2194: case 0x21A6: case 0x21D0: case 0x21D2: case 0x21D4: case 0x2208:
-    case 0x2209: case 0x220B: case 0x2282: case 0x2283: case 0x2286: case 0x2287: case 0x22A2:
-        return kRelation;
-    case '(': case '[': case '{': case 0x27E8:
-        return kOpen;
-    case ',': case ';':
-        return kPunct;
-    default:
-        return c.isSpace() ? kSpace : kOrdinary;
+    case '+':
+    case '-':
+    case '*':
+    case 0x2212:
+    case 0x00B1:
+    case 0x2213:
+    case 0x00D7:
+    case 0x00F7:
+    case 0x00B7:
+    case 0x22C5:
+    case 0x2217:
+    case 0x2218:
+    case 0x2219:
+    case 0x2227:
+    case 0x2228:
+    case 0x2229:
+    case 0x222A:
+    case 0x2295:
+    case 0x2296:
+    case 0x2297: return kBinary;
+    case '=':
+    case '<':
+    case '>':
+    case 0x2260:
+    case 0x2264:
+    case 0x2265:
+    case 0x2248:
+    case 0x2261:
+    case 0x223C:
+    case 0x2243:
+    case 0x2245:
+    case 0x221D:
+    case 0x226A:
+    case 0x226B:
+    case 0x2190:
+    case 0x2192:
+    case 0x2194:
+    case 0x21A6:
+    case 0x21D0:
+    case 0x21D2:
+    case 0x21D4:
+    case 0x2208:
+    case 0x2209:
+    case 0x220B:
+    case 0x2282:
+    case 0x2283:
+    case 0x2286:
+    case 0x2287:
+    case 0x22A2: return kRelation;
+    case '(':
+    case '[':
+    case '{':
+    case 0x27E8: return kOpen;
+    case ',':
+    case ';': return kPunct;
+    default: return c.isSpace() ? kSpace : kOrdinary;
     }
 }
 
@@ -82,7 +123,8 @@ AtomClass classOfComponent(ETextComp* c)
     if (!c->isCharacter()) {
         auto* structure = dynamic_cast<EStructComp*>(c);
         const int code = structure ? structure->getLexemeCode() : 0;
-        return code == kLimitLexeme || code == kSumLexeme || code == kProductLexeme ? kBigOperator : kOrdinary;
+        return code == kLimitLexeme || code == kSumLexeme || code == kProductLexeme ? kBigOperator
+                                                                                    : kOrdinary;
     }
     return c->isWhitespace() ? kSpace : classOf(c->getCharacter());
 }
@@ -119,7 +161,10 @@ QHash<MeasureKey, std::shared_ptr<const WordLayout::Measured>>& measureCache()
 
 } // namespace
 
-void WordLayout::clearMeasureCache() { measureCache().clear(); }
+void WordLayout::clearMeasureCache()
+{
+    measureCache().clear();
+}
 
 WordLayout::WordLayout(ETextContainer* c, int s, short st) : ETextLayout(c, s), style(st), drawStyle(st) {}
 
@@ -128,7 +173,10 @@ void WordLayout::init()
     magicNames_ = {"sin", "cos", "tan", "csc", "sec", "cot", "arcsin", "arccos", "arctan", "ln", "lim"};
 }
 
-void WordLayout::shutDown() { magicNames_.clear(); }
+void WordLayout::shutDown()
+{
+    magicNames_.clear();
+}
 
 bool WordLayout::isMagicName(const QString& s)
 {
@@ -219,8 +267,7 @@ void operatorPads(const QString& text, const Neighbours& n, double em, std::vect
             if (next != kNone)
                 r = thin;
             break;
-        default:
-            break;
+        default: break;
         }
         if (prev == kBigOperator)
             l = std::max(l, thin);
@@ -262,8 +309,8 @@ void WordLayout::computeLayout(EGraphics* g)
     }
     // The point size does not depend on the style, so a word measured before
     // needs no font switch at all.
-    const MeasureKey key{text, drawStyle, g->getPointSize(), g->getDpiX(), g->getDpiY(),
-                         spaced ? 256 + around.key() : 0};
+    const MeasureKey key{text,         drawStyle,    g->getPointSize(),
+                         g->getDpiX(), g->getDpiY(), spaced ? 256 + around.key() : 0};
     auto& cache = measureCache();
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) {
@@ -281,7 +328,7 @@ void WordLayout::computeLayout(EGraphics* g)
         if (spaced)
             operatorPads(shown, around, g->getPointSize() * g->getDpiY() / 72.0, left, right);
         const bool padded = std::any_of(left.begin(), left.end(), [](int p) { return p != 0; })
-                         || std::any_of(right.begin(), right.end(), [](int p) { return p != 0; });
+                            || std::any_of(right.begin(), right.end(), [](int p) { return p != 0; });
         g->tightFrame(shown, m->box);
         const QFontMetrics fm = g->fontMetrics();
         int total = fm.horizontalAdvance(shown);
@@ -332,7 +379,8 @@ void WordLayout::draw(EGraphics* g)
     const QFontMetrics fm = g->fontMetrics();
     int first = 0;
     for (int k = 1; k <= shown.size(); ++k) {
-        if (k < shown.size() && x[size_t(k)] == x[size_t(first)] + fm.horizontalAdvance(shown.mid(first, k - first)))
+        if (k < shown.size()
+            && x[size_t(k)] == x[size_t(first)] + fm.horizontalAdvance(shown.mid(first, k - first)))
             continue;
         g->movePen(QPoint(basepoint.x() + x[size_t(first)], basepoint.y()));
         g->drawText(shown.mid(first, k - first));
@@ -356,7 +404,10 @@ int WordLayout::mathSpace(const EGraphics* g, int eighteenths)
     return int(em * eighteenths / 18 + 0.5);
 }
 
-int WordLayout::getInkLeft() const { return measured ? measured->inkLeft : 0; }
+int WordLayout::getInkLeft() const
+{
+    return measured ? measured->inkLeft : 0;
+}
 
 int WordLayout::getLastInkTop(EGraphics* g) const
 {
@@ -370,7 +421,10 @@ int WordLayout::getLastInkTop(EGraphics* g) const
     return *measured->lastInkTop;
 }
 
-int WordLayout::getInkRight() const { return measured ? measured->inkRight : coreWidth; }
+int WordLayout::getInkRight() const
+{
+    return measured ? measured->inkRight : coreWidth;
+}
 
 const std::vector<int>& WordLayout::getWidths() const
 {

@@ -30,7 +30,11 @@ public:
     // Width of the text before position p (a container position).
     int measureText(int p) const;
     // The characters of the word; gathered from the container at layout.
-    const QString& getText() { gatherText(); return text; }
+    const QString& getText()
+    {
+        gatherText();
+        return text;
+    }
     short getDrawStyle() const { return drawStyle; }
     // The left and right edges of the drawn ink, from the basepoint's x:
     // an italic letter leans past its advance, which accents follow.

@@ -13,7 +13,6 @@
 
 #include <QTextStream>
 
-
 namespace {
 
 const char* styleTag(short style)
@@ -39,7 +38,10 @@ bool isLetter(ETextComp* c)
 
 EHTMLStream::EHTMLStream(QTextStream* target, const QString& title) : target_(target), title_(title) {}
 
-EHTMLStream::~EHTMLStream() { flush(); }
+EHTMLStream::~EHTMLStream()
+{
+    flush();
+}
 
 void EHTMLStream::flush()
 {

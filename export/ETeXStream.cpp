@@ -39,30 +39,84 @@ QHash<ushort, QByteArray> const& characterTable()
 {
     static const QHash<ushort, QByteArray> table = [] {
         QHash<ushort, QByteArray> t;
-        char const* greek[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta",
-                               "iota", "kappa", "lambda", "mu", "nu", "xi", "o", "pi", "rho",
-                               "varsigma", "sigma", "tau", "upsilon", "phi", "chi", "psi", "omega"};
+        char const* greek[] = {"alpha", "beta", "gamma", "delta",    "epsilon", "zeta", "eta",
+                               "theta", "iota", "kappa", "lambda",   "mu",      "nu",   "xi",
+                               "o",     "pi",   "rho",   "varsigma", "sigma",   "tau",  "upsilon",
+                               "phi",   "chi",  "psi",   "omega"};
         for (int i = 0; i < 25; ++i)
             t.insert(ushort(0x03B1 + i), QByteArray("\\") + greek[i] + " ");
         t.insert(0x03BF, "o");
-        struct { ushort code; char const* form; } named[] = {
-            {0x0393, "\\Gamma "}, {0x0394, "\\Delta "}, {0x0398, "\\Theta "}, {0x039B, "\\Lambda "},
-            {0x039E, "\\Xi "}, {0x03A0, "\\Pi "}, {0x03A3, "\\Sigma "}, {0x03A6, "\\Phi "},
-            {0x03A8, "\\Psi "}, {0x03A9, "\\Omega "}, {0x2260, "\\neq "}, {0x2264, "\\leq "},
-            {0x2265, "\\geq "}, {0x2245, "\\cong "}, {0x226A, "\\ll "}, {0x226B, "\\gg "},
-            {0x2200, "\\forall "}, {0x2203, "\\exists "}, {0x2227, "\\wedge "}, {0x2228, "\\vee "},
-            {0x00AC, "\\neg "}, {0x2261, "\\equiv "}, {0x2208, "\\in "}, {0x2286, "\\subseteq "},
-            {0x2229, "\\cap "}, {0x222A, "\\cup "}, {0x2026, "\\ldots "}, {0x22EE, "\\vdots "},
-            {0x22EF, "\\cdots "}, {0x22F1, "\\ddots "}, {0x2190, "\\leftarrow "},
-            {0x2192, "\\rightarrow "}, {0x21D0, "\\Leftarrow "}, {0x21D2, "\\Rightarrow "},
-            {0x2194, "\\leftrightarrow "}, {0x21D4, "\\Leftrightarrow "}, {0x2295, "\\oplus "},
-            {0x2297, "\\otimes "}, {0x2202, "\\partial "}, {0x2207, "\\nabla "}, {0x2206, "\\Delta "},
-            {0x221D, "\\propto "}, {0x2205, "\\emptyset "}, {0x221E, "\\infty "}, {0x00B1, "\\pm "},
-            {0x00B7, "\\cdot "}, {0x00D7, "\\times "}, {0x00F7, "\\div "}, {0x2032, "'"},
-            {0x2033, "''"}, {'{', "\\{"}, {'}', "\\}"}, {'%', "\\%"}, {'&', "\\&"}, {'#', "\\#"},
-            {'_', "\\_"}, {'$', "\\$"}, {'\\', "\\backslash "}, {'^', "\\hat{}"}, {'~', "\\sim "},
-            {0x2102, "\\mathbb{C}"}, {0x2115, "\\mathbb{N}"}, {0x211A, "\\mathbb{Q}"},
-            {0x211D, "\\mathbb{R}"}, {0x2124, "\\mathbb{Z}"}, {0x00A0, "~"}, {'\t', "\\quad "},
+        struct {
+            ushort code;
+            char const* form;
+        } named[] = {
+            {0x0393, "\\Gamma "},
+            {0x0394, "\\Delta "},
+            {0x0398, "\\Theta "},
+            {0x039B, "\\Lambda "},
+            {0x039E, "\\Xi "},
+            {0x03A0, "\\Pi "},
+            {0x03A3, "\\Sigma "},
+            {0x03A6, "\\Phi "},
+            {0x03A8, "\\Psi "},
+            {0x03A9, "\\Omega "},
+            {0x2260, "\\neq "},
+            {0x2264, "\\leq "},
+            {0x2265, "\\geq "},
+            {0x2245, "\\cong "},
+            {0x226A, "\\ll "},
+            {0x226B, "\\gg "},
+            {0x2200, "\\forall "},
+            {0x2203, "\\exists "},
+            {0x2227, "\\wedge "},
+            {0x2228, "\\vee "},
+            {0x00AC, "\\neg "},
+            {0x2261, "\\equiv "},
+            {0x2208, "\\in "},
+            {0x2286, "\\subseteq "},
+            {0x2229, "\\cap "},
+            {0x222A, "\\cup "},
+            {0x2026, "\\ldots "},
+            {0x22EE, "\\vdots "},
+            {0x22EF, "\\cdots "},
+            {0x22F1, "\\ddots "},
+            {0x2190, "\\leftarrow "},
+            {0x2192, "\\rightarrow "},
+            {0x21D0, "\\Leftarrow "},
+            {0x21D2, "\\Rightarrow "},
+            {0x2194, "\\leftrightarrow "},
+            {0x21D4, "\\Leftrightarrow "},
+            {0x2295, "\\oplus "},
+            {0x2297, "\\otimes "},
+            {0x2202, "\\partial "},
+            {0x2207, "\\nabla "},
+            {0x2206, "\\Delta "},
+            {0x221D, "\\propto "},
+            {0x2205, "\\emptyset "},
+            {0x221E, "\\infty "},
+            {0x00B1, "\\pm "},
+            {0x00B7, "\\cdot "},
+            {0x00D7, "\\times "},
+            {0x00F7, "\\div "},
+            {0x2032, "'"},
+            {0x2033, "''"},
+            {'{', "\\{"},
+            {'}', "\\}"},
+            {'%', "\\%"},
+            {'&', "\\&"},
+            {'#', "\\#"},
+            {'_', "\\_"},
+            {'$', "\\$"},
+            {'\\', "\\backslash "},
+            {'^', "\\hat{}"},
+            {'~', "\\sim "},
+            {0x2102, "\\mathbb{C}"},
+            {0x2115, "\\mathbb{N}"},
+            {0x211A, "\\mathbb{Q}"},
+            {0x211D, "\\mathbb{R}"},
+            {0x2124, "\\mathbb{Z}"},
+            {0x00A0, "~"},
+            {'\t', "\\quad "},
         };
         for (auto const& n : named)
             t.insert(n.code, QByteArray(n.form));
@@ -77,11 +131,25 @@ QHash<ushort, QByteArray> const& textTable()
 {
     static const QHash<ushort, QByteArray> table = [] {
         QHash<ushort, QByteArray> t;
-        struct { ushort code; char const* form; } named[] = {
-            {'#', "\\#"}, {'$', "\\$"}, {'%', "\\%"}, {'&', "\\&"}, {'_', "\\_"}, {'{', "\\{"},
-            {'}', "\\}"}, {'~', "\\textasciitilde{}"}, {'^', "\\textasciicircum{}"},
-            {'\\', "\\textbackslash{}"}, {'<', "\\textless{}"}, {'>', "\\textgreater{}"},
-            {'|', "\\textbar{}"}, {'\t', "\\quad "}, {0x00A0, "~"},
+        struct {
+            ushort code;
+            char const* form;
+        } named[] = {
+            {'#', "\\#"},
+            {'$', "\\$"},
+            {'%', "\\%"},
+            {'&', "\\&"},
+            {'_', "\\_"},
+            {'{', "\\{"},
+            {'}', "\\}"},
+            {'~', "\\textasciitilde{}"},
+            {'^', "\\textasciicircum{}"},
+            {'\\', "\\textbackslash{}"},
+            {'<', "\\textless{}"},
+            {'>', "\\textgreater{}"},
+            {'|', "\\textbar{}"},
+            {'\t', "\\quad "},
+            {0x00A0, "~"},
         };
         for (auto const& n : named)
             t.insert(n.code, QByteArray(n.form));
@@ -94,10 +162,12 @@ QHash<ushort, QByteArray> const& textTable()
 
 ETeXStream::ETeXStream(QTextStream* target, const QString& baseName, const QString& folder)
     : target_(target), baseName_(baseName), folder_(folder)
-{
-}
+{}
 
-ETeXStream::~ETeXStream() { flush(); }
+ETeXStream::~ETeXStream()
+{
+    flush();
+}
 
 void ETeXStream::flush()
 {
@@ -135,11 +205,17 @@ QByteArray ETeXStream::textCharacterForm(QChar c)
 bool ETeXStream::isRelation(QChar c)
 {
     switch (c.unicode()) {
-    case '=': case '<': case '>': case 0x2260: case 0x2264: case 0x2265: case 0x2245: case 0x2261:
-    case 0x226A: case 0x226B:
-        return true;
-    default:
-        return false;
+    case '=':
+    case '<':
+    case '>':
+    case 0x2260:
+    case 0x2264:
+    case 0x2265:
+    case 0x2245:
+    case 0x2261:
+    case 0x226A:
+    case 0x226B: return true;
+    default: return false;
     }
 }
 
@@ -224,11 +300,8 @@ void ETeXStream::writeCharacterIn(QChar c, short style, bool delimit)
         else
             text_.append(QString(c).toUtf8());
         return;
-    case kText:
-        text_.append(textCharacterForm(c));
-        return;
-    case kMath:
-        break;
+    case kText: text_.append(textCharacterForm(c)); return;
+    case kMath: break;
     }
     if (c.unicode() == ' ' && style != kMathStyle) {
         // Spaces inside \mathrm and its kin would vanish in math mode.
@@ -247,7 +320,10 @@ void ETeXStream::writeCharacterIn(QChar c, short style, bool delimit)
         text_.append(" & ");
 }
 
-void ETeXStream::writeComponent(QChar c, short style) { writeCharacterIn(c, style, false); }
+void ETeXStream::writeComponent(QChar c, short style)
+{
+    writeCharacterIn(c, style, false);
+}
 
 void ETeXStream::writeComponent(ETextComp* c, bool delimit)
 {

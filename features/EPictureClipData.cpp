@@ -8,14 +8,29 @@
 
 namespace {
 
-TClipData* makePicture(const QPixmap& picture) { return new EPictureClipData(picture); }
+TClipData* makePicture(const QPixmap& picture)
+{
+    return new EPictureClipData(picture);
+}
 
 } // namespace
 
-void EPictureClipData::registerWithClipboard() { TClipboard::setPictureMaker(makePicture); }
+void EPictureClipData::registerWithClipboard()
+{
+    TClipboard::setPictureMaker(makePicture);
+}
 
-TClipData* EPictureClipData::clone(TResolver*) { return new EPictureClipData(picture); }
+TClipData* EPictureClipData::clone(TResolver*)
+{
+    return new EPictureClipData(picture);
+}
 
-void EPictureClipData::writeTo(TOutStream* out) { out->writePixmap(picture); }
+void EPictureClipData::writeTo(TOutStream* out)
+{
+    out->writePixmap(picture);
+}
 
-void EPictureClipData::readFrom(TInStream* in) { picture = in->readPixmap(); }
+void EPictureClipData::readFrom(TInStream* in)
+{
+    picture = in->readPixmap();
+}

@@ -7,8 +7,17 @@
 
 ABeep::ABeep() : TTarvolinCommand(QString()) {}
 
-void ABeep::redo() { QApplication::beep(); }
+void ABeep::redo()
+{
+    QApplication::beep();
+}
 
-int ABeep::id() const { return UndoId::Beep; }
+int ABeep::id() const
+{
+    return UndoId::Beep;
+}
 
-bool ABeep::canUndo() const { return false; }
+bool ABeep::canUndo() const
+{
+    return false;
+}

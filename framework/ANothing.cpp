@@ -7,6 +7,12 @@ ANothing::ANothing() : TTarvolinCommand(QString()) {}
 
 void ANothing::redo() {}
 
-int ANothing::id() const { return UndoId::Nothing; }
+int ANothing::id() const
+{
+    return UndoId::Nothing;
+}
 
-bool ANothing::canUndo() const { return false; }
+bool ANothing::canUndo() const
+{
+    return false;
+}

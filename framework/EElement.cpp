@@ -12,7 +12,10 @@ std::atomic<long> gLiveElements{0};
 
 } // namespace
 
-EElement::EElement() { ++gLiveElements; }
+EElement::EElement()
+{
+    ++gLiveElements;
+}
 
 EElement::~EElement()
 {
@@ -20,7 +23,10 @@ EElement::~EElement()
     TInStream::elementDestroyed(this);
 }
 
-long EElement::liveCount() { return gLiveElements.load(); }
+long EElement::liveCount()
+{
+    return gLiveElements.load();
+}
 
 void EElement::free()
 {

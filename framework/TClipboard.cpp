@@ -167,8 +167,8 @@ void TClipboard::getFromSystemScrap()
     try {
         readSystemScrap();
     } catch (const std::exception& e) {
-        setReadError(tr("The clipboard holds data that cannot be read (%1).")
-                         .arg(QString::fromLocal8Bit(e.what())));
+        setReadError(
+            tr("The clipboard holds data that cannot be read (%1).").arg(QString::fromLocal8Bit(e.what())));
     } catch (...) {
         setReadError(tr("The clipboard holds data that cannot be read."));
     }

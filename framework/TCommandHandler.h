@@ -29,7 +29,8 @@ public:
     using Responds = bool (*)(Locus&, const TCommandDescriptor&);
     using Reacts = TTarvolinCommand* (*)(Locus&, const TCommandDescriptor&);
 
-    constexpr TCommandFunctions(Responds respondsTo, Reacts reactTo) : responds_(respondsTo), reacts_(reactTo) {}
+    constexpr TCommandFunctions(Responds respondsTo, Reacts reactTo) : responds_(respondsTo), reacts_(reactTo)
+    {}
 
     bool responds(Locus& locus, const TCommandDescriptor& row) const override
     {

@@ -43,15 +43,15 @@ Table& table()
     static Table t = [] {
         Table made;
         made.entries = {
-        {gTagTDer, nullptr}, {gTagPDer, nullptr}, {gTagDocS, nullptr}, {gTagRecS, nullptr},
-        {gTagMiss, nullptr}, {gTagMark, nullptr}, {gTagFrac, nullptr}, {gTagExpo, nullptr},
-        {gTagSubs, nullptr}, {gTagOBar, nullptr}, {gTagPrim, nullptr}, {gTagOScr, nullptr},
-        {gTagInte, nullptr}, {gTagSumm, nullptr}, {gTagProd, nullptr}, {gTagRadi, nullptr},
-        {gTagLimi, nullptr}, {gTagMatr, nullptr}, {gTagTabl, nullptr}, {gTagTbl2, nullptr},
-        {gTagEqnS, nullptr}, {gTagSplF, nullptr}, {gTagParG, nullptr}, {gTagBrac, nullptr},
-        {gTagAbsV, nullptr}, {gTagPara, nullptr}, {gTagCBlk, nullptr}, {gTagEPic, nullptr},
-        {gTagEP2d, nullptr}, {gTagEP3d, nullptr}, {gTagRSrc, nullptr}, {gTagERef, nullptr},
-        {gTagDraw, nullptr}, {gTagLink, nullptr}, {gTagQuer, nullptr}, {gTagVDsp, nullptr},
+            {gTagTDer, nullptr}, {gTagPDer, nullptr}, {gTagDocS, nullptr}, {gTagRecS, nullptr},
+            {gTagMiss, nullptr}, {gTagMark, nullptr}, {gTagFrac, nullptr}, {gTagExpo, nullptr},
+            {gTagSubs, nullptr}, {gTagOBar, nullptr}, {gTagPrim, nullptr}, {gTagOScr, nullptr},
+            {gTagInte, nullptr}, {gTagSumm, nullptr}, {gTagProd, nullptr}, {gTagRadi, nullptr},
+            {gTagLimi, nullptr}, {gTagMatr, nullptr}, {gTagTabl, nullptr}, {gTagTbl2, nullptr},
+            {gTagEqnS, nullptr}, {gTagSplF, nullptr}, {gTagParG, nullptr}, {gTagBrac, nullptr},
+            {gTagAbsV, nullptr}, {gTagPara, nullptr}, {gTagCBlk, nullptr}, {gTagEPic, nullptr},
+            {gTagEP2d, nullptr}, {gTagEP3d, nullptr}, {gTagRSrc, nullptr}, {gTagERef, nullptr},
+            {gTagDraw, nullptr}, {gTagLink, nullptr}, {gTagQuer, nullptr}, {gTagVDsp, nullptr},
         };
         std::memset(made.index, -1, sizeof made.index);
         for (int i = 0; i < int(made.entries.size()); ++i) {

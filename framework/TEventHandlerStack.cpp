@@ -25,7 +25,8 @@ bool TEventHandlerStack::contains(const TEventHandler* handler) const
     return std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end();
 }
 
-template <typename Answer, typename Ask> Answer TEventHandlerStack::askFromTop(Ask ask)
+template <typename Answer, typename Ask>
+Answer TEventHandlerStack::askFromTop(Ask ask)
 {
     for (int i = int(handlers_.size()) - 1; i >= 0; --i) {
         if (size_t(i) >= handlers_.size())
@@ -42,8 +43,7 @@ TTarvolinCommand* TEventHandlerStack::reactToKey(int key, const QString& text, b
         [&](TEventHandler* h) { return h->reactToKey(key, text, shift, control); });
 }
 
-TTracker* TEventHandlerStack::reactToMouse(TView* view, const QPoint& point, bool shift,
-                                           bool control)
+TTracker* TEventHandlerStack::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
     return askFromTop<TTracker*>(
         [&](TEventHandler* h) { return h->reactToMouse(view, point, shift, control); });
@@ -73,10 +73,16 @@ bool TEventHandlerStack::respondsToCommand(int commandId)
 
 void TEventHandlerStack::suspend()
 {
-    askFromTop<bool>([](TEventHandler* h) { h->suspend(); return false; });
+    askFromTop<bool>([](TEventHandler* h) {
+        h->suspend();
+        return false;
+    });
 }
 
 void TEventHandlerStack::resume()
 {
-    askFromTop<bool>([](TEventHandler* h) { h->resume(); return false; });
+    askFromTop<bool>([](TEventHandler* h) {
+        h->resume();
+        return false;
+    });
 }

@@ -35,7 +35,8 @@ public:
     TEventHandler* at(int index) const { return handlers_[size_t(index)]; }
 
 private:
-    template <typename Answer, typename Ask> Answer askFromTop(Ask ask);
+    template <typename Answer, typename Ask>
+    Answer askFromTop(Ask ask);
 
     std::vector<TEventHandler*> handlers_; // bottom first
 };

@@ -9,8 +9,8 @@
 #include "framework/TIOException.h"
 
 #include <QColor>
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>

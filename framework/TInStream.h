@@ -102,7 +102,7 @@ public:
     QString readQString(); // a negative count reads as the empty string
     QColor readColor();    // always opaque
     void readBytes(unsigned char* bytes, int n);
-    QPixmap readPixmap();  // undecodable picture data gives a null pixmap
+    QPixmap readPixmap(); // undecodable picture data gives a null pixmap
     TTypeDescriptor readTypeDescriptor()
     {
         char c[4];
@@ -212,19 +212,19 @@ private:
     EDocument* document_ = nullptr;
     qint32 version_ = 0;
     QVector<TElementFactory*> factories_;
-    QHash<qint32, EElement*> references_; // null: a lost element
+    QHash<qint32, EElement*> references_;         // null: a lost element
     QHash<const EElement*, qint32> referenceIds_; // the live entries of references_, by element
-    QVector<qint32> referenceLog_; // ids touched, for undoing a failed element
+    QVector<qint32> referenceLog_;                // ids touched, for undoing a failed element
     int unreadParts_ = 0;
     TResolver resolver_;
     bool keepParagraphIDs_;
 
     QByteArray buffer_;
     const char* data_ = nullptr; // buffer_'s bytes
-    qint64 base_ = 0;   // device position of buffer_[0]
-    qint64 cursor_ = 0; // read position inside buffer_
-    qint64 stop_ = 0;   // buffer offset the fast path may read up to
+    qint64 base_ = 0;            // device position of buffer_[0]
+    qint64 cursor_ = 0;          // read position inside buffer_
+    qint64 stop_ = 0;            // buffer offset the fast path may read up to
     qint64 deviceEnd_ = 0;
-    qint64 limit_ = 0;  // end of the innermost open element, else deviceEnd_
+    qint64 limit_ = 0;         // end of the innermost open element, else deviceEnd_
     std::vector<qint64> ends_; // end positions of the open elements, innermost last
 };

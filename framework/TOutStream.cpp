@@ -9,8 +9,8 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 #include <QPixmap>
 #include <QtEndian>
 #include <cstring>
@@ -19,7 +19,7 @@ namespace {
 // Memory held before it is handed to the device even while elements are open;
 // patches behind it then go to the device by seeking.
 constexpr int kFlushThreshold = 1 << 20;
-}
+} // namespace
 
 TOutStream::TOutStream(QIODevice* device) : device_(device)
 {

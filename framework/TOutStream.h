@@ -166,7 +166,7 @@ private:
     quint64 publisherIdentity(TPublisher* p);
 
     QIODevice* device_;
-    QByteArray buffer_; // allocated capacity; only the first used_ bytes count
+    QByteArray buffer_;    // allocated capacity; only the first used_ bytes count
     char* data_ = nullptr; // buffer_'s bytes, kept to skip the detach check
     int used_ = 0;
     // used_ may grow up to this on the fast path: 0 while nothing is open,

@@ -6,8 +6,7 @@
 
 TTarvolinCommand::TTarvolinCommand(const QString& text, TView* view, QUndoCommand* parent)
     : QUndoCommand(text, parent), view_(view)
-{
-}
+{}
 
 TTarvolinCommand::TTarvolinCommand(const QString& text, QUndoCommand* parent) : QUndoCommand(text, parent) {}
 
@@ -15,7 +14,10 @@ TTarvolinCommand::~TTarvolinCommand() = default;
 
 void TTarvolinCommand::undo() {}
 
-bool TTarvolinCommand::canUndo() const { return true; }
+bool TTarvolinCommand::canUndo() const
+{
+    return true;
+}
 
 void TTarvolinCommand::setSelection(const boost::shared_ptr<ESelection>& selection)
 {

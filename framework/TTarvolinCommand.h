@@ -20,8 +20,7 @@ public:
     TTarvolinCommand(const QString& text, const boost::shared_ptr<Selection>& selection,
                      QUndoCommand* parent = nullptr)
         : TTarvolinCommand(text, selection ? selection->getView() : nullptr, parent)
-    {
-    }
+    {}
     // For commands that act in a given view, or in none.
     TTarvolinCommand(const QString& text, TView* view, QUndoCommand* parent);
     // For commands that do not act through a text selection.

@@ -15,8 +15,7 @@ public:
     // The first four characters of the text; a shorter text is padded with spaces.
     constexpr explicit TTypeDescriptor(const char* text)
         : chars_{pick(text, 0), pick(text, 1), pick(text, 2), pick(text, 3)}
-    {
-    }
+    {}
     constexpr TTypeDescriptor(char a, char b, char c, char d) : chars_{a, b, c, d} {}
 
     bool operator==(const TTypeDescriptor& o) const { return std::memcmp(chars_, o.chars_, 4) == 0; }

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     const EDocumentPrefs& prefs = document.getPrefs();
-    EGraphics g(&image, &painter, prefs.getBaseFontSize(), prefs.getMagnification(), prefs.getPrintableWidth());
+    EGraphics g(&image, &painter, prefs.getBaseFontSize(), prefs.getMagnification(),
+                prefs.getPrintableWidth());
     document.computeLayout(&g);
     return 0;
 }

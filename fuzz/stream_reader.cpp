@@ -266,8 +266,7 @@ void readAsDocument(const QByteArray& bytes)
                 gReferenced.insert(e);
         in.readQString();
         in.endRead();
-    } catch (const TIOException&) {
-    }
+    } catch (const TIOException&) {}
     for (EElement* e : owned)
         e->free();
     freeReferenced();
@@ -286,8 +285,7 @@ void readAsClipboard(const QByteArray& bytes)
         clipping.readFrom(&in);
         in.endRead();
         clipping.doPostRead();
-    } catch (const TIOException&) {
-    }
+    } catch (const TIOException&) {}
     freeReferenced();
 }
 
@@ -324,34 +322,35 @@ void writeSeeds(const QString& folder)
     Group inner;
     inner.children_ = {new Mix, new Arr};
     save("elements", seed([&](TOutStream& o) {
-        o.startGroup();
-        for (EElement* e : std::initializer_list<EElement*>{&mix, &block, &arr, &inner, &ref, &sub, &pub, &ref})
-            o.writeElement(e);
-        o.endGroup();
-        o.writeReference(&mix);
-        o.writeReference(&arr);
-        o.writeReference(nullptr);
-        o.writeQString("end");
-    }));
+             o.startGroup();
+             for (EElement* e :
+                  std::initializer_list<EElement*>{&mix, &block, &arr, &inner, &ref, &sub, &pub, &ref})
+                 o.writeElement(e);
+             o.endGroup();
+             o.writeReference(&mix);
+             o.writeReference(&arr);
+             o.writeReference(nullptr);
+             o.writeQString("end");
+         }));
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::red);
     Pix pix;
     pix.picture_ = QPixmap::fromImage(image);
     save("picture", seed([&](TOutStream& o) {
-        o.startGroup();
-        o.writeElement(&pix);
-        o.endGroup();
-    }));
+             o.startGroup();
+             o.writeElement(&pix);
+             o.endGroup();
+         }));
     Payload payload;
     payload.group_ = new Group;
     payload.group_->children_ = {new Block, new Mix};
     save("clipboard", seed([&](TOutStream& o) {
-        o.writeIdentity(0x1234);
-        o.writeInt(1);
-        o.writeInt(o.versionNumber());
-        o.writeTypeDescriptor(kPayload);
-        payload.writeTo(&o);
-    }));
+             o.writeIdentity(0x1234);
+             o.writeInt(1);
+             o.writeInt(o.versionNumber());
+             o.writeTypeDescriptor(kPayload);
+             payload.writeTo(&o);
+         }));
     sub.detach();
 }
 } // namespace

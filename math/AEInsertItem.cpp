@@ -10,8 +10,7 @@
 
 AEInsertItem::AEInsertItem(QString const& text, int id, EEditorSelectionPtr selection, bool after)
     : AEDeleteFirst(text, selection), undoId(id), caretAfterNew(after)
-{
-}
+{}
 
 void AEInsertItem::redo()
 {
@@ -58,16 +57,14 @@ void AEInsertItem::undo()
     setSelection(kept);
 }
 
-AEInsertRow::AEInsertRow(EEditorSelectionPtr s) : AEInsertItem(QStringLiteral("Insert Row"), UndoId::InsertRow, s, true)
-{
-}
+AEInsertRow::AEInsertRow(EEditorSelectionPtr s)
+    : AEInsertItem(QStringLiteral("Insert Row"), UndoId::InsertRow, s, true)
+{}
 
 AEInsertColumn::AEInsertColumn(EEditorSelectionPtr s)
     : AEInsertItem(QStringLiteral("Insert Column"), UndoId::InsertColumn, s, true)
-{
-}
+{}
 
 AEInsertDelta::AEInsertDelta(EEditorSelectionPtr s)
     : AEInsertItem(QStringLiteral("Insert Derivative"), UndoId::InsertDelta, s, false)
-{
-}
+{}

@@ -49,4 +49,4 @@ MGrid* cellOf(EEditorSelection* selection, int& column, int& row);
 EEditorSelectionPtr enter(MGrid* grid, int column, int row);
 // The caret just after the grid in the text around it.
 EEditorSelectionPtr after(MGrid* grid);
-}
+} // namespace MGridWalk

@@ -5,8 +5,7 @@
 
 ATableParametersCommand::ATableParametersCommand(TwoDTable* target)
     : TTarvolinCommand(QStringLiteral("Table Options")), table(target)
-{
-}
+{}
 
 void ATableParametersCommand::redo()
 {

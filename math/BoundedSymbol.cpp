@@ -7,8 +7,8 @@
 #include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptSummationObject.h"
 
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "math/MSlot.h"
 
 #include <algorithm>
@@ -18,8 +18,7 @@ char const* const Product::gTextFormOfSymbol = "Pi";
 
 BoundedSymbol::BoundedSymbol(ECompList* u, ECompList* l)
     : lower(MSlot::adopt(l, this, kGrayFrameBox)), upper(MSlot::adopt(u, this, kGrayFrameBox))
-{
-}
+{}
 
 BoundedSymbol::~BoundedSymbol()
 {
@@ -125,8 +124,10 @@ void BoundedSymbol::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
     int x0 = basepoint.x(), y0 = basepoint.y(), s = spacing, W = coreWidth;
-    upper->setBasepoint(QPoint(x0 + (W - upper->getWidth()) / 2, y0 + symbol.ascent - s - upper->getDescent()));
-    lower->setBasepoint(QPoint(x0 + (W - lower->getWidth()) / 2, y0 + symbol.descent + s - lower->getAscent()));
+    upper->setBasepoint(
+        QPoint(x0 + (W - upper->getWidth()) / 2, y0 + symbol.ascent - s - upper->getDescent()));
+    lower->setBasepoint(
+        QPoint(x0 + (W - lower->getWidth()) / 2, y0 + symbol.descent + s - lower->getAscent()));
 }
 
 void BoundedSymbol::draw(EGraphics* g)
@@ -192,4 +193,7 @@ ScriptObject* Summation::getScriptForm(ScriptPosition* position)
 
 // A product has no calculable meaning here; its lexeme code keeps it out of
 // every parse.
-ScriptObject* Product::getScriptForm(ScriptPosition* position) { return MScriptForms::unknown(position); }
+ScriptObject* Product::getScriptForm(ScriptPosition* position)
+{
+    return MScriptForms::unknown(position);
+}

@@ -7,8 +7,7 @@
 #include <QPixmap>
 #include <QString>
 
-class CharacterPalette : public QDockWidget
-{
+class CharacterPalette : public QDockWidget {
     Q_OBJECT
 public:
     static constexpr int characterCount_ = 76;

@@ -4,8 +4,8 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 
 #include <algorithm>
 
@@ -125,8 +125,8 @@ void Delta::computeLayout(EGraphics* g)
     variableOffset = right + h;
     powerRaise = std::min(variable->getAscent(), frame.top - power->getAscent() / 4);
     coreWidth = variableOffset + variable->getWidth() + power->getWidth();
-    coreAscent = std::min({powerRaise + power->getAscent() - (power->isEmpty() ? 0 : h), variable->getAscent(),
-                           frame.top});
+    coreAscent = std::min(
+        {powerRaise + power->getAscent() - (power->isEmpty() ? 0 : h), variable->getAscent(), frame.top});
     coreDescent = variable->getDescent();
     resetToCore();
 }
@@ -180,7 +180,8 @@ void Delta::writeToText(TextStream* out) const
     variable->writeToText(out);
 }
 
-static std::pair<ECompList*, ECompList*> cloneLists(ECompList* variable, ECompList* power, TResolver* resolver)
+static std::pair<ECompList*, ECompList*> cloneLists(ECompList* variable, ECompList* power,
+                                                    TResolver* resolver)
 {
     auto* p = static_cast<ECompList*>(power->clone(resolver));
     try {

@@ -5,8 +5,8 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "framework/TResolver.h"
 #include "math/Delta.h"
 #include "math/MSlot.h"
@@ -18,8 +18,7 @@ Derivative::Derivative() : Derivative(nullptr) {}
 Derivative::Derivative(ECompList* a)
     : argument(MSlot::adopt(a, this, kInvisibleBox)), totalPower(MSlot::make(this, kInvisibleBox)),
       numeratorBox(0, 0, 0, 0)
-{
-}
+{}
 
 Derivative::~Derivative()
 {

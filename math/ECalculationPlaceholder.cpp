@@ -5,9 +5,9 @@
 
 #include "document/ECompList.h"
 #include "document/EDocument.h"
+#include "document/ETeXWriter.h"
 #include "document/ETextContainer.h"
 #include "document/TextStream.h"
-#include "document/ETeXWriter.h"
 #include "framework/TView.h"
 #include "math/MSlot.h"
 

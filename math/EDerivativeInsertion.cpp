@@ -18,8 +18,14 @@
 
 // ---- caret ----
 
-EStructComp* EDerivativeInsertion::structure() const { return derivative; }
-int EDerivativeInsertion::itemCount() const { return derivative->getDerivCount(); }
+EStructComp* EDerivativeInsertion::structure() const
+{
+    return derivative;
+}
+int EDerivativeInsertion::itemCount() const
+{
+    return derivative->getDerivCount();
+}
 
 EEditorSelectionPtr EDerivativeInsertion::caretAt(int gap) const
 {
@@ -56,7 +62,10 @@ TTarvolinCommand* EDerivativeInsertion::reactToCommand(int id)
     return EEditorSelection::reactToCommand(id);
 }
 
-void EDerivativeInsertion::draw(EGraphics* g) const { g->highlightRegion(regionForm(), !isActive()); }
+void EDerivativeInsertion::draw(EGraphics* g) const
+{
+    g->highlightRegion(regionForm(), !isActive());
+}
 
 QRect EDerivativeInsertion::rectForm() const
 {
@@ -69,7 +78,10 @@ boost::shared_ptr<ESelection> EDerivativeInsertion::extend(QPoint const& point)
     return derivative->expandToDerivativeRange(index, point);
 }
 
-bool EDerivativeInsertion::canPaste(TClipping const& clipping) const { return offers(clipping, gTagDeri); }
+bool EDerivativeInsertion::canPaste(TClipping const& clipping) const
+{
+    return offers(clipping, gTagDeri);
+}
 
 EEditorSelectionPtr EDerivativeInsertion::paste(TClipping& clipping)
 {
@@ -96,8 +108,14 @@ EEditorSelectionPtr EDerivativeInsertion::insertItem()
 
 // ---- range ----
 
-EStructComp* EDerivativeRange::structure() const { return derivative; }
-int EDerivativeRange::itemCount() const { return derivative->getDerivCount(); }
+EStructComp* EDerivativeRange::structure() const
+{
+    return derivative;
+}
+int EDerivativeRange::itemCount() const
+{
+    return derivative->getDerivCount();
+}
 
 EEditorSelectionPtr EDerivativeRange::caretAt(int gap) const
 {

@@ -50,10 +50,7 @@ private:
 
 class EDerivativeRange : public EItemRange {
 public:
-    EDerivativeRange(PartialDerivative* d, int f, int l)
-        : EItemRange(f, l), derivative(d)
-    {
-    }
+    EDerivativeRange(PartialDerivative* d, int f, int l) : EItemRange(f, l), derivative(d) {}
 
     PartialDerivative* getDerivative() const { return derivative; }
 

@@ -22,8 +22,7 @@ EGridClipData::EGridClipData() : sourceKind(gTagMatr) {}
 
 EGridClipData::EGridClipData(std::vector<Column*> const& c, TTypeDescriptor const& kind)
     : columns(c), sourceKind(kind)
-{
-}
+{}
 
 EGridClipData::~EGridClipData()
 {

@@ -19,9 +19,15 @@
 
 namespace {
 
-bool isRows(EGridAxis axis) { return axis == EGridAxis::Rows; }
+bool isRows(EGridAxis axis)
+{
+    return axis == EGridAxis::Rows;
+}
 
-int countOf(MGrid* grid, EGridAxis axis) { return isRows(axis) ? grid->getRowCount() : grid->getColumnCount(); }
+int countOf(MGrid* grid, EGridAxis axis)
+{
+    return isRows(axis) ? grid->getRowCount() : grid->getColumnCount();
+}
 
 EEditorSelectionPtr makeCaret(MGrid* grid, EGridAxis axis, int gap)
 {
@@ -44,7 +50,10 @@ TTarvolinCommand* insertCommand(EGridAxis axis, EEditorSelectionPtr selection)
     return new AEInsertColumn(selection);
 }
 
-int insertCommandId(EGridAxis axis) { return isRows(axis) ? CommandId::InsertRow : CommandId::InsertColumn; }
+int insertCommandId(EGridAxis axis)
+{
+    return isRows(axis) ? CommandId::InsertRow : CommandId::InsertColumn;
+}
 
 // The key that walks and inserts along the axis: Return for rows, Tab for
 // columns.
@@ -72,10 +81,22 @@ bool fits(MGrid* grid, EGridAxis axis, TClipping const& clipping)
 
 // ---- caret ----
 
-EStructComp* EGridInsertion::structure() const { return grid; }
-int EGridInsertion::itemCount() const { return countOf(grid, axis); }
-EEditorSelectionPtr EGridInsertion::caretAt(int gap) const { return makeCaret(grid, axis, gap); }
-EEditorSelectionPtr EGridInsertion::rangeOver(int f, int l) const { return makeRange(grid, axis, f, l); }
+EStructComp* EGridInsertion::structure() const
+{
+    return grid;
+}
+int EGridInsertion::itemCount() const
+{
+    return countOf(grid, axis);
+}
+EEditorSelectionPtr EGridInsertion::caretAt(int gap) const
+{
+    return makeCaret(grid, axis, gap);
+}
+EEditorSelectionPtr EGridInsertion::rangeOver(int f, int l) const
+{
+    return makeRange(grid, axis, f, l);
+}
 
 TTarvolinCommand* EGridInsertion::reactToKey(int key, QString const& text, bool shift, bool control)
 {
@@ -86,12 +107,14 @@ TTarvolinCommand* EGridInsertion::reactToKey(int key, QString const& text, bool 
             return insertCommand(axis, self());
         if (isRows(axis))
             return shift ? static_cast<TTarvolinCommand*>(new ASExtendDown(self())) : new ASMoveDown(self());
-        return shift ? static_cast<TTarvolinCommand*>(new ASExtendRight(self())) : new ASMoveRight(self(), false);
+        return shift ? static_cast<TTarvolinCommand*>(new ASExtendRight(self()))
+                     : new ASMoveRight(self(), false);
     }
     if (key == Qt::Key_Backspace) {
         if (index < 1)
             return nullptr;
-        return isRows(axis) ? static_cast<TTarvolinCommand*>(new ASExtendUp(self())) : new ASExtendLeft(self());
+        return isRows(axis) ? static_cast<TTarvolinCommand*>(new ASExtendUp(self()))
+                            : new ASExtendLeft(self());
     }
     return new ABeep;
 }
@@ -141,7 +164,10 @@ boost::shared_ptr<ESelection> EGridInsertion::extend(QPoint const& point)
     return isRows(axis) ? grid->expandToRowRange(index, point) : grid->expandToColumnRange(index, point);
 }
 
-bool EGridInsertion::canPaste(TClipping const& clipping) const { return fits(grid, axis, clipping); }
+bool EGridInsertion::canPaste(TClipping const& clipping) const
+{
+    return fits(grid, axis, clipping);
+}
 
 EEditorSelectionPtr EGridInsertion::paste(TClipping& clipping)
 {
@@ -173,17 +199,30 @@ EEditorSelectionPtr EGridInsertion::insertItem()
 
 // ---- range ----
 
-EStructComp* EGridRange::structure() const { return grid; }
-int EGridRange::itemCount() const { return countOf(grid, axis); }
-EEditorSelectionPtr EGridRange::caretAt(int gap) const { return makeCaret(grid, axis, gap); }
-EEditorSelectionPtr EGridRange::rangeOver(int f, int l) const { return makeRange(grid, axis, f, l); }
+EStructComp* EGridRange::structure() const
+{
+    return grid;
+}
+int EGridRange::itemCount() const
+{
+    return countOf(grid, axis);
+}
+EEditorSelectionPtr EGridRange::caretAt(int gap) const
+{
+    return makeCaret(grid, axis, gap);
+}
+EEditorSelectionPtr EGridRange::rangeOver(int f, int l) const
+{
+    return makeRange(grid, axis, f, l);
+}
 
 TTarvolinCommand* EGridRange::reactToKey(int key, QString const& text, bool shift, bool control)
 {
     if (TTarvolinCommand* c = EEditorSelection::reactToKey(key, text, shift, control))
         return c;
     if (isAxisKey(axis, key))
-        return isRows(axis) ? static_cast<TTarvolinCommand*>(new ASMoveDown(self())) : new ASMoveRight(self(), false);
+        return isRows(axis) ? static_cast<TTarvolinCommand*>(new ASMoveDown(self()))
+                            : new ASMoveRight(self(), false);
     if (key == Qt::Key_Backspace)
         return deleteKey();
     return new ABeep;
@@ -241,8 +280,8 @@ ECutResult EGridRange::cut()
 
 TClipping EGridRange::copy(TResolver* resolver)
 {
-    std::vector<Column*> copies =
-        isRows(axis) ? grid->duplicateRows(first, last, resolver) : grid->duplicateColumns(first, last, resolver);
+    std::vector<Column*> copies = isRows(axis) ? grid->duplicateRows(first, last, resolver)
+                                               : grid->duplicateColumns(first, last, resolver);
     return TClipping(new EGridClipData(copies, grid->variety()));
 }
 

@@ -8,7 +8,10 @@
 
 #include <typeinfo>
 
-EContainer* EItemInsertion::getContainer() const { return structure(); }
+EContainer* EItemInsertion::getContainer() const
+{
+    return structure();
+}
 
 bool EItemInsertion::matches(boost::shared_ptr<ESelection> const& other) const
 {
@@ -44,7 +47,10 @@ EEditorSelectionPtr EItemInsertion::stepForward()
     return out ? out : self();
 }
 
-EEditorSelectionPtr EItemInsertion::extendBack() { return index >= 1 ? rangeOver(index - 1, index) : self(); }
+EEditorSelectionPtr EItemInsertion::extendBack()
+{
+    return index >= 1 ? rangeOver(index - 1, index) : self();
+}
 
 EEditorSelectionPtr EItemInsertion::extendForward()
 {

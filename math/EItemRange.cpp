@@ -8,13 +8,16 @@
 
 #include <typeinfo>
 
-EContainer* EItemRange::getContainer() const { return structure(); }
+EContainer* EItemRange::getContainer() const
+{
+    return structure();
+}
 
 bool EItemRange::matches(boost::shared_ptr<ESelection> const& other) const
 {
     auto* o = dynamic_cast<EItemRange*>(other.get());
     return o && typeid(*o) == typeid(*this) && o->structure() == structure() && o->first == first
-        && o->last == last;
+           && o->last == last;
 }
 
 bool EItemRange::respondsToCommand(int id)

@@ -8,8 +8,8 @@
 #include "mathmodel/ScriptPiecewiseObject.h"
 
 #include "document/ECompList.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "math/MSlot.h"
 #include "math/MakeEqnSetDialog.h"
 #include "math/MakeSplitFunctionDialog.h"
@@ -202,7 +202,8 @@ ScriptObject* SplitFunction::getScriptForm(ScriptPosition* position)
     const bool hasConditions = getColumnCount() > 1;
     for (int r = 0; r < getRowCount(); ++r) {
         ScriptNode* value = MScriptForms::cell(getList(0, r));
-        ScriptNode* condition = hasConditions ? MScriptForms::cell(getList(1, r)) : MScriptForms::unknown(position);
+        ScriptNode* condition =
+            hasConditions ? MScriptForms::cell(getList(1, r)) : MScriptForms::unknown(position);
         cases.push_back(new ScriptListObject(std::vector<ScriptNode*>{value, condition}));
     }
     return new ScriptPiecewiseObject(position, cases);

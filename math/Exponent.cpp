@@ -10,8 +10,8 @@
 #include "document/EGraphics.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "math/MSlot.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "mathmodel/ScriptFractionObject.h"
 
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "math/MSlot.h"
@@ -17,13 +17,11 @@
 
 Fraction::Fraction()
     : numerator(MSlot::make(this, kGrayFrameBox)), denominator(MSlot::make(this, kGrayFrameBox))
-{
-}
+{}
 
 Fraction::Fraction(ECompList* n, ECompList* d)
     : numerator(MSlot::adopt(n, this, kGrayFrameBox)), denominator(MSlot::adopt(d, this, kGrayFrameBox))
-{
-}
+{}
 
 Fraction::~Fraction()
 {

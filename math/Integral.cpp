@@ -5,8 +5,8 @@
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptIntegralObject.h"
 
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "math/MSlot.h"
 
 #include <algorithm>
@@ -196,12 +196,14 @@ void Integral::computeLayout(EGraphics* g)
     }
     overhang = Wb / 2 + 1;
     int L = upper->getWidth() + overhang > lower->getWidth() - overhang ? upper->getWidth() + overhang / 2
-                                                                         : lower->getWidth() - overhang;
+                                                                        : lower->getWidth() - overhang;
     integrandOffset = s / 2 + L + Wb;
     dOffset = integrandOffset + gap + integrand->getWidth();
     variableOffset = dW + gap + dOffset;
-    coreAscent = std::min({integrand->getAscent(), variable->getAscent(), upperBaseline + upper->getAscent()});
-    coreDescent = std::max({integrand->getDescent(), variable->getDescent(), lowerBaseline + lower->getDescent()});
+    coreAscent =
+        std::min({integrand->getAscent(), variable->getAscent(), upperBaseline + upper->getAscent()});
+    coreDescent =
+        std::max({integrand->getDescent(), variable->getDescent(), lowerBaseline + lower->getDescent()});
     coreWidth = variableOffset + variable->getWidth();
     layoutStamp.record(g);
     changed = false;

@@ -7,8 +7,8 @@
 #include "parsers/PMathParser.h"
 
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "framework/TInStream.h"
 #include "math/MSlot.h"
 
@@ -21,8 +21,7 @@ Limit::Limit(ECompList* a) : Limit(nullptr, a) {}
 Limit::Limit(ECompList* n, ECompList* a)
     : approach(MSlot::adopt(a, this, kGrayFrameBox)),
       name(MSlot::adopt(n ? n : new ECompList(QStringLiteral("lim")), this, kGrayFrameBox))
-{
-}
+{}
 
 Limit::~Limit()
 {

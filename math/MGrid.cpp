@@ -596,14 +596,16 @@ TTracker* MGrid::reactToMouse(TView* view, QPoint const& point, bool shift, bool
 boost::shared_ptr<EEditorSelection> MGrid::expandToRange(ECompList* list, QPoint const& point)
 {
     int ca, ra;
-    if (!getExtendedLocation().contains(point) || !locateList(list, ca, ra) || int(rowAscents.size()) < rowCount)
+    if (!getExtendedLocation().contains(point) || !locateList(list, ca, ra)
+        || int(rowAscents.size()) < rowCount)
         return wholeGrid(point);
     const int C = getColumnCount();
     const int cp = columnAt(point.x(), 0);
     const int rp = rowAt(point.y(), true);
     if (std::abs(rp - ra) < std::abs(cp - ca)) {
         const int high = std::max(rp, ra);
-        return boost::make_shared<EGridRowRange>(this, std::min(rp, ra), high < rowCount ? high + 1 : rowCount);
+        return boost::make_shared<EGridRowRange>(this, std::min(rp, ra),
+                                                 high < rowCount ? high + 1 : rowCount);
     }
     const int high = std::max(cp, ca);
     return boost::make_shared<EGridColumnRange>(this, std::min(cp, ca), high < C ? high + 1 : C);
@@ -633,14 +635,16 @@ boost::shared_ptr<EEditorSelection> MGrid::expandToRowRange(int anchor, QPoint c
     return boost::make_shared<EGridRowInsertion>(this, anchor);
 }
 
-TTarvolinCommand* MGrid::reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key, bool shift,
-                                            bool)
+TTarvolinCommand* MGrid::reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key,
+                                            bool shift, bool)
 {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return shift ? static_cast<TTarvolinCommand*>(new ASUpToRow(selection)) : new ASNextRow(selection);
-    case Qt::Key_Tab: return shift ? static_cast<TTarvolinCommand*>(new ASUpToColumn(selection)) : new ASNextColumn(selection);
+    case Qt::Key_Tab:
+        return shift ? static_cast<TTarvolinCommand*>(new ASUpToColumn(selection))
+                     : new ASNextColumn(selection);
     case Qt::Key_Backtab: return new ASUpToColumn(selection);
     default: return new ABeep;
     }

@@ -18,4 +18,4 @@ bool isIdentifier(QString const& name)
     return true;
 }
 
-}
+} // namespace MIdentifier

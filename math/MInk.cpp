@@ -26,4 +26,4 @@ Span ofSlot(ECompList const* slot)
     return span;
 }
 
-}
+} // namespace MInk

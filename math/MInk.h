@@ -18,4 +18,4 @@ struct Span {
 
 Span ofSlot(ECompList const* slot);
 
-}
+} // namespace MInk

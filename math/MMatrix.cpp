@@ -8,8 +8,8 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "math/MSlot.h"
 #include "math/MakeMatrixDialog.h"
 
@@ -40,7 +40,8 @@ bool MMatrix::wantsBraces() const
     auto* list = dynamic_cast<ECompList*>(getParent());
     bool lone = false;
     if (list && list->getCount() == 1) {
-        auto* group = dynamic_cast<ETextComp*>(list->getParent() ? list->getParent()->elementCast() : nullptr);
+        auto* group =
+            dynamic_cast<ETextComp*>(list->getParent() ? list->getParent()->elementCast() : nullptr);
         lone = group && group->variety() == gTagAbsV;
     }
     return !lone;

@@ -23,4 +23,7 @@ void MOneSlotConstruct::readFrom(TInStream* in)
 
 // Bars and accents have no calculable meaning; exponent and subscript build
 // their own trees.
-ScriptObject* MOneSlotConstruct::getScriptForm(ScriptPosition* position) { return MScriptForms::unknown(position); }
+ScriptObject* MOneSlotConstruct::getScriptForm(ScriptPosition* position)
+{
+    return MScriptForms::unknown(position);
+}

@@ -11,12 +11,16 @@
 
 namespace MScriptForms {
 
-ScriptNode* parse(ECompList* slot) { return PMathParser(slot, false).doParse(); }
+ScriptNode* parse(ECompList* slot)
+{
+    return PMathParser(slot, false).doParse();
+}
 
 ScriptNode* cell(ECompList* list)
 {
     if (list->getCount() == 0)
-        return new ScriptSymbolObject(new ScriptPosition(PComponentIterator(list, 0)), new ScriptString("kxEmpty"));
+        return new ScriptSymbolObject(new ScriptPosition(PComponentIterator(list, 0)),
+                                      new ScriptString("kxEmpty"));
     return parse(list);
 }
 
@@ -30,6 +34,9 @@ ScriptObject* symbol(ScriptPosition* position, std::string const& name)
     return new ScriptSymbolObject(position, new ScriptString(name));
 }
 
-ScriptObject* unknown(ScriptPosition* position) { return symbol(position, "unknown"); }
+ScriptObject* unknown(ScriptPosition* position)
+{
+    return symbol(position, "unknown");
+}
 
 } // namespace MScriptForms

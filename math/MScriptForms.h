@@ -22,4 +22,4 @@ ScriptNode* cell(ECompList* cell);
 ScriptNode* unitPower(ECompList* power);
 ScriptObject* symbol(ScriptPosition* position, std::string const& name);
 ScriptObject* unknown(ScriptPosition* position);
-}
+} // namespace MScriptForms

@@ -4,8 +4,8 @@
 #include "document/ECharacterComp.h"
 #include "document/EGraphics.h"
 #include "document/EStructComp.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 
 #if __has_include("document/EParagraph.h")
 #include "document/EParFormat.h"
@@ -101,4 +101,4 @@ LevelScope::~LevelScope()
     g_->popDownSize();
 }
 
-}
+} // namespace MSlot

@@ -58,4 +58,4 @@ private:
     EGraphics* g_;
 };
 
-}
+} // namespace MSlot

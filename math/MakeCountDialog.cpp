@@ -9,8 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-MakeCountDialog::MakeCountDialog(QWidget* parent, char const* formName)
-    : QDialog(parent), formName_(formName)
+MakeCountDialog::MakeCountDialog(QWidget* parent, char const* formName) : QDialog(parent), formName_(formName)
 {
     setObjectName(QString::fromLatin1(formName));
 }
@@ -38,8 +37,8 @@ bool MakeCountDialog::countsAreValid() const
 }
 
 QLineEdit* MakeCountDialog::addCountField(QGridLayout* layout, char const* labelName, char const* text,
-                                          int labelRow, int labelColumn, int labelSpan,
-                                          char const* editName, int editRow, int editColumn)
+                                          int labelRow, int labelColumn, int labelSpan, char const* editName,
+                                          int editRow, int editColumn)
 {
     auto* label = new QLabel(this);
     label->setObjectName(QString::fromLatin1(labelName));

@@ -13,8 +13,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 
-class MakeCountDialog : public QDialog
-{
+class MakeCountDialog : public QDialog {
     Q_OBJECT
 public:
     // Counts above this are refused too: a typo such as 20000 would otherwise
@@ -36,9 +35,9 @@ protected:
     MakeCountDialog(QWidget* parent, char const* formName);
 
     // Adds a right-aligned label and its count field at the given grid places.
-    QLineEdit* addCountField(QGridLayout* layout, char const* labelName, char const* text,
-                             int labelRow, int labelColumn, int labelSpan,
-                             char const* editName, int editRow, int editColumn);
+    QLineEdit* addCountField(QGridLayout* layout, char const* labelName, char const* text, int labelRow,
+                             int labelColumn, int labelSpan, char const* editName, int editRow,
+                             int editColumn);
     void addButtonBox(QGridLayout* layout, int row, int column);
     QString tr_(char const* text) const;
 

@@ -4,8 +4,7 @@
 
 #include "math/MakeCountDialog.h"
 
-class MakeEqnSetDialog : public MakeCountDialog
-{
+class MakeEqnSetDialog : public MakeCountDialog {
     Q_OBJECT
 public:
     explicit MakeEqnSetDialog(QWidget* parent);

@@ -4,8 +4,7 @@
 
 #include "math/MakeCountDialog.h"
 
-class MakeMatrixDialog : public MakeCountDialog
-{
+class MakeMatrixDialog : public MakeCountDialog {
     Q_OBJECT
 public:
     explicit MakeMatrixDialog(QWidget* parent);

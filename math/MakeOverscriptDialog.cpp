@@ -15,7 +15,7 @@ QString tr_(char const* text)
 {
     return QCoreApplication::translate("MakeOverscript", text);
 }
-}
+} // namespace
 
 MakeOverscriptDialog::MakeOverscriptDialog(QString const& text, QWidget* parent)
     : QDialog(parent), accent_(QChar(barAccent_))

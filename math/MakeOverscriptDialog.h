@@ -11,8 +11,7 @@ class QDialogButtonBox;
 class QLineEdit;
 class QRadioButton;
 
-class MakeOverscriptDialog : public QDialog
-{
+class MakeOverscriptDialog : public QDialog {
     Q_OBJECT
 public:
     // The accent code meaning "draw a bar" (an overbar rather than an accent).

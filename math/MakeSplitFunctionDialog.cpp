@@ -4,7 +4,8 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
-MakeSplitFunctionDialog::MakeSplitFunctionDialog(QWidget* parent) : MakeCountDialog(parent, "MakeSplitFunction")
+MakeSplitFunctionDialog::MakeSplitFunctionDialog(QWidget* parent)
+    : MakeCountDialog(parent, "MakeSplitFunction")
 {
     resize(233, 74);
     setWindowTitle(tr_("Create Split Function"));

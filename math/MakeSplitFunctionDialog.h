@@ -4,8 +4,7 @@
 
 #include "math/MakeCountDialog.h"
 
-class MakeSplitFunctionDialog : public MakeCountDialog
-{
+class MakeSplitFunctionDialog : public MakeCountDialog {
     Q_OBJECT
 public:
     explicit MakeSplitFunctionDialog(QWidget* parent);

@@ -4,8 +4,7 @@
 
 #include "math/MakeCountDialog.h"
 
-class MakeTableDialog : public MakeCountDialog
-{
+class MakeTableDialog : public MakeCountDialog {
     Q_OBJECT
 public:
     explicit MakeTableDialog(QWidget* parent);

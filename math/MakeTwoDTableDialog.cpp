@@ -32,10 +32,9 @@ bool readNumber(QLineEdit const* edit, int& value)
     return ok;
 }
 
-}
+} // namespace
 
-struct MakeTwoDTableDialog::Form
-{
+struct MakeTwoDTableDialog::Form {
     QLineEdit* varEdit;
     QLineEdit* rowVarEdit;
     QLineEdit* rowStartEdit;
@@ -120,8 +119,8 @@ struct MakeTwoDTableDialog::Form
         buttonBox->setOrientation(Qt::Horizontal);
         buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
 
-        QWidget* order[] = {varEdit, rowVarEdit, rowStartEdit, rowEndEdit,
-                            colVarEdit, colStartEdit, colEndEdit, constraintEdit};
+        QWidget* order[] = {varEdit,    rowVarEdit,   rowStartEdit, rowEndEdit,
+                            colVarEdit, colStartEdit, colEndEdit,   constraintEdit};
         for (int i = 0; i + 1 < 8; ++i)
             QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -161,8 +160,10 @@ QString MakeTwoDTableDialog::problem() const
         return tr_("The starts must be whole numbers.");
     if (editing_)
         return QString();
-    struct { QLineEdit* start; QLineEdit* end; } ranges[] = {
-        {form_->rowStartEdit, form_->rowEndEdit}, {form_->colStartEdit, form_->colEndEdit}};
+    struct {
+        QLineEdit* start;
+        QLineEdit* end;
+    } ranges[] = {{form_->rowStartEdit, form_->rowEndEdit}, {form_->colStartEdit, form_->colEndEdit}};
     for (auto const& range : ranges) {
         if (!readNumber(range.start, start) || !readNumber(range.end, end))
             return tr_("The starts and ends must be whole numbers.");
@@ -229,8 +230,8 @@ TwoDTable* MakeTwoDTableDialog::getTable() const
     if (!problem().isEmpty())
         return nullptr;
     Parameters p = parameters();
-    return new TwoDTable(p.variable, p.rowVariable, p.rowStart, p.rows, p.columnVariable, p.columnStart, p.columns,
-                         p.constraint);
+    return new TwoDTable(p.variable, p.rowVariable, p.rowStart, p.rows, p.columnVariable, p.columnStart,
+                         p.columns, p.constraint);
 }
 
 void MakeTwoDTableDialog::fromTable(TwoDTable* table)

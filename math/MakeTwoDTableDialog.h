@@ -12,8 +12,7 @@ class QDialogButtonBox;
 class QLineEdit;
 class TwoDTable;
 
-class MakeTwoDTableDialog : public QDialog
-{
+class MakeTwoDTableDialog : public QDialog {
     Q_OBJECT
 public:
     // Largest number of rows or columns a new table may get from the dialog.
@@ -23,8 +22,7 @@ public:
     ~MakeTwoDTableDialog() override;
 
     // What the fields describe; counts are end - start + 1.
-    struct Parameters
-    {
+    struct Parameters {
         QString variable;
         QString rowVariable;
         int rowStart = 0;

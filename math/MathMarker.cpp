@@ -47,7 +47,10 @@ bool MathMarker::hasHTMLForm() const
     return contents->hasHTMLForm();
 }
 
-void MathMarker::writeHTML(EHTMLWriter* out) const { contents->writeHTML(out); }
+void MathMarker::writeHTML(EHTMLWriter* out) const
+{
+    contents->writeHTML(out);
+}
 
 bool MathMarker::wantsToGrab() const
 {

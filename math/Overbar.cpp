@@ -5,8 +5,8 @@
 
 #include "document/EGraphics.h"
 #include "document/EHTMLWriter.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "math/MInk.h"
 #include "math/MSlot.h"
 

@@ -4,8 +4,8 @@
 #include "math/Overscript.h"
 
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "math/MInk.h"
@@ -83,7 +83,8 @@ void Overscript::computeLayout(EGraphics* g)
         int s = g->spacing();
         accentBaseline = slot->getAscent() - s - frame.bottom;
         const QRect accentInk = g->fontMetrics().boundingRect(accent);
-        const int accentCentre = accentInk.isEmpty() ? frame.width / 2 : (accentInk.left() + accentInk.right() + 1) / 2;
+        const int accentCentre =
+            accentInk.isEmpty() ? frame.width / 2 : (accentInk.left() + accentInk.right() + 1) / 2;
         int pen = MInk::ofSlot(slot).centre() - accentCentre;
         const int inkLeft = accentInk.isEmpty() ? 0 : accentInk.left();
         const int inkRight = accentInk.isEmpty() ? frame.width : accentInk.right() + 1;

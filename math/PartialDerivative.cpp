@@ -14,8 +14,8 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -87,8 +87,9 @@ QString PartialDerivative::totalOrderOf(std::vector<std::pair<QString, bool>> co
     for (auto const& power : powers) {
         QString const& text = power.first;
         bool empty = power.second;
-        bool numeric = empty || (!text.isEmpty() && std::all_of(text.begin(), text.end(),
-                                                                [](QChar c) { return c.isDigit(); }));
+        bool numeric = empty || (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+                           return c.isDigit();
+                       }));
         bool ok = empty;
         int value = empty ? 1 : text.toInt(&ok, 10);
         if (numeric && ok) {
@@ -153,8 +154,8 @@ QRect PartialDerivative::denominatorLocation() const
 {
     int left = basepoint.x() + (coreWidth - denominatorBox.right()) / 2;
     int top = basepoint.y() + midline + halfSpacing;
-    return QRect(QPoint(left, top), QPoint(left + denominatorBox.right(),
-                                           top + denominatorBox.bottom() - denominatorBox.top()));
+    return QRect(QPoint(left, top),
+                 QPoint(left + denominatorBox.right(), top + denominatorBox.bottom() - denominatorBox.top()));
 }
 
 QRect PartialDerivative::getDeltaLocation(int i) const
@@ -330,7 +331,8 @@ TTracker* PartialDerivative::reactToMouse(TView* view, QPoint const& p, bool shi
         } else if (k < count) {
             if (TTracker* inside = deltas[size_t(k)]->reactToMouse(view, p, shift, command))
                 return inside;
-            caret = boost::make_shared<EDerivativeInsertion>(this, p.x() < (loc.left() + loc.right()) / 2 ? k : k + 1);
+            caret = boost::make_shared<EDerivativeInsertion>(
+                this, p.x() < (loc.left() + loc.right()) / 2 ? k : k + 1);
         } else {
             caret = boost::make_shared<EDerivativeInsertion>(this, count);
         }
@@ -347,7 +349,8 @@ TTracker* PartialDerivative::reactToMouse(TView* view, QPoint const& p, bool shi
 boost::shared_ptr<EEditorSelection> PartialDerivative::expandToRange(ECompList* list, QPoint const& p)
 {
     const int count = int(deltas.size());
-    if (!getExtendedLocation().contains(p) || list == argument || count == 0 || !denominatorLocation().contains(p))
+    if (!getExtendedLocation().contains(p) || list == argument || count == 0
+        || !denominatorLocation().contains(p))
         return EStructComp::expandToRange(list, p);
     int t = 0;
     for (int i = 0; i < count; ++i)
@@ -386,8 +389,8 @@ ScriptObject* PartialDerivative::getScriptForm(ScriptPosition* position)
     std::vector<ScriptNode*> pairs;
     for (PartialDelta* d : deltas) {
         ScriptNode* variableTree = MScriptForms::parse(d->getVariable());
-        ScriptNode* powerTree =
-            d->getPower()->getCount() > 0 ? MScriptForms::parse(d->getPower()) : MScriptForms::unitPower(d->getPower());
+        ScriptNode* powerTree = d->getPower()->getCount() > 0 ? MScriptForms::parse(d->getPower())
+                                                              : MScriptForms::unitPower(d->getPower());
         pairs.push_back(new ScriptList(std::vector<ScriptNode*>{variableTree, powerTree}));
     }
     if (argument->getCount() == 0)

@@ -9,8 +9,8 @@
 #include "mathmodel/ScriptString.h"
 
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 

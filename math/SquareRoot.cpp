@@ -6,10 +6,10 @@
 #include "mathmodel/ScriptSqrtObject.h"
 
 #include "document/EGraphics.h"
-#include "document/ETextContainer.h"
-#include "document/WordLayout.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/ETextContainer.h"
+#include "document/TextStream.h"
+#include "document/WordLayout.h"
 #include "math/MSlot.h"
 
 #include <algorithm>
@@ -18,8 +18,7 @@ SquareRoot::SquareRoot() : SquareRoot(nullptr, nullptr) {}
 
 SquareRoot::SquareRoot(ECompList* r, ECompList* i)
     : radicand(MSlot::adopt(r, this, kGrayFrameBox)), index(MSlot::adopt(i, this, kInvisibleBox))
-{
-}
+{}
 
 SquareRoot::~SquareRoot()
 {

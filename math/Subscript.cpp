@@ -8,8 +8,8 @@
 #include "parsers/PMathParser.h"
 
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "math/MSlot.h"
 
 Subscript::Subscript() : MOneSlotConstruct(nullptr) {}

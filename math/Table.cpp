@@ -8,8 +8,8 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "math/MSlot.h"
 #include "math/MakeTableDialog.h"
 

@@ -6,8 +6,8 @@
 
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "framework/TResolver.h"
 #include "math/Delta.h"
 #include "math/MSlot.h"
@@ -193,7 +193,8 @@ ScriptObject* TotalDerivative::getScriptForm(ScriptPosition* position)
 {
     ScriptNode* variableTree = MScriptForms::parse(getComponentList(0));
     ECompList* power = getComponentList(1);
-    ScriptNode* powerTree = power->getCount() > 0 ? MScriptForms::parse(power) : MScriptForms::unitPower(power);
+    ScriptNode* powerTree =
+        power->getCount() > 0 ? MScriptForms::parse(power) : MScriptForms::unitPower(power);
     if (argument->getCount() == 0)
         return new ScriptDerivativeObject(position, variableTree, powerTree);
     return new ScriptDerivativeObject(position, MScriptForms::parse(argument), variableTree, powerTree);

@@ -12,15 +12,15 @@
 #include "mathmodel/ScriptTwoDTableObject.h"
 #include "parsers/PLineParser.h"
 
-#include "framework/TView.h"
 #include "document/ECompList.h"
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
-#include "document/TextStream.h"
 #include "document/ETeXWriter.h"
+#include "document/TextStream.h"
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "framework/TView.h"
 #include "math/ATableParametersCommand.h"
 #include "math/MIdentifier.h"
 #include "math/MSlot.h"
@@ -43,8 +43,7 @@ TwoDTable::TwoDTable(QString const& name, QString const& rowName, int firstRow, 
                      QString const& columnName, int firstColumn, int columnCount, QString const& condition)
     : MGrid(columnCount, rows), variable(name), rowVariable(rowName), rowStart(firstRow),
       columnVariable(columnName), columnStart(firstColumn), constraint(condition)
-{
-}
+{}
 
 TwoDTable::TwoDTable(std::vector<Column*> const& made) : MGrid(made) {}
 
@@ -91,8 +90,8 @@ void TwoDTable::readFrom(TInStream* in)
     constraint = in->readQString();
     // The names reach the page as markup and the engines as symbols; a body
     // whose names are not identifiers did not come from this program.
-    if ((!variable.isEmpty() && !MIdentifier::isIdentifier(variable)) || !MIdentifier::isIdentifier(rowVariable)
-        || !MIdentifier::isIdentifier(columnVariable))
+    if ((!variable.isEmpty() && !MIdentifier::isIdentifier(variable))
+        || !MIdentifier::isIdentifier(rowVariable) || !MIdentifier::isIdentifier(columnVariable))
         throw TIOException("two-dimensional table with a bad variable name");
     MGrid::readFrom(in);
 }
@@ -292,7 +291,8 @@ void TwoDTable::draw(EGraphics* g)
     g->drawLine(W - 1, 0);
     for (int r = 0; r < rowCount; ++r) {
         QString n = number(rowStart + r);
-        g->movePen(QPoint(X + G / 2 + headerWidth - g->measureString(n), y + G / 2 - rowAscents[size_t(r)] + 1));
+        g->movePen(
+            QPoint(X + G / 2 + headerWidth - g->measureString(n), y + G / 2 - rowAscents[size_t(r)] + 1));
         g->drawText(n);
         y += rowDescents[size_t(r)] + G + E - rowAscents[size_t(r)];
         g->movePen(QPoint(X, y));
@@ -340,13 +340,14 @@ ScriptNode* indexRange(ScriptPosition* position, QString const& name, int first,
 // none) and the cells row by row, an empty cell being "kxEmpty".
 ScriptObject* TwoDTable::getScriptForm(ScriptPosition* position)
 {
-    ScriptNode* expression = variable.isEmpty() ? MScriptForms::unknown(position)
-                                                : MScriptForms::symbol(position, variable.toLocal8Bit().toStdString());
+    ScriptNode* expression = variable.isEmpty()
+                                 ? MScriptForms::unknown(position)
+                                 : MScriptForms::symbol(position, variable.toLocal8Bit().toStdString());
     ScriptNode* rows = indexRange(position, rowVariable, rowStart, getRowCount());
     ScriptNode* cols = indexRange(position, columnVariable, columnStart, getColumnCount());
     ScriptNode* condition = constraint.isEmpty()
-        ? static_cast<ScriptNode*>(ScriptAtom::trueNode)
-        : PLineParser(constraint.toLocal8Bit().toStdString()).doParse();
+                                ? static_cast<ScriptNode*>(ScriptAtom::trueNode)
+                                : PLineParser(constraint.toLocal8Bit().toStdString()).doParse();
     std::vector<ScriptNode*> rowLists;
     for (int r = 0; r < getRowCount(); ++r) {
         std::vector<ScriptNode*> cells;
@@ -354,5 +355,6 @@ ScriptObject* TwoDTable::getScriptForm(ScriptPosition* position)
             cells.push_back(MScriptForms::cell(getList(c, r)));
         rowLists.push_back(new ScriptListObject(cells));
     }
-    return new ScriptTwoDTableObject(position, expression, rows, cols, condition, new ScriptListObject(position, rowLists));
+    return new ScriptTwoDTableObject(position, expression, rows, cols, condition,
+                                     new ScriptListObject(position, rowLists));
 }

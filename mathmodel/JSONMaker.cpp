@@ -204,7 +204,10 @@ void JSONMaker::patternNamed(const char* kind, ScriptNode* pattern, const std::s
     terminatePattern(pattern);
 }
 
-void JSONMaker::visitScriptNode(ScriptNode*) { valid = false; }
+void JSONMaker::visitScriptNode(ScriptNode*)
+{
+    valid = false;
+}
 
 void JSONMaker::visitAtom(ScriptAtom* node)
 {
@@ -271,32 +274,71 @@ void JSONMaker::visitQuery(ScriptQueryObject* node)
     terminateObject(node);
 }
 
-void JSONMaker::visitListObject(ScriptListObject* node) { composite("list", node, node->getArgs()); }
+void JSONMaker::visitListObject(ScriptListObject* node)
+{
+    composite("list", node, node->getArgs());
+}
 
-void JSONMaker::visitGroup(ScriptGroupObject* node) { visitChild(node->firstArg()); }
+void JSONMaker::visitGroup(ScriptGroupObject* node)
+{
+    visitChild(node->firstArg());
+}
 
-void JSONMaker::visitMarker(ScriptMarkerObject* node) { composite("marker", node, node->getArgs()); }
-void JSONMaker::visitNegation(ScriptNegationObject* node) { composite("minus", node, node->getArgs()); }
-void JSONMaker::visitMover(ScriptMoverObject* node) { composite("mover", node, node->getArgs()); }
-void JSONMaker::visitTarget(ScriptTargetObject* node) { composite("target", node, node->getArgs()); }
-void JSONMaker::visitFunction(ScriptFunctionObject* node) { composite("apply", node, node->getArgs()); }
-void JSONMaker::visitCalculation(ScriptCalculationObject* node) { composite("compute", node, node->getArgs()); }
-void JSONMaker::visitSqrt(ScriptSqrtObject* node) { composite("root", node, node->getArgs()); }
-void JSONMaker::visitRoot(ScriptRootObject* node) { composite("root", node, node->getArgs()); }
-void JSONMaker::visitExponent(ScriptExponentObject* node) { composite("power", node, node->getArgs()); }
+void JSONMaker::visitMarker(ScriptMarkerObject* node)
+{
+    composite("marker", node, node->getArgs());
+}
+void JSONMaker::visitNegation(ScriptNegationObject* node)
+{
+    composite("minus", node, node->getArgs());
+}
+void JSONMaker::visitMover(ScriptMoverObject* node)
+{
+    composite("mover", node, node->getArgs());
+}
+void JSONMaker::visitTarget(ScriptTargetObject* node)
+{
+    composite("target", node, node->getArgs());
+}
+void JSONMaker::visitFunction(ScriptFunctionObject* node)
+{
+    composite("apply", node, node->getArgs());
+}
+void JSONMaker::visitCalculation(ScriptCalculationObject* node)
+{
+    composite("compute", node, node->getArgs());
+}
+void JSONMaker::visitSqrt(ScriptSqrtObject* node)
+{
+    composite("root", node, node->getArgs());
+}
+void JSONMaker::visitRoot(ScriptRootObject* node)
+{
+    composite("root", node, node->getArgs());
+}
+void JSONMaker::visitExponent(ScriptExponentObject* node)
+{
+    composite("power", node, node->getArgs());
+}
 // A subscript in two parts writes all three arguments.
-void JSONMaker::visitSubscript(ScriptSubscriptObject* node) { composite("subscript", node, node->getArgs()); }
-void JSONMaker::visitFraction(ScriptFractionObject* node) { composite("fraction", node, node->getArgs()); }
+void JSONMaker::visitSubscript(ScriptSubscriptObject* node)
+{
+    composite("subscript", node, node->getArgs());
+}
+void JSONMaker::visitFraction(ScriptFractionObject* node)
+{
+    composite("fraction", node, node->getArgs());
+}
 
 void JSONMaker::visitComparison(ScriptComparisonObject* node)
 {
     const std::string op = node->getOperator();
-    const char* kind = op == "=" ? "equals"
-        : op == "<"              ? "less"
-        : op == ">"              ? "greater"
-        : op == "<="             ? "lessEqual"
-        : op == ">="             ? "greaterEqual"
-                                 : "compare";
+    const char* kind = op == "="    ? "equals"
+                       : op == "<"  ? "less"
+                       : op == ">"  ? "greater"
+                       : op == "<=" ? "lessEqual"
+                       : op == ">=" ? "greaterEqual"
+                                    : "compare";
     open(kind);
     argsMember(node->getArgs());
     if (std::string(kind) == "compare")
@@ -304,12 +346,30 @@ void JSONMaker::visitComparison(ScriptComparisonObject* node)
     terminateObject(node);
 }
 
-void JSONMaker::visitSum(ScriptSumObject* node) { composite("plus", node, node->getArgs()); }
-void JSONMaker::visitProduct(ScriptProductObject* node) { composite("times", node, node->getArgs()); }
-void JSONMaker::visitDot(ScriptDotObject* node) { composite("dot", node, node->getArgs()); }
-void JSONMaker::visitOr(ScriptOrObject* node) { composite("or", node, node->getArgs()); }
-void JSONMaker::visitEqnSet(ScriptEqnSetObject* node) { composite("eqnSet", node, node->getArgs()); }
-void JSONMaker::visitSummation(ScriptSummationObject* node) { composite("sum", node, node->getArgs()); }
+void JSONMaker::visitSum(ScriptSumObject* node)
+{
+    composite("plus", node, node->getArgs());
+}
+void JSONMaker::visitProduct(ScriptProductObject* node)
+{
+    composite("times", node, node->getArgs());
+}
+void JSONMaker::visitDot(ScriptDotObject* node)
+{
+    composite("dot", node, node->getArgs());
+}
+void JSONMaker::visitOr(ScriptOrObject* node)
+{
+    composite("or", node, node->getArgs());
+}
+void JSONMaker::visitEqnSet(ScriptEqnSetObject* node)
+{
+    composite("eqnSet", node, node->getArgs());
+}
+void JSONMaker::visitSummation(ScriptSummationObject* node)
+{
+    composite("sum", node, node->getArgs());
+}
 
 namespace {
 
@@ -445,10 +505,22 @@ std::string nameOf(ScriptPattern* pattern)
 
 } // namespace
 
-void JSONMaker::visitPattern(ScriptPattern* node) { patternNamed("pattern", node, nameOf(node)); }
-void JSONMaker::visitZeroOnePattern(ScriptZeroOnePattern* node) { patternNamed("zeroOnePattern", node, nameOf(node)); }
-void JSONMaker::visitZeroMorePattern(ScriptZeroMorePattern* node) { patternNamed("zeroMorePattern", node, nameOf(node)); }
-void JSONMaker::visitOneMorePattern(ScriptOneMorePattern* node) { patternNamed("oneMorePattern", node, nameOf(node)); }
+void JSONMaker::visitPattern(ScriptPattern* node)
+{
+    patternNamed("pattern", node, nameOf(node));
+}
+void JSONMaker::visitZeroOnePattern(ScriptZeroOnePattern* node)
+{
+    patternNamed("zeroOnePattern", node, nameOf(node));
+}
+void JSONMaker::visitZeroMorePattern(ScriptZeroMorePattern* node)
+{
+    patternNamed("zeroMorePattern", node, nameOf(node));
+}
+void JSONMaker::visitOneMorePattern(ScriptOneMorePattern* node)
+{
+    patternNamed("oneMorePattern", node, nameOf(node));
+}
 
 void JSONMaker::visitTerminalPattern(ScriptTerminalPattern* node)
 {

@@ -33,7 +33,10 @@
 
 namespace {
 
-ScriptNode* errorSymbol() { return new ScriptSymbolObject("Error"); }
+ScriptNode* errorSymbol()
+{
+    return new ScriptSymbolObject("Error");
+}
 
 const std::string* stringMember(JSONObject& object, const char* name)
 {

@@ -98,10 +98,22 @@ MathEvaluator* MathEvaluator::link(const std::vector<MathEvaluator*>& nodes)
     return nodes.empty() ? nullptr : nodes.front();
 }
 
-MathEvaluator* MN(DVariable* variable) { return new VariableEvaluator(variable); }
-MathEvaluator* MR(double* reference) { return new ReferenceMathEvaluator(reference); }
-MathEvaluator* MNConstant(double value) { return new NumberEvaluator(value); }
-MathEvaluator* MNSymbol(const std::string& name) { return new SymbolMathEvaluator(name); }
+MathEvaluator* MN(DVariable* variable)
+{
+    return new VariableEvaluator(variable);
+}
+MathEvaluator* MR(double* reference)
+{
+    return new ReferenceMathEvaluator(reference);
+}
+MathEvaluator* MNConstant(double value)
+{
+    return new NumberEvaluator(value);
+}
+MathEvaluator* MNSymbol(const std::string& name)
+{
+    return new SymbolMathEvaluator(name);
+}
 
 MathEvaluator* MNAdd(MathEvaluator* a, MathEvaluator* b)
 {
@@ -109,7 +121,10 @@ MathEvaluator* MNAdd(MathEvaluator* a, MathEvaluator* b)
     return new SumMathEvaluator(a);
 }
 
-MathEvaluator* MNSubtract(MathEvaluator* a, MathEvaluator* b) { return new DifferenceMathEvaluator(a, b); }
+MathEvaluator* MNSubtract(MathEvaluator* a, MathEvaluator* b)
+{
+    return new DifferenceMathEvaluator(a, b);
+}
 
 MathEvaluator* MNTimes(MathEvaluator* a, MathEvaluator* b)
 {
@@ -117,14 +132,38 @@ MathEvaluator* MNTimes(MathEvaluator* a, MathEvaluator* b)
     return new ProductMathEvaluator(a);
 }
 
-MathEvaluator* MNDivide(MathEvaluator* a, MathEvaluator* b) { return new QuotientMathEvaluator(a, b); }
-MathEvaluator* MNSquare(MathEvaluator* a) { return new SquareMathEvaluator(a); }
-MathEvaluator* MNCube(MathEvaluator* a) { return new CubeMathEvaluator(a); }
-MathEvaluator* MNPower(MathEvaluator* a, MathEvaluator* b) { return new PowerMathEvaluator(a, b); }
-MathEvaluator* MNRoot(MathEvaluator* a) { return new SqrtMathEvaluator(a); }
-MathEvaluator* MNAbs(MathEvaluator* a) { return new AbsoluteValueMathEvaluator(a); }
-MathEvaluator* MNSignum(MathEvaluator* a) { return new SignumMathEvaluator(a); }
-MathEvaluator* MNFunction(const std::string& name, MathEvaluator* a) { return new FunctionMathEvaluator(name, a); }
+MathEvaluator* MNDivide(MathEvaluator* a, MathEvaluator* b)
+{
+    return new QuotientMathEvaluator(a, b);
+}
+MathEvaluator* MNSquare(MathEvaluator* a)
+{
+    return new SquareMathEvaluator(a);
+}
+MathEvaluator* MNCube(MathEvaluator* a)
+{
+    return new CubeMathEvaluator(a);
+}
+MathEvaluator* MNPower(MathEvaluator* a, MathEvaluator* b)
+{
+    return new PowerMathEvaluator(a, b);
+}
+MathEvaluator* MNRoot(MathEvaluator* a)
+{
+    return new SqrtMathEvaluator(a);
+}
+MathEvaluator* MNAbs(MathEvaluator* a)
+{
+    return new AbsoluteValueMathEvaluator(a);
+}
+MathEvaluator* MNSignum(MathEvaluator* a)
+{
+    return new SignumMathEvaluator(a);
+}
+MathEvaluator* MNFunction(const std::string& name, MathEvaluator* a)
+{
+    return new FunctionMathEvaluator(name, a);
+}
 
 MathEvaluator* MNXCoord(MathEvaluator* a)
 {

@@ -10,7 +10,8 @@
 #include <vector>
 
 class DVariable;
-template <class T> class DSet;
+template <class T>
+class DSet;
 
 class MathEvaluator {
 public:

@@ -13,11 +13,23 @@ namespace {
 
 using Owned = std::unique_ptr<MathEvaluator>;
 
-Owned derive(const MathEvaluator* node, DVariable* v) { return Owned(node->partialDerivative(v)); }
-MathEvaluator* copy(const MathEvaluator* node) { return node->clone(); }
-MathEvaluator* constant(double value) { return MNConstant(value); }
+Owned derive(const MathEvaluator* node, DVariable* v)
+{
+    return Owned(node->partialDerivative(v));
+}
+MathEvaluator* copy(const MathEvaluator* node)
+{
+    return node->clone();
+}
+MathEvaluator* constant(double value)
+{
+    return MNConstant(value);
+}
 
-MathEvaluator* productOf(std::vector<MathEvaluator*> factors) { return new ProductMathEvaluator(factors); }
+MathEvaluator* productOf(std::vector<MathEvaluator*> factors)
+{
+    return new ProductMathEvaluator(factors);
+}
 
 } // namespace
 
@@ -74,7 +86,10 @@ MathEvaluator* AbsoluteValueMathEvaluator::partialDerivative(DVariable* v) const
     return MNTimes(MNSignum(copy(firstChild_)), dx.release());
 }
 
-MathEvaluator* SignumMathEvaluator::partialDerivative(DVariable*) const { return constant(0.0); }
+MathEvaluator* SignumMathEvaluator::partialDerivative(DVariable*) const
+{
+    return constant(0.0);
+}
 
 MathEvaluator* ProductMathEvaluator::partialDerivative(DVariable* v) const
 {

@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#define MATH_EVALUATOR_COPIES(Class)                                                                    \
-    MathEvaluator* Class::clone() const { return new Class(cloneChildren()); }                          \
-    MathEvaluator* Class::cloneWithSubstitutions(DVariable* f1, DVariable* t1, DVariable* f2,           \
-                                                 DVariable* t2) const                                   \
-    {                                                                                                   \
-        return new Class(cloneChildrenWith(f1, t1, f2, t2));                                            \
+#define MATH_EVALUATOR_COPIES(Class)                                                                         \
+    MathEvaluator* Class::clone() const                                                                      \
+    {                                                                                                        \
+        return new Class(cloneChildren());                                                                   \
+    }                                                                                                        \
+    MathEvaluator* Class::cloneWithSubstitutions(DVariable* f1, DVariable* t1, DVariable* f2, DVariable* t2) \
+        const                                                                                                \
+    {                                                                                                        \
+        return new Class(cloneChildrenWith(f1, t1, f2, t2));                                                 \
     }
 
 MATH_EVALUATOR_COPIES(UnaryMinusMathEvaluator)
@@ -54,8 +57,7 @@ PowerMathEvaluator::PowerMathEvaluator(MathEvaluator* base, MathEvaluator* expon
 
 FunctionMathEvaluator::FunctionMathEvaluator(const std::string& name, MathEvaluator* x)
     : MathEvaluator(x), name_(name), kind_(kindOf(name))
-{
-}
+{}
 
 FunctionMathEvaluator::Kind FunctionMathEvaluator::kindOf(const std::string& name)
 {
@@ -67,7 +69,10 @@ FunctionMathEvaluator::Kind FunctionMathEvaluator::kindOf(const std::string& nam
     return Unknown;
 }
 
-double UnaryMinusMathEvaluator::evaluate() const { return -firstChild_->evaluate(); }
+double UnaryMinusMathEvaluator::evaluate() const
+{
+    return -firstChild_->evaluate();
+}
 
 double InverseMathEvaluator::evaluate() const
 {

@@ -69,7 +69,8 @@ public:
 
 class ProductMathEvaluator : public MathEvaluator {
 public:
-    explicit ProductMathEvaluator(const std::vector<MathEvaluator*>& factors) : MathEvaluator(link(factors)) {}
+    explicit ProductMathEvaluator(const std::vector<MathEvaluator*>& factors) : MathEvaluator(link(factors))
+    {}
     MathEvaluator* clone() const override;
     MathEvaluator* cloneWithSubstitutions(DVariable*, DVariable*, DVariable*, DVariable*) const override;
     double evaluate() const override;

@@ -24,6 +24,12 @@ void FlaggedPositionVisitor::visitComposite(ScriptCompositeObject* object)
             cell->getHead()->accept(this);
 }
 
-bool MoverVisitor::isFlagged(ScriptObject* object) const { return object->isMover(); }
+bool MoverVisitor::isFlagged(ScriptObject* object) const
+{
+    return object->isMover();
+}
 
-bool TargetVisitor::isFlagged(ScriptObject* object) const { return object->isTarget(); }
+bool TargetVisitor::isFlagged(ScriptObject* object) const
+{
+    return object->isTarget();
+}

@@ -8,7 +8,9 @@
 
 class ScriptPosition;
 
-class FlaggedPositionVisitor : public ScriptNodeVisitor, public ScriptObjectVisitor, public ScriptCompositeVisitor {
+class FlaggedPositionVisitor : public ScriptNodeVisitor,
+                               public ScriptObjectVisitor,
+                               public ScriptCompositeVisitor {
 public:
     void visitScriptNode(ScriptNode* node) override;
     void visitObject(ScriptObject* object) override;

@@ -23,4 +23,7 @@ void ReplaceVisitor::visitList(ScriptList* list)
     }
 }
 
-void ReplaceVisitor::visitComposite(ScriptCompositeObject* object) { object->getArgs()->accept(this); }
+void ReplaceVisitor::visitComposite(ScriptCompositeObject* object)
+{
+    object->getArgs()->accept(this);
+}

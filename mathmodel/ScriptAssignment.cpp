@@ -26,11 +26,20 @@ void ScriptAssignment::validate()
     ScriptNode::validate();
 }
 
-ScriptNode* ScriptAssignment::clone() { return new ScriptAssignment(var_->clone(), value_->clone()); }
+ScriptNode* ScriptAssignment::clone()
+{
+    return new ScriptAssignment(var_->clone(), value_->clone());
+}
 
-const std::string& ScriptAssignment::getType() const { return scriptAssignmentType_; }
+const std::string& ScriptAssignment::getType() const
+{
+    return scriptAssignmentType_;
+}
 
-bool ScriptAssignment::hasAttribute(const std::string& name) { return name == "var" || name == "value"; }
+bool ScriptAssignment::hasAttribute(const std::string& name)
+{
+    return name == "var" || name == "value";
+}
 
 ScriptNode* ScriptAssignment::getAttribute(const std::string& name)
 {

@@ -30,9 +30,15 @@ void ScriptAtom::free() {}
 // write to a node every thread shares, racing every sweep that reads it.
 void ScriptAtom::validate() {}
 
-ScriptNode* ScriptAtom::clone() { return this; }
+ScriptNode* ScriptAtom::clone()
+{
+    return this;
+}
 
-const std::string& ScriptAtom::getType() const { return scriptAtomType_; }
+const std::string& ScriptAtom::getType() const
+{
+    return scriptAtomType_;
+}
 
 void ScriptAtom::accept(ScriptNodeVisitor* visitor)
 {

@@ -29,7 +29,10 @@ ScriptNode* ScriptAttribute::clone()
     return new ScriptAttribute(node_->clone(), static_cast<ScriptString*>(name_->clone()));
 }
 
-const std::string& ScriptAttribute::getType() const { return scriptAttributeType_; }
+const std::string& ScriptAttribute::getType() const
+{
+    return scriptAttributeType_;
+}
 
 void ScriptAttribute::accept(ScriptNodeVisitor* visitor)
 {
@@ -37,7 +40,10 @@ void ScriptAttribute::accept(ScriptNodeVisitor* visitor)
         visitor->visitScriptNode(this);
 }
 
-ScriptBindingsPtr ScriptAttribute::match(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptAttribute::match(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}
 
 ScriptNode* ScriptAttribute::substitute(const ScriptBindingsPtr& bindings)
 {

@@ -11,8 +11,7 @@ ScriptBindings::ScriptBindings() : count_(0) {}
 ScriptBindings::ScriptBindings(const std::string& name, const Run& run, std::size_t count,
                                const ScriptBindingsPtr& parent)
     : name_(name), values_(run), count_(count), parent_(parent)
-{
-}
+{}
 
 const ScriptBindings* ScriptBindings::find(const std::string& name) const
 {
@@ -22,7 +21,10 @@ const ScriptBindings* ScriptBindings::find(const std::string& name) const
     return nullptr;
 }
 
-bool ScriptBindings::contains(const std::string& name) const { return find(name) != nullptr; }
+bool ScriptBindings::contains(const std::string& name) const
+{
+    return find(name) != nullptr;
+}
 
 std::vector<ScriptNode*> ScriptBindings::get(const std::string& name) const
 {

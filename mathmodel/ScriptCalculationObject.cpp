@@ -7,8 +7,7 @@ const std::string ScriptCalculationObject::scriptCalculationClass_ = "calculatio
 
 ScriptCalculationObject::ScriptCalculationObject(ScriptNode* expression)
     : ScriptCompositeObject(expression, false, false)
-{
-}
+{}
 
 ScriptNode* ScriptCalculationObject::clone()
 {
@@ -34,6 +33,12 @@ ScriptNode* ScriptCalculationObject::eval(GEvaluator* evaluator)
     return evaluator->doComputation(evaluated);
 }
 
-const std::string& ScriptCalculationObject::getClass() const { return scriptCalculationClass_; }
+const std::string& ScriptCalculationObject::getClass() const
+{
+    return scriptCalculationClass_;
+}
 
-ScriptObject* ScriptCalculationObject::childContaining(const QPoint&) { return nullptr; }
+ScriptObject* ScriptCalculationObject::childContaining(const QPoint&)
+{
+    return nullptr;
+}

@@ -9,18 +9,16 @@
 
 const std::string ScriptComparisonObject::scriptComparisonClass_ = "compare";
 
-ScriptComparisonObject::ScriptComparisonObject(const std::string& op, ScriptList* list, bool mover, bool target)
+ScriptComparisonObject::ScriptComparisonObject(const std::string& op, ScriptList* list, bool mover,
+                                               bool target)
     : ScriptCompositeObject(list, mover, target), op_(op)
-{
-}
+{}
 ScriptComparisonObject::ScriptComparisonObject(const std::string& op, ScriptNode* left, ScriptNode* right)
     : ScriptCompositeObject(std::vector<ScriptNode*>{left, right}), op_(op)
-{
-}
+{}
 ScriptComparisonObject::ScriptComparisonObject(ScriptPosition* position, const std::string& op)
     : ScriptCompositeObject(position), op_(op)
-{
-}
+{}
 
 ScriptNode* ScriptComparisonObject::clone()
 {
@@ -58,7 +56,10 @@ MathEvaluator* ScriptComparisonObject::makeEvaluator(NamedVariableLookup* drawin
     return right ? MNSubtract(left.release(), right) : nullptr;
 }
 
-const std::string& ScriptComparisonObject::getClass() const { return scriptComparisonClass_; }
+const std::string& ScriptComparisonObject::getClass() const
+{
+    return scriptComparisonClass_;
+}
 
 ScriptObject* ScriptComparisonObject::childContainingRange(int start, int end)
 {

@@ -16,38 +16,31 @@ ScriptCompositeObject::ScriptCompositeObject() : ScriptObject(false, false), arg
 
 ScriptCompositeObject::ScriptCompositeObject(ScriptList* list, bool mover, bool target)
     : ScriptObject(mover, target), args_(list ? list : new ScriptList())
-{
-}
+{}
 
 ScriptCompositeObject::ScriptCompositeObject(ScriptNode* node, bool mover, bool target)
     : ScriptObject(mover, target), args_(new ScriptList(node))
-{
-}
+{}
 
 ScriptCompositeObject::ScriptCompositeObject(const std::vector<ScriptNode*>& nodes)
     : ScriptObject(false, false), args_(new ScriptList(nodes))
-{
-}
+{}
 
 ScriptCompositeObject::ScriptCompositeObject(ScriptPosition* position)
     : ScriptObject(position), args_(new ScriptList())
-{
-}
+{}
 
 ScriptCompositeObject::ScriptCompositeObject(ScriptPosition* position, ScriptList* list)
     : ScriptObject(position), args_(list ? list : new ScriptList())
-{
-}
+{}
 
 ScriptCompositeObject::ScriptCompositeObject(ScriptPosition* position, ScriptNode* node)
     : ScriptObject(position), args_(new ScriptList(node))
-{
-}
+{}
 
 ScriptCompositeObject::ScriptCompositeObject(ScriptPosition* position, const std::vector<ScriptNode*>& nodes)
     : ScriptObject(position), args_(new ScriptList(nodes))
-{
-}
+{}
 
 void ScriptCompositeObject::free()
 {
@@ -198,7 +191,8 @@ bool ScriptCompositeObject::covers(ScriptNode* child, int a, int b)
     ScriptObject* object = asObject(child);
     if (!object || !object->hasPosition())
         return false;
-    return object->getPosition()->getStart().getIndex() <= a && object->getPosition()->getEnd().getIndex() >= b;
+    return object->getPosition()->getStart().getIndex() <= a
+           && object->getPosition()->getEnd().getIndex() >= b;
 }
 
 bool ScriptCompositeObject::inSameContainer(ScriptNode* child) const

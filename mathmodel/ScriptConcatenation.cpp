@@ -23,9 +23,15 @@ void ScriptConcatenation::validate()
     right_->validate();
 }
 
-ScriptNode* ScriptConcatenation::clone() { return new ScriptConcatenation(left_->clone(), right_->clone()); }
+ScriptNode* ScriptConcatenation::clone()
+{
+    return new ScriptConcatenation(left_->clone(), right_->clone());
+}
 
-const std::string& ScriptConcatenation::getType() const { return scriptConcatenationType_; }
+const std::string& ScriptConcatenation::getType() const
+{
+    return scriptConcatenationType_;
+}
 
 void ScriptConcatenation::accept(ScriptNodeVisitor* visitor)
 {
@@ -33,7 +39,10 @@ void ScriptConcatenation::accept(ScriptNodeVisitor* visitor)
         visitor->visitScriptNode(this);
 }
 
-ScriptBindingsPtr ScriptConcatenation::match(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptConcatenation::match(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}
 
 ScriptNode* ScriptConcatenation::substitute(const ScriptBindingsPtr& bindings)
 {

@@ -7,30 +7,44 @@ const std::string ScriptDerivativeObject::scriptDerivativeClass_ = "derivative";
 
 ScriptDerivativeObject::ScriptDerivativeObject(ScriptList* list, bool mover, bool target)
     : ScriptCompositeObject(list, mover, target)
-{
-}
-ScriptDerivativeObject::ScriptDerivativeObject(ScriptNode* expression, ScriptNode* variable, ScriptNode* order)
+{}
+ScriptDerivativeObject::ScriptDerivativeObject(ScriptNode* expression, ScriptNode* variable,
+                                               ScriptNode* order)
     : ScriptCompositeObject(std::vector<ScriptNode*>{expression, variable, order})
-{
-}
-ScriptDerivativeObject::ScriptDerivativeObject(ScriptPosition* position, ScriptNode* variable, ScriptNode* order)
+{}
+ScriptDerivativeObject::ScriptDerivativeObject(ScriptPosition* position, ScriptNode* variable,
+                                               ScriptNode* order)
     : ScriptCompositeObject(position, std::vector<ScriptNode*>{variable, order})
-{
-}
-ScriptDerivativeObject::ScriptDerivativeObject(ScriptPosition* position, ScriptNode* expression, ScriptNode* variable, ScriptNode* order)
+{}
+ScriptDerivativeObject::ScriptDerivativeObject(ScriptPosition* position, ScriptNode* expression,
+                                               ScriptNode* variable, ScriptNode* order)
     : ScriptCompositeObject(position, std::vector<ScriptNode*>{expression, variable, order})
+{}
+
+ScriptNode* ScriptDerivativeObject::clone()
 {
+    return new ScriptDerivativeObject(cloneArgs(), isMover(), isTarget());
 }
 
-ScriptNode* ScriptDerivativeObject::clone() { return new ScriptDerivativeObject(cloneArgs(), isMover(), isTarget()); }
+void ScriptDerivativeObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptDerivativeVisitor::visitDerivative);
+}
 
-void ScriptDerivativeObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptDerivativeVisitor::visitDerivative); }
+ScriptNode* ScriptDerivativeObject::substitute(const ScriptBindingsPtr& bindings)
+{
+    return new ScriptDerivativeObject(substituteArgs(bindings), false, false);
+}
 
-ScriptNode* ScriptDerivativeObject::substitute(const ScriptBindingsPtr& bindings) { return new ScriptDerivativeObject(substituteArgs(bindings), false, false); }
+ScriptNode* ScriptDerivativeObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptDerivativeObject(evalArgs(evaluator), false, false);
+}
 
-ScriptNode* ScriptDerivativeObject::eval(GEvaluator* evaluator) { return new ScriptDerivativeObject(evalArgs(evaluator), false, false); }
-
-const std::string& ScriptDerivativeObject::getClass() const { return scriptDerivativeClass_; }
+const std::string& ScriptDerivativeObject::getClass() const
+{
+    return scriptDerivativeClass_;
+}
 
 ScriptBindingsPtr ScriptDerivativeObject::match(ScriptNode* subject, const ScriptBindingsPtr& bindings)
 {

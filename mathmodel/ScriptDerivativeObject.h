@@ -10,7 +10,8 @@ public:
     ScriptDerivativeObject(ScriptList* list, bool mover, bool target);
     ScriptDerivativeObject(ScriptNode* expression, ScriptNode* variable, ScriptNode* order);
     ScriptDerivativeObject(ScriptPosition* position, ScriptNode* variable, ScriptNode* order);
-    ScriptDerivativeObject(ScriptPosition* position, ScriptNode* expression, ScriptNode* variable, ScriptNode* order);
+    ScriptDerivativeObject(ScriptPosition* position, ScriptNode* expression, ScriptNode* variable,
+                           ScriptNode* order);
 
     ScriptNode* clone() override;
     void accept(ScriptNodeVisitor* visitor) override;

@@ -25,9 +25,15 @@ void ScriptEquality::validate()
     right_->validate();
 }
 
-ScriptNode* ScriptEquality::clone() { return new ScriptEquality(left_->clone(), right_->clone()); }
+ScriptNode* ScriptEquality::clone()
+{
+    return new ScriptEquality(left_->clone(), right_->clone());
+}
 
-const std::string& ScriptEquality::getType() const { return scriptEqualityType_; }
+const std::string& ScriptEquality::getType() const
+{
+    return scriptEqualityType_;
+}
 
 void ScriptEquality::accept(ScriptNodeVisitor* visitor)
 {
@@ -35,7 +41,10 @@ void ScriptEquality::accept(ScriptNodeVisitor* visitor)
         visitor->visitScriptNode(this);
 }
 
-ScriptBindingsPtr ScriptEquality::match(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptEquality::match(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}
 
 ScriptNode* ScriptEquality::substitute(const ScriptBindingsPtr& bindings)
 {
@@ -53,6 +62,7 @@ ScriptNode* ScriptEquality::eval(GEvaluator* evaluator)
     auto* leftNumber = dynamic_cast<ScriptInteger*>(left);
     auto* rightNumber = dynamic_cast<ScriptInteger*>(right);
     if (leftNumber && rightNumber)
-        return leftNumber->getValue() == rightNumber->getValue() ? ScriptAtom::trueNode : ScriptAtom::falseNode;
+        return leftNumber->getValue() == rightNumber->getValue() ? ScriptAtom::trueNode
+                                                                 : ScriptAtom::falseNode;
     return ScriptAtom::falseNode;
 }

@@ -9,22 +9,21 @@ const std::string ScriptExponentObject::scriptExponentClass_ = "power";
 
 ScriptExponentObject::ScriptExponentObject(ScriptList* list, bool mover, bool target)
     : ScriptCompositeObject(list, mover, target)
-{
-}
+{}
 ScriptExponentObject::ScriptExponentObject(ScriptNode* base, ScriptNode* exponent)
     : ScriptCompositeObject(std::vector<ScriptNode*>{base, exponent})
-{
-}
+{}
 ScriptExponentObject::ScriptExponentObject(ScriptPosition* position, ScriptNode* exponent)
     : ScriptCompositeObject(position, exponent)
-{
-}
+{}
 ScriptExponentObject::ScriptExponentObject(ScriptPosition* position, ScriptNode* base, ScriptNode* exponent)
     : ScriptCompositeObject(position, std::vector<ScriptNode*>{base, exponent})
-{
-}
+{}
 
-ScriptNode* ScriptExponentObject::clone() { return new ScriptExponentObject(cloneArgs(), isMover(), isTarget()); }
+ScriptNode* ScriptExponentObject::clone()
+{
+    return new ScriptExponentObject(cloneArgs(), isMover(), isTarget());
+}
 
 void ScriptExponentObject::accept(ScriptNodeVisitor* visitor)
 {
@@ -63,7 +62,10 @@ MathEvaluator* ScriptExponentObject::makeEvaluator(NamedVariableLookup* drawing)
     return power ? MNPower(base.release(), power) : nullptr;
 }
 
-const std::string& ScriptExponentObject::getClass() const { return scriptExponentClass_; }
+const std::string& ScriptExponentObject::getClass() const
+{
+    return scriptExponentClass_;
+}
 
 ScriptObject* ScriptExponentObject::childContainingRange(int start, int end)
 {

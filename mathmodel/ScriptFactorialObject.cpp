@@ -3,8 +3,12 @@
 
 const std::string ScriptFactorialObject::scriptFactorialClass_ = "factorial";
 
-ScriptFactorialObject::ScriptFactorialObject(ScriptNode* operand, bool mover, bool target) : ScriptCompositeObject(operand, mover, target) {}
-ScriptFactorialObject::ScriptFactorialObject(ScriptPosition* position, ScriptNode* operand) : ScriptCompositeObject(position, operand) {}
+ScriptFactorialObject::ScriptFactorialObject(ScriptNode* operand, bool mover, bool target)
+    : ScriptCompositeObject(operand, mover, target)
+{}
+ScriptFactorialObject::ScriptFactorialObject(ScriptPosition* position, ScriptNode* operand)
+    : ScriptCompositeObject(position, operand)
+{}
 
 ScriptNode* ScriptFactorialObject::clone()
 {
@@ -12,16 +16,25 @@ ScriptNode* ScriptFactorialObject::clone()
     return new ScriptFactorialObject(operand ? operand->clone() : nullptr, isMover(), isTarget());
 }
 
-void ScriptFactorialObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptFactorialVisitor::visitFactorial); }
+void ScriptFactorialObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptFactorialVisitor::visitFactorial);
+}
 
 ScriptNode* ScriptFactorialObject::substitute(const ScriptBindingsPtr& bindings)
 {
     return new ScriptFactorialObject(substituteOperand(bindings), false, false);
 }
 
-ScriptNode* ScriptFactorialObject::eval(GEvaluator* evaluator) { return new ScriptFactorialObject(evalOperand(evaluator), false, false); }
+ScriptNode* ScriptFactorialObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptFactorialObject(evalOperand(evaluator), false, false);
+}
 
-const std::string& ScriptFactorialObject::getClass() const { return scriptFactorialClass_; }
+const std::string& ScriptFactorialObject::getClass() const
+{
+    return scriptFactorialClass_;
+}
 
 ScriptObject* ScriptFactorialObject::childContainingRange(int start, int end)
 {

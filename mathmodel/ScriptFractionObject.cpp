@@ -9,18 +9,19 @@ const std::string ScriptFractionObject::scriptFractionClass_ = "fraction";
 
 ScriptFractionObject::ScriptFractionObject(ScriptList* list, bool mover, bool target)
     : ScriptCompositeObject(list, mover, target)
-{
-}
+{}
 ScriptFractionObject::ScriptFractionObject(ScriptNode* numerator, ScriptNode* denominator)
     : ScriptCompositeObject(std::vector<ScriptNode*>{numerator, denominator})
-{
-}
-ScriptFractionObject::ScriptFractionObject(ScriptPosition* position, ScriptNode* numerator, ScriptNode* denominator)
+{}
+ScriptFractionObject::ScriptFractionObject(ScriptPosition* position, ScriptNode* numerator,
+                                           ScriptNode* denominator)
     : ScriptCompositeObject(position, std::vector<ScriptNode*>{numerator, denominator})
-{
-}
+{}
 
-ScriptNode* ScriptFractionObject::clone() { return new ScriptFractionObject(cloneArgs(), isMover(), isTarget()); }
+ScriptNode* ScriptFractionObject::clone()
+{
+    return new ScriptFractionObject(cloneArgs(), isMover(), isTarget());
+}
 
 void ScriptFractionObject::accept(ScriptNodeVisitor* visitor)
 {
@@ -37,7 +38,10 @@ ScriptNode* ScriptFractionObject::eval(GEvaluator* evaluator)
     return new ScriptFractionObject(evalArgs(evaluator), false, false);
 }
 
-bool ScriptFractionObject::canMakeEvaluator() { return argCount() == 2 && allArgumentsEvaluable(); }
+bool ScriptFractionObject::canMakeEvaluator()
+{
+    return argCount() == 2 && allArgumentsEvaluable();
+}
 
 MathEvaluator* ScriptFractionObject::makeEvaluator(NamedVariableLookup* drawing)
 {
@@ -48,7 +52,10 @@ MathEvaluator* ScriptFractionObject::makeEvaluator(NamedVariableLookup* drawing)
     return denominator ? MNDivide(numerator.release(), denominator) : nullptr;
 }
 
-const std::string& ScriptFractionObject::getClass() const { return scriptFractionClass_; }
+const std::string& ScriptFractionObject::getClass() const
+{
+    return scriptFractionClass_;
+}
 
 ScriptObject* ScriptFractionObject::childContainingRange(int start, int end)
 {

@@ -15,8 +15,7 @@ ScriptFunctionCall::ScriptFunctionCall(ScriptString* name, ScriptList* args) : f
 
 ScriptFunctionCall::ScriptFunctionCall(ScriptString* name, const std::vector<ScriptNode*>& args)
     : function_(name), args_(new ScriptList(args))
-{
-}
+{}
 
 void ScriptFunctionCall::free()
 {
@@ -38,9 +37,15 @@ ScriptNode* ScriptFunctionCall::clone()
                                   static_cast<ScriptList*>(args_->clone()));
 }
 
-const std::string& ScriptFunctionCall::getType() const { return scriptFunctionCallType_; }
+const std::string& ScriptFunctionCall::getType() const
+{
+    return scriptFunctionCallType_;
+}
 
-bool ScriptFunctionCall::hasAttribute(const std::string& name) { return name == "function" || name == "arguments"; }
+bool ScriptFunctionCall::hasAttribute(const std::string& name)
+{
+    return name == "function" || name == "arguments";
+}
 
 ScriptNode* ScriptFunctionCall::getAttribute(const std::string& name)
 {
@@ -65,16 +70,21 @@ ScriptBindingsPtr ScriptFunctionCall::match(ScriptNode* subject, const ScriptBin
     return args_->match(other->args_, bindings);
 }
 
-ScriptBindingsPtr ScriptFunctionCall::assign(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptFunctionCall::assign(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}
 
 ScriptNode* ScriptFunctionCall::substitute(const ScriptBindingsPtr& bindings)
 {
-    return new ScriptFunctionCall(static_cast<ScriptString*>(function_->clone()), args_->substituteList(bindings));
+    return new ScriptFunctionCall(static_cast<ScriptString*>(function_->clone()),
+                                  args_->substituteList(bindings));
 }
 
 ScriptNode* ScriptFunctionCall::eval(GEvaluator* evaluator)
 {
-    auto* function = dynamic_cast<ScriptPureFunction*>(ScriptNameRegistry::getInstance()->get(function_->text()));
+    auto* function =
+        dynamic_cast<ScriptPureFunction*>(ScriptNameRegistry::getInstance()->get(function_->text()));
     if (!function)
         return clone();
     return function->call(args_->evalList(evaluator), evaluator);

@@ -13,10 +13,10 @@ const std::string ScriptFunctionClause::scriptFunctionClauseType_("clause");
 
 ScriptFunctionClause::ScriptFunctionClause(ScriptList* args, ScriptList* body) : args_(args), body_(body) {}
 
-ScriptFunctionClause::ScriptFunctionClause(const std::vector<ScriptNode*>& args, const std::vector<ScriptNode*>& body)
+ScriptFunctionClause::ScriptFunctionClause(const std::vector<ScriptNode*>& args,
+                                           const std::vector<ScriptNode*>& body)
     : args_(new ScriptList(args)), body_(new ScriptList(body))
-{
-}
+{}
 
 void ScriptFunctionClause::free()
 {
@@ -34,12 +34,19 @@ void ScriptFunctionClause::validate()
 
 ScriptNode* ScriptFunctionClause::clone()
 {
-    return new ScriptFunctionClause(static_cast<ScriptList*>(args_->clone()), static_cast<ScriptList*>(body_->clone()));
+    return new ScriptFunctionClause(static_cast<ScriptList*>(args_->clone()),
+                                    static_cast<ScriptList*>(body_->clone()));
 }
 
-const std::string& ScriptFunctionClause::getType() const { return scriptFunctionClauseType_; }
+const std::string& ScriptFunctionClause::getType() const
+{
+    return scriptFunctionClauseType_;
+}
 
-bool ScriptFunctionClause::hasAttribute(const std::string& name) { return name == "arguments" || name == "body"; }
+bool ScriptFunctionClause::hasAttribute(const std::string& name)
+{
+    return name == "arguments" || name == "body";
+}
 
 ScriptNode* ScriptFunctionClause::getAttribute(const std::string& name)
 {

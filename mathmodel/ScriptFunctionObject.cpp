@@ -23,23 +23,22 @@ std::vector<ScriptNode*> headThen(ScriptNode* head, const std::vector<ScriptNode
 
 ScriptFunctionObject::ScriptFunctionObject(ScriptList* list, bool mover, bool target)
     : ScriptCompositeObject(list, mover, target)
-{
-}
+{}
 ScriptFunctionObject::ScriptFunctionObject(ScriptNode* head) : ScriptCompositeObject(head, false, false) {}
 ScriptFunctionObject::ScriptFunctionObject(ScriptNode* head, ScriptNode* argument)
     : ScriptCompositeObject(std::vector<ScriptNode*>{head, argument})
-{
-}
+{}
 ScriptFunctionObject::ScriptFunctionObject(ScriptNode* head, const std::vector<ScriptNode*>& arguments)
     : ScriptCompositeObject(headThen(head, arguments))
-{
-}
+{}
 ScriptFunctionObject::ScriptFunctionObject(ScriptPosition* position, ScriptNode* head)
     : ScriptCompositeObject(position, head)
-{
-}
+{}
 
-ScriptNode* ScriptFunctionObject::clone() { return new ScriptFunctionObject(cloneArgs(), isMover(), isTarget()); }
+ScriptNode* ScriptFunctionObject::clone()
+{
+    return new ScriptFunctionObject(cloneArgs(), isMover(), isTarget());
+}
 
 void ScriptFunctionObject::accept(ScriptNodeVisitor* visitor)
 {
@@ -79,7 +78,7 @@ bool ScriptFunctionObject::canMakeEvaluator()
 {
     auto* head = dynamic_cast<ScriptSymbolObject*>(getHead());
     return head && FunctionMathEvaluator::kindOf(head->text()) != FunctionMathEvaluator::Unknown
-        && canEvaluate(secondArg());
+           && canEvaluate(secondArg());
 }
 
 MathEvaluator* ScriptFunctionObject::makeEvaluator(NamedVariableLookup* drawing)
@@ -91,7 +90,10 @@ MathEvaluator* ScriptFunctionObject::makeEvaluator(NamedVariableLookup* drawing)
     return argument ? new FunctionMathEvaluator(head->text(), argument) : nullptr;
 }
 
-const std::string& ScriptFunctionObject::getClass() const { return scriptFunctionClass_; }
+const std::string& ScriptFunctionObject::getClass() const
+{
+    return scriptFunctionClass_;
+}
 
 ScriptObject* ScriptFunctionObject::childContainingRange(int start, int end)
 {

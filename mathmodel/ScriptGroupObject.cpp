@@ -5,8 +5,12 @@
 
 const std::string ScriptGroupObject::scriptGroupClass_ = "group";
 
-ScriptGroupObject::ScriptGroupObject(ScriptNode* operand, bool mover, bool target) : ScriptCompositeObject(operand, mover, target) {}
-ScriptGroupObject::ScriptGroupObject(ScriptPosition* position, ScriptNode* operand) : ScriptCompositeObject(position, operand) {}
+ScriptGroupObject::ScriptGroupObject(ScriptNode* operand, bool mover, bool target)
+    : ScriptCompositeObject(operand, mover, target)
+{}
+ScriptGroupObject::ScriptGroupObject(ScriptPosition* position, ScriptNode* operand)
+    : ScriptCompositeObject(position, operand)
+{}
 
 ScriptNode* ScriptGroupObject::clone()
 {
@@ -14,16 +18,25 @@ ScriptNode* ScriptGroupObject::clone()
     return new ScriptGroupObject(operand ? operand->clone() : nullptr, isMover(), isTarget());
 }
 
-void ScriptGroupObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptGroupVisitor::visitGroup); }
+void ScriptGroupObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptGroupVisitor::visitGroup);
+}
 
 ScriptNode* ScriptGroupObject::substitute(const ScriptBindingsPtr& bindings)
 {
     return new ScriptGroupObject(substituteOperand(bindings), false, false);
 }
 
-ScriptNode* ScriptGroupObject::eval(GEvaluator* evaluator) { return new ScriptGroupObject(evalOperand(evaluator), false, false); }
+ScriptNode* ScriptGroupObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptGroupObject(evalOperand(evaluator), false, false);
+}
 
-const std::string& ScriptGroupObject::getClass() const { return scriptGroupClass_; }
+const std::string& ScriptGroupObject::getClass() const
+{
+    return scriptGroupClass_;
+}
 
 ScriptBindingsPtr ScriptGroupObject::match(ScriptNode* subject, const ScriptBindingsPtr& bindings)
 {
@@ -44,7 +57,10 @@ ScriptNode* ScriptGroupObject::getMatchContent()
     return content ? content : this;
 }
 
-bool ScriptGroupObject::canMakeEvaluator() { return canEvaluate(firstArg()); }
+bool ScriptGroupObject::canMakeEvaluator()
+{
+    return canEvaluate(firstArg());
+}
 
 MathEvaluator* ScriptGroupObject::makeEvaluator(NamedVariableLookup* drawing)
 {

@@ -18,20 +18,16 @@ ScriptPosition* positionOf(ScriptNode* node)
 
 ScriptGroupableObject::ScriptGroupableObject(ScriptList* list, bool mover, bool target)
     : ScriptCompositeObject(list, mover, target), subgrouped_(false)
-{
-}
+{}
 ScriptGroupableObject::ScriptGroupableObject(const std::vector<ScriptNode*>& nodes)
     : ScriptCompositeObject(nodes), subgrouped_(false)
-{
-}
+{}
 ScriptGroupableObject::ScriptGroupableObject(ScriptPosition* position, ScriptList* list)
     : ScriptCompositeObject(position, list), subgrouped_(false)
-{
-}
+{}
 ScriptGroupableObject::ScriptGroupableObject(ScriptPosition* position, const std::vector<ScriptNode*>& nodes)
     : ScriptCompositeObject(position, nodes), subgrouped_(false)
-{
-}
+{}
 
 ScriptObject* ScriptGroupableObject::childContainingRange(int start, int end)
 {
@@ -69,8 +65,8 @@ bool ScriptGroupableObject::markMovers(int start, int end)
     }
 
     subgrouped_ = true;
-    ScriptGroupableObject* subgroup = makeSubgroup(
-        new ScriptList(std::vector<ScriptNode*>(terms.begin() + first, terms.begin() + last)));
+    ScriptGroupableObject* subgroup =
+        makeSubgroup(new ScriptList(std::vector<ScriptNode*>(terms.begin() + first, terms.begin() + last)));
     subgroup->setMover(true);
     std::vector<ScriptNode*> regrouped(terms.begin(), terms.begin() + first);
     regrouped.push_back(subgroup);

@@ -6,15 +6,23 @@
 const std::string ScriptIfExpression::scriptIfObjectClass_("ifelse");
 
 namespace {
-ScriptNode* cloneOf(ScriptNode* node) { return node ? node->clone() : nullptr; }
-ScriptNode* substituteOf(ScriptNode* node, const ScriptBindingsPtr& b) { return node ? node->substitute(b) : nullptr; }
-ScriptNode* evalOf(ScriptNode* node, GEvaluator* evaluator) { return node ? node->eval(evaluator) : nullptr; }
+ScriptNode* cloneOf(ScriptNode* node)
+{
+    return node ? node->clone() : nullptr;
 }
+ScriptNode* substituteOf(ScriptNode* node, const ScriptBindingsPtr& b)
+{
+    return node ? node->substitute(b) : nullptr;
+}
+ScriptNode* evalOf(ScriptNode* node, GEvaluator* evaluator)
+{
+    return node ? node->eval(evaluator) : nullptr;
+}
+} // namespace
 
 ScriptIfExpression::ScriptIfExpression(ScriptNode* condition, ScriptNode* thenPart, ScriptNode* elsePart)
     : condition_(condition), then_(thenPart), else_(elsePart)
-{
-}
+{}
 
 void ScriptIfExpression::free()
 {
@@ -37,7 +45,10 @@ ScriptNode* ScriptIfExpression::clone()
     return new ScriptIfExpression(cloneOf(condition_), cloneOf(then_), cloneOf(else_));
 }
 
-const std::string& ScriptIfExpression::getType() const { return scriptIfObjectClass_; }
+const std::string& ScriptIfExpression::getType() const
+{
+    return scriptIfObjectClass_;
+}
 
 void ScriptIfExpression::accept(ScriptNodeVisitor* visitor)
 {

@@ -7,14 +7,19 @@
 const std::string ScriptIfFunction::scriptIfClass_("if");
 
 namespace {
-ScriptNode* cloneOf(ScriptNode* node) { return node ? node->clone() : nullptr; }
-ScriptNode* substituteOf(ScriptNode* node, const ScriptBindingsPtr& b) { return node ? node->substitute(b) : nullptr; }
+ScriptNode* cloneOf(ScriptNode* node)
+{
+    return node ? node->clone() : nullptr;
 }
+ScriptNode* substituteOf(ScriptNode* node, const ScriptBindingsPtr& b)
+{
+    return node ? node->substitute(b) : nullptr;
+}
+} // namespace
 
 ScriptIfFunction::ScriptIfFunction(ScriptNode* condition, ScriptNode* thenPart, ScriptNode* elsePart)
     : condition_(condition), then_(thenPart), else_(elsePart)
-{
-}
+{}
 
 void ScriptIfFunction::free()
 {
@@ -37,7 +42,10 @@ ScriptNode* ScriptIfFunction::clone()
     return new ScriptIfFunction(cloneOf(condition_), cloneOf(then_), cloneOf(else_));
 }
 
-const std::string& ScriptIfFunction::getType() const { return scriptIfClass_; }
+const std::string& ScriptIfFunction::getType() const
+{
+    return scriptIfClass_;
+}
 
 void ScriptIfFunction::accept(ScriptNodeVisitor* visitor)
 {

@@ -8,9 +8,15 @@ const std::string ScriptInteger::scriptIntegerType_("integer");
 
 ScriptInteger::ScriptInteger(int value) : value_(value) {}
 
-ScriptNode* ScriptInteger::clone() { return new ScriptInteger(value_); }
+ScriptNode* ScriptInteger::clone()
+{
+    return new ScriptInteger(value_);
+}
 
-const std::string& ScriptInteger::getType() const { return scriptIntegerType_; }
+const std::string& ScriptInteger::getType() const
+{
+    return scriptIntegerType_;
+}
 
 void ScriptInteger::accept(ScriptNodeVisitor* visitor)
 {

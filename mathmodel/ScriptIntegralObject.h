@@ -10,8 +10,8 @@ public:
     ScriptIntegralObject(ScriptNode* integrand, ScriptNode* variable);
     ScriptIntegralObject(ScriptNode* integrand, ScriptNode* variable, ScriptNode* lower, ScriptNode* upper);
     ScriptIntegralObject(ScriptPosition* position, ScriptNode* integrand, ScriptNode* variable);
-    ScriptIntegralObject(ScriptPosition* position, ScriptNode* integrand, ScriptNode* variable, ScriptNode* lower,
-                         ScriptNode* upper);
+    ScriptIntegralObject(ScriptPosition* position, ScriptNode* integrand, ScriptNode* variable,
+                         ScriptNode* lower, ScriptNode* upper);
 
     ScriptNode* clone() override;
     void accept(ScriptNodeVisitor* visitor) override;

@@ -3,25 +3,40 @@
 
 const std::string ScriptLimitParametersObject::scriptLimitParametersClass_ = "limit_params";
 
-ScriptLimitParametersObject::ScriptLimitParametersObject(ScriptList* list, ScriptAtom* direction, bool mover, bool target)
+ScriptLimitParametersObject::ScriptLimitParametersObject(ScriptList* list, ScriptAtom* direction, bool mover,
+                                                         bool target)
     : ScriptCompositeObject(list, mover, target), direction_(direction)
-{
-}
-ScriptLimitParametersObject::ScriptLimitParametersObject(ScriptNode* variable, ScriptNode* value, ScriptAtom* direction)
+{}
+ScriptLimitParametersObject::ScriptLimitParametersObject(ScriptNode* variable, ScriptNode* value,
+                                                         ScriptAtom* direction)
     : ScriptCompositeObject(std::vector<ScriptNode*>{variable, value}), direction_(direction)
-{
-}
-ScriptLimitParametersObject::ScriptLimitParametersObject(ScriptPosition* position, ScriptNode* variable, ScriptNode* value, ScriptAtom* direction)
+{}
+ScriptLimitParametersObject::ScriptLimitParametersObject(ScriptPosition* position, ScriptNode* variable,
+                                                         ScriptNode* value, ScriptAtom* direction)
     : ScriptCompositeObject(position, std::vector<ScriptNode*>{variable, value}), direction_(direction)
+{}
+
+ScriptNode* ScriptLimitParametersObject::clone()
 {
+    return new ScriptLimitParametersObject(cloneArgs(), direction_, isMover(), isTarget());
 }
 
-ScriptNode* ScriptLimitParametersObject::clone() { return new ScriptLimitParametersObject(cloneArgs(), direction_, isMover(), isTarget()); }
+void ScriptLimitParametersObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptLimitParametersVisitor::visitLimitParameters);
+}
 
-void ScriptLimitParametersObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptLimitParametersVisitor::visitLimitParameters); }
+ScriptNode* ScriptLimitParametersObject::substitute(const ScriptBindingsPtr& bindings)
+{
+    return new ScriptLimitParametersObject(substituteArgs(bindings), direction_, false, false);
+}
 
-ScriptNode* ScriptLimitParametersObject::substitute(const ScriptBindingsPtr& bindings) { return new ScriptLimitParametersObject(substituteArgs(bindings), direction_, false, false); }
+ScriptNode* ScriptLimitParametersObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptLimitParametersObject(evalArgs(evaluator), direction_, false, false);
+}
 
-ScriptNode* ScriptLimitParametersObject::eval(GEvaluator* evaluator) { return new ScriptLimitParametersObject(evalArgs(evaluator), direction_, false, false); }
-
-const std::string& ScriptLimitParametersObject::getClass() const { return scriptLimitParametersClass_; }
+const std::string& ScriptLimitParametersObject::getClass() const
+{
+    return scriptLimitParametersClass_;
+}

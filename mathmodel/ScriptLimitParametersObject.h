@@ -12,7 +12,8 @@ class ScriptLimitParametersObject : public ScriptCompositeObject {
 public:
     ScriptLimitParametersObject(ScriptList* list, ScriptAtom* direction, bool mover, bool target);
     ScriptLimitParametersObject(ScriptNode* variable, ScriptNode* value, ScriptAtom* direction);
-    ScriptLimitParametersObject(ScriptPosition* position, ScriptNode* variable, ScriptNode* value, ScriptAtom* direction);
+    ScriptLimitParametersObject(ScriptPosition* position, ScriptNode* variable, ScriptNode* value,
+                                ScriptAtom* direction);
 
     ScriptNode* clone() override;
     void accept(ScriptNodeVisitor* visitor) override;

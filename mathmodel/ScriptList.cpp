@@ -78,7 +78,10 @@ ScriptNode* ScriptList::clone()
     return result;
 }
 
-const std::string& ScriptList::getType() const { return scriptListType_; }
+const std::string& ScriptList::getType() const
+{
+    return scriptListType_;
+}
 
 void ScriptList::accept(ScriptNodeVisitor* visitor)
 {
@@ -123,9 +126,15 @@ ScriptList* ScriptList::evalList(GEvaluator* evaluator)
     return rebuildSpliced([evaluator](ScriptNode* node) { return node->eval(evaluator); });
 }
 
-ScriptNode* ScriptList::substitute(const ScriptBindingsPtr& bindings) { return substituteList(bindings); }
+ScriptNode* ScriptList::substitute(const ScriptBindingsPtr& bindings)
+{
+    return substituteList(bindings);
+}
 
-ScriptNode* ScriptList::eval(GEvaluator* evaluator) { return evalList(evaluator); }
+ScriptNode* ScriptList::eval(GEvaluator* evaluator)
+{
+    return evalList(evaluator);
+}
 
 ScriptNode* ScriptList::swapHead(ScriptNode* node)
 {
@@ -144,7 +153,10 @@ int ScriptList::cellCount() const
     return count;
 }
 
-ScriptInteger* ScriptList::getLength() const { return new ScriptInteger(cellCount()); }
+ScriptInteger* ScriptList::getLength() const
+{
+    return new ScriptInteger(cellCount());
+}
 
 std::vector<ScriptNode*> ScriptList::elements() const
 {

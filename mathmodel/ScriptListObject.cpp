@@ -8,19 +8,19 @@ const std::string ScriptListObject::scriptListObjectClass_ = "list";
 ScriptListObject::ScriptListObject() : ScriptCompositeObject() {}
 ScriptListObject::ScriptListObject(ScriptList* list, bool mover, bool target)
     : ScriptCompositeObject(list, mover, target)
-{
-}
+{}
 ScriptListObject::ScriptListObject(const std::vector<ScriptNode*>& nodes) : ScriptCompositeObject(nodes) {}
 ScriptListObject::ScriptListObject(ScriptPosition* position, ScriptList* list)
     : ScriptCompositeObject(position, list)
-{
-}
+{}
 ScriptListObject::ScriptListObject(ScriptPosition* position, const std::vector<ScriptNode*>& nodes)
     : ScriptCompositeObject(position, nodes)
-{
-}
+{}
 
-ScriptNode* ScriptListObject::clone() { return new ScriptListObject(cloneArgs(), isMover(), isTarget()); }
+ScriptNode* ScriptListObject::clone()
+{
+    return new ScriptListObject(cloneArgs(), isMover(), isTarget());
+}
 
 bool ScriptListObject::hasAttribute(const std::string& name)
 {
@@ -49,4 +49,7 @@ ScriptNode* ScriptListObject::eval(GEvaluator* evaluator)
     return new ScriptListObject(evalArgs(evaluator), false, false);
 }
 
-const std::string& ScriptListObject::getClass() const { return scriptListObjectClass_; }
+const std::string& ScriptListObject::getClass() const
+{
+    return scriptListObjectClass_;
+}

@@ -8,15 +8,16 @@ const std::string ScriptLiteralObject::scriptLiteralClass_("literal");
 
 ScriptLiteralObject::ScriptLiteralObject(ScriptString* value, bool mover, bool target)
     : ScriptValueObject(value, mover, target)
-{
-}
+{}
 
 ScriptLiteralObject::ScriptLiteralObject(ScriptPosition* position, ScriptString* value)
     : ScriptValueObject(position, value)
-{
-}
+{}
 
-ScriptNode* ScriptLiteralObject::clone() { return new ScriptLiteralObject(cloneValue(), isMover(), isTarget()); }
+ScriptNode* ScriptLiteralObject::clone()
+{
+    return new ScriptLiteralObject(cloneValue(), isMover(), isTarget());
+}
 
 void ScriptLiteralObject::accept(ScriptNodeVisitor* visitor)
 {
@@ -24,6 +25,12 @@ void ScriptLiteralObject::accept(ScriptNodeVisitor* visitor)
         acceptAsObject(visitor);
 }
 
-ScriptNode* ScriptLiteralObject::eval(GEvaluator*) { return getValue(); }
+ScriptNode* ScriptLiteralObject::eval(GEvaluator*)
+{
+    return getValue();
+}
 
-const std::string& ScriptLiteralObject::getClass() const { return scriptLiteralClass_; }
+const std::string& ScriptLiteralObject::getClass() const
+{
+    return scriptLiteralClass_;
+}

@@ -3,8 +3,12 @@
 
 const std::string ScriptMarkerObject::scriptMarkerClass_ = "mark";
 
-ScriptMarkerObject::ScriptMarkerObject(ScriptNode* operand, bool mover, bool target) : ScriptCompositeObject(operand, mover, target) {}
-ScriptMarkerObject::ScriptMarkerObject(ScriptPosition* position, ScriptNode* operand) : ScriptCompositeObject(position, operand) {}
+ScriptMarkerObject::ScriptMarkerObject(ScriptNode* operand, bool mover, bool target)
+    : ScriptCompositeObject(operand, mover, target)
+{}
+ScriptMarkerObject::ScriptMarkerObject(ScriptPosition* position, ScriptNode* operand)
+    : ScriptCompositeObject(position, operand)
+{}
 
 ScriptNode* ScriptMarkerObject::clone()
 {
@@ -12,18 +16,30 @@ ScriptNode* ScriptMarkerObject::clone()
     return new ScriptMarkerObject(operand ? operand->clone() : nullptr, isMover(), isTarget());
 }
 
-void ScriptMarkerObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptMarkerVisitor::visitMarker); }
+void ScriptMarkerObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptMarkerVisitor::visitMarker);
+}
 
 ScriptNode* ScriptMarkerObject::substitute(const ScriptBindingsPtr& bindings)
 {
     return new ScriptMarkerObject(substituteOperand(bindings), false, false);
 }
 
-ScriptNode* ScriptMarkerObject::eval(GEvaluator* evaluator) { return new ScriptMarkerObject(evalOperand(evaluator), false, false); }
+ScriptNode* ScriptMarkerObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptMarkerObject(evalOperand(evaluator), false, false);
+}
 
-const std::string& ScriptMarkerObject::getClass() const { return scriptMarkerClass_; }
+const std::string& ScriptMarkerObject::getClass() const
+{
+    return scriptMarkerClass_;
+}
 
-bool ScriptMarkerObject::canMakeEvaluator() { return canEvaluate(firstArg()); }
+bool ScriptMarkerObject::canMakeEvaluator()
+{
+    return canEvaluate(firstArg());
+}
 
 MathEvaluator* ScriptMarkerObject::makeEvaluator(NamedVariableLookup* drawing)
 {

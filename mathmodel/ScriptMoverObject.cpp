@@ -14,7 +14,10 @@ ScriptNode* ScriptMoverObject::clone()
     return new ScriptMoverObject(inner ? inner->clone() : nullptr);
 }
 
-void ScriptMoverObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptMoverVisitor::visitMover); }
+void ScriptMoverObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptMoverVisitor::visitMover);
+}
 
 ScriptBindingsPtr ScriptMoverObject::match(ScriptNode* subject, const ScriptBindingsPtr& bindings)
 {
@@ -43,7 +46,10 @@ ScriptNode* ScriptMoverObject::eval(GEvaluator* evaluator)
     return inner ? inner->eval(evaluator) : ScriptAtom::undefinedNode;
 }
 
-const std::string& ScriptMoverObject::getClass() const { return scriptMoverClass_; }
+const std::string& ScriptMoverObject::getClass() const
+{
+    return scriptMoverClass_;
+}
 
 ScriptObject* ScriptMoverObject::childContainingRange(int start, int end)
 {

@@ -5,8 +5,12 @@
 
 const std::string ScriptNegationObject::scriptNegationClass_ = "negation";
 
-ScriptNegationObject::ScriptNegationObject(ScriptNode* operand, bool mover, bool target) : ScriptCompositeObject(operand, mover, target) {}
-ScriptNegationObject::ScriptNegationObject(ScriptPosition* position, ScriptNode* operand) : ScriptCompositeObject(position, operand) {}
+ScriptNegationObject::ScriptNegationObject(ScriptNode* operand, bool mover, bool target)
+    : ScriptCompositeObject(operand, mover, target)
+{}
+ScriptNegationObject::ScriptNegationObject(ScriptPosition* position, ScriptNode* operand)
+    : ScriptCompositeObject(position, operand)
+{}
 
 ScriptNode* ScriptNegationObject::clone()
 {
@@ -14,18 +18,30 @@ ScriptNode* ScriptNegationObject::clone()
     return new ScriptNegationObject(operand ? operand->clone() : nullptr, isMover(), isTarget());
 }
 
-void ScriptNegationObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptNegationVisitor::visitNegation); }
+void ScriptNegationObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptNegationVisitor::visitNegation);
+}
 
 ScriptNode* ScriptNegationObject::substitute(const ScriptBindingsPtr& bindings)
 {
     return new ScriptNegationObject(substituteOperand(bindings), false, false);
 }
 
-ScriptNode* ScriptNegationObject::eval(GEvaluator* evaluator) { return new ScriptNegationObject(evalOperand(evaluator), false, false); }
+ScriptNode* ScriptNegationObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptNegationObject(evalOperand(evaluator), false, false);
+}
 
-const std::string& ScriptNegationObject::getClass() const { return scriptNegationClass_; }
+const std::string& ScriptNegationObject::getClass() const
+{
+    return scriptNegationClass_;
+}
 
-bool ScriptNegationObject::canMakeEvaluator() { return canEvaluate(firstArg()); }
+bool ScriptNegationObject::canMakeEvaluator()
+{
+    return canEvaluate(firstArg());
+}
 
 MathEvaluator* ScriptNegationObject::makeEvaluator(NamedVariableLookup* drawing)
 {

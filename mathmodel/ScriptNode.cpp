@@ -44,13 +44,22 @@ ScriptNode::ScriptNode() : keep_(false)
 
 ScriptNode::~ScriptNode() = default;
 
-void ScriptNode::free() { setKept(false); }
+void ScriptNode::free()
+{
+    setKept(false);
+}
 
 void ScriptNode::shallowFree() {}
 
-void ScriptNode::validate() { setKept(true); }
+void ScriptNode::validate()
+{
+    setKept(true);
+}
 
-bool ScriptNode::hasAttribute(const std::string& name) { return name == "args"; }
+bool ScriptNode::hasAttribute(const std::string& name)
+{
+    return name == "args";
+}
 
 ScriptNode* ScriptNode::getAttribute(const std::string& name)
 {
@@ -59,11 +68,18 @@ ScriptNode* ScriptNode::getAttribute(const std::string& name)
     return ScriptAtom::undefinedNode;
 }
 
-void ScriptNode::accept(ScriptNodeVisitor* visitor) { visitor->visitScriptNode(this); }
+void ScriptNode::accept(ScriptNodeVisitor* visitor)
+{
+    visitor->visitScriptNode(this);
+}
 
-ScriptBindingsPtr ScriptNode::match(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptNode::match(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}
 
-ScriptBindingsPtr ScriptNode::listMatch(ScriptList* subject, ScriptList* rest, const ScriptBindingsPtr& bindings)
+ScriptBindingsPtr ScriptNode::listMatch(ScriptList* subject, ScriptList* rest,
+                                        const ScriptBindingsPtr& bindings)
 {
     if (!subject)
         return ScriptBindings::fail;
@@ -76,7 +92,10 @@ ScriptBindingsPtr ScriptNode::listMatch(ScriptList* subject, ScriptList* rest, c
     return next ? ScriptBindings::fail : matched;
 }
 
-ScriptNode* ScriptNode::getMatchContent() { return this; }
+ScriptNode* ScriptNode::getMatchContent()
+{
+    return this;
+}
 
 ScriptBindingsPtr ScriptNode::assign(ScriptNode* value, const ScriptBindingsPtr& bindings)
 {
@@ -85,22 +104,35 @@ ScriptBindingsPtr ScriptNode::assign(ScriptNode* value, const ScriptBindingsPtr&
     return ScriptBindings::fail;
 }
 
-ScriptNode* ScriptNode::substitute(const ScriptBindingsPtr&) { return clone(); }
+ScriptNode* ScriptNode::substitute(const ScriptBindingsPtr&)
+{
+    return clone();
+}
 
-ScriptNode* ScriptNode::eval(GEvaluator*) { return clone(); }
+ScriptNode* ScriptNode::eval(GEvaluator*)
+{
+    return clone();
+}
 
 void ScriptNode::attachCondition(ScriptString*, ScriptList*) {}
 
-ScriptString* ScriptNode::getCondition() { return nullptr; }
+ScriptString* ScriptNode::getCondition()
+{
+    return nullptr;
+}
 
-ScriptList* ScriptNode::getConditionArgs() { return nullptr; }
+ScriptList* ScriptNode::getConditionArgs()
+{
+    return nullptr;
+}
 
 bool ScriptNode::checkCondition(const ScriptBindingsPtr& bindings)
 {
     ScriptString* condition = getCondition();
     if (!condition)
         return true;
-    auto* function = dynamic_cast<ScriptPureFunction*>(ScriptNameRegistry::getInstance()->get(condition->text()));
+    auto* function =
+        dynamic_cast<ScriptPureFunction*>(ScriptNameRegistry::getInstance()->get(condition->text()));
     if (!function)
         return true;
     ScriptList* args = getConditionArgs()->substituteList(bindings)->evalList(nullptr);
@@ -122,8 +154,8 @@ void ScriptNode::init()
         return;
     }
     registry_ = new ScriptNodeRegistry();
-    ScriptAtom** atoms[] = {&ScriptAtom::trueNode,  &ScriptAtom::falseNode, &ScriptAtom::undefinedNode,
-                            &ScriptAtom::aboveNode, &ScriptAtom::belowNode, &ScriptAtom::newNode,
+    ScriptAtom** atoms[] = {&ScriptAtom::trueNode,  &ScriptAtom::falseNode,   &ScriptAtom::undefinedNode,
+                            &ScriptAtom::aboveNode, &ScriptAtom::belowNode,   &ScriptAtom::newNode,
                             &ScriptAtom::swapNode,  &ScriptAtom::replaceNode, &ScriptAtom::noneNode};
     const char* names[] = {"true", "false", "undefined", "above", "below", "new", "swap", "replace", "none"};
     for (int i = 0; i < 9; ++i)
@@ -167,7 +199,10 @@ void ScriptNode::shutDown()
     cleanUp();
 }
 
-bool ScriptNode::isActive() { return active_; }
+bool ScriptNode::isActive()
+{
+    return active_;
+}
 
 void ScriptNode::cleanUp()
 {
@@ -205,11 +240,20 @@ void ScriptNode::sweep(ScriptNodeRegistry& nodes)
     ScriptObject::clearParseCache(&nodes);
 }
 
-void ScriptNode::preventCleanUp() { lockCleanUp_ = true; }
+void ScriptNode::preventCleanUp()
+{
+    lockCleanUp_ = true;
+}
 
-void ScriptNode::enableCleanUp() { lockCleanUp_ = false; }
+void ScriptNode::enableCleanUp()
+{
+    lockCleanUp_ = false;
+}
 
-bool ScriptNode::isCleanUpPrevented() { return lockCleanUp_; }
+bool ScriptNode::isCleanUpPrevented()
+{
+    return lockCleanUp_;
+}
 
 ScriptNodeRegistry* ScriptNode::swapRegistry(ScriptNodeRegistry* registry)
 {

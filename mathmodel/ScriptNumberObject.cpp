@@ -14,23 +14,19 @@ const std::string ScriptNumberObject::scriptNumberClass_("number");
 
 ScriptNumberObject::ScriptNumberObject(ScriptString* value, bool mover, bool target)
     : ScriptValueObject(value, mover, target)
-{
-}
+{}
 
 ScriptNumberObject::ScriptNumberObject(ScriptPosition* position, ScriptString* value)
     : ScriptValueObject(position, value)
-{
-}
+{}
 
 ScriptNumberObject::ScriptNumberObject(const std::string& text)
     : ScriptValueObject(new ScriptString(text), false, false)
-{
-}
+{}
 
 ScriptNumberObject::ScriptNumberObject(double value)
     : ScriptValueObject(new ScriptString(formatDouble(value)), false, false)
-{
-}
+{}
 
 std::string ScriptNumberObject::formatDouble(double value)
 {
@@ -44,7 +40,10 @@ std::string ScriptNumberObject::formatDouble(double value)
     return buffer;
 }
 
-ScriptNode* ScriptNumberObject::clone() { return new ScriptNumberObject(cloneValue(), isMover(), isTarget()); }
+ScriptNode* ScriptNumberObject::clone()
+{
+    return new ScriptNumberObject(cloneValue(), isMover(), isTarget());
+}
 
 void ScriptNumberObject::accept(ScriptNodeVisitor* visitor)
 {
@@ -52,7 +51,10 @@ void ScriptNumberObject::accept(ScriptNodeVisitor* visitor)
         acceptAsObject(visitor);
 }
 
-const std::string& ScriptNumberObject::getClass() const { return scriptNumberClass_; }
+const std::string& ScriptNumberObject::getClass() const
+{
+    return scriptNumberClass_;
+}
 
 bool ScriptNumberObject::convert(double* value) const
 {
@@ -80,7 +82,10 @@ double ScriptNumberObject::numericValue()
     return value;
 }
 
-bool ScriptNumberObject::canMakeEvaluator() { return true; }
+bool ScriptNumberObject::canMakeEvaluator()
+{
+    return true;
+}
 
 MathEvaluator* ScriptNumberObject::makeEvaluator(NamedVariableLookup*)
 {

@@ -14,13 +14,11 @@ std::map<std::pair<const ScriptNodeRegistry*, EStructComp*>, ScriptObject*> Scri
 
 ScriptObject::ScriptObject(bool mover, bool target)
     : condition_(nullptr), conditionArgs_(nullptr), position_(nullptr), mover_(mover), target_(target)
-{
-}
+{}
 
 ScriptObject::ScriptObject(ScriptPosition* position)
     : condition_(nullptr), conditionArgs_(nullptr), position_(position), mover_(false), target_(false)
-{
-}
+{}
 
 void ScriptObject::free()
 {
@@ -46,7 +44,10 @@ void ScriptObject::validate()
         position_->validate();
 }
 
-const std::string& ScriptObject::getType() const { return scriptMathType_; }
+const std::string& ScriptObject::getType() const
+{
+    return scriptMathType_;
+}
 
 bool ScriptObject::hasAttribute(const std::string& name)
 {
@@ -80,7 +81,10 @@ void ScriptObject::acceptAsObject(ScriptNodeVisitor* visitor)
         visitor->visitScriptNode(this);
 }
 
-void ScriptObject::accept(ScriptNodeVisitor* visitor) { acceptAsObject(visitor); }
+void ScriptObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAsObject(visitor);
+}
 
 void ScriptObject::attachCondition(ScriptString* condition, ScriptList* args)
 {
@@ -88,17 +92,35 @@ void ScriptObject::attachCondition(ScriptString* condition, ScriptList* args)
     conditionArgs_ = condition && !args ? new ScriptList() : args;
 }
 
-ScriptString* ScriptObject::getCondition() { return condition_; }
+ScriptString* ScriptObject::getCondition()
+{
+    return condition_;
+}
 
-ScriptList* ScriptObject::getConditionArgs() { return conditionArgs_; }
+ScriptList* ScriptObject::getConditionArgs()
+{
+    return conditionArgs_;
+}
 
-bool ScriptObject::canMakeEvaluator() { return false; }
+bool ScriptObject::canMakeEvaluator()
+{
+    return false;
+}
 
-MathEvaluator* ScriptObject::makeEvaluator(NamedVariableLookup*) { return nullptr; }
+MathEvaluator* ScriptObject::makeEvaluator(NamedVariableLookup*)
+{
+    return nullptr;
+}
 
-ScriptObject* ScriptObject::childContaining(const QPoint&) { return nullptr; }
+ScriptObject* ScriptObject::childContaining(const QPoint&)
+{
+    return nullptr;
+}
 
-ScriptObject* ScriptObject::childContainingRange(int, int) { return nullptr; }
+ScriptObject* ScriptObject::childContainingRange(int, int)
+{
+    return nullptr;
+}
 
 bool ScriptObject::markMovers(int, int)
 {
@@ -106,13 +128,22 @@ bool ScriptObject::markMovers(int, int)
     return false;
 }
 
-void ScriptObject::clearMovers() { mover_ = false; }
+void ScriptObject::clearMovers()
+{
+    mover_ = false;
+}
 
 void ScriptObject::attachExpression(ScriptNode*) {}
 
-bool ScriptObject::isNumeric() { return false; }
+bool ScriptObject::isNumeric()
+{
+    return false;
+}
 
-double ScriptObject::numericValue() { return 0.0; }
+double ScriptObject::numericValue()
+{
+    return 0.0;
+}
 
 void ScriptObject::setPosition(ScriptPosition* position)
 {

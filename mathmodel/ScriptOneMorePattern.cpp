@@ -30,4 +30,7 @@ ScriptBindingsPtr ScriptOneMorePattern::listMatch(ScriptList* subject, ScriptLis
     return matchGrowingRuns(subject, rest, bindings);
 }
 
-ScriptBindingsPtr ScriptOneMorePattern::assign(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptOneMorePattern::assign(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}

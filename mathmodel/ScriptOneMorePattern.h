@@ -9,6 +9,7 @@ public:
 
     ScriptNode* clone() override;
     void accept(ScriptNodeVisitor* visitor) override;
-    ScriptBindingsPtr listMatch(ScriptList* subject, ScriptList* rest, const ScriptBindingsPtr& bindings) override;
+    ScriptBindingsPtr listMatch(ScriptList* subject, ScriptList* rest,
+                                const ScriptBindingsPtr& bindings) override;
     ScriptBindingsPtr assign(ScriptNode* value, const ScriptBindingsPtr& bindings) override;
 };

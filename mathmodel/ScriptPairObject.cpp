@@ -8,8 +8,7 @@ const std::string ScriptPairObject::scriptPairClass_("pair");
 
 ScriptPairObject::ScriptPairObject(ScriptNode* first, ScriptNode* second)
     : ScriptObject(false, false), first_(first), second_(second)
-{
-}
+{}
 
 void ScriptPairObject::free()
 {
@@ -40,7 +39,10 @@ void ScriptPairObject::accept(ScriptNodeVisitor* visitor)
         visitor->visitScriptNode(this);
 }
 
-ScriptBindingsPtr ScriptPairObject::match(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptPairObject::match(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}
 
 ScriptNode* ScriptPairObject::substitute(const ScriptBindingsPtr& bindings)
 {
@@ -48,4 +50,7 @@ ScriptNode* ScriptPairObject::substitute(const ScriptBindingsPtr& bindings)
                                 second_ ? second_->substitute(bindings) : nullptr);
 }
 
-const std::string& ScriptPairObject::getClass() const { return scriptPairClass_; }
+const std::string& ScriptPairObject::getClass() const
+{
+    return scriptPairClass_;
+}

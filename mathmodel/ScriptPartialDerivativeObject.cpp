@@ -7,30 +7,46 @@ const std::string ScriptPartialDerivativeObject::scriptPartialDerivativeClass_ =
 
 ScriptPartialDerivativeObject::ScriptPartialDerivativeObject(ScriptList* list, bool mover, bool target)
     : ScriptCompositeObject(list, mover, target)
-{
-}
-ScriptPartialDerivativeObject::ScriptPartialDerivativeObject(ScriptNode* expression, const std::vector<ScriptNode*>& pairs)
+{}
+ScriptPartialDerivativeObject::ScriptPartialDerivativeObject(ScriptNode* expression,
+                                                             const std::vector<ScriptNode*>& pairs)
     : ScriptCompositeObject(withExpression(expression, pairs))
-{
-}
-ScriptPartialDerivativeObject::ScriptPartialDerivativeObject(ScriptPosition* position, const std::vector<ScriptNode*>& pairs)
+{}
+ScriptPartialDerivativeObject::ScriptPartialDerivativeObject(ScriptPosition* position,
+                                                             const std::vector<ScriptNode*>& pairs)
     : ScriptCompositeObject(position, pairs)
-{
-}
-ScriptPartialDerivativeObject::ScriptPartialDerivativeObject(ScriptPosition* position, ScriptNode* expression, const std::vector<ScriptNode*>& pairs)
+{}
+ScriptPartialDerivativeObject::ScriptPartialDerivativeObject(ScriptPosition* position, ScriptNode* expression,
+                                                             const std::vector<ScriptNode*>& pairs)
     : ScriptCompositeObject(position, withExpression(expression, pairs))
+{}
+
+ScriptNode* ScriptPartialDerivativeObject::clone()
 {
+    return new ScriptPartialDerivativeObject(cloneArgs(), isMover(), isTarget());
 }
 
-ScriptNode* ScriptPartialDerivativeObject::clone() { return new ScriptPartialDerivativeObject(cloneArgs(), isMover(), isTarget()); }
+void ScriptPartialDerivativeObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptPartialDerivativeVisitor::visitPartial);
+}
 
-void ScriptPartialDerivativeObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptPartialDerivativeVisitor::visitPartial); }
+ScriptNode* ScriptPartialDerivativeObject::substitute(const ScriptBindingsPtr& bindings)
+{
+    return new ScriptPartialDerivativeObject(
+        rewritePairs([&](ScriptNode* n) { return n->substitute(bindings); }), false, false);
+}
 
-ScriptNode* ScriptPartialDerivativeObject::substitute(const ScriptBindingsPtr& bindings) { return new ScriptPartialDerivativeObject(rewritePairs([&](ScriptNode* n) { return n->substitute(bindings); }), false, false); }
+ScriptNode* ScriptPartialDerivativeObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptPartialDerivativeObject(rewritePairs([&](ScriptNode* n) { return n->eval(evaluator); }),
+                                             false, false);
+}
 
-ScriptNode* ScriptPartialDerivativeObject::eval(GEvaluator* evaluator) { return new ScriptPartialDerivativeObject(rewritePairs([&](ScriptNode* n) { return n->eval(evaluator); }), false, false); }
-
-const std::string& ScriptPartialDerivativeObject::getClass() const { return scriptPartialDerivativeClass_; }
+const std::string& ScriptPartialDerivativeObject::getClass() const
+{
+    return scriptPartialDerivativeClass_;
+}
 
 ScriptObject* ScriptPartialDerivativeObject::childContaining(const QPoint& point)
 {
@@ -64,14 +80,15 @@ void ScriptPartialDerivativeObject::attachExpression(ScriptNode* operand)
 }
 
 std::vector<ScriptNode*> ScriptPartialDerivativeObject::withExpression(ScriptNode* expression,
-                                                                      const std::vector<ScriptNode*>& pairs)
+                                                                       const std::vector<ScriptNode*>& pairs)
 {
     std::vector<ScriptNode*> nodes{expression};
     nodes.insert(nodes.end(), pairs.begin(), pairs.end());
     return nodes;
 }
 
-ScriptList* ScriptPartialDerivativeObject::rewritePairs(const std::function<ScriptNode*(ScriptNode*)>& step) const
+ScriptList*
+ScriptPartialDerivativeObject::rewritePairs(const std::function<ScriptNode*(ScriptNode*)>& step) const
 {
     // Each pair is rewritten as a list of its own and kept as one element, so
     // the splicing of nested lists cannot melt the pairs into the arguments.

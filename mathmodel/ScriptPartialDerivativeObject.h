@@ -12,7 +12,8 @@ public:
     ScriptPartialDerivativeObject(ScriptList* list, bool mover, bool target);
     ScriptPartialDerivativeObject(ScriptNode* expression, const std::vector<ScriptNode*>& pairs);
     ScriptPartialDerivativeObject(ScriptPosition* position, const std::vector<ScriptNode*>& pairs);
-    ScriptPartialDerivativeObject(ScriptPosition* position, ScriptNode* expression, const std::vector<ScriptNode*>& pairs);
+    ScriptPartialDerivativeObject(ScriptPosition* position, ScriptNode* expression,
+                                  const std::vector<ScriptNode*>& pairs);
 
     ScriptNode* clone() override;
     void accept(ScriptNodeVisitor* visitor) override;
@@ -28,6 +29,7 @@ public:
     static const std::string scriptPartialDerivativeClass_;
 
 private:
-    static std::vector<ScriptNode*> withExpression(ScriptNode* expression, const std::vector<ScriptNode*>& pairs);
+    static std::vector<ScriptNode*> withExpression(ScriptNode* expression,
+                                                   const std::vector<ScriptNode*>& pairs);
     ScriptList* rewritePairs(const std::function<ScriptNode*(ScriptNode*)>& step) const;
 };

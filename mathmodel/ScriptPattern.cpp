@@ -13,10 +13,10 @@ const std::string ScriptPattern::scriptPatternType_("pattern");
 
 ScriptPattern::ScriptPattern(const std::string& name)
     : name_(new ScriptString(name)), condition_(nullptr), conditionArgs_(nullptr)
-{
-}
+{}
 
-ScriptPattern::ScriptPattern(ScriptString* name) : name_(name), condition_(nullptr), conditionArgs_(nullptr) {}
+ScriptPattern::ScriptPattern(ScriptString* name) : name_(name), condition_(nullptr), conditionArgs_(nullptr)
+{}
 
 void ScriptPattern::free()
 {
@@ -53,9 +53,15 @@ ScriptNode* ScriptPattern::clone()
     return withConditionCopy(new ScriptPattern(static_cast<ScriptString*>(name_->clone())));
 }
 
-const std::string& ScriptPattern::getType() const { return scriptPatternType_; }
+const std::string& ScriptPattern::getType() const
+{
+    return scriptPatternType_;
+}
 
-bool ScriptPattern::hasAttribute(const std::string& name) { return name == "value" || ScriptNode::hasAttribute(name); }
+bool ScriptPattern::hasAttribute(const std::string& name)
+{
+    return name == "value" || ScriptNode::hasAttribute(name);
+}
 
 ScriptNode* ScriptPattern::getAttribute(const std::string& name)
 {
@@ -103,7 +109,10 @@ ScriptNode* ScriptPattern::substitute(const ScriptBindingsPtr& bindings)
     return new ScriptList(values);
 }
 
-ScriptNode* ScriptPattern::eval(GEvaluator*) { return ScriptAtom::undefinedNode; }
+ScriptNode* ScriptPattern::eval(GEvaluator*)
+{
+    return ScriptAtom::undefinedNode;
+}
 
 void ScriptPattern::attachCondition(ScriptString* condition, ScriptList* args)
 {
@@ -111,9 +120,15 @@ void ScriptPattern::attachCondition(ScriptString* condition, ScriptList* args)
     conditionArgs_ = condition && !args ? new ScriptList() : args;
 }
 
-ScriptString* ScriptPattern::getCondition() { return condition_; }
+ScriptString* ScriptPattern::getCondition()
+{
+    return condition_;
+}
 
-ScriptList* ScriptPattern::getConditionArgs() { return conditionArgs_; }
+ScriptList* ScriptPattern::getConditionArgs()
+{
+    return conditionArgs_;
+}
 
 ScriptBindingsPtr ScriptPattern::bindRun(const ScriptBindings::Run& run, std::size_t count,
                                          const ScriptBindingsPtr& bindings)
@@ -122,7 +137,8 @@ ScriptBindingsPtr ScriptPattern::bindRun(const ScriptBindings::Run& run, std::si
     return checkCondition(bound) ? bound : ScriptBindings::fail;
 }
 
-ScriptBindingsPtr ScriptPattern::matchRest(ScriptList* subject, ScriptList* rest, const ScriptBindingsPtr& bindings)
+ScriptBindingsPtr ScriptPattern::matchRest(ScriptList* subject, ScriptList* rest,
+                                           const ScriptBindingsPtr& bindings)
 {
     return rest->getHead()->listMatch(subject, rest->nextElementCell(), bindings);
 }

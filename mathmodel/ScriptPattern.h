@@ -38,13 +38,16 @@ protected:
     ScriptNode* withConditionCopy(ScriptPattern* copy);
     // Binds the name to the first count nodes of the run and checks the
     // condition; the failure value when the condition rejects the run.
-    ScriptBindingsPtr bindRun(const ScriptBindings::Run& run, std::size_t count, const ScriptBindingsPtr& bindings);
+    ScriptBindingsPtr bindRun(const ScriptBindings::Run& run, std::size_t count,
+                              const ScriptBindingsPtr& bindings);
     // Matches the pattern elements from rest on against the subject cells from
     // subject on (null: no element left).
-    static ScriptBindingsPtr matchRest(ScriptList* subject, ScriptList* rest, const ScriptBindingsPtr& bindings);
+    static ScriptBindingsPtr matchRest(ScriptList* subject, ScriptList* rest,
+                                       const ScriptBindingsPtr& bindings);
     // Runs of one element or more from the subject cell on, shortest first, each
     // followed by the rest of the pattern list; the first success wins.
-    ScriptBindingsPtr matchGrowingRuns(ScriptList* subject, ScriptList* rest, const ScriptBindingsPtr& bindings);
+    ScriptBindingsPtr matchGrowingRuns(ScriptList* subject, ScriptList* rest,
+                                       const ScriptBindingsPtr& bindings);
     // A run holding every element from the cell on.
     static ScriptBindings::Run remainingRun(ScriptList* subject);
 

@@ -15,17 +15,21 @@ std::atomic<ScriptPosition::RangeHitTest> gRangeHitTest(nullptr);
 
 ScriptPosition::ScriptPosition(const PComponentIterator& at)
     : start_(at), end_(at.getContainer(), at.getIndex() + 1)
-{
-}
+{}
 
 ScriptPosition::ScriptPosition(const PComponentIterator& start, const PComponentIterator& end)
     : start_(start), end_(end)
+{}
+
+ScriptNode* ScriptPosition::clone()
 {
+    return new ScriptPosition(start_, end_);
 }
 
-ScriptNode* ScriptPosition::clone() { return new ScriptPosition(start_, end_); }
-
-const std::string& ScriptPosition::getType() const { return scriptPositionType_; }
+const std::string& ScriptPosition::getType() const
+{
+    return scriptPositionType_;
+}
 
 void ScriptPosition::accept(ScriptNodeVisitor* visitor)
 {
@@ -33,7 +37,10 @@ void ScriptPosition::accept(ScriptNodeVisitor* visitor)
         visitor->visitScriptNode(this);
 }
 
-ScriptBindingsPtr ScriptPosition::match(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptPosition::match(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}
 
 bool ScriptPosition::containsPoint(const QPoint& point) const
 {
@@ -44,6 +51,12 @@ bool ScriptPosition::containsPoint(const QPoint& point) const
     return test(start_.getContainer(), start_.getIndex(), end_.getIndex(), point);
 }
 
-void ScriptPosition::expandTo(ScriptPosition* other) { end_ = other->end_; }
+void ScriptPosition::expandTo(ScriptPosition* other)
+{
+    end_ = other->end_;
+}
 
-void ScriptPosition::setRangeHitTest(RangeHitTest test) { gRangeHitTest = test; }
+void ScriptPosition::setRangeHitTest(RangeHitTest test)
+{
+    gRangeHitTest = test;
+}

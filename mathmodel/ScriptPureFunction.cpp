@@ -12,7 +12,9 @@ const std::string ScriptPureFunction::scriptPureFunctionType_("pure");
 
 ScriptPureFunction::ScriptPureFunction(ScriptList* clauses) : clauses_(clauses) {}
 
-ScriptPureFunction::ScriptPureFunction(const std::vector<ScriptNode*>& clauses) : clauses_(new ScriptList(clauses)) {}
+ScriptPureFunction::ScriptPureFunction(const std::vector<ScriptNode*>& clauses)
+    : clauses_(new ScriptList(clauses))
+{}
 
 void ScriptPureFunction::free()
 {
@@ -26,11 +28,20 @@ void ScriptPureFunction::validate()
     ScriptNode::validate();
 }
 
-ScriptNode* ScriptPureFunction::clone() { return new ScriptPureFunction(static_cast<ScriptList*>(clauses_->clone())); }
+ScriptNode* ScriptPureFunction::clone()
+{
+    return new ScriptPureFunction(static_cast<ScriptList*>(clauses_->clone()));
+}
 
-const std::string& ScriptPureFunction::getType() const { return scriptPureFunctionType_; }
+const std::string& ScriptPureFunction::getType() const
+{
+    return scriptPureFunctionType_;
+}
 
-bool ScriptPureFunction::hasAttribute(const std::string& name) { return name == "clauses"; }
+bool ScriptPureFunction::hasAttribute(const std::string& name)
+{
+    return name == "clauses";
+}
 
 ScriptNode* ScriptPureFunction::getAttribute(const std::string& name)
 {
@@ -60,4 +71,7 @@ ScriptNode* ScriptPureFunction::call(ScriptList* args, GEvaluator* evaluator)
     return ScriptAtom::undefinedNode;
 }
 
-void ScriptPureFunction::pushClause(ScriptFunctionClause* clause) { clauses_->append(clause); }
+void ScriptPureFunction::pushClause(ScriptFunctionClause* clause)
+{
+    clauses_->append(clause);
+}

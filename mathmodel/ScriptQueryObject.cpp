@@ -10,13 +10,11 @@ const std::string ScriptQueryObject::scriptQueryClass_("query");
 
 ScriptQueryObject::ScriptQueryObject(ScriptNode* prompt, ScriptNode* defaultValue, bool mover, bool target)
     : ScriptObject(mover, target), prompt_(prompt), default_(defaultValue)
-{
-}
+{}
 
 ScriptQueryObject::ScriptQueryObject(ScriptPosition* position, ScriptNode* prompt)
     : ScriptObject(position), prompt_(prompt), default_(new ScriptSymbolObject("Error"))
-{
-}
+{}
 
 void ScriptQueryObject::free()
 {
@@ -65,4 +63,7 @@ ScriptNode* ScriptQueryObject::eval(GEvaluator* evaluator)
     return answer ? answer : ScriptAtom::undefinedNode;
 }
 
-const std::string& ScriptQueryObject::getClass() const { return scriptQueryClass_; }
+const std::string& ScriptQueryObject::getClass() const
+{
+    return scriptQueryClass_;
+}

@@ -5,8 +5,12 @@
 
 const std::string ScriptSqrtObject::scriptSqrtClass_ = "sqrt";
 
-ScriptSqrtObject::ScriptSqrtObject(ScriptNode* operand, bool mover, bool target) : ScriptCompositeObject(operand, mover, target) {}
-ScriptSqrtObject::ScriptSqrtObject(ScriptPosition* position, ScriptNode* operand) : ScriptCompositeObject(position, operand) {}
+ScriptSqrtObject::ScriptSqrtObject(ScriptNode* operand, bool mover, bool target)
+    : ScriptCompositeObject(operand, mover, target)
+{}
+ScriptSqrtObject::ScriptSqrtObject(ScriptPosition* position, ScriptNode* operand)
+    : ScriptCompositeObject(position, operand)
+{}
 
 ScriptNode* ScriptSqrtObject::clone()
 {
@@ -14,18 +18,30 @@ ScriptNode* ScriptSqrtObject::clone()
     return new ScriptSqrtObject(operand ? operand->clone() : nullptr, isMover(), isTarget());
 }
 
-void ScriptSqrtObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptSqrtVisitor::visitSqrt); }
+void ScriptSqrtObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptSqrtVisitor::visitSqrt);
+}
 
 ScriptNode* ScriptSqrtObject::substitute(const ScriptBindingsPtr& bindings)
 {
     return new ScriptSqrtObject(substituteOperand(bindings), false, false);
 }
 
-ScriptNode* ScriptSqrtObject::eval(GEvaluator* evaluator) { return new ScriptSqrtObject(evalOperand(evaluator), false, false); }
+ScriptNode* ScriptSqrtObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptSqrtObject(evalOperand(evaluator), false, false);
+}
 
-const std::string& ScriptSqrtObject::getClass() const { return scriptSqrtClass_; }
+const std::string& ScriptSqrtObject::getClass() const
+{
+    return scriptSqrtClass_;
+}
 
-bool ScriptSqrtObject::canMakeEvaluator() { return canEvaluate(firstArg()); }
+bool ScriptSqrtObject::canMakeEvaluator()
+{
+    return canEvaluate(firstArg());
+}
 
 MathEvaluator* ScriptSqrtObject::makeEvaluator(NamedVariableLookup* drawing)
 {

@@ -8,9 +8,15 @@ const std::string ScriptString::scriptStringType_("string");
 
 ScriptString::ScriptString(const std::string& text) : text_(text) {}
 
-ScriptNode* ScriptString::clone() { return new ScriptString(text_); }
+ScriptNode* ScriptString::clone()
+{
+    return new ScriptString(text_);
+}
 
-const std::string& ScriptString::getType() const { return scriptStringType_; }
+const std::string& ScriptString::getType() const
+{
+    return scriptStringType_;
+}
 
 void ScriptString::accept(ScriptNodeVisitor* visitor)
 {

@@ -5,26 +5,41 @@
 
 const std::string ScriptSumObject::scriptSumClass_ = "plus";
 
-ScriptSumObject::ScriptSumObject(ScriptList* list, bool mover, bool target) : ScriptGroupableObject(list, mover, target) {}
+ScriptSumObject::ScriptSumObject(ScriptList* list, bool mover, bool target)
+    : ScriptGroupableObject(list, mover, target)
+{}
 ScriptSumObject::ScriptSumObject(const std::vector<ScriptNode*>& nodes) : ScriptGroupableObject(nodes) {}
-ScriptSumObject::ScriptSumObject(ScriptPosition* position, ScriptList* list) : ScriptGroupableObject(position, list) {}
+ScriptSumObject::ScriptSumObject(ScriptPosition* position, ScriptList* list)
+    : ScriptGroupableObject(position, list)
+{}
 ScriptSumObject::ScriptSumObject(ScriptPosition* position, const std::vector<ScriptNode*>& nodes)
     : ScriptGroupableObject(position, nodes)
+{}
+
+ScriptNode* ScriptSumObject::clone()
 {
+    return new ScriptSumObject(cloneArgs(), isMover(), isTarget());
 }
 
-ScriptNode* ScriptSumObject::clone() { return new ScriptSumObject(cloneArgs(), isMover(), isTarget()); }
-
-void ScriptSumObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptSumVisitor::visitSum); }
+void ScriptSumObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptSumVisitor::visitSum);
+}
 
 ScriptNode* ScriptSumObject::substitute(const ScriptBindingsPtr& bindings)
 {
     return new ScriptSumObject(substituteArgs(bindings), false, false);
 }
 
-ScriptNode* ScriptSumObject::eval(GEvaluator* evaluator) { return new ScriptSumObject(evalArgs(evaluator), false, false); }
+ScriptNode* ScriptSumObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptSumObject(evalArgs(evaluator), false, false);
+}
 
-bool ScriptSumObject::canMakeEvaluator() { return allArgumentsEvaluable(); }
+bool ScriptSumObject::canMakeEvaluator()
+{
+    return allArgumentsEvaluable();
+}
 
 MathEvaluator* ScriptSumObject::makeEvaluator(NamedVariableLookup* drawing)
 {
@@ -32,6 +47,12 @@ MathEvaluator* ScriptSumObject::makeEvaluator(NamedVariableLookup* drawing)
     return terms.empty() ? nullptr : new SumMathEvaluator(terms);
 }
 
-const std::string& ScriptSumObject::getClass() const { return scriptSumClass_; }
+const std::string& ScriptSumObject::getClass() const
+{
+    return scriptSumClass_;
+}
 
-ScriptGroupableObject* ScriptSumObject::makeSubgroup(ScriptList* run) { return new ScriptSumObject(spanSubgroup(run), run); }
+ScriptGroupableObject* ScriptSumObject::makeSubgroup(ScriptList* run)
+{
+    return new ScriptSumObject(spanSubgroup(run), run);
+}

@@ -5,26 +5,40 @@ const std::string ScriptSummationObject::scriptSummationClass_ = "summation";
 
 ScriptSummationObject::ScriptSummationObject(ScriptList* list, bool mover, bool target)
     : ScriptCompositeObject(list, mover, target)
-{
-}
-ScriptSummationObject::ScriptSummationObject(ScriptNode* summand, ScriptNode* index, ScriptNode* lower, ScriptNode* upper)
+{}
+ScriptSummationObject::ScriptSummationObject(ScriptNode* summand, ScriptNode* index, ScriptNode* lower,
+                                             ScriptNode* upper)
     : ScriptCompositeObject(std::vector<ScriptNode*>{summand, index, lower, upper})
-{
-}
-ScriptSummationObject::ScriptSummationObject(ScriptPosition* position, ScriptNode* index, ScriptNode* lower, ScriptNode* upper)
+{}
+ScriptSummationObject::ScriptSummationObject(ScriptPosition* position, ScriptNode* index, ScriptNode* lower,
+                                             ScriptNode* upper)
     : ScriptCompositeObject(position, std::vector<ScriptNode*>{index, lower, upper})
+{}
+
+ScriptNode* ScriptSummationObject::clone()
 {
+    return new ScriptSummationObject(cloneArgs(), isMover(), isTarget());
 }
 
-ScriptNode* ScriptSummationObject::clone() { return new ScriptSummationObject(cloneArgs(), isMover(), isTarget()); }
+void ScriptSummationObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptSummationVisitor::visitSummation);
+}
 
-void ScriptSummationObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptSummationVisitor::visitSummation); }
+ScriptNode* ScriptSummationObject::substitute(const ScriptBindingsPtr& bindings)
+{
+    return new ScriptSummationObject(substituteArgs(bindings), false, false);
+}
 
-ScriptNode* ScriptSummationObject::substitute(const ScriptBindingsPtr& bindings) { return new ScriptSummationObject(substituteArgs(bindings), false, false); }
+ScriptNode* ScriptSummationObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptSummationObject(evalArgs(evaluator), false, false);
+}
 
-ScriptNode* ScriptSummationObject::eval(GEvaluator* evaluator) { return new ScriptSummationObject(evalArgs(evaluator), false, false); }
-
-const std::string& ScriptSummationObject::getClass() const { return scriptSummationClass_; }
+const std::string& ScriptSummationObject::getClass() const
+{
+    return scriptSummationClass_;
+}
 
 ScriptObject* ScriptSummationObject::childContainingRange(int start, int end)
 {

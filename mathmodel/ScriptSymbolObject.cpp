@@ -12,20 +12,20 @@ const std::string ScriptSymbolObject::scriptSymbolClass_("symbol");
 
 ScriptSymbolObject::ScriptSymbolObject(ScriptString* value, bool mover, bool target)
     : ScriptValueObject(value, mover, target)
-{
-}
+{}
 
 ScriptSymbolObject::ScriptSymbolObject(ScriptPosition* position, ScriptString* value)
     : ScriptValueObject(position, value)
-{
-}
+{}
 
 ScriptSymbolObject::ScriptSymbolObject(const std::string& text)
     : ScriptValueObject(new ScriptString(text), false, false)
-{
-}
+{}
 
-ScriptNode* ScriptSymbolObject::clone() { return new ScriptSymbolObject(cloneValue(), isMover(), isTarget()); }
+ScriptNode* ScriptSymbolObject::clone()
+{
+    return new ScriptSymbolObject(cloneValue(), isMover(), isTarget());
+}
 
 void ScriptSymbolObject::accept(ScriptNodeVisitor* visitor)
 {
@@ -33,9 +33,15 @@ void ScriptSymbolObject::accept(ScriptNodeVisitor* visitor)
         acceptAsObject(visitor);
 }
 
-const std::string& ScriptSymbolObject::getClass() const { return scriptSymbolClass_; }
+const std::string& ScriptSymbolObject::getClass() const
+{
+    return scriptSymbolClass_;
+}
 
-bool ScriptSymbolObject::isNumeric() { return text() == "kxE" || text() == "kxPi"; }
+bool ScriptSymbolObject::isNumeric()
+{
+    return text() == "kxE" || text() == "kxPi";
+}
 
 double ScriptSymbolObject::numericValue()
 {
@@ -46,7 +52,10 @@ double ScriptSymbolObject::numericValue()
     return 0.0;
 }
 
-bool ScriptSymbolObject::canMakeEvaluator() { return true; }
+bool ScriptSymbolObject::canMakeEvaluator()
+{
+    return true;
+}
 
 MathEvaluator* ScriptSymbolObject::makeEvaluator(NamedVariableLookup* drawing)
 {

@@ -14,7 +14,10 @@ ScriptNode* ScriptTargetObject::clone()
     return new ScriptTargetObject(inner ? inner->clone() : nullptr);
 }
 
-void ScriptTargetObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptTargetVisitor::visitTarget); }
+void ScriptTargetObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptTargetVisitor::visitTarget);
+}
 
 ScriptBindingsPtr ScriptTargetObject::match(ScriptNode* subject, const ScriptBindingsPtr& bindings)
 {
@@ -43,7 +46,10 @@ ScriptNode* ScriptTargetObject::eval(GEvaluator* evaluator)
     return inner ? inner->eval(evaluator) : ScriptAtom::undefinedNode;
 }
 
-const std::string& ScriptTargetObject::getClass() const { return scriptTargetClass_; }
+const std::string& ScriptTargetObject::getClass() const
+{
+    return scriptTargetClass_;
+}
 
 ScriptObject* ScriptTargetObject::childContainingRange(int start, int end)
 {

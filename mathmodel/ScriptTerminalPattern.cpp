@@ -9,8 +9,7 @@ const std::string ScriptTerminalPattern::scriptTerminalPatternType_("terminal");
 
 ScriptTerminalPattern::ScriptTerminalPattern(ScriptString* name, const std::string& className)
     : ScriptPattern(name), className_(new ScriptString(className))
-{
-}
+{}
 
 void ScriptTerminalPattern::free()
 {
@@ -29,7 +28,10 @@ ScriptNode* ScriptTerminalPattern::clone()
     return new ScriptTerminalPattern(new ScriptString(getName()->text()), className_->text());
 }
 
-const std::string& ScriptTerminalPattern::getType() const { return scriptTerminalPatternType_; }
+const std::string& ScriptTerminalPattern::getType() const
+{
+    return scriptTerminalPatternType_;
+}
 
 bool ScriptTerminalPattern::hasAttribute(const std::string& name)
 {
@@ -64,4 +66,7 @@ ScriptBindingsPtr ScriptTerminalPattern::match(ScriptNode* subject, const Script
     return checkCondition(bound) ? bound : ScriptBindings::fail;
 }
 
-ScriptBindingsPtr ScriptTerminalPattern::assign(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptTerminalPattern::assign(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}

@@ -7,27 +7,40 @@ const std::string ScriptTwoDTableObject::scriptTwoDTableClass_ = "table2d";
 
 ScriptTwoDTableObject::ScriptTwoDTableObject(ScriptList* list, bool mover, bool target)
     : ScriptCompositeObject(list, mover, target)
-{
-}
-ScriptTwoDTableObject::ScriptTwoDTableObject(ScriptNode* part1, ScriptNode* part2, ScriptNode* part3, ScriptNode* part4, ScriptNode* part5)
+{}
+ScriptTwoDTableObject::ScriptTwoDTableObject(ScriptNode* part1, ScriptNode* part2, ScriptNode* part3,
+                                             ScriptNode* part4, ScriptNode* part5)
     : ScriptCompositeObject(std::vector<ScriptNode*>{part1, part2, part3, part4, part5})
-{
-}
-ScriptTwoDTableObject::ScriptTwoDTableObject(ScriptPosition* position, ScriptNode* part1, ScriptNode* part2, ScriptNode* part3, ScriptNode* part4,
-                          ScriptNode* part5)
+{}
+ScriptTwoDTableObject::ScriptTwoDTableObject(ScriptPosition* position, ScriptNode* part1, ScriptNode* part2,
+                                             ScriptNode* part3, ScriptNode* part4, ScriptNode* part5)
     : ScriptCompositeObject(position, std::vector<ScriptNode*>{part1, part2, part3, part4, part5})
+{}
+
+ScriptNode* ScriptTwoDTableObject::clone()
 {
+    return new ScriptTwoDTableObject(cloneArgs(), isMover(), isTarget());
 }
 
-ScriptNode* ScriptTwoDTableObject::clone() { return new ScriptTwoDTableObject(cloneArgs(), isMover(), isTarget()); }
+void ScriptTwoDTableObject::accept(ScriptNodeVisitor* visitor)
+{
+    acceptAs(visitor, this, &ScriptTwoDTableVisitor::visitTwoDTable);
+}
 
-void ScriptTwoDTableObject::accept(ScriptNodeVisitor* visitor) { acceptAs(visitor, this, &ScriptTwoDTableVisitor::visitTwoDTable); }
+ScriptNode* ScriptTwoDTableObject::substitute(const ScriptBindingsPtr& bindings)
+{
+    return new ScriptTwoDTableObject(substituteArgs(bindings), false, false);
+}
 
-ScriptNode* ScriptTwoDTableObject::substitute(const ScriptBindingsPtr& bindings) { return new ScriptTwoDTableObject(substituteArgs(bindings), false, false); }
+ScriptNode* ScriptTwoDTableObject::eval(GEvaluator* evaluator)
+{
+    return new ScriptTwoDTableObject(evalArgs(evaluator), false, false);
+}
 
-ScriptNode* ScriptTwoDTableObject::eval(GEvaluator* evaluator) { return new ScriptTwoDTableObject(evalArgs(evaluator), false, false); }
-
-const std::string& ScriptTwoDTableObject::getClass() const { return scriptTwoDTableClass_; }
+const std::string& ScriptTwoDTableObject::getClass() const
+{
+    return scriptTwoDTableClass_;
+}
 
 ScriptObject* ScriptTwoDTableObject::childContaining(const QPoint& point)
 {

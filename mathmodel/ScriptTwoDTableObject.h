@@ -7,9 +7,10 @@
 class ScriptTwoDTableObject : public ScriptCompositeObject {
 public:
     ScriptTwoDTableObject(ScriptList* list, bool mover, bool target);
-    ScriptTwoDTableObject(ScriptNode* part1, ScriptNode* part2, ScriptNode* part3, ScriptNode* part4, ScriptNode* part5);
-    ScriptTwoDTableObject(ScriptPosition* position, ScriptNode* part1, ScriptNode* part2, ScriptNode* part3, ScriptNode* part4,
+    ScriptTwoDTableObject(ScriptNode* part1, ScriptNode* part2, ScriptNode* part3, ScriptNode* part4,
                           ScriptNode* part5);
+    ScriptTwoDTableObject(ScriptPosition* position, ScriptNode* part1, ScriptNode* part2, ScriptNode* part3,
+                          ScriptNode* part4, ScriptNode* part5);
 
     ScriptNode* clone() override;
     void accept(ScriptNodeVisitor* visitor) override;

@@ -7,13 +7,11 @@
 
 ScriptValueObject::ScriptValueObject(ScriptString* value, bool mover, bool target)
     : ScriptObject(mover, target), value_(value)
-{
-}
+{}
 
 ScriptValueObject::ScriptValueObject(ScriptPosition* position, ScriptString* value)
     : ScriptObject(position), value_(value)
-{
-}
+{}
 
 void ScriptValueObject::free()
 {
@@ -37,9 +35,15 @@ ScriptNode* ScriptValueObject::getAttribute(const std::string& name)
     return name == "value" ? value_ : ScriptObject::getAttribute(name);
 }
 
-const std::string& ScriptValueObject::text() const { return value_->text(); }
+const std::string& ScriptValueObject::text() const
+{
+    return value_->text();
+}
 
-ScriptString* ScriptValueObject::cloneValue() const { return static_cast<ScriptString*>(value_->clone()); }
+ScriptString* ScriptValueObject::cloneValue() const
+{
+    return static_cast<ScriptString*>(value_->clone());
+}
 
 bool ScriptValueObject::sameValue(ScriptNode* other) const
 {

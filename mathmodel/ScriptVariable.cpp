@@ -39,7 +39,7 @@ public:
 private:
     bool cyclic_;
 };
-}
+} // namespace
 
 ScriptVariable::ScriptVariable(const std::string& name) : name_(new ScriptString(name)) {}
 
@@ -57,11 +57,20 @@ void ScriptVariable::validate()
     ScriptNode::validate();
 }
 
-ScriptNode* ScriptVariable::clone() { return new ScriptVariable(name_); }
+ScriptNode* ScriptVariable::clone()
+{
+    return new ScriptVariable(name_);
+}
 
-const std::string& ScriptVariable::getType() const { return scriptVariableType_; }
+const std::string& ScriptVariable::getType() const
+{
+    return scriptVariableType_;
+}
 
-bool ScriptVariable::hasAttribute(const std::string& name) { return name == "name"; }
+bool ScriptVariable::hasAttribute(const std::string& name)
+{
+    return name == "name";
+}
 
 ScriptNode* ScriptVariable::getAttribute(const std::string& name)
 {
@@ -111,6 +120,12 @@ ScriptNode* ScriptVariable::substitute(const ScriptBindingsPtr& bindings)
     return value->substitute(bindings);
 }
 
-void ScriptVariable::setContext(ScriptNode* context) { gContext = context; }
+void ScriptVariable::setContext(ScriptNode* context)
+{
+    gContext = context;
+}
 
-ScriptNode* ScriptVariable::getContext() { return gContext.load(); }
+ScriptNode* ScriptVariable::getContext()
+{
+    return gContext.load();
+}

@@ -23,9 +23,15 @@ void ScriptVerify::validate()
     ScriptNode::validate();
 }
 
-ScriptNode* ScriptVerify::clone() { return new ScriptVerify(prompt_ ? prompt_->clone() : nullptr); }
+ScriptNode* ScriptVerify::clone()
+{
+    return new ScriptVerify(prompt_ ? prompt_->clone() : nullptr);
+}
 
-const std::string& ScriptVerify::getType() const { return scriptVerifyClass_; }
+const std::string& ScriptVerify::getType() const
+{
+    return scriptVerifyClass_;
+}
 
 void ScriptVerify::accept(ScriptNodeVisitor* visitor)
 {

@@ -38,4 +38,7 @@ ScriptBindingsPtr ScriptZeroMorePattern::listMatch(ScriptList* subject, ScriptLi
     return matchGrowingRuns(subject, rest, bindings);
 }
 
-ScriptBindingsPtr ScriptZeroMorePattern::assign(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptZeroMorePattern::assign(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}

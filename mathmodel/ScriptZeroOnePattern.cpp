@@ -41,4 +41,7 @@ ScriptBindingsPtr ScriptZeroOnePattern::listMatch(ScriptList* subject, ScriptLis
     return ScriptBindings::fail;
 }
 
-ScriptBindingsPtr ScriptZeroOnePattern::assign(ScriptNode*, const ScriptBindingsPtr&) { return ScriptBindings::fail; }
+ScriptBindingsPtr ScriptZeroOnePattern::assign(ScriptNode*, const ScriptBindingsPtr&)
+{
+    return ScriptBindings::fail;
+}

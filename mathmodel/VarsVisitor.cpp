@@ -27,7 +27,10 @@ void VarsVisitor::visitSymbol(ScriptSymbolObject* symbol)
     variables_->append(static_cast<ScriptNode*>(symbol));
 }
 
-void VarsVisitor::visitComposite(ScriptCompositeObject* object) { object->getArgs()->accept(this); }
+void VarsVisitor::visitComposite(ScriptCompositeObject* object)
+{
+    object->getArgs()->accept(this);
+}
 
 void VarsVisitor::visitFunction(ScriptFunctionObject* object)
 {

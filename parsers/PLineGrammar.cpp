@@ -25,7 +25,10 @@ namespace phx = boost::phoenix;
 
 namespace {
 
-ScriptNode* negation(ScriptNode* operand) { return new ScriptNegationObject(operand, false, false); }
+ScriptNode* negation(ScriptNode* operand)
+{
+    return new ScriptNegationObject(operand, false, false);
+}
 ScriptNode* comparison(const char* op, ScriptNode* left, ScriptNode* right)
 {
     return new ScriptComparisonObject(op, left, right);
@@ -34,11 +37,26 @@ ScriptNode* fraction(ScriptNode* numerator, ScriptNode* denominator)
 {
     return new ScriptFractionObject(numerator, denominator);
 }
-ScriptNode* power(ScriptNode* base, ScriptNode* exponent) { return new ScriptExponentObject(base, exponent); }
-ScriptNode* symbol(const std::string& name) { return new ScriptSymbolObject(name); }
-ScriptNode* number(const std::string& text) { return new ScriptNumberObject(text); }
-ScriptNode* squareRoot(ScriptNode* radicand) { return new ScriptSqrtObject(radicand, false, false); }
-ScriptNode* factorial(ScriptNode* operand) { return new ScriptFactorialObject(operand, false, false); }
+ScriptNode* power(ScriptNode* base, ScriptNode* exponent)
+{
+    return new ScriptExponentObject(base, exponent);
+}
+ScriptNode* symbol(const std::string& name)
+{
+    return new ScriptSymbolObject(name);
+}
+ScriptNode* number(const std::string& text)
+{
+    return new ScriptNumberObject(text);
+}
+ScriptNode* squareRoot(ScriptNode* radicand)
+{
+    return new ScriptSqrtObject(radicand, false, false);
+}
+ScriptNode* factorial(ScriptNode* operand)
+{
+    return new ScriptFactorialObject(operand, false, false);
+}
 ScriptNode* call(ScriptNode* head, const std::vector<ScriptNode*>& arguments)
 {
     return new ScriptFunctionObject(head, arguments);
@@ -78,16 +96,15 @@ PLineGrammar::PLineGrammar(const char* stackBase)
 
     // One comparison at most. "<=" and ">=" need no ordering against '<' and
     // '>': a '<' followed by '=' leaves no sum to read and gives way.
-    comparison = sum[_val = _1]
-        >> -(('=' >> sum)[_val = comparison_("=", _val, _1)]
-             | ('<' >> sum)[_val = comparison_("<", _val, _1)]
-             | (lit("<=") >> sum)[_val = comparison_("<=", _val, _1)]
-             | ('>' >> sum)[_val = comparison_(">", _val, _1)]
-             | (lit(">=") >> sum)[_val = comparison_(">=", _val, _1)]);
+    comparison = sum[_val = _1] >> -(('=' >> sum)[_val = comparison_("=", _val, _1)]
+                                     | ('<' >> sum)[_val = comparison_("<", _val, _1)]
+                                     | (lit("<=") >> sum)[_val = comparison_("<=", _val, _1)]
+                                     | ('>' >> sum)[_val = comparison_(">", _val, _1)]
+                                     | (lit(">=") >> sum)[_val = comparison_(">=", _val, _1)]);
 
     sum = kx_parse::sum_step(terms);
     terms = signedTerm[push_back(_val, _1)]
-        >> *(('+' >> product)[push_back(_val, _1)] | ('-' >> product)[push_back(_val, negation_(_1))]);
+            >> *(('+' >> product)[push_back(_val, _1)] | ('-' >> product)[push_back(_val, negation_(_1))]);
     signedTerm = ('-' >> product)[_val = negation_(_1)] | product[_val = _1];
 
     product = kx_parse::product_step(factors);
@@ -96,24 +113,19 @@ PLineGrammar::PLineGrammar(const char* stackBase)
     // first factor of a product takes a signed number ("1/-2", "x^ -2").
     factors = quotient[push_back(_val, _1)] >> *(!lit('-') >> quotient[push_back(_val, _1)]);
     quotient = power[_val = _1] >> *('/' >> power[_val = fraction_(_val, _1)]);
-    power = postfix[_val = _1]
-        >> -((lit("^-") >> postfix)[_val = power_(_val, negation_(_1))]
-             | ('^' >> postfix)[_val = power_(_val, _1)]);
+    power = postfix[_val = _1] >> -((lit("^-") >> postfix)[_val = power_(_val, negation_(_1))]
+                                    | ('^' >> postfix)[_val = power_(_val, _1)]);
 
     postfix = (lit("exp[") >> nested >> ']')[_val = power_(symbol_(std::string("e")), _1)]
-        | (lit("sqrt[") >> nested >> ']')[_val = squareRoot_(_1)]
-        | call[_val = _1]
-        | (primary[_val = _1] >> -lit('!')[_val = factorial_(_val)]);
+              | (lit("sqrt[") >> nested >> ']')[_val = squareRoot_(_1)] | call[_val = _1]
+              | (primary[_val = _1] >> -lit('!')[_val = factorial_(_val)]);
 
     call = identifier[_a = symbol_(_1)] >> '[' >> nested[push_back(_b, _1)]
-        >> *(',' >> nested[push_back(_b, _1)]) >> lit(']')[_val = call_(_a, _b)];
+           >> *(',' >> nested[push_back(_b, _1)]) >> lit(']')[_val = call_(_a, _b)];
 
-    primary = number[_val = _1]
-        | lit("true")[_val = phx::val(trueAtom)]
-        | lit("false")[_val = phx::val(falseAtom)]
-        | lit("pi")[_val = symbol_(std::string("kxPi"))]
-        | symbol[_val = _1]
-        | ('(' >> nested >> ')')[_val = _1];
+    primary = number[_val = _1] | lit("true")[_val = phx::val(trueAtom)]
+              | lit("false")[_val = phx::val(falseAtom)] | lit("pi")[_val = symbol_(std::string("kxPi"))]
+              | symbol[_val = _1] | ('(' >> nested >> ')')[_val = _1];
 
     number = numberText[_val = number_(_1)];
     symbol = identifier[_val = symbol_(_1)];

@@ -11,8 +11,7 @@ namespace qi = boost::spirit::qi;
 
 PLineParser::PLineParser(const std::string& text, ScriptNodeRegistry* store)
     : text_(text), store_(store), errorOffset_(-1)
-{
-}
+{}
 
 ScriptNode* PLineParser::doParse()
 {

@@ -35,7 +35,9 @@ struct list_object_parser : qi::primitive_parser<list_object_parser<ElementRule,
         typedef ScriptNode* type;
     };
 
-    list_object_parser(const ElementRule& elementRule, Maker objectMaker) : rule(&elementRule), maker(objectMaker) {}
+    list_object_parser(const ElementRule& elementRule, Maker objectMaker)
+        : rule(&elementRule), maker(objectMaker)
+    {}
 
     template <class Iterator, class Context, class Skipper, class Attribute>
     bool parse(Iterator& first, const Iterator& last, Context& context, const Skipper& skipper,

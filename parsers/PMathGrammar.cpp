@@ -53,7 +53,10 @@ ScriptPosition* extend(ScriptPosition* position, ScriptNode* node)
     return new ScriptPosition(position->getStart(), p ? p->getEnd() : position->getEnd());
 }
 
-ScriptPosition* merge(ScriptPosition* a, ScriptPosition* b) { return new ScriptPosition(a->getStart(), b->getEnd()); }
+ScriptPosition* merge(ScriptPosition* a, ScriptPosition* b)
+{
+    return new ScriptPosition(a->getStart(), b->getEnd());
+}
 
 template <class Object>
 ScriptNode* wrap(const NodeList& list)
@@ -63,10 +66,22 @@ ScriptNode* wrap(const NodeList& list)
     return new Object(span(list.front(), list.back()), list);
 }
 
-ScriptNode* wrapOr(const NodeList& list) { return wrap<ScriptOrObject>(list); }
-ScriptNode* wrapSum(const NodeList& list) { return wrap<ScriptSumObject>(list); }
-ScriptNode* wrapProduct(const NodeList& list) { return wrap<ScriptProductObject>(list); }
-ScriptNode* wrapDot(const NodeList& list) { return wrap<ScriptDotObject>(list); }
+ScriptNode* wrapOr(const NodeList& list)
+{
+    return wrap<ScriptOrObject>(list);
+}
+ScriptNode* wrapSum(const NodeList& list)
+{
+    return wrap<ScriptSumObject>(list);
+}
+ScriptNode* wrapProduct(const NodeList& list)
+{
+    return wrap<ScriptProductObject>(list);
+}
+ScriptNode* wrapDot(const NodeList& list)
+{
+    return wrap<ScriptDotObject>(list);
+}
 
 // The construct takes the node as its base or operand and stands for both.
 ScriptNode* attachExpression(ScriptNode* construct, ScriptNode* expression)
@@ -130,7 +145,10 @@ ScriptNode* group(ScriptPosition* open, ScriptNode* inner, ScriptPosition* close
     return new ScriptGroupObject(merge(open, close), inner);
 }
 
-ScriptNode* pair(ScriptNode* first, ScriptNode* second) { return new ScriptPairObject(first, second); }
+ScriptNode* pair(ScriptNode* first, ScriptNode* second)
+{
+    return new ScriptPairObject(first, second);
+}
 
 ScriptNode* limitParameters(ScriptNode* variable, ScriptNode* value, ScriptNode* direction)
 {
@@ -168,6 +186,7 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
                                                           : expression),
       depth(maxDepth, nesting, stackBase)
 {
+    using kx_parse::as_term;
     using phx::clear;
     using phx::push_back;
     using qi::_1;
@@ -177,7 +196,6 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
     using qi::_val;
     using qi::eps;
     using qi::lit;
-    using kx_parse::as_term;
     auto Char = [](char c) { return as_term(kx_parse::pmath_char_parser<char>(c)); };
     auto Object = [](PMathLexemeCode code) { return as_term(kx_parse::pmath_object_parser(code)); };
 
@@ -205,10 +223,10 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
 
     sum = terms[_val = wrapSum_(_1)];
     terms = signedTerm[push_back(_val, _1)]
-        >> *((lit('+') >> signedTerm[push_back(_val, _1)]) | negation[push_back(_val, _1)]);
+            >> *((lit('+') >> signedTerm[push_back(_val, _1)]) | negation[push_back(_val, _1)]);
     signedTerm = product[_val = _1] | negation[_val = _1];
     negation = (Char('-')[_a = _1] >> nestedNegation[_val = negation_(_a, _1)])
-        | (Char('-')[_a = _1] >> product[_val = negation_(_a, _1)]);
+               | (Char('-')[_a = _1] >> product[_val = negation_(_a, _1)]);
 
     product = factorList[_val = wrapProduct_(_1)];
     factorList = factor[push_back(_val, _1)] >> *factor[push_back(_val, _1)];
@@ -216,24 +234,23 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
 
     // Operator constructs take the operand to their right; a summation also
     // takes a negated one.
-    postfixTerm = (Object(PDerivativeOperatorLexeme)[_a = _1] >> nestedProduct[_val = attachExpression_(_a, _1)])
+    postfixTerm =
+        (Object(PDerivativeOperatorLexeme)[_a = _1] >> nestedProduct[_val = attachExpression_(_a, _1)])
         | (Object(PLimitLexeme)[_a = _1] >> nestedProduct[_val = attachExpression_(_a, _1)])
         | (Object(PSummationLexeme)[_a = _1] >> nestedSignedTerm[_val = attachExpression_(_a, _1)])
         | matrixProduct[_val = _1]
         | (primary[_val = _1]
            >> -(Object(PExponentLexeme)[_val = attachExpression_(_1, _val)]
                 | Object(PPrimeLexeme)[_val = attachExpression_(_1, _val)]
-                | Char('!')[_val = factorial_(_val, _1)]
-                | (lit('^') >> primary[_val = power_(_val, _1)])));
+                | Char('!')[_val = factorial_(_val, _1)] | (lit('^') >> primary[_val = power_(_val, _1)])));
 
     matrixProduct = matrixList[_val = wrapDot_(_1)];
     matrixList = matrix[push_back(_val, _1)] >> *matrix[push_back(_val, _1)];
     matrix = Object(PMatrixLexeme)[_val = _1] >> -Object(PExponentLexeme)[_val = attachExpression_(_1, _val)];
 
     primary = number[_val = _1]
-        | (name[_val = _1] >> -Object(PSubscriptLexeme)[_val = attachExpression_(_1, _val)])
-        | Object(POperandLexeme)[_val = _1]
-        | group[_val = _1];
+              | (name[_val = _1] >> -Object(PSubscriptLexeme)[_val = attachExpression_(_1, _val)])
+              | Object(POperandLexeme)[_val = _1] | group[_val = _1];
 
     group = Char('(')[_a = _1] >> nestedSum[_b = _1] >> Char(')')[_val = group_(_a, _b, _1)];
 
@@ -243,17 +260,17 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
     // one argument list.
     call = (functionName[_a = _1] >> Object(PExponentLexeme)[_val = attachExpression_(_1, _a)]
             >> postfixTerm[attachArgument_(_a, _1)])
-        | (functionName[_a = _1] >> postfixTerm[_val = attachArgument_(_a, _1)])
-        | (callAhead >> name[_a = functionOfName_(_1)] >> Object(PPrimeLexeme)[attachPrime_(_a, _1)] >> lit('[')
-           >> nestedSum[push_back(_b, _1)] >> *(lit(',') >> nestedSum[push_back(_b, _1)])
-           >> Char(']')[_val = attachBracketArguments_(_a, _b, _1)])
-        | (callAhead >> name[_a = functionOfName_(_1)]
-           >> +(lit('[')[clear(_b)] >> nestedSum[push_back(_b, _1)] >> *(lit(',') >> nestedSum[push_back(_b, _1)])
-                >> Char(']')[attachBracketArguments_(_a, _b, _1)]))
-              [_val = _a];
+           | (functionName[_a = _1] >> postfixTerm[_val = attachArgument_(_a, _1)])
+           | (callAhead >> name[_a = functionOfName_(_1)] >> Object(PPrimeLexeme)[attachPrime_(_a, _1)]
+              >> lit('[') >> nestedSum[push_back(_b, _1)] >> *(lit(',') >> nestedSum[push_back(_b, _1)])
+              >> Char(']')[_val = attachBracketArguments_(_a, _b, _1)])
+           | (callAhead >> name[_a = functionOfName_(_1)]
+              >> +(lit('[')[clear(_b)] >> nestedSum[push_back(_b, _1)]
+                   >> *(lit(',') >> nestedSum[push_back(_b, _1)])
+                   >> Char(']')[attachBracketArguments_(_a, _b, _1)]))[_val = _a];
 
     limitParameters = name[_a = _1] >> arrow[_c = phx::val(undefinedAtom)] >> sum[_b = _1]
-        >> -(Object(PApproachAboveLexeme)[_c = phx::val(aboveAtom)]
-             | Object(PApproachBelowLexeme)[_c = phx::val(belowAtom)])
-        >> eps[_val = limitParameters_(_a, _b, _c)];
+                      >> -(Object(PApproachAboveLexeme)[_c = phx::val(aboveAtom)]
+                           | Object(PApproachBelowLexeme)[_c = phx::val(belowAtom)])
+                      >> eps[_val = limitParameters_(_a, _b, _c)];
 }

@@ -117,7 +117,8 @@ private:
     Rule<ScriptNode*()> primary;
     Rule<NodeList()> terms;
     LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptPosition*>> negation;
-    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*, ScriptNode*, ScriptNode*>> limitParameters;
+    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*, ScriptNode*, ScriptNode*>>
+        limitParameters;
     LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*, NodeList>> call;
     LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptPosition*, ScriptNode*>> group;
     Rule<NodeList()> orList, factorList, matrixList;

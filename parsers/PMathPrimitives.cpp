@@ -37,11 +37,19 @@ namespace {
 
 const char* const* functionNames()
 {
-    static const char* const names[] = {
-        funcNames::sinName,    funcNames::cosName,    funcNames::tanName,    funcNames::secName,
-        funcNames::cscName,    funcNames::cotName,    funcNames::arcsinName, funcNames::arccosName,
-        funcNames::arctanName, funcNames::expName,    funcNames::lnName,     funcNames::sqrtName,
-        nullptr};
+    static const char* const names[] = {funcNames::sinName,
+                                        funcNames::cosName,
+                                        funcNames::tanName,
+                                        funcNames::secName,
+                                        funcNames::cscName,
+                                        funcNames::cotName,
+                                        funcNames::arcsinName,
+                                        funcNames::arccosName,
+                                        funcNames::arctanName,
+                                        funcNames::expName,
+                                        funcNames::lnName,
+                                        funcNames::sqrtName,
+                                        nullptr};
     return names;
 }
 
@@ -75,7 +83,8 @@ std::string readRun(PComponentIterator& it, const PComponentIterator& end, Accep
     return run;
 }
 
-ScriptNode* makeSymbol(const PComponentIterator& start, const PComponentIterator& end, const std::string& name)
+ScriptNode* makeSymbol(const PComponentIterator& start, const PComponentIterator& end,
+                       const std::string& name)
 {
     return new ScriptSymbolObject(new ScriptPosition(start, end), new ScriptString(name));
 }
@@ -117,8 +126,7 @@ bool readName(PComponentIterator& it, const PComponentIterator& end, ScriptNode*
         node = makeSymbol(start, it, name);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -224,7 +232,8 @@ bool callAhead(const PComponentIterator& it, const PComponentIterator& end)
     if (cls == UnicodeDictionary::NamedSymbol) {
         ++at;
     } else if (cls == UnicodeDictionary::Letter) {
-        readRun(at, end, [](int k) { return k == UnicodeDictionary::Letter || k == UnicodeDictionary::Digit; });
+        readRun(at, end,
+                [](int k) { return k == UnicodeDictionary::Letter || k == UnicodeDictionary::Digit; });
     } else {
         return false;
     }
@@ -239,4 +248,3 @@ bool callAhead(const PComponentIterator& it, const PComponentIterator& end)
 }
 
 } // namespace kx_parse
-

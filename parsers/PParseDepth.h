@@ -35,8 +35,7 @@ template <class Iterator>
 struct depth_state {
     depth_state(int maxDepth, int* counter, const char* base)
         : limit(maxDepth), depth(counter), stackBase(base)
-    {
-    }
+    {}
     int limit;
     int* depth;
     const char* stackBase;
@@ -158,8 +157,8 @@ typename boost::proto::terminal<Parser>::type as_term(const Parser& parser)
 }
 
 template <class Rule, class Iterator>
-typename boost::proto::terminal<depth_guard_parser<Rule, Iterator>>::type depth_guard(const Rule& rule,
-                                                                                      depth_state<Iterator>& state)
+typename boost::proto::terminal<depth_guard_parser<Rule, Iterator>>::type
+depth_guard(const Rule& rule, depth_state<Iterator>& state)
 {
     return as_term(depth_guard_parser<Rule, Iterator>(rule, state));
 }

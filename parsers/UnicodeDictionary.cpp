@@ -67,15 +67,15 @@ UnicodeDictionary::UnicodeDictionary()
         unsigned short code;
         const char* name;
     } named[] = {
-        {0x03B1, "kxAlpha"},    {0x03B2, "kxBeta"},      {0x03B3, "kxGamma"},    {0x03B4, "kxDelta"},
-        {0x03B5, "kxEpsilon"},  {0x03B6, "kxZeta"},      {0x03B7, "kxEta"},      {0x03B8, "kxTheta"},
-        {0x03BA, "kxKappa"},    {0x03BB, "kxLambda"},    {0x03BC, "kxMu"},       {0x03BD, "kxNu"},
-        {0x03BE, "kxXi"},       {0x03C0, "kxPi"},        {0x03C1, "kxRho"},      {0x03C3, "kxSigma"},
-        {0x03C4, "kxTau"},      {0x03C6, "kxPhi"},       {0x03C7, "kxChi"},      {0x03C8, "kxPsi"},
-        {0x03C9, "kxOmega"},    {0x0393, "kxCapGamma"},  {0x0394, "kxCapDelta"}, {0x0398, "kxCapTheta"},
+        {0x03B1, "kxAlpha"},     {0x03B2, "kxBeta"},     {0x03B3, "kxGamma"},    {0x03B4, "kxDelta"},
+        {0x03B5, "kxEpsilon"},   {0x03B6, "kxZeta"},     {0x03B7, "kxEta"},      {0x03B8, "kxTheta"},
+        {0x03BA, "kxKappa"},     {0x03BB, "kxLambda"},   {0x03BC, "kxMu"},       {0x03BD, "kxNu"},
+        {0x03BE, "kxXi"},        {0x03C0, "kxPi"},       {0x03C1, "kxRho"},      {0x03C3, "kxSigma"},
+        {0x03C4, "kxTau"},       {0x03C6, "kxPhi"},      {0x03C7, "kxChi"},      {0x03C8, "kxPsi"},
+        {0x03C9, "kxOmega"},     {0x0393, "kxCapGamma"}, {0x0394, "kxCapDelta"}, {0x0398, "kxCapTheta"},
         {0x039B, "kxCapLambda"}, {0x039E, "kxCapXi"},    {0x03A0, "kxCapPi"},    {0x03A3, "kxCapSigma"},
-        {0x03A6, "kxCapPhi"},   {0x03A8, "kxCapPsi"},    {0x03A9, "kxCapOmega"}, {0x221E, "kxInfinity"},
-        {0x212F, "kxE"},        {0x2148, "kxI"},
+        {0x03A6, "kxCapPhi"},    {0x03A8, "kxCapPsi"},   {0x03A9, "kxCapOmega"}, {0x221E, "kxInfinity"},
+        {0x212F, "kxE"},         {0x2148, "kxI"},
     };
     for (const auto& n : named)
         addEntry(n.code, n.name, NamedSymbol);

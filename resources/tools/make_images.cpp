@@ -87,7 +87,8 @@ void mathIcons()
         slot(p, QRectF(21, 21, 10, 10));
     });
     icon("radicalIcon.png", [](QPainter& p) {
-        p.drawPolyline(QPolygonF({QPointF(3, 19), QPointF(7, 17), QPointF(11, 30), QPointF(16, 4), QPointF(32, 4)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(3, 19), QPointF(7, 17), QPointF(11, 30), QPointF(16, 4), QPointF(32, 4)}));
         slot(p, QRectF(17, 10, 13, 17));
     });
     icon("overscriptIcon.png", [](QPainter& p) {
@@ -121,15 +122,15 @@ void mathIcons()
                 slot(p, QRectF(14 + c * 9, 14 + r * 9, 7, 7));
     });
     icon("equationSetIcon.png", [](QPainter& p) {
-        p.drawPolyline(QPolygonF({QPointF(9, 3), QPointF(6, 5), QPointF(6, 15), QPointF(3, 17), QPointF(6, 19),
-                                  QPointF(6, 29), QPointF(9, 31)}));
+        p.drawPolyline(QPolygonF({QPointF(9, 3), QPointF(6, 5), QPointF(6, 15), QPointF(3, 17),
+                                  QPointF(6, 19), QPointF(6, 29), QPointF(9, 31)}));
         slot(p, QRectF(12, 5, 19, 9));
         slot(p, QRectF(12, 20, 19, 9));
     });
     icon("splitDefinitionIcon.png", [](QPainter& p) {
         slot(p, QRectF(2, 12, 8, 10));
-        p.drawPolyline(QPolygonF({QPointF(16, 3), QPointF(13, 5), QPointF(13, 15), QPointF(11, 17), QPointF(13, 19),
-                                  QPointF(13, 29), QPointF(16, 31)}));
+        p.drawPolyline(QPolygonF({QPointF(16, 3), QPointF(13, 5), QPointF(13, 15), QPointF(11, 17),
+                                  QPointF(13, 19), QPointF(13, 29), QPointF(16, 31)}));
         slot(p, QRectF(18, 5, 13, 9));
         slot(p, QRectF(18, 20, 13, 9));
     });
@@ -184,11 +185,12 @@ void toolIcons()
 {
     icon("arrowIcon.png", [](QPainter& p) {
         p.setBrush(kInk);
-        p.drawPolygon(QPolygonF({QPointF(8, 3), QPointF(8, 27), QPointF(14, 21), QPointF(19, 31), QPointF(23, 29),
-                                 QPointF(18, 19), QPointF(26, 19)}));
+        p.drawPolygon(QPolygonF({QPointF(8, 3), QPointF(8, 27), QPointF(14, 21), QPointF(19, 31),
+                                 QPointF(23, 29), QPointF(18, 19), QPointF(26, 19)}));
     });
     icon("pencilIcon.png", [](QPainter& p) {
-        p.drawPolygon(QPolygonF({QPointF(4, 30), QPointF(7, 21), QPointF(25, 3), QPointF(31, 9), QPointF(13, 27)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(4, 30), QPointF(7, 21), QPointF(25, 3), QPointF(31, 9), QPointF(13, 27)}));
         p.drawLine(QPointF(7, 21), QPointF(13, 27));
     });
     icon("handIcon.png", [](QPainter& p) {
@@ -381,13 +383,13 @@ void cursors()
         const bool minus = y == 5 && x >= 3 && x <= 7;
         return lens(x, y) || minus;
     });
-    cursorBitmap("magnifierCursorMask.bmp", [](int x, int y) {
-        return std::hypot(x - 5.0, y - 5.0) <= 6.0 || onHandle(x, y, 1);
-    });
+    cursorBitmap("magnifierCursorMask.bmp",
+                 [](int x, int y) { return std::hypot(x - 5.0, y - 5.0) <= 6.0 || onHandle(x, y, 1); });
     cursorBitmap("vertBarCursor.bmp", [](int x, int y) { return (x == 6 || x == 9) && y >= 1 && y <= 14; });
     cursorBitmap("vertBarCursorMask.bmp", [](int x, int y) { return x >= 6 && x <= 9 && y >= 1 && y <= 14; });
     cursorBitmap("horizBarCursor.bmp", [](int x, int y) { return (y == 6 || y == 9) && x >= 1 && x <= 14; });
-    cursorBitmap("horizBarCursorMask.bmp", [](int x, int y) { return y >= 6 && y <= 9 && x >= 1 && x <= 14; });
+    cursorBitmap("horizBarCursorMask.bmp",
+                 [](int x, int y) { return y >= 6 && y <= 9 && x >= 1 && x <= 14; });
 }
 
 } // namespace

@@ -43,9 +43,9 @@ TEST_F(Registry, EnablesExactlyWhatTheSelectionAnswers)
         std::vector<int> enabledIds;
     };
     const Case cases[] = {
-        {false, {}, {104}},                // a caret: only Select All
-        {true, {}, {100, 101, 104}},       // a range: Cut and Copy too
-        {false, {111}, {104, 111}},        // a selection that inserts fractions
+        {false, {}, {104}},          // a caret: only Select All
+        {true, {}, {100, 101, 104}}, // a range: Cut and Copy too
+        {false, {111}, {104, 111}},  // a selection that inserts fractions
     };
     for (const Case& c : cases) {
         boost::shared_ptr<FakeSelection> selection(new FakeSelection(&log, "s", c.extended));

@@ -25,8 +25,7 @@ class FakeCommand : public TTarvolinCommand {
 public:
     FakeCommand(bool undoable, int id, int* destroyed = nullptr)
         : TTarvolinCommand(QStringLiteral("fake")), undoable_(undoable), id_(id), destroyed_(destroyed)
-    {
-    }
+    {}
     ~FakeCommand() override
     {
         if (destroyed_)
@@ -104,8 +103,7 @@ class FakeSelection : public ESelection {
 public:
     FakeSelection(Log* log, std::string name, bool extended = false)
         : log_(log), name_(std::move(name)), extended_(extended)
-    {
-    }
+    {}
 
     void install(TView* view, bool final) override
     {

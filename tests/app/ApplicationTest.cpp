@@ -10,14 +10,14 @@
 #include "calculation/GGateway.h"
 #include "document/EDocument.h"
 
-#include <QFileOpenEvent>
 #include <QAbstractButton>
+#include <QFileOpenEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <new>
 
 using namespace apptest;
@@ -37,18 +37,18 @@ std::vector<std::string> names(const std::vector<TStartup::Step>& steps)
 TEST(Startup, StaticTablesAndShutDownRunInTheirFixedOrder)
 {
     const std::vector<std::string> tables = names(TStartup::staticTableSteps());
-    const std::vector<std::string> expectedTables = {"TeXCharInfo::init", "TeXNameInfo::init", "WordLayout::init",
-                                                     "TPublisher::init", "DCurve::initDCurve",
-                                                     "DDrawingEnvironment::init"};
+    const std::vector<std::string> expectedTables = {"TeXCharInfo::init",  "TeXNameInfo::init",
+                                                     "WordLayout::init",   "TPublisher::init",
+                                                     "DCurve::initDCurve", "DDrawingEnvironment::init"};
     EXPECT_EQ(tables, expectedTables);
 
     // The drawing tools go first, the expression-node arena last: the
     // clipboard and the definition registry still hold nodes before it.
     const std::vector<std::string> down = names(TStartup::shutDownSteps());
-    const std::vector<std::string> expectedDown = {"DDrawingEnvironment::shutDown", "UnicodeDictionary::shutDown",
-                                                   "MathFunctionTable::shutDown",   "EFormatDictionary::shutdown",
-                                                   "TClipboard::shutdown",
-                                                   "ScriptNameRegistry::shutDown",  "ScriptNode::shutDown"};
+    const std::vector<std::string> expectedDown = {
+        "DDrawingEnvironment::shutDown", "UnicodeDictionary::shutDown", "MathFunctionTable::shutDown",
+        "EFormatDictionary::shutdown",   "TClipboard::shutdown",        "ScriptNameRegistry::shutDown",
+        "ScriptNode::shutDown"};
     EXPECT_EQ(down, expectedDown);
 }
 

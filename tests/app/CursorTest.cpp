@@ -9,8 +9,14 @@
 
 namespace {
 
-QImage maskImage(const TCursor& cursor) { return cursor.getCursor().mask(Qt::ReturnByValue).toImage(); }
-QImage pictureImage(const TCursor& cursor) { return cursor.getCursor().bitmap(Qt::ReturnByValue).toImage(); }
+QImage maskImage(const TCursor& cursor)
+{
+    return cursor.getCursor().mask(Qt::ReturnByValue).toImage();
+}
+QImage pictureImage(const TCursor& cursor)
+{
+    return cursor.getCursor().bitmap(Qt::ReturnByValue).toImage();
+}
 
 } // namespace
 
@@ -53,14 +59,15 @@ TEST(Cursor, BitmapCursorsHaveTheirHotSpotsAndPictures)
         QPoint hotSpot;
     };
     const Case cases[] = {
-        {TCursor::pencilCursor(), QPoint(1, 14)},   {TCursor::magnifierCursor(), QPoint(5, 5)},
-        {TCursor::shrinkerCursor(), QPoint(5, 5)},  {TCursor::verticalCursor(), QPoint(7, 7)},
+        {TCursor::pencilCursor(), QPoint(1, 14)},    {TCursor::magnifierCursor(), QPoint(5, 5)},
+        {TCursor::shrinkerCursor(), QPoint(5, 5)},   {TCursor::verticalCursor(), QPoint(7, 7)},
         {TCursor::horizontalCursor(), QPoint(7, 7)},
     };
     for (const Case& c : cases) {
         const QCursor cursor = c.cursor.getCursor();
         EXPECT_EQ(cursor.hotSpot(), c.hotSpot) << int(c.cursor.kind());
-        EXPECT_EQ(cursor.bitmap(Qt::ReturnByValue).size(), QSize(16, 16)) << "picture missing for kind " << int(c.cursor.kind());
+        EXPECT_EQ(cursor.bitmap(Qt::ReturnByValue).size(), QSize(16, 16))
+            << "picture missing for kind " << int(c.cursor.kind());
         EXPECT_EQ(cursor.mask(Qt::ReturnByValue).size(), QSize(16, 16));
     }
 }
@@ -84,8 +91,7 @@ TEST(Cursor, BarCursorsDrawTwoLinesInsideTheirMasks)
             const bool inside = i >= 1 && i <= 14;
             const bool drawnV = (j == 6 || j == 9) && inside;
             const bool maskV = j >= 6 && j <= 9 && inside;
-            EXPECT_EQ(qGray(vertical.pixel(j, i)) < 128, drawnV)
-                << j << "," << i;
+            EXPECT_EQ(qGray(vertical.pixel(j, i)) < 128, drawnV) << j << "," << i;
             EXPECT_EQ(qGray(verticalMask.pixel(j, i)) < 128, maskV) << j << "," << i;
             const bool drawnH = (i == 6 || i == 9) && j >= 1 && j <= 14;
             EXPECT_EQ(qGray(horizontal.pixel(j, i)) < 128, drawnH) << j << "," << i;

@@ -36,7 +36,7 @@ TEST(CompiledPictures, EveryNamedPictureLoads)
 {
     initTarvolinResources();
     const char* pictures[] = {
-        ":images/Tarvolin.png", ":/images/fractionIcon.png", ":/images/queryIcon.png",
+        ":images/Tarvolin.png",    ":/images/fractionIcon.png",   ":/images/queryIcon.png",
         ":/images/unlockIcon.png", ":/images/transitionIcon.png", ":/images/labelIcon.png",
     };
     for (const char* picture : pictures)

@@ -37,8 +37,8 @@ protected:
         EInlineModel::startUp();
         window.reset(new QTarvolinWindow);
         view = window->getView();
-        view->replaceDocument(std::make_unique<EDocument>(QStringLiteral("ab")), std::make_unique<ESlideShow>(),
-                              std::make_unique<EWebExportPrefs>());
+        view->replaceDocument(std::make_unique<EDocument>(QStringLiteral("ab")),
+                              std::make_unique<ESlideShow>(), std::make_unique<EWebExportPrefs>());
         paragraph = static_cast<EParagraph*>(view->getDocument()->getFlow()->getElement(0));
     }
     void TearDown() override { window.reset(); }
@@ -91,7 +91,8 @@ TEST_F(SymbolPalette, AClickTypesTheCharacterInTheMathStyleAsOneUndoStep)
     click(kAlpha);
     EXPECT_EQ(paragraph->stringForm(), "a" + kAlpha + "b");
     EXPECT_EQ(paragraph->getRangeStyle(1, 2), EStyleDictionary::kMath);
-    EXPECT_EQ(paragraph->getRangeStyle(0, 1), EStyleDictionary::kText) << "the text around it keeps its style";
+    EXPECT_EQ(paragraph->getRangeStyle(0, 1), EStyleDictionary::kText)
+        << "the text around it keeps its style";
     EXPECT_EQ(paragraph->getRangeStyle(2, 3), EStyleDictionary::kText);
     EXPECT_EQ(view->getUndoStack()->count(), 1);
 

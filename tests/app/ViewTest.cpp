@@ -20,8 +20,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUndoStack>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace apptest;
@@ -38,7 +38,8 @@ void sendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoM
 void sendMouse(QWidget* target, QEvent::Type type, QPoint point, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, QPointF(point), button, buttons, modifiers);
     QApplication::sendEvent(target, &event);
 }
@@ -190,8 +191,7 @@ class LoggingTracker : public TTracker {
 public:
     LoggingTracker(TView* view, QPoint p, Log* log, int* deleted)
         : TTracker(view, p), log_(log), deleted_(deleted)
-    {
-    }
+    {}
     ~LoggingTracker() override { ++*deleted_; }
     void continueTracking(const QPoint& p) override { log_->push_back("continue " + std::to_string(p.x())); }
     void endTracking(const QPoint& p) override { log_->push_back("end " + std::to_string(p.x())); }

@@ -51,12 +51,14 @@ public:
         QString filter;
     };
 
-    QString openFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) override
+    QString openFileName(QWidget*, const QString& caption, const QString& folder,
+                         const QString& filter) override
     {
         opens.push_back({caption, folder, filter});
         return openAnswer;
     }
-    QString saveFileName(QWidget*, const QString& caption, const QString& proposed, const QString& filter) override
+    QString saveFileName(QWidget*, const QString& caption, const QString& proposed,
+                         const QString& filter) override
     {
         saves.push_back({caption, proposed, filter});
         return saveAnswer;
@@ -223,7 +225,8 @@ TEST_F(WindowFiles, SaveAsThenOpenGivesTheSameDocumentInANewWindow)
     prompts.saveAnswer = path("again.tvdc");
     ASSERT_TRUE(opened->saveAs());
     EXPECT_EQ(bytesOf(path("again.tvdc")), bytesOf(file));
-    const std::vector<EParagraph*> paragraphs = opened->getView()->getDocument()->getFlow()->getAllParagraphs();
+    const std::vector<EParagraph*> paragraphs =
+        opened->getView()->getDocument()->getFlow()->getAllParagraphs();
     ASSERT_EQ(paragraphs.size(), 3u);
     EXPECT_TRUE(paragraphs[2]->getReference()->hasDependents()) << "the reference still follows its label";
 }
@@ -239,7 +242,9 @@ TEST_F(WindowFiles, AFailedWriteShowsTheErrorAndLeavesTheOldFileWhole)
     const Case cases[] = {
         {"read-only folder", true,
          [](const QString& folder) { QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner); },
-         [](const QString& folder) { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }},
+         [](const QString& folder) {
+             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         }},
         // The disk takes only a few bytes: the write stops half-way, which
         // no permission bit can simulate for the superuser.
         {"disk refuses the bytes", false,
@@ -288,7 +293,8 @@ TEST_F(WindowFiles, AFailedWriteShowsTheErrorAndLeavesTheOldFileWhole)
         EXPECT_GT(prompts.warnings[0].size(), QString("Cannot write file %1:\n.").arg(file).size())
             << "the box names the reason";
         EXPECT_EQ(bytesOf(file), old);
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"doc.tvdc"}) << "no temporary file is left";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"doc.tvdc"})
+            << "no temporary file is left";
         EXPECT_TRUE(window->isWindowModified()) << "the work is still unsaved";
         EXPECT_FALSE(window->isCloseAllowed());
         EXPECT_TRUE(window->saveAction()->isEnabled());

@@ -91,7 +91,8 @@ inline EParagraph* paragraphAt(EDocument* d, int i)
 }
 
 // A document of paragraphs of the given kinds, each holding its text.
-inline std::unique_ptr<EDocument> documentOf(std::initializer_list<std::pair<EParFormat::ParKind, QString>> pars)
+inline std::unique_ptr<EDocument>
+documentOf(std::initializer_list<std::pair<EParFormat::ParKind, QString>> pars)
 {
     std::unique_ptr<EDocument> d(new EDocument);
     ETextFlow* flow = d->getFlow();

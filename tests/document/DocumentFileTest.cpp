@@ -1,26 +1,26 @@
 // Whole document files: the framing around the body, byte-exact round trips
 // against committed golden files, skipping of unknown blocks, and what damaged
 // or truncated files and failed writes do (report, never crash, lose nothing).
-#include "tests/support/TestPaths.h"
 #include "DocModelSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/TDocumentFile.h"
+#include "document/ECharacterComp.h"
 #include "document/EComponentGroup.h"
 #include "document/EDocSection.h"
 #include "document/EParagraphRegistry.h"
 #include "document/ERefSource.h"
+#include "document/EReference.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
-#include "document/ECharacterComp.h"
-#include "document/EReference.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <sys/resource.h>
@@ -102,8 +102,11 @@ std::unique_ptr<EDocument> goldenDocument(const std::string& kind)
     if (kind == "empty")
         return std::unique_ptr<EDocument>(new EDocument);
     if (kind == "paragraphs") {
-        auto d = documentOf({{K::kTitle, "Notes"}, {K::kText, "Plain text"}, {K::kCode, "x = 1;"},
-                             {K::kItemized, "point"}, {K::kHeading, ""}});
+        auto d = documentOf({{K::kTitle, "Notes"},
+                             {K::kText, "Plain text"},
+                             {K::kCode, "x = 1;"},
+                             {K::kItemized, "point"},
+                             {K::kHeading, ""}});
         EParagraph* p = paragraphAt(d.get(), 1);
         p->appendComponent(gStyles->findEntry(1)->getComponent(QChar('i')));
         p->appendComponent(new ParenthesisGroup);
@@ -111,8 +114,11 @@ std::unique_ptr<EDocument> goldenDocument(const std::string& kind)
         return d;
     }
     if (kind == "labels") {
-        auto d = documentOf({{K::kText, "see "}, {K::kEquation, "E"}, {K::kSection, "S"},
-                             {K::kEnumeration, "one"}, {K::kSubEnumeration, "sub"}});
+        auto d = documentOf({{K::kText, "see "},
+                             {K::kEquation, "E"},
+                             {K::kSection, "S"},
+                             {K::kEnumeration, "one"},
+                             {K::kSubEnumeration, "sub"}});
         // The reference comes first, so it carries the label's body.
         paragraphAt(d.get(), 0)->appendComponent(paragraphAt(d.get(), 1)->getReference()->makeReference());
         paragraphAt(d.get(), 0)->appendComponent(paragraphAt(d.get(), 2)->getReference()->makeReference());
@@ -141,10 +147,15 @@ TEST_F(DocumentFile, NewDocumentFramingIsExact)
     const QByteArray bytes = fileBytes(&d);
     // version, no start blocks, 33 bytes of preferences, a group of one
     // paragraph, then two end blocks of lengths 8 and 28.
-    EXPECT_EQ(bytes.left(8).toHex(), QByteArray("1c0c0000" "00000000"));
+    EXPECT_EQ(bytes.left(8).toHex(), QByteArray("1c0c0000"
+                                                "00000000"));
     const QByteArray tail = bytes.right(4 + 4 + 8 + 4 + 28);
-    EXPECT_EQ(tail.left(16).toHex(), QByteArray("02000000" "54536c69" "08000000" "00000000"));
-    EXPECT_EQ(tail.mid(16, 8).toHex(), QByteArray("57656250" "1c000000"));
+    EXPECT_EQ(tail.left(16).toHex(), QByteArray("02000000"
+                                                "54536c69"
+                                                "08000000"
+                                                "00000000"));
+    EXPECT_EQ(tail.mid(16, 8).toHex(), QByteArray("57656250"
+                                                  "1c000000"));
     EXPECT_EQ(reloadedBytes(bytes), bytes);
 }
 
@@ -258,12 +269,20 @@ TEST_F(DocumentFile, UnknownBlocksAreSkippedByTheirLengths)
     auto d = goldenDocument("paragraphs");
     const QByteArray plain = fileBytes(d.get());
     // Two start blocks, and an unknown end block between the known ones.
-    QByteArray bytes = plain.left(4) + QByteArray::fromHex("02000000" "41414141" "06000000" "beef"
-                                                           "42424242" "04000000");
+    QByteArray bytes = plain.left(4)
+                       + QByteArray::fromHex("02000000"
+                                             "41414141"
+                                             "06000000"
+                                             "beef"
+                                             "42424242"
+                                             "04000000");
     const int endCount = plain.size() - (4 + 4 + 8 + 4 + 28);
     bytes += plain.mid(8, endCount - 8);
     bytes += QByteArray::fromHex("03000000") + plain.mid(endCount + 4, 12)
-        + QByteArray::fromHex("5a5a5a5a" "07000000" "010203") + plain.mid(endCount + 16);
+             + QByteArray::fromHex("5a5a5a5a"
+                                   "07000000"
+                                   "010203")
+             + plain.mid(endCount + 16);
     QString error;
     TDocumentFile::Loaded back = loadBytes(bytes, &error);
     ASSERT_TRUE(back.document) << error.toStdString();
@@ -314,8 +333,13 @@ TEST_F(DocumentFile, ColumnSharesThatAreNoPercentagesAreRefusedAsDamage)
     const QByteArray good = fileBytes(d.get());
     const int at = good.indexOf("DocS");
     ASSERT_GT(at, 0);
-    const float cases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                           -std::numeric_limits<float>::infinity(), 3.0e38f, 1.0e9f, 250.0f, -1.0f};
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           3.0e38f,
+                           1.0e9f,
+                           250.0f,
+                           -1.0f};
     for (float share : cases) {
         SCOPED_TRACE(share);
         QByteArray bytes = good;
@@ -346,9 +370,12 @@ TEST_F(DocumentFile, AReferenceToSomethingThatIsNoLabelIsDropped)
     auto* ref = new EReference;
     paragraphAt(d.get(), 0)->appendComponent(ref);
     // The unresolved reference wrote a bare 0; make it a shared paragraph.
-    const QByteArray bytes = withReferenceBody(
-        fileBytes(d.get()),
-        QByteArray::fromHex("01000000") + framed("Para", QByteArray::fromHex("0300" "00" "00000000" "00000000")));
+    const QByteArray bytes =
+        withReferenceBody(fileBytes(d.get()), QByteArray::fromHex("01000000")
+                                                  + framed("Para", QByteArray::fromHex("0300"
+                                                                                       "00"
+                                                                                       "00000000"
+                                                                                       "00000000")));
     QString error;
     TDocumentFile::Loaded back = loadBytes(bytes, &error);
     ASSERT_TRUE(back.document) << error.toStdString();
@@ -362,7 +389,11 @@ TEST_F(DocumentFile, AnOrphanLabelShowsInBrackets)
     auto d = documentOf({{K::kText, ""}});
     paragraphAt(d.get(), 0)->appendComponent(new EReference);
     // A label that no paragraph of the file claims.
-    const QByteArray label = QByteArray::fromHex("03000000") + QByteArray("(\0" "1\0" ")\0", 6);
+    const QByteArray label = QByteArray::fromHex("03000000")
+                             + QByteArray("(\0"
+                                          "1\0"
+                                          ")\0",
+                                          6);
     const QByteArray bytes =
         withReferenceBody(fileBytes(d.get()), QByteArray::fromHex("01000000") + framed("RSrc", label));
     QString error;
@@ -442,7 +473,8 @@ TEST_F(DocumentFile, AFullDiskReportsTheSystemsReasonAndKeepsTheOldFile)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("old contents"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.tvdc"}) << "no temporary file is left";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.tvdc"})
+            << "no temporary file is left";
     }
 }
 
@@ -454,10 +486,8 @@ TEST_F(DocumentFile, LegacyNamesGoByTheRealSuffix)
         const char* converted;
     };
     const Case cases[] = {
-        {"/a/b/old.qnl", true, "/a/b/old.tvdc"},
-        {"/a/b/OLD.QNL", true, "/a/b/OLD.tvdc"},
-        {"/a/x.qnl.d/new.tvdc", false, nullptr},
-        {"/a/b/my.qnl.tvdc", false, nullptr},
+        {"/a/b/old.qnl", true, "/a/b/old.tvdc"},   {"/a/b/OLD.QNL", true, "/a/b/OLD.tvdc"},
+        {"/a/x.qnl.d/new.tvdc", false, nullptr},   {"/a/b/my.qnl.tvdc", false, nullptr},
         {"/a/b/v1.2.qnl", true, "/a/b/v1.2.tvdc"},
     };
     for (const Case& c : cases) {

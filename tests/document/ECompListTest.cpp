@@ -112,8 +112,8 @@ TEST(ECompListStorage, StylesAndStructuresSplitBlocksAndSurviveARoundTrip)
 TEST(ECompListStorage, EveryCodeUnitRoundTripsAsTheSharedCharacter)
 {
     ensureModel();
-    const ushort units[] = {'a', 0x00E9, 0x03B1, 0xD835, 0xDC00, 0xDC00, 0xD800,
-                            0x2212, 0xFFFE, 0xFFFF, 0x0000, 'z'};
+    const ushort units[] = {'a',    0x00E9, 0x03B1, 0xD835, 0xDC00, 0xDC00,
+                            0xD800, 0x2212, 0xFFFE, 0xFFFF, 0x0000, 'z'};
     QString text;
     for (ushort u : units)
         text.append(QChar(u));
@@ -172,7 +172,8 @@ TEST(ECompListPositions, InsertionsAndRangesAreBoundsChecked)
         int given;
     };
     const Case cases[] = {
-        {&empty, 5, 0}, {&empty, -2, 0}, {two.get(), 5, 2}, {two.get(), -1, 0}, {two.get(), 1, 1}, {two.get(), 2, 2},
+        {&empty, 5, 0},     {&empty, -2, 0},   {two.get(), 5, 2},
+        {two.get(), -1, 0}, {two.get(), 1, 1}, {two.get(), 2, 2},
     };
     for (const Case& c : cases) {
         auto caret = boost::dynamic_pointer_cast<ECompListInsertion>(c.list->positionToInsertion(c.asked));

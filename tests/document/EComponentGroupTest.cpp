@@ -168,7 +168,8 @@ TEST(AbsoluteValueGroup, BarsAroundALoneMatrixHideItsBraces)
     read.getContent()->appendElement(third);
     EXPECT_TRUE(third->showsBraces);
     std::unique_ptr<EElement> copy(read.clone(nullptr));
-    auto* copied = static_cast<TestStruct*>(static_cast<AbsoluteValueGroup*>(copy.get())->getContent()->getComponent(0));
+    auto* copied =
+        static_cast<TestStruct*>(static_cast<AbsoluteValueGroup*>(copy.get())->getContent()->getComponent(0));
     EXPECT_FALSE(copied->showsBraces);
 }
 

@@ -37,8 +37,8 @@ TEST(EGraphics, DeepLevelsStayAtTheSmallestSize)
         double magnification;
         int smallest;
     };
-    for (const Case& c : {Case{12, 1.0, 5}, Case{12, 2.0, 10}, Case{10, 1.0, 5}, Case{4, 1.0, 4},
-                          Case{12, 0.1, 1}}) {
+    for (const Case& c :
+         {Case{12, 1.0, 5}, Case{12, 2.0, 10}, Case{10, 1.0, 5}, Case{4, 1.0, 4}, Case{12, 0.1, 1}}) {
         int previous = EGraphics::pointSizeOfLevel(c.base, c.magnification, 0);
         for (int level = 1; level <= 60; ++level) {
             const int size = EGraphics::pointSizeOfLevel(c.base, c.magnification, level);
@@ -144,10 +144,10 @@ TEST(EGraphics, EveryDelimiterDrawsVisiblyAtEveryHeight)
             const int quarter = std::max(2, (bottom - top) / 4);
             const QRect upper(base.x() - 5, top - 2, d.width + 10, quarter + 2);
             const QRect lower(base.x() - 5, bottom - quarter, d.width + 10, quarter + 3);
-            EXPECT_TRUE(canvas.hasInk(upper)) << QString(kind).toStdString() << " size " << d.size
-                                              << " half " << half;
-            EXPECT_TRUE(canvas.hasInk(lower)) << QString(kind).toStdString() << " size " << d.size
-                                              << " half " << half;
+            EXPECT_TRUE(canvas.hasInk(upper))
+                << QString(kind).toStdString() << " size " << d.size << " half " << half;
+            EXPECT_TRUE(canvas.hasInk(lower))
+                << QString(kind).toStdString() << " size " << d.size << " half " << half;
             // Nothing is drawn far outside the span.
             EXPECT_FALSE(canvas.hasInk(QRect(0, 0, 200, top - 6)));
             EXPECT_FALSE(canvas.hasInk(QRect(0, bottom + 6, 200, 600)));

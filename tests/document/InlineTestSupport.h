@@ -84,8 +84,7 @@ class TestStruct : public EStructComp {
 public:
     TestStruct(int w, int a, int d, bool breaks = true, TTypeDescriptor tag = gTagMark)
         : w(w), a(a), d(d), breaks(breaks), tag(tag)
-    {
-    }
+    {}
     EElement* clone(TResolver*) override { return new TestStruct(w, a, d, breaks, tag); }
     TTypeDescriptor variety() const override { return tag; }
     void writeTo(TOutStream*) override {}

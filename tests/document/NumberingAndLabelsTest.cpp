@@ -45,7 +45,8 @@ TEST_F(Numbering, KindsCountAndResetAsDocumentsExpect)
         // Sub-items right after a heading number under item 0.
         {{K::kHeading, K::kSubEnumeration, K::kSubEnumeration}, {"-", "0.1.", "0.2."}},
         // Equations count on through sections.
-        {{K::kEquation, K::kSection, K::kEquation, K::kSection, K::kEquation}, {"(1)", "1", "(2)", "2", "(3)"}},
+        {{K::kEquation, K::kSection, K::kEquation, K::kSection, K::kEquation},
+         {"(1)", "1", "(2)", "2", "(3)"}},
     };
     for (const Case& c : cases) {
         auto d = documentOf({});
@@ -63,9 +64,11 @@ TEST_F(Numbering, RunsOnThroughTheColumnsOfASection)
     d->getFlow()->appendElement(section);
     d->getFlow()->appendElement(new EParagraph(K::kEquation));
     // Each column holds one displayed paragraph; make them numbered.
-    section->getElement(0)->getAllParagraphs()[0]->setFormat(EFormatDictionary::getInstance()->getFormat(K::kEquation));
+    section->getElement(0)->getAllParagraphs()[0]->setFormat(
+        EFormatDictionary::getInstance()->getFormat(K::kEquation));
     section->getElement(1)->appendElement(new EParagraph(K::kEquation));
-    section->getElement(1)->getAllParagraphs()[0]->setFormat(EFormatDictionary::getInstance()->getFormat(K::kEquation));
+    section->getElement(1)->getAllParagraphs()[0]->setFormat(
+        EFormatDictionary::getInstance()->getFormat(K::kEquation));
     layOut(d.get());
     EXPECT_EQ(labelsOf(d.get()), QStringList({"(1)", "(2)", "(3)", "(4)", "(5)"}));
 }
@@ -73,9 +76,9 @@ TEST_F(Numbering, RunsOnThroughTheColumnsOfASection)
 TEST_F(Numbering, FormatTablesAnswerEveryKind)
 {
     EFormatDictionary* dict = EFormatDictionary::getInstance();
-    const K byCommand[] = {K::kTitle,     K::kSection,    K::kHeading,   K::kText,
+    const K byCommand[] = {K::kTitle,       K::kSection,        K::kHeading,  K::kText,
                            K::kEnumeration, K::kSubEnumeration, K::kItemized, K::kSubItemized,
-                           K::kDisplayed, K::kEquation,   K::kCode};
+                           K::kDisplayed,   K::kEquation,       K::kCode};
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(EParFormat::kindOfCommand(161 + i), byCommand[i]);
         EXPECT_EQ(dict->getFormat(i)->getKind(), i);

@@ -2,18 +2,18 @@
 // elements that stand in for labels that could not be read. Reading such a
 // file and deleting the document must free every element exactly once, which
 // the process-wide count of live elements shows.
-#include "tests/support/TestPaths.h"
 #include "DocModelSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/TDocumentFile.h"
-#include "document/EReference.h"
 #include "document/ERefSource.h"
+#include "document/EReference.h"
 #include "framework/TIOException.h"
 
 #include <QFile>
 #include <QtEndian>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 using docmodel::startModel;
@@ -44,8 +44,7 @@ void readBodyAndDrop(const QByteArray& bytes)
     try {
         std::unique_ptr<EDocument> d = docmodel::readBody(bytes);
         docmodel::layOut(d.get());
-    } catch (const TIOException&) {
-    }
+    } catch (const TIOException&) {}
 }
 
 // The elements a read leaves alive once everything it made is deleted. The
@@ -113,9 +112,11 @@ TEST(ReadOwnership, DamagedLabelsAndSharedLabelsAreFreedOnce)
         {"intact", [] { return labelledBody(true); }},
         // The label's text count runs past the end: the label reads as a
         // missing marker under its number, first met by the reference...
-        {"damaged label read by a reference", [] { return damaged(labelledBody(true), "RSrc", 0, 8, kHuge); }},
+        {"damaged label read by a reference",
+         [] { return damaged(labelledBody(true), "RSrc", 0, 8, kHuge); }},
         // ...or by the heading.
-        {"damaged label read by its paragraph", [] { return damaged(labelledBody(false), "RSrc", 0, 8, kHuge); }},
+        {"damaged label read by its paragraph",
+         [] { return damaged(labelledBody(false), "RSrc", 0, 8, kHuge); }},
         // The paragraph around the reference fails after the reference took
         // the label; the heading then cannot find it any more.
         {"paragraph around the reference fails",
@@ -221,8 +222,10 @@ TEST(ReadOwnership, ALabelFreedWithANestedParagraphIsLostForLaterReaders)
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             TInStream in(&buffer, true);
-            std::unique_ptr<EElement, void (*)(EElement*)> outer(in.readElement(), [](EElement* e) { e->free(); });
-            std::unique_ptr<EElement, void (*)(EElement*)> next(in.readElement(), [](EElement* e) { e->free(); });
+            std::unique_ptr<EElement, void (*)(EElement*)> outer(in.readElement(),
+                                                                 [](EElement* e) { e->free(); });
+            std::unique_ptr<EElement, void (*)(EElement*)> next(in.readElement(),
+                                                                [](EElement* e) { e->free(); });
             in.endRead();
             ASSERT_EQ(outer->variety(), gTagPara);
             // The nested paragraph had no place in the line and is gone.

@@ -1,8 +1,8 @@
 // Renders a sample of text and math in each style, and groups of growing
 // height, to a picture in the build tree for a person to look at; the
 // assertions check only layout relations that do not depend on font versions.
-#include "tests/support/TestPaths.h"
 #include "InlineTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "document/ETextLayout.h"
 

@@ -9,8 +9,8 @@
 #include "framework/TOutStream.h"
 
 #include <QBuffer>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -45,8 +45,16 @@ TEST(DocumentPrefsStorage, DefaultsAreThirtyThreeKnownBytes)
 {
     EDocumentPrefs prefs;
     const QByteArray bytes = bodyOf([&](TOutStream* out) { prefs.writeTo(out); });
-    EXPECT_EQ(bytes.toHex(), QByteArray("01" "01000000" "0000" "36000000" "36000000" "36000000" "36000000"
-                                        "f8010000" "0c00" "0000a03f"));
+    EXPECT_EQ(bytes.toHex(), QByteArray("01"
+                                        "01000000"
+                                        "0000"
+                                        "36000000"
+                                        "36000000"
+                                        "36000000"
+                                        "36000000"
+                                        "f8010000"
+                                        "0c00"
+                                        "0000a03f"));
 }
 
 TEST(DocumentPrefsStorage, EveryFieldSurvivesAndShortFieldsSignExtend)
@@ -73,9 +81,14 @@ TEST(DocumentPrefsStorage, SizesNoPageCanHaveAreRefused)
         int width;
         float magnification;
     };
-    const Case cases[] = {{0, 504, 1.25f}, {-2, 504, 1.25f}, {12, 0, 1.25f}, {12, 504, 0.0f},
-                          {12, 504, -1.0f}, {12, 504, std::numeric_limits<float>::quiet_NaN()},
-                          {12, 504, std::numeric_limits<float>::infinity()}, {12, 2000000000, 1.0f}};
+    const Case cases[] = {{0, 504, 1.25f},
+                          {-2, 504, 1.25f},
+                          {12, 0, 1.25f},
+                          {12, 504, 0.0f},
+                          {12, 504, -1.0f},
+                          {12, 504, std::numeric_limits<float>::quiet_NaN()},
+                          {12, 504, std::numeric_limits<float>::infinity()},
+                          {12, 2000000000, 1.0f}};
     for (const Case& c : cases) {
         EDocumentPrefs prefs;
         prefs.setBasePointSize(c.fontSize);
@@ -104,8 +117,18 @@ TEST(SlideShowStorage, CountsThenIdsPerSlide)
     };
     const Case cases[] = {
         {{}, "00000000"},
-        {{{7, 9}, {}}, "02000000" "02000000" "07000000" "09000000" "00000000"},
-        {{{4, 4, 4}}, "01000000" "03000000" "04000000" "04000000" "04000000"},
+        {{{7, 9}, {}},
+         "02000000"
+         "02000000"
+         "07000000"
+         "09000000"
+         "00000000"},
+        {{{4, 4, 4}},
+         "01000000"
+         "03000000"
+         "04000000"
+         "04000000"
+         "04000000"},
     };
     for (const Case& c : cases) {
         ESlideShow show;
@@ -130,7 +153,9 @@ TEST(SlideShowStorage, NegativeCountsReadNothingAndResetEmpties)
     ESlideShow show;
     readBody(QByteArray::fromHex("ffffffff"), [&](TInStream* in) { show.readFrom(in); });
     EXPECT_EQ(show.getSlideCount(), 0);
-    readBody(QByteArray::fromHex("01000000" "feffffff"), [&](TInStream* in) { show.readFrom(in); });
+    readBody(QByteArray::fromHex("01000000"
+                                 "feffffff"),
+             [&](TInStream* in) { show.readFrom(in); });
     ASSERT_EQ(show.getSlideCount(), 1);
     EXPECT_TRUE(show.getSlide(0)->getIDs().empty());
     show.setLength(3);
@@ -142,7 +167,9 @@ TEST(SlideShowStorage, NegativeCountsReadNothingAndResetEmpties)
 TEST(SlideShowStorage, ACountBeyondTheDataThrows)
 {
     ESlideShow show;
-    EXPECT_THROW(readBody(QByteArray::fromHex("05000000" "01000000"), [&](TInStream* in) { show.readFrom(in); }),
+    EXPECT_THROW(readBody(QByteArray::fromHex("05000000"
+                                              "01000000"),
+                          [&](TInStream* in) { show.readFrom(in); }),
                  TIOException);
 }
 

@@ -25,7 +25,8 @@ TEST(TextPrefs, DefaultsAndWriteBack)
     prefs.codeFont = "DejaVu Sans Mono";
     dictionary.setBaseFonts(&prefs);
     QSettings s;
-    for (const char* key : {"font/textFont", "font/mathFont", "font/italicFont", "font/boldFont", "font/codeFont"})
+    for (const char* key :
+         {"font/textFont", "font/mathFont", "font/italicFont", "font/boldFont", "font/codeFont"})
         EXPECT_TRUE(s.contains(key)) << key;
     EXPECT_EQ(TextPrefs().codeFont, "DejaVu Sans Mono");
     EXPECT_EQ(dictionary.findEntry(EStyleDictionary::kCode)->getFamily(), "DejaVu Sans Mono");
@@ -97,9 +98,9 @@ TEST(ECharacterComp, WhitespaceTextAndHTMLForms)
         const char* html;
     };
     const Case cases[] = {
-        {'a', false, "a"},          {' ', true, " "},       {9, true, "  "},
-        {'"', false, "&quot;"},     {'&', false, "&amp;"},  {'<', false, "&lt;"},
-        {'>', false, "&gt;"},       {0xA0, false, "&#160;"}, {0x03B1, false, "&#945;"},
+        {'a', false, "a"},      {' ', true, " "},        {9, true, "  "},
+        {'"', false, "&quot;"}, {'&', false, "&amp;"},   {'<', false, "&lt;"},
+        {'>', false, "&gt;"},   {0xA0, false, "&#160;"}, {0x03B1, false, "&#945;"},
     };
     for (const Case& c : cases) {
         ETextComp* comp = gStyles->getMathStyle()->getComponent(QChar(c.code));

@@ -102,10 +102,18 @@ TEST(WordLayout, MathWordsAreItalicExceptFunctionNames)
         bool italic;
     };
     const Case cases[] = {
-        {"sin", false}, {"ln", false}, {"lim", false}, {"arctan", false},
-        {"Sin", true},  {"exp", true}, {"log", true},  {"x", true},
-        {QString(QChar(0x03B1)) + QChar(0x03B2), true}, {QString(QChar(0x0393)), false},
-        {"2", false},   {"+", false},
+        {"sin", false},
+        {"ln", false},
+        {"lim", false},
+        {"arctan", false},
+        {"Sin", true},
+        {"exp", true},
+        {"log", true},
+        {"x", true},
+        {QString(QChar(0x03B1)) + QChar(0x03B2), true},
+        {QString(QChar(0x0393)), false},
+        {"2", false},
+        {"+", false},
     };
     for (const Case& c : cases) {
         std::unique_ptr<ECompList> list(makeList(c.text));
@@ -140,7 +148,7 @@ TEST(WordLayout, PrefixWithinFindsTheLargestPrefixThatFits)
         int count;
     };
     const Case cases[] = {
-        {-3, 0}, {0, 0},  {4, 0},  {5, 1},  {6, 1},  {11, 1}, {12, 3},
+        {-3, 0}, {0, 0},  {4, 0},  {5, 1},  {6, 1},  {11, 1},  {12, 3},
         {13, 3}, {19, 3}, {20, 4}, {30, 4}, {31, 5}, {500, 5},
     };
     for (const Case& c : cases)
@@ -182,7 +190,8 @@ TEST(TextContainer, HitTestingInvertsCaretPositions)
             const QRect caret = list->positionToRect(p);
             EXPECT_GE(caret.left(), lastLeft) << p;
             lastLeft = caret.left();
-            EXPECT_EQ(list->shallowLocatePoint(QPoint(caret.left(), 98)), p) << "style " << style << " p " << p;
+            EXPECT_EQ(list->shallowLocatePoint(QPoint(caret.left(), 98)), p)
+                << "style " << style << " p " << p;
         }
         EXPECT_EQ(list->shallowLocatePoint(QPoint(0, 98)), 0);
         EXPECT_EQ(list->shallowLocatePoint(QPoint(20 + list->getWidth() + 50, 98)), list->getCount());

@@ -3,14 +3,14 @@
 #include "EditSupport.h"
 
 #include "document/EBlockSpanRange.h"
+#include "document/ECharacterComp.h"
 #include "document/EDocClipData.h"
-#include "document/ETextClipData.h"
-#include "document/ETextFlowInsertion.h"
-#include "document/ETextFlowRange.h"
 #include "document/ERefSource.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
-#include "document/ECharacterComp.h"
+#include "document/ETextClipData.h"
+#include "document/ETextFlowInsertion.h"
+#include "document/ETextFlowRange.h"
 #include "document/TextStream.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
@@ -219,9 +219,9 @@ TEST_F(EditView, StylesAndParagraphKindsFromTheMenus)
     EXPECT_EQ(par(0)->getParKind(), K::kEnumeration);
     EXPECT_EQ(par(1)->getParKind(), K::kEnumeration);
     const int ids[] = {161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171};
-    const K::ParKind kinds[] = {K::kTitle,        K::kSection,     K::kHeading,   K::kText,
-                                K::kEnumeration,  K::kSubEnumeration, K::kItemized, K::kSubItemized,
-                                K::kDisplayed,    K::kEquation,    K::kCode};
+    const K::ParKind kinds[] = {K::kTitle,       K::kSection,        K::kHeading,  K::kText,
+                                K::kEnumeration, K::kSubEnumeration, K::kItemized, K::kSubItemized,
+                                K::kDisplayed,   K::kEquation,       K::kCode};
     for (int i = 0; i < 11; ++i) {
         caret(1, 0);
         command(ids[i]);

@@ -69,8 +69,14 @@ protected:
         return out;
     }
     static std::vector<float> equal(int n) { return std::vector<float>(size_t(n), float(100.0 / n)); }
-    void columnCaret(int i) { view->setSelection(EEditorSelectionPtr(new ETextColumnInsertion(section, i)), true); }
-    void columnRange(int a, int b) { view->setSelection(EEditorSelectionPtr(new ETextColumnRange(section, a, b)), true); }
+    void columnCaret(int i)
+    {
+        view->setSelection(EEditorSelectionPtr(new ETextColumnInsertion(section, i)), true);
+    }
+    void columnRange(int a, int b)
+    {
+        view->setSelection(EEditorSelectionPtr(new ETextColumnRange(section, a, b)), true);
+    }
     // "caret 2", "range 1 3", or what else the selection is.
     std::string where() const
     {
@@ -161,7 +167,8 @@ TEST_F(Columns, PressOnBoundaryMakesCaretAndDragMakesRange)
     build({"a", "b", "c"});
     const int y = middleY();
     // A press on the boundary between columns 0 and 1 is a caret before column 1.
-    std::unique_ptr<TTracker> tracker(section->reactToMouse(view.get(), QPoint(boundaryX(1), y), false, false));
+    std::unique_ptr<TTracker> tracker(
+        section->reactToMouse(view.get(), QPoint(boundaryX(1), y), false, false));
     ASSERT_NE(dynamic_cast<SelectionTracker*>(tracker.get()), nullptr);
     EXPECT_EQ(where(), "caret 1");
     tracker->continueTracking(QPoint(boundaryX(3) - 2, y));
@@ -186,7 +193,8 @@ TEST_F(Columns, PressOnBoundaryMakesCaretAndDragMakesRange)
     EXPECT_EQ(bar.left(), section->getElement(2)->getCoreLocation().left());
     EXPECT_EQ(bar.top(), section->getCoreLocation().top());
     // A press inside a column still goes to its text.
-    std::unique_ptr<TTracker> inside(section->reactToMouse(view.get(), QPoint((boundaryX(1) + boundaryX(2)) / 2, y), false, false));
+    std::unique_ptr<TTracker> inside(
+        section->reactToMouse(view.get(), QPoint((boundaryX(1) + boundaryX(2)) / 2, y), false, false));
     EXPECT_EQ(where(), "other");
     EXPECT_EQ(selection()->getAllParagraphs(), std::vector<EParagraph*>{paragraphIn(1, 0)});
 }
@@ -356,7 +364,8 @@ TEST_F(Columns, ASharePastAnyWidthGivesTheColumnNone)
     // Stored shares are taken as read; a damaged one must not make the
     // width conversion undefined.
     build({"a", "b"});
-    for (float share : {1e38f, -1e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    for (float share :
+         {1e38f, -1e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
         section->getElement(0)->setFraction(share);
         EXPECT_EQ(section->columnWidth(0, 400), 0) << share;
         layout();

@@ -4,9 +4,9 @@
 // joins and their undo, and shows "(??)" once the label is gone.
 #include "EditSupport.h"
 
+#include "document/ERefSource.h"
 #include "document/EReference.h"
 #include "document/EReferenceSelection.h"
-#include "document/ERefSource.h"
 #include "framework/TCommandIds.h"
 
 #include <QMouseEvent>
@@ -28,14 +28,18 @@ protected:
         mouse(QEvent::MouseButtonPress, press);
         mouse(QEvent::MouseButtonRelease, release);
     }
-    QPoint labelCentre(int paragraph) const { return par(paragraph)->getReference()->getCoreLocation().center(); }
+    QPoint labelCentre(int paragraph) const
+    {
+        return par(paragraph)->getReference()->getCoreLocation().center();
+    }
     EReferenceSelection* labelSelection() const
     {
         return dynamic_cast<EReferenceSelection*>(view->getSelection().get());
     }
     EReference* referenceAt(int paragraph, int i) const
     {
-        return i < par(paragraph)->getCount() ? dynamic_cast<EReference*>(par(paragraph)->getComponent(i)) : nullptr;
+        return i < par(paragraph)->getCount() ? dynamic_cast<EReference*>(par(paragraph)->getComponent(i))
+                                              : nullptr;
     }
     // Selects the label of a paragraph by mouse and copies it.
     void copyLabel(int paragraph)
@@ -127,7 +131,8 @@ TEST_F(LabelEdit, APastedReferenceFollowsItsLabelUntilTheLabelDies)
     flow()->removeElement(1)->free();
     layout();
     EXPECT_EQ(ref->getLabel(), nullptr);
-    EXPECT_EQ(ref->getText(), "(?" "?)");
+    EXPECT_EQ(ref->getText(), "(?"
+                              "?)");
 }
 
 // Backspace at the start of a paragraph of another kind joins the two and
@@ -173,6 +178,7 @@ TEST_F(LabelEdit, JoiningParagraphsOfDifferentKindsAndUndoKeepTheLabel)
         redoOnce();
         undo()->clear();
         EXPECT_EQ(ref->getLabel(), nullptr);
-        EXPECT_EQ(ref->getText(), "(?" "?)");
+        EXPECT_EQ(ref->getText(), "(?"
+                                  "?)");
     }
 }

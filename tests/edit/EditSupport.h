@@ -58,12 +58,18 @@ protected:
         caret(0, 0);
     }
     void layout() { docmodel::layOut(doc()); }
-    void caret(int paragraph, int position) { view->setSelection(par(paragraph)->positionToInsertion(position), true); }
+    void caret(int paragraph, int position)
+    {
+        view->setSelection(par(paragraph)->positionToInsertion(position), true);
+    }
     void range(int paragraph, int from, int to)
     {
         view->setSelection(par(paragraph)->rangeToSelection(from, to), true);
     }
-    EEditorSelection* selection() const { return dynamic_cast<EEditorSelection*>(view->getSelection().get()); }
+    EEditorSelection* selection() const
+    {
+        return dynamic_cast<EEditorSelection*>(view->getSelection().get());
+    }
 
     void key(int code, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -76,10 +82,7 @@ protected:
         for (QChar c : s)
             key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Space, QString(c));
     }
-    bool enabled(int id) const
-    {
-        return view->getSelection() && view->getSelection()->respondsToCommand(id);
-    }
+    bool enabled(int id) const { return view->getSelection() && view->getSelection()->respondsToCommand(id); }
     void command(int id)
     {
         view->getActionRegistry()->actionTriggered(id);

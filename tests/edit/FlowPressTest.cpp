@@ -17,7 +17,8 @@ protected:
     void press(const QPoint& point)
     {
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            const Qt::MouseButtons buttons =
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
             QMouseEvent event(type, QPointF(point), Qt::LeftButton, buttons, Qt::NoModifier);
             QApplication::sendEvent(view.get(), &event);
         }

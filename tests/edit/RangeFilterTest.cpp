@@ -156,7 +156,8 @@ TEST_F(RangeFilter, SyntaxErrorInEitherEquationKindShowsInTheStatusBar)
         K::ParKind kind;
         const char* text;
     };
-    const Case cases[] = {{K::kEquation, "a+"}, {K::kEquation, "x)"}, {K::kDisplayed, "a+"}, {K::kDisplayed, "(x"}};
+    const Case cases[] = {
+        {K::kEquation, "a+"}, {K::kEquation, "x)"}, {K::kDisplayed, "a+"}, {K::kDisplayed, "(x"}};
     TestGateway::install(true);
     // Even with a filter maker present, a failed parse makes no filter.
     MathFilter::setMaker(&LoggingFilter::make);

@@ -3,8 +3,8 @@
 #include "EditSupport.h"
 
 #include "document/AEBreakParagraph.h"
-#include "document/ETextInsertion.h"
 #include "document/EParFormat.h"
+#include "document/ETextInsertion.h"
 
 using namespace edittest;
 

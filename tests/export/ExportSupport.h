@@ -30,7 +30,10 @@ protected:
 };
 
 // Byte arrays as strings, so that a failed comparison prints the text.
-inline std::string str(const QByteArray& b) { return b.toStdString(); }
+inline std::string str(const QByteArray& b)
+{
+    return b.toStdString();
+}
 
 inline ETextComp* character(QChar c, short style)
 {

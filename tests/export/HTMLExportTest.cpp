@@ -15,8 +15,7 @@
 using namespace docmodel;
 using namespace exporting;
 
-class HTMLExport : public ExportTest {
-};
+class HTMLExport : public ExportTest {};
 
 TEST_F(HTMLExport, EachParagraphKindHasItsWriter)
 {
@@ -37,7 +36,8 @@ TEST_F(HTMLExport, EachParagraphKindHasItsWriter)
          "<ol>\n<li style=\"list-style: none\">\n<ol>\n<li>Hi\n</li></ol>\n</li></ol>\n"},
         {K::kDisplayed, "xy=1", 3, "<p style=\"text-align: center\"><i>xy</i>=1</p>\n"},
         {K::kEquation, "x", 3,
-         "<table width=\"100%\"><tr><td align=\"center\"><i>x</i></td><td align=\"right\">(1)</td></tr></table>\n"},
+         "<table width=\"100%\"><tr><td align=\"center\"><i>x</i></td><td "
+         "align=\"right\">(1)</td></tr></table>\n"},
         {K::kCode, "a<b\tc", 4, "<pre><code>a&lt;b  c</code></pre>\n"},
     };
     for (const Case& c : cases) {
@@ -56,16 +56,15 @@ TEST_F(HTMLExport, ListItemsShareTheirListAndNest)
                          {K::kItemized, "f"},
                          {K::kText, "g"}});
     layOut(d.get());
-    EXPECT_EQ(str(flowHTML(d.get())),
-              "<ol>\n<li>a\n</li></ol>\n"
-              "<ul>\n<li style=\"list-style: none\">\n<ul>\n<li>b\n</li></ul>\n"
-              "</li>\n<li>c\n"
-              "<ul>\n<li>d\n"
-              "<p style=\"text-align: center\">e</p>\n"
-              "</li></ul>\n"
-              "</li>\n<li>f\n"
-              "</li></ul>\n"
-              "<p>g</p>\n");
+    EXPECT_EQ(str(flowHTML(d.get())), "<ol>\n<li>a\n</li></ol>\n"
+                                      "<ul>\n<li style=\"list-style: none\">\n<ul>\n<li>b\n</li></ul>\n"
+                                      "</li>\n<li>c\n"
+                                      "<ul>\n<li>d\n"
+                                      "<p style=\"text-align: center\">e</p>\n"
+                                      "</li></ul>\n"
+                                      "</li>\n<li>f\n"
+                                      "</li></ul>\n"
+                                      "<p>g</p>\n");
 }
 
 TEST_F(HTMLExport, TextIsEscapedAndStylesAreTagged)

@@ -24,8 +24,7 @@
 using namespace docmodel;
 using namespace exporting;
 
-class TeXExport : public ExportTest {
-};
+class TeXExport : public ExportTest {};
 
 TEST_F(TeXExport, EachParagraphKindHasItsFrame)
 {
@@ -78,26 +77,25 @@ TEST_F(TeXExport, ListEnvironmentsFollowTheEditorsNumbering)
                          {K::kText, "g"},
                          {K::kEnumeration, "h"}});
     layOut(d.get());
-    EXPECT_EQ(str(flowTeX(d.get())),
-              "\\begin{enumerate}\n"
-              "\\item \\label{0} a\n"
-              "\\item \\label{0-2} b\n"
-              "\\begin{enumerate}\n"
-              "\\item \\label{0-3} c\n"
-              "\\[  \\]\n"
-              "\\end{enumerate}\n"
-              "\\item \\label{0-4} d\n"
-              "\\end{enumerate}\n"
-              "\\begin{itemize}\n"
-              "\\item e\n"
-              "\\begin{itemize}\n"
-              "\\item f\n"
-              "\\end{itemize}\n"
-              "\\end{itemize}\n"
-              "\\par\n\\noindent g\n"
-              "\\begin{enumerate}\n"
-              "\\item \\label{0-5} h\n"
-              "\\end{enumerate}\n");
+    EXPECT_EQ(str(flowTeX(d.get())), "\\begin{enumerate}\n"
+                                     "\\item \\label{0} a\n"
+                                     "\\item \\label{0-2} b\n"
+                                     "\\begin{enumerate}\n"
+                                     "\\item \\label{0-3} c\n"
+                                     "\\[  \\]\n"
+                                     "\\end{enumerate}\n"
+                                     "\\item \\label{0-4} d\n"
+                                     "\\end{enumerate}\n"
+                                     "\\begin{itemize}\n"
+                                     "\\item e\n"
+                                     "\\begin{itemize}\n"
+                                     "\\item f\n"
+                                     "\\end{itemize}\n"
+                                     "\\end{itemize}\n"
+                                     "\\par\n\\noindent g\n"
+                                     "\\begin{enumerate}\n"
+                                     "\\item \\label{0-5} h\n"
+                                     "\\end{enumerate}\n");
 }
 
 TEST_F(TeXExport, SpecialCharactersAreEscapedForTheirMode)
@@ -168,7 +166,8 @@ TEST_F(TeXExport, StyleRunsSwitchGroupsAndMathOpensInline)
 
 TEST_F(TeXExport, LabelsAndReferencesShareKeys)
 {
-    auto d = documentOf({{K::kSection, "Intro"}, {K::kEquation, "x"}, {K::kEnumeration, "item"}, {K::kText, "see "}});
+    auto d = documentOf(
+        {{K::kSection, "Intro"}, {K::kEquation, "x"}, {K::kEnumeration, "item"}, {K::kText, "see "}});
     EParagraph* equation = paragraphAt(d.get(), 1);
     EParagraph* item = paragraphAt(d.get(), 2);
     EParagraph* text = paragraphAt(d.get(), 3);
@@ -178,11 +177,10 @@ TEST_F(TeXExport, LabelsAndReferencesShareKeys)
     layOut(d.get());
     // The item and the equation before it in the same section carry the same
     // numbers; the item's key is set apart so its reference finds it.
-    EXPECT_EQ(str(flowTeX(d.get())),
-              "\\section{Intro}\\label{1} \n"
-              "\\begin{equation}\\label{1.1} \\mathrm{x}\n\\end{equation}\n"
-              "\\begin{enumerate}\n\\item \\label{1.1-2} item\n\\end{enumerate}\n"
-              "\\par\n\\noindent see \\ref{1.1} and \\ref{1.1-2}\n");
+    EXPECT_EQ(str(flowTeX(d.get())), "\\section{Intro}\\label{1} \n"
+                                     "\\begin{equation}\\label{1.1} \\mathrm{x}\n\\end{equation}\n"
+                                     "\\begin{enumerate}\n\\item \\label{1.1-2} item\n\\end{enumerate}\n"
+                                     "\\par\n\\noindent see \\ref{1.1} and \\ref{1.1-2}\n");
 }
 
 TEST_F(TeXExport, ReferencesWithoutAParagraphLabelWriteTheirText)
@@ -293,8 +291,9 @@ TEST_F(TeXExport, SampleDocumentCompiles)
                          {K::kCode, ""},
                          {K::kText, "see "}});
     paragraphAt(d.get(), 3)->appendMathText(QString("x") + QChar(0x2264) + QChar(0x03B1) + "+1");
-    paragraphAt(d.get(), 3)->appendComponent(
-        new Fraction(new ECompList(QStringLiteral("a")), new ECompList(QStringLiteral("b"))));
+    paragraphAt(d.get(), 3)
+        ->appendComponent(
+            new Fraction(new ECompList(QStringLiteral("a")), new ECompList(QStringLiteral("b"))));
     paragraphAt(d.get(), 6)->appendComponent(new ParenthesisGroup(new ECompList(QStringLiteral("y"))));
     appendStyled(paragraphAt(d.get(), 10), "while (a<b) { s = \"%\\n\"; }", 4);
     EParagraph* text = paragraphAt(d.get(), 11);

@@ -51,7 +51,8 @@ TEST(BoundedReader, EveryTruncationOfASampleStreamThrows)
     const QByteArray full = sampleStream();
     EXPECT_EQ(readBack(full, [](TInStream& in) { return readGroup(in).size(); }), 6u);
     for (int cut = 0; cut < full.size(); ++cut) {
-        EXPECT_THROW(readBack(full.left(cut), [](TInStream& in) { return readGroup(in).size(); }), TIOException)
+        EXPECT_THROW(readBack(full.left(cut), [](TInStream& in) { return readGroup(in).size(); }),
+                     TIOException)
             << "cut at " << cut;
     }
 }
@@ -61,12 +62,18 @@ TEST(BoundedReader, TruncationInsideAnElementOnlyCostsThatElement)
     // The same sample wrapped as the body of an element, cut short inside, and
     // followed by an intact element: the wrapper becomes a marker.
     const QByteArray sample = sampleStream().mid(4);
-    for (int cut = 0; cut <= sample.size(); cut += cut + 3 > sample.size() && cut < sample.size() ? sample.size() - cut : 3) {
-        QByteArray bytes = hex("1c0c0000" "02000000" "54477270");
+    for (int cut = 0; cut <= sample.size();
+         cut += cut + 3 > sample.size() && cut < sample.size() ? sample.size() - cut : 3) {
+        QByteArray bytes = hex("1c0c0000"
+                               "02000000"
+                               "54477270");
         QByteArray length(4, '\0');
         putInt(length, 0, 4 + cut);
         bytes += length + sample.left(cut);
-        bytes += hex("54537472" "0c000000" "02000000" "6f006b00");
+        bytes += hex("54537472"
+                     "0c000000"
+                     "02000000"
+                     "6f006b00");
         readBack(bytes, [&](TInStream& in) {
             std::vector<Owned> elements = readGroup(in);
             EXPECT_EQ(elements.size(), 2u);
@@ -85,32 +92,67 @@ TEST(BoundedReader, CountsThatCannotBeTrueThrowBeforeAllocating)
         std::function<void(TInStream&)> read;
     };
     const Case cases[] = {
-        {"huge string count", "ffffff7f" "41004200", [](TInStream& in) { in.readQString(); }},
-        {"string count one past the end", "03000000" "4100420043", [](TInStream& in) { in.readQString(); }},
+        {"huge string count",
+         "ffffff7f"
+         "41004200",
+         [](TInStream& in) { in.readQString(); }},
+        {"string count one past the end",
+         "03000000"
+         "4100420043",
+         [](TInStream& in) { in.readQString(); }},
         {"huge group count", "ffffff7f", [](TInStream& in) { in.readGroupLength(); }},
         {"negative group count", "ffffffff", [](TInStream& in) { in.readGroupLength(); }},
-        {"group count beyond the bytes", "03000000" "0000000000000000", [](TInStream& in) { in.readGroupLength(); }},
-        {"element length below four", "54526177" "03000000" "00", [](TInStream& in) { Owned e(in.readElement()); }},
-        {"negative element length", "54526177" "f0ffffff", [](TInStream& in) { Owned e(in.readElement()); }},
-        {"element length past the end", "54526177" "09000000" "4142", [](TInStream& in) { Owned e(in.readElement()); }},
-        {"negative byte count", "41424344", [](TInStream& in) { unsigned char b[1]; in.readBytes(b, -1); }},
+        {"group count beyond the bytes",
+         "03000000"
+         "0000000000000000",
+         [](TInStream& in) { in.readGroupLength(); }},
+        {"element length below four",
+         "54526177"
+         "03000000"
+         "00",
+         [](TInStream& in) { Owned e(in.readElement()); }},
+        {"negative element length",
+         "54526177"
+         "f0ffffff",
+         [](TInStream& in) { Owned e(in.readElement()); }},
+        {"element length past the end",
+         "54526177"
+         "09000000"
+         "4142",
+         [](TInStream& in) { Owned e(in.readElement()); }},
+        {"negative byte count", "41424344",
+         [](TInStream& in) {
+             unsigned char b[1];
+             in.readBytes(b, -1);
+         }},
         {"not a picture", "0102030405060708", [](TInStream& in) { in.readPixmap(); }},
-        {"huge picture chunk", "89504e470d0a1a0a" "7fffffff" "49444154", [](TInStream& in) { in.readPixmap(); }},
+        {"huge picture chunk",
+         "89504e470d0a1a0a"
+         "7fffffff"
+         "49444154",
+         [](TInStream& in) { in.readPixmap(); }},
         {"seek past the end", "", [](TInStream& in) { in.seekTo(100); }},
     };
     for (const Case& c : cases)
-        EXPECT_THROW(readBack(hex("1c0c0000") + hex(c.body), [&](TInStream& in) { c.read(in); return 0; }),
+        EXPECT_THROW(readBack(hex("1c0c0000") + hex(c.body),
+                              [&](TInStream& in) {
+                                  c.read(in);
+                                  return 0;
+                              }),
                      TIOException)
             << c.name;
 }
 
 TEST(BoundedReader, NegativeStringCountReadsAsEmpty)
 {
-    readBack(hex("1c0c0000" "feffffff" "07000000"), [](TInStream& in) {
-        EXPECT_TRUE(in.readQString().isEmpty());
-        EXPECT_EQ(in.readInt(), 7);
-        return 0;
-    });
+    readBack(hex("1c0c0000"
+                 "feffffff"
+                 "07000000"),
+             [](TInStream& in) {
+                 EXPECT_TRUE(in.readQString().isEmpty());
+                 EXPECT_EQ(in.readInt(), 7);
+                 return 0;
+             });
 }
 
 TEST(BoundedReader, ChildLongerThanItsParentMakesTheParentAMarker)
@@ -138,9 +180,15 @@ TEST(BoundedReader, ChildLongerThanItsParentMakesTheParentAMarker)
 TEST(BoundedReader, ReaderCannotReadPastItsElementIntoTheNext)
 {
     // A string element whose count runs into the next element's bytes.
-    const QByteArray bytes = hex("1c0c0000" "02000000"
-                                 "54537472" "0a000000" "05000000" "4100"
-                                 "54526177" "05000000" "5a");
+    const QByteArray bytes = hex("1c0c0000"
+                                 "02000000"
+                                 "54537472"
+                                 "0a000000"
+                                 "05000000"
+                                 "4100"
+                                 "54526177"
+                                 "05000000"
+                                 "5a");
     readBack(bytes, [](TInStream& in) {
         std::vector<Owned> elements = readGroup(in);
         EXPECT_EQ(elements[0]->variety(), gTagMiss);
@@ -303,9 +351,17 @@ TEST(BoundedReader, PublisherOfAFailedElementIsNotLinked)
 TEST(BoundedReader, HugePictureIsNotDecodedButTheStreamStaysInStep)
 {
     // IHDR claims 100000 x 100000 pixels; the chunks are walked, not decoded.
-    const QByteArray bytes = hex("1c0c0000" "89504e470d0a1a0a"
-                                 "0000000d" "49484452" "000186a0" "000186a0" "0806000000" "00000000"
-                                 "00000000" "49454e44" "ae426082"
+    const QByteArray bytes = hex("1c0c0000"
+                                 "89504e470d0a1a0a"
+                                 "0000000d"
+                                 "49484452"
+                                 "000186a0"
+                                 "000186a0"
+                                 "0806000000"
+                                 "00000000"
+                                 "00000000"
+                                 "49454e44"
+                                 "ae426082"
                                  "2a000000");
     readBack(bytes, [](TInStream& in) {
         EXPECT_TRUE(in.readPixmap().isNull());
@@ -319,8 +375,17 @@ TEST(BoundedReader, PictureSidesWhoseProductPassesTheSignedRangeAreRefused)
     // Sides as stored: any 32-bit value; their product may not fit in 63 bits.
     for (const char* sides : {"ffffffffffffffff", "80000000ffffffff", "ffffffff00000001"}) {
         SCOPED_TRACE(sides);
-        const QByteArray text = QByteArray("1c0c0000" "89504e470d0a1a0a" "0000000d" "49484452") + sides
-            + "0806000000" "00000000" "00000000" "49454e44" "ae426082" "2a000000";
+        const QByteArray text = QByteArray("1c0c0000"
+                                           "89504e470d0a1a0a"
+                                           "0000000d"
+                                           "49484452")
+                                + sides
+                                + "0806000000"
+                                  "00000000"
+                                  "00000000"
+                                  "49454e44"
+                                  "ae426082"
+                                  "2a000000";
         const QByteArray bytes = hex(text.constData());
         readBack(bytes, [](TInStream& in) {
             EXPECT_TRUE(in.readPixmap().isNull());

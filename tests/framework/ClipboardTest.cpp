@@ -27,8 +27,7 @@ public:
     TestClipData() = default;
     explicit TestClipData(std::vector<EElement*> items, QString text = {})
         : items_(std::move(items)), text_(std::move(text))
-    {
-    }
+    {}
     ~TestClipData() override
     {
         // Subscribers first: they leave their publishers' lists.
@@ -138,7 +137,8 @@ TEST_F(ClipboardTest, PutWritesPrivateFlavourAndTextAndKeepsItsOwnPayload)
 
     // A second put advances the counter.
     board->swapClipping(textClipping("again"));
-    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(TClipboard::kMimeType).mid(12, 4), hex("02000000"));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(TClipboard::kMimeType).mid(12, 4),
+              hex("02000000"));
 }
 
 TEST_F(ClipboardTest, AnotherWritersDataIsReadFromTheBytes)
@@ -156,12 +156,14 @@ TEST_F(ClipboardTest, AnotherWritersDataIsReadFromTheBytes)
     ASSERT_EQ(data->items_.size(), 2u);
     EXPECT_EQ(data->text_, "linked");
     // Publisher links are re-made among the elements read.
-    EXPECT_EQ(static_cast<SubElement*>(data->items_[1])->getPublisher(), static_cast<PubElement*>(data->items_[0]));
+    EXPECT_EQ(static_cast<SubElement*>(data->items_[1])->getPublisher(),
+              static_cast<PubElement*>(data->items_[0]));
 }
 
 TEST_F(ClipboardTest, UnreadablePrivateFlavourLeavesAnEmptyClippingAndAnError)
 {
-    const QByteArray good = board->privateFlavour(textClipping("some text to cut short"), -1); // never its own counter
+    const QByteArray good =
+        board->privateFlavour(textClipping("some text to cut short"), -1); // never its own counter
     QByteArray unknown = good;
     unknown.replace(20, 4, "Zzzz");
     std::vector<QByteArray> damaged = {unknown};

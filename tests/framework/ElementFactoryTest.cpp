@@ -17,7 +17,10 @@ public:
 };
 
 struct BlockRegistration {
-    BlockRegistration() { TEditorFactory::registerMaker(gTagCBlk, []() -> EElement* { return new FakeBlock; }); }
+    BlockRegistration()
+    {
+        TEditorFactory::registerMaker(gTagCBlk, []() -> EElement* { return new FakeBlock; });
+    }
     ~BlockRegistration() { TEditorFactory::registerMaker(gTagCBlk, nullptr); }
 };
 } // namespace
@@ -32,7 +35,8 @@ TEST(ElementFactory, MissMakesAMarkerAndTagsOutsideTheTableMakeNothing)
     for (const char* tag : {"Char", "Calc", "Text", "para", "PARA", "Zzzz", "Mis"})
         EXPECT_EQ(f->makeElement(TTypeDescriptor(tag)), nullptr) << tag;
     EXPECT_FALSE(TEditorFactory::registerMaker(gTagCalc, []() -> EElement* { return new MissingMarker; }));
-    EXPECT_FALSE(TEditorFactory::registerMaker(TTypeDescriptor("para"), []() -> EElement* { return new MissingMarker; }));
+    EXPECT_FALSE(TEditorFactory::registerMaker(TTypeDescriptor("para"),
+                                               []() -> EElement* { return new MissingMarker; }));
     EXPECT_EQ(f->makeElement(gTagCalc), nullptr);
 }
 

@@ -12,7 +12,9 @@ std::vector<std::string> gLog;
 
 class LoggingSubscriber : public TSubscriber {
 public:
-    explicit LoggingSubscriber(std::string name, TPublisher* p = nullptr) : TSubscriber(p), name_(std::move(name)) {}
+    explicit LoggingSubscriber(std::string name, TPublisher* p = nullptr)
+        : TSubscriber(p), name_(std::move(name))
+    {}
     ~LoggingSubscriber() override
     {
         if (!TPublisher::closing_)
@@ -157,7 +159,8 @@ TEST(Resolver, CopyFollowsTheCopiedPublisherOrKeepsTheOriginal)
         Owned pubCopy(pub.clone(&r));
         Owned subCopy(sub->clone(&r));
         r.resolveAll();
-        EXPECT_EQ(static_cast<SubElement*>(subCopy.get())->getPublisher(), static_cast<PubElement*>(pubCopy.get()));
+        EXPECT_EQ(static_cast<SubElement*>(subCopy.get())->getPublisher(),
+                  static_cast<PubElement*>(pubCopy.get()));
         EXPECT_EQ(pub.getSubscribers(), std::vector<TSubscriber*>{sub});
     }
     {

@@ -34,7 +34,12 @@ TEST(StreamFormat, PrimitivesAreLittleEndianWithoutPadding)
         {"int", [](TOutStream& o) { o.writeInt(-2); }, "feffffff"},
         {"short", [](TOutStream& o) { o.writeShort(0x1234); }, "3412"},
         {"char", [](TOutStream& o) { o.writeChar('A'); }, "41"},
-        {"booleans", [](TOutStream& o) { o.writeBoolean(true); o.writeBoolean(false); }, "0100"},
+        {"booleans",
+         [](TOutStream& o) {
+             o.writeBoolean(true);
+             o.writeBoolean(false);
+         },
+         "0100"},
         {"float", [](TOutStream& o) { o.writeFloat(1.0f); }, "0000803f"},
         {"double", [](TOutStream& o) { o.writeDouble(-2.0); }, "00000000000000c0"},
         {"qchar", [](TOutStream& o) { o.writeQChar(QChar(0x03B1)); }, "b103"},
@@ -84,13 +89,15 @@ TEST(StreamFormat, PrimitivesRoundTrip)
 
 TEST(StreamFormat, AnyNonZeroByteReadsAsTrue)
 {
-    readBack(hex("1c0c0000" "000102ff"), [](TInStream& in) {
-        EXPECT_FALSE(in.readBoolean());
-        EXPECT_TRUE(in.readBoolean());
-        EXPECT_TRUE(in.readBoolean());
-        EXPECT_TRUE(in.readBoolean());
-        return 0;
-    });
+    readBack(hex("1c0c0000"
+                 "000102ff"),
+             [](TInStream& in) {
+                 EXPECT_FALSE(in.readBoolean());
+                 EXPECT_TRUE(in.readBoolean());
+                 EXPECT_TRUE(in.readBoolean());
+                 EXPECT_TRUE(in.readBoolean());
+                 return 0;
+             });
 }
 
 TEST(StreamFormat, ElementIsFramedByTagAndBackPatchedLength)
@@ -101,21 +108,28 @@ TEST(StreamFormat, ElementIsFramedByTagAndBackPatchedLength)
         o.writeElement(&e);
         o.endGroup();
     });
-    EXPECT_EQ(bytes.toHex(), (hex("1c0c0000" "01000000" "54526177" "0e000000") + "0123456789").toHex());
+    EXPECT_EQ(bytes.toHex(), (hex("1c0c0000"
+                                  "01000000"
+                                  "54526177"
+                                  "0e000000")
+                              + "0123456789")
+                                 .toHex());
 }
 
 TEST(StreamFormat, GroupsCountOnlyTheirOwnLevel)
 {
-    EXPECT_EQ(written([](TOutStream& o) { o.startGroup(); o.endGroup(); }).mid(4), hex("00000000"));
+    EXPECT_EQ(written([](TOutStream& o) {
+                  o.startGroup();
+                  o.endGroup();
+              }).mid(4),
+              hex("00000000"));
 
     auto* inner1 = new GroupElement({new RawElement("a"), new RawElement("b"), new RawElement("c")});
     auto* inner2 = new GroupElement({new RawElement("d")});
     GroupElement outer({inner1, inner2});
     RawElement shared("s");
     RefElement byRef(&shared);
-    const QByteArray bytes = written([&](TOutStream& o) {
-        outer.writeTo(&o);
-    });
+    const QByteArray bytes = written([&](TOutStream& o) { outer.writeTo(&o); });
     EXPECT_EQ(bytes.mid(4, 4), hex("02000000"));
 
     // An element written by reference inside a group is not one of its elements.
@@ -135,7 +149,8 @@ TEST(StreamFormat, GroupsCountOnlyTheirOwnLevel)
     auto* g = static_cast<GroupElement*>(back.get());
     ASSERT_EQ(g->children_.size(), 2u);
     EXPECT_EQ(static_cast<GroupElement*>(g->children_[0])->children_.size(), 3u);
-    EXPECT_EQ(static_cast<RawElement*>(static_cast<GroupElement*>(g->children_[1])->children_[0])->body_, "d");
+    EXPECT_EQ(static_cast<RawElement*>(static_cast<GroupElement*>(g->children_[1])->children_[0])->body_,
+              "d");
 }
 
 TEST(StreamFormat, SharedReferencesAreWrittenOnceAndReadAsOneObject)
@@ -147,10 +162,14 @@ TEST(StreamFormat, SharedReferencesAreWrittenOnceAndReadAsOneObject)
         o.writeReference(nullptr);
     });
     // id 1 with the framed element, then the bare id, then 0 for null.
-    EXPECT_EQ(bytes.mid(4).toHex(),
-              (hex("01000000" "54537472" "12000000" "05000000") + QByteArray("l\0a\0b\0e\0l\0", 10)
-               + hex("01000000" "00000000"))
-                  .toHex());
+    EXPECT_EQ(bytes.mid(4).toHex(), (hex("01000000"
+                                         "54537472"
+                                         "12000000"
+                                         "05000000")
+                                     + QByteArray("l\0a\0b\0e\0l\0", 10)
+                                     + hex("01000000"
+                                           "00000000"))
+                                        .toHex());
 
     readBack(bytes, [](TInStream& in) {
         Owned first(in.readReference());
@@ -165,10 +184,17 @@ TEST(StreamFormat, SharedReferencesAreWrittenOnceAndReadAsOneObject)
 TEST(StreamFormat, UnknownTagBecomesMissingMarkerAndTheRestSurvives)
 {
     // A hand-built group: known, unknown ("Zzzz" with a 6-byte body), known.
-    const QByteArray bytes = hex("1c0c0000" "03000000"
-                                 "54526177" "05000000" "41"
-                                 "5a7a7a7a" "0a000000" "010203040506"
-                                 "54526177" "05000000" "42");
+    const QByteArray bytes = hex("1c0c0000"
+                                 "03000000"
+                                 "54526177"
+                                 "05000000"
+                                 "41"
+                                 "5a7a7a7a"
+                                 "0a000000"
+                                 "010203040506"
+                                 "54526177"
+                                 "05000000"
+                                 "42");
     Owned g(readBack(bytes, [](TInStream& in) {
         auto* group = new GroupElement;
         group->readFrom(&in);
@@ -183,33 +209,50 @@ TEST(StreamFormat, UnknownTagBecomesMissingMarkerAndTheRestSurvives)
     EXPECT_EQ(static_cast<RawElement*>(children[2])->body_, "B");
 
     // Written again, the marker is "Miss" with an empty body.
-    EXPECT_EQ(written([&](TOutStream& o) { o.startGroup(); o.writeElement(children[1]); o.endGroup(); }).mid(8),
-              hex("4d697373" "04000000"));
+    EXPECT_EQ(written([&](TOutStream& o) {
+                  o.startGroup();
+                  o.writeElement(children[1]);
+                  o.endGroup();
+              }).mid(8),
+              hex("4d697373"
+                  "04000000"));
 }
 
 // Without the marker's class the reader has nothing to keep the lost
 // element's place: it reports damage instead of answering null.
 TEST(StreamFormat, UnknownTagWithoutAMarkerClassThrows)
 {
-    const QByteArray bytes = hex("1c0c0000" "01000000" "5a7a7a7a" "0a000000" "010203040506");
+    const QByteArray bytes = hex("1c0c0000"
+                                 "01000000"
+                                 "5a7a7a7a"
+                                 "0a000000"
+                                 "010203040506");
     TEditorFactory::registerMaker(gTagMiss, nullptr);
-    EXPECT_THROW(readBack(bytes, [](TInStream& in) {
-        auto* group = new GroupElement;
-        try {
-            group->readFrom(&in);
-        } catch (...) {
-            group->free();
-            throw;
-        }
-        return group;
-    }), TIOException);
+    EXPECT_THROW(readBack(bytes,
+                          [](TInStream& in) {
+                              auto* group = new GroupElement;
+                              try {
+                                  group->readFrom(&in);
+                              } catch (...) {
+                                  group->free();
+                                  throw;
+                              }
+                              return group;
+                          }),
+                 TIOException);
     MissingMarker::registerMaker();
 }
 
 TEST(StreamFormat, ElementReadingLessThanItsLengthIsFollowedCorrectly)
 {
     // A string element whose body carries 3 extra bytes its reader ignores.
-    const QByteArray bytes = hex("1c0c0000" "54537472" "0d000000" "01000000" "7800" "aabbcc" "07000000");
+    const QByteArray bytes = hex("1c0c0000"
+                                 "54537472"
+                                 "0d000000"
+                                 "01000000"
+                                 "7800"
+                                 "aabbcc"
+                                 "07000000");
     readBack(bytes, [](TInStream& in) {
         Owned e(in.readElement());
         EXPECT_EQ(static_cast<StringElement*>(e.get())->text_, "x");
@@ -221,14 +264,20 @@ TEST(StreamFormat, ElementReadingLessThanItsLengthIsFollowedCorrectly)
 TEST(StreamFormat, ParagraphIdsAreKeptForFilesOnly)
 {
     ParaIdElement p(42);
-    const QByteArray bytes = written([&](TOutStream& o) { o.writeReference(&p); o.writeInt(9); });
+    const QByteArray bytes = written([&](TOutStream& o) {
+        o.writeReference(&p);
+        o.writeInt(9);
+    });
     for (bool keep : {true, false}) {
-        readBack(bytes, [&](TInStream& in) {
-            Owned e(in.readReference());
-            EXPECT_EQ(static_cast<ParaIdElement*>(e.get())->id_, keep ? 42 : 0) << keep;
-            EXPECT_EQ(in.readInt(), 9) << "the id's four bytes are consumed either way";
-            return 0;
-        }, keep);
+        readBack(
+            bytes,
+            [&](TInStream& in) {
+                Owned e(in.readReference());
+                EXPECT_EQ(static_cast<ParaIdElement*>(e.get())->id_, keep ? 42 : 0) << keep;
+                EXPECT_EQ(in.readInt(), 9) << "the id's four bytes are consumed either way";
+                return 0;
+            },
+            keep);
     }
 }
 
@@ -261,8 +310,10 @@ TEST(StreamFormat, PublisherIdentitiesAreNumbersLocalToTheStream)
         o.writePublisherID(&b);
         o.writeSubscriberLink(&a);
     });
-    EXPECT_EQ(bytes.mid(4).toHex(), hex("0100000000000000" "0200000000000000"
-                                        "0100000000000000" "0200000000000000")
+    EXPECT_EQ(bytes.mid(4).toHex(), hex("0100000000000000"
+                                        "0200000000000000"
+                                        "0100000000000000"
+                                        "0200000000000000")
                                         .toHex());
 }
 
@@ -329,5 +380,10 @@ TEST(StreamFormat, DeviceIsUsableBetweenTopLevelWrites)
         buffer.seek(b);
         out.writeInt(5);
     }
-    EXPECT_EQ(bytes.toHex(), hex("1c0c0000" "0c000000" "02000000" "61006200" "05000000").toHex());
+    EXPECT_EQ(bytes.toHex(), hex("1c0c0000"
+                                 "0c000000"
+                                 "02000000"
+                                 "61006200"
+                                 "05000000")
+                                 .toHex());
 }

@@ -1,7 +1,7 @@
 // The special-character palette: its 76 buttons in rows of four, the
 // character each one emits, its tooltip, and a picture for every entry.
-#include "tests/support/TestPaths.h"
 #include "math/CharacterPalette.h"
+#include "tests/support/TestPaths.h"
 
 #include <QGridLayout>
 #include <QImage>
@@ -26,7 +26,12 @@ TEST(CharacterPalette, ButtonsEmitTheirCharactersInGridOrder)
     ASSERT_NE(grid, nullptr);
     QStringList emitted;
     QObject::connect(&palette, &CharacterPalette::clicked, [&](QString const& t) { emitted << t; });
-    struct Case { int row; int column; ushort code; char const* tip; } cases[] = {
+    struct Case {
+        int row;
+        int column;
+        ushort code;
+        char const* tip;
+    } cases[] = {
         {0, 0, 0x03B1, "alpha"},
         {5, 1, 0x0393, "capital gamma"},
         {8, 2, 0x211D, "double struck capital r"},

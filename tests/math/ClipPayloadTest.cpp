@@ -48,7 +48,7 @@ QString plain(TClipData* data)
     return out.getText();
 }
 
-}
+} // namespace
 
 class ClipPayloads : public MathFixture {};
 

@@ -25,12 +25,24 @@ class ConstructBehaviour : public MathFixture {};
 
 TEST_F(ConstructBehaviour, CommandsInsertTheirConstructs)
 {
-    struct Case { int id; TTypeDescriptor tag; } cases[] = {
-        {CommandId::Mark, gTagMark}, {CommandId::Fraction, gTagFrac}, {CommandId::Exponent, gTagExpo},
-        {CommandId::Subscript, gTagSubs}, {CommandId::Radical, gTagRadi}, {CommandId::TotalDerivative, gTagTDer},
-        {CommandId::Prime, gTagPrim}, {CommandId::DoublePrime, gTagPrim}, {CommandId::PartialDerivative, gTagPDer},
-        {CommandId::Integral, gTagInte}, {CommandId::Summation, gTagSumm}, {CommandId::Limit, gTagLimi},
-        {CommandId::Group, gTagParG}, {CommandId::AbsoluteValue, gTagAbsV},
+    struct Case {
+        int id;
+        TTypeDescriptor tag;
+    } cases[] = {
+        {CommandId::Mark, gTagMark},
+        {CommandId::Fraction, gTagFrac},
+        {CommandId::Exponent, gTagExpo},
+        {CommandId::Subscript, gTagSubs},
+        {CommandId::Radical, gTagRadi},
+        {CommandId::TotalDerivative, gTagTDer},
+        {CommandId::Prime, gTagPrim},
+        {CommandId::DoublePrime, gTagPrim},
+        {CommandId::PartialDerivative, gTagPDer},
+        {CommandId::Integral, gTagInte},
+        {CommandId::Summation, gTagSumm},
+        {CommandId::Limit, gTagLimi},
+        {CommandId::Group, gTagParG},
+        {CommandId::AbsoluteValue, gTagAbsV},
     };
     for (auto const& c : cases) {
         EXPECT_TRUE(MElementCommands::makesConstruct(c.id));
@@ -39,7 +51,8 @@ TEST_F(ConstructBehaviour, CommandsInsertTheirConstructs)
         EXPECT_EQ(made->variety(), c.tag) << c.id;
     }
     EXPECT_FALSE(MElementCommands::makesConstruct(CommandId::Drawing));
-    std::unique_ptr<EStructComp> partial(MElementCommands::makeConstruct(CommandId::PartialDerivative, nullptr, {}));
+    std::unique_ptr<EStructComp> partial(
+        MElementCommands::makeConstruct(CommandId::PartialDerivative, nullptr, {}));
     EXPECT_EQ(static_cast<PartialDerivative*>(partial.get())->getDerivCount(), 1);
 }
 
@@ -104,7 +117,10 @@ TEST_F(ConstructBehaviour, HTMLFormsKeepCompoundPartsTogether)
 
 TEST_F(ConstructBehaviour, LaTeXOfTheFamily)
 {
-    struct Case { EStructComp* c; char const* tex; } cases[] = {
+    struct Case {
+        EStructComp* c;
+        char const* tex;
+    } cases[] = {
         {new Fraction(L("a"), L("b")), "\\frac{a}{b}"},
         {new Exponent(L("2")), "^{2}"},
         {new SquareRoot(L("x"), L("3")), "\\sqrt[3]{x}"},

@@ -38,51 +38,61 @@ namespace {
 std::vector<ECompList*> pageLines()
 {
     std::vector<ECompList*> lines;
-    lines.push_back(L({mathChar("x"), new Exponent(L("2")), mathChar("+"),
-                       new Fraction(L("a+b"), L("c")), mathChar("="),
-                       new SquareRoot(L("x+1"), L("3")), mathChar("-"), new SquareRoot(L("y"), nullptr)}));
+    lines.push_back(
+        L({mathChar("x"), new Exponent(L("2")), mathChar("+"), new Fraction(L("a+b"), L("c")), mathChar("="),
+           new SquareRoot(L("x+1"), L("3")), mathChar("-"), new SquareRoot(L("y"), nullptr)}));
     lines.push_back(L({new Integral(L("x", new Exponent(L("2"))), L("x"), L("1"), L("0")), mathChar("+"),
-                       new Summation(L("n"), L("i=1")), mathChar("i"), new Exponent(L("2")),
-                       mathChar("+"), new Product(L("k"), L("j=1")), mathChar("j")}));
-    lines.push_back(L({new Limit(L(QStringLiteral("x\u21920"))), mathChar("f"),
-                       new PrimeMarker(QChar(0x2032)), mathChar("+"), mathChar("a"),
-                       new Subscript(L("ij")),
-                       new MathMarker(L("m+1")), new Overbar(L("z")), new Overscript(L("v"), QChar(0x21C0)),
-                       new MissingMarker()}));
+                       new Summation(L("n"), L("i=1")), mathChar("i"), new Exponent(L("2")), mathChar("+"),
+                       new Product(L("k"), L("j=1")), mathChar("j")}));
+    lines.push_back(
+        L({new Limit(L(QStringLiteral("x\u21920"))), mathChar("f"), new PrimeMarker(QChar(0x2032)),
+           mathChar("+"), mathChar("a"), new Subscript(L("ij")), new MathMarker(L("m+1")),
+           new Overbar(L("z")), new Overscript(L("v"), QChar(0x21C0)), new MissingMarker()}));
     // Three deep: a fraction whose numerator holds a root of a fraction with
     // an exponent, over an integral.
-    auto* inner = new Fraction(L({mathChar("1"), mathChar("+"), mathChar("x"),
-                                  new Exponent(L("n"))}),
-                               L("2"));
-    lines.push_back(L({new Fraction(L({new SquareRoot(L({inner}), nullptr)}),
-                                    L({new Integral(L("t"), L("t"))})),
-                       mathChar("="), new ECalculationPlaceholder(nullptr)}));
+    auto* inner =
+        new Fraction(L({mathChar("1"), mathChar("+"), mathChar("x"), new Exponent(L("n"))}), L("2"));
+    lines.push_back(
+        L({new Fraction(L({new SquareRoot(L({inner}), nullptr)}), L({new Integral(L("t"), L("t"))})),
+           mathChar("="), new ECalculationPlaceholder(nullptr)}));
     auto cell = [](MGrid* g, int c, int r, QString const& t) {
         for (QChar ch : t)
             g->getList(c, r)->appendElement(mathChar(QString(ch)));
     };
     auto* m = new MMatrix(2, 2);
-    cell(m, 0, 0, "a"); cell(m, 1, 0, "b+1"); cell(m, 0, 1, "c"); cell(m, 1, 1, "d");
+    cell(m, 0, 0, "a");
+    cell(m, 1, 0, "b+1");
+    cell(m, 0, 1, "c");
+    cell(m, 1, 1, "d");
     m->getList(1, 1)->appendElement(new Fraction(L("1"), L("2")));
     auto* eqn = new EqnSet(2);
-    cell(eqn, 0, 0, "x+y=1"); cell(eqn, 0, 1, "x-y=3");
+    cell(eqn, 0, 0, "x+y=1");
+    cell(eqn, 0, 1, "x-y=3");
     auto* split = new SplitFunction(2);
-    cell(split, 0, 0, "x"); cell(split, 1, 0, "x>0"); cell(split, 0, 1, "0"); cell(split, 1, 1, "otherwise");
+    cell(split, 0, 0, "x");
+    cell(split, 1, 0, "x>0");
+    cell(split, 0, 1, "0");
+    cell(split, 1, 1, "otherwise");
     lines.push_back(L({m, mathChar("+"), eqn, mathChar("+"), split}));
     auto* table = new Table(2, 2);
-    cell(table, 0, 0, "x"); cell(table, 1, 0, "y"); cell(table, 0, 1, "1"); cell(table, 1, 1, "2");
+    cell(table, 0, 0, "x");
+    cell(table, 1, 0, "y");
+    cell(table, 0, 1, "1");
+    cell(table, 1, 1, "2");
     auto* two = new TwoDTable("a", "i", 1, 2, "j", 0, 3, "");
-    cell(two, 0, 0, "1"); cell(two, 1, 1, "22"); cell(two, 2, 1, "x");
+    cell(two, 0, 0, "1");
+    cell(two, 1, 1, "22");
+    cell(two, 2, 1, "x");
     lines.push_back(L({table, mathChar(" "), two}));
     auto* partial = new PartialDerivative(L("f"), new PartialDelta(L("x"), L("2")));
     partial->addDerivative(1, new PartialDelta(L("y"), L("n")));
-    lines.push_back(L({new TotalDerivative(L("g"), new TotalDelta(L("t"), L("2"))), mathChar("="),
-                       partial, mathChar("+"), new TotalDerivative(nullptr, new TotalDelta(L("x"), nullptr)),
-                       mathChar("h")}));
+    lines.push_back(
+        L({new TotalDerivative(L("g"), new TotalDelta(L("t"), L("2"))), mathChar("="), partial, mathChar("+"),
+           new TotalDerivative(nullptr, new TotalDelta(L("x"), nullptr)), mathChar("h")}));
     return lines;
 }
 
-}
+} // namespace
 
 class ConstructRender : public MathFixture {};
 
@@ -156,8 +166,8 @@ TEST_F(ConstructRender, EveryGlyphOnThePageIsInItsFont)
     for (DrawnText const& t : device.engine.texts) {
         QFontMetrics fm(t.font, &device);
         for (QChar c : t.text)
-            EXPECT_TRUE(fm.inFont(c)) << "U+" << std::hex << c.unicode() << " not in "
-                                      << t.font.family().toStdString();
+            EXPECT_TRUE(fm.inFont(c))
+                << "U+" << std::hex << c.unicode() << " not in " << t.font.family().toStdString();
     }
     for (ECompList* line : lines)
         delete line;
@@ -196,10 +206,13 @@ TEST_F(ConstructRender, ScriptsAndBoundsShrinkByTheirLevels)
     Limit lim(L("x"));
     for (EStructComp* c : std::initializer_list<EStructComp*>{&e, &i, &sum, &root, &lim})
         canvas.place(c, QPoint(50, 50));
-    struct Case { ECompList* list; short level; } cases[] = {
-        {e.getSlot(), 2}, {i.getIntegrand(), 0}, {i.getUpperLimit(), 2}, {i.getLowerLimit(), 2},
-        {sum.getLowerBound(), 3}, {root.getIndex(), 2}, {root.getRadicand(), 0}, {lim.getApproach(), 1},
-        {lim.getName(), 0},
+    struct Case {
+        ECompList* list;
+        short level;
+    } cases[] = {
+        {e.getSlot(), 2},        {i.getIntegrand(), 0},    {i.getUpperLimit(), 2},
+        {i.getLowerLimit(), 2},  {sum.getLowerBound(), 3}, {root.getIndex(), 2},
+        {root.getRadicand(), 0}, {lim.getApproach(), 1},   {lim.getName(), 0},
     };
     for (auto const& c : cases)
         EXPECT_EQ(c.list->getDownSize(), c.level);

@@ -36,7 +36,12 @@ std::vector<Case> cases()
     return {
         {"Mark", [] { return new MathMarker(L("a+b")); }, "a+b"},
         {"Frac", [] { return new Fraction(L("a+b"), L("2")); }, "(a+b)/2"},
-        {"Frac-linear", [] { auto* f = new Fraction(L("x"), L("y z")); f->setFormat(Fraction::kLinear); return f; },
+        {"Frac-linear",
+         [] {
+             auto* f = new Fraction(L("x"), L("y z"));
+             f->setFormat(Fraction::kLinear);
+             return f;
+         },
          "x/(y z)"},
         {"Expo", [] { return new Exponent(L("n+1")); }, "^(n+1)"},
         {"Subs", [] { return new Subscript(L("ij")); }, "_ij"},
@@ -54,14 +59,14 @@ std::vector<Case> cases()
         {"Miss", [] { return new MissingMarker(); }, "missing"},
         {"Nested",
          [] {
-             return new Fraction(L({new SquareRoot(L({new Fraction(L("1"), L({new Exponent(L("2"))}))}), nullptr)}),
-                                 L("k"));
+             return new Fraction(
+                 L({new SquareRoot(L({new Fraction(L("1"), L({new Exponent(L("2"))}))}), nullptr)}), L("k"));
          },
          "sqrt(1/^2)/k"},
     };
 }
 
-}
+} // namespace
 
 class ConstructStorage : public MathFixture {};
 

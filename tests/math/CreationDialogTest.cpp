@@ -26,7 +26,7 @@ bool okEnabled(QDialogButtonBox* box)
     return box->button(QDialogButtonBox::Ok)->isEnabled();
 }
 
-}
+} // namespace
 
 TEST(CreationDialogs, FormsCarryTheirNamesTitlesAndDefaultCounts)
 {
@@ -34,7 +34,12 @@ TEST(CreationDialogs, FormsCarryTheirNamesTitlesAndDefaultCounts)
     MakeSplitFunctionDialog split(nullptr);
     MakeMatrixDialog matrix(nullptr);
     MakeTableDialog table(nullptr);
-    struct Case { QDialog* dialog; char const* form; char const* title; bool columns; } cases[] = {
+    struct Case {
+        QDialog* dialog;
+        char const* form;
+        char const* title;
+        bool columns;
+    } cases[] = {
         {&eqn, "MakeEqnSet", "Create Equation Set", false},
         {&split, "MakeSplitFunction", "Create Split Function", false},
         {&matrix, "MakeMatrix", "Create Matrix", true},
@@ -58,10 +63,15 @@ TEST(CreationDialogs, FormsCarryTheirNamesTitlesAndDefaultCounts)
 
 TEST(CreationDialogs, CountsBelowOneOrNotWholeNumbersAreRefused)
 {
-    struct Case { char const* text; bool accepted; int count; } cases[] = {
-        {"3", true, 3},     {" 7", true, 7},     {"1", true, 1},     {"0", false, 0},
-        {"-2", false, -2},  {"abc", false, 0},   {"", false, 0},     {"2.5", false, 0},
-        {"1000", true, 1000}, {"1001", false, 1001}, {"99999999999", false, 0},
+    struct Case {
+        char const* text;
+        bool accepted;
+        int count;
+    } cases[] = {
+        {"3", true, 3},        {" 7", true, 7},           {"1", true, 1},
+        {"0", false, 0},       {"-2", false, -2},         {"abc", false, 0},
+        {"", false, 0},        {"2.5", false, 0},         {"1000", true, 1000},
+        {"1001", false, 1001}, {"99999999999", false, 0},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
@@ -90,9 +100,12 @@ TEST(CreationDialogs, EitherCountFieldBlocksTheMatrixAndTable)
 
 TEST(CreationDialogs, OverscriptAccentFollowsTheCheckedButton)
 {
-    struct Case { char const* button; ushort accent; } cases[] = {
-        {nullptr, 0x0020}, {"barButton", 0x0020}, {"dotButton", '.'}, {"doubleDotButton", 0x2025},
-        {"hatButton", 0x2038}, {"tildeButton", '~'}, {"vectorButton", 0x21C0},
+    struct Case {
+        char const* button;
+        ushort accent;
+    } cases[] = {
+        {nullptr, 0x0020},     {"barButton", 0x0020}, {"dotButton", '.'},       {"doubleDotButton", 0x2025},
+        {"hatButton", 0x2038}, {"tildeButton", '~'},  {"vectorButton", 0x21C0},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.button ? c.button : "untouched");

@@ -33,12 +33,15 @@ QString deltasOf(PartialDerivative* d)
 
 class DeltaEditing : public EditView {
 protected:
-    PartialDerivative* placeDerivative(std::vector<std::pair<QString, QString>> const& deltas, int paragraph = 0)
+    PartialDerivative* placeDerivative(std::vector<std::pair<QString, QString>> const& deltas,
+                                       int paragraph = 0)
     {
-        auto* d = new PartialDerivative(new ECompList("f"), new PartialDelta(new ECompList(deltas[0].first),
-                                                                             new ECompList(deltas[0].second)));
+        auto* d =
+            new PartialDerivative(new ECompList("f"), new PartialDelta(new ECompList(deltas[0].first),
+                                                                       new ECompList(deltas[0].second)));
         for (size_t i = 1; i < deltas.size(); ++i)
-            d->addDerivative(int(i), new PartialDelta(new ECompList(deltas[i].first), new ECompList(deltas[i].second)));
+            d->addDerivative(
+                int(i), new PartialDelta(new ECompList(deltas[i].first), new ECompList(deltas[i].second)));
         par(paragraph)->appendComponent(d);
         par(paragraph)->markChanged(true);
         layout();

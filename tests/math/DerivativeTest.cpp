@@ -17,9 +17,18 @@ class Derivatives : public MathFixture {};
 
 TEST_F(Derivatives, PowerValueCountsOnlyWholeNumbers)
 {
-    struct Case { ECompList* power; int value; } cases[] = {
-        {L(""), 1}, {L("2"), 2}, {L("12"), 12}, {L("0"), 0}, {L("n"), 0}, {L("2n"), 0},
-        {L({new Fraction(L("1"), L("2"))}), 0}, {L("99999999999"), 0},
+    struct Case {
+        ECompList* power;
+        int value;
+    } cases[] = {
+        {L(""), 1},
+        {L("2"), 2},
+        {L("12"), 12},
+        {L("0"), 0},
+        {L("n"), 0},
+        {L("2n"), 0},
+        {L({new Fraction(L("1"), L("2"))}), 0},
+        {L("99999999999"), 0},
     };
     for (auto const& c : cases) {
         PartialDelta d(L("x"), c.power);
@@ -30,15 +39,14 @@ TEST_F(Derivatives, PowerValueCountsOnlyWholeNumbers)
 TEST_F(Derivatives, TotalOrderSumsNumbersAndNamesTheRest)
 {
     using P = std::vector<std::pair<QString, bool>>;
-    struct Case { P powers; char const* order; } cases[] = {
-        {{{"2", false}, {"", true}}, "3"},
-        {{{"", true}, {"", true}}, "2"},
-        {{{"2", false}, {"n", false}}, "2 + n"},
-        {{{"n", false}, {"m", false}}, "n + m"},
-        {{{"", true}, {"n", false}}, "1 + n"},
-        {{{"0", false}, {"", true}}, "1"},
-        {{{"0", false}, {"0", false}}, "0"},
-        {{{"99999999999", false}, {"", true}}, "1 + 99999999999"},
+    struct Case {
+        P powers;
+        char const* order;
+    } cases[] = {
+        {{{"2", false}, {"", true}}, "3"},       {{{"", true}, {"", true}}, "2"},
+        {{{"2", false}, {"n", false}}, "2 + n"}, {{{"n", false}, {"m", false}}, "n + m"},
+        {{{"", true}, {"n", false}}, "1 + n"},   {{{"0", false}, {"", true}}, "1"},
+        {{{"0", false}, {"0", false}}, "0"},     {{{"99999999999", false}, {"", true}}, "1 + 99999999999"},
     };
     for (auto const& c : cases)
         EXPECT_EQ(PartialDerivative::totalOrderOf(c.powers), QString::fromLatin1(c.order)) << c.order;
@@ -50,7 +58,11 @@ TEST_F(Derivatives, StoredFormsReadBackAndCopiesWriteTheirOrder)
     auto* partial = new PartialDerivative(L("g"), new PartialDelta(L("x"), L("2")));
     partial->addDerivative(1, new PartialDelta(L("y"), L("n")));
     std::unique_ptr<PartialDerivative> holder(partial);
-    struct Case { char const* name; EStructComp* d; char const* text; } cases[] = {
+    struct Case {
+        char const* name;
+        EStructComp* d;
+        char const* text;
+    } cases[] = {
         {"TDer", total.get(), "d^2 f/d^2 x"},
         {"PDer", partial, "d^2 + n g/d^2 xd^n y"},
     };

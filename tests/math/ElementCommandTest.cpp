@@ -32,8 +32,8 @@ void answerNextDialog(bool accept)
             dialog->reject();
             return;
         }
-        const char* fields[][2] = {{"varEdit", "f"},      {"rowVarEdit", "i"},   {"rowStartEdit", "1"},
-                                   {"rowEndEdit", "2"},   {"colVarEdit", "j"},   {"colStartEdit", "1"},
+        const char* fields[][2] = {{"varEdit", "f"},    {"rowVarEdit", "i"}, {"rowStartEdit", "1"},
+                                   {"rowEndEdit", "2"}, {"colVarEdit", "j"}, {"colStartEdit", "1"},
                                    {"colEndEdit", "2"}};
         for (auto const& f : fields)
             if (auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(f[0])))
@@ -53,11 +53,11 @@ TEST_F(EditView, EveryPlainElementCommandInsertsItsConstructWithUndo)
         int id;
         const char* tag;
     } cases[] = {
-        {CommandId::Fraction, "Frac"},       {CommandId::Exponent, "Expo"},
-        {CommandId::Subscript, "Subs"},      {CommandId::Radical, "Radi"},
+        {CommandId::Fraction, "Frac"},        {CommandId::Exponent, "Expo"},
+        {CommandId::Subscript, "Subs"},       {CommandId::Radical, "Radi"},
         {CommandId::TotalDerivative, "TDer"}, {CommandId::Prime, "Prim"},
-        {CommandId::DoublePrime, "Prim"},    {CommandId::PartialDerivative, "PDer"},
-        {CommandId::Integral, "Inte"},       {CommandId::Summation, "Summ"},
+        {CommandId::DoublePrime, "Prim"},     {CommandId::PartialDerivative, "PDer"},
+        {CommandId::Integral, "Inte"},        {CommandId::Summation, "Summ"},
         {CommandId::Limit, "Limi"},
     };
     for (const Case& c : cases) {
@@ -95,8 +95,8 @@ TEST_F(EditView, DialogElementCommandsInsertOnOkAndNothingOnCancel)
         int id;
         const char* tag;
     } cases[] = {
-        {CommandId::Matrix, "Matr"},        {CommandId::Table, "Tabl"},
-        {CommandId::TwoDTable, "Tbl2"},     {CommandId::EquationSet, "EqnS"},
+        {CommandId::Matrix, "Matr"},          {CommandId::Table, "Tabl"},
+        {CommandId::TwoDTable, "Tbl2"},       {CommandId::EquationSet, "EqnS"},
         {CommandId::SplitDefinition, "SplF"},
     };
     for (const Case& c : cases) {

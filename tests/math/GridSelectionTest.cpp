@@ -63,7 +63,10 @@ protected:
         view->setSelection(s, true);
         layout();
     }
-    EEditorSelectionPtr current() const { return boost::dynamic_pointer_cast<EEditorSelection>(view->getSelection()); }
+    EEditorSelectionPtr current() const
+    {
+        return boost::dynamic_pointer_cast<EEditorSelection>(view->getSelection());
+    }
 };
 
 } // namespace
@@ -189,7 +192,7 @@ TEST_F(GridEditing, TabAndReturnWalkTheCells)
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("key %1 from %2,%3").arg(c.key).arg(c.column).arg(c.row).toStdString());
         MMatrix* grid = placeGrid<MMatrix>({"a ", "cd"}); // cell (1,0) holds a space
-        grid->getList(1, 0)->removeElement(0);           // and is now empty
+        grid->getList(1, 0)->removeElement(0);            // and is now empty
         select(grid->getList(c.column, c.row)->positionToInsertion(0));
         key(c.key, c.key == Qt::Key_Return ? "\r" : "\t", c.mods);
         const QString expect = c.expect;
@@ -241,8 +244,14 @@ TEST_F(GridEditing, PressesInGapsGiveRowAndColumnCarets)
         tracker.reset();
         EEditorSelection* s = selection();
         SCOPED_TRACE(QString("press at %1,%2 cells %3..%4 and %5..%6 gave %7")
-                         .arg(k.at.x()).arg(k.at.y()).arg(a.top()).arg(a.bottom()).arg(c.top()).arg(c.bottom())
-                         .arg(typeid(*s).name()).toStdString());
+                         .arg(k.at.x())
+                         .arg(k.at.y())
+                         .arg(a.top())
+                         .arg(a.bottom())
+                         .arg(c.top())
+                         .arg(c.bottom())
+                         .arg(typeid(*s).name())
+                         .toStdString());
         if (k.rowCaret >= 0) {
             auto* caret = dynamic_cast<EGridRowInsertion*>(s);
             ASSERT_NE(caret, nullptr);

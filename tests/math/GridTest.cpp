@@ -3,13 +3,13 @@
 // row and column surgery that never empties a grid, and the text forms.
 #include "MathTestSupport.h"
 
+#include "document/EComponentGroup.h"
 #include "framework/TIOException.h"
 #include "framework/TResolver.h"
 #include "math/EqnSet.h"
 #include "math/MMatrix.h"
 #include "math/Table.h"
 #include "math/TwoDTable.h"
-#include "document/EComponentGroup.h"
 
 #include <QtEndian>
 
@@ -53,7 +53,7 @@ QByteArray gridDocument(char const* tag, std::vector<int> const& counts, int col
     return doc;
 }
 
-}
+} // namespace
 
 class Grids : public MathFixture {};
 
@@ -78,7 +78,11 @@ TEST_F(Grids, CellsAreNumberedRowByRowAndWalkedInCaretOrder)
 TEST_F(Grids, EveryKindStoresItsBodyAndReadsItBack)
 {
     auto* twoD = new TwoDTable("a", "i", 0, 2, "j", 1, 3, "i<j");
-    struct Case { char const* name; MGrid* grid; char const* text; } cases[] = {
+    struct Case {
+        char const* name;
+        MGrid* grid;
+        char const* text;
+    } cases[] = {
         {"Matr", filled(new MMatrix(2, 2)), "[[a,b],[c,d]]"},
         {"Tabl", filled(new Table(2, 1)), "a\tb\t"},
         {"Tbl2", filled(twoD), "a\t1\t2\t3\r0\ta\tb\tc\r1\td\te\tf"},
@@ -102,7 +106,13 @@ TEST_F(Grids, EveryKindStoresItsBodyAndReadsItBack)
 
 TEST_F(Grids, BodiesWithoutRowsOrColumnsAreDamageAndRaggedOnesArePadded)
 {
-    struct Case { char const* what; int columns; std::vector<int> counts; bool readable; int rows; } cases[] = {
+    struct Case {
+        char const* what;
+        int columns;
+        std::vector<int> counts;
+        bool readable;
+        int rows;
+    } cases[] = {
         {"no columns", 0, {}, false, 0},
         {"negative column count", -3, {}, false, 0},
         {"first column empty", 2, {0, 2}, false, 0},

@@ -153,4 +153,4 @@ public:
     std::unique_ptr<EGraphics> g;
 };
 
-}
+} // namespace mathtest

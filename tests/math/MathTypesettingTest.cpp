@@ -53,7 +53,7 @@ int runWith(std::vector<DrawnText> const& runs, QChar c)
     return -1;
 }
 
-}
+} // namespace
 
 TEST_F(Typesetting, TypedMinusIsAMinusSignSpacedOnlyBetweenTwoOperands)
 {
@@ -61,8 +61,8 @@ TEST_F(Typesetting, TypedMinusIsAMinusSignSpacedOnlyBetweenTwoOperands)
         QString typed;
         bool infix; // spaced on both sides
     } const cases[] = {
-        {"x-y", true}, {"2-3", true}, {"x)-1", true}, {"-y", false}, {"(-y", false}, {"x=-y", false},
-        {"a,-b", false},
+        {"x-y", true},  {"2-3", true},   {"x)-1", true},  {"-y", false},
+        {"(-y", false}, {"x=-y", false}, {"a,-b", false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -93,12 +93,12 @@ TEST_F(Typesetting, TypedMinusIsAMinusSignSpacedOnlyBetweenTwoOperands)
 
 TEST_F(Typesetting, RelationsAreSpacedAtFullSizeButNotInScripts)
 {
-    auto const& runs = render(L({mathChar("a"), mathChar("="), mathChar("b"),
-                                 new Exponent(L("i=1"))}));
+    auto const& runs = render(L({mathChar("a"), mathChar("="), mathChar("b"), new Exponent(L("i=1"))}));
     const int eq = runWith(runs, '=');
     ASSERT_GT(eq, 0);
     DrawnText const& relation = runs[size_t(eq)];
-    EXPECT_GE(relation.origin.x() - (runs[size_t(eq) - 1].origin.x() + device.advanceOf(runs[size_t(eq) - 1])),
+    EXPECT_GE(relation.origin.x()
+                  - (runs[size_t(eq) - 1].origin.x() + device.advanceOf(runs[size_t(eq) - 1])),
               em(relation) / 5);
     // In the exponent "i=1" is set tight: each run starts where the last ends.
     const int scriptStart = runWith(std::vector<DrawnText>(runs.begin() + eq + 1, runs.end()), 'i') + eq + 1;

@@ -105,13 +105,14 @@ TEST_F(ScriptForms, EachConstructDescribesItselfFromItsSlots)
         {"square root", [] { return new SquareRoot(L("x"), new ECompList()); }, "sqrt[x]"},
         {"root with index", [] { return new SquareRoot(L("x"), L("3")); }, "root[x, #3]"},
         {"indefinite integral", [] { return new Integral(L("x"), L("x")); }, "integral[x, x]"},
-        {"definite integral", [] { return new Integral(L("x"), L("x"), L("1"), L("0")); }, "integral[x, x, #0, #1]"},
+        {"definite integral", [] { return new Integral(L("x"), L("x"), L("1"), L("0")); },
+         "integral[x, x, #0, #1]"},
         {"summation", [] { return new Summation(L("n"), L("k=1")); }, "summation[k, #1, n]"},
         {"product", [] { return new Product(L("n"), L("k=1")); }, "unknown"},
         {"overscript", [] { return new Overscript(L("x"), QChar('~')); }, "unknown"},
         {"missing element", [] { return new MissingMarker(); }, "unknown"},
-        {"total derivative operator", [] { return new TotalDerivative(new TotalDelta(L("x"), new ECompList())); },
-         "derivative[x, #1]"},
+        {"total derivative operator",
+         [] { return new TotalDerivative(new TotalDelta(L("x"), new ECompList())); }, "derivative[x, #1]"},
         {"total derivative of f", [] { return new TotalDerivative(L("f"), new TotalDelta(L("x"), L("2"))); },
          "derivative[f, x, #2]"},
         {"partial derivative",
@@ -122,11 +123,21 @@ TEST_F(ScriptForms, EachConstructDescribesItselfFromItsSlots)
          },
          "partial[f, (x, #1), (y, #2)]"},
         // An empty matrix cell is parsed like any slot, and so reads as an error.
-        {"matrix with an empty cell", [] { return new MMatrix(columnsOf({"a_", "cd"})); },
+        {"matrix with an empty cell",
+         [] {
+             return new MMatrix(columnsOf({"a_", "cd"}));
+         },
          "matrix[list[a, Error], list[c, d]]"},
-        {"table with an empty cell", [] { return new Table(columnsOf({"a_", "cd"})); },
+        {"table with an empty cell",
+         [] {
+             return new Table(columnsOf({"a_", "cd"}));
+         },
          "table[list[a, kxEmpty], list[c, d]]"},
-        {"equation set", [] { return new EqnSet(columnsOf({"a", "_"}).front()); }, "eqnset[a, kxEmpty]"},
+        {"equation set",
+         [] {
+             return new EqnSet(columnsOf({"a", "_"}).front());
+         },
+         "eqnset[a, kxEmpty]"},
         {"split definition",
          [] {
              std::vector<Column*> c = columnsOf({"ax", "b_"});
@@ -151,10 +162,12 @@ TEST_F(ScriptForms, TwoDTableDescribesVariablesRangesConstraintAndCells)
         QString variable, constraint;
         std::string tree;
     } cases[] = {
-        {"f", QString(), "table2d[f, list[i, #0, #1], list[j, #1, #2], true, list[list[x, kxEmpty], "
-                          "list[kxEmpty, kxEmpty]]]"},
-        {QString(), "i<j", "table2d[unknown, list[i, #0, #1], list[j, #1, #2], compare<[plus[times[i]], plus[times[j]]], "
-                           "list[list[x, kxEmpty], list[kxEmpty, kxEmpty]]]"},
+        {"f", QString(),
+         "table2d[f, list[i, #0, #1], list[j, #1, #2], true, list[list[x, kxEmpty], "
+         "list[kxEmpty, kxEmpty]]]"},
+        {QString(), "i<j",
+         "table2d[unknown, list[i, #0, #1], list[j, #1, #2], compare<[plus[times[i]], plus[times[j]]], "
+         "list[list[x, kxEmpty], list[kxEmpty, kxEmpty]]]"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TwoDTable> table(new TwoDTable(c.variable, "i", 0, 2, "j", 1, 2, c.constraint));

@@ -1,8 +1,8 @@
 // The two-dimensional table dialog: identifiers for the variable names, whole
 // numbers for the ranges, no empty range, and the editing mode whose end
 // fields are never read back.
-#include "math/MakeTwoDTableDialog.h"
 #include "math/MIdentifier.h"
+#include "math/MakeTwoDTableDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -26,13 +26,16 @@ void fill(MakeTwoDTableDialog& d, char const* var, char const* rowVar, char cons
     set("colEndEdit", colEnd);
 }
 
-}
+} // namespace
 
 TEST(MIdentifier, AcceptsLettersDigitsAndUnderscoresFromALetter)
 {
-    struct Case { char const* name; bool ok; } cases[] = {
-        {"i", true}, {"row_2", true}, {"_k", true}, {"Ab9", true}, {"", false}, {"2i", false},
-        {"a b", false}, {"a-b", false}, {"x<y", false}, {"\xce\xb1", false}, {"a&", false},
+    struct Case {
+        char const* name;
+        bool ok;
+    } cases[] = {
+        {"i", true},    {"row_2", true}, {"_k", true},   {"Ab9", true},       {"", false},   {"2i", false},
+        {"a b", false}, {"a-b", false},  {"x<y", false}, {"\xce\xb1", false}, {"a&", false},
     };
     for (auto const& c : cases)
         EXPECT_EQ(MIdentifier::isIdentifier(QString::fromUtf8(c.name)), c.ok) << c.name;
@@ -57,24 +60,32 @@ TEST(MakeTwoDTableDialog, FormHasItsFieldsWithoutInitialText)
 TEST(MakeTwoDTableDialog, RefusesBadNamesNumbersAndRanges)
 {
     struct Case {
-        char const* var; char const* rowVar; char const* rs; char const* re;
-        char const* colVar; char const* cs; char const* ce; bool ok; int rows; int cols;
+        char const* var;
+        char const* rowVar;
+        char const* rs;
+        char const* re;
+        char const* colVar;
+        char const* cs;
+        char const* ce;
+        bool ok;
+        int rows;
+        int cols;
     } cases[] = {
         {"a", "i", "1", "5", "j", "1", "3", true, 5, 3},
-        {"", "i", "0", "2", "j", "1", "3", true, 3, 3},    // no expression variable: allowed
+        {"", "i", "0", "2", "j", "1", "3", true, 3, 3}, // no expression variable: allowed
         {"a", "i", "4", "4", "j", "-2", "-2", true, 1, 1},
         {"a b", "i", "1", "2", "j", "1", "2", false, 0, 0},
         {"a", "", "1", "2", "j", "1", "2", false, 0, 0},
         {"a", "i", "1", "2", "1j", "1", "2", false, 0, 0},
         {"a", "i", "x", "2", "j", "1", "2", false, 0, 0},
         {"a", "i", "1", "2.5", "j", "1", "2", false, 0, 0},
-        {"a", "i", "3", "2", "j", "1", "2", false, 0, 0},   // end below start
+        {"a", "i", "3", "2", "j", "1", "2", false, 0, 0}, // end below start
         {"a", "i", "1", "2", "j", "1", "5000", false, 0, 0},
         {"a", "i", "-2147483648", "2147483647", "j", "1", "2", false, 0, 0},
     };
     for (auto const& c : cases) {
-        SCOPED_TRACE(std::string(c.var) + "|" + c.rowVar + "|" + c.rs + ".." + c.re + "|" + c.colVar
-                     + "|" + c.cs + ".." + c.ce);
+        SCOPED_TRACE(std::string(c.var) + "|" + c.rowVar + "|" + c.rs + ".." + c.re + "|" + c.colVar + "|"
+                     + c.cs + ".." + c.ce);
         MakeTwoDTableDialog d(nullptr);
         fill(d, c.var, c.rowVar, c.rs, c.re, c.colVar, c.cs, c.ce);
         EXPECT_EQ(d.problem().isEmpty(), c.ok) << d.problem().toStdString();

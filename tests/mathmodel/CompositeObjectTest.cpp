@@ -36,9 +36,18 @@ namespace {
 using CompositeObjectTest = ScriptNodeFixture;
 using Evaluator = std::unique_ptr<MathEvaluator>;
 
-ScriptNode* num(const char* text) { return new ScriptNumberObject(text); }
-ScriptNode* sym(const char* text) { return new ScriptSymbolObject(text); }
-ScriptNode* literal(const char* text) { return new ScriptLiteralObject(new ScriptString(text), false, false); }
+ScriptNode* num(const char* text)
+{
+    return new ScriptNumberObject(text);
+}
+ScriptNode* sym(const char* text)
+{
+    return new ScriptSymbolObject(text);
+}
+ScriptNode* literal(const char* text)
+{
+    return new ScriptLiteralObject(new ScriptString(text), false, false);
+}
 
 bool matches(ScriptNode* pattern, ScriptNode* subject)
 {
@@ -63,10 +72,22 @@ TEST_F(CompositeObjectTest, EvaluatorsComeOnlyFromEvaluableParts)
         {"2^10", [] { return new ScriptExponentObject(num("2"), num("10")); }, true, 1024},
         {"2^text", [] { return new ScriptExponentObject(num("2"), literal("t")); }, false, 0},
         {"1+2+3", [] { return tree("plus[1, 2, 3]"); }, true, 6},
-        {"1+text", [] { return new ScriptSumObject(std::vector<ScriptNode*>{num("1"), literal("t")}); }, false, 0},
+        {"1+text",
+         [] {
+             return new ScriptSumObject(std::vector<ScriptNode*>{num("1"), literal("t")});
+         },
+         false, 0},
         {"2*3*kxPi", [] { return tree("times[2, 3, kxPi]"); }, true, 6 * M_PI},
-        {"u.v", [] { return new ScriptDotObject(std::vector<ScriptNode*>{num("1"), num("2")}); }, false, 0},
-        {"p or q", [] { return new ScriptOrObject(std::vector<ScriptNode*>{num("1"), num("2")}); }, false, 0},
+        {"u.v",
+         [] {
+             return new ScriptDotObject(std::vector<ScriptNode*>{num("1"), num("2")});
+         },
+         false, 0},
+        {"p or q",
+         [] {
+             return new ScriptOrObject(std::vector<ScriptNode*>{num("1"), num("2")});
+         },
+         false, 0},
         {"-(2)", [] { return new ScriptNegationObject(num("2"), false, false); }, true, -2},
         {"(4)", [] { return tree("group[4]"); }, true, 4},
         {"marked 5", [] { return new ScriptMarkerObject(num("5"), false, false); }, true, 5},
@@ -125,23 +146,31 @@ TEST_F(CompositeObjectTest, PatternsMatchByClassText)
         bool matches;
         const char* text;
     } cases[] = {
-        {[] { return new ScriptOrObject(std::vector<ScriptNode*>{sym("a")}); }, [] { return tree("plus[a]"); }, false, "or vs plus"},
-        {[] { return tree("plus[x_, y_]"); }, [] { return tree("group[plus[1, 2]]"); }, true, "sum through group"},
-        {[] { return tree("group[x_]"); }, [] { return tree("plus[1, 2]"); }, false, "group pattern needs a group"},
+        {[] { return new ScriptOrObject(std::vector<ScriptNode*>{sym("a")}); },
+         [] { return tree("plus[a]"); }, false, "or vs plus"},
+        {[] { return tree("plus[x_, y_]"); }, [] { return tree("group[plus[1, 2]]"); }, true,
+         "sum through group"},
+        {[] { return tree("group[x_]"); }, [] { return tree("plus[1, 2]"); }, false,
+         "group pattern needs a group"},
         {[] { return tree("group[x_]"); }, [] { return tree("group[3]"); }, true, "group with group"},
         {[] { return new ScriptComparisonObject("=", tree("x_"), tree("y_")); },
          [] { return new ScriptComparisonObject("<", num("1"), num("2")); }, true, "any operator"},
         {[] { return tree("f[]"); }, [] { return tree("f[]"); }, true, "head only"},
         {[] { return tree("f[]"); }, [] { return tree("f[1]"); }, false, "head only against arguments"},
         {[] { return tree("f[x_, y_]"); }, [] { return tree("f[1, 2]"); }, true, "function arguments"},
-        {[] { return new ScriptMoverObject(tree("x_")); }, [] { return sym("a"); }, false, "mover needs the flag"},
+        {[] { return new ScriptMoverObject(tree("x_")); }, [] { return sym("a"); }, false,
+         "mover needs the flag"},
         {[] { return new ScriptDerivativeObject(tree("f_"), tree("x_"), tree("n_")); },
-         [] { return new ScriptGroupObject(new ScriptDerivativeObject(sym("g"), sym("x"), num("1")), false, false); }, true,
-         "derivative through group"},
+         [] {
+             return new ScriptGroupObject(new ScriptDerivativeObject(sym("g"), sym("x"), num("1")), false,
+                                          false);
+         },
+         true, "derivative through group"},
         {[] { return new ScriptDerivativeObject(tree("f_"), tree("n_"), tree("m_")); },
          [] { return new ScriptPrimeObject(sym("g"), num("1")); }, false, "derivative is not a prime"},
         {[] { return new ScriptLimitObject(tree("f_"), tree("x_"), tree("a_"), ScriptAtom::aboveNode); },
-         [] { return new ScriptLimitObject(sym("g"), sym("x"), num("0"), ScriptAtom::belowNode); }, true, "limit direction"},
+         [] { return new ScriptLimitObject(sym("g"), sym("x"), num("0"), ScriptAtom::belowNode); }, true,
+         "limit direction"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -165,7 +194,8 @@ TEST_F(CompositeObjectTest, CopiesAndRewritesDropPositionsAndConditions)
     EXPECT_TRUE(copy->isMover());
     EXPECT_TRUE(copy->isTarget());
     EXPECT_EQ(copy->getCondition(), nullptr);
-    auto* substituted = dynamic_cast<ScriptObject*>(fraction->substitute(ScriptBindingsPtr(new ScriptBindings())));
+    auto* substituted =
+        dynamic_cast<ScriptObject*>(fraction->substitute(ScriptBindingsPtr(new ScriptBindings())));
     EXPECT_FALSE(substituted->isMover());
     EXPECT_EQ(show(substituted), "fraction[1, x]");
 
@@ -193,8 +223,10 @@ TEST_F(CompositeObjectTest, PartialDerivativesKeepTheirPairs)
     auto pair = [](ScriptNode* variable, const char* order) {
         return new ScriptList(std::vector<ScriptNode*>{variable, num(order)});
     };
-    auto* partial = new ScriptPartialDerivativeObject(tree("f_"), std::vector<ScriptNode*>{pair(tree("x_"), "1"), pair(sym("y"), "2")});
-    ScriptBindingsPtr bindings = ScriptBindingsPtr(new ScriptBindings())->set("f", sym("g"))->set("x", sym("t"));
+    auto* partial = new ScriptPartialDerivativeObject(
+        tree("f_"), std::vector<ScriptNode*>{pair(tree("x_"), "1"), pair(sym("y"), "2")});
+    ScriptBindingsPtr bindings =
+        ScriptBindingsPtr(new ScriptBindings())->set("f", sym("g"))->set("x", sym("t"));
     for (ScriptNode* result : {partial->substitute(bindings), partial->clone()->substitute(bindings),
                                partial->substitute(bindings)->eval(nullptr)}) {
         auto* rewritten = dynamic_cast<ScriptPartialDerivativeObject*>(result);
@@ -240,8 +272,9 @@ TEST_F(CompositeObjectTest, OperandsAttachOnceWithTheirPositions)
     auto* limit = new ScriptLimitObject(sym("f"), sym("x"), num("0"), ScriptAtom::belowNode);
     auto* parameters = dynamic_cast<ScriptLimitParametersObject*>(limit->secondArg());
     ASSERT_NE(parameters, nullptr);
-    for (ScriptNode* copy : {parameters->clone(), parameters->substitute(ScriptBindingsPtr(new ScriptBindings())),
-                             parameters->eval(nullptr)})
+    for (ScriptNode* copy :
+         {parameters->clone(), parameters->substitute(ScriptBindingsPtr(new ScriptBindings())),
+          parameters->eval(nullptr)})
         EXPECT_EQ(dynamic_cast<ScriptLimitParametersObject*>(copy)->getDirection(), ScriptAtom::belowNode);
 
     EXPECT_EQ((new ScriptIntegralObject(sym("f"), sym("x")))->thirdArg(), nullptr);

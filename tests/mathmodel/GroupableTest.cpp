@@ -33,7 +33,8 @@ protected:
         std::vector<ScriptNode*> nodes;
         char name = 'a';
         for (auto r : ranges)
-            nodes.push_back(new ScriptSymbolObject(span(r.first, r.second), new ScriptString(std::string(1, name++))));
+            nodes.push_back(
+                new ScriptSymbolObject(span(r.first, r.second), new ScriptString(std::string(1, name++))));
         return nodes;
     }
     // The tree as text; a trailing * marks a mover.
@@ -71,9 +72,10 @@ TEST_F(GroupableTest, MarkingSelectsARunOfTerms)
         {oneEach, 0, 3, "plus(plus*(a,b),c,d)", true},
         {oneEach, 0, 7, "plus*(a,b,c,d)", false},
         {oneEach, 2, 3, "plus(a,b*,c,d)", false},
-        {oneEach, 1, 6, "plus(a,plus*(b,c),d)", true},  // a ends exactly at the start, d starts exactly at the end
-        {wide, 4, 7, "plus(a,plus*(b,c),d)", true},     // cuts into b and c: both whole
-        {wide, 2, 9, "plus(a,plus*(b,c),d)", true},     // a ends at 2, d starts at 9
+        {oneEach, 1, 6, "plus(a,plus*(b,c),d)",
+         true}, // a ends exactly at the start, d starts exactly at the end
+        {wide, 4, 7, "plus(a,plus*(b,c),d)", true}, // cuts into b and c: both whole
+        {wide, 2, 9, "plus(a,plus*(b,c),d)", true}, // a ends at 2, d starts at 9
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + ".." + std::to_string(c.b));
@@ -132,7 +134,8 @@ TEST_F(GroupableTest, EachOperatorRegroupsIntoItsOwnKind)
 
 TEST_F(GroupableTest, TermsWithoutPositionsMarkTheWhole)
 {
-    auto* sum = new ScriptSumObject(std::vector<ScriptNode*>{new ScriptSymbolObject("a"), new ScriptSymbolObject("b")});
+    auto* sum = new ScriptSumObject(
+        std::vector<ScriptNode*>{new ScriptSymbolObject("a"), new ScriptSymbolObject("b")});
     EXPECT_FALSE(sum->markMovers(0, 1));
     EXPECT_TRUE(sum->isMover());
     // A range past every term marks the whole object too.

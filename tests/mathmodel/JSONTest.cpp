@@ -85,35 +85,40 @@ TEST_F(JSONTest, WriterFollowsTheFixedForm)
 {
     ScriptSymbolObject* x = new ScriptSymbolObject("x");
     ScriptNode* fraction = new ScriptFractionObject(new ScriptNumberObject("1"), x);
-    const std::string plain = R"({"fn":"fraction","args":[{"fn":"number","value":"1"},{"fn":"symbol","value":"x"}]})";
+    const std::string plain =
+        R"({"fn":"fraction","args":[{"fn":"number","value":"1"},{"fn":"symbol","value":"x"}]})";
     EXPECT_EQ(JSONMaker::toJSON(fraction, false), plain);
     x->setMover(true);
     x->setTarget(true);
     EXPECT_EQ(JSONMaker::toJSON(fraction, false), plain);
-    EXPECT_EQ(JSONMaker::toJSON(fraction, true),
-              R"({"fn":"fraction","args":[{"fn":"number","value":"1"},{"fn":"symbol","value":"x","mover":true}]})");
+    EXPECT_EQ(
+        JSONMaker::toJSON(fraction, true),
+        R"({"fn":"fraction","args":[{"fn":"number","value":"1"},{"fn":"symbol","value":"x","mover":true}]})");
 
     // A group writes only its content; a node without a JSON form spoils the tree.
     ScriptNode* group = new ScriptGroupObject(new ScriptSymbolObject("y"), false, false);
     EXPECT_EQ(JSONMaker::toJSON(group, false), R"({"fn":"symbol","value":"y"})");
-    ScriptNode* withAbs = new ScriptSumObject(
-        std::vector<ScriptNode*>{new ScriptAbsoluteValueObject(new ScriptSymbolObject("z"), false, false), x});
+    ScriptNode* withAbs = new ScriptSumObject(std::vector<ScriptNode*>{
+        new ScriptAbsoluteValueObject(new ScriptSymbolObject("z"), false, false), x});
     EXPECT_EQ(JSONMaker::toJSON(withAbs, false), JSONMaker::errorText);
     EXPECT_EQ(JSONMaker::toJSON(withAbs, true), JSONMaker::errorText);
 
     // An order that is not a number is written as 1.
-    ScriptNode* derivative = new ScriptDerivativeObject(new ScriptSymbolObject("f"), new ScriptSymbolObject("x"),
-                                                        new ScriptSymbolObject("n"));
-    EXPECT_EQ(JSONMaker::toJSON(derivative, false),
-              R"({"fn":"derivative","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"}],"order":"1"})");
+    ScriptNode* derivative = new ScriptDerivativeObject(
+        new ScriptSymbolObject("f"), new ScriptSymbolObject("x"), new ScriptSymbolObject("n"));
+    EXPECT_EQ(
+        JSONMaker::toJSON(derivative, false),
+        R"({"fn":"derivative","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"}],"order":"1"})");
 }
 
 TEST_F(JSONTest, ComparisonsKeepTheirOperator)
 {
     for (const char* op : {"=", "<", ">", "<=", ">=", "\xE2\x89\xA0"}) {
         SCOPED_TRACE(op);
-        ScriptNode* tree = new ScriptComparisonObject(op, new ScriptSymbolObject("a"), new ScriptSymbolObject("b"));
-        auto* back = dynamic_cast<ScriptComparisonObject*>(JSONParser(JSONMaker::toJSON(tree, false)).doParse());
+        ScriptNode* tree =
+            new ScriptComparisonObject(op, new ScriptSymbolObject("a"), new ScriptSymbolObject("b"));
+        auto* back =
+            dynamic_cast<ScriptComparisonObject*>(JSONParser(JSONMaker::toJSON(tree, false)).doParse());
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->getOperator(), op);
         EXPECT_EQ(back->argCount(), 2);
@@ -143,7 +148,8 @@ TEST_F(JSONTest, StringsAreEscapedAndReadBack)
         EXPECT_EQ(symbol->text(), c.name);
         // Literal texts are escaped the same way.
         ScriptNode* literal = new ScriptLiteralObject(new ScriptString(c.name), false, false);
-        auto* text = dynamic_cast<ScriptLiteralObject*>(JSONParser(JSONMaker::toJSON(literal, false)).doParse());
+        auto* text =
+            dynamic_cast<ScriptLiteralObject*>(JSONParser(JSONMaker::toJSON(literal, false)).doParse());
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), c.name);
     }
@@ -151,7 +157,7 @@ TEST_F(JSONTest, StringsAreEscapedAndReadBack)
         const char* json;
         std::string name;
     } readOnly[] = {
-        {R"({"fn":"symbol","value":"it\'s"})", "it's"},  // apostrophes as older writers escaped them
+        {R"({"fn":"symbol","value":"it\'s"})", "it's"}, // apostrophes as older writers escaped them
         {R"({"fn":"symbol","value":"\u00e9\/"})", "\xC3\xA9/"},
         {R"({"fn":"symbol","value":"\ud83d\ude00"})", "\xF0\x9F\x98\x80"},
         {R"({"fn":"symbol","value":"\ud83d"})", "\xEF\xBF\xBD"},
@@ -170,12 +176,14 @@ TEST_F(JSONTest, ReaderToleratesSpacingAndKeepsFirstOfRepeatedMembers)
         const char* json;
         const char* expected;
     } cases[] = {
-        {" \n{ \"fn\" : \"fraction\" ,\t\"args\" : [ {\"fn\":\"number\",\"value\":\"1\"} ,\r\n {\"fn\":\"symbol\",\"value\":\"x y\"} ] } ",
+        {" \n{ \"fn\" : \"fraction\" ,\t\"args\" : [ {\"fn\":\"number\",\"value\":\"1\"} ,\r\n "
+         "{\"fn\":\"symbol\",\"value\":\"x y\"} ] } ",
          R"({"fn":"fraction","args":[{"fn":"number","value":"1"},{"fn":"symbol","value":"x y"}]})"},
         {R"({"fn":"symbol","value":"x"} trailing text)", R"({"fn":"symbol","value":"x"})"},
         {R"({"fn":"symbol","value":"first","value":"second"})", R"({"fn":"symbol","value":"first"})"},
         {R"({"fn":"symbol","value":"x","mover":false})", R"({"fn":"symbol","value":"x"})"},
-        {R"({"fn":"symbol","value":"x","condition":"c","conditionArgs":[],"extra":null})", R"({"fn":"symbol","value":"x"})"},
+        {R"({"fn":"symbol","value":"x","condition":"c","conditionArgs":[],"extra":null})",
+         R"({"fn":"symbol","value":"x"})"},
         {R"({"fn":"fraction","args":[{"fn":"nonsense","args":[]},{"fn":"symbol","value":"x"}]})",
          R"({"fn":"fraction","args":[{"fn":"symbol","value":"Error"},{"fn":"symbol","value":"x"}]})"},
         {R"({"fn":"plus","args":[{"fn":"symbol","value":"a"},7,"b"]})",
@@ -197,23 +205,49 @@ TEST_F(JSONTest, MalformedTextYieldsTheErrorSymbol)
         return s;
     }();
     const std::string texts[] = {
-        "", "   ", "{}", "[]", "null", "true", "12", "\"text\"", "{", "{\"fn\":", "{\"fn\":\"symbol\"",
-        R"({"fn":"symbol","value":"unterminated})", R"({"fn":"symbol","value":"x\u12"})", R"({"fn":"symbol","value":"x\)",
-        R"({"fn":"symbol","value":"x",})", R"({"fn":"plus","args":[,]})", R"({fn:"symbol"})",
+        "",
+        "   ",
+        "{}",
+        "[]",
+        "null",
+        "true",
+        "12",
+        "\"text\"",
+        "{",
+        "{\"fn\":",
+        "{\"fn\":\"symbol\"",
+        R"({"fn":"symbol","value":"unterminated})",
+        R"({"fn":"symbol","value":"x\u12"})",
+        R"({"fn":"symbol","value":"x\)",
+        R"({"fn":"symbol","value":"x",})",
+        R"({"fn":"plus","args":[,]})",
+        R"({fn:"symbol"})",
         // Members of the wrong type or count.
-        R"({"value":"x"})", R"({"fn":7,"value":"x"})", R"({"fn":"symbol"})", R"({"fn":"symbol","value":1})",
-        R"({"fn":"number","value":null})", R"({"fn":"plus"})", R"({"fn":"plus","args":{"fn":"symbol","value":"x"}})",
-        R"({"fn":"fraction","args":[{"fn":"number","value":"1"}]})", R"({"fn":"minus","args":[]})",
-        R"({"fn":"power","args":[{"fn":"number","value":"1"}]})", R"({"fn":"root","args":[]})",
+        R"({"value":"x"})",
+        R"({"fn":7,"value":"x"})",
+        R"({"fn":"symbol"})",
+        R"({"fn":"symbol","value":1})",
+        R"({"fn":"number","value":null})",
+        R"({"fn":"plus"})",
+        R"({"fn":"plus","args":{"fn":"symbol","value":"x"}})",
+        R"({"fn":"fraction","args":[{"fn":"number","value":"1"}]})",
+        R"({"fn":"minus","args":[]})",
+        R"({"fn":"power","args":[{"fn":"number","value":"1"}]})",
+        R"({"fn":"root","args":[]})",
         R"({"fn":"sum","args":[{"fn":"number","value":"1"}]})",
         R"({"fn":"integral","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"},{"fn":"number","value":"0"}]})",
         R"({"fn":"derivative","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"}]})",
         R"({"fn":"derivative","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"}],"order":2})",
-        R"({"fn":"prime","args":[{"fn":"symbol","value":"f"}],"order":["1"]})", R"({"fn":"apply","args":[]})",
-        R"({"fn":"equals","args":[{"fn":"symbol","value":"x"}]})", R"({"fn":"symbol","value":"x","mover":"yes"})",
-        R"({"fn":"symbol","value":"x","target":1})", R"({"fn":"query","prompt":"p","default":{"fn":"symbol","value":"d"}})",
-        R"({"fn":"sequence","args":[]})", R"({"fn":"mover","args":[{"fn":"symbol","value":"x"}]})",
-        deep, deepObjects,
+        R"({"fn":"prime","args":[{"fn":"symbol","value":"f"}],"order":["1"]})",
+        R"({"fn":"apply","args":[]})",
+        R"({"fn":"equals","args":[{"fn":"symbol","value":"x"}]})",
+        R"({"fn":"symbol","value":"x","mover":"yes"})",
+        R"({"fn":"symbol","value":"x","target":1})",
+        R"({"fn":"query","prompt":"p","default":{"fn":"symbol","value":"d"}})",
+        R"({"fn":"sequence","args":[]})",
+        R"({"fn":"mover","args":[{"fn":"symbol","value":"x"}]})",
+        deep,
+        deepObjects,
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 80));
@@ -224,7 +258,8 @@ TEST_F(JSONTest, MalformedTextYieldsTheErrorSymbol)
 TEST_F(JSONTest, ReadObjectsCarryTheirMarks)
 {
     auto* node = dynamic_cast<ScriptObject*>(
-        JSONParser(R"({"fn":"power","args":[{"fn":"symbol","value":"x","target":true},{"fn":"number","value":"2"}],"mover":true})")
+        JSONParser(
+            R"({"fn":"power","args":[{"fn":"symbol","value":"x","target":true},{"fn":"number","value":"2"}],"mover":true})")
             .doParse());
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->isMover());

@@ -1,9 +1,9 @@
 // Numeric evaluators: values and symbolic partial derivatives checked against
 // central finite differences over a table of formulas, and the failure cases
 // that drawings depend on (quotient by zero, roots of negatives, points).
+#include "mathmodel/MathEvaluator.h"
 #include "mathmodel/DSet.h"
 #include "mathmodel/DVariable.h"
-#include "mathmodel/MathEvaluator.h"
 #include "mathmodel/MathEvaluatorLeaves.h"
 #include "mathmodel/MathEvaluatorOperators.h"
 
@@ -49,7 +49,8 @@ std::vector<FormulaCase> formulas()
          [](double x, double y) { return x - y; }, 1.5, -2},
         {"3 - y", [](Vars& v) { return MNSubtract(MNConstant(3), MN(&v.y)); },
          [](double, double y) { return 3 - y; }, 1, 2},
-        {"x y (x+y)", [](Vars& v) {
+        {"x y (x+y)",
+         [](Vars& v) {
              return new ProductMathEvaluator({MN(&v.x), MN(&v.y), MNAdd(MN(&v.x), MN(&v.y))});
          },
          [](double x, double y) { return x * y * (x + y); }, 0.3, 1.7},
@@ -99,7 +100,8 @@ std::vector<FormulaCase> formulas()
          [](double x, double y) { return std::acos(x * y); }, 0.6, 0.5},
         {"arctan(x^2)", [](Vars& v) { return MNFunction("arctan", MNSquare(MN(&v.x))); },
          [](double x, double) { return std::atan(x * x); }, 1.6, 0},
-        {"squared distance - 4", [](Vars& v) {
+        {"squared distance - 4",
+         [](Vars& v) {
              return MNSubtract(MNAdd(MNSquare(MNSubtract(MN(&v.x), MNConstant(1))),
                                      MNSquare(MNSubtract(MN(&v.y), MNConstant(2)))),
                                MNConstant(4));
@@ -204,7 +206,8 @@ TEST(MathEvaluator, DerivativesKeepTheShapeOfTheRule)
     ASSERT_NE(dynamic_cast<ProductMathEvaluator*>(dProduct.get()), nullptr);
     ASSERT_EQ(dProduct->childCount(), 2);
     EXPECT_EQ(dynamic_cast<NumberEvaluator*>(dProduct->getFirstChild())->getValue(), 1.0);
-    EXPECT_EQ(dynamic_cast<VariableEvaluator*>(dProduct->getFirstChild()->getNextSibling())->getVariable(), &y);
+    EXPECT_EQ(dynamic_cast<VariableEvaluator*>(dProduct->getFirstChild()->getNextSibling())->getVariable(),
+              &y);
 
     Tree square(MNSquare(MN(&y)));
     Tree dSquare(square->partialDerivative(&x));

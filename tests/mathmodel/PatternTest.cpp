@@ -14,7 +14,7 @@ struct MatchCase {
     const char* expected;
 };
 
-}
+} // namespace
 
 class PatternTest : public ScriptNodeFixture {
 protected:
@@ -51,7 +51,8 @@ protected:
     {
         std::vector<ScriptNode*> made;
         for (const auto& clause : clauses)
-            made.push_back(new ScriptFunctionClause(nodes(clause.first), new ScriptList(tree(clause.second))));
+            made.push_back(
+                new ScriptFunctionClause(nodes(clause.first), new ScriptList(tree(clause.second))));
         ScriptNode* function = new ScriptPureFunction(made);
         function->validate();
         ScriptNameRegistry::getInstance()->put(name, function);
@@ -160,13 +161,14 @@ TEST_F(PatternTest, ConditionsCallDefinedFunctions)
     };
     for (const auto& c : cases) {
         ScriptNode* pattern = withCondition("x_", c.condition, "[x_]");
-        EXPECT_EQ(bool(pattern->match(tree(c.subject), root())), c.matches) << c.condition << " " << c.subject;
+        EXPECT_EQ(bool(pattern->match(tree(c.subject), root())), c.matches)
+            << c.condition << " " << c.subject;
     }
 
     // A failing condition makes a sequence pattern try its next run; the run
     // is spliced into the condition's arguments, so single() sees each element.
-    auto* pattern = new ScriptListObject(
-        std::vector<ScriptNode*>{withCondition("x*", "single", "[x*]"), tree("y*")});
+    auto* pattern =
+        new ScriptListObject(std::vector<ScriptNode*>{withCondition("x*", "single", "[x*]"), tree("y*")});
     ScriptBindingsPtr result = pattern->match(tree("list[a, b, c]"), root());
     ASSERT_TRUE(result);
     EXPECT_EQ(bound(result, "x"), "[a]");

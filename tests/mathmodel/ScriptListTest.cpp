@@ -72,11 +72,14 @@ TEST_F(ScriptListTest, CopiesAreDeep)
 
 TEST_F(ScriptListTest, TextComparisonAndAttributeOperations)
 {
-    auto concat = [](ScriptNode* a, ScriptNode* b) { return show((new ScriptConcatenation(a, b))->eval(nullptr)); };
+    auto concat = [](ScriptNode* a, ScriptNode* b) {
+        return show((new ScriptConcatenation(a, b))->eval(nullptr));
+    };
     EXPECT_EQ(concat(new ScriptString("ab"), new ScriptString("cd")), "'abcd'");
     EXPECT_EQ(concat(new ScriptString("ab"), tree("2")), "''");
     // A literal evaluates to its text, so it joins like a string.
-    EXPECT_EQ(concat(new ScriptLiteralObject(new ScriptString("x="), false, false), new ScriptString("1")), "'x=1'");
+    EXPECT_EQ(concat(new ScriptLiteralObject(new ScriptString("x="), false, false), new ScriptString("1")),
+              "'x=1'");
 
     auto equal = [](ScriptNode* a, ScriptNode* b) { return (new ScriptEquality(a, b))->eval(nullptr); };
     EXPECT_EQ(equal(new ScriptInteger(3), new ScriptInteger(3)), ScriptAtom::trueNode);
@@ -102,7 +105,8 @@ TEST_F(ScriptListTest, TextComparisonAndAttributeOperations)
 
 TEST_F(ScriptListTest, SubstitutionReachesInsideOperations)
 {
-    ScriptBindingsPtr bindings = root()->set("x", new ScriptString("left"))->set("y", new ScriptString("right"));
+    ScriptBindingsPtr bindings =
+        root()->set("x", new ScriptString("left"))->set("y", new ScriptString("right"));
     ScriptNode* joined = (new ScriptConcatenation(tree("x_"), tree("y_")))->substitute(bindings);
     EXPECT_EQ(show(joined->eval(nullptr)), "'leftright'");
     ScriptNode* same = (new ScriptEquality(tree("x_"), tree("x_")))->substitute(bindings);

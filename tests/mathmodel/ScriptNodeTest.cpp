@@ -9,8 +9,8 @@ class ScriptNodeTest : public ScriptNodeFixture {};
 TEST_F(ScriptNodeTest, StartMakesNineSharedAtomsThatSurviveEverySweep)
 {
     EXPECT_EQ(ScriptNode::nodeCount(), 18u);
-    ScriptAtom* atoms[] = {ScriptAtom::trueNode,  ScriptAtom::falseNode, ScriptAtom::undefinedNode,
-                           ScriptAtom::aboveNode, ScriptAtom::belowNode, ScriptAtom::newNode,
+    ScriptAtom* atoms[] = {ScriptAtom::trueNode,  ScriptAtom::falseNode,   ScriptAtom::undefinedNode,
+                           ScriptAtom::aboveNode, ScriptAtom::belowNode,   ScriptAtom::newNode,
                            ScriptAtom::swapNode,  ScriptAtom::replaceNode, ScriptAtom::noneNode};
     const char* names[] = {"true", "false", "undefined", "above", "below", "new", "swap", "replace", "none"};
     for (int i = 0; i < 9; ++i) {

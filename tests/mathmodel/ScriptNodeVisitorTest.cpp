@@ -29,7 +29,7 @@ public:
     std::string reached;
 };
 
-}
+} // namespace
 
 class ScriptNodeVisitorTest : public ScriptNodeFixture {
 protected:
@@ -120,7 +120,8 @@ TEST_F(ScriptNodeVisitorTest, ReplaceInsideArgumentLists)
     ScriptNode* old = tree("a");
     old->validate();
     ScriptNode* root = new ScriptSumObject(std::vector<ScriptNode*>{tree("f[b]"), tree("times[c, d]")});
-    auto* product = static_cast<ScriptCompositeObject*>(static_cast<ScriptCompositeObject*>(root)->secondArg());
+    auto* product =
+        static_cast<ScriptCompositeObject*>(static_cast<ScriptCompositeObject*>(root)->secondArg());
     product->getArgs()->getTail()->setHead(old);
 
     ReplaceVisitor replace(old, tree("e"));

@@ -35,9 +35,12 @@ public:
     std::map<QString, DVariable*> variables;
 };
 
-ScriptLiteralObject* literal(const char* text) { return new ScriptLiteralObject(new ScriptString(text), false, false); }
-
+ScriptLiteralObject* literal(const char* text)
+{
+    return new ScriptLiteralObject(new ScriptString(text), false, false);
 }
+
+} // namespace
 
 class ScriptObjectTest : public ScriptNodeFixture {};
 
@@ -48,17 +51,14 @@ TEST_F(ScriptObjectTest, ValueObjectsMatchByClassAndText)
         ScriptNode* subject;
         bool matches;
     } cases[] = {
-        {tree("2"), tree("2"), true},
-        {tree("2"), tree("2.0"), false},
-        {tree("a"), tree("a"), true},
-        {tree("a"), tree("b"), false},
-        {tree("a"), literal("a"), false},
-        {literal("a"), literal("a"), true},
-        {tree("a"), tree("group[a]"), true},
-        {tree("a"), new ScriptString("a"), false},
+        {tree("2"), tree("2"), true},        {tree("2"), tree("2.0"), false},
+        {tree("a"), tree("a"), true},        {tree("a"), tree("b"), false},
+        {tree("a"), literal("a"), false},    {literal("a"), literal("a"), true},
+        {tree("a"), tree("group[a]"), true}, {tree("a"), new ScriptString("a"), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bool(c.pattern->match(c.subject, root())), c.matches) << show(c.pattern) << " ~ " << show(c.subject);
+        EXPECT_EQ(bool(c.pattern->match(c.subject, root())), c.matches)
+            << show(c.pattern) << " ~ " << show(c.subject);
 
     // Assignment compares the value itself, without looking into groups.
     EXPECT_TRUE(tree("a")->assign(tree("a"), root()));
@@ -79,7 +79,8 @@ TEST_F(ScriptObjectTest, AttributesAndFlags)
     EXPECT_FALSE(symbol->isMover());
 
     // A copy keeps the flags but neither the position nor the condition.
-    auto* placed = new ScriptSymbolObject(new ScriptPosition(PComponentIterator(nullptr, 3)), new ScriptString("b"));
+    auto* placed =
+        new ScriptSymbolObject(new ScriptPosition(PComponentIterator(nullptr, 3)), new ScriptString("b"));
     placed->setTarget(true);
     placed->attachCondition(new ScriptString("c"), new ScriptList());
     EXPECT_TRUE(placed->hasAttribute("condition"));
@@ -152,7 +153,8 @@ TEST_F(ScriptObjectTest, NumberTextThatDoesNotConvertFailsAsEvaluation)
         delete evaluator;
     }
     // The same inside a composite form.
-    ScriptObject* sum = new ScriptSumObject(std::vector<ScriptNode*>{tree("1"), new ScriptNumberObject("x1")});
+    ScriptObject* sum =
+        new ScriptSumObject(std::vector<ScriptNode*>{tree("1"), new ScriptNumberObject("x1")});
     if (MathEvaluator* evaluator = sum->makeEvaluator(nullptr)) {
         EXPECT_THROW(evaluator->evaluate(), MathEvaluateException);
         delete evaluator;
@@ -187,7 +189,7 @@ public:
     int nodes = 0;
     int objects = 0;
 };
-}
+} // namespace
 
 TEST_F(ScriptObjectTest, PairsNeverMatchAndHideFromObjectVisitors)
 {
@@ -206,15 +208,19 @@ TEST_F(ScriptObjectTest, PairsNeverMatchAndHideFromObjectVisitors)
 }
 
 namespace {
-bool insideRange(ETextContainer*, int start, int end, const QPoint& point) { return point.x() >= start && point.x() < end; }
+bool insideRange(ETextContainer*, int start, int end, const QPoint& point)
+{
+    return point.x() >= start && point.x() < end;
 }
+} // namespace
 
 TEST_F(ScriptObjectTest, PositionsWidenAndHitTestThroughTheDocument)
 {
     auto* container = reinterpret_cast<ETextContainer*>(0x10);
     auto* position = new ScriptPosition(PComponentIterator(container, 2));
     EXPECT_EQ(position->getEnd().getIndex(), 3);
-    position->expandTo(new ScriptPosition(PComponentIterator(container, 5), PComponentIterator(container, 7)));
+    position->expandTo(
+        new ScriptPosition(PComponentIterator(container, 5), PComponentIterator(container, 7)));
     EXPECT_EQ(position->getStart().getIndex(), 2);
     EXPECT_EQ(position->getEnd().getIndex(), 7);
     EXPECT_FALSE(position->match(position, root()));

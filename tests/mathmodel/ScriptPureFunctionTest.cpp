@@ -1,12 +1,12 @@
 // The rule language: globals, functions with clauses, calls, assignments,
 // questions and conditionals, and the bounds on runaway recursion.
+#include "mathmodel/ScriptPureFunction.h"
 #include "mathmodel/ScriptAssignment.h"
 #include "mathmodel/ScriptCallDepth.h"
 #include "mathmodel/ScriptFunctionCall.h"
 #include "mathmodel/ScriptFunctionClause.h"
 #include "mathmodel/ScriptIfExpression.h"
 #include "mathmodel/ScriptIfFunction.h"
-#include "mathmodel/ScriptPureFunction.h"
 #include "mathmodel/ScriptVerify.h"
 #include "tests/mathmodel/ScriptNodeFixture.h"
 
@@ -26,7 +26,8 @@ protected:
     // variable, evaluated once without an engine.
     static void declare(const char* name, const std::vector<ScriptNode*>& clauses)
     {
-        ScriptNode* declaration = new ScriptAssignment(new ScriptVariable(name), new ScriptPureFunction(clauses));
+        ScriptNode* declaration =
+            new ScriptAssignment(new ScriptVariable(name), new ScriptPureFunction(clauses));
         EXPECT_EQ(declaration->eval(nullptr), ScriptAtom::undefinedNode);
     }
 
@@ -110,7 +111,8 @@ TEST_F(ScriptPureFunctionTest, GlobalsAreDefinedAndSubstituted)
     EXPECT_EQ(show(stored), "plus[a, 1]");
 
     // Assigning inside a body defines the global too.
-    declare("remember", {clause("[x_]", {new ScriptAssignment(new ScriptVariable("last"), tree("x_")), tree("x_")})});
+    declare("remember",
+            {clause("[x_]", {new ScriptAssignment(new ScriptVariable("last"), tree("x_")), tree("x_")})});
     evaluate(call("remember", {tree("c")}));
     EXPECT_EQ(show(ScriptNameRegistry::getInstance()->get("last")), "c");
 }
@@ -140,19 +142,23 @@ TEST_F(ScriptPureFunctionTest, QuestionsAndConditionals)
     for (ScriptNode* condition : {static_cast<ScriptNode*>(ScriptAtom::falseNode),
                                   static_cast<ScriptNode*>(ScriptAtom::undefinedNode), tree("a")})
         EXPECT_EQ(show((new ScriptIfFunction(condition, tree("yes"), tree("no")))->eval(nullptr)), "no");
-    EXPECT_EQ(show((new ScriptIfFunction(ScriptAtom::trueNode, tree("yes"), tree("no")))->eval(nullptr)), "yes");
+    EXPECT_EQ(show((new ScriptIfFunction(ScriptAtom::trueNode, tree("yes"), tree("no")))->eval(nullptr)),
+              "yes");
 
     // The branch not taken is never evaluated: its question is not asked.
     FakeEvaluator asked;
     asked.verifyAnswer = ScriptAtom::trueNode;
-    (new ScriptIfFunction(ScriptAtom::trueNode, tree("yes"), new ScriptVerify(new ScriptString("q"))))->eval(&asked);
-    (new ScriptIfFunction(ScriptAtom::falseNode, new ScriptVerify(new ScriptString("q")), tree("no")))->eval(&asked);
+    (new ScriptIfFunction(ScriptAtom::trueNode, tree("yes"), new ScriptVerify(new ScriptString("q"))))
+        ->eval(&asked);
+    (new ScriptIfFunction(ScriptAtom::falseNode, new ScriptVerify(new ScriptString("q")), tree("no")))
+        ->eval(&asked);
     EXPECT_EQ(asked.verifies, 0);
 
     // The symbolic conditional evaluates every part and stays a conditional.
     declare("f", {clause("[x_]", {tree("g[x_]")})});
     auto* symbolic = static_cast<ScriptIfExpression*>(
-        (new ScriptIfExpression(ScriptAtom::trueNode, call("f", {tree("a")}), call("f", {tree("b")})))->eval(nullptr));
+        (new ScriptIfExpression(ScriptAtom::trueNode, call("f", {tree("a")}), call("f", {tree("b")})))
+            ->eval(nullptr));
     EXPECT_EQ(symbolic->getCondition(), ScriptAtom::trueNode);
     EXPECT_EQ(show(symbolic->getThen()), "g[a]");
     EXPECT_EQ(show(symbolic->getElse()), "g[b]");

@@ -19,7 +19,10 @@ namespace qi = boost::spirit::qi;
 namespace ascii = boost::spirit::ascii;
 typedef std::string::const_iterator It;
 
-ScriptNode* number(const std::string& text) { return new ScriptNumberObject(text); }
+ScriptNode* number(const std::string& text)
+{
+    return new ScriptNumberObject(text);
+}
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, number_, number, 1)
 
 // "sum(1, 2)", "list(3)", "matrix(...)" over numbers; "dot(...)" names an
@@ -33,10 +36,10 @@ struct StepGrammar : qi::grammar<It, ScriptNode*(), ascii::space_type> {
         element = digits[_val = number_(_1)];
         elements = element % ',';
         start = (qi::lit("sum(") >> kx_parse::sum_step(elements) >> ')')
-            | (qi::lit("product(") >> kx_parse::product_step(elements) >> ')')
-            | (qi::lit("list(") >> kx_parse::list_step(elements) >> ')')
-            | (qi::lit("dot(") >> kx_parse::dot_step(undefinedElements) >> ')')
-            | (qi::lit("or(") >> kx_parse::or_step(elements) >> ')');
+                | (qi::lit("product(") >> kx_parse::product_step(elements) >> ')')
+                | (qi::lit("list(") >> kx_parse::list_step(elements) >> ')')
+                | (qi::lit("dot(") >> kx_parse::dot_step(undefinedElements) >> ')')
+                | (qi::lit("or(") >> kx_parse::or_step(elements) >> ')');
     }
     qi::rule<It, ScriptNode*(), ascii::space_type> start, element;
     qi::rule<It, std::string(), ascii::space_type> digits;

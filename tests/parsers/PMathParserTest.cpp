@@ -6,13 +6,13 @@
 
 #include "document/EComponentGroup.h"
 #include "document/EInlineModel.h"
-#include "mathmodel/ScriptNode.h"
-#include "mathmodel/ScriptObject.h"
-#include "mathmodel/ScriptPosition.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptCompositeObject.h"
 #include "mathmodel/ScriptLimitParametersObject.h"
 #include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptNode.h"
+#include "mathmodel/ScriptObject.h"
+#include "mathmodel/ScriptPosition.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "tests/parsers/StandInConstructs.h"
 #include "tests/parsers/TreeForm.h"
@@ -140,12 +140,11 @@ TEST_F(PMathParserTest, ConstructsTakeTheirPlaceInTheTree)
         {"prime on a call", math({"f", make(K::Prime), "[x]"}), "function[prime[f, #1], x]"},
         {"prime on a name", math({"y", make(K::Prime)}), "prime[y, #1]"},
         {"subscript", math({"x", make(K::Subscript, {math({"i"})})}), "subscript[x, i]"},
-        {"subscript pair", math({"a", make(K::Subscript, {math({"i, j"})}), "+ 1"}), "plus[subscript[a, i, j], #1]"},
-        {"limit takes the product after it",
-         math({make(K::Limit, {math({"x → 0"})}), "f x + 1"}),
+        {"subscript pair", math({"a", make(K::Subscript, {math({"i, j"})}), "+ 1"}),
+         "plus[subscript[a, i, j], #1]"},
+        {"limit takes the product after it", math({make(K::Limit, {math({"x → 0"})}), "f x + 1"}),
          "plus[limit[times[f, x], limit_params[x, #0]], #1]"},
-        {"one-sided limit",
-         math({make(K::Limit, {math({"x → 0", exponent(math({"+"}))})}), "g"}),
+        {"one-sided limit", math({make(K::Limit, {math({"x → 0", exponent(math({"+"}))})}), "g"}),
          "limit[g, limit_params[x, #0]]"},
         {"summation takes a negated term", math({make(K::Summation, {math({"1"}), math({"n"})}), "-k"}),
          "summation[negation[k], k, #1, n]"},
@@ -375,7 +374,8 @@ ECompList* alternating(int depth)
 {
     ECompList* list = math({"x"});
     for (int i = 0; i < depth; ++i)
-        list = i % 2 ? math({"(", fraction(list, math({"2"})), ")"}) : math({"(1 + ", fraction(list, math({"y"})), ")"});
+        list = i % 2 ? math({"(", fraction(list, math({"2"})), ")"})
+                     : math({"(1 + ", fraction(list, math({"y"})), ")"});
     return list;
 }
 

@@ -61,14 +61,16 @@ int StandIn::getLexemeCode() const
     }
 }
 
-static ScriptNode* parseSlot(ECompList* slot) { return PMathParser(slot, false).doParse(); }
+static ScriptNode* parseSlot(ECompList* slot)
+{
+    return PMathParser(slot, false).doParse();
+}
 
 ScriptObject* StandIn::getScriptForm(ScriptPosition* position)
 {
     ++parses;
     switch (kind_) {
-    case Fraction:
-        return new ScriptFractionObject(position, parseSlot(slots_[0]), parseSlot(slots_[1]));
+    case Fraction: return new ScriptFractionObject(position, parseSlot(slots_[0]), parseSlot(slots_[1]));
     case TopLevelFraction: {
         nodesBefore = ScriptNode::nodeCount();
         ScriptNode* numerator = PMathParser(slots_[0], true).doParse();
@@ -76,16 +78,14 @@ ScriptObject* StandIn::getScriptForm(ScriptPosition* position)
         nodesAfter = ScriptNode::nodeCount();
         return new ScriptFractionObject(position, numerator, denominator);
     }
-    case Exponent:
-        return new ScriptExponentObject(position, parseSlot(slots_[0]));
+    case Exponent: return new ScriptExponentObject(position, parseSlot(slots_[0]));
     case Subscript: {
         ScriptNode* index = PMathSubscriptParser(slots_[0], false).doParse();
         if (ScriptPairObject* pair = dynamic_cast<ScriptPairObject*>(index))
             return new ScriptSubscriptObject(position, pair->getFirst(), pair->getSecond());
         return new ScriptSubscriptObject(position, index);
     }
-    case Prime:
-        return new ScriptPrimeObject(position, new ScriptNumberObject(std::string("1")));
+    case Prime: return new ScriptPrimeObject(position, new ScriptNumberObject(std::string("1")));
     case Limit: {
         ScriptNode* approach = PMathLimitParser(slots_[0], false).doParse();
         ScriptLimitParametersObject* parameters = dynamic_cast<ScriptLimitParametersObject*>(approach);
@@ -105,8 +105,7 @@ ScriptObject* StandIn::getScriptForm(ScriptPosition* position)
             cells.push_back(parseSlot(slot));
         return new ScriptMatrixObject(position, {new ScriptListObject(cells)});
     }
-    default:
-        return new ScriptSymbolObject(position, new ScriptString("box"));
+    default: return new ScriptSymbolObject(position, new ScriptString("box"));
     }
 }
 
@@ -130,6 +129,12 @@ StandIn* fraction(ECompList* numerator, ECompList* denominator)
     return new StandIn(StandIn::Fraction, {numerator, denominator});
 }
 
-StandIn* exponent(ECompList* slot) { return new StandIn(StandIn::Exponent, {slot}); }
+StandIn* exponent(ECompList* slot)
+{
+    return new StandIn(StandIn::Exponent, {slot});
+}
 
-StandIn* make(StandIn::Kind kind, std::initializer_list<ECompList*> lists) { return new StandIn(kind, lists); }
+StandIn* make(StandIn::Kind kind, std::initializer_list<ECompList*> lists)
+{
+    return new StandIn(kind, lists);
+}

@@ -15,17 +15,17 @@
 class StandIn : public EStructComp {
 public:
     enum Kind {
-        Fraction,       // numerator, denominator; an operand
-        Exponent,       // code 1, or 9 and 10 for a lone '+' or '-'
-        Subscript,      // an index or an index pair
-        Prime,          // no slot
-        Limit,          // the approach slot
-        Summation,      // lower and upper bound
-        Derivative,     // d/dx: the variable slot
-        Matrix,         // one row of cells
-        Placeholder,    // matched by no rule
-        BigProduct,     // matched by no rule
-        Operand,        // an operand whose tree is the symbol "box"
+        Fraction,        // numerator, denominator; an operand
+        Exponent,        // code 1, or 9 and 10 for a lone '+' or '-'
+        Subscript,       // an index or an index pair
+        Prime,           // no slot
+        Limit,           // the approach slot
+        Summation,       // lower and upper bound
+        Derivative,      // d/dx: the variable slot
+        Matrix,          // one row of cells
+        Placeholder,     // matched by no rule
+        BigProduct,      // matched by no rule
+        Operand,         // an operand whose tree is the symbol "box"
         TopLevelFraction // a fraction that parses its slots as top-level parses
     };
 
