@@ -122,11 +122,17 @@ public:
         } else if (code == "crtC") {
             auto* c = new DCircle(new DVertex(0, 0), new DVariable(1, false));
             drawing->addShape(c);
-            hold(new DCircleTangentCH(segment(-2, 1, 2, 1), vertex(0, 1), c));
+            // Made one after the other: the stored order must not depend on the
+            // order a compiler evaluates arguments in.
+            DVertex* touch = vertex(0, 1);
+            DSegment* line = segment(-2, 1, 2, 1);
+            hold(new DCircleTangentCH(line, touch, c));
         } else if (code == "cutC") {
             auto* c = new DCurve(new DVertex(0, 0), new DVertex(3, 0), new DVertex(1, 1), new DVertex(2, 1));
             drawing->addShape(c);
-            hold(new DCurveTangentCH(segment(0, 0.75, 3, 0.75), vertex(1.5, 0.75), c));
+            DVertex* touch = vertex(1.5, 0.75);
+            DSegment* line = segment(0, 0.75, 3, 0.75);
+            hold(new DCurveTangentCH(line, touch, c));
         } else if (code == "ArcC") {
             auto* c =
                 new DCurve(new DVertex(1, 0), new DVertex(0, 1), new DVertex(1, 0.55), new DVertex(0.55, 1));
