@@ -70,7 +70,7 @@ TEST_F(CrossDocument, AReferenceOutlivesTheDocumentOfItsLabel)
     source.reset();
 
     EXPECT_EQ(pasted->getLabel(), nullptr);
-    EXPECT_EQ(pasted->getText(), "(??)");
+    EXPECT_EQ(pasted->getText(), "(?\?)");
     EXPECT_TRUE(target->isModified()) << "the document shows something else now";
     EXPECT_FALSE(TPublisher::closing_);
     useFully(target.get());
@@ -80,7 +80,7 @@ TEST_F(CrossDocument, AReferenceOutlivesTheDocumentOfItsLabel)
     TResolver resolver;
     std::unique_ptr<EElement> copy(pasted->clone(&resolver));
     resolver.resolveAll();
-    EXPECT_EQ(static_cast<EReference*>(copy.get())->getText(), "(??)");
+    EXPECT_EQ(static_cast<EReference*>(copy.get())->getText(), "(?\?)");
     EXPECT_EQ(static_cast<EReference*>(copy.get())->getLabel(), nullptr);
 }
 
@@ -113,7 +113,7 @@ TEST_F(CrossDocument, AReferenceHeldOutsideEveryDocumentSurvivesBothWays)
         held.reset(pastedCopyOf(paragraphAt(source.get(), 1)->getReference()));
     }
     EXPECT_EQ(held->getLabel(), nullptr);
-    EXPECT_EQ(held->getText(), "(??)");
+    EXPECT_EQ(held->getText(), "(?\?)");
 
     // And the other way: the held reference goes first, the label stays.
     auto source = labelled();
@@ -139,7 +139,7 @@ TEST_F(CrossDocument, ReferencesFollowingEachOthersDocumentsCloseInEitherOrder)
         std::unique_ptr<EDocument>& staying = firstGoesFirst ? second : first;
         EReference* survivor = firstGoesFirst ? intoSecond : intoFirst;
         closing.reset();
-        EXPECT_EQ(survivor->getText(), "(??)");
+        EXPECT_EQ(survivor->getText(), "(?\?)");
         ERefSource* label = paragraphAt(staying.get(), 1)->getReference();
         EXPECT_EQ(label->getSubscribers().size(), 2u);
         useFully(staying.get());

@@ -116,7 +116,7 @@ TEST_F(Numbering, ReferencesFollowRenumberingAndShowLostLabels)
 
     // Another format replaces the label: the reference shows it is lost.
     second->setFormat(EFormatDictionary::getInstance()->getFormat(K::kDisplayed));
-    EXPECT_EQ(ref->getText(), "(??)");
+    EXPECT_EQ(ref->getText(), "(?\?)");
     EXPECT_EQ(ref->getLabel(), nullptr);
 }
 
@@ -128,7 +128,7 @@ TEST_F(Numbering, DeletingTheLabelledParagraphLeavesMarks)
     layOut(d.get());
     EXPECT_EQ(ref->getText(), "1");
     delete d->getFlow()->removeElement(0);
-    EXPECT_EQ(ref->getText(), "(??)");
+    EXPECT_EQ(ref->getText(), "(?\?)");
     layOut(d.get());
-    EXPECT_EQ(ref->getText(), "(??)");
+    EXPECT_EQ(ref->getText(), "(?\?)");
 }
