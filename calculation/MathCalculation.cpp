@@ -3,11 +3,30 @@
 // become the placeholder's text.
 #include "calculation/MathCalculation.h"
 
+#include "mathmodel/GEvaluator.h"
+#include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptNode.h"
+
+#include <exception>
+
+namespace {
+// Sweeps stay locked while the worker builds nodes, and are unlocked again
+// however the evaluation ends.
+class CleanUpLock {
+public:
+    CleanUpLock() { ScriptNode::preventCleanUp(); }
+    ~CleanUpLock() { ScriptNode::enableCleanUp(); }
+    CleanUpLock(const CleanUpLock&) = delete;
+    CleanUpLock& operator=(const CleanUpLock&) = delete;
+};
+} // namespace
 
 MathCalculation::MathCalculation(ScriptNode* request, ECalculationPlaceholder::Handle placeholder)
     : request_(request), placeholder_(std::move(placeholder))
-{}
+{
+    // Whatever worker takes this calculation evaluates it the calculation's way.
+    GEvaluator::setRunner(&MathCalculation::evaluateIn);
+}
 
 MathCalculation::~MathCalculation()
 {
@@ -59,4 +78,39 @@ void MathCalculation::cancel()
 {
     canceled_ = true;
     placeholder_.calculationCanceled();
+}
+
+void MathCalculation::evaluateIn(GEvaluator& evaluator, MathCalculation* calc)
+{
+    {
+        // The arena's clean-up lock is held for the whole evaluation, because
+        // the GUI thread sweeps the arena whenever a selection changes.
+        CleanUpLock lock;
+        try {
+            ScriptNode* request = calc->getCalculationRequest();
+            if (evaluator.isCanceled()) {
+                calc->setCanceled();
+            } else if (!request) {
+                calc->setCalculationError(GEvaluator::tr("Nothing to calculate"));
+            } else {
+                ScriptNode* result = request->eval(&evaluator);
+                if (evaluator.isCanceled()) {
+                    calc->setCanceled();
+                } else if (!result) {
+                    calc->setCalculationError(GEvaluator::tr("The engine gave no answer"));
+                } else if (result == ScriptAtom::undefinedNode) {
+                    // A template that refers to what its pattern did not bind,
+                    // or a definition that does not apply: no mathematics.
+                    calc->setCalculationError(GEvaluator::tr("The rule could not build a result"));
+                } else {
+                    result->validate();
+                    calc->setCalculationResult(result);
+                }
+            }
+        } catch (const std::exception& e) {
+            calc->setCalculationError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            calc->setCalculationError(GEvaluator::tr("The calculation failed"));
+        }
+    }
 }

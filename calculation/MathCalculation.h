@@ -10,11 +10,17 @@
 
 class ScriptNode;
 
+class GEvaluator;
+
 class MathCalculation {
 public:
     // The request must be kept (validated); the calculation releases it.
     MathCalculation(ScriptNode* request, ECalculationPlaceholder::Handle placeholder);
     ~MathCalculation();
+    // Worker thread: evaluates one calculation in the evaluator's engine and
+    // records its result, error or cancellation. Whatever the evaluation throws
+    // becomes the calculation's error text.
+    static void evaluateIn(GEvaluator& evaluator, MathCalculation* calc);
     MathCalculation(const MathCalculation&) = delete;
     MathCalculation& operator=(const MathCalculation&) = delete;
 

@@ -46,6 +46,12 @@ public:
     void cancel();
     bool isCanceled() const { return canceled_; }
 
+    // What evaluating one calculation means belongs to the calculation layer,
+    // which installs it whenever it makes a calculation; the worker's slot
+    // runs it and hands the calculation back.
+    using Runner = void (*)(GEvaluator& evaluator, MathCalculation* calc);
+    static void setRunner(Runner runner);
+
 signals:
     void hasQuery(ScriptQueryObject* query);
     void hasVerify(ScriptVerify* verify);
