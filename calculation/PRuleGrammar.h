@@ -115,6 +115,12 @@ private:
     // The same with one element-list production inside the brackets.
     typedef bool (PRuleGrammar::*ListReader)(NodeList&);
     bool listForm(const char* keyword, ListReader reader, NodeList& elements);
+    // The list constructs (sums, products, lists...) and grids of patterns
+    // or of templates: the same forms around the reader of their elements.
+    bool groupOf(ListReader list, ScriptNode*& out);
+    bool gridOf(ListReader rows, ScriptNode*& out);
+    // One item or more, separated; stops before a separator not followed by an item.
+    bool separatedBy(const char* separator, Reader item, NodeList& out);
     // Counts nesting; false (and the flag set) beyond the bound.
     bool enter();
     void leave() { --depth_; }

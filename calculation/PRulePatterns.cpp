@@ -255,59 +255,17 @@ bool PRuleGrammar::patternSubscript3(ScriptNode*& out)
 
 bool PRuleGrammar::patternGroup(ScriptNode*& out)
 {
-    using namespace kx_parse;
-    NodeList elements;
-    const ListReader list = &PRuleGrammar::patternList;
-    if (listForm("plus", list, elements))
-        out = make_list_object<ScriptSumObject>()(elements);
-    else if (listForm("times", list, elements))
-        out = make_list_object<ScriptProductObject>()(elements);
-    else if (listForm("dot", list, elements))
-        out = make_list_object<ScriptDotObject>()(elements);
-    else if (listForm("or", list, elements))
-        out = make_list_object<ScriptOrObject>()(elements);
-    else if (listForm("eqnset", list, elements))
-        out = make_list_object<ScriptEqnSetObject>()(elements);
-    else if (lit("list[]"))
-        out = new ScriptListObject();
-    else if (listForm("list", list, elements))
-        out = make_list_object<ScriptListObject>()(elements);
-    else
-        return false;
-    return true;
+    return groupOf(&PRuleGrammar::patternList, out);
 }
 
 bool PRuleGrammar::patternGrid(ScriptNode*& out)
 {
-    using namespace kx_parse;
-    NodeList rows;
-    const ListReader list = &PRuleGrammar::patternRows;
-    if (listForm("matrix", list, rows))
-        out = make_list_object<ScriptMatrixObject>()(rows);
-    else if (listForm("table", list, rows))
-        out = make_list_object<ScriptTableObject>()(rows);
-    else if (listForm("piecewise", list, rows))
-        out = make_list_object<ScriptPiecewiseObject>()(rows);
-    else
-        return false;
-    return true;
+    return gridOf(&PRuleGrammar::patternRows, out);
 }
 
 bool PRuleGrammar::patternRows(NodeList& out)
 {
-    ScriptNode* first = nullptr;
-    if (!patternRow(first))
-        return false;
-    out.push_back(first);
-    for (;;) {
-        const std::size_t before = pos_;
-        ScriptNode* next = nullptr;
-        if (!lit(",") || !patternRow(next)) {
-            restore(before);
-            return true;
-        }
-        out.push_back(next);
-    }
+    return separatedBy(",", &PRuleGrammar::patternRow, out);
 }
 
 bool PRuleGrammar::patternRow(ScriptNode*& out)
@@ -377,4 +335,60 @@ bool PRuleGrammar::patternCalculus(ScriptNode*& out)
     else
         return false;
     return true;
+}
+
+// Shared by patterns and templates: the same forms around other readers.
+bool PRuleGrammar::groupOf(ListReader list, ScriptNode*& out)
+{
+    using namespace kx_parse;
+    NodeList elements;
+    if (listForm("plus", list, elements))
+        out = make_list_object<ScriptSumObject>()(elements);
+    else if (listForm("times", list, elements))
+        out = make_list_object<ScriptProductObject>()(elements);
+    else if (listForm("dot", list, elements))
+        out = make_list_object<ScriptDotObject>()(elements);
+    else if (listForm("or", list, elements))
+        out = make_list_object<ScriptOrObject>()(elements);
+    else if (listForm("eqnset", list, elements))
+        out = make_list_object<ScriptEqnSetObject>()(elements);
+    else if (lit("list[]"))
+        out = new ScriptListObject();
+    else if (listForm("list", list, elements))
+        out = make_list_object<ScriptListObject>()(elements);
+    else
+        return false;
+    return true;
+}
+
+bool PRuleGrammar::gridOf(ListReader list, ScriptNode*& out)
+{
+    using namespace kx_parse;
+    NodeList rows;
+    if (listForm("matrix", list, rows))
+        out = make_list_object<ScriptMatrixObject>()(rows);
+    else if (listForm("table", list, rows))
+        out = make_list_object<ScriptTableObject>()(rows);
+    else if (listForm("piecewise", list, rows))
+        out = make_list_object<ScriptPiecewiseObject>()(rows);
+    else
+        return false;
+    return true;
+}
+
+bool PRuleGrammar::separatedBy(const char* separator, Reader item, NodeList& out)
+{
+    ScriptNode* first = nullptr;
+    if (!(this->*item)(first))
+        return false;
+    out.push_back(first);
+    for (;;) {
+        const std::size_t before = pos_;
+        ScriptNode* next = nullptr;
+        if (!lit(separator) || !(this->*item)(next)) {
+            restore(before);
+            return true;
+        }
+        out.push_back(next);
+    }
 }

@@ -312,59 +312,17 @@ bool PRuleGrammar::templateTernary(ScriptNode*& out)
 
 bool PRuleGrammar::templateGroup(ScriptNode*& out)
 {
-    using namespace kx_parse;
-    NodeList elements;
-    const ListReader list = &PRuleGrammar::expressionList;
-    if (listForm("plus", list, elements))
-        out = make_list_object<ScriptSumObject>()(elements);
-    else if (listForm("times", list, elements))
-        out = make_list_object<ScriptProductObject>()(elements);
-    else if (listForm("dot", list, elements))
-        out = make_list_object<ScriptDotObject>()(elements);
-    else if (listForm("or", list, elements))
-        out = make_list_object<ScriptOrObject>()(elements);
-    else if (listForm("eqnset", list, elements))
-        out = make_list_object<ScriptEqnSetObject>()(elements);
-    else if (lit("list[]"))
-        out = new ScriptListObject();
-    else if (listForm("list", list, elements))
-        out = make_list_object<ScriptListObject>()(elements);
-    else
-        return false;
-    return true;
+    return groupOf(&PRuleGrammar::expressionList, out);
 }
 
 bool PRuleGrammar::templateGrid(ScriptNode*& out)
 {
-    using namespace kx_parse;
-    NodeList rows;
-    const ListReader list = &PRuleGrammar::templateRows;
-    if (listForm("matrix", list, rows))
-        out = make_list_object<ScriptMatrixObject>()(rows);
-    else if (listForm("table", list, rows))
-        out = make_list_object<ScriptTableObject>()(rows);
-    else if (listForm("piecewise", list, rows))
-        out = make_list_object<ScriptPiecewiseObject>()(rows);
-    else
-        return false;
-    return true;
+    return gridOf(&PRuleGrammar::templateRows, out);
 }
 
 bool PRuleGrammar::templateRows(NodeList& out)
 {
-    ScriptNode* first = nullptr;
-    if (!templateRow(first))
-        return false;
-    out.push_back(first);
-    for (;;) {
-        const std::size_t before = pos_;
-        ScriptNode* next = nullptr;
-        if (!lit(",") || !templateRow(next)) {
-            restore(before);
-            return true;
-        }
-        out.push_back(next);
-    }
+    return separatedBy(",", &PRuleGrammar::templateRow, out);
 }
 
 bool PRuleGrammar::templateRow(ScriptNode*& out)
