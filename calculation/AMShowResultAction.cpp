@@ -15,11 +15,11 @@ AMShowResultAction::AMShowResultAction(EEditorSelectionPtr range, ScriptNode* re
 void AMShowResultAction::redo()
 {
     doDeletion();
-    EParagraph* paragraph = kept->getContainer()->getParagraph();
+    EParagraph* paragraph = kept_->getContainer()->getParagraph();
     if (!paragraph || !result_)
         return;
-    if (kept->wantsToRecord())
-        kept->recordResult(result_);
+    if (kept_->wantsToRecord())
+        kept_->recordResult(result_);
     MathCompMaker::build(result_, paragraph);
     paragraph->markChanged(true);
     result_->free();

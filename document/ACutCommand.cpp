@@ -16,36 +16,36 @@ bool holdsSomething(const TClipping& c)
 
 } // namespace
 
-ACutCommand::ACutCommand(EEditorSelectionPtr s) : TTarvolinCommand(QStringLiteral("Cut"), s), selection(s) {}
+ACutCommand::ACutCommand(EEditorSelectionPtr s) : TTarvolinCommand(QStringLiteral("Cut"), s), selection_(s) {}
 
 void ACutCommand::redo()
 {
-    ECutResult result = selection->cut();
-    remainder = result.second ? result.second : selection;
-    cutClipping = result.first;
-    swapped = holdsSomething(cutClipping);
-    if (swapped) {
+    ECutResult result = selection_->cut();
+    remainder_ = result.second ? result.second : selection_;
+    cutClipping_ = result.first;
+    swapped_ = holdsSomething(cutClipping_);
+    if (swapped_) {
         // The clipboard gets its own copy; the command keeps the original.
         TResolver resolver;
-        TClipping onClipboard = cutClipping.clone(&resolver);
+        TClipping onClipboard = cutClipping_.clone(&resolver);
         resolver.resolveAll();
-        previousClipping = TClipboard::getInstance()->swapClipping(onClipboard);
+        previousClipping_ = TClipboard::getInstance()->swapClipping(onClipboard);
     }
-    setSelection(remainder);
+    setSelection(remainder_);
 }
 
 void ACutCommand::undo()
 {
-    if (swapped)
-        TClipboard::getInstance()->swapClipping(previousClipping);
-    previousClipping = TClipping();
+    if (swapped_)
+        TClipboard::getInstance()->swapClipping(previousClipping_);
+    previousClipping_ = TClipping();
     EEditorSelectionPtr restored;
-    if (!cutClipping.isEmpty())
-        restored = remainder->paste(cutClipping);
-    cutClipping = TClipping();
+    if (!cutClipping_.isEmpty())
+        restored = remainder_->paste(cutClipping_);
+    cutClipping_ = TClipping();
     if (restored)
-        selection = restored;
-    setSelection(selection);
+        selection_ = restored;
+    setSelection(selection_);
 }
 
 int ACutCommand::id() const
@@ -53,24 +53,24 @@ int ACutCommand::id() const
     return UndoId::Cut;
 }
 
-ACopyCommand::ACopyCommand(EEditorSelectionPtr s) : TTarvolinCommand(QStringLiteral("Copy"), s), selection(s)
+ACopyCommand::ACopyCommand(EEditorSelectionPtr s) : TTarvolinCommand(QStringLiteral("Copy"), s), selection_(s)
 {}
 
 void ACopyCommand::redo()
 {
     TResolver resolver;
-    TClipping payload = selection->copy(&resolver);
+    TClipping payload = selection_->copy(&resolver);
     resolver.resolveAll();
-    swapped = holdsSomething(payload);
-    if (swapped)
-        previousClipping = TClipboard::getInstance()->swapClipping(payload);
+    swapped_ = holdsSomething(payload);
+    if (swapped_)
+        previousClipping_ = TClipboard::getInstance()->swapClipping(payload);
 }
 
 void ACopyCommand::undo()
 {
-    if (swapped)
-        TClipboard::getInstance()->swapClipping(previousClipping);
-    previousClipping = TClipping();
+    if (swapped_)
+        TClipboard::getInstance()->swapClipping(previousClipping_);
+    previousClipping_ = TClipping();
 }
 
 int ACopyCommand::id() const
@@ -79,27 +79,27 @@ int ACopyCommand::id() const
 }
 
 ACopyPictureCommand::ACopyPictureCommand(EEditorSelectionPtr s)
-    : TTarvolinCommand(QStringLiteral("Copy Picture"), s), selection(s)
+    : TTarvolinCommand(QStringLiteral("Copy Picture"), s), selection_(s)
 {}
 
 // The picture payload belongs to the document features; until it registers
 // its maker with the clipboard a picture cannot be put there.
 void ACopyPictureCommand::redo()
 {
-    swapped = false;
-    const QPixmap picture = selection->pictureForm();
+    swapped_ = false;
+    const QPixmap picture = selection_->pictureForm();
     TClipData* data = picture.isNull() ? nullptr : TClipboard::makePicturePayload(picture);
     if (!data)
         return;
-    previousClipping = TClipboard::getInstance()->swapClipping(TClipping(data));
-    swapped = true;
+    previousClipping_ = TClipboard::getInstance()->swapClipping(TClipping(data));
+    swapped_ = true;
 }
 
 void ACopyPictureCommand::undo()
 {
-    if (swapped)
-        TClipboard::getInstance()->swapClipping(previousClipping);
-    previousClipping = TClipping();
+    if (swapped_)
+        TClipboard::getInstance()->swapClipping(previousClipping_);
+    previousClipping_ = TClipping();
 }
 
 int ACopyPictureCommand::id() const

@@ -15,11 +15,11 @@ public:
     int id() const override;
 
 private:
-    TClipping previousClipping;
-    TClipping cutClipping;
-    EEditorSelectionPtr selection;
-    EEditorSelectionPtr remainder;
-    bool swapped = false;
+    TClipping previousClipping_;
+    TClipping cutClipping_;
+    EEditorSelectionPtr selection_;
+    EEditorSelectionPtr remainder_;
+    bool swapped_ = false;
 };
 
 class ACopyCommand : public TTarvolinCommand {
@@ -30,9 +30,9 @@ public:
     int id() const override;
 
 private:
-    TClipping previousClipping;
-    EEditorSelectionPtr selection;
-    bool swapped = false;
+    TClipping previousClipping_;
+    EEditorSelectionPtr selection_;
+    bool swapped_ = false;
 };
 
 class ACopyPictureCommand : public TTarvolinCommand {
@@ -43,7 +43,7 @@ public:
     int id() const override;
 
 private:
-    TClipping previousClipping;
-    EEditorSelectionPtr selection;
-    bool swapped = false;
+    TClipping previousClipping_;
+    EEditorSelectionPtr selection_;
+    bool swapped_ = false;
 };

@@ -17,10 +17,10 @@ public:
     int id() const override;
 
 private:
-    EParFormat::ParKind kind;
-    EParagraph* paragraph = nullptr;
-    int position = 0;
-    int tabs = 0;
-    bool inserted = false;
-    bool made = false;
+    EParFormat::ParKind kind_;
+    EParagraph* paragraph_ = nullptr;
+    int position_ = 0;
+    int tabs_ = 0;
+    bool inserted_ = false;
+    bool made_ = false;
 };

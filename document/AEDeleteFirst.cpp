@@ -6,45 +6,45 @@
 #include "framework/TCommandIds.h"
 
 AEDeleteFirst::AEDeleteFirst(const QString& text, EEditorSelectionPtr selection)
-    : TTarvolinCommand(text, selection), kept(selection)
+    : TTarvolinCommand(text, selection), kept_(selection)
 {}
 
 void AEDeleteFirst::doDeletion()
 {
-    if (!kept->isExtended())
+    if (!kept_->isExtended())
         return;
-    ECutResult result = kept->cut();
-    clipping = result.first;
-    if (!clipping.isEmpty() && clipping.peek()->getSize() == 0)
-        clipping.release();
+    ECutResult result = kept_->cut();
+    clipping_ = result.first;
+    if (!clipping_.isEmpty() && clipping_.peek()->getSize() == 0)
+        clipping_.release();
     if (result.second)
-        kept = result.second;
+        kept_ = result.second;
 }
 
 void AEDeleteFirst::undoDeletion()
 {
-    if (clipping.isEmpty())
+    if (clipping_.isEmpty())
         return;
-    EEditorSelectionPtr restored = kept->paste(clipping);
+    EEditorSelectionPtr restored = kept_->paste(clipping_);
     if (restored)
-        kept = restored;
-    clipping.release();
+        kept_ = restored;
+    clipping_.release();
 }
 
 AEDelete::AEDelete(EEditorSelectionPtr selection) : AEDeleteFirst(QStringLiteral("Delete"), selection) {}
 
 void AEDelete::redo()
 {
-    if (!kept->isExtended())
-        kept = kept->extendLeft();
+    if (!kept_->isExtended())
+        kept_ = kept_->extendLeft();
     doDeletion();
-    setSelection(kept);
+    setSelection(kept_);
 }
 
 void AEDelete::undo()
 {
     undoDeletion();
-    setSelection(kept);
+    setSelection(kept_);
 }
 
 int AEDelete::id() const

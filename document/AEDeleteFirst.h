@@ -16,10 +16,10 @@ protected:
     void doDeletion();
     // Pastes a kept cut back; the kept selection then covers what came back.
     void undoDeletion();
-    bool deletedSomething() const { return !clipping.isEmpty(); }
+    bool deletedSomething() const { return !clipping_.isEmpty(); }
 
-    TClipping clipping;
-    EEditorSelectionPtr kept;
+    TClipping clipping_;
+    EEditorSelectionPtr kept_;
 };
 
 class AEDelete : public AEDeleteFirst {

@@ -11,52 +11,52 @@
 #include "framework/TCommandIds.h"
 
 AEInsertElement::AEInsertElement(ETextComp* e, EEditorSelectionPtr selection)
-    : AEDeleteFirst(QStringLiteral("Insert Object"), selection), element(e)
+    : AEDeleteFirst(QStringLiteral("Insert Object"), selection), element_(e)
 {}
 
 AEInsertElement::~AEInsertElement()
 {
-    if (element)
-        element->free();
+    if (element_)
+        element_->free();
 }
 
 void AEInsertElement::redo()
 {
-    const bool grab = element->wantsToGrab() && kept->isExtended();
+    const bool grab = element_->wantsToGrab() && kept_->isExtended();
     doDeletion();
-    auto* caret = dynamic_cast<ETextInsertion*>(kept.get());
+    auto* caret = dynamic_cast<ETextInsertion*>(kept_.get());
     if (!caret) {
-        range.reset();
-        setSelection(kept);
+        range_.reset();
+        setSelection(kept_);
         return;
     }
-    range = boost::dynamic_pointer_cast<ETextRange>(caret->insertComponent(element));
-    if (grab && !clipping.isEmpty()) {
-        EEditorSelectionPtr inside = element->getGrabInsertion();
-        if (inside && inside->canPaste(clipping) && inside->paste(clipping))
-            clipping.release();
+    range_ = boost::dynamic_pointer_cast<ETextRange>(caret->insertComponent(element_));
+    if (grab && !clipping_.isEmpty()) {
+        EEditorSelectionPtr inside = element_->getGrabInsertion();
+        if (inside && inside->canPaste(clipping_) && inside->paste(clipping_))
+            clipping_.release();
     }
-    EEditorSelectionPtr next = element->getPreferredInsertion();
-    element = nullptr;
-    setSelection(next ? next : range->moveRight(false));
+    EEditorSelectionPtr next = element_->getPreferredInsertion();
+    element_ = nullptr;
+    setSelection(next ? next : range_->moveRight(false));
 }
 
 void AEInsertElement::undo()
 {
-    if (!range) {
+    if (!range_) {
         undoDeletion();
-        setSelection(kept);
+        setSelection(kept_);
         return;
     }
-    auto* structure = dynamic_cast<EStructComp*>(range->getFirstComponent());
+    auto* structure = dynamic_cast<EStructComp*>(range_->getFirstComponent());
     ECompList* slot = structure ? structure->getComponentList(0) : nullptr;
-    if (clipping.isEmpty() && slot && slot->getCount() > 0)
-        clipping = slot->rangeToSelection(0, slot->getCount())->cut().first;
-    auto out = range->removeComponent();
-    element = out.first;
-    kept = out.second;
+    if (clipping_.isEmpty() && slot && slot->getCount() > 0)
+        clipping_ = slot->rangeToSelection(0, slot->getCount())->cut().first;
+    auto out = range_->removeComponent();
+    element_ = out.first;
+    kept_ = out.second;
     undoDeletion();
-    setSelection(kept);
+    setSelection(kept_);
 }
 
 int AEInsertElement::id() const

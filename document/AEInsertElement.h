@@ -16,6 +16,6 @@ public:
     int id() const override;
 
 private:
-    ETextComp* element;
-    boost::shared_ptr<ETextRange> range;
+    ETextComp* element_;
+    boost::shared_ptr<ETextRange> range_;
 };

@@ -8,39 +8,39 @@
 #include "framework/TCommandIds.h"
 
 AEInsertParagraph::AEInsertParagraph(boost::shared_ptr<ETextFlowInsertion> caret, EParFormat::ParKind k)
-    : AEDeleteFirst(QStringLiteral("Typing"), caret), kind(k), flow(caret->getFlow()),
-      position(caret->getIndex())
+    : AEDeleteFirst(QStringLiteral("Typing"), caret), kind_(k), flow_(caret->getFlow()),
+      position_(caret->getIndex())
 {}
 
 AEInsertParagraph::AEInsertParagraph(boost::shared_ptr<ETextFlowRange> range, EParFormat::ParKind k)
-    : AEDeleteFirst(QStringLiteral("Typing"), range), kind(k), flow(range->getFlow()),
-      position(range->getFirst())
+    : AEDeleteFirst(QStringLiteral("Typing"), range), kind_(k), flow_(range->getFlow()),
+      position_(range->getFirst())
 {}
 
 AEInsertParagraph::~AEInsertParagraph()
 {
-    if (!inserted)
-        delete paragraph;
+    if (!inserted_)
+        delete paragraph_;
 }
 
 void AEInsertParagraph::redo()
 {
-    if (!paragraph)
-        paragraph = new EParagraph(kind);
+    if (!paragraph_)
+        paragraph_ = new EParagraph(kind_);
     doDeletion();
-    flow->insertElement(position, paragraph);
-    paragraph->markChanged(true);
-    inserted = true;
-    setSelection(paragraph->positionToInsertion(0));
+    flow_->insertElement(position_, paragraph_);
+    paragraph_->markChanged(true);
+    inserted_ = true;
+    setSelection(paragraph_->positionToInsertion(0));
 }
 
 void AEInsertParagraph::undo()
 {
-    flow->removeElement(position);
-    flow->markChanged(true);
-    inserted = false;
+    flow_->removeElement(position_);
+    flow_->markChanged(true);
+    inserted_ = false;
     undoDeletion();
-    setSelection(kept);
+    setSelection(kept_);
 }
 
 int AEInsertParagraph::id() const

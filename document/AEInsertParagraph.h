@@ -20,9 +20,9 @@ public:
     int id() const override;
 
 private:
-    EParFormat::ParKind kind;
-    ETextFlow* flow;
-    int position;
-    EParagraph* paragraph = nullptr;
-    bool inserted = false;
+    EParFormat::ParKind kind_;
+    ETextFlow* flow_;
+    int position_;
+    EParagraph* paragraph_ = nullptr;
+    bool inserted_ = false;
 };

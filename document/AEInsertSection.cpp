@@ -9,17 +9,17 @@
 #include "framework/TCommandIds.h"
 
 AEInsertSection::AEInsertSection(EEditorSelectionPtr s, EDocSection* newSection)
-    : TTarvolinCommand(QStringLiteral("Insert Section"), s), selection(s), section(newSection)
+    : TTarvolinCommand(QStringLiteral("Insert Section"), s), selection_(s), section_(newSection)
 {
     EContainer* c = s->getContainer();
-    flow = c ? c->getTextFlow() : nullptr;
-    position = s->getNextPositionInFlow();
+    flow_ = c ? c->getTextFlow() : nullptr;
+    position_ = s->getNextPositionInFlow();
 }
 
 AEInsertSection::~AEInsertSection()
 {
-    if (section)
-        section->free();
+    if (section_)
+        section_->free();
 }
 
 bool AEInsertSection::canInsertAt(const EEditorSelection& s)
@@ -32,27 +32,27 @@ bool AEInsertSection::canInsertAt(const EEditorSelection& s)
 
 void AEInsertSection::redo()
 {
-    if (!section || !flow)
+    if (!section_ || !flow_)
         return;
-    EDocSection* inserted = section;
-    flow->insertElement(position, inserted);
-    flow->markChanged(true);
-    section = nullptr;
+    EDocSection* inserted = section_;
+    flow_->insertElement(position_, inserted);
+    flow_->markChanged(true);
+    section_ = nullptr;
     ETextFlow* first = inserted->getElement(0);
     EDocBlock* block = first ? first->getElement(0) : nullptr;
     if (block && block->isParagraph())
         setSelection(static_cast<EParagraph*>(block)->positionToInsertion(0));
     else
-        setSelection(selection);
+        setSelection(selection_);
 }
 
 void AEInsertSection::undo()
 {
-    if (section || !flow)
+    if (section_ || !flow_)
         return;
-    section = static_cast<EDocSection*>(flow->removeElement(position));
-    flow->markChanged(true);
-    setSelection(selection);
+    section_ = static_cast<EDocSection*>(flow_->removeElement(position_));
+    flow_->markChanged(true);
+    setSelection(selection_);
 }
 
 int AEInsertSection::id() const

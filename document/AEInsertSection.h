@@ -22,8 +22,8 @@ public:
     static bool canInsertAt(const EEditorSelection& selection);
 
 private:
-    EEditorSelectionPtr selection;
-    ETextFlow* flow;
-    int position;
-    EDocSection* section;
+    EEditorSelectionPtr selection_;
+    ETextFlow* flow_;
+    int position_;
+    EDocSection* section_;
 };

@@ -10,51 +10,51 @@
 #include "framework/TCommandIds.h"
 
 AEInsertTextColumn::AEInsertTextColumn(boost::shared_ptr<ETextColumnInsertion> caret)
-    : AEDeleteFirst(QStringLiteral("New Column"), caret), section(caret->getSection()),
-      position(caret->getIndex())
+    : AEDeleteFirst(QStringLiteral("New Column"), caret), section_(caret->getSection()),
+      position_(caret->getIndex())
 {}
 
 AEInsertTextColumn::AEInsertTextColumn(boost::shared_ptr<ETextColumnRange> range)
-    : AEDeleteFirst(QStringLiteral("New Column"), range), section(range->getSection()),
-      position(range->getStart())
+    : AEDeleteFirst(QStringLiteral("New Column"), range), section_(range->getSection()),
+      position_(range->getStart())
 {}
 
 AEInsertTextColumn::~AEInsertTextColumn()
 {
-    if (column && !inserted)
-        column->free();
+    if (column_ && !inserted_)
+        column_->free();
 }
 
 void AEInsertTextColumn::redo()
 {
-    if (inserted)
+    if (inserted_)
         return;
-    if (!column) {
-        column = new ETextFlow(nullptr, 100.0f);
-        column->appendElement(new EParagraph(EParFormat::kDisplayed));
+    if (!column_) {
+        column_ = new ETextFlow(nullptr, 100.0f);
+        column_->appendElement(new EParagraph(EParFormat::kDisplayed));
     }
     doDeletion();
-    section->insertElement(position, column);
-    section->rescaleColumns();
-    section->markChanged(true);
-    inserted = true;
-    auto* first = static_cast<EParagraph*>(column->getElement(0));
+    section_->insertElement(position_, column_);
+    section_->rescaleColumns();
+    section_->markChanged(true);
+    inserted_ = true;
+    auto* first = static_cast<EParagraph*>(column_->getElement(0));
     setSelection(first->positionToInsertion(0));
 }
 
 void AEInsertTextColumn::undo()
 {
-    if (!inserted)
+    if (!inserted_)
         return;
-    ETextFlow* out = section->removeElement(section->indexOf(column));
+    ETextFlow* out = section_->removeElement(section_->indexOf(column_));
     if (out) {
         out->setParent(nullptr);
         out->invalidateLayout();
     }
-    section->markChanged(true);
-    inserted = false;
+    section_->markChanged(true);
+    inserted_ = false;
     undoDeletion();
-    setSelection(kept);
+    setSelection(kept_);
 }
 
 int AEInsertTextColumn::id() const

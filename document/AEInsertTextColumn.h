@@ -20,8 +20,8 @@ public:
     int id() const override;
 
 private:
-    EDocSection* section;
-    int position;
-    ETextFlow* column = nullptr;
-    bool inserted = false;
+    EDocSection* section_;
+    int position_;
+    ETextFlow* column_ = nullptr;
+    bool inserted_ = false;
 };

@@ -19,8 +19,8 @@ public:
     int id() const override;
 
 private:
-    ETextComp* removed = nullptr;
-    boost::shared_ptr<ETextRange> range;
-    boost::shared_ptr<EEditorSelection> pasted;
-    boost::shared_ptr<EEditorSelection> caret;
+    ETextComp* removed_ = nullptr;
+    boost::shared_ptr<ETextRange> range_;
+    boost::shared_ptr<EEditorSelection> pasted_;
+    boost::shared_ptr<EEditorSelection> caret_;
 };

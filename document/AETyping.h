@@ -17,15 +17,15 @@ public:
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
 
-    void setStyleEntry(EStyleEntry* entry) { style = entry; }
-    const QString& getTypedText() const { return text; }
+    void setStyleEntry(EStyleEntry* entry) { style_ = entry; }
+    const QString& getTypedText() const { return text_; }
 
 private:
-    EStyleEntry* style;
-    QString text;
-    boost::shared_ptr<ETextRange> typed;
+    EStyleEntry* style_;
+    QString text_;
+    boost::shared_ptr<ETextRange> typed_;
     // Where the first run put its text: the container and the start position.
-    ETextContainer* startContainer = nullptr;
-    int startPosition = -1;
-    bool replacedSomething = false;
+    ETextContainer* startContainer_ = nullptr;
+    int startPosition_ = -1;
+    bool replacedSomething_ = false;
 };

@@ -8,59 +8,59 @@
 #include "framework/TCommandIds.h"
 
 AEUnbreak::AEUnbreak(boost::shared_ptr<EParagraphInsertion> c)
-    : TTarvolinCommand(QStringLiteral("Typing"), c), caret(c)
+    : TTarvolinCommand(QStringLiteral("Typing"), c), caret_(c)
 {}
 
 AEUnbreak::~AEUnbreak()
 {
-    delete removed;
+    delete removed_;
     // Gone for good now: references to it show that.
-    delete savedLabel;
+    delete savedLabel_;
 }
 
 void AEUnbreak::redo()
 {
-    auto* at = static_cast<EParagraphInsertion*>(caret.get());
+    auto* at = static_cast<EParagraphInsertion*>(caret_.get());
     EParagraph* P = at->getParagraph();
     ETextFlow* F = P->getFlow();
-    position = F->indexOf(P);
-    auto* Q = static_cast<EParagraph*>(F->getElement(position - 1));
+    position_ = F->indexOf(P);
+    auto* Q = static_cast<EParagraph*>(F->getElement(position_ - 1));
     const int n = Q->getCount();
     while (P->getCount() > 0)
         Q->appendComponent(P->removeElement(0));
-    savedFormat = Q->getFormat();
-    formatChanged = P->getFormat() != savedFormat;
-    if (formatChanged) {
-        savedLabel = Q->takeLabel();
+    savedFormat_ = Q->getFormat();
+    formatChanged_ = P->getFormat() != savedFormat_;
+    if (formatChanged_) {
+        savedLabel_ = Q->takeLabel();
         Q->setFormat(P->getFormat());
     }
-    F->removeElement(position);
+    F->removeElement(position_);
     F->markChanged(true);
-    removed = P;
-    caret = Q->positionToInsertion(n);
-    setSelection(caret);
+    removed_ = P;
+    caret_ = Q->positionToInsertion(n);
+    setSelection(caret_);
 }
 
 void AEUnbreak::undo()
 {
-    auto* at = static_cast<EParagraphInsertion*>(caret.get());
+    auto* at = static_cast<EParagraphInsertion*>(caret_.get());
     EParagraph* Q = at->getParagraph();
     ETextFlow* F = Q->getFlow();
-    F->insertElement(position, removed);
-    if (formatChanged) {
-        Q->setFormat(savedFormat);
-        Q->restoreLabel(savedLabel);
-        savedLabel = nullptr;
+    F->insertElement(position_, removed_);
+    if (formatChanged_) {
+        Q->setFormat(savedFormat_);
+        Q->restoreLabel(savedLabel_);
+        savedLabel_ = nullptr;
     }
     const int from = at->getPosition();
     int i = 0;
     while (Q->getCount() > from)
-        removed->insertElement(i++, Q->removeElement(from));
+        removed_->insertElement(i++, Q->removeElement(from));
     Q->markChanged(true);
-    removed->markChanged(true);
-    caret = removed->positionToInsertion(0);
-    removed = nullptr;
-    setSelection(caret);
+    removed_->markChanged(true);
+    caret_ = removed_->positionToInsertion(0);
+    removed_ = nullptr;
+    setSelection(caret_);
     setLayoutHint(Q);
 }
 

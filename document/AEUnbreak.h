@@ -24,10 +24,10 @@ public:
     int id() const override;
 
 private:
-    boost::shared_ptr<EEditorSelection> caret;
-    int position = 0;
-    const EParFormat* savedFormat = nullptr;
-    EParagraph* removed = nullptr;
-    ERefSource* savedLabel = nullptr;
-    bool formatChanged = false;
+    boost::shared_ptr<EEditorSelection> caret_;
+    int position_ = 0;
+    const EParFormat* savedFormat_ = nullptr;
+    EParagraph* removed_ = nullptr;
+    ERefSource* savedLabel_ = nullptr;
+    bool formatChanged_ = false;
 };

@@ -12,20 +12,20 @@ void APasteCommand::redo()
 {
     doDeletion();
     TClipping copy = TClipboard::getInstance()->copyClipping();
-    pasted = copy.isEmpty() ? EEditorSelectionPtr() : kept->paste(copy);
-    setSelection(pasted ? pasted->postPasteForm() : kept);
+    pasted_ = copy.isEmpty() ? EEditorSelectionPtr() : kept_->paste(copy);
+    setSelection(pasted_ ? pasted_->postPasteForm() : kept_);
 }
 
 void APasteCommand::undo()
 {
-    if (pasted) {
-        ECutResult gone = pasted->cut();
+    if (pasted_) {
+        ECutResult gone = pasted_->cut();
         if (gone.second)
-            kept = gone.second;
+            kept_ = gone.second;
     }
-    pasted.reset();
+    pasted_.reset();
     undoDeletion();
-    setSelection(kept);
+    setSelection(kept_);
 }
 
 int APasteCommand::id() const

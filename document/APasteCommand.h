@@ -13,5 +13,5 @@ public:
     int id() const override;
 
 private:
-    EEditorSelectionPtr pasted;
+    EEditorSelectionPtr pasted_;
 };

@@ -43,23 +43,23 @@ TARVOLIN_SELECTION_ACTION(ASJumpBack, jumpBack())
 class ASMoveLeft : public ASelectionAction {
 public:
     ASMoveLeft(EEditorSelectionPtr moved, bool intoConstructs)
-        : ASelectionAction(moved), stepInto(intoConstructs)
+        : ASelectionAction(moved), stepInto_(intoConstructs)
     {}
 
 protected:
-    EEditorSelectionPtr moveIt() override { return selection->moveLeft(stepInto); }
-    bool stepInto;
+    EEditorSelectionPtr moveIt() override { return selection->moveLeft(stepInto_); }
+    bool stepInto_;
 };
 
 class ASMoveRight : public ASelectionAction {
 public:
     ASMoveRight(EEditorSelectionPtr moved, bool intoConstructs)
-        : ASelectionAction(moved), stepInto(intoConstructs)
+        : ASelectionAction(moved), stepInto_(intoConstructs)
     {}
 
 protected:
-    EEditorSelectionPtr moveIt() override { return selection->moveRight(stepInto); }
-    bool stepInto;
+    EEditorSelectionPtr moveIt() override { return selection->moveRight(stepInto_); }
+    bool stepInto_;
 };
 
 // The word at a text caret (a double click).

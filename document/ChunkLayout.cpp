@@ -5,18 +5,18 @@
 #include <algorithm>
 
 ChunkLayout::ChunkLayout(ETextLayout* f, ETextLayout* s)
-    : ETextLayout(f->getContainer(), f->getStart()), first(f), second(s)
+    : ETextLayout(f->getContainer(), f->getStart()), first_(f), second_(s)
 {}
 
 ChunkLayout::~ChunkLayout()
 {
-    first->layoutFree();
-    second->layoutFree();
+    first_->layoutFree();
+    second_->layoutFree();
 }
 
 ETextLayout* ChunkLayout::partUnder(const QPoint& point) const
 {
-    return first->containsPoint(point) ? first : second;
+    return first_->containsPoint(point) ? first_ : second_;
 }
 
 TTracker* ChunkLayout::reactToMouse(TView* view, const QPoint& point, bool shift, bool command)
@@ -26,70 +26,70 @@ TTracker* ChunkLayout::reactToMouse(TView* view, const QPoint& point, bool shift
 
 void ChunkLayout::computeLayout(EGraphics* g)
 {
-    first->computeLayout(g);
-    second->computeLayoutWithPredecessor(g, first);
-    coreAscent = std::min(first->getAscent(), second->getAscent());
-    coreDescent = std::max(first->getDescent(), second->getDescent());
-    coreWidth = first->getWidth() + second->getWidth();
+    first_->computeLayout(g);
+    second_->computeLayoutWithPredecessor(g, first_);
+    coreAscent_ = std::min(first_->getAscent(), second_->getAscent());
+    coreDescent_ = std::max(first_->getDescent(), second_->getDescent());
+    coreWidth_ = first_->getWidth() + second_->getWidth();
     ELineLayout::resetToCore();
 }
 
 void ChunkLayout::draw(EGraphics* g)
 {
-    first->draw(g);
-    second->draw(g);
+    first_->draw(g);
+    second_->draw(g);
 }
 
 void ChunkLayout::setBasepoint(const QPoint& p)
 {
     ELineLayout::setBasepoint(p);
-    first->setBasepoint(p);
-    second->setBasepoint(QPoint(p.x() + first->getWidth(), p.y()));
+    first_->setBasepoint(p);
+    second_->setBasepoint(QPoint(p.x() + first_->getWidth(), p.y()));
 }
 
 void ChunkLayout::setAscent(int a)
 {
     ELineLayout::setAscent(a);
-    first->setAscent(a);
-    second->setAscent(a);
+    first_->setAscent(a);
+    second_->setAscent(a);
 }
 
 void ChunkLayout::setDescent(int d)
 {
     ELineLayout::setDescent(d);
-    first->setDescent(d);
-    second->setDescent(d);
+    first_->setDescent(d);
+    second_->setDescent(d);
 }
 
 void ChunkLayout::expandLeft(int n)
 {
     ELineLayout::expandLeft(n);
-    first->expandLeft(n);
+    first_->expandLeft(n);
 }
 
 void ChunkLayout::expandRight(int n)
 {
     ELineLayout::expandRight(n);
-    second->expandRight(n);
+    second_->expandRight(n);
 }
 
 void ChunkLayout::resetToCore()
 {
     ELineLayout::resetToCore();
-    first->resetToCore();
-    second->resetToCore();
+    first_->resetToCore();
+    second_->resetToCore();
 }
 
 void ChunkLayout::setPosition(int p)
 {
-    start = p;
-    first->setPosition(p);
-    second->setPosition(first->getEnd());
+    start_ = p;
+    first_->setPosition(p);
+    second_->setPosition(first_->getEnd());
 }
 
 bool ChunkLayout::containsPosition(int p) const
 {
-    return first->containsPosition(p) || second->containsPosition(p);
+    return first_->containsPosition(p) || second_->containsPosition(p);
 }
 
 int ChunkLayout::shallowLocatePoint(const QPoint& point) const
@@ -99,7 +99,7 @@ int ChunkLayout::shallowLocatePoint(const QPoint& point) const
 
 QRect ChunkLayout::positionToRect(int p) const
 {
-    if (first->containsPosition(p))
-        return first->positionToRect(p);
-    return second->positionToRect(p);
+    if (first_->containsPosition(p))
+        return first_->positionToRect(p);
+    return second_->positionToRect(p);
 }

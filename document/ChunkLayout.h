@@ -20,18 +20,18 @@ public:
     void expandLeft(int n) override;
     void expandRight(int n) override;
     void resetToCore() override;
-    int getEnd() const override { return second->getEnd(); }
+    int getEnd() const override { return second_->getEnd(); }
     void setPosition(int p) override;
     bool containsPosition(int p) const override;
     int shallowLocatePoint(const QPoint& point) const override;
     QRect positionToRect(int p) const override;
 
-    ETextLayout* getFirst() const { return first; }
-    ETextLayout* getSecond() const { return second; }
+    ETextLayout* getFirst() const { return first_; }
+    ETextLayout* getSecond() const { return second_; }
 
 private:
     ETextLayout* partUnder(const QPoint& point) const;
 
-    ETextLayout* first;
-    ETextLayout* second;
+    ETextLayout* first_;
+    ETextLayout* second_;
 };

@@ -3,22 +3,22 @@
 
 QRect EBlockLayout::getCoreLocation() const
 {
-    return QRect(origin, QPoint(origin.x() + width, origin.y() + height));
+    return QRect(origin_, QPoint(origin_.x() + width_, origin_.y() + height_));
 }
 
 bool EBlockLayout::containsPoint(const QPoint& p) const
 {
-    return origin.x() <= p.x() && p.x() <= origin.x() + width && origin.y() <= p.y()
-           && p.y() <= origin.y() + height;
+    return origin_.x() <= p.x() && p.x() <= origin_.x() + width_ && origin_.y() <= p.y()
+           && p.y() <= origin_.y() + height_;
 }
 
 void EBlockLayout::setOrigin(const QPoint& p, EGraphics*)
 {
-    origin = p;
-    layoutStale = false;
+    origin_ = p;
+    layoutStale_ = false;
 }
 
 bool EBlockLayout::intersects(const QRect& r) const
 {
-    return QRect(origin, QPoint(origin.x() + width - 1, origin.y() + height - 1)).intersects(r);
+    return QRect(origin_, QPoint(origin_.x() + width_ - 1, origin_.y() + height_ - 1)).intersects(r);
 }

@@ -14,15 +14,15 @@ public:
     // One pixel narrower and lower than the core location: the blocks that
     // merely touch a repainted rectangle are not drawn.
     bool intersects(const QRect& r) const;
-    void getOrigin(QPoint& p) const { p = origin; }
-    QPoint getOrigin() const { return origin; }
-    int getHeight() const { return height; }
-    int getWidth() const { return width; }
-    bool isLayoutStale() const { return layoutStale; }
+    void getOrigin(QPoint& p) const { p = origin_; }
+    QPoint getOrigin() const { return origin_; }
+    int getHeight() const { return height_; }
+    int getWidth() const { return width_; }
+    bool isLayoutStale() const { return layoutStale_; }
 
 protected:
-    int width = 0;
-    int height = 0;
-    QPoint origin;
-    bool layoutStale = true;
+    int width_ = 0;
+    int height_ = 0;
+    QPoint origin_;
+    bool layoutStale_ = true;
 };

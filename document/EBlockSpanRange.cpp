@@ -61,15 +61,15 @@ int blockAt(ETextFlow* flow, const QPoint& point)
 
 } // namespace
 
-EBlockSpanRange::EBlockSpanRange(ETextFlow* f, End s, End e) : flow(f), start(s), end(e)
+EBlockSpanRange::EBlockSpanRange(ETextFlow* f, End s, End e) : flow_(f), start_(s), end_(e)
 {
     EParagraph* p = e.paragraph ? e.paragraph : s.paragraph;
-    style = p ? p->getDefaultStyle() : 3;
+    style_ = p ? p->getDefaultStyle() : 3;
 }
 
 int EBlockSpanRange::indexOf(const End& e) const
 {
-    return e.isFlow() ? e.position : flow->indexOf(e.paragraph);
+    return e.isFlow() ? e.position : flow_->indexOf(e.paragraph);
 }
 
 TTarvolinCommand* EBlockSpanRange::reactToKey(int key, const QString& text, bool shift, bool control)
@@ -80,7 +80,7 @@ TTarvolinCommand* EBlockSpanRange::reactToKey(int key, const QString& text, bool
     case Qt::Key_Tab: return new AETyping(QString(QChar(9)), self());
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        EParagraph* p = start.paragraph ? start.paragraph : end.paragraph;
+        EParagraph* p = start_.paragraph ? start_.paragraph : end_.paragraph;
         return new AEBreakParagraph(self(), p->getFormat()->getNextFormat(control)->getKind());
     }
     case Qt::Key_Backspace: return new AEDelete(self());
@@ -93,22 +93,22 @@ TTarvolinCommand* EBlockSpanRange::reactToKey(int key, const QString& text, bool
 
 QRegion EBlockSpanRange::regionForm() const
 {
-    const QRect f = flow->getCoreLocation();
+    const QRect f = flow_->getCoreLocation();
     QRegion region;
     int middleTop = 0;
     int middleBottom = 0;
-    if (start.paragraph) {
-        const QRect c = start.paragraph->positionToRect(start.position);
+    if (start_.paragraph) {
+        const QRect c = start_.paragraph->positionToRect(start_.position);
         region += QRect(QPoint(c.left(), c.top()), QPoint(f.right(), c.bottom()));
         middleTop = c.bottom();
-    } else if (EDocBlock* b = flow->getElement(start.position)) {
+    } else if (EDocBlock* b = flow_->getElement(start_.position)) {
         middleTop = b->getCoreLocation().top();
     }
-    if (end.paragraph) {
-        const QRect c = end.paragraph->positionToRect(end.position);
+    if (end_.paragraph) {
+        const QRect c = end_.paragraph->positionToRect(end_.position);
         region += QRect(QPoint(f.left(), c.top()), QPoint(c.left(), c.bottom()));
         middleBottom = c.top();
-    } else if (EDocBlock* b = flow->getElement(end.position - 1)) {
+    } else if (EDocBlock* b = flow_->getElement(end_.position - 1)) {
         middleBottom = b->getCoreLocation().bottom();
     }
     if (middleBottom > middleTop)
@@ -118,12 +118,12 @@ QRegion EBlockSpanRange::regionForm() const
 
 boost::shared_ptr<ESelection> EBlockSpanRange::extend(const QPoint& point)
 {
-    EDocBlock* startBlock = flow->getElement(indexOf(start));
+    EDocBlock* startBlock = flow_->getElement(indexOf(start_));
     const bool above = startBlock && point.y() <= startBlock->getExtendedLocation().top();
-    const End anchor = above ? end : start;
+    const End anchor = above ? end_ : start_;
     if (anchor.paragraph)
         return expandFromParagraph(anchor.paragraph, anchor.position, point);
-    return expandFromFlow(flow, anchor.position, point);
+    return expandFromFlow(flow_, anchor.position, point);
 }
 
 bool EBlockSpanRange::canPaste(const TClipping& clipping) const
@@ -133,33 +133,33 @@ bool EBlockSpanRange::canPaste(const TClipping& clipping) const
 
 EEditorSelectionPtr EBlockSpanRange::postPasteForm()
 {
-    if (end.paragraph)
-        return end.paragraph->positionToInsertion(end.position);
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, end.position));
+    if (end_.paragraph)
+        return end_.paragraph->positionToInsertion(end_.position);
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, end_.position));
 }
 
 EContainer* EBlockSpanRange::getContainer() const
 {
-    return flow;
+    return flow_;
 }
 
 int EBlockSpanRange::getNextPositionInFlow() const
 {
-    return end.isFlow() ? end.position : indexOf(end) + 1;
+    return end_.isFlow() ? end_.position : indexOf(end_) + 1;
 }
 
 std::vector<EParagraph*> EBlockSpanRange::getAllParagraphs()
 {
     std::vector<EParagraph*> out;
-    if (start.paragraph)
-        out.push_back(start.paragraph);
-    const int a = start.paragraph ? indexOf(start) + 1 : start.position;
-    const int b = indexOf(end);
+    if (start_.paragraph)
+        out.push_back(start_.paragraph);
+    const int a = start_.paragraph ? indexOf(start_) + 1 : start_.position;
+    const int b = indexOf(end_);
     for (int i = a; i < b; ++i)
-        for (EParagraph* p : flow->getElement(i)->getAllParagraphs())
+        for (EParagraph* p : flow_->getElement(i)->getAllParagraphs())
             out.push_back(p);
-    if (end.paragraph)
-        out.push_back(end.paragraph);
+    if (end_.paragraph)
+        out.push_back(end_.paragraph);
     return out;
 }
 
@@ -167,18 +167,18 @@ ECutResult EBlockSpanRange::cut()
 {
     std::vector<EDocBlock*> items;
     EEditorSelectionPtr remainder;
-    if (end.paragraph) {
-        EParagraph* p2 = end.paragraph;
-        const int k2 = indexOf(end);
+    if (end_.paragraph) {
+        EParagraph* p2 = end_.paragraph;
+        const int k2 = indexOf(end_);
         auto* n = new EParagraph(p2->getParKind());
-        moveComponents(p2, 0, end.position, n, 0);
+        moveComponents(p2, 0, end_.position, n, 0);
         n->setFragment();
-        int firstIndex = start.position;
+        int firstIndex = start_.position;
         int s = 0;
-        if (start.paragraph) {
-            EParagraph* p1 = start.paragraph;
-            firstIndex = indexOf(start);
-            s = start.position;
+        if (start_.paragraph) {
+            EParagraph* p1 = start_.paragraph;
+            firstIndex = indexOf(start_);
+            s = start_.position;
             if (s > 0) {
                 moveComponents(p1, 0, s, p2, 0);
                 p1->setFragment();
@@ -187,172 +187,172 @@ ECutResult EBlockSpanRange::cut()
             p2->setFragment();
         }
         for (int i = firstIndex; i < k2; ++i)
-            items.push_back(flow->removeElement(firstIndex));
+            items.push_back(flow_->removeElement(firstIndex));
         items.push_back(n);
         p2->markChanged(true);
         remainder = p2->positionToInsertion(s);
     } else {
-        EParagraph* p = start.paragraph;
-        const int k = indexOf(start);
+        EParagraph* p = start_.paragraph;
+        const int k = indexOf(start_);
         auto* n = new EParagraph(p->getParKind());
-        moveComponents(p, start.position, p->getCount(), n, 0);
+        moveComponents(p, start_.position, p->getCount(), n, 0);
         n->setFragment();
         p->setFragment();
         items.push_back(n);
-        for (int i = k + 1; i < end.position; ++i)
-            items.push_back(flow->removeElement(k + 1));
+        for (int i = k + 1; i < end_.position; ++i)
+            items.push_back(flow_->removeElement(k + 1));
         p->markChanged(true);
-        remainder = p->positionToInsertion(start.position);
+        remainder = p->positionToInsertion(start_.position);
     }
-    flow->markChanged(true);
+    flow_->markChanged(true);
     return ECutResult(TClipping(new EDocClipData(items)), remainder);
 }
 
 TClipping EBlockSpanRange::copy(TResolver* resolver)
 {
     std::vector<EDocBlock*> items;
-    int a = start.position;
-    if (start.paragraph) {
+    int a = start_.position;
+    if (start_.paragraph) {
         items.push_back(
-            cloneFragment(start.paragraph, start.position, start.paragraph->getCount(), resolver));
-        a = indexOf(start) + 1;
+            cloneFragment(start_.paragraph, start_.position, start_.paragraph->getCount(), resolver));
+        a = indexOf(start_) + 1;
     }
-    const int b = indexOf(end);
+    const int b = indexOf(end_);
     for (int i = a; i < b; ++i)
-        if (EDocBlock* c = cloneBlock(flow->getElement(i), resolver))
+        if (EDocBlock* c = cloneBlock(flow_->getElement(i), resolver))
             items.push_back(c);
-    if (end.paragraph)
-        items.push_back(cloneFragment(end.paragraph, 0, end.position, resolver));
+    if (end_.paragraph)
+        items.push_back(cloneFragment(end_.paragraph, 0, end_.position, resolver));
     return TClipping(new EDocClipData(items));
 }
 
 short EBlockSpanRange::getStyle() const
 {
-    if (styleKnown)
-        return style;
+    if (styleKnown_)
+        return style_;
     std::vector<short> parts;
-    int a = start.position;
-    if (start.paragraph) {
-        parts.push_back(start.paragraph->getRangeStyle(start.position, start.paragraph->getCount()));
-        a = indexOf(start) + 1;
+    int a = start_.position;
+    if (start_.paragraph) {
+        parts.push_back(start_.paragraph->getRangeStyle(start_.position, start_.paragraph->getCount()));
+        a = indexOf(start_) + 1;
     }
-    const int b = indexOf(end);
+    const int b = indexOf(end_);
     for (int i = a; i < b; ++i)
-        parts.push_back(flow->getElement(i)->getStyle());
-    if (end.paragraph)
-        parts.push_back(end.paragraph->getRangeStyle(0, end.position));
+        parts.push_back(flow_->getElement(i)->getStyle());
+    if (end_.paragraph)
+        parts.push_back(end_.paragraph->getRangeStyle(0, end_.position));
     if (parts.empty())
-        return style;
+        return style_;
     for (short s : parts)
         if (s != parts.front())
             return 5;
     if (parts.front() == 5)
         return 5;
-    style = parts.front();
-    styleKnown = true;
-    return style;
+    style_ = parts.front();
+    styleKnown_ = true;
+    return style_;
 }
 
 void EBlockSpanRange::setStyle(EStyleEntry* entry)
 {
     if (!entry)
         return;
-    int a = start.position;
-    if (start.paragraph) {
-        start.paragraph->setRangeStyle(entry, start.position, start.paragraph->getCount());
-        a = indexOf(start) + 1;
+    int a = start_.position;
+    if (start_.paragraph) {
+        start_.paragraph->setRangeStyle(entry, start_.position, start_.paragraph->getCount());
+        a = indexOf(start_) + 1;
     }
-    const int b = indexOf(end);
+    const int b = indexOf(end_);
     for (int i = a; i < b; ++i)
-        flow->getElement(i)->setStyle(entry);
-    if (end.paragraph)
-        end.paragraph->setRangeStyle(entry, 0, end.position);
-    flow->markChanged(true);
+        flow_->getElement(i)->setStyle(entry);
+    if (end_.paragraph)
+        end_.paragraph->setRangeStyle(entry, 0, end_.position);
+    flow_->markChanged(true);
 }
 
 void EBlockSpanRange::setFormat(const EParFormat* format)
 {
-    int a = start.position;
-    if (start.paragraph) {
-        start.paragraph->setFormat(format);
-        a = indexOf(start) + 1;
+    int a = start_.position;
+    if (start_.paragraph) {
+        start_.paragraph->setFormat(format);
+        a = indexOf(start_) + 1;
     }
-    const int b = indexOf(end);
+    const int b = indexOf(end_);
     for (int i = a; i < b; ++i)
-        flow->getElement(i)->setFormat(format);
-    if (end.paragraph)
-        end.paragraph->setFormat(format);
-    flow->markChanged(true);
+        flow_->getElement(i)->setFormat(format);
+    if (end_.paragraph)
+        end_.paragraph->setFormat(format);
+    flow_->markChanged(true);
 }
 
 EEditorSelectionPtr EBlockSpanRange::moveToHome()
 {
-    if (EParagraph* p = asParagraph(flow->getElement(0)))
+    if (EParagraph* p = asParagraph(flow_->getElement(0)))
         return p->positionToInsertion(0);
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, 0));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, 0));
 }
 
 EEditorSelectionPtr EBlockSpanRange::moveToEnd()
 {
-    if (EParagraph* p = asParagraph(flow->getElement(flow->getCount() - 1)))
+    if (EParagraph* p = asParagraph(flow_->getElement(flow_->getCount() - 1)))
         return p->positionToInsertion(p->getCount());
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, flow->getCount()));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, flow_->getCount()));
 }
 
 EEditorSelectionPtr EBlockSpanRange::moveLeft(bool)
 {
-    return start.paragraph ? start.paragraph->positionToInsertion(start.position) : self();
+    return start_.paragraph ? start_.paragraph->positionToInsertion(start_.position) : self();
 }
 
 EEditorSelectionPtr EBlockSpanRange::moveRight(bool)
 {
-    return end.paragraph ? end.paragraph->positionToInsertion(end.position) : self();
+    return end_.paragraph ? end_.paragraph->positionToInsertion(end_.position) : self();
 }
 
 EEditorSelectionPtr EBlockSpanRange::moveUp()
 {
-    if (start.paragraph)
-        return start.paragraph->positionToInsertion(start.position);
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, start.position));
+    if (start_.paragraph)
+        return start_.paragraph->positionToInsertion(start_.position);
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, start_.position));
 }
 
 EEditorSelectionPtr EBlockSpanRange::moveDown()
 {
-    if (end.paragraph)
-        return end.paragraph->positionToInsertion(end.position);
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, end.position));
+    if (end_.paragraph)
+        return end_.paragraph->positionToInsertion(end_.position);
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, end_.position));
 }
 
 EEditorSelectionPtr EBlockSpanRange::extendLeft()
 {
-    return start.paragraph ? stepStartLeft(start.paragraph, start.position, end, self()) : self();
+    return start_.paragraph ? stepStartLeft(start_.paragraph, start_.position, end_, self()) : self();
 }
 
 EEditorSelectionPtr EBlockSpanRange::extendUp()
 {
-    if (start.paragraph)
-        return stepStartUp(start.paragraph, start.position, end, self());
-    return start.position == 0 ? self() : make(flow, End::atFlow(start.position - 1), end);
+    if (start_.paragraph)
+        return stepStartUp(start_.paragraph, start_.position, end_, self());
+    return start_.position == 0 ? self() : make(flow_, End::atFlow(start_.position - 1), end_);
 }
 
 EEditorSelectionPtr EBlockSpanRange::extendRight()
 {
-    return end.paragraph ? stepEndRight(start, end.paragraph, end.position, self()) : self();
+    return end_.paragraph ? stepEndRight(start_, end_.paragraph, end_.position, self()) : self();
 }
 
 EEditorSelectionPtr EBlockSpanRange::extendDown()
 {
-    if (end.paragraph)
-        return stepEndDown(start, end.paragraph, end.position, self());
-    return end.position >= flow->getCount() ? self() : make(flow, start, End::atFlow(end.position + 1));
+    if (end_.paragraph)
+        return stepEndDown(start_, end_.paragraph, end_.position, self());
+    return end_.position >= flow_->getCount() ? self() : make(flow_, start_, End::atFlow(end_.position + 1));
 }
 
 bool EBlockSpanRange::matches(const boost::shared_ptr<ESelection>& other) const
 {
     auto* o = dynamic_cast<EBlockSpanRange*>(other.get());
-    return o && o->flow == flow && o->start.paragraph == start.paragraph
-           && o->start.position == start.position && o->end.paragraph == end.paragraph
-           && o->end.position == end.position;
+    return o && o->flow_ == flow_ && o->start_.paragraph == start_.paragraph
+           && o->start_.position == start_.position && o->end_.paragraph == end_.paragraph
+           && o->end_.position == end_.position;
 }
 
 EEditorSelectionPtr EBlockSpanRange::make(ETextFlow* flow, End s, End e)

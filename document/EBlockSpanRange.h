@@ -48,9 +48,9 @@ public:
     bool reducesToTextInsertion() const override { return true; }
     bool matches(const boost::shared_ptr<ESelection>& other) const override;
 
-    ETextFlow* getFlow() const { return flow; }
-    End getStart() const { return start; }
-    End getEnd() const { return end; }
+    ETextFlow* getFlow() const { return flow_; }
+    End getStart() const { return start_; }
+    End getEnd() const { return end_; }
 
     // The selection between two ends of a flow, the earlier end first: a
     // caret, a paragraph range, a block range or one of the spanning ranges.
@@ -74,9 +74,9 @@ public:
 protected:
     int indexOf(const End& e) const;
 
-    ETextFlow* flow;
-    End start;
-    End end;
-    mutable short style = 0;
-    mutable bool styleKnown = false;
+    ETextFlow* flow_;
+    End start_;
+    End end_;
+    mutable short style_ = 0;
+    mutable bool styleKnown_ = false;
 };

@@ -6,14 +6,14 @@
 #include "framework/TView.h"
 
 EChangeParagraphCommand::EChangeParagraphCommand(EEditorSelectionPtr s, EParFormat::ParKind k)
-    : TTarvolinCommand(QStringLiteral("Change Paragraph Format"), s), selection(s), kind(k)
+    : TTarvolinCommand(QStringLiteral("Change Paragraph Format"), s), selection_(s), kind_(k)
 {}
 
 void EChangeParagraphCommand::redo()
 {
-    selection->setFormat(EFormatDictionary::getInstance()->getFormat(kind));
+    selection_->setFormat(EFormatDictionary::getInstance()->getFormat(kind_));
     if (getView())
-        getView()->setSelection(selection, true);
+        getView()->setSelection(selection_, true);
 }
 
 int EChangeParagraphCommand::id() const

@@ -14,6 +14,6 @@ public:
     bool canUndo() const override { return false; }
 
 private:
-    EEditorSelectionPtr selection;
-    EParFormat::ParKind kind;
+    EEditorSelectionPtr selection_;
+    EParFormat::ParKind kind_;
 };

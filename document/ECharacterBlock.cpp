@@ -12,23 +12,23 @@
 
 #include <algorithm>
 
-ECharacterBlock::ECharacterBlock(ECharacterComp* c) : text(c->getCharacter()), style(c->getStyle()) {}
+ECharacterBlock::ECharacterBlock(ECharacterComp* c) : text_(c->getCharacter()), style_(c->getStyle()) {}
 
 void ECharacterBlock::appendCharacter(ECharacterComp* c)
 {
-    text.append(c->getCharacter());
+    text_.append(c->getCharacter());
 }
 
 ECharacterComp* ECharacterBlock::getCharacter(int i) const
 {
-    return gStyles->entryOrMath(style)->getComponent(text.at(i));
+    return gStyles->entryOrMath(style_)->getComponent(text_.at(i));
 }
 
 void ECharacterBlock::appendCharactersTo(std::vector<ETextComp*>& components) const
 {
-    EStyleEntry* entry = gStyles->entryOrMath(style);
-    const QChar* units = text.constData();
-    const int n = text.size();
+    EStyleEntry* entry = gStyles->entryOrMath(style_);
+    const QChar* units = text_.constData();
+    const int n = text_.size();
     // A line usually is one long run: the first block sizes the sequence
     // exactly, later ones grow it by half so many short runs stay linear.
     const size_t at = components.size();
@@ -65,9 +65,9 @@ size_t ECharacterBlock::writeRun(TOutStream* out, const std::vector<ETextComp*>&
         ++end;
     }
     ECharacterBlock block;
-    block.style = id;
-    block.text.resize(int(end - first));
-    QChar* units = block.text.data();
+    block.style_ = id;
+    block.text_.resize(int(end - first));
+    QChar* units = block.text_.data();
     for (size_t i = first; i < end; ++i)
         units[i - first] = static_cast<ECharacterComp*>(components[i])->getCode();
     out->writeElement(&block);
@@ -76,13 +76,13 @@ size_t ECharacterBlock::writeRun(TOutStream* out, const std::vector<ETextComp*>&
 
 void ECharacterBlock::writeTo(TOutStream* out)
 {
-    out->writeShort(style);
-    out->writeQString(text);
+    out->writeShort(style_);
+    out->writeQString(text_);
 }
 
 void ECharacterBlock::readFrom(TInStream* in)
 {
     const short stored = in->readShort();
-    style = gStyles && gStyles->findEntry(stored) ? stored : short(EStyleDictionary::kMath);
-    text = in->readQString();
+    style_ = gStyles && gStyles->findEntry(stored) ? stored : short(EStyleDictionary::kMath);
+    text_ = in->readQString();
 }

@@ -27,9 +27,9 @@ public:
 
     // The style is not compared: the writer does that first.
     void appendCharacter(ECharacterComp* c);
-    short getStyle() const { return style; }
-    int getLength() const { return text.size(); }
-    const QString& getText() const { return text; }
+    short getStyle() const { return style_; }
+    int getLength() const { return text_.size(); }
+    const QString& getText() const { return text_; }
     // The shared character of code unit i in the block's style.
     ECharacterComp* getCharacter(int i) const;
     // Appends the shared characters of every unit, in order. They go in
@@ -42,6 +42,6 @@ public:
     static size_t writeRun(TOutStream* out, const std::vector<ETextComp*>& components, size_t first);
 
 private:
-    QString text;
-    short style = 3;
+    QString text_;
+    short style_ = 3;
 };

@@ -8,7 +8,7 @@
 #include "document/EStyleEntry.h"
 #include "document/TextStream.h"
 
-ECharacterComp::ECharacterComp(QChar c, EStyleEntry* s) : character(c), style(s) {}
+ECharacterComp::ECharacterComp(QChar c, EStyleEntry* s) : character_(c), style_(s) {}
 
 TTypeDescriptor ECharacterComp::variety() const
 {
@@ -17,27 +17,27 @@ TTypeDescriptor ECharacterComp::variety() const
 
 void ECharacterComp::writeToText(TextStream* s) const
 {
-    s->writeQCharacter(character);
+    s->writeQCharacter(character_);
 }
 
 bool ECharacterComp::isWhitespace() const
 {
-    return character.unicode() == 32 || character.unicode() == 9;
+    return character_.unicode() == 32 || character_.unicode() == 9;
 }
 
 void ECharacterComp::writeHTML(EHTMLWriter* out) const
 {
-    out->writeCharacter(character);
+    out->writeCharacter(character_);
 }
 
 short ECharacterComp::getStyle() const
 {
-    return style->getId();
+    return style_->getId();
 }
 
 ETextComp* ECharacterComp::setStyle(EStyleEntry* entry)
 {
-    return entry ? entry->getComponent(character) : this;
+    return entry ? entry->getComponent(character_) : this;
 }
 
 boost::shared_ptr<EEditorSelection> ECharacterComp::getPreferredInsertion()

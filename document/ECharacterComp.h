@@ -27,16 +27,16 @@ public:
     bool isWhitespace() const override;
     bool hasHTMLForm() const override { return true; }
     void writeHTML(EHTMLWriter* out) const override;
-    QChar getCharacter() const override { return character; }
+    QChar getCharacter() const override { return character_; }
     short getStyle() const override;
     ETextComp* setStyle(EStyleEntry* entry) override;
     boost::shared_ptr<EEditorSelection> getPreferredInsertion() override;
 
-    EStyleEntry* getStyleEntry() const { return style; }
+    EStyleEntry* getStyleEntry() const { return style_; }
     // getCharacter without the virtual call, for loops over many characters.
-    QChar getCode() const { return character; }
+    QChar getCode() const { return character_; }
 
 private:
-    QChar character;
-    EStyleEntry* style;
+    QChar character_;
+    EStyleEntry* style_;
 };

@@ -46,7 +46,7 @@ ECompList::~ECompList() = default;
 void ECompList::claimOwnership(ETextComp* c)
 {
     c->setParent(this);
-    c->setDownSize(downSize);
+    c->setDownSize(downSize_);
 }
 
 void ECompList::releaseOwnership(ETextComp* c)
@@ -57,8 +57,8 @@ void ECompList::releaseOwnership(ETextComp* c)
 EElement* ECompList::clone(TResolver* r)
 {
     ECompList* copy = new ECompList;
-    copy->downSize = downSize;
-    for (ETextComp* c : elements)
+    copy->downSize_ = downSize_;
+    for (ETextComp* c : elements_)
         copy->appendElement(static_cast<ETextComp*>(c->clone(r)));
     return copy;
 }
@@ -67,11 +67,11 @@ void ECompList::writeTo(TOutStream* out)
 {
     out->startGroup();
     // Each run of characters of one style is one block element.
-    for (size_t i = 0; i < elements.size();) {
-        if (elements[i]->isCharacter()) {
-            i = ECharacterBlock::writeRun(out, elements, i);
+    for (size_t i = 0; i < elements_.size();) {
+        if (elements_[i]->isCharacter()) {
+            i = ECharacterBlock::writeRun(out, elements_, i);
         } else {
-            out->writeElement(elements[i]);
+            out->writeElement(elements_[i]);
             ++i;
         }
     }
@@ -87,7 +87,7 @@ void ECompList::readFrom(TInStream* in)
         EElement* e = in->readElement();
         if (factory->madeCharacterBlock()) {
             ECharacterBlock* block = static_cast<ECharacterBlock*>(e);
-            block->appendCharactersTo(elements);
+            block->appendCharactersTo(elements_);
             delete block;
             factory->clearBlockFlag();
             continue;
@@ -102,12 +102,12 @@ void ECompList::readFrom(TInStream* in)
         }
         appendElement(comp);
     }
-    changed = true;
+    changed_ = true;
 }
 
 void ECompList::writeToText(TextStream* out) const
 {
-    for (ETextComp* c : elements)
+    for (ETextComp* c : elements_)
         c->writeToText(out);
 }
 
@@ -117,14 +117,14 @@ void ECompList::exportToTeX(ETeXWriter* out) const
     const bool brace = out->getBraceFlag();
     const bool delimit = out->getDelimitFlag();
     out->startGroup(brace);
-    for (ETextComp* c : elements)
+    for (ETextComp* c : elements_)
         out->writeComponent(c, delimit);
     out->endGroup(brace);
 }
 
 void ECompList::invalidateLayout()
 {
-    for (ETextComp* c : elements)
+    for (ETextComp* c : elements_)
         c->invalidateLayout();
     clearLayout();
 }
@@ -133,7 +133,7 @@ void ECompList::markChanged(bool c)
 {
     clearLayout();
     if (c)
-        changed = true;
+        changed_ = true;
     if (parent_)
         parent_->markChanged(c);
 }
@@ -164,7 +164,7 @@ boost::shared_ptr<EEditorSelection> ECompList::expandToRange(int anchor, const Q
 
 TTracker* ECompList::reactToMouse(TView* view, const QPoint& p, bool shift, bool command)
 {
-    for (ETextLayout* unit : layouts)
+    for (ETextLayout* unit : layouts_)
         if (unit->getExtendedLocation().right() >= p.x())
             return unit->reactToMouse(view, p, shift, command);
     return new SelectionTracker(view, p, positionToInsertion(getCount()), false);
@@ -174,48 +174,48 @@ void ECompList::computeLayout(EGraphics* g)
 {
     clearLayout();
     g->setStyle(EStyleDictionary::kMath);
-    g->pushDownSize(downSize);
-    if (elements.empty()) {
-        ETextLayout* unit = new PlaceHolderLayout(this, boxType);
-        layouts.push_back(unit);
+    g->pushDownSize(downSize_);
+    if (elements_.empty()) {
+        ETextLayout* unit = new PlaceHolderLayout(this, boxType_);
+        layouts_.push_back(unit);
         unit->computeLayout(g);
-        coreAscent = unit->getAscent();
-        coreDescent = unit->getDescent();
-        coreWidth = unit->getWidth();
+        coreAscent_ = unit->getAscent();
+        coreDescent_ = unit->getDescent();
+        coreWidth_ = unit->getWidth();
     } else {
-        coreAscent = 0;
-        coreDescent = 0;
-        coreWidth = 0;
-        buildLayouts(layouts);
-        for (ETextLayout* unit : layouts) {
+        coreAscent_ = 0;
+        coreDescent_ = 0;
+        coreWidth_ = 0;
+        buildLayouts(layouts_);
+        for (ETextLayout* unit : layouts_) {
             unit->computeLayout(g);
-            coreAscent = std::min(coreAscent, unit->getAscent());
-            coreDescent = std::max(coreDescent, unit->getDescent());
-            coreWidth += unit->getWidth();
+            coreAscent_ = std::min(coreAscent_, unit->getAscent());
+            coreDescent_ = std::max(coreDescent_, unit->getDescent());
+            coreWidth_ += unit->getWidth();
         }
-        if (coreWidth > g->getMaxWidth()) {
+        if (coreWidth_ > g->getMaxWidth()) {
             clearLayout();
             ETextLayout* unit = new GrayBoxLayout(this);
-            layouts.push_back(unit);
+            layouts_.push_back(unit);
             unit->computeLayout(g);
-            coreAscent = unit->getAscent();
-            coreDescent = unit->getDescent();
-            coreWidth = unit->getWidth();
+            coreAscent_ = unit->getAscent();
+            coreDescent_ = unit->getDescent();
+            coreWidth_ = unit->getWidth();
         }
     }
-    leftExtension = 0;
+    leftExtension_ = 0;
     g->popDownSize();
     ELineLayout::resetToCore();
-    changed = false;
+    changed_ = false;
 }
 
 void ECompList::setBasepoint(const QPoint& p)
 {
-    basepoint = p;
+    basepoint_ = p;
     int x = p.x();
-    for (ETextLayout* unit : layouts) {
-        unit->setAscent(ascent);
-        unit->setDescent(descent);
+    for (ETextLayout* unit : layouts_) {
+        unit->setAscent(ascent_);
+        unit->setDescent(descent_);
         unit->setBasepoint(QPoint(x, p.y()));
         x += unit->getWidth();
     }
@@ -223,35 +223,35 @@ void ECompList::setBasepoint(const QPoint& p)
 
 void ECompList::setAscent(int a)
 {
-    for (ETextLayout* unit : layouts)
+    for (ETextLayout* unit : layouts_)
         unit->setAscent(a);
-    ascent = a;
+    ascent_ = a;
 }
 
 void ECompList::setDescent(int d)
 {
-    for (ETextLayout* unit : layouts)
+    for (ETextLayout* unit : layouts_)
         unit->setDescent(d);
-    descent = d;
+    descent_ = d;
 }
 
 void ECompList::expandLeft(int n)
 {
-    if (!layouts.empty())
-        layouts.front()->expandLeft(n);
-    width += n;
+    if (!layouts_.empty())
+        layouts_.front()->expandLeft(n);
+    width_ += n;
 }
 
 void ECompList::expandRight(int n)
 {
-    if (!layouts.empty())
-        layouts.back()->expandRight(n);
-    width += n;
+    if (!layouts_.empty())
+        layouts_.back()->expandRight(n);
+    width_ += n;
 }
 
 void ECompList::resetToCore()
 {
-    for (ETextLayout* unit : layouts)
+    for (ETextLayout* unit : layouts_)
         unit->resetToCore();
     ELineLayout::resetToCore();
 }
@@ -259,15 +259,15 @@ void ECompList::resetToCore()
 void ECompList::draw(EGraphics* g)
 {
     g->setStyle(EStyleDictionary::kMath);
-    g->pushDownSize(downSize);
-    for (ETextLayout* unit : layouts)
+    g->pushDownSize(downSize_);
+    for (ETextLayout* unit : layouts_)
         unit->draw(g);
     g->popDownSize();
 }
 
 bool ECompList::hasHTMLForm() const
 {
-    return std::all_of(elements.begin(), elements.end(), [](ETextComp* c) { return c->hasHTMLForm(); });
+    return std::all_of(elements_.begin(), elements_.end(), [](ETextComp* c) { return c->hasHTMLForm(); });
 }
 
 QByteArray ECompList::HTMLForm() const
@@ -280,7 +280,7 @@ QByteArray ECompList::HTMLForm() const
 void ECompList::writeHTML(EHTMLWriter* out) const
 {
     bool italic = false;
-    for (ETextComp* c : elements) {
+    for (ETextComp* c : elements_) {
         short style = c->getStyle();
         const QChar ch = c->getCharacter();
         const ushort u = ch.unicode();
@@ -304,15 +304,15 @@ void ECompList::writeHTML(EHTMLWriter* out) const
 
 void ECompList::setDownSize(short level)
 {
-    downSize = level;
-    for (ETextComp* c : elements)
+    downSize_ = level;
+    for (ETextComp* c : elements_)
         c->setDownSize(level);
     clearLayout();
 }
 
 short ECompList::getStyle() const
 {
-    return elements.empty() ? 3 : getRangeStyle(0, getCount());
+    return elements_.empty() ? 3 : getRangeStyle(0, getCount());
 }
 
 short ECompList::getRangeStyle(int from, int to) const
@@ -321,9 +321,9 @@ short ECompList::getRangeStyle(int from, int to) const
     to = clampPosition(to);
     if (from >= to)
         return 3;
-    const short first = elements[size_t(from)]->getStyle();
+    const short first = elements_[size_t(from)]->getStyle();
     for (int i = from + 1; i < to; ++i)
-        if (elements[size_t(i)]->getStyle() != first)
+        if (elements_[size_t(i)]->getStyle() != first)
             return 5;
     return first;
 }
@@ -338,9 +338,9 @@ void ECompList::setRangeStyle(EStyleEntry* entry, int from, int to)
     from = clampPosition(from);
     to = clampPosition(to);
     for (int i = from; i < to; ++i) {
-        ETextComp* old = elements[size_t(i)];
+        ETextComp* old = elements_[size_t(i)];
         ETextComp* replacement = old->setStyle(entry);
-        elements[size_t(i)] = replacement;
+        elements_[size_t(i)] = replacement;
     }
     clearLayout();
 }
@@ -348,7 +348,7 @@ void ECompList::setRangeStyle(EStyleEntry* entry, int from, int to)
 QString ECompList::stringForm() const
 {
     QString s;
-    for (ETextComp* c : elements)
+    for (ETextComp* c : elements_)
         if (c->isCharacter())
             s.append(c->getCharacter());
     return s;
@@ -356,7 +356,7 @@ QString ECompList::stringForm() const
 
 bool ECompList::containsSeparator() const
 {
-    return std::any_of(elements.begin(), elements.end(), [](ETextComp* c) {
+    return std::any_of(elements_.begin(), elements_.end(), [](ETextComp* c) {
         const ushort u = c->getCharacter().unicode();
         return c->isCharacter() && (u == ' ' || u == '+' || u == '-' || u == '/');
     });
@@ -364,7 +364,7 @@ bool ECompList::containsSeparator() const
 
 bool ECompList::containsEqualSign() const
 {
-    return std::any_of(elements.begin(), elements.end(),
+    return std::any_of(elements_.begin(), elements_.end(),
                        [](ETextComp* c) { return c->isCharacter() && c->getCharacter() == QChar('='); });
 }
 
@@ -373,7 +373,7 @@ bool ECompList::matches(const ECompList* other) const
     if (!other || other->getCount() != getCount())
         return false;
     for (int i = 0; i < getCount(); ++i)
-        if (!elements[size_t(i)]->matches(other->elements[size_t(i)]))
+        if (!elements_[size_t(i)]->matches(other->elements_[size_t(i)]))
             return false;
     return true;
 }
@@ -382,7 +382,7 @@ TCursor ECompList::classifyCursor(TView* view, const QPoint& p, bool shift)
 {
     const QRect core = getCoreLocation();
     if (p.x() >= core.left() && p.x() <= core.right())
-        for (ETextLayout* unit : layouts)
+        for (ETextLayout* unit : layouts_)
             if (unit->containsPoint(p))
                 return unit->classifyCursor(view, p, shift);
     return TCursor::textCursor();

@@ -44,7 +44,7 @@ public:
     boost::shared_ptr<EEditorSelection> positionToInsertion(int position) override;
     boost::shared_ptr<EEditorSelection> rangeToSelection(int start, int end) override;
     boost::shared_ptr<EEditorSelection> expandToRange(int anchor, const QPoint& point) override;
-    short getDownSize() const override { return downSize; }
+    short getDownSize() const override { return downSize_; }
     void claimOwnership(ETextComp* c) override;
     void releaseOwnership(ETextComp* c) override;
 
@@ -56,7 +56,7 @@ public:
     void expandLeft(int n) override;
     void expandRight(int n) override;
     void resetToCore() override;
-    bool needsLayout() override { return layouts.empty(); }
+    bool needsLayout() override { return layouts_.empty(); }
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
 
@@ -66,8 +66,8 @@ public:
     QByteArray HTMLForm() const;
 
     void setDownSize(short level);
-    void setBoxType(ELineLayout::BoxVisType t) { boxType = t; }
-    ELineLayout::BoxVisType getBoxType() const { return boxType; }
+    void setBoxType(ELineLayout::BoxVisType t) { boxType_ = t; }
+    ELineLayout::BoxVisType getBoxType() const { return boxType_; }
     // 3 when empty, the common style when all agree, 5 when they differ.
     short getStyle() const;
     short getRangeStyle(int from, int to) const;
@@ -78,7 +78,7 @@ public:
     bool containsEqualSign() const;
     bool matches(const ECompList* other) const;
     TCursor classifyCursor(TView* view, const QPoint& p, bool shift);
-    bool isChanged() const { return changed; }
+    bool isChanged() const { return changed_; }
 
     // Inserts at a position (kept within 0 .. count) and drops the layout.
     void insertComponent(int position, ETextComp* c);
@@ -86,9 +86,9 @@ public:
     ETextComp* takeComponent(int i);
 
 private:
-    void appendShared(ETextComp* c) { elements.push_back(c); }
+    void appendShared(ETextComp* c) { elements_.push_back(c); }
 
-    short downSize = 0;
-    ELineLayout::BoxVisType boxType = kGrayFrameBox;
-    bool changed = true;
+    short downSize_ = 0;
+    ELineLayout::BoxVisType boxType_ = kGrayFrameBox;
+    bool changed_ = true;
 };

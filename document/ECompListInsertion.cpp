@@ -13,7 +13,7 @@ ECompListInsertion::ECompListInsertion(ECompList* list, int at) : ETextInsertion
 
 ECompList* ECompListInsertion::getList() const
 {
-    return static_cast<ECompList*>(container);
+    return static_cast<ECompList*>(container_);
 }
 
 EStructComp* ECompListInsertion::getOwner() const
@@ -47,9 +47,9 @@ TTarvolinCommand* ECompListInsertion::reactToKey(int key, const QString& text, b
             if (TTarvolinCommand* c = owner->reactToInternalKey(self(), key, shift, control))
                 return c;
     if (key == Qt::Key_Backspace) {
-        if (position == 0)
+        if (position_ == 0)
             return new ASJumpBack(self());
-        if (container->getComponent(position - 1)->canReduce())
+        if (container_->getComponent(position_ - 1)->canReduce())
             return new ASExtendLeft(self());
         return new AEDelete(self());
     }
@@ -60,12 +60,12 @@ TTarvolinCommand* ECompListInsertion::reactToKey(int key, const QString& text, b
 
 EEditorSelectionPtr ECompListInsertion::moveRight(bool enter)
 {
-    if (position < container->getCount()) {
+    if (position_ < container_->getCount()) {
         if (enter)
-            if (auto* s = dynamic_cast<EStructComp*>(container->getComponent(position)))
+            if (auto* s = dynamic_cast<EStructComp*>(container_->getComponent(position_)))
                 if (ECompList* l = s->after(nullptr))
                     return l->positionToInsertion(0);
-        return container->positionToInsertion(position + 1);
+        return container_->positionToInsertion(position_ + 1);
     }
     if (EStructComp* owner = getOwner())
         if (ECompList* next = owner->after(getList()))
@@ -76,12 +76,12 @@ EEditorSelectionPtr ECompListInsertion::moveRight(bool enter)
 
 EEditorSelectionPtr ECompListInsertion::moveLeft(bool enter)
 {
-    if (position > 0) {
+    if (position_ > 0) {
         if (enter)
-            if (auto* s = dynamic_cast<EStructComp*>(container->getComponent(position - 1)))
+            if (auto* s = dynamic_cast<EStructComp*>(container_->getComponent(position_ - 1)))
                 if (ECompList* l = s->before(nullptr))
                     return l->positionToInsertion(l->getCount());
-        return container->positionToInsertion(position - 1);
+        return container_->positionToInsertion(position_ - 1);
     }
     if (EStructComp* owner = getOwner())
         if (ECompList* prev = owner->before(getList()))
@@ -146,12 +146,13 @@ EEditorSelectionPtr ECompListInsertion::jumpUp()
 
 EEditorSelectionPtr ECompListInsertion::extendLeft()
 {
-    return position > 0 ? container->rangeToSelection(position - 1, position) : self();
+    return position_ > 0 ? container_->rangeToSelection(position_ - 1, position_) : self();
 }
 
 EEditorSelectionPtr ECompListInsertion::extendRight()
 {
-    return position < container->getCount() ? container->rangeToSelection(position, position + 1) : self();
+    return position_ < container_->getCount() ? container_->rangeToSelection(position_, position_ + 1)
+                                              : self();
 }
 
 // Shift+Up and Shift+Down select the whole structure that holds the slot.

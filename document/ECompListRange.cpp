@@ -13,7 +13,7 @@ ECompListRange::ECompListRange(ECompList* list, int start, int end) : ETextRange
 
 ECompList* ECompListRange::getList() const
 {
-    return static_cast<ECompList*>(container);
+    return static_cast<ECompList*>(container_);
 }
 
 TTarvolinCommand* ECompListRange::reactToKey(int key, const QString& text, bool shift, bool control)
@@ -25,7 +25,7 @@ TTarvolinCommand* ECompListRange::reactToKey(int key, const QString& text, bool 
             if (TTarvolinCommand* c = owner->reactToInternalKey(self(), key, shift, control))
                 return c;
     if (key == Qt::Key_Backspace) {
-        if (to == from + 1 && container->getComponent(from)->canReduce())
+        if (to_ == from_ + 1 && container_->getComponent(from_)->canReduce())
             return new AEReduce(boost::static_pointer_cast<ETextRange>(self()));
         return new AEDelete(self());
     }
@@ -36,20 +36,20 @@ TTarvolinCommand* ECompListRange::reactToKey(int key, const QString& text, bool 
 
 QRect ECompListRange::rectForm() const
 {
-    const QRect a = container->positionToRect(from);
-    const QRect b = container->positionToRect(to);
+    const QRect a = container_->positionToRect(from_);
+    const QRect b = container_->positionToRect(to_);
     return QRect(QPoint(a.left(), a.top()), QPoint(b.left(), a.bottom()));
 }
 
 boost::shared_ptr<ESelection> ECompListRange::extend(const QPoint& point)
 {
-    const int anchor = point.x() > rectForm().left() ? from : to;
-    return container->expandToRange(anchor, point);
+    const int anchor = point.x() > rectForm().left() ? from_ : to_;
+    return container_->expandToRange(anchor, point);
 }
 
 EEditorSelectionPtr ECompListRange::postPasteForm()
 {
-    return container->positionToInsertion(to);
+    return container_->positionToInsertion(to_);
 }
 
 EEditorSelectionPtr ECompListRange::jumpForward()
@@ -74,17 +74,17 @@ EEditorSelectionPtr ECompListRange::jumpBack()
 
 EEditorSelectionPtr ECompListRange::extendLeft()
 {
-    return from > 0 ? container->rangeToSelection(from - 1, to) : self();
+    return from_ > 0 ? container_->rangeToSelection(from_ - 1, to_) : self();
 }
 
 EEditorSelectionPtr ECompListRange::extendRight()
 {
-    return to < container->getCount() ? container->rangeToSelection(from, to + 1) : self();
+    return to_ < container_->getCount() ? container_->rangeToSelection(from_, to_ + 1) : self();
 }
 
 EEditorSelectionPtr ECompListRange::extendDown()
 {
-    auto* caret = new ECompListInsertion(getList(), from);
+    auto* caret = new ECompListInsertion(getList(), from_);
     EEditorSelectionPtr held(caret);
     EEditorSelectionPtr out = caret->extendDown();
     return out == held ? self() : out;

@@ -16,69 +16,69 @@
 
 #include <algorithm>
 
-EComponentGroup::EComponentGroup() : content(new ECompList)
+EComponentGroup::EComponentGroup() : content_(new ECompList)
 {
-    content->setParent(this);
+    content_->setParent(this);
 }
 
-EComponentGroup::EComponentGroup(ECompList* list) : content(list ? list : new ECompList)
+EComponentGroup::EComponentGroup(ECompList* list) : content_(list ? list : new ECompList)
 {
-    content->setParent(this);
+    content_->setParent(this);
 }
 
-EComponentGroup::EComponentGroup(ETextComp* component) : content(new ECompList)
+EComponentGroup::EComponentGroup(ETextComp* component) : content_(new ECompList)
 {
-    content->setParent(this);
+    content_->setParent(this);
     if (component)
-        content->appendElement(component);
+        content_->appendElement(component);
 }
 
 EComponentGroup::~EComponentGroup()
 {
-    delete content;
+    delete content_;
 }
 
 void EComponentGroup::writeTo(TOutStream* out)
 {
-    content->writeTo(out);
+    content_->writeTo(out);
 }
 
 void EComponentGroup::readFrom(TInStream* in)
 {
-    content->readFrom(in);
-    changed = true;
+    content_->readFrom(in);
+    changed_ = true;
 }
 
 void EComponentGroup::writeToText(TextStream* out) const
 {
     out->writeQCharacter(getLeftBraceCharacter());
-    content->writeToText(out);
+    content_->writeToText(out);
     out->writeQCharacter(getRightBraceCharacter());
 }
 
 void EComponentGroup::exportToTeX(ETeXWriter* out) const
 {
     out->writeString(texLeftBrace());
-    content->exportToTeX(out);
+    content_->exportToTeX(out);
     out->writeString(texRightBrace());
 }
 
 bool EComponentGroup::hasHTMLForm() const
 {
-    return content->hasHTMLForm();
+    return content_->hasHTMLForm();
 }
 
 void EComponentGroup::writeHTML(EHTMLWriter* out) const
 {
     out->writeCharacter(getLeftBraceCharacter());
-    content->writeHTML(out);
+    content_->writeHTML(out);
     out->writeCharacter(getRightBraceCharacter());
 }
 
 bool EComponentGroup::layoutStillValid(EGraphics* g) const
 {
-    return !changed && !content->needsLayout() && laidOutPointSize == g->getPointSize()
-           && laidOutDpi == g->getDpiY() && laidOutMaxWidth == g->getMaxWidth();
+    return !changed_ && !content_->needsLayout() && laidOutPointSize_ == g->getPointSize()
+           && laidOutDpi_ == g->getDpiY() && laidOutMaxWidth_ == g->getMaxWidth();
 }
 
 void EComponentGroup::computeLayout(EGraphics* g)
@@ -87,50 +87,50 @@ void EComponentGroup::computeLayout(EGraphics* g)
         resetToCore();
         return;
     }
-    content->computeLayout(g);
-    coreWidth = content->getWidth();
-    coreAscent = content->getAscent();
-    coreDescent = content->getDescent();
-    left = EBigCharData();
-    left.ascent = content->getAscent();
-    left.descent = content->getDescent();
-    left.character = getLeftBraceCharacter();
-    g->measureBracketChar(left);
-    right = left;
-    right.character = getRightBraceCharacter();
-    coreWidth += 2 * left.width;
-    coreAscent = std::min(coreAscent, left.ascent);
-    coreDescent = std::max(coreDescent, left.descent);
-    laidOutPointSize = g->getPointSize();
-    laidOutDpi = g->getDpiY();
-    laidOutMaxWidth = g->getMaxWidth();
-    changed = false;
+    content_->computeLayout(g);
+    coreWidth_ = content_->getWidth();
+    coreAscent_ = content_->getAscent();
+    coreDescent_ = content_->getDescent();
+    left_ = EBigCharData();
+    left_.ascent = content_->getAscent();
+    left_.descent = content_->getDescent();
+    left_.character = getLeftBraceCharacter();
+    g->measureBracketChar(left_);
+    right_ = left_;
+    right_.character = getRightBraceCharacter();
+    coreWidth_ += 2 * left_.width;
+    coreAscent_ = std::min(coreAscent_, left_.ascent);
+    coreDescent_ = std::max(coreDescent_, left_.descent);
+    laidOutPointSize_ = g->getPointSize();
+    laidOutDpi_ = g->getDpiY();
+    laidOutMaxWidth_ = g->getMaxWidth();
+    changed_ = false;
     resetToCore();
 }
 
 void EComponentGroup::setBasepoint(const QPoint& p)
 {
     ELineLayout::setBasepoint(p);
-    content->setBasepoint(QPoint(basepoint.x() + left.width, basepoint.y()));
+    content_->setBasepoint(QPoint(basepoint_.x() + left_.width, basepoint_.y()));
 }
 
 void EComponentGroup::draw(EGraphics* g)
 {
-    g->movePen(basepoint);
-    g->drawBracketChar(left);
-    content->draw(g);
-    g->movePen(QPoint(basepoint.x() + left.width + content->getWidth(), basepoint.y()));
-    g->drawBracketChar(right);
+    g->movePen(basepoint_);
+    g->drawBracketChar(left_);
+    content_->draw(g);
+    g->movePen(QPoint(basepoint_.x() + left_.width + content_->getWidth(), basepoint_.y()));
+    g->drawBracketChar(right_);
 }
 
 EElement* ParenthesisGroup::clone(TResolver* r)
 {
-    return new ParenthesisGroup(static_cast<ECompList*>(content->clone(r)));
+    return new ParenthesisGroup(static_cast<ECompList*>(content_->clone(r)));
 }
 
 EElement* BraceGroup::clone(TResolver* r)
 {
-    return new BraceGroup(static_cast<ECompList*>(content->clone(r)));
+    return new BraceGroup(static_cast<ECompList*>(content_->clone(r)));
 }
 
 AbsoluteValueGroup::AbsoluteValueGroup(ECompList* list) : EComponentGroup(list)
@@ -145,14 +145,14 @@ AbsoluteValueGroup::AbsoluteValueGroup(ETextComp* component) : EComponentGroup(c
 
 EElement* AbsoluteValueGroup::clone(TResolver* r)
 {
-    return new AbsoluteValueGroup(static_cast<ECompList*>(content->clone(r)));
+    return new AbsoluteValueGroup(static_cast<ECompList*>(content_->clone(r)));
 }
 
 void AbsoluteValueGroup::hideBracesOfLoneMatrix()
 {
-    if (content->getCount() != 1)
+    if (content_->getCount() != 1)
         return;
-    ETextComp* only = content->getComponent(0);
+    ETextComp* only = content_->getComponent(0);
     if (only->variety() == gTagMatr)
         if (EStructComp* matrix = dynamic_cast<EStructComp*>(only))
             matrix->setShowBraces(false);
@@ -162,19 +162,19 @@ void AbsoluteValueGroup::hideBracesOfLoneMatrix()
 // each delimiter's width.
 void AbsoluteValueGroup::draw(EGraphics* g)
 {
-    const int w = left.width;
-    const int top = basepoint.y() + left.ascent;
-    const int height = left.descent - left.ascent;
-    g->movePen(QPoint(basepoint.x() + w / 2, top));
+    const int w = left_.width;
+    const int top = basepoint_.y() + left_.ascent;
+    const int height = left_.descent - left_.ascent;
+    g->movePen(QPoint(basepoint_.x() + w / 2, top));
     g->drawLine(0, height);
-    content->draw(g);
-    g->movePen(QPoint(basepoint.x() + w * 3 / 2 + content->getWidth(), top));
+    content_->draw(g);
+    g->movePen(QPoint(basepoint_.x() + w * 3 / 2 + content_->getWidth(), top));
     g->drawLine(0, height);
 }
 
 ScriptObject* EComponentGroup::getScriptForm(ScriptPosition* position)
 {
-    ScriptNode* inner = ESlotParser::parse(content);
+    ScriptNode* inner = ESlotParser::parse(content_);
     if (!inner)
         return new ScriptSymbolObject(position, new ScriptString("unknown"));
     if (variety() == gTagAbsV)

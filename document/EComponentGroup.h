@@ -27,12 +27,12 @@ public:
     void writeHTML(EHTMLWriter* out) const override;
     bool wantsToGrab() const override { return true; }
     bool canReduce() const override { return true; }
-    ECompList* getComponentList(int i) const override { return i == 0 ? content : nullptr; }
+    ECompList* getComponentList(int i) const override { return i == 0 ? content_ : nullptr; }
     int getComponentListCount() const override { return 1; }
-    ECompList* before(ECompList* list) override { return list ? nullptr : content; }
-    ECompList* after(ECompList* list) override { return list ? nullptr : content; }
-    ECompList* above(ECompList* list) override { return list ? nullptr : content; }
-    ECompList* below(ECompList* list) override { return list ? nullptr : content; }
+    ECompList* before(ECompList* list) override { return list ? nullptr : content_; }
+    ECompList* after(ECompList* list) override { return list ? nullptr : content_; }
+    ECompList* above(ECompList* list) override { return list ? nullptr : content_; }
+    ECompList* below(ECompList* list) override { return list ? nullptr : content_; }
     // The content's tree; it arrives with the document-math parser.
     // The content parsed by the math parser (nested, not top level), wrapped
     // in a group node, or an absolute-value node for the bars; a content that
@@ -49,22 +49,22 @@ public:
     virtual const char* texLeftBrace() const = 0;
     virtual const char* texRightBrace() const = 0;
 
-    ECompList* getContent() const { return content; }
-    const EBigCharData& getLeftDelimiter() const { return left; }
-    const EBigCharData& getRightDelimiter() const { return right; }
+    ECompList* getContent() const { return content_; }
+    const EBigCharData& getLeftDelimiter() const { return left_; }
+    const EBigCharData& getRightDelimiter() const { return right_; }
 
 protected:
-    ECompList* content;
-    EBigCharData left;
-    EBigCharData right;
+    ECompList* content_;
+    EBigCharData left_;
+    EBigCharData right_;
 
 private:
     // Whether the last layout still holds: nothing in the group changed and
     // it is laid out at the same size and resolution.
     bool layoutStillValid(EGraphics* g) const;
-    int laidOutPointSize = 0;
-    int laidOutDpi = 0;
-    int laidOutMaxWidth = 0;
+    int laidOutPointSize_ = 0;
+    int laidOutDpi_ = 0;
+    int laidOutMaxWidth_ = 0;
 };
 
 class ParenthesisGroup : public EComponentGroup {

@@ -29,8 +29,8 @@ public:
     virtual void setFormat(const EParFormat* format) = 0;
     virtual std::vector<EParagraph*> getAllParagraphs() = 0;
     // Stores a copy of the running code; paragraphs advance it first.
-    virtual void advanceSectionCode(ESectionCode& code) { sectionCode = code; }
-    void getSectionCode(ESectionCode& out) const { out = sectionCode; }
+    virtual void advanceSectionCode(ESectionCode& code) { sectionCode_ = code; }
+    void getSectionCode(ESectionCode& out) const { out = sectionCode_; }
     virtual void hide() = 0;
     virtual void show() = 0;
     virtual EElement* ownerOfPoint(const QPoint& p) = 0;
@@ -39,5 +39,5 @@ public:
     virtual void writeToHTML(EHTMLBlockWriter* out) const = 0;
 
 protected:
-    ESectionCode sectionCode;
+    ESectionCode sectionCode_;
 };

@@ -17,9 +17,9 @@ EParagraph* asParagraph(EDocBlock* b)
 
 } // namespace
 
-EDocClipData::EDocClipData(const std::vector<EDocBlock*>& i) : items(i)
+EDocClipData::EDocClipData(const std::vector<EDocBlock*>& i) : items_(i)
 {
-    for (EDocBlock* b : items) {
+    for (EDocBlock* b : items_) {
         b->setParent(nullptr);
         b->invalidateLayout();
     }
@@ -35,19 +35,19 @@ EDocClipData::EDocClipData(const QString& text)
             continue;
         if (i > start)
             current->appendPlainText(text.mid(start, i - start));
-        items.push_back(current);
+        items_.push_back(current);
         current = new EParagraph(EParFormat::kText);
         start = i + 1;
     }
     if (text.size() > start)
         current->appendPlainText(text.mid(start));
     current->setFragment();
-    items.push_back(current);
+    items_.push_back(current);
 }
 
 EDocClipData::~EDocClipData()
 {
-    for (EDocBlock* b : items)
+    for (EDocBlock* b : items_)
         b->free();
 }
 
@@ -55,7 +55,7 @@ bool EDocClipData::canConvertTo(const TTypeDescriptor& tag) const
 {
     if (tag == gTagDocu)
         return true;
-    return tag == gTagText && items.size() == 1 && asParagraph(items.front());
+    return tag == gTagText && items_.size() == 1 && asParagraph(items_.front());
 }
 
 TClipData* EDocClipData::convertTo(const TTypeDescriptor& tag)
@@ -64,7 +64,7 @@ TClipData* EDocClipData::convertTo(const TTypeDescriptor& tag)
         return this;
     if (!canConvertTo(tag))
         return nullptr;
-    EParagraph* p = asParagraph(items.front());
+    EParagraph* p = asParagraph(items_.front());
     std::vector<ETextComp*> components;
     while (p->getCount() > 0)
         components.push_back(p->removeElement(0));
@@ -74,7 +74,7 @@ TClipData* EDocClipData::convertTo(const TTypeDescriptor& tag)
 TClipData* EDocClipData::clone(TResolver* resolver)
 {
     std::vector<EDocBlock*> copies;
-    for (EDocBlock* b : items) {
+    for (EDocBlock* b : items_) {
         auto* copy = dynamic_cast<EDocBlock*>(b->clone(resolver));
         if (!copy)
             continue;
@@ -92,11 +92,11 @@ TClipData* EDocClipData::clone(TResolver* resolver)
 
 void EDocClipData::writeTo(TOutStream* out)
 {
-    EParagraph* first = items.empty() ? nullptr : asParagraph(items.front());
-    EParagraph* last = items.empty() ? nullptr : asParagraph(items.back());
+    EParagraph* first = items_.empty() ? nullptr : asParagraph(items_.front());
+    EParagraph* last = items_.empty() ? nullptr : asParagraph(items_.back());
     out->writeBoolean(first && first->isFragment());
     out->startGroup();
-    for (EDocBlock* b : items)
+    for (EDocBlock* b : items_)
         out->writeElement(b);
     out->endGroup();
     out->writeBoolean(last && last->isFragment());
@@ -110,29 +110,29 @@ void EDocClipData::readFrom(TInStream* in)
         EElement* e = in->readElement();
         auto* b = dynamic_cast<EDocBlock*>(e);
         if (b)
-            items.push_back(b);
+            items_.push_back(b);
         else if (e) {
             e->free();
             in->noteUnreadPart();
         }
     }
     const bool lastFragment = in->readBoolean();
-    if (firstFragment && !items.empty())
-        if (EParagraph* p = asParagraph(items.front()))
+    if (firstFragment && !items_.empty())
+        if (EParagraph* p = asParagraph(items_.front()))
             p->setFragment();
-    if (lastFragment && !items.empty())
-        if (EParagraph* p = asParagraph(items.back()))
+    if (lastFragment && !items_.empty())
+        if (EParagraph* p = asParagraph(items_.back()))
             p->setFragment();
 }
 
 void EDocClipData::doPostRead()
 {
-    for (EDocBlock* b : items)
+    for (EDocBlock* b : items_)
         b->doPostRead();
 }
 
 void EDocClipData::writeToText(TextStream* out)
 {
-    for (EDocBlock* b : items)
+    for (EDocBlock* b : items_)
         b->writeToText(out);
 }

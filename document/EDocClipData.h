@@ -27,11 +27,11 @@ public:
     void readFrom(TInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) override;
-    int getSize() const override { return int(items.size()); }
-    void releaseData() override { items.clear(); }
+    int getSize() const override { return int(items_.size()); }
+    void releaseData() override { items_.clear(); }
 
-    EDocBlock* getItem(int i) const { return items[size_t(i)]; }
+    EDocBlock* getItem(int i) const { return items_[size_t(i)]; }
 
 private:
-    std::vector<EDocBlock*> items;
+    std::vector<EDocBlock*> items_;
 };

@@ -51,15 +51,15 @@ EDocSection* EDocSection::doCreationDialog(TView* view)
 
 EDocSection::~EDocSection()
 {
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         c->free();
-    elements.clear();
+    elements_.clear();
 }
 
 EElement* EDocSection::clone(TResolver* resolver)
 {
     auto* copy = new EDocSection;
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         copy->appendElement(static_cast<ETextFlow*>(c->clone(resolver)));
     return copy;
 }
@@ -78,7 +78,7 @@ void EDocSection::claimOwnership(ETextFlow* column)
 void EDocSection::rescaleColumns()
 {
     const int n = getCount();
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         c->setFraction(float(100.0 / n));
 }
 
@@ -91,20 +91,20 @@ int EDocSection::getNextPositionInFlow() const
 
 void EDocSection::markChanged(bool changed)
 {
-    layoutStale = true;
+    layoutStale_ = true;
     if (parent_)
         parent_->markChanged(changed);
 }
 
 void EDocSection::invalidateLayout()
 {
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         c->invalidateLayout();
 }
 
 void EDocSection::doPostRead()
 {
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         c->doPostRead();
 }
 
@@ -115,12 +115,12 @@ void EDocSection::exportToTeX(ETeXWriter* out) const
     out->endLists();
     out->usePackage("multicol");
     out->writeString("\\begin{multicols}{");
-    out->writeInt(std::max(1, int(elements.size())));
+    out->writeInt(std::max(1, int(elements_.size())));
     out->writeString("}");
     out->writeEndline();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        elements[i]->exportToTeX(out);
-        if (i + 1 < elements.size()) {
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        elements_[i]->exportToTeX(out);
+        if (i + 1 < elements_.size()) {
             out->writeString("\\vfill");
             out->writeEndline();
             out->writeString("\\columnbreak");
@@ -136,7 +136,7 @@ void EDocSection::writeToHTML(EHTMLBlockWriter* out) const
     out->endLists();
     out->writeStartTag(EHTMLWriter::gTableText);
     out->writeStartTag(EHTMLWriter::gRowText);
-    for (ETextFlow* column : elements) {
+    for (ETextFlow* column : elements_) {
         out->beginStartTag(EHTMLWriter::gTableDataText);
         out->writeAttribute("align", "center");
         out->writeAttribute("width", QString::number(column->getFraction(), 'g', 6) + QStringLiteral(" %"));
@@ -151,7 +151,7 @@ void EDocSection::writeToHTML(EHTMLBlockWriter* out) const
 
 void EDocSection::writeToText(TextStream* out) const
 {
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         c->writeToText(out);
 }
 
@@ -160,7 +160,7 @@ void EDocSection::writeToText(TextStream* out) const
 void EDocSection::writeTo(TOutStream* out)
 {
     out->writeShort(short(getCount()));
-    for (ETextFlow* c : elements) {
+    for (ETextFlow* c : elements_) {
         out->writeFloat(c->getFraction());
         c->writeTo(out);
     }
@@ -187,10 +187,10 @@ void EDocSection::readFrom(TInStream* in)
 
 short EDocSection::getStyle() const
 {
-    if (elements.empty())
+    if (elements_.empty())
         return 5;
-    const short first = elements.front()->getStyle();
-    for (ETextFlow* c : elements)
+    const short first = elements_.front()->getStyle();
+    for (ETextFlow* c : elements_)
         if (c->getStyle() != first)
             return 5;
     return first;
@@ -198,22 +198,22 @@ short EDocSection::getStyle() const
 
 void EDocSection::setStyle(EStyleEntry* entry)
 {
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         c->setStyle(entry);
-    layoutStale = true;
+    layoutStale_ = true;
 }
 
 void EDocSection::setFormat(const EParFormat* format)
 {
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         c->setFormat(format);
-    layoutStale = true;
+    layoutStale_ = true;
 }
 
 std::vector<EParagraph*> EDocSection::getAllParagraphs()
 {
     std::vector<EParagraph*> all;
-    for (ETextFlow* c : elements) {
+    for (ETextFlow* c : elements_) {
         const std::vector<EParagraph*> some = c->getAllParagraphs();
         all.insert(all.end(), some.begin(), some.end());
     }
@@ -223,29 +223,29 @@ std::vector<EParagraph*> EDocSection::getAllParagraphs()
 void EDocSection::advanceSectionCode(ESectionCode& code)
 {
     EDocBlock::advanceSectionCode(code);
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         c->numberBlocks(code);
 }
 
 void EDocSection::hide()
 {
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         c->hideAll();
-    layoutStale = true;
+    layoutStale_ = true;
 }
 
 void EDocSection::show()
 {
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         c->showAll();
-    layoutStale = true;
+    layoutStale_ = true;
 }
 
 // Geometry
 
 int EDocSection::columnWidth(int i, int w) const
 {
-    const float scaled = float(w) * elements[size_t(i)]->getFraction();
+    const float scaled = float(w) * elements_[size_t(i)]->getFraction();
     // A damaged file may store any fraction; one that makes no width at all
     // gives the column none instead of an undefined conversion.
     if (!(scaled > -2.0e9f && scaled < 2.0e9f))
@@ -261,8 +261,8 @@ int EDocSection::columnAt(int x, bool& onLeft, bool& onRight) const
     for (int i = 0; i < getCount(); ++i) {
         const int right = left + columnWidth(i, w);
         if (right >= x) {
-            onLeft = x - left <= gap;
-            onRight = !onLeft && right - x <= gap;
+            onLeft = x - left <= gap_;
+            onRight = !onLeft && right - x <= gap_;
             return i;
         }
         left = right;
@@ -273,9 +273,9 @@ int EDocSection::columnAt(int x, bool& onLeft, bool& onRight) const
 
 bool EDocSection::needsLayout()
 {
-    if (layoutStale)
+    if (layoutStale_)
         return true;
-    for (ETextFlow* c : elements)
+    for (ETextFlow* c : elements_)
         if (c->needsLayout())
             return true;
     return false;
@@ -284,26 +284,26 @@ bool EDocSection::needsLayout()
 void EDocSection::computeLayout(EGraphics* g)
 {
     const int w = g->getMaxWidth();
-    width = w;
-    height = 0;
+    width_ = w;
+    height_ = 0;
     const int left = g->getLeftEdge();
     const int right = g->getRightEdge();
-    gap = g->spacing();
+    gap_ = g->spacing();
     int x = left;
     const int n = getCount();
     for (int i = 0; i < n; ++i) {
-        g->setLeftEdge(x + gap);
+        g->setLeftEdge(x + gap_);
         if (i + 1 < n) {
             x += columnWidth(i, w);
-            g->setRightEdge(x - gap);
+            g->setRightEdge(x - gap_);
         } else {
-            g->setRightEdge(right - gap);
+            g->setRightEdge(right - gap_);
         }
-        elements[size_t(i)]->computeLayout(g);
+        elements_[size_t(i)]->computeLayout(g);
     }
     g->setLeftEdge(left);
     g->setRightEdge(right);
-    layoutStale = false;
+    layoutStale_ = false;
 }
 
 void EDocSection::setOrigin(const QPoint& o, EGraphics* g)
@@ -315,14 +315,14 @@ void EDocSection::setOrigin(const QPoint& o, EGraphics* g)
     QPoint p(o.x() + s, o.y() + s);
     int tallest = 0;
     for (int i = 0; i < getCount(); ++i) {
-        const int w = columnWidth(i, width);
+        const int w = columnWidth(i, width_);
         g->setLeftEdge(p.x());
         g->setRightEdge(p.x() + w - 2 * s);
-        elements[size_t(i)]->setOrigin(p, g);
+        elements_[size_t(i)]->setOrigin(p, g);
         p.rx() += w;
-        tallest = std::max(tallest, elements[size_t(i)]->getHeight());
+        tallest = std::max(tallest, elements_[size_t(i)]->getHeight());
     }
-    height = tallest + 2 * s;
+    height_ = tallest + 2 * s;
     g->setLeftEdge(left);
     g->setRightEdge(right);
 }
@@ -338,7 +338,7 @@ void EDocSection::draw(EGraphics* g)
     }
     const int s = g->spacing();
     for (int i = 0; i < getCount(); ++i) {
-        ETextFlow* c = elements[size_t(i)];
+        ETextFlow* c = elements_[size_t(i)];
         c->draw(g);
         if (printing || i + 1 == getCount())
             continue;
@@ -351,7 +351,7 @@ void EDocSection::draw(EGraphics* g)
 
 TTracker* EDocSection::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
-    if (elements.empty())
+    if (elements_.empty())
         return nullptr;
     bool onLeft = false;
     bool onRight = false;
@@ -361,31 +361,31 @@ TTracker* EDocSection::reactToMouse(TView* view, const QPoint& point, bool shift
         boost::shared_ptr<ESelection> caret(new ETextColumnInsertion(this, boundary));
         return new SelectionTracker(view, point, caret, false);
     }
-    ETextFlow* column = i < 0 ? elements.back() : elements[size_t(i)];
+    ETextFlow* column = i < 0 ? elements_.back() : elements_[size_t(i)];
     return column->reactToMouse(view, point, shift, control);
 }
 
 TCursor EDocSection::classifyCursor(TView* view, const QPoint& p, bool shift)
 {
-    if (elements.empty())
+    if (elements_.empty())
         return TCursor::arrowCursor();
     bool onLeft = false;
     bool onRight = false;
     const int i = columnAt(p.x(), onLeft, onRight);
     if (onLeft || onRight)
         return TCursor::verticalCursor();
-    ETextFlow* column = i < 0 ? elements.back() : elements[size_t(i)];
+    ETextFlow* column = i < 0 ? elements_.back() : elements_[size_t(i)];
     return column->classifyCursor(view, p, shift);
 }
 
 EElement* EDocSection::ownerOfPoint(const QPoint& p)
 {
-    if (elements.empty())
+    if (elements_.empty())
         return this;
     bool onLeft = false;
     bool onRight = false;
     const int i = columnAt(p.x(), onLeft, onRight);
-    ETextFlow* column = i < 0 ? elements.back() : elements[size_t(i)];
+    ETextFlow* column = i < 0 ? elements_.back() : elements_[size_t(i)];
     return column->ownerOfPoint(p);
 }
 

@@ -71,7 +71,7 @@ public:
     boost::shared_ptr<EEditorSelection> expandToColumnRange(int k, const QPoint& p);
 
     void rescaleColumns();
-    int getGap() const { return gap; }
+    int getGap() const { return gap_; }
     // The width of column i within a section width w: the share is taken in
     // single precision and truncated before the division by 100.
     int columnWidth(int i, int w) const;
@@ -80,5 +80,5 @@ public:
     int columnAt(int x, bool& onLeftBoundary, bool& onRightBoundary) const;
 
 private:
-    int gap = 4;
+    int gap_ = 4;
 };

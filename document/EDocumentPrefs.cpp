@@ -19,57 +19,57 @@ constexpr float kMaxMagnification = 100.0f;
 
 void EDocumentPrefs::setNumberingOptions(bool wants, int first)
 {
-    wantsPageNumbers = wants;
-    firstPageNumber = first;
+    wantsPageNumbers_ = wants;
+    firstPageNumber_ = first;
 }
 
 void EDocumentPrefs::setPrintingMargins(PreferredMeasure measure, int left, int top, int right, int bottom)
 {
-    preferredMeasure = measure;
-    leftMargin = left;
-    topMargin = top;
-    rightMargin = right;
-    bottomMargin = bottom;
+    preferredMeasure_ = measure;
+    leftMargin_ = left;
+    topMargin_ = top;
+    rightMargin_ = right;
+    bottomMargin_ = bottom;
 }
 
 void EDocumentPrefs::writeTo(TOutStream* out) const
 {
-    out->writeBoolean(wantsPageNumbers);
-    out->writeInt(firstPageNumber);
-    out->writeShort(static_cast<short>(preferredMeasure));
-    out->writeInt(leftMargin);
-    out->writeInt(topMargin);
-    out->writeInt(rightMargin);
-    out->writeInt(bottomMargin);
-    out->writeInt(printableWidth);
-    out->writeShort(static_cast<short>(baseFontSize));
-    out->writeFloat(magnification);
+    out->writeBoolean(wantsPageNumbers_);
+    out->writeInt(firstPageNumber_);
+    out->writeShort(static_cast<short>(preferredMeasure_));
+    out->writeInt(leftMargin_);
+    out->writeInt(topMargin_);
+    out->writeInt(rightMargin_);
+    out->writeInt(bottomMargin_);
+    out->writeInt(printableWidth_);
+    out->writeShort(static_cast<short>(baseFontSize_));
+    out->writeFloat(magnification_);
 }
 
 void EDocumentPrefs::readFrom(TInStream* in)
 {
-    wantsPageNumbers = in->readBoolean();
-    firstPageNumber = in->readInt();
-    preferredMeasure = static_cast<PreferredMeasure>(static_cast<int32_t>(in->readShort()));
-    leftMargin = in->readInt();
-    topMargin = in->readInt();
-    rightMargin = in->readInt();
-    bottomMargin = in->readInt();
-    printableWidth = in->readInt();
-    baseFontSize = in->readShort();
-    magnification = in->readFloat();
-    const bool sane = baseFontSize >= kMinFontSize && baseFontSize <= kMaxFontSize && printableWidth > 0
-                      && printableWidth <= kMaxPageWidth && magnification >= kMinMagnification
-                      && magnification <= kMaxMagnification;
+    wantsPageNumbers_ = in->readBoolean();
+    firstPageNumber_ = in->readInt();
+    preferredMeasure_ = static_cast<PreferredMeasure>(static_cast<int32_t>(in->readShort()));
+    leftMargin_ = in->readInt();
+    topMargin_ = in->readInt();
+    rightMargin_ = in->readInt();
+    bottomMargin_ = in->readInt();
+    printableWidth_ = in->readInt();
+    baseFontSize_ = in->readShort();
+    magnification_ = in->readFloat();
+    const bool sane = baseFontSize_ >= kMinFontSize && baseFontSize_ <= kMaxFontSize && printableWidth_ > 0
+                      && printableWidth_ <= kMaxPageWidth && magnification_ >= kMinMagnification
+                      && magnification_ <= kMaxMagnification;
     if (!sane)
         throw TIOException();
 }
 
 bool EDocumentPrefs::operator==(const EDocumentPrefs& o) const
 {
-    return wantsPageNumbers == o.wantsPageNumbers && firstPageNumber == o.firstPageNumber
-           && preferredMeasure == o.preferredMeasure && leftMargin == o.leftMargin && topMargin == o.topMargin
-           && rightMargin == o.rightMargin && bottomMargin == o.bottomMargin
-           && printableWidth == o.printableWidth && baseFontSize == o.baseFontSize
-           && magnification == o.magnification;
+    return wantsPageNumbers_ == o.wantsPageNumbers_ && firstPageNumber_ == o.firstPageNumber_
+           && preferredMeasure_ == o.preferredMeasure_ && leftMargin_ == o.leftMargin_
+           && topMargin_ == o.topMargin_ && rightMargin_ == o.rightMargin_ && bottomMargin_ == o.bottomMargin_
+           && printableWidth_ == o.printableWidth_ && baseFontSize_ == o.baseFontSize_
+           && magnification_ == o.magnification_;
 }

@@ -14,22 +14,22 @@ public:
 
     EDocumentPrefs() = default;
 
-    bool getWantsPageNumbers() const { return wantsPageNumbers; }
-    int getFirstPageNumber() const { return firstPageNumber; }
-    PreferredMeasure getPreferredMeasure() const { return preferredMeasure; }
-    int getLeftMargin() const { return leftMargin; }
-    int getTopMargin() const { return topMargin; }
-    int getRightMargin() const { return rightMargin; }
-    int getBottomMargin() const { return bottomMargin; }
-    int getPrintableWidth() const { return printableWidth; }
-    int getBaseFontSize() const { return baseFontSize; }
-    float getMagnification() const { return magnification; }
+    bool getWantsPageNumbers() const { return wantsPageNumbers_; }
+    int getFirstPageNumber() const { return firstPageNumber_; }
+    PreferredMeasure getPreferredMeasure() const { return preferredMeasure_; }
+    int getLeftMargin() const { return leftMargin_; }
+    int getTopMargin() const { return topMargin_; }
+    int getRightMargin() const { return rightMargin_; }
+    int getBottomMargin() const { return bottomMargin_; }
+    int getPrintableWidth() const { return printableWidth_; }
+    int getBaseFontSize() const { return baseFontSize_; }
+    float getMagnification() const { return magnification_; }
 
     void setNumberingOptions(bool wants, int first);
     void setPrintingMargins(PreferredMeasure measure, int left, int top, int right, int bottom);
-    void setBasePointSize(int size) { baseFontSize = size; }
-    void setPrintingPageWidth(int width) { printableWidth = width; }
-    void setMagnification(float m) { magnification = m; }
+    void setBasePointSize(int size) { baseFontSize_ = size; }
+    void setPrintingPageWidth(int width) { printableWidth_ = width; }
+    void setMagnification(float m) { magnification_ = m; }
 
     // Field order and widths are the file layout; the measure and the font size
     // travel as 16-bit values and come back sign-extended.
@@ -40,14 +40,14 @@ public:
     bool operator!=(const EDocumentPrefs& o) const { return !(*this == o); }
 
 private:
-    bool wantsPageNumbers = true;
-    int32_t firstPageNumber = 1;
-    PreferredMeasure preferredMeasure = Inches;
-    int32_t leftMargin = 54;
-    int32_t topMargin = 54;
-    int32_t rightMargin = 54;
-    int32_t bottomMargin = 54;
-    int32_t printableWidth = 504;
-    int32_t baseFontSize = 12;
-    float magnification = 1.25f;
+    bool wantsPageNumbers_ = true;
+    int32_t firstPageNumber_ = 1;
+    PreferredMeasure preferredMeasure_ = Inches;
+    int32_t leftMargin_ = 54;
+    int32_t topMargin_ = 54;
+    int32_t rightMargin_ = 54;
+    int32_t bottomMargin_ = 54;
+    int32_t printableWidth_ = 504;
+    int32_t baseFontSize_ = 12;
+    float magnification_ = 1.25f;
 };

@@ -13,22 +13,25 @@ public:
     virtual void claimOwnership(T* element) = 0;
     virtual void releaseOwnership(T* element) = 0;
 
-    int getCount() const { return int(elements.size()); }
-    bool isEmpty() const { return elements.empty(); }
+    int getCount() const { return int(elements_.size()); }
+    bool isEmpty() const { return elements_.empty(); }
     // Null for an index outside 0 .. count - 1.
-    T* getElement(int i) const { return i >= 0 && i < int(elements.size()) ? elements[size_t(i)] : nullptr; }
-    const std::vector<T*>& getElements() const { return elements; }
+    T* getElement(int i) const
+    {
+        return i >= 0 && i < int(elements_.size()) ? elements_[size_t(i)] : nullptr;
+    }
+    const std::vector<T*>& getElements() const { return elements_; }
 
     void appendElement(T* e)
     {
-        elements.push_back(e);
+        elements_.push_back(e);
         claimOwnership(e);
     }
     // The position is clamped to 0 .. count.
     void insertElement(int position, T* e)
     {
         position = clampPosition(position);
-        elements.insert(elements.begin() + position, e);
+        elements_.insert(elements_.begin() + position, e);
         claimOwnership(e);
     }
     // Takes the element out (the caller owns it); null for an index outside.
@@ -37,7 +40,7 @@ public:
         T* e = getElement(i);
         if (!e)
             return nullptr;
-        elements.erase(elements.begin() + i);
+        elements_.erase(elements_.begin() + i);
         releaseOwnership(e);
         return e;
     }
@@ -47,7 +50,7 @@ public:
         T* old = getElement(i);
         if (!old)
             return nullptr;
-        elements[size_t(i)] = e;
+        elements_[size_t(i)] = e;
         if (old != e) {
             releaseOwnership(old);
             claimOwnership(e);
@@ -56,16 +59,16 @@ public:
     }
     int indexOf(const T* e) const
     {
-        for (size_t i = 0; i < elements.size(); ++i)
-            if (elements[i] == e)
+        for (size_t i = 0; i < elements_.size(); ++i)
+            if (elements_[i] == e)
                 return int(i);
         return -1;
     }
     int clampPosition(int p) const
     {
-        return p < 0 ? 0 : (p > int(elements.size()) ? int(elements.size()) : p);
+        return p < 0 ? 0 : (p > int(elements_.size()) ? int(elements_.size()) : p);
     }
 
 protected:
-    std::vector<T*> elements;
+    std::vector<T*> elements_;
 };

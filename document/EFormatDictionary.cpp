@@ -20,28 +20,28 @@ void EFormatDictionary::shutdown()
 
 EFormatDictionary::EFormatDictionary()
 {
-    formats[EParFormat::kText] = gDefaultParagraphFormat = new ETextParFormat;
-    formats[EParFormat::kSection] = new ESectionFormat;
-    formats[EParFormat::kEquation] = new EEquationFormat;
-    formats[EParFormat::kTitle] = new ETitleFormat;
-    formats[EParFormat::kEnumeration] = new EEnumerationFormat;
-    formats[EParFormat::kHeading] = new EHeadingFormat;
-    formats[EParFormat::kDisplayed] = new EDisplayedFormat;
-    formats[EParFormat::kCode] = new ECodeFormat;
-    formats[EParFormat::kItemized] = new EItemizedFormat;
-    formats[EParFormat::kSubEnumeration] = new ESubEnumerationFormat;
-    formats[EParFormat::kSubItemized] = new ESubItemizedFormat;
+    formats_[EParFormat::kText] = gDefaultParagraphFormat = new ETextParFormat;
+    formats_[EParFormat::kSection] = new ESectionFormat;
+    formats_[EParFormat::kEquation] = new EEquationFormat;
+    formats_[EParFormat::kTitle] = new ETitleFormat;
+    formats_[EParFormat::kEnumeration] = new EEnumerationFormat;
+    formats_[EParFormat::kHeading] = new EHeadingFormat;
+    formats_[EParFormat::kDisplayed] = new EDisplayedFormat;
+    formats_[EParFormat::kCode] = new ECodeFormat;
+    formats_[EParFormat::kItemized] = new EItemizedFormat;
+    formats_[EParFormat::kSubEnumeration] = new ESubEnumerationFormat;
+    formats_[EParFormat::kSubItemized] = new ESubItemizedFormat;
 }
 
 EFormatDictionary::~EFormatDictionary()
 {
-    for (const EParFormat* f : formats)
+    for (const EParFormat* f : formats_)
         delete f;
 }
 
 const EParFormat* EFormatDictionary::getFormat(int kind) const
 {
     if (static_cast<unsigned>(kind) >= static_cast<unsigned>(EParFormat::kKindCount))
-        return formats[EParFormat::kText];
-    return formats[kind];
+        return formats_[EParFormat::kText];
+    return formats_[kind];
 }

@@ -17,6 +17,6 @@ private:
     EFormatDictionary();
     ~EFormatDictionary();
 
-    const EParFormat* formats[EParFormat::kKindCount] = {};
+    const EParFormat* formats_[EParFormat::kKindCount] = {};
     static EFormatDictionary* instance_;
 };

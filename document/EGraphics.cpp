@@ -58,20 +58,20 @@ QRect inkOf(const QFontMetrics& fm, QChar c)
 
 EGraphics::EGraphics(QPaintDevice* device, QPainter* p, int base, double mag, double printableWidth,
                      bool isPrinting, TView* v)
-    : baseFontSize(base), dpiX(device->logicalDpiX()), dpiY(device->logicalDpiY()),
-      magnification(isPrinting ? 1.0 : mag), view(v), surface(dynamic_cast<QWidget*>(device)), painter(p),
-      printing(isPrinting)
+    : baseFontSize_(base), dpiX_(device->logicalDpiX()), dpiY_(device->logicalDpiY()),
+      magnification_(isPrinting ? 1.0 : mag), view_(v), surface_(dynamic_cast<QWidget*>(device)), painter_(p),
+      printing_(isPrinting)
 {
-    if (printing)
-        surface = nullptr;
-    sizeLevels.push_back(0);
-    bracketPointSize = getPointSize();
-    rightEdge = int(std::floor(dpiX * (printableWidth * magnification) / 72.0 + 0.5));
-    QPen pen(Qt::black, printing ? penWidth() / 2 : penWidth(), Qt::SolidLine);
-    painter->setPen(pen);
+    if (printing_)
+        surface_ = nullptr;
+    sizeLevels_.push_back(0);
+    bracketPointSize_ = getPointSize();
+    rightEdge_ = int(std::floor(dpiX_ * (printableWidth * magnification_) / 72.0 + 0.5));
+    QPen pen(Qt::black, printing_ ? penWidth() / 2 : penWidth(), Qt::SolidLine);
+    painter_->setPen(pen);
     for (int i = 0; i < 4; ++i) {
-        sizeFonts[i] = new QFont(kSizeFontNames[i]);
-        sizeFonts[i]->setPointSize(bracketPointSize);
+        sizeFonts_[i] = new QFont(kSizeFontNames[i]);
+        sizeFonts_[i]->setPointSize(bracketPointSize_);
     }
 }
 
@@ -86,25 +86,25 @@ EGraphics::EGraphics(QPrinter* printer, const EDocumentPrefs* prefs, QPainter* p
 
 EGraphics::~EGraphics()
 {
-    for (QFont* f : sizeFonts)
+    for (QFont* f : sizeFonts_)
         delete f;
 }
 
 int EGraphics::penWidth() const
 {
-    return int(std::floor(dpiX * (float(baseFontSize / 11.0) * magnification) / 72.0 + 0.5));
+    return int(std::floor(dpiX_ * (float(baseFontSize_ / 11.0) * magnification_) / 72.0 + 0.5));
 }
 
 int EGraphics::scaleFixedPoints(int n, bool horizontal) const
 {
-    const int dpi = horizontal ? dpiX : dpiY;
-    const float factor = float(baseFontSize / 11.0 * n);
-    return int(std::floor(dpi * (factor * magnification) / 72.0 + 0.5));
+    const int dpi = horizontal ? dpiX_ : dpiY_;
+    const float factor = float(baseFontSize_ / 11.0 * n);
+    return int(std::floor(dpi * (factor * magnification_) / 72.0 + 0.5));
 }
 
 EPageScaler* EGraphics::cloneScaler() const
 {
-    return new EPageScaler(dpiX, dpiY, magnification);
+    return new EPageScaler(dpiX_, dpiY_, magnification_);
 }
 
 int EGraphics::pointSizeOfLevel(int base, double mag, int level)
@@ -125,41 +125,41 @@ int EGraphics::pointSizeOfLevel(int base, double mag, int level)
 
 int EGraphics::getPointSize() const
 {
-    return pointSizeOfLevel(baseFontSize, magnification, sizeLevels.back());
+    return pointSizeOfLevel(baseFontSize_, magnification_, sizeLevels_.back());
 }
 
 void EGraphics::setStyle(short index)
 {
     EStyleEntry* entry = gStyles ? gStyles->findEntry(index) : nullptr;
-    if (!entry || entry == currentStyle)
+    if (!entry || entry == currentStyle_)
         return;
-    currentStyle = entry;
+    currentStyle_ = entry;
     newFont();
 }
 
 void EGraphics::newFont()
 {
-    if (currentStyle)
-        painter->setFont(*currentStyle->getFont(getPointSize()));
+    if (currentStyle_)
+        painter_->setFont(*currentStyle_->getFont(getPointSize()));
 }
 
 void EGraphics::pushDownSize(short level)
 {
-    sizeLevels.push_back(level);
+    sizeLevels_.push_back(level);
     newFont();
 }
 
 void EGraphics::popDownSize()
 {
     // Level 0 stays at the bottom: an unbalanced pop must not empty the stack.
-    if (sizeLevels.size() > 1)
-        sizeLevels.pop_back();
+    if (sizeLevels_.size() > 1)
+        sizeLevels_.pop_back();
     newFont();
 }
 
 void EGraphics::upNSizes(int n)
 {
-    pushDownSize(short(sizeLevels.back() - n));
+    pushDownSize(short(sizeLevels_.back() - n));
 }
 
 int EGraphics::defaultHeight() const
@@ -183,17 +183,17 @@ QRect EGraphics::defaultBoxFrame() const
 
 int EGraphics::measureString(const QString& s) const
 {
-    return painter->fontMetrics().horizontalAdvance(s);
+    return painter_->fontMetrics().horizontalAdvance(s);
 }
 
 int EGraphics::measureString(const QString& s, int n) const
 {
-    return painter->fontMetrics().horizontalAdvance(s, n);
+    return painter_->fontMetrics().horizontalAdvance(s, n);
 }
 
 void EGraphics::tightFrameChar(QChar c, EFontBox& box) const
 {
-    const QFontMetrics fm = painter->fontMetrics();
+    const QFontMetrics fm = painter_->fontMetrics();
     const QRect ink = inkOf(fm, c);
     box.fontAscent = -fm.ascent();
     box.fontDescent = fm.descent();
@@ -204,7 +204,7 @@ void EGraphics::tightFrameChar(QChar c, EFontBox& box) const
 
 void EGraphics::tightFrame(const QString& s, EFontBox& box) const
 {
-    const QFontMetrics fm = painter->fontMetrics();
+    const QFontMetrics fm = painter_->fontMetrics();
     const QRect ink = fm.tightBoundingRect(s);
     box.top = ink.top();
     box.bottom = ink.bottom();
@@ -215,12 +215,12 @@ void EGraphics::tightFrame(const QString& s, EFontBox& box) const
 
 QFontMetrics EGraphics::fontMetrics() const
 {
-    return painter->fontMetrics();
+    return painter_->fontMetrics();
 }
 
 QRect EGraphics::textFrame(const QString& s) const
 {
-    const QFontMetrics fm = painter->fontMetrics();
+    const QFontMetrics fm = painter_->fontMetrics();
     QRect r = fm.boundingRect(s);
     r.setTop(r.top() + 2);
     r.setBottom(r.bottom() - 2);
@@ -232,13 +232,13 @@ QRect EGraphics::textFrame(const QString& s) const
 void EGraphics::setBracketFont(int i)
 {
     const int ps = getPointSize();
-    if (ps != bracketPointSize) {
-        for (QFont* f : sizeFonts)
+    if (ps != bracketPointSize_) {
+        for (QFont* f : sizeFonts_)
             f->setPointSize(ps);
-        bracketPointSize = ps;
+        bracketPointSize_ = ps;
     }
     // Font 5 (assembly from pieces) is the first size font.
-    painter->setFont(*sizeFonts[i >= 1 && i <= 4 ? i - 1 : 0]);
+    painter_->setFont(*sizeFonts_[i >= 1 && i <= 4 ? i - 1 : 0]);
 }
 
 void EGraphics::restoreStyleFont()
@@ -286,7 +286,7 @@ void EGraphics::measureBracketChar(EBigCharData& d)
 int EGraphics::leftGapForBracketChar(const EBigCharData& d)
 {
     setBracketFont(d.size);
-    const int gap = inkOf(painter->fontMetrics(), d.character).left();
+    const int gap = inkOf(painter_->fontMetrics(), d.character).left();
     restoreStyleFont();
     return gap;
 }
@@ -295,8 +295,8 @@ void EGraphics::drawBracketChar(const EBigCharData& d)
 {
     if (d.size >= 1 && d.size <= 4) {
         setBracketFont(d.size);
-        penPoint.ry() += d.offset;
-        painter->drawText(penPoint, QString(d.character));
+        penPoint_.ry() += d.offset;
+        painter_->drawText(penPoint_, QString(d.character));
     } else if (piecesOf(d.character).top) {
         drawAssembled(d);
     } else {
@@ -308,21 +308,21 @@ void EGraphics::drawBracketChar(const EBigCharData& d)
 // Draws piece c with its ink top (or, byBottom, its ink bottom) at row y.
 void EGraphics::drawPieceAt(QChar c, int x, int y, bool byBottom)
 {
-    const QRect ink = inkOf(painter->fontMetrics(), c);
+    const QRect ink = inkOf(painter_->fontMetrics(), c);
     const int baseline = byBottom ? y - ink.bottom() : y - ink.top();
-    painter->drawText(QPoint(x, baseline), QString(c));
+    painter_->drawText(QPoint(x, baseline), QString(c));
 }
 
 void EGraphics::drawAssembled(const EBigCharData& d)
 {
     setBracketFont(5);
     const Pieces pc = piecesOf(d.character);
-    const QFontMetrics fm = painter->fontMetrics();
+    const QFontMetrics fm = painter_->fontMetrics();
     const QRect t = inkOf(fm, QChar(pc.top));
     const QRect b = inkOf(fm, QChar(pc.bottom));
-    const int x = penPoint.x();
-    const int yTop = penPoint.y() + d.ascent;
-    const int yBottom = penPoint.y() + d.descent;
+    const int x = penPoint_.x();
+    const int yTop = penPoint_.y() + d.ascent;
+    const int yBottom = penPoint_.y() + d.descent;
     drawPieceAt(QChar(pc.top), x, yTop, false);
     const int yTopEnd = yTop + (t.bottom() - t.top());
     drawPieceAt(QChar(pc.bottom), x, yBottom, true);
@@ -355,7 +355,7 @@ void EGraphics::fillWithExtension(QChar e, int x, int fromY, int toY)
 void EGraphics::fillGlyphStretched(QChar c, int x, int top, int bottom)
 {
     QPainterPath path;
-    path.addText(0, 0, painter->font(), QString(c));
+    path.addText(0, 0, painter_->font(), QString(c));
     const QRectF ink = path.boundingRect();
     if (ink.height() <= 0 || bottom <= top)
         return;
@@ -363,10 +363,10 @@ void EGraphics::fillGlyphStretched(QChar c, int x, int top, int bottom)
     t.translate(x, top);
     t.scale(1.0, double(bottom - top) / ink.height());
     t.translate(0, -ink.top());
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->fillPath(t.map(path), painter->pen().color());
-    painter->restore();
+    painter_->save();
+    painter_->setRenderHint(QPainter::Antialiasing, true);
+    painter_->fillPath(t.map(path), painter_->pen().color());
+    painter_->restore();
 }
 
 // A delimiter without pieces, taller than its largest glyph: the largest
@@ -374,7 +374,7 @@ void EGraphics::fillGlyphStretched(QChar c, int x, int top, int bottom)
 void EGraphics::drawStretched(const EBigCharData& d)
 {
     setBracketFont(4);
-    fillGlyphStretched(d.character, penPoint.x(), penPoint.y() + d.ascent, penPoint.y() + d.descent);
+    fillGlyphStretched(d.character, penPoint_.x(), penPoint_.y() + d.ascent, penPoint_.y() + d.descent);
 }
 
 void EGraphics::measureBigChar(EBigCharData& d)
@@ -395,91 +395,91 @@ void EGraphics::drawBigChar(const EBigCharData& d)
 {
     setStyle(3);
     upNSizes(d.size);
-    penPoint.ry() += d.offset;
-    painter->drawText(penPoint, QString(d.character));
+    penPoint_.ry() += d.offset;
+    painter_->drawText(penPoint_, QString(d.character));
     popDownSize();
 }
 
 void EGraphics::drawText(const QString& s)
 {
-    painter->drawText(penPoint, s);
+    painter_->drawText(penPoint_, s);
 }
 
 void EGraphics::drawLine(int dx, int dy)
 {
-    drawLineTo(penPoint + QPoint(dx, dy));
+    drawLineTo(penPoint_ + QPoint(dx, dy));
 }
 
 void EGraphics::drawLineTo(const QPoint& p)
 {
-    painter->drawLine(penPoint, p);
-    penPoint = p;
+    painter_->drawLine(penPoint_, p);
+    penPoint_ = p;
 }
 
 void EGraphics::normalPen()
 {
-    painter->setPen(QPen(Qt::black, 1));
+    painter_->setPen(QPen(Qt::black, 1));
 }
 
 void EGraphics::setColor(const QColor& c)
 {
-    savedPen = painter->pen();
-    QPen pen = savedPen;
+    savedPen_ = painter_->pen();
+    QPen pen = savedPen_;
     pen.setColor(c);
-    painter->setPen(pen);
+    painter_->setPen(pen);
 }
 
 void EGraphics::revertColor()
 {
-    painter->setPen(savedPen);
+    painter_->setPen(savedPen_);
 }
 
 void EGraphics::drawRect(const QRect& r)
 {
-    painter->save();
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(r);
-    painter->restore();
+    painter_->save();
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(r);
+    painter_->restore();
 }
 
 void EGraphics::frameRectGray(const QRect& r)
 {
-    painter->setPen(QPen(Qt::gray, 1));
+    painter_->setPen(QPen(Qt::gray, 1));
     drawRect(r);
-    painter->setPen(QPen(Qt::black, 1));
+    painter_->setPen(QPen(Qt::black, 1));
 }
 
 void EGraphics::frameRectBold(const QRect& r, const QColor& c)
 {
-    if (printing) {
+    if (printing_) {
         drawRect(r);
         return;
     }
-    painter->setPen(QPen(c, 2));
+    painter_->setPen(QPen(c, 2));
     drawRect(r);
-    painter->setPen(QPen(Qt::black, 1));
+    painter_->setPen(QPen(Qt::black, 1));
 }
 
 void EGraphics::fillRectYellow(const QRect& r)
 {
-    painter->fillRect(r, Qt::yellow);
+    painter_->fillRect(r, Qt::yellow);
 }
 void EGraphics::fillRectGray(const QRect& r)
 {
-    painter->fillRect(r, Qt::gray);
+    painter_->fillRect(r, Qt::gray);
 }
 
 void EGraphics::eraseRect(const QRect& r)
 {
-    painter->fillRect(r, painter->background().style() == Qt::NoBrush ? QBrush(Qt::white)
-                                                                      : painter->background());
+    painter_->fillRect(r, painter_->background().style() == Qt::NoBrush ? QBrush(Qt::white)
+                                                                        : painter_->background());
 }
 
 void EGraphics::eraseRegion(const QRegion& g)
 {
     QPainterPath path;
     path.addRegion(g);
-    painter->fillPath(path, Qt::white);
+    painter_->fillPath(path, Qt::white);
 }
 
 void EGraphics::frameRegion(const QRegion& g, int stage)
@@ -487,28 +487,28 @@ void EGraphics::frameRegion(const QRegion& g, int stage)
     QPainterPath path;
     path.addRegion(g);
     if (stage == kGrayStage)
-        painter->setPen(QPen(Qt::gray, 1));
+        painter_->setPen(QPen(Qt::gray, 1));
     else if (stage == kRedStage)
-        painter->setPen(QPen(Qt::red, 1));
-    painter->save();
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(path.simplified());
-    painter->restore();
-    painter->setPen(QPen(Qt::black, 1));
+        painter_->setPen(QPen(Qt::red, 1));
+    painter_->save();
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawPath(path.simplified());
+    painter_->restore();
+    painter_->setPen(QPen(Qt::black, 1));
 }
 
 void EGraphics::drawBlackRegion(const QRegion& g)
 {
     QPainterPath path;
     path.addRegion(g);
-    painter->fillPath(path, Qt::black);
+    painter_->fillPath(path, Qt::black);
 }
 
 void EGraphics::drawGrayRegion(const QRegion& g)
 {
     QPainterPath path;
     path.addRegion(g);
-    painter->fillPath(path, Qt::gray);
+    painter_->fillPath(path, Qt::gray);
 }
 
 void EGraphics::highlightRegion(const QRegion& g, bool outline)
@@ -516,44 +516,44 @@ void EGraphics::highlightRegion(const QRegion& g, bool outline)
     QPainterPath path;
     path.addRegion(g);
     if (outline) {
-        painter->save();
-        painter->setBrush(Qt::NoBrush);
-        painter->drawPath(path.simplified());
-        painter->restore();
+        painter_->save();
+        painter_->setBrush(Qt::NoBrush);
+        painter_->drawPath(path.simplified());
+        painter_->restore();
         return;
     }
-    painter->setCompositionMode(QPainter::CompositionMode_Exclusion);
-    painter->fillPath(path, Qt::white);
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->setCompositionMode(QPainter::CompositionMode_Exclusion);
+    painter_->fillPath(path, Qt::white);
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void EGraphics::invertRectangle(const QRect& r)
 {
-    painter->setCompositionMode(QPainter::CompositionMode_Exclusion);
-    painter->fillRect(r, Qt::white);
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->setCompositionMode(QPainter::CompositionMode_Exclusion);
+    painter_->fillRect(r, Qt::white);
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void EGraphics::drawDot(const QPoint& p)
 {
     const int rd = penWidth();
-    painter->drawEllipse(QRect(QPoint(p.x() - rd, p.y() - rd), QPoint(p.x() + rd - 1, p.y() + rd - 1)));
+    painter_->drawEllipse(QRect(QPoint(p.x() - rd, p.y() - rd), QPoint(p.x() + rd - 1, p.y() + rd - 1)));
 }
 
 void EGraphics::drawOval(const QRect& r)
 {
-    painter->save();
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(r);
-    painter->restore();
+    painter_->save();
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawEllipse(r);
+    painter_->restore();
 }
 
 void EGraphics::fillOval(const QRect& r, const QColor& c)
 {
-    painter->save();
-    painter->setBrush(QBrush(c, Qt::SolidPattern));
-    painter->drawEllipse(r);
-    painter->restore();
+    painter_->save();
+    painter_->setBrush(QBrush(c, Qt::SolidPattern));
+    painter_->drawEllipse(r);
+    painter_->restore();
 }
 
 void EGraphics::drawArc(const QPoint& c, int r, const QPoint& p, const QPoint& q)
@@ -575,15 +575,15 @@ void EGraphics::drawArc(const QPoint& c, int r, const QPoint& p, const QPoint& q
     int span = int(b > a ? b - a : b - a + 5760);
     if (span > 2880)
         span -= 5760;
-    painter->drawArc(QRect(c.x() - r, c.y() - r, 2 * r, 2 * r), int(start), span);
+    painter_->drawArc(QRect(c.x() - r, c.y() - r, 2 * r, 2 * r), int(start), span);
 }
 
 void EGraphics::drawPixmap(const QPoint& p, int width, const QPixmap& pixmap)
 {
     if (width != pixmap.width())
-        painter->drawPixmap(p, pixmap.scaledToWidth(width, Qt::SmoothTransformation));
+        painter_->drawPixmap(p, pixmap.scaledToWidth(width, Qt::SmoothTransformation));
     else
-        painter->drawPixmap(p, pixmap);
+        painter_->drawPixmap(p, pixmap);
 }
 
 void EGraphics::drawFilledPath(const QPoint* points, int n, const QColor& c)
@@ -593,31 +593,31 @@ void EGraphics::drawFilledPath(const QPoint* points, int n, const QColor& c)
     QPainterPath path(points[0]);
     for (int i = 1; i < n; ++i)
         path.lineTo(points[i]);
-    painter->fillPath(path, QBrush(c, Qt::SolidPattern));
-    painter->drawPath(path);
+    painter_->fillPath(path, QBrush(c, Qt::SolidPattern));
+    painter_->drawPath(path);
 }
 
 void EGraphics::clipTo(const QRect& r)
 {
-    painter->setClipRect(r);
+    painter_->setClipRect(r);
 }
 void EGraphics::clipTo(const QRegion& g)
 {
-    painter->setClipRegion(g);
+    painter_->setClipRegion(g);
 }
 void EGraphics::resetClipping()
 {
-    painter->setClipping(false);
+    painter_->setClipping(false);
 }
 
 void EGraphics::invalidateRect(const QRect& r)
 {
-    if (!printing && surface)
-        surface->update(r);
+    if (!printing_ && surface_)
+        surface_->update(r);
 }
 
 void EGraphics::invalidateRegion(const QRegion& g)
 {
-    if (!printing && surface)
-        surface->update(g);
+    if (!printing_ && surface_)
+        surface_->update(g);
 }

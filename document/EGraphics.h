@@ -67,40 +67,40 @@ public:
     int spacing() const { return scaleFixedPoints(2, false); }
     int getLabelInset() const { return scaleFixedPoints(40, true); }
     EPageScaler* cloneScaler() const;
-    int getDpiX() const { return dpiX; }
-    int getDpiY() const { return dpiY; }
-    double getMagnification() const { return magnification; }
-    int getBaseFontSize() const { return baseFontSize; }
+    int getDpiX() const { return dpiX_; }
+    int getDpiY() const { return dpiY_; }
+    double getMagnification() const { return magnification_; }
+    int getBaseFontSize() const { return baseFontSize_; }
 
     // Edges and paragraph link
-    int getLeftEdge() const { return leftEdge; }
-    int getRightEdge() const { return rightEdge; }
-    void setLeftEdge(int x) { leftEdge = x; }
-    void setRightEdge(int x) { rightEdge = x; }
-    int getMaxWidth() const { return rightEdge - leftEdge; }
-    void indentLeftEdge(int n) { leftEdge += n; }
-    void indentRightEdge(int n) { rightEdge -= n; }
+    int getLeftEdge() const { return leftEdge_; }
+    int getRightEdge() const { return rightEdge_; }
+    void setLeftEdge(int x) { leftEdge_ = x; }
+    void setRightEdge(int x) { rightEdge_ = x; }
+    int getMaxWidth() const { return rightEdge_ - leftEdge_; }
+    void indentLeftEdge(int n) { leftEdge_ += n; }
+    void indentRightEdge(int n) { rightEdge_ -= n; }
     void indentEdges(int n)
     {
         indentLeftEdge(n);
         indentRightEdge(n);
     }
-    void setPreviousParagraph(EParagraph* p) { previousParagraph = p; }
-    EParagraph* getPreviousParagraph() const { return previousParagraph; }
+    void setPreviousParagraph(EParagraph* p) { previousParagraph_ = p; }
+    EParagraph* getPreviousParagraph() const { return previousParagraph_; }
     bool inSlideMode() const { return false; }
-    bool isPrinting() const { return printing; }
-    TView* getView() const { return view; }
-    QPainter* getPainter() const { return painter; }
-    QRegion& getUpdateRegion() { return updateRegion; }
+    bool isPrinting() const { return printing_; }
+    TView* getView() const { return view_; }
+    QPainter* getPainter() const { return painter_; }
+    QRegion& getUpdateRegion() { return updateRegion_; }
 
     // Styles, sizes and fonts
     // Levels deeper than the one that reaches this size are drawn at it.
     static constexpr int kSmallestPointSize = 5;
     static int pointSizeOfLevel(int baseFontSize, double magnification, int level);
     int getPointSize() const;
-    int getSizeLevel() const { return sizeLevels.back(); }
+    int getSizeLevel() const { return sizeLevels_.back(); }
     void setStyle(short index);
-    EStyleEntry* getCurrentStyle() const { return currentStyle; }
+    EStyleEntry* getCurrentStyle() const { return currentStyle_; }
     void pushDownSize(short level);
     void popDownSize();
     void upNSizes(int n);
@@ -123,9 +123,9 @@ public:
     int leftGapForBracketChar(const EBigCharData& d);
 
     // Drawing
-    void movePen(const QPoint& p) { penPoint = p; }
-    void movePenBy(int dx, int dy) { penPoint += QPoint(dx, dy); }
-    QPoint getPenPoint() const { return penPoint; }
+    void movePen(const QPoint& p) { penPoint_ = p; }
+    void movePenBy(int dx, int dy) { penPoint_ += QPoint(dx, dy); }
+    QPoint getPenPoint() const { return penPoint_; }
     void drawText(const QString& s);
     void drawLine(int dx, int dy);
     void drawLineTo(const QPoint& p);
@@ -168,22 +168,22 @@ private:
     void fillGlyphStretched(QChar c, int x, int top, int bottom);
     int penWidth() const;
 
-    std::vector<short> sizeLevels;
-    int baseFontSize;
-    int dpiX;
-    int dpiY;
-    double magnification;
-    int leftEdge = 0;
-    int rightEdge = 0;
-    EParagraph* previousParagraph = nullptr;
-    TView* view;
-    QWidget* surface; // the widget painted on, asked to repaint; null off screen
-    QPainter* painter;
-    QRegion updateRegion;
-    QPoint penPoint;
-    EStyleEntry* currentStyle = nullptr;
-    int bracketPointSize;
-    QFont* sizeFonts[4];
-    bool printing;
-    QPen savedPen;
+    std::vector<short> sizeLevels_;
+    int baseFontSize_;
+    int dpiX_;
+    int dpiY_;
+    double magnification_;
+    int leftEdge_ = 0;
+    int rightEdge_ = 0;
+    EParagraph* previousParagraph_ = nullptr;
+    TView* view_;
+    QWidget* surface_; // the widget painted on, asked to repaint; null off screen
+    QPainter* painter_;
+    QRegion updateRegion_;
+    QPoint penPoint_;
+    EStyleEntry* currentStyle_ = nullptr;
+    int bracketPointSize_;
+    QFont* sizeFonts_[4];
+    bool printing_;
+    QPen savedPen_;
 };

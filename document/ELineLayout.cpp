@@ -4,31 +4,31 @@
 
 QRect ELineLayout::getCoreLocation() const
 {
-    return QRect(QPoint(basepoint.x(), basepoint.y() + coreAscent),
-                 QPoint(basepoint.x() + coreWidth, basepoint.y() + coreDescent));
+    return QRect(QPoint(basepoint_.x(), basepoint_.y() + coreAscent_),
+                 QPoint(basepoint_.x() + coreWidth_, basepoint_.y() + coreDescent_));
 }
 
 QRect ELineLayout::getExtendedLocation() const
 {
-    return QRect(QPoint(basepoint.x() - leftExtension, basepoint.y() + ascent),
-                 QPoint(basepoint.x() + width, basepoint.y() + descent));
+    return QRect(QPoint(basepoint_.x() - leftExtension_, basepoint_.y() + ascent_),
+                 QPoint(basepoint_.x() + width_, basepoint_.y() + descent_));
 }
 
 bool ELineLayout::containsPoint(const QPoint& p) const
 {
-    return basepoint.x() - leftExtension <= p.x() && p.x() <= basepoint.x() + width
-           && basepoint.y() + ascent <= p.y() && p.y() <= basepoint.y() + descent;
+    return basepoint_.x() - leftExtension_ <= p.x() && p.x() <= basepoint_.x() + width_
+           && basepoint_.y() + ascent_ <= p.y() && p.y() <= basepoint_.y() + descent_;
 }
 
 void ELineLayout::setBasepoint(const QPoint& p)
 {
-    basepoint = QPoint(p.x() + leftExtension, p.y());
+    basepoint_ = QPoint(p.x() + leftExtension_, p.y());
 }
 
 void ELineLayout::resetToCore()
 {
-    ascent = coreAscent;
-    descent = coreDescent;
-    width = coreWidth;
-    leftExtension = 0;
+    ascent_ = coreAscent_;
+    descent_ = coreDescent_;
+    width_ = coreWidth_;
+    leftExtension_ = 0;
 }

@@ -16,32 +16,32 @@ public:
     bool needsLayout() override { return true; }
 
     virtual void setBasepoint(const QPoint& p);
-    virtual void setAscent(int a) { ascent = a; }
-    virtual void setDescent(int d) { descent = d; }
+    virtual void setAscent(int a) { ascent_ = a; }
+    virtual void setDescent(int d) { descent_ = d; }
     // Replaces the left extension (it does not add to it).
-    virtual void expandLeft(int n) { leftExtension = n; }
-    virtual void expandRight(int n) { width += n; }
+    virtual void expandLeft(int n) { leftExtension_ = n; }
+    virtual void expandRight(int n) { width_ += n; }
     virtual void resetToCore();
 
-    void getBasepoint(QPoint& p) const { p = basepoint; }
-    QPoint getBasepoint() const { return basepoint; }
-    int getAscent() const { return ascent; }
-    int getDescent() const { return descent; }
-    int getWidth() const { return leftExtension + width; }
-    int getCoreWidth() const { return coreWidth; }
-    int getCoreAscent() const { return coreAscent; }
-    int getCoreDescent() const { return coreDescent; }
-    int getLeftExtension() const { return leftExtension; }
-    int getHeight() const { return descent - ascent; }
-    int getCoreHeight() const { return coreDescent - coreAscent; }
+    void getBasepoint(QPoint& p) const { p = basepoint_; }
+    QPoint getBasepoint() const { return basepoint_; }
+    int getAscent() const { return ascent_; }
+    int getDescent() const { return descent_; }
+    int getWidth() const { return leftExtension_ + width_; }
+    int getCoreWidth() const { return coreWidth_; }
+    int getCoreAscent() const { return coreAscent_; }
+    int getCoreDescent() const { return coreDescent_; }
+    int getLeftExtension() const { return leftExtension_; }
+    int getHeight() const { return descent_ - ascent_; }
+    int getCoreHeight() const { return coreDescent_ - coreAscent_; }
 
 protected:
-    QPoint basepoint;
-    int ascent = 0;
-    int descent = 0;
-    int width = 0;
-    int coreAscent = 0;
-    int coreDescent = 0;
-    int coreWidth = 0;
-    int leftExtension = 0;
+    QPoint basepoint_;
+    int ascent_ = 0;
+    int descent_ = 0;
+    int width_ = 0;
+    int coreAscent_ = 0;
+    int coreDescent_ = 0;
+    int coreWidth_ = 0;
+    int leftExtension_ = 0;
 };

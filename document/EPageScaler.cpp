@@ -5,20 +5,20 @@
 #include <QPaintDevice>
 #include <cmath>
 
-EPageScaler::EPageScaler(int x, int y, double m) : dpiX(x), dpiY(y), magnification(m) {}
+EPageScaler::EPageScaler(int x, int y, double m) : dpiX_(x), dpiY_(y), magnification_(m) {}
 
 EPageScaler::EPageScaler(const QPaintDevice* device, double m)
-    : dpiX(device->logicalDpiX()), dpiY(device->logicalDpiY()), magnification(m)
+    : dpiX_(device->logicalDpiX()), dpiY_(device->logicalDpiY()), magnification_(m)
 {}
 
 int EPageScaler::pageToLogical(double points, bool horizontal) const
 {
-    const int dpi = horizontal ? dpiX : dpiY;
-    return int(std::floor(dpi * (points * magnification) / 72.0 + 0.5));
+    const int dpi = horizontal ? dpiX_ : dpiY_;
+    return int(std::floor(dpi * (points * magnification_) / 72.0 + 0.5));
 }
 
 double EPageScaler::logicalToPage(int pixels, bool horizontal) const
 {
-    const int dpi = horizontal ? dpiX : dpiY;
-    return pixels / magnification * 72.0 / dpi;
+    const int dpi = horizontal ? dpiX_ : dpiY_;
+    return pixels / magnification_ * 72.0 / dpi;
 }

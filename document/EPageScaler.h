@@ -15,12 +15,12 @@ public:
     int pageToLogical(double points, bool horizontal) const;
     double logicalToPage(int pixels, bool horizontal) const;
 
-    int getDpiX() const { return dpiX; }
-    int getDpiY() const { return dpiY; }
-    double getMagnification() const { return magnification; }
+    int getDpiX() const { return dpiX_; }
+    int getDpiY() const { return dpiY_; }
+    double getMagnification() const { return magnification_; }
 
 private:
-    int dpiX = 72;
-    int dpiY = 72;
-    double magnification = 1.0;
+    int dpiX_ = 72;
+    int dpiY_ = 72;
+    double magnification_ = 1.0;
 };

@@ -31,20 +31,20 @@
 
 #include <algorithm>
 
-EParagraph::EParagraph() : format(EFormatDictionary::getInstance()->getFormat(EParFormat::kText)) {}
+EParagraph::EParagraph() : format_(EFormatDictionary::getInstance()->getFormat(EParFormat::kText)) {}
 
-EParagraph::EParagraph(EParFormat::ParKind kind) : format(EFormatDictionary::getInstance()->getFormat(kind))
+EParagraph::EParagraph(EParFormat::ParKind kind) : format_(EFormatDictionary::getInstance()->getFormat(kind))
 {
-    reference = format->generateReference(this);
+    reference_ = format_->generateReference(this);
 }
 
 EParagraph::EParagraph(EParagraph* source, int first, TResolver* resolver)
-    : format(source->format), fragment(source->fragment)
+    : format_(source->format_), fragment_(source->fragment_)
 {
-    if (source->reference) {
-        reference = format->generateReference(this);
-        if (resolver && reference)
-            resolver->publisherChanged(source->reference, reference);
+    if (source->reference_) {
+        reference_ = format_->generateReference(this);
+        if (resolver && reference_)
+            resolver->publisherChanged(source->reference_, reference_);
     }
     for (int i = std::max(first, 0); i < source->getCount(); ++i)
         appendElement(static_cast<ETextComp*>(source->getComponent(i)->clone(resolver)));
@@ -52,11 +52,11 @@ EParagraph::EParagraph(EParagraph* source, int first, TResolver* resolver)
 
 EParagraph::~EParagraph()
 {
-    if (registry)
-        registry->unregisterParagraph(this);
-    delete reference;
-    if (strayElement)
-        strayElement->free();
+    if (registry_)
+        registry_->unregisterParagraph(this);
+    delete reference_;
+    if (strayElement_)
+        strayElement_->free();
 }
 
 EElement* EParagraph::clone(TResolver* resolver)
@@ -71,7 +71,7 @@ TTypeDescriptor EParagraph::variety() const
 
 bool EParagraph::isEquation() const
 {
-    return format->getKind() == EParFormat::kDisplayed || format->getKind() == EParFormat::kEquation;
+    return format_->getKind() == EParFormat::kDisplayed || format_->getKind() == EParFormat::kEquation;
 }
 
 // Registry
@@ -89,11 +89,11 @@ void EParagraph::joinRegistry(EParagraphRegistry* r, int asked)
 
 int EParagraph::makeParagraphID()
 {
-    if (paragraphID != 0)
-        return paragraphID;
+    if (paragraphID_ != 0)
+        return paragraphID_;
     if (EParagraphRegistry* r = findRegistry())
         r->issueID(this);
-    return paragraphID;
+    return paragraphID_;
 }
 
 // Components
@@ -146,7 +146,7 @@ int EParagraph::getLeadingTabCount() const
 QString EParagraph::stringForm() const
 {
     QString s;
-    for (ETextComp* c : elements)
+    for (ETextComp* c : elements_)
         if (c->isCharacter())
             s.append(c->getCharacter());
     return s;
@@ -155,41 +155,41 @@ QString EParagraph::stringForm() const
 void EParagraph::freeAll()
 {
     clearLayout();
-    for (ETextComp* c : elements) {
+    for (ETextComp* c : elements_) {
         releaseOwnership(c);
         c->free();
     }
-    elements.clear();
-    valid = false;
+    elements_.clear();
+    valid_ = false;
 }
 
 EParagraph* EParagraph::breakParagraph(int count)
 {
     count = clampPosition(count);
-    auto* head = new EParagraph(format->getKind());
-    std::vector<ETextComp*> moved(elements.begin(), elements.begin() + count);
-    elements.erase(elements.begin(), elements.begin() + count);
+    auto* head = new EParagraph(format_->getKind());
+    std::vector<ETextComp*> moved(elements_.begin(), elements_.begin() + count);
+    elements_.erase(elements_.begin(), elements_.begin() + count);
     for (ETextComp* c : moved) {
         releaseOwnership(c);
         head->appendElement(c);
     }
-    head->fragment = true;
-    fragment = true;
+    head->fragment_ = true;
+    fragment_ = true;
     markChanged(true);
     return head;
 }
 
 void EParagraph::mergeParagraph(EParagraph* head)
 {
-    std::vector<ETextComp*> moved = head->elements;
-    head->elements.clear();
+    std::vector<ETextComp*> moved = head->elements_;
+    head->elements_.clear();
     for (ETextComp* c : moved)
         head->releaseOwnership(c);
-    elements.insert(elements.begin(), moved.begin(), moved.end());
+    elements_.insert(elements_.begin(), moved.begin(), moved.end());
     for (ETextComp* c : moved)
         claimOwnership(c);
     delete head;
-    fragment = false;
+    fragment_ = false;
     markChanged(true);
 }
 
@@ -221,7 +221,7 @@ void EParagraph::setRangeStyle(EStyleEntry* entry, int start, int end)
         ETextComp* old = getComponent(i);
         ETextComp* replacement = old->setStyle(entry);
         if (replacement != old) {
-            elements[size_t(i)] = replacement;
+            elements_[size_t(i)] = replacement;
             claimOwnership(replacement);
         }
     }
@@ -236,23 +236,23 @@ void EParagraph::setStyle(EStyleEntry* entry)
 void EParagraph::setFormat(const EParFormat* f)
 {
     // The same kind again keeps the label, and with it every reference to it.
-    if ((f ? f : gDefaultParagraphFormat) == format) {
+    if ((f ? f : gDefaultParagraphFormat) == format_) {
         markChanged(true);
         return;
     }
-    format = f ? f : gDefaultParagraphFormat;
-    delete reference;
-    reference = format->generateReference(this);
-    const short level = format->getBaseDownSize(this);
-    for (ETextComp* c : elements)
+    format_ = f ? f : gDefaultParagraphFormat;
+    delete reference_;
+    reference_ = format_->generateReference(this);
+    const short level = format_->getBaseDownSize(this);
+    for (ETextComp* c : elements_)
         c->setDownSize(level);
     markChanged(true);
 }
 
 ERefSource* EParagraph::takeLabel()
 {
-    ERefSource* label = reference;
-    reference = nullptr;
+    ERefSource* label = reference_;
+    reference_ = nullptr;
     if (label) {
         label->setParagraph(nullptr);
         label->notifySubscribers();
@@ -263,10 +263,10 @@ ERefSource* EParagraph::takeLabel()
 
 void EParagraph::restoreLabel(ERefSource* label)
 {
-    if (label == reference)
+    if (label == reference_)
         return;
-    delete reference;
-    reference = label;
+    delete reference_;
+    reference_ = label;
     if (label) {
         label->setParagraph(this);
         label->notifySubscribers();
@@ -278,14 +278,14 @@ void EParagraph::restoreLabel(ERefSource* label)
 
 void EParagraph::advanceSectionCode(ESectionCode& code)
 {
-    if (reference)
-        reference->advanceSectionCode(code);
+    if (reference_)
+        reference_->advanceSectionCode(code);
     else
-        format->advanceSectionCode(code);
-    if (code != sectionCode) {
-        sectionCode = code;
+        format_->advanceSectionCode(code);
+    if (code != sectionCode_) {
+        sectionCode_ = code;
         clearLayout();
-        valid = false;
+        valid_ = false;
     }
 }
 
@@ -294,17 +294,17 @@ void EParagraph::advanceSectionCode(ESectionCode& code)
 void EParagraph::markChanged(bool changed)
 {
     clearLayout();
-    valid = false;
+    valid_ = false;
     if (EContainer* flow = parent_)
         flow->markChanged(changed);
 }
 
 void EParagraph::invalidateLayout()
 {
-    for (ETextComp* c : elements)
+    for (ETextComp* c : elements_)
         c->invalidateLayout();
     clearLayout();
-    valid = false;
+    valid_ = false;
 }
 
 TEventHandler* EParagraph::getNextHandler() const
@@ -320,17 +320,17 @@ int EParagraph::getNextPositionInFlow() const
 
 int EParagraph::lineIndent(bool firstLine, EGraphics* g)
 {
-    return firstLine ? format->firstLineIndent(this, g) : format->subsequentLineIndent(this, g);
+    return firstLine ? format_->firstLineIndent(this, g) : format_->subsequentLineIndent(this, g);
 }
 
 void EParagraph::narrowInsertion(QRect& rect)
 {
-    format->narrowInsertion(this, rect);
+    format_->narrowInsertion(this, rect);
 }
 
 int EParagraph::getFirstLineAscent() const
 {
-    return layouts.empty() ? 0 : layouts.front()->getAscent();
+    return layouts_.empty() ? 0 : layouts_.front()->getAscent();
 }
 
 void EParagraph::computeLayout(EGraphics* g)
@@ -338,64 +338,64 @@ void EParagraph::computeLayout(EGraphics* g)
     clearLayout();
     std::vector<ETextLayout*> units;
     buildLayouts(units);
-    format->computeLayout(this, units, layouts, g);
-    valid = false;
+    format_->computeLayout(this, units, layouts_, g);
+    valid_ = false;
 }
 
 void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
 {
-    if (!shown) {
+    if (!shown_) {
         EBlockLayout::setOrigin(at, g);
         return;
     }
-    if (valid && at == origin)
+    if (valid_ && at == origin_)
         return;
-    format->setBasepoint(layouts, reference, at, g);
+    format_->setBasepoint(layouts_, reference_, at, g);
     EBlockLayout::setOrigin(at, g);
-    width = g->getRightEdge() - g->getLeftEdge();
-    height = layouts.empty() ? 0 : layouts.back()->getExtendedLocation().bottom() - at.y();
+    width_ = g->getRightEdge() - g->getLeftEdge();
+    height_ = layouts_.empty() ? 0 : layouts_.back()->getExtendedLocation().bottom() - at.y();
     g->getUpdateRegion() += getExtendedLocation();
-    valid = true;
+    valid_ = true;
 }
 
 void EParagraph::draw(EGraphics* g)
 {
-    if (!shown)
+    if (!shown_)
         return;
     g->setStyle(getDefaultStyle());
-    g->pushDownSize(format->getBaseDownSize(this));
-    for (ETextLayout* unit : layouts)
+    g->pushDownSize(format_->getBaseDownSize(this));
+    for (ETextLayout* unit : layouts_)
         unit->draw(g);
-    if (reference)
-        reference->draw(g);
+    if (reference_)
+        reference_->draw(g);
     else
-        format->adornParagraph(this, g);
+        format_->adornParagraph(this, g);
     g->popDownSize();
 }
 
 void EParagraph::hide()
 {
-    shown = false;
-    height = 0;
+    shown_ = false;
+    height_ = 0;
 }
 
 void EParagraph::show()
 {
-    shown = true;
+    shown_ = true;
     invalidateLayout();
 }
 
 TTracker* EParagraph::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
-    if (reference && reference->containsPoint(point))
-        return new ELabelTracker(view, point, reference);
+    if (reference_ && reference_->containsPoint(point))
+        return new ELabelTracker(view, point, reference_);
     const QRect core = getCoreLocation();
     QPoint q = point;
     if (q.x() < core.left())
         q.setX(core.left() + 1);
     else if (q.x() > core.right())
         q.setX(core.right() - 2);
-    for (ETextLayout* unit : layouts)
+    for (ETextLayout* unit : layouts_)
         if (unit->containsPoint(q))
             return unit->reactToMouse(view, q, shift, control);
     // Below the last line, or beside a line shorter than the press height.
@@ -404,11 +404,11 @@ TTracker* EParagraph::reactToMouse(TView* view, const QPoint& point, bool shift,
 
 TCursor EParagraph::classifyCursor(TView* view, const QPoint& p, bool shift)
 {
-    if (reference && reference->containsPoint(p))
+    if (reference_ && reference_->containsPoint(p))
         return TCursor::arrowCursor();
     const QRect core = getCoreLocation();
     if (p.x() >= core.left() && p.x() <= core.right())
-        for (ETextLayout* unit : layouts)
+        for (ETextLayout* unit : layouts_)
             if (unit->containsPoint(p))
                 return unit->classifyCursor(view, p, shift);
     return TCursor::textCursor();
@@ -442,14 +442,14 @@ boost::shared_ptr<EEditorSelection> EParagraph::expandToRange(int anchor, const 
 
 void EParagraph::writeToText(TextStream* out) const
 {
-    for (ETextComp* c : elements)
+    for (ETextComp* c : elements_)
         c->writeToText(out);
     out->writeParagraphBreak();
 }
 
 void EParagraph::writeToHTML(EHTMLBlockWriter* out) const
 {
-    format->writeHTMLParagraph(this, out);
+    format_->writeHTMLParagraph(this, out);
 }
 
 void EParagraph::exportToTeX(ETeXWriter* out) const
@@ -457,32 +457,32 @@ void EParagraph::exportToTeX(ETeXWriter* out) const
     const EParFormat::ParKind kind = getParKind();
     // A lone equation set aligns as an equation array, unless it is a
     // numbered equation that something refers to: the array has no number.
-    if (elements.size() == 1 && elements.front()->variety() == gTagEqnS
+    if (elements_.size() == 1 && elements_.front()->variety() == gTagEqnS
         && (kind == EParFormat::kDisplayed
-            || (kind == EParFormat::kEquation && !(reference && reference->hasDependents())))) {
+            || (kind == EParFormat::kEquation && !(reference_ && reference_->hasDependents())))) {
         out->startEquationArray();
-        static_cast<EStructComp*>(elements.front())->exportToEqnArray(out);
+        static_cast<EStructComp*>(elements_.front())->exportToEqnArray(out);
         out->endEquationArray();
         return;
     }
     bool indent = false;
-    if (!elements.empty() && elements.front()->isCharacter()) {
-        const ushort first = elements.front()->getCharacter().unicode();
+    if (!elements_.empty() && elements_.front()->isCharacter()) {
+        const ushort first = elements_.front()->getCharacter().unicode();
         indent = first == ' ' || first == '\t';
     }
     const bool verbatim =
-        kind == EParFormat::kCode && std::all_of(elements.begin(), elements.end(), [](ETextComp* c) {
+        kind == EParFormat::kCode && std::all_of(elements_.begin(), elements_.end(), [](ETextComp* c) {
             return c->isCharacter() && c->getStyle() == EStyleDictionary::kCode;
         });
     switch (kind) {
     case EParFormat::kTitle: out->startTitle(); break;
-    case EParFormat::kSection: out->startSection(reference); break;
+    case EParFormat::kSection: out->startSection(reference_); break;
     case EParFormat::kHeading: out->startSubsection(); break;
-    case EParFormat::kEnumeration: out->startEnumerated(reference); break;
+    case EParFormat::kEnumeration: out->startEnumerated(reference_); break;
     case EParFormat::kDisplayed: out->startDisplayed(); break;
-    case EParFormat::kEquation: out->startEquation(reference); break;
+    case EParFormat::kEquation: out->startEquation(reference_); break;
     case EParFormat::kItemized: out->startItemized(); break;
-    case EParFormat::kSubEnumeration: out->startSubenumerated(reference); break;
+    case EParFormat::kSubEnumeration: out->startSubenumerated(reference_); break;
     case EParFormat::kSubItemized: out->startSubitemized(); break;
     case EParFormat::kCode:
         if (verbatim) {
@@ -493,18 +493,18 @@ void EParagraph::exportToTeX(ETeXWriter* out) const
         break;
     case EParFormat::kText: out->startParagraph(indent); break;
     }
-    for (ETextComp* c : elements)
+    for (ETextComp* c : elements_)
         out->writeComponent(c, false);
     switch (kind) {
     case EParFormat::kTitle: out->endTitle(); break;
-    case EParFormat::kSection: out->endSection(reference); break;
+    case EParFormat::kSection: out->endSection(reference_); break;
     case EParFormat::kHeading: out->endSubsection(); break;
     case EParFormat::kEnumeration:
     case EParFormat::kItemized:
     case EParFormat::kSubEnumeration:
     case EParFormat::kSubItemized: out->endItem(); break;
     case EParFormat::kDisplayed: out->endDisplayed(); break;
-    case EParFormat::kEquation: out->endEquation(reference); break;
+    case EParFormat::kEquation: out->endEquation(reference_); break;
     case EParFormat::kCode:
         if (verbatim)
             out->endVerbatim();
@@ -520,7 +520,7 @@ void EParagraph::doPostRead()
     // Shared characters have nothing to finish. A line holds a few of them
     // many times over, so each is recognised once instead of called per unit.
     const ETextComp* characters[32] = {};
-    for (ETextComp* c : elements) {
+    for (ETextComp* c : elements_) {
         const ETextComp*& seen = characters[(quintptr(c) >> 4) & 31];
         if (seen == c)
             continue;
@@ -535,18 +535,18 @@ void EParagraph::doPostRead()
 
 void EParagraph::writeTo(TOutStream* out)
 {
-    out->writeShort(format->getKind());
-    out->writeBoolean(reference != nullptr);
-    if (reference)
-        out->writeReference(reference);
-    out->writeInt(paragraphID);
+    out->writeShort(format_->getKind());
+    out->writeBoolean(reference_ != nullptr);
+    if (reference_)
+        out->writeReference(reference_);
+    out->writeInt(paragraphID_);
     out->startGroup();
     // Each run of characters of one style is one block element.
-    for (size_t i = 0; i < elements.size();) {
-        if (elements[i]->isCharacter()) {
-            i = ECharacterBlock::writeRun(out, elements, i);
+    for (size_t i = 0; i < elements_.size();) {
+        if (elements_[i]->isCharacter()) {
+            i = ECharacterBlock::writeRun(out, elements_, i);
         } else {
-            out->writeElement(elements[i]);
+            out->writeElement(elements_[i]);
             ++i;
         }
     }
@@ -563,15 +563,15 @@ void EParagraph::adoptLabel(ERefSource* label)
             owner->releaseOrphanLabel();
         label->setOrphanOwner(nullptr);
         label->setParagraph(this);
-        reference = label;
+        reference_ = label;
     }
 }
 
 void EParagraph::readFrom(TInStream* in)
 {
-    format = EFormatDictionary::getInstance()->getFormat(in->readShort());
-    delete reference;
-    reference = nullptr;
+    format_ = EFormatDictionary::getInstance()->getFormat(in->readShort());
+    delete reference_;
+    reference_ = nullptr;
     if (in->readBoolean()) {
         const qint64 start = in->pos();
         EElement* e = in->readReference();
@@ -580,13 +580,13 @@ void EParagraph::readFrom(TInStream* in)
         const bool firstReading = in->pos() - start > 4;
         if (e && e->variety() == gTagRSrc)
             adoptLabel(static_cast<ERefSource*>(e));
-        else if (e && firstReading && !strayElement)
+        else if (e && firstReading && !strayElement_)
             // Not a label, so of no use, but other readers of the number
             // may still look at it until the read ends.
-            strayElement = e;
+            strayElement_ = e;
     }
-    if (!reference)
-        reference = format->generateReference(this);
+    if (!reference_)
+        reference_ = format_->generateReference(this);
 
     const int id = in->readParagraphID();
     if (id != 0) {
@@ -601,7 +601,7 @@ void EParagraph::readFrom(TInStream* in)
         EElement* e = in->readElement();
         if (factory->madeCharacterBlock()) {
             auto* block = static_cast<ECharacterBlock*>(e);
-            block->appendCharactersTo(elements);
+            block->appendCharactersTo(elements_);
             factory->clearBlockFlag();
             delete block;
         } else if (auto* comp = dynamic_cast<ETextComp*>(e)) {

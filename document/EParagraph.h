@@ -48,8 +48,8 @@ public:
     boost::shared_ptr<EEditorSelection> rangeToSelection(int start, int end) override;
     boost::shared_ptr<EEditorSelection> expandToRange(int anchor, const QPoint& point) override;
     void narrowInsertion(QRect& rect) override;
-    short getDefaultStyle() const override { return format->getDefaultStyle(); }
-    short getDownSize() const override { return format->getBaseDownSize(this); }
+    short getDefaultStyle() const override { return format_->getDefaultStyle(); }
+    short getDownSize() const override { return format_->getBaseDownSize(this); }
     bool wantsToFrame(ETextComp*) override { return getCount() < 2; }
     int lineIndent(bool firstLine, EGraphics* g) override;
 
@@ -66,14 +66,14 @@ public:
 
     // Layout
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
-    bool needsLayout() override { return layouts.empty(); }
+    bool needsLayout() override { return layouts_.empty(); }
     void computeLayout(EGraphics* g) override;
     void setOrigin(const QPoint& origin, EGraphics* g) override;
     void draw(EGraphics* g) override;
 
     // Accessors
-    const EParFormat* getFormat() const { return format; }
-    ERefSource* getReference() const { return reference; }
+    const EParFormat* getFormat() const { return format_; }
+    ERefSource* getReference() const { return reference_; }
     // An edit that changes the kind for a while (a join, undone later) lifts
     // the label out instead of letting the new format delete it: references
     // then show it as detached, and get their label back when it is restored.
@@ -81,27 +81,27 @@ public:
     // restoreLabel replaces whatever label the paragraph has now.
     ERefSource* takeLabel();
     void restoreLabel(ERefSource* label);
-    int getParagraphID() const { return paragraphID; }
-    EParFormat::ParKind getParKind() const { return format->getKind(); }
+    int getParagraphID() const { return paragraphID_; }
+    EParFormat::ParKind getParKind() const { return format_->getKind(); }
     bool isEquation() const;
-    bool isFragment() const { return fragment; }
-    void setFragment() { fragment = true; }
-    void clearFragment() { fragment = false; }
-    void setValid(bool v) { valid = v; }
-    bool isShown() const { return shown; }
-    int getTextIndent() const { return textIndent; }
-    void setTextIndent(int indent) { textIndent = indent; }
+    bool isFragment() const { return fragment_; }
+    void setFragment() { fragment_ = true; }
+    void clearFragment() { fragment_ = false; }
+    void setValid(bool v) { valid_ = v; }
+    bool isShown() const { return shown_; }
+    int getTextIndent() const { return textIndent_; }
+    void setTextIndent(int indent) { textIndent_ = indent; }
     int getFirstLineAscent() const;
     int getComponentCount() const { return getCount(); }
     int makeParagraphID();
     // Called by the registry when it dies before the paragraph.
-    void forgetRegistry() { registry = nullptr; }
-    EParagraphRegistry* getRegistry() const { return registry; }
+    void forgetRegistry() { registry_ = nullptr; }
+    EParagraphRegistry* getRegistry() const { return registry_; }
     // Called by the registry as it enters the paragraph under a number.
     void registeredAs(EParagraphRegistry* r, int id)
     {
-        registry = r;
-        paragraphID = id;
+        registry_ = r;
+        paragraphID_ = id;
     }
 
     // Editing helpers
@@ -123,15 +123,15 @@ private:
     EParagraphRegistry* findRegistry() const;
     void joinRegistry(EParagraphRegistry* r, int asked);
 
-    const EParFormat* format;
-    ERefSource* reference = nullptr;
+    const EParFormat* format_;
+    ERefSource* reference_ = nullptr;
     // What this paragraph read first under its label's number when that was
     // no label: it is freed with the paragraph, after the read has ended.
-    EElement* strayElement = nullptr;
-    int paragraphID = 0;
-    int textIndent = 0;
-    bool fragment = false;
-    bool valid = false;
-    bool shown = true;
-    EParagraphRegistry* registry = nullptr;
+    EElement* strayElement_ = nullptr;
+    int paragraphID_ = 0;
+    int textIndent_ = 0;
+    bool fragment_ = false;
+    bool valid_ = false;
+    bool shown_ = true;
+    EParagraphRegistry* registry_ = nullptr;
 };

@@ -33,7 +33,7 @@ EParagraphInsertion::EParagraphInsertion(EParagraph* p, int at) : ETextInsertion
 
 EParagraph* EParagraphInsertion::getParagraph() const
 {
-    return static_cast<EParagraph*>(container);
+    return static_cast<EParagraph*>(container_);
 }
 
 TTarvolinCommand* EParagraphInsertion::reactToKey(int key, const QString& text, bool shift, bool control)
@@ -47,8 +47,8 @@ TTarvolinCommand* EParagraphInsertion::reactToKey(int key, const QString& text, 
     case Qt::Key_Enter:
         return new AEBreakParagraph(self(), p->getFormat()->getNextFormat(control)->getKind());
     case Qt::Key_Backspace: {
-        if (position > 0) {
-            if (p->getComponent(position - 1)->canReduce())
+        if (position_ > 0) {
+            if (p->getComponent(position_ - 1)->canReduce())
                 return new ASExtendLeft(self());
             return new AEDelete(self());
         }
@@ -91,7 +91,7 @@ EEditorSelectionPtr EParagraphInsertion::pasteBlocks(TClipping& clipping)
     if (n == 0)
         return {};
     const int k = F->indexOf(P);
-    int p = position;
+    int p = position_;
     EParagraph* first = asParagraph(data->getItem(0));
     EParagraph* last = asParagraph(data->getItem(n - 1));
     const bool firstFragment = first && first->isFragment();
@@ -159,18 +159,18 @@ EEditorSelectionPtr EParagraphInsertion::pasteBlocks(TClipping& clipping)
 void EParagraphInsertion::setFormat(const EParFormat* format)
 {
     getParagraph()->setFormat(format);
-    style = getParagraph()->getDefaultStyle();
+    style_ = getParagraph()->getDefaultStyle();
 }
 
 EEditorSelectionPtr EParagraphInsertion::moveRight(bool stepInto)
 {
     EParagraph* p = getParagraph();
-    if (position < p->getCount()) {
-        auto* s = dynamic_cast<EStructComp*>(p->getComponent(position));
+    if (position_ < p->getCount()) {
+        auto* s = dynamic_cast<EStructComp*>(p->getComponent(position_));
         if (stepInto && s)
             if (ECompList* list = s->after(nullptr))
                 return list->positionToInsertion(0);
-        return p->positionToInsertion(position + 1);
+        return p->positionToInsertion(position_ + 1);
     }
     ETextFlow* f = p->getFlow();
     const int k = f ? f->indexOf(p) : -1;
@@ -184,12 +184,12 @@ EEditorSelectionPtr EParagraphInsertion::moveRight(bool stepInto)
 EEditorSelectionPtr EParagraphInsertion::moveLeft(bool stepInto)
 {
     EParagraph* p = getParagraph();
-    if (position > 0) {
-        auto* s = dynamic_cast<EStructComp*>(p->getComponent(position - 1));
+    if (position_ > 0) {
+        auto* s = dynamic_cast<EStructComp*>(p->getComponent(position_ - 1));
         if (stepInto && s)
             if (ECompList* list = s->before(nullptr))
                 return list->positionToInsertion(list->getCount());
-        return p->positionToInsertion(position - 1);
+        return p->positionToInsertion(position_ - 1);
     }
     ETextFlow* f = p->getFlow();
     const int k = f ? f->indexOf(p) : -1;
@@ -203,9 +203,9 @@ EEditorSelectionPtr EParagraphInsertion::moveLeft(bool stepInto)
 EEditorSelectionPtr EParagraphInsertion::moveUp()
 {
     EParagraph* p = getParagraph();
-    const QRect r = p->positionToRect(position);
+    const QRect r = p->positionToRect(position_);
     const QPoint t(r.left(), r.top() - 2);
-    const int inside = EBlockSpanRange::lineAbove(p, position);
+    const int inside = EBlockSpanRange::lineAbove(p, position_);
     if (inside >= 0)
         return p->positionToInsertion(inside);
     ETextFlow* f = p->getFlow();
@@ -220,9 +220,9 @@ EEditorSelectionPtr EParagraphInsertion::moveUp()
 EEditorSelectionPtr EParagraphInsertion::moveDown()
 {
     EParagraph* p = getParagraph();
-    const QRect r = p->positionToRect(position);
+    const QRect r = p->positionToRect(position_);
     const QPoint t(r.left(), r.bottom() + 2);
-    const int inside = EBlockSpanRange::lineBelow(p, position);
+    const int inside = EBlockSpanRange::lineBelow(p, position_);
     if (inside >= 0)
         return p->positionToInsertion(inside);
     ETextFlow* f = p->getFlow();
@@ -237,27 +237,30 @@ EEditorSelectionPtr EParagraphInsertion::moveDown()
 EEditorSelectionPtr EParagraphInsertion::extendLeft()
 {
     EParagraph* p = getParagraph();
-    if (position > 0)
-        return p->rangeToSelection(position - 1, position);
+    if (position_ > 0)
+        return p->rangeToSelection(position_ - 1, position_);
     return EBlockSpanRange::stepStartLeft(p, 0, EBlockSpanRange::End::inParagraph(p, 0), self());
 }
 
 EEditorSelectionPtr EParagraphInsertion::extendRight()
 {
     EParagraph* p = getParagraph();
-    if (position < p->getCount())
-        return p->rangeToSelection(position, position + 1);
-    return EBlockSpanRange::stepEndRight(EBlockSpanRange::End::inParagraph(p, position), p, position, self());
+    if (position_ < p->getCount())
+        return p->rangeToSelection(position_, position_ + 1);
+    return EBlockSpanRange::stepEndRight(EBlockSpanRange::End::inParagraph(p, position_), p, position_,
+                                         self());
 }
 
 EEditorSelectionPtr EParagraphInsertion::extendUp()
 {
     EParagraph* p = getParagraph();
-    return EBlockSpanRange::stepStartUp(p, position, EBlockSpanRange::End::inParagraph(p, position), self());
+    return EBlockSpanRange::stepStartUp(p, position_, EBlockSpanRange::End::inParagraph(p, position_),
+                                        self());
 }
 
 EEditorSelectionPtr EParagraphInsertion::extendDown()
 {
     EParagraph* p = getParagraph();
-    return EBlockSpanRange::stepEndDown(EBlockSpanRange::End::inParagraph(p, position), p, position, self());
+    return EBlockSpanRange::stepEndDown(EBlockSpanRange::End::inParagraph(p, position_), p, position_,
+                                        self());
 }

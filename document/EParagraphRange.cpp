@@ -14,7 +14,7 @@ EParagraphRange::EParagraphRange(EParagraph* p, int start, int end) : ETextRange
 
 EParagraph* EParagraphRange::getParagraph() const
 {
-    return static_cast<EParagraph*>(container);
+    return static_cast<EParagraph*>(container_);
 }
 
 TTarvolinCommand* EParagraphRange::reactToKey(int key, const QString& text, bool shift, bool control)
@@ -28,7 +28,7 @@ TTarvolinCommand* EParagraphRange::reactToKey(int key, const QString& text, bool
     case Qt::Key_Enter:
         return new AEBreakParagraph(self(), p->getFormat()->getNextFormat(control)->getKind());
     case Qt::Key_Backspace:
-        if (to == from + 1 && p->getComponent(from)->canReduce())
+        if (to_ == from_ + 1 && p->getComponent(from_)->canReduce())
             return new AEReduce(boost::static_pointer_cast<ETextRange>(self()));
         return new AEDelete(self());
     default: break;
@@ -40,8 +40,8 @@ TTarvolinCommand* EParagraphRange::reactToKey(int key, const QString& text, bool
 
 QRect EParagraphRange::rectForm() const
 {
-    const QRect s = container->positionToRect(from);
-    const QRect e = container->positionToRect(to);
+    const QRect s = container_->positionToRect(from_);
+    const QRect e = container_->positionToRect(to_);
     if (e.bottom() <= s.bottom())
         return QRect(s.topLeft(), QPoint(e.right(), s.bottom()));
     const QRect x = getParagraph()->getExtendedLocation();
@@ -50,8 +50,8 @@ QRect EParagraphRange::rectForm() const
 
 QRegion EParagraphRange::regionForm() const
 {
-    const QRect s = container->positionToRect(from);
-    const QRect e = container->positionToRect(to);
+    const QRect s = container_->positionToRect(from_);
+    const QRect e = container_->positionToRect(to_);
     if (e.bottom() <= s.bottom())
         return QRegion(QRect(s.topLeft(), QPoint(e.left(), s.bottom())));
     const QRect x = getParagraph()->getExtendedLocation();
@@ -64,9 +64,9 @@ QRegion EParagraphRange::regionForm() const
 
 boost::shared_ptr<ESelection> EParagraphRange::extend(const QPoint& point)
 {
-    const QRect s = container->positionToRect(from);
+    const QRect s = container_->positionToRect(from_);
     const bool anchorAtEnd = point.y() < s.top() || (point.x() <= s.left() && point.y() <= s.bottom());
-    return container->expandToRange(anchorAtEnd ? to : from, point);
+    return container_->expandToRange(anchorAtEnd ? to_ : from_, point);
 }
 
 bool EParagraphRange::canPaste(const TClipping& clipping) const
@@ -76,29 +76,31 @@ bool EParagraphRange::canPaste(const TClipping& clipping) const
 
 EEditorSelectionPtr EParagraphRange::postPasteForm()
 {
-    return container->positionToInsertion(to);
+    return container_->positionToInsertion(to_);
 }
 
 EEditorSelectionPtr EParagraphRange::extendLeft()
 {
     using End = EBlockSpanRange::End;
-    return EBlockSpanRange::stepStartLeft(getParagraph(), from, End::inParagraph(getParagraph(), to), self());
+    return EBlockSpanRange::stepStartLeft(getParagraph(), from_, End::inParagraph(getParagraph(), to_),
+                                          self());
 }
 
 EEditorSelectionPtr EParagraphRange::extendUp()
 {
     using End = EBlockSpanRange::End;
-    return EBlockSpanRange::stepStartUp(getParagraph(), from, End::inParagraph(getParagraph(), to), self());
+    return EBlockSpanRange::stepStartUp(getParagraph(), from_, End::inParagraph(getParagraph(), to_), self());
 }
 
 EEditorSelectionPtr EParagraphRange::extendRight()
 {
     using End = EBlockSpanRange::End;
-    return EBlockSpanRange::stepEndRight(End::inParagraph(getParagraph(), from), getParagraph(), to, self());
+    return EBlockSpanRange::stepEndRight(End::inParagraph(getParagraph(), from_), getParagraph(), to_,
+                                         self());
 }
 
 EEditorSelectionPtr EParagraphRange::extendDown()
 {
     using End = EBlockSpanRange::End;
-    return EBlockSpanRange::stepEndDown(End::inParagraph(getParagraph(), from), getParagraph(), to, self());
+    return EBlockSpanRange::stepEndDown(End::inParagraph(getParagraph(), from_), getParagraph(), to_, self());
 }

@@ -11,13 +11,13 @@
 
 EParagraphRegistry::~EParagraphRegistry()
 {
-    for (auto& entry : paragraphs)
+    for (auto& entry : paragraphs_)
         entry.second->forgetRegistry();
 }
 
 int EParagraphRegistry::issueID(EParagraph* p)
 {
-    const int id = nextID++;
+    const int id = nextID_++;
     enter(p, id);
     return id;
 }
@@ -28,7 +28,7 @@ void EParagraphRegistry::enter(EParagraph* p, int id)
     // paragraph does not know of would outlive it and name freed memory.
     if (EParagraphRegistry* old = p->getRegistry())
         old->unregisterParagraph(p);
-    paragraphs[id] = p;
+    paragraphs_[id] = p;
     p->registeredAs(this, id);
 }
 
@@ -38,9 +38,9 @@ int EParagraphRegistry::registerParagraph(EParagraph* p, int asked)
     // range; neither may stop the counter from growing, so both are replaced.
     if (asked <= 0 || asked == std::numeric_limits<int>::max())
         return issueID(p);
-    if (asked >= nextID)
-        nextID = asked + 1;
-    if (paragraphs.count(asked))
+    if (asked >= nextID_)
+        nextID_ = asked + 1;
+    if (paragraphs_.count(asked))
         return issueID(p);
     enter(p, asked);
     return asked;
@@ -48,28 +48,28 @@ int EParagraphRegistry::registerParagraph(EParagraph* p, int asked)
 
 void EParagraphRegistry::unregisterParagraph(EParagraph* p)
 {
-    auto it = paragraphs.find(p->getParagraphID());
-    if (it != paragraphs.end() && it->second == p)
-        paragraphs.erase(it);
+    auto it = paragraphs_.find(p->getParagraphID());
+    if (it != paragraphs_.end() && it->second == p)
+        paragraphs_.erase(it);
 }
 
 EParagraph* EParagraphRegistry::getParagraph(int id) const
 {
-    auto it = paragraphs.find(id);
-    return it == paragraphs.end() ? nullptr : it->second;
+    auto it = paragraphs_.find(id);
+    return it == paragraphs_.end() ? nullptr : it->second;
 }
 
 void EParagraphRegistry::addReferenceRequest(EReference* ref, int id)
 {
-    requests.emplace_back(id, ref);
+    requests_.emplace_back(id, ref);
 }
 
 void EParagraphRegistry::resolveAllRequests()
 {
-    for (const auto& request : requests) {
+    for (const auto& request : requests_) {
         EParagraph* p = getParagraph(request.first);
         if (p && p->getReference())
             request.second->setPublisher(p->getReference());
     }
-    requests.clear();
+    requests_.clear();
 }

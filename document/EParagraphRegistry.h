@@ -27,7 +27,7 @@ public:
     // Removes the paragraph's entry when the entry names it.
     void unregisterParagraph(EParagraph* p);
     EParagraph* getParagraph(int id) const;
-    int getNextID() const { return nextID; }
+    int getNextID() const { return nextID_; }
 
     void addReferenceRequest(EReference* ref, int id);
     // Ties waiting references to the labels of their paragraphs, then forgets
@@ -37,7 +37,7 @@ public:
 private:
     void enter(EParagraph* p, int id);
 
-    int nextID = 1;
-    std::map<int, EParagraph*> paragraphs;
-    std::vector<std::pair<int, EReference*>> requests;
+    int nextID_ = 1;
+    std::map<int, EParagraph*> paragraphs_;
+    std::vector<std::pair<int, EReference*>> requests_;
 };

@@ -34,22 +34,22 @@ TTypeDescriptor ERefSource::variety() const
 
 void ERefSource::setParent(EContainer* c)
 {
-    parent = c ? c->getParagraph() : nullptr;
+    parent_ = c ? c->getParagraph() : nullptr;
 }
 
 EContainer* ERefSource::getParent() const
 {
-    return parent;
+    return parent_;
 }
 
 void ERefSource::writeTo(TOutStream* out)
 {
-    out->writeQString(text);
+    out->writeQString(text_);
 }
 
 void ERefSource::readFrom(TInStream* in)
 {
-    text = in->readQString();
+    text_ = in->readQString();
 }
 
 void ERefSource::exportToTeX(ETeXWriter* out) const
@@ -66,53 +66,53 @@ void ERefSource::exportLabelText(ETeXWriter* out) const
 
 QString ERefSource::getLabelText() const
 {
-    return parent ? text : QStringLiteral("[") + text + QStringLiteral("]");
+    return parent_ ? text_ : QStringLiteral("[") + text_ + QStringLiteral("]");
 }
 
 void ERefSource::advanceSectionCode(ESectionCode& running)
 {
-    const EParFormat* format = parent ? parent->getFormat() : nullptr;
+    const EParFormat* format = parent_ ? parent_->getFormat() : nullptr;
     if (format)
         format->advanceSectionCode(running);
-    if (running == code && !text.isNull())
+    if (running == code_ && !text_.isNull())
         return;
-    code = running;
-    text = format ? format->makeLabelText(code) : QString();
+    code_ = running;
+    text_ = format ? format->makeLabelText(code_) : QString();
     notifySubscribers();
-    if (parent)
-        parent->markChanged(false);
+    if (parent_)
+        parent_->markChanged(false);
 }
 
 void ERefSource::computeLayout(EGraphics* g)
 {
     g->pushDownSize(0);
-    if (parent)
-        g->setStyle(parent->getFormat()->getLabelStyle());
+    if (parent_)
+        g->setStyle(parent_->getFormat()->getLabelStyle());
     const QRect frame = g->textFrame(getLabelText());
-    ascent = frame.top();
-    descent = frame.bottom();
-    width = frame.right() - frame.left() + 1;
+    ascent_ = frame.top();
+    descent_ = frame.bottom();
+    width_ = frame.right() - frame.left() + 1;
     g->popDownSize();
 }
 
 bool ERefSource::containsPoint(const QPoint& p) const
 {
-    return p.x() >= basepoint.x() && p.x() <= basepoint.x() + width - 1 && p.y() >= basepoint.y() + ascent
-           && p.y() <= basepoint.y() + descent - 1;
+    return p.x() >= basepoint_.x() && p.x() <= basepoint_.x() + width_ - 1
+           && p.y() >= basepoint_.y() + ascent_ && p.y() <= basepoint_.y() + descent_ - 1;
 }
 
 QRect ERefSource::getCoreLocation() const
 {
-    return QRect(QPoint(basepoint.x(), basepoint.y() + ascent),
-                 QPoint(basepoint.x() + width, basepoint.y() + descent));
+    return QRect(QPoint(basepoint_.x(), basepoint_.y() + ascent_),
+                 QPoint(basepoint_.x() + width_, basepoint_.y() + descent_));
 }
 
 void ERefSource::draw(EGraphics* g)
 {
     g->pushDownSize(0);
-    if (parent)
-        g->setStyle(parent->getFormat()->getLabelStyle());
-    g->movePen(basepoint);
+    if (parent_)
+        g->setStyle(parent_->getFormat()->getLabelStyle());
+    g->movePen(basepoint_);
     g->drawText(getLabelText());
     g->popDownSize();
 }

@@ -18,7 +18,7 @@ class EReference;
 class ERefSource : public EElement, public TPublisher {
 public:
     ERefSource() = default;
-    explicit ERefSource(EParagraph* paragraph) : parent(paragraph) {}
+    explicit ERefSource(EParagraph* paragraph) : parent_(paragraph) {}
     // While a document closes, references that still follow this label are
     // forgotten quietly and told of the loss once the closing ends.
     ~ERefSource() override;
@@ -35,12 +35,12 @@ public:
     // The key alone, as references write it.
     void exportLabelText(ETeXWriter* out) const;
 
-    EParagraph* getParagraph() const { return parent; }
-    void setParagraph(EParagraph* p) { parent = p; }
-    bool isLocal() const { return parent != nullptr; }
+    EParagraph* getParagraph() const { return parent_; }
+    void setParagraph(EParagraph* p) { parent_ = p; }
+    bool isLocal() const { return parent_ != nullptr; }
     QString getLabelText() const;
-    const QString& getText() const { return text; }
-    ESectionCode getSectionCode() const { return code; }
+    const QString& getText() const { return text_; }
+    ESectionCode getSectionCode() const { return code_; }
 
     // The paragraph's format advances the running code; when the code moved,
     // the text is remade, references are told and the paragraph re-laid out.
@@ -48,32 +48,32 @@ public:
 
     // The label box.
     void computeLayout(EGraphics* g);
-    void setBasepoint(const QPoint& p) { basepoint = p; }
-    QPoint getBasepoint() const { return basepoint; }
+    void setBasepoint(const QPoint& p) { basepoint_ = p; }
+    QPoint getBasepoint() const { return basepoint_; }
     bool containsPoint(const QPoint& p) const;
     QRect getCoreLocation() const;
     void draw(EGraphics* g);
-    int getAscent() const { return ascent; }
-    int getDescent() const { return descent; }
-    int getWidth() const { return width; }
-    void setAscent(int a) { ascent = a; }
-    void setDescent(int d) { descent = d; }
-    void expandWidth(int n) { width += n; }
+    int getAscent() const { return ascent_; }
+    int getDescent() const { return descent_; }
+    int getWidth() const { return width_; }
+    void setAscent(int a) { ascent_ = a; }
+    void setDescent(int d) { descent_ = d; }
+    void expandWidth(int n) { width_ += n; }
 
     EReference* makeReference();
 
     // A label read without a paragraph is kept alive by one reference until
     // a paragraph adopts it.
-    EReference* getOrphanOwner() const { return orphanOwner; }
-    void setOrphanOwner(EReference* owner) { orphanOwner = owner; }
+    EReference* getOrphanOwner() const { return orphanOwner_; }
+    void setOrphanOwner(EReference* owner) { orphanOwner_ = owner; }
 
 private:
-    EParagraph* parent = nullptr;
-    ESectionCode code;
-    QString text;
-    QPoint basepoint;
-    int ascent = 0;
-    int descent = 0;
-    int width = 0;
-    EReference* orphanOwner = nullptr;
+    EParagraph* parent_ = nullptr;
+    ESectionCode code_;
+    QString text_;
+    QPoint basepoint_;
+    int ascent_ = 0;
+    int descent_ = 0;
+    int width_ = 0;
+    EReference* orphanOwner_ = nullptr;
 };

@@ -20,8 +20,8 @@ EReference::EReference(ERefSource* label) : TSubscriber(label) {}
 EReference::~EReference()
 {
     TPublisher::cancelDeferredRemoval(this);
-    if (strayElement)
-        strayElement->free();
+    if (strayElement_)
+        strayElement_->free();
     ERefSource* label = getLabel();
     if (!label)
         return;
@@ -30,7 +30,7 @@ EReference::~EReference()
     // must not reach a freed reference then. A dying label forgets its
     // references in turn, so the label is alive here.
     detach();
-    if (ownsOrphanLabel) {
+    if (ownsOrphanLabel_) {
         label->setOrphanOwner(nullptr);
         delete label;
     }
@@ -52,7 +52,7 @@ EElement* EReference::clone(TResolver* resolver)
     auto* copy = new EReference(label);
     // A reference that lost its label keeps showing so in its copies.
     if (!label)
-        copy->text = text;
+        copy->text_ = text_;
     if (resolver && label)
         resolver->resolveChange(label, copy);
     return copy;
@@ -74,8 +74,8 @@ void EReference::readFrom(TInStream* in)
         return;
     // Only a label may be followed; anything else is kept only to be freed.
     if (e->variety() != gTagRSrc) {
-        if (firstReading && !strayElement)
-            strayElement = e;
+        if (firstReading && !strayElement_)
+            strayElement_ = e;
         return;
     }
     auto* label = static_cast<ERefSource*>(e);
@@ -85,13 +85,13 @@ void EReference::readFrom(TInStream* in)
         setPublisher(label);
     if (!label->getParagraph() && !label->getOrphanOwner()) {
         label->setOrphanOwner(this);
-        ownsOrphanLabel = true;
+        ownsOrphanLabel_ = true;
     }
 }
 
 void EReference::writeToText(TextStream* out) const
 {
-    for (QChar c : text)
+    for (QChar c : text_)
         out->writeCharacter(c.unicode() > 0xFF ? char(0) : char(c.unicode()));
 }
 
@@ -100,7 +100,7 @@ void EReference::exportToTeX(ETeXWriter* out) const
     if (ERefSource* label = getLabel())
         out->writeReference(label, !label->isLocal());
     else
-        out->writeQString(text);
+        out->writeQString(text_);
 }
 
 ScriptObject* EReference::getScriptForm(ScriptPosition* position)
@@ -112,31 +112,31 @@ ScriptObject* EReference::getScriptForm(ScriptPosition* position)
 
 void EReference::computeLayout(EGraphics* g)
 {
-    if (text.isEmpty() && getLabel())
-        text = getLabel()->getLabelText();
-    g->pushDownSize(downSize);
+    if (text_.isEmpty() && getLabel())
+        text_ = getLabel()->getLabelText();
+    g->pushDownSize(downSize_);
     g->setStyle(0);
-    const QRect frame = g->textFrame(text);
-    coreAscent = frame.top();
-    coreDescent = frame.bottom();
-    coreWidth = frame.right() - frame.left();
+    const QRect frame = g->textFrame(text_);
+    coreAscent_ = frame.top();
+    coreDescent_ = frame.bottom();
+    coreWidth_ = frame.right() - frame.left();
     resetToCore();
     g->popDownSize();
 }
 
 void EReference::draw(EGraphics* g)
 {
-    g->pushDownSize(downSize);
+    g->pushDownSize(downSize_);
     g->setStyle(0);
-    g->movePen(basepoint);
-    g->drawText(text);
+    g->movePen(basepoint_);
+    g->drawText(text_);
     g->popDownSize();
 }
 
 void EReference::notify()
 {
     if (ERefSource* label = getLabel())
-        text = label->getLabelText();
+        text_ = label->getLabelText();
     // Renumbering happens in the layout pass and follows from a change that
     // marked the document already (or from the first layout after opening):
     // the reference needs layout, but its document is not modified by it.
@@ -146,19 +146,19 @@ void EReference::notify()
 void EReference::removePublisher()
 {
     TSubscriber::removePublisher();
-    ownsOrphanLabel = false;
+    ownsOrphanLabel_ = false;
     // Escaped so that the question marks never read as a trigraph.
-    text = QStringLiteral("(\?\?)");
+    text_ = QStringLiteral("(\?\?)");
     markChanged(true);
 }
 
 bool EReference::matchesReference(const ETextComp* other) const
 {
     auto* ref = dynamic_cast<const EReference*>(other);
-    return ref && ref->text == text;
+    return ref && ref->text_ == text_;
 }
 
 void EReference::writeHTML(EHTMLWriter* out) const
 {
-    out->writeText(text);
+    out->writeText(text_);
 }

@@ -26,7 +26,7 @@ public:
 
     short getStyle() const override { return 0; }
     ETextComp* setStyle(EStyleEntry*) override { return this; }
-    void setDownSize(short level) override { downSize = level; }
+    void setDownSize(short level) override { downSize_ = level; }
     bool hasHTMLForm() const override { return true; }
     void writeHTML(EHTMLWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;
@@ -39,19 +39,19 @@ public:
 
     ERefSource* getLabel() const;
     // A paragraph adopted the orphan label this reference kept alive.
-    void releaseOrphanLabel() { ownsOrphanLabel = false; }
-    const QString& getText() const { return text; }
+    void releaseOrphanLabel() { ownsOrphanLabel_ = false; }
+    const QString& getText() const { return text_; }
     // Same kind and the same text shown.
     bool matchesReference(const ETextComp* other) const;
 
 private:
-    QString text;
-    short downSize = 0;
+    QString text_;
+    short downSize_ = 0;
     // A label read from a file that no paragraph claims is kept alive by the
     // first reference that read it.
-    bool ownsOrphanLabel = false;
+    bool ownsOrphanLabel_ = false;
     // What this reference read first under its label's number when that was
     // no label (a damaged label reads as a missing marker): no one else owns
     // it, and later readers of the number may look at it until the read ends.
-    EElement* strayElement = nullptr;
+    EElement* strayElement_ = nullptr;
 };

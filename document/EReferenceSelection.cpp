@@ -10,7 +10,7 @@
 #include "document/ETextClipData.h"
 #include "framework/TCommandIds.h"
 
-EReferenceSelection::EReferenceSelection(ERefSource* s) : source(s) {}
+EReferenceSelection::EReferenceSelection(ERefSource* s) : source_(s) {}
 
 TTarvolinCommand* EReferenceSelection::reactToKey(int key, const QString&, bool, bool)
 {
@@ -37,36 +37,36 @@ TTarvolinCommand* EReferenceSelection::reactToCommand(int id)
 
 QRect EReferenceSelection::rectForm() const
 {
-    return source->getCoreLocation();
+    return source_->getCoreLocation();
 }
 
 TClipping EReferenceSelection::copy(TResolver*)
 {
-    EParagraph* p = source->getParagraph();
+    EParagraph* p = source_->getParagraph();
     const EParFormat::ParKind kind = p ? p->getParKind() : EParFormat::kText;
-    return TClipping(new ETextClipData({source->makeReference()}, kind));
+    return TClipping(new ETextClipData({source_->makeReference()}, kind));
 }
 
 EContainer* EReferenceSelection::getContainer() const
 {
-    return source->getParagraph();
+    return source_->getParagraph();
 }
 
 short EReferenceSelection::getStyle() const
 {
-    EParagraph* p = source->getParagraph();
+    EParagraph* p = source_->getParagraph();
     return p ? p->getDefaultStyle() : 0;
 }
 
 bool EReferenceSelection::matches(const boost::shared_ptr<ESelection>& other) const
 {
     auto* o = dynamic_cast<EReferenceSelection*>(other.get());
-    return o && o->source == source;
+    return o && o->source_ == source_;
 }
 
 EEditorSelectionPtr EReferenceSelection::besideLabel()
 {
-    EParagraph* p = source->getParagraph();
+    EParagraph* p = source_->getParagraph();
     if (!p)
         return self();
     return p->positionToInsertion(p->getFormat()->putsLabelOnRight() ? p->getCount() : 0);

@@ -28,11 +28,11 @@ public:
     EEditorSelectionPtr moveRight(bool) override { return besideLabel(); }
     bool matches(const boost::shared_ptr<ESelection>& other) const override;
 
-    ERefSource* getSource() const { return source; }
+    ERefSource* getSource() const { return source_; }
 
 private:
     // The caret at the paragraph end that the label stands next to.
     EEditorSelectionPtr besideLabel();
 
-    ERefSource* source; // owned by its paragraph
+    ERefSource* source_; // owned by its paragraph
 };

@@ -10,7 +10,7 @@
 
 ESectionClipData::~ESectionClipData()
 {
-    for (ETextFlow* f : items)
+    for (ETextFlow* f : items_)
         delete f;
 }
 
@@ -26,15 +26,15 @@ TClipData* ESectionClipData::convertTo(const TTypeDescriptor& tag)
     if (tag != gTagDocu)
         return nullptr;
     std::vector<EDocBlock*> blocks;
-    if (items.size() == 1) {
-        ETextFlow* f = items.front();
+    if (items_.size() == 1) {
+        ETextFlow* f = items_.front();
         while (f->getCount() > 0)
             blocks.push_back(f->removeElement(0));
     } else {
         auto* section = new EDocSection;
-        for (ETextFlow* f : items)
+        for (ETextFlow* f : items_)
             section->appendElement(f);
-        items.clear();
+        items_.clear();
         section->rescaleColumns();
         blocks.push_back(section);
     }
@@ -44,15 +44,15 @@ TClipData* ESectionClipData::convertTo(const TTypeDescriptor& tag)
 TClipData* ESectionClipData::clone(TResolver* resolver)
 {
     std::vector<ETextFlow*> copies;
-    for (ETextFlow* f : items)
+    for (ETextFlow* f : items_)
         copies.push_back(static_cast<ETextFlow*>(f->clone(resolver)));
     return new ESectionClipData(copies);
 }
 
 void ESectionClipData::writeTo(TOutStream* out)
 {
-    out->writeInt(int(items.size()));
-    for (ETextFlow* f : items)
+    out->writeInt(int(items_.size()));
+    for (ETextFlow* f : items_)
         f->writeTo(out);
 }
 
@@ -61,19 +61,19 @@ void ESectionClipData::readFrom(TInStream* in)
     const int n = in->readInt();
     for (int i = 0; i < n; ++i) {
         auto* f = new ETextFlow(nullptr, 100.0f);
-        items.push_back(f);
+        items_.push_back(f);
         f->readFrom(in);
     }
 }
 
 void ESectionClipData::doPostRead()
 {
-    for (ETextFlow* f : items)
+    for (ETextFlow* f : items_)
         f->doPostRead();
 }
 
 void ESectionClipData::writeToText(TextStream* out)
 {
-    for (ETextFlow* f : items)
+    for (ETextFlow* f : items_)
         f->writeToText(out);
 }

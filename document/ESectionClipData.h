@@ -11,7 +11,7 @@ class ETextFlow;
 class ESectionClipData : public TClipData {
 public:
     ESectionClipData() = default;
-    explicit ESectionClipData(const std::vector<ETextFlow*>& flows) : items(flows) {}
+    explicit ESectionClipData(const std::vector<ETextFlow*>& flows) : items_(flows) {}
     ~ESectionClipData() override;
 
     TTypeDescriptor getType() const override { return gTagCols; }
@@ -22,11 +22,11 @@ public:
     void readFrom(TInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) override;
-    int getSize() const override { return int(items.size()); }
-    void releaseData() override { items.clear(); }
+    int getSize() const override { return int(items_.size()); }
+    void releaseData() override { items_.clear(); }
 
-    ETextFlow* getItem(int i) const { return items[size_t(i)]; }
+    ETextFlow* getItem(int i) const { return items_[size_t(i)]; }
 
 private:
-    std::vector<ETextFlow*> items;
+    std::vector<ETextFlow*> items_;
 };

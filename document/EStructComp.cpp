@@ -15,8 +15,8 @@
 void EStructComp::setParent(EContainer* parent)
 {
     parent_ = parent;
-    container = dynamic_cast<ETextContainer*>(parent);
-    changed = true;
+    container_ = dynamic_cast<ETextContainer*>(parent);
+    changed_ = true;
 }
 
 void EStructComp::invalidateLayout()
@@ -24,7 +24,7 @@ void EStructComp::invalidateLayout()
     for (int i = 0; i < getComponentListCount(); ++i)
         if (ECompList* list = getComponentList(i))
             list->invalidateLayout();
-    changed = true;
+    changed_ = true;
 }
 
 ETextComp* EStructComp::setStyle(EStyleEntry* entry)
@@ -47,7 +47,7 @@ void EStructComp::markChanged(bool flag)
     if (parent_)
         parent_->markChanged(flag);
     if (flag)
-        changed = true;
+        changed_ = true;
 }
 
 boost::shared_ptr<EEditorSelection> EStructComp::getPreferredInsertion()
@@ -56,10 +56,10 @@ boost::shared_ptr<EEditorSelection> EStructComp::getPreferredInsertion()
         if (ECompList* list = getComponentList(0))
             return list->positionToInsertion(list->getCount());
     }
-    if (!container)
+    if (!container_)
         return boost::shared_ptr<EEditorSelection>();
-    const int i = container->indexOf(this);
-    return container->positionToInsertion(i >= 0 ? i + 1 : 0);
+    const int i = container_->indexOf(this);
+    return container_->positionToInsertion(i >= 0 ? i + 1 : 0);
 }
 
 TTracker* EStructComp::reactToMouse(TView* view, const QPoint& point, bool shift, bool command)
@@ -69,11 +69,11 @@ TTracker* EStructComp::reactToMouse(TView* view, const QPoint& point, bool shift
         if (list && list->containsPoint(point))
             return list->reactToMouse(view, point, shift, command);
     }
-    if (!container)
+    if (!container_)
         return nullptr;
-    const int middle = (2 * basepoint.x() + coreWidth) / 2;
+    const int middle = (2 * basepoint_.x() + coreWidth_) / 2;
     boost::shared_ptr<EEditorSelection> caret =
-        container->positionToInsertion(point.x() > middle ? start + 1 : start);
+        container_->positionToInsertion(point.x() > middle ? start_ + 1 : start_);
     if (!caret)
         return nullptr;
     return new SelectionTracker(view, point, caret, false);
@@ -81,9 +81,9 @@ TTracker* EStructComp::reactToMouse(TView* view, const QPoint& point, bool shift
 
 boost::shared_ptr<EEditorSelection> EStructComp::expandToRange(ECompList*, const QPoint& point)
 {
-    if (!container)
+    if (!container_)
         return boost::shared_ptr<EEditorSelection>();
-    boost::shared_ptr<EEditorSelection> range = container->rangeToSelection(start, start + 1);
+    boost::shared_ptr<EEditorSelection> range = container_->rangeToSelection(start_, start_ + 1);
     if (!range || getExtendedLocation().contains(point))
         return range;
     return boost::dynamic_pointer_cast<EEditorSelection>(range->extend(point));
@@ -91,8 +91,8 @@ boost::shared_ptr<EEditorSelection> EStructComp::expandToRange(ECompList*, const
 
 QRect EStructComp::positionToRect(int position) const
 {
-    const int left = basepoint.x() + (position > start ? coreWidth : 0);
-    return QRect(QPoint(left, basepoint.y() + ascent), QPoint(left + 1, basepoint.y() + descent));
+    const int left = basepoint_.x() + (position > start_ ? coreWidth_ : 0);
+    return QRect(QPoint(left, basepoint_.y() + ascent_), QPoint(left + 1, basepoint_.y() + descent_));
 }
 
 TTarvolinCommand* EStructComp::reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key,

@@ -67,9 +67,9 @@ public:
     // set has that form; a displayed paragraph holding nothing else asks it.
     virtual void exportToEqnArray(ETeXWriter*) const {}
 
-    bool isChanged() const { return changed; }
-    void clearChanged() { changed = false; }
+    bool isChanged() const { return changed_; }
+    void clearChanged() { changed_ = false; }
 
 protected:
-    bool changed = true;
+    bool changed_ = true;
 };

@@ -6,15 +6,15 @@
 #include "framework/TView.h"
 
 EStyleCommand::EStyleCommand(EEditorSelectionPtr s, short id)
-    : TTarvolinCommand(QStringLiteral("Change Text Style"), s), selection(s), styleId(id)
+    : TTarvolinCommand(QStringLiteral("Change Text Style"), s), selection_(s), styleId_(id)
 {}
 
 void EStyleCommand::redo()
 {
-    if (EStyleEntry* entry = gStyles ? gStyles->findEntry(styleId) : nullptr)
-        selection->setStyle(entry);
+    if (EStyleEntry* entry = gStyles ? gStyles->findEntry(styleId_) : nullptr)
+        selection_->setStyle(entry);
     if (getView())
-        getView()->setSelection(selection, true);
+        getView()->setSelection(selection_, true);
 }
 
 int EStyleCommand::id() const

@@ -13,6 +13,6 @@ public:
     bool canUndo() const override { return false; }
 
 private:
-    EEditorSelectionPtr selection;
-    short styleId;
+    EEditorSelectionPtr selection_;
+    short styleId_;
 };

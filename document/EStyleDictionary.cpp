@@ -7,26 +7,26 @@
 
 EStyleDictionary* gStyles = nullptr;
 
-EStyleDictionary::EStyleDictionary(const TextPrefs* prefs) : count(5)
+EStyleDictionary::EStyleDictionary(const TextPrefs* prefs) : count_(5)
 {
-    entries[kText] = new EStyleEntry(prefs->textFont, false, false, kText);
-    entries[kItalic] = new EStyleEntry(prefs->italicFont, false, true, kItalic);
-    entries[kBold] = new EStyleEntry(prefs->boldFont, true, false, kBold);
-    entries[kMath] = new EStyleEntry(prefs->mathFont, false, false, kMath);
-    entries[kCode] = new EStyleEntry(prefs->codeFont, false, false, kCode);
+    entries_[kText] = new EStyleEntry(prefs->textFont, false, false, kText);
+    entries_[kItalic] = new EStyleEntry(prefs->italicFont, false, true, kItalic);
+    entries_[kBold] = new EStyleEntry(prefs->boldFont, true, false, kBold);
+    entries_[kMath] = new EStyleEntry(prefs->mathFont, false, false, kMath);
+    entries_[kCode] = new EStyleEntry(prefs->codeFont, false, false, kCode);
 }
 
 EStyleDictionary::~EStyleDictionary()
 {
-    for (int i = 0; i < count; ++i)
-        delete entries[i];
+    for (int i = 0; i < count_; ++i)
+        delete entries_[i];
 }
 
 EStyleEntry* EStyleDictionary::findEntry(short id) const
 {
-    if (id < 0 || id >= count)
+    if (id < 0 || id >= count_)
         return nullptr;
-    return entries[id];
+    return entries_[id];
 }
 
 EStyleEntry* EStyleDictionary::entryOrMath(short id) const
@@ -37,10 +37,10 @@ EStyleEntry* EStyleDictionary::entryOrMath(short id) const
 
 void EStyleDictionary::setBaseFonts(const TextPrefs* prefs)
 {
-    entries[kText]->setFont(prefs->textFont, false, false);
-    entries[kItalic]->setFont(prefs->italicFont, false, true);
-    entries[kBold]->setFont(prefs->boldFont, true, false);
-    entries[kMath]->setFont(prefs->mathFont, false, false);
-    entries[kCode]->setFont(prefs->codeFont, false, false);
+    entries_[kText]->setFont(prefs->textFont, false, false);
+    entries_[kItalic]->setFont(prefs->italicFont, false, true);
+    entries_[kBold]->setFont(prefs->boldFont, true, false);
+    entries_[kMath]->setFont(prefs->mathFont, false, false);
+    entries_[kCode]->setFont(prefs->codeFont, false, false);
     prefs->write();
 }

@@ -20,18 +20,18 @@ public:
     // The entry for an id read from outside: ids that name no entry fall
     // back to the math style, so a component never points nowhere.
     EStyleEntry* entryOrMath(short id) const;
-    EStyleEntry* getDefaultStyle() const { return entries[kText]; }
-    EStyleEntry* getItalicStyle() const { return entries[kItalic]; }
-    EStyleEntry* getMathStyle() const { return entries[kMath]; }
-    int getCount() const { return count; }
+    EStyleEntry* getDefaultStyle() const { return entries_[kText]; }
+    EStyleEntry* getItalicStyle() const { return entries_[kItalic]; }
+    EStyleEntry* getMathStyle() const { return entries_[kMath]; }
+    int getCount() const { return count_; }
 
     // New families for the five styles (every cached font is dropped); the
     // settings store is written too.
     void setBaseFonts(const TextPrefs* prefs);
 
 private:
-    int count = 0;
-    EStyleEntry* entries[16] = {};
+    int count_ = 0;
+    EStyleEntry* entries_[16] = {};
 };
 
 extern EStyleDictionary* gStyles;

@@ -7,7 +7,7 @@
 #include "document/WordLayout.h"
 
 EStyleEntry::EStyleEntry(const QString& f, bool b, bool i, short ident)
-    : family(f), bold(b), italic(i), id(ident)
+    : family_(f), bold_(b), italic_(i), id_(ident)
 {
     for (int code = 0; code < 128; ++code)
         makeComponent(QChar(ushort(code)));
@@ -15,7 +15,7 @@ EStyleEntry::EStyleEntry(const QString& f, bool b, bool i, short ident)
 
 EStyleEntry::~EStyleEntry()
 {
-    for (ECharacterComp** page : pages) {
+    for (ECharacterComp** page : pages_) {
         if (!page)
             continue;
         for (int i = 0; i < 256; ++i)
@@ -27,18 +27,18 @@ EStyleEntry::~EStyleEntry()
 
 QFont* EStyleEntry::getFont(int pointSize)
 {
-    auto it = fonts.find(pointSize);
-    if (it != fonts.end())
+    auto it = fonts_.find(pointSize);
+    if (it != fonts_.end())
         return it->second;
-    QFont* font = new QFont(family, pointSize, bold ? 75 : 50, italic);
-    fonts.emplace(pointSize, font);
+    QFont* font = new QFont(family_, pointSize, bold_ ? 75 : 50, italic_);
+    fonts_.emplace(pointSize, font);
     return font;
 }
 
 ECharacterComp* EStyleEntry::makeComponent(QChar c)
 {
     const ushort code = c.unicode();
-    ECharacterComp**& page = pages[code >> 8];
+    ECharacterComp**& page = pages_[code >> 8];
     if (!page)
         page = new ECharacterComp*[256]();
     ECharacterComp*& slot = page[code & 0xFF];
@@ -49,9 +49,9 @@ ECharacterComp* EStyleEntry::makeComponent(QChar c)
 
 void EStyleEntry::setFont(const QString& f, bool b, bool i)
 {
-    family = f;
-    bold = b;
-    italic = i;
+    family_ = f;
+    bold_ = b;
+    italic_ = i;
     dropFonts();
     // Measurements taken with the old families are void.
     WordLayout::clearMeasureCache();
@@ -60,7 +60,7 @@ void EStyleEntry::setFont(const QString& f, bool b, bool i)
 
 void EStyleEntry::dropFonts()
 {
-    for (auto& entry : fonts)
+    for (auto& entry : fonts_)
         delete entry.second;
-    fonts.clear();
+    fonts_.clear();
 }

@@ -24,7 +24,7 @@ public:
     ECharacterComp* getComponent(QChar c)
     {
         const ushort code = c.unicode();
-        if (ECharacterComp** page = pages[code >> 8])
+        if (ECharacterComp** page = pages_[code >> 8])
             if (ECharacterComp* comp = page[code & 0xFF])
                 return comp;
         return makeComponent(c);
@@ -32,20 +32,20 @@ public:
     // New families drop every cached font; the components stay valid.
     void setFont(const QString& family, bool bold, bool italic);
 
-    short getId() const { return id; }
-    const QString& getFamily() const { return family; }
-    bool isBold() const { return bold; }
-    bool isItalic() const { return italic; }
+    short getId() const { return id_; }
+    const QString& getFamily() const { return family_; }
+    bool isBold() const { return bold_; }
+    bool isItalic() const { return italic_; }
 
 private:
     void dropFonts();
     ECharacterComp* makeComponent(QChar c);
 
-    std::map<int, QFont*> fonts;
-    QString family;
-    bool bold;
-    bool italic;
-    short id;
+    std::map<int, QFont*> fonts_;
+    QString family_;
+    bool bold_;
+    bool italic_;
+    short id_;
     // The components by code unit: 256 pages of 256, a page made on first use.
-    ECharacterComp** pages[256] = {};
+    ECharacterComp** pages_[256] = {};
 };

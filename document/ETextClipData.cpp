@@ -64,14 +64,14 @@ ETextClipData::ETextClipData(const QString& text)
 {
     EStyleEntry* entry = gStyles->getDefaultStyle();
     for (QChar c : text)
-        items.push_back(entry->getComponent(c));
+        items_.push_back(entry->getComponent(c));
 }
 
-ETextClipData::ETextClipData(const std::vector<ETextComp*>& i, EParFormat::ParKind k) : items(i), kind(k) {}
+ETextClipData::ETextClipData(const std::vector<ETextComp*>& i, EParFormat::ParKind k) : items_(i), kind_(k) {}
 
 ETextClipData::~ETextClipData()
 {
-    for (ETextComp* c : items)
+    for (ETextComp* c : items_)
         c->free();
 }
 
@@ -86,19 +86,19 @@ TClipData* ETextClipData::convertTo(const TTypeDescriptor& tag)
         return this;
     if (tag != gTagDocu)
         return nullptr;
-    auto* p = new EParagraph(kind);
-    for (ETextComp* c : items)
+    auto* p = new EParagraph(kind_);
+    for (ETextComp* c : items_)
         p->appendComponent(c);
-    items.clear();
+    items_.clear();
     return new EDocClipData(std::vector<EDocBlock*>{p});
 }
 
 TClipData* ETextClipData::clone(TResolver* resolver)
 {
     std::vector<ETextComp*> copies;
-    for (ETextComp* c : items)
+    for (ETextComp* c : items_)
         copies.push_back(static_cast<ETextComp*>(c->clone(resolver)));
-    return new ETextClipData(copies, kind);
+    return new ETextClipData(copies, kind_);
 }
 
 void ETextClipData::writeTo(TOutStream* out)
@@ -111,7 +111,7 @@ void ETextClipData::writeTo(TOutStream* out)
         delete block;
         block = nullptr;
     };
-    for (ETextComp* c : items) {
+    for (ETextComp* c : items_) {
         if (c->isCharacter()) {
             auto* ch = static_cast<ECharacterComp*>(c);
             if (block && block->getStyle() == ch->getStyle()) {
@@ -138,7 +138,7 @@ void ETextClipData::readFrom(TInStream* in)
         if (factory->madeCharacterBlock()) {
             auto* block = static_cast<ECharacterBlock*>(e);
             for (int k = 0; k < block->getLength(); ++k)
-                items.push_back(block->getCharacter(k));
+                items_.push_back(block->getCharacter(k));
             delete block;
             factory->clearBlockFlag();
             continue;
@@ -150,18 +150,18 @@ void ETextClipData::readFrom(TInStream* in)
             comp = new MissingMarker;
             in->noteUnreadPart();
         }
-        items.push_back(comp);
+        items_.push_back(comp);
     }
 }
 
 void ETextClipData::doPostRead()
 {
-    for (ETextComp* c : items)
+    for (ETextComp* c : items_)
         c->doPostRead();
 }
 
 void ETextClipData::writeToText(TextStream* out)
 {
-    for (ETextComp* c : items)
+    for (ETextComp* c : items_)
         c->writeToText(out);
 }

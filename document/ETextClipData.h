@@ -27,17 +27,17 @@ public:
     void readFrom(TInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) override;
-    int getSize() const override { return int(items.size()); }
-    void releaseData() override { items.clear(); }
+    int getSize() const override { return int(items_.size()); }
+    void releaseData() override { items_.clear(); }
 
-    ETextComp* getItem(int i) const { return items[size_t(i)]; }
-    EParFormat::ParKind getKind() const { return kind; }
+    ETextComp* getItem(int i) const { return items_[size_t(i)]; }
+    EParFormat::ParKind getKind() const { return kind_; }
 
     // Registers the three text payloads with the clipboard: their readers,
     // their makers from plain text and the plain-text writer.
     static void registerPayloads();
 
 private:
-    std::vector<ETextComp*> items;
-    EParFormat::ParKind kind = EParFormat::kText;
+    std::vector<ETextComp*> items_;
+    EParFormat::ParKind kind_ = EParFormat::kText;
 };

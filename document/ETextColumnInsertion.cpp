@@ -15,7 +15,8 @@
 #include "framework/ABeep.h"
 #include "framework/TCommandIds.h"
 
-ETextColumnInsertion::ETextColumnInsertion(EDocSection* s, int i) : section(s), index(s->clampPosition(i)) {}
+ETextColumnInsertion::ETextColumnInsertion(EDocSection* s, int i) : section_(s), index_(s->clampPosition(i))
+{}
 
 TTarvolinCommand* ETextColumnInsertion::reactToKey(int key, const QString& text, bool shift, bool control)
 {
@@ -30,7 +31,7 @@ TTarvolinCommand* ETextColumnInsertion::reactToKey(int key, const QString& text,
         if (shift)
             return new ASExtendRight(self());
         return new ASMoveRight(self(), false);
-    case Qt::Key_Backspace: return index >= 1 ? new ASExtendLeft(self()) : nullptr;
+    case Qt::Key_Backspace: return index_ >= 1 ? new ASExtendLeft(self()) : nullptr;
     case Qt::Key_Shift:
     case Qt::Key_Control: return nullptr;
     default: return new ABeep;
@@ -53,22 +54,22 @@ TTarvolinCommand* ETextColumnInsertion::reactToCommand(int id)
 
 TEventHandler* ETextColumnInsertion::getNextHandler() const
 {
-    return section;
+    return section_;
 }
 
 EContainer* ETextColumnInsertion::getContainer() const
 {
-    return section;
+    return section_;
 }
 
 QRect ETextColumnInsertion::rectForm() const
 {
-    const int n = section->getCount();
+    const int n = section_->getCount();
     if (n == 0)
         return QRect();
-    const QRect frame = section->getCoreLocation();
-    const int x = index < n ? section->getElement(index)->getCoreLocation().left()
-                            : section->getElement(n - 1)->getCoreLocation().right();
+    const QRect frame = section_->getCoreLocation();
+    const int x = index_ < n ? section_->getElement(index_)->getCoreLocation().left()
+                             : section_->getElement(n - 1)->getCoreLocation().right();
     return QRect(QPoint(x, frame.top()), QPoint(x + 1, frame.bottom()));
 }
 
@@ -79,7 +80,7 @@ void ETextColumnInsertion::draw(EGraphics* g) const
 
 boost::shared_ptr<ESelection> ETextColumnInsertion::extend(const QPoint& point)
 {
-    return section->expandToColumnRange(index, point);
+    return section_->expandToColumnRange(index_, point);
 }
 
 bool ETextColumnInsertion::canPaste(const TClipping& clipping) const
@@ -96,11 +97,11 @@ EEditorSelectionPtr ETextColumnInsertion::paste(TClipping& clipping)
             return {};
         const int k = data->getSize();
         for (int i = 0; i < k; ++i)
-            section->insertElement(index + i, data->getItem(i));
+            section_->insertElement(index_ + i, data->getItem(i));
         data->releaseData();
-        section->rescaleColumns();
-        section->markChanged(true);
-        return EEditorSelectionPtr(new ETextColumnRange(section, index, index + k));
+        section_->rescaleColumns();
+        section_->markChanged(true);
+        return EEditorSelectionPtr(new ETextColumnRange(section_, index_, index_ + k));
     }
     if (clipping.canConvertTo(gTagDocu)) {
         TClipping docu = clipping.convertTo(gTagDocu);
@@ -119,10 +120,10 @@ EEditorSelectionPtr ETextColumnInsertion::paste(TClipping& clipping)
         // An empty column could not hold a caret; it gets its first paragraph.
         if (column->getCount() == 0)
             column->appendElement(new EParagraph(EParFormat::kDisplayed));
-        section->insertElement(index, column);
-        section->rescaleColumns();
-        section->markChanged(true);
-        return EEditorSelectionPtr(new ETextColumnRange(section, index, index + 1));
+        section_->insertElement(index_, column);
+        section_->rescaleColumns();
+        section_->markChanged(true);
+        return EEditorSelectionPtr(new ETextColumnRange(section_, index_, index_ + 1));
     }
     return {};
 }
@@ -130,38 +131,39 @@ EEditorSelectionPtr ETextColumnInsertion::paste(TClipping& clipping)
 bool ETextColumnInsertion::matches(const boost::shared_ptr<ESelection>& other) const
 {
     auto* o = dynamic_cast<ETextColumnInsertion*>(other.get());
-    return o && o->section == section && o->index == index;
+    return o && o->section_ == section_ && o->index_ == index_;
 }
 
 EEditorSelectionPtr ETextColumnInsertion::moveToHome()
 {
-    return EEditorSelectionPtr(new ETextColumnInsertion(section, 0));
+    return EEditorSelectionPtr(new ETextColumnInsertion(section_, 0));
 }
 
 EEditorSelectionPtr ETextColumnInsertion::moveToEnd()
 {
-    return EEditorSelectionPtr(new ETextColumnInsertion(section, section->getCount()));
+    return EEditorSelectionPtr(new ETextColumnInsertion(section_, section_->getCount()));
 }
 
 EEditorSelectionPtr ETextColumnInsertion::moveLeft(bool)
 {
-    return index == 0 ? self() : EEditorSelectionPtr(new ETextColumnInsertion(section, index - 1));
+    return index_ == 0 ? self() : EEditorSelectionPtr(new ETextColumnInsertion(section_, index_ - 1));
 }
 
 EEditorSelectionPtr ETextColumnInsertion::moveRight(bool)
 {
-    return index >= section->getCount() ? self()
-                                        : EEditorSelectionPtr(new ETextColumnInsertion(section, index + 1));
+    return index_ >= section_->getCount()
+               ? self()
+               : EEditorSelectionPtr(new ETextColumnInsertion(section_, index_ + 1));
 }
 
 EEditorSelectionPtr ETextColumnInsertion::extendLeft()
 {
-    return index == 0 ? self() : EEditorSelectionPtr(new ETextColumnRange(section, index - 1, index));
+    return index_ == 0 ? self() : EEditorSelectionPtr(new ETextColumnRange(section_, index_ - 1, index_));
 }
 
 EEditorSelectionPtr ETextColumnInsertion::extendRight()
 {
-    return index >= section->getCount()
+    return index_ >= section_->getCount()
                ? self()
-               : EEditorSelectionPtr(new ETextColumnRange(section, index, index + 1));
+               : EEditorSelectionPtr(new ETextColumnRange(section_, index_, index_ + 1));
 }

@@ -32,10 +32,10 @@ public:
     EEditorSelectionPtr extendLeft() override;
     EEditorSelectionPtr extendRight() override;
 
-    EDocSection* getSection() const { return section; }
-    int getIndex() const { return index; }
+    EDocSection* getSection() const { return section_; }
+    int getIndex() const { return index_; }
 
 private:
-    EDocSection* section;
-    int index;
+    EDocSection* section_;
+    int index_;
 };

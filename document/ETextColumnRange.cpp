@@ -20,7 +20,7 @@
 #include <algorithm>
 
 ETextColumnRange::ETextColumnRange(EDocSection* s, int a, int b)
-    : section(s), start(s->clampPosition(std::min(a, b))), end(s->clampPosition(std::max(a, b)))
+    : section_(s), start_(s->clampPosition(std::min(a, b))), end_(s->clampPosition(std::max(a, b)))
 {}
 
 TTarvolinCommand* ETextColumnRange::reactToKey(int key, const QString& text, bool shift, bool control)
@@ -58,26 +58,26 @@ TTarvolinCommand* ETextColumnRange::reactToCommand(int id)
 
 TEventHandler* ETextColumnRange::getNextHandler() const
 {
-    return section;
+    return section_;
 }
 
 EContainer* ETextColumnRange::getContainer() const
 {
-    return section;
+    return section_;
 }
 
 bool ETextColumnRange::coversWholeSection() const
 {
-    return start == 0 && end >= section->getCount();
+    return start_ == 0 && end_ >= section_->getCount();
 }
 
 QRect ETextColumnRange::rectForm() const
 {
-    if (start >= end)
+    if (start_ >= end_)
         return QRect();
-    const QRect frame = section->getCoreLocation();
-    const int left = section->getElement(start)->getCoreLocation().left();
-    const int right = section->getElement(end - 1)->getCoreLocation().right();
+    const QRect frame = section_->getCoreLocation();
+    const int left = section_->getElement(start_)->getCoreLocation().left();
+    const int right = section_->getElement(end_ - 1)->getCoreLocation().right();
     return QRect(QPoint(left, frame.top()), QPoint(right, frame.bottom()));
 }
 
@@ -85,7 +85,7 @@ boost::shared_ptr<ESelection> ETextColumnRange::extend(const QPoint& point)
 {
     // The boundary on the far side from the pointer stays where it is.
     const QRect r = rectForm();
-    return section->expandToColumnRange(point.x() > r.left() ? start : end, point);
+    return section_->expandToColumnRange(point.x() > r.left() ? start_ : end_, point);
 }
 
 bool ETextColumnRange::canPaste(const TClipping& clipping) const
@@ -95,99 +95,100 @@ bool ETextColumnRange::canPaste(const TClipping& clipping) const
 
 EEditorSelectionPtr ETextColumnRange::postPasteForm()
 {
-    return EEditorSelectionPtr(new ETextColumnInsertion(section, end));
+    return EEditorSelectionPtr(new ETextColumnInsertion(section_, end_));
 }
 
 std::vector<EParagraph*> ETextColumnRange::getAllParagraphs()
 {
-    return ElementRun::paragraphs(*section, start, end);
+    return ElementRun::paragraphs(*section_, start_, end_);
 }
 
 bool ETextColumnRange::matches(const boost::shared_ptr<ESelection>& other) const
 {
     auto* o = dynamic_cast<ETextColumnRange*>(other.get());
-    return o && o->section == section && o->start == start && o->end == end;
+    return o && o->section_ == section_ && o->start_ == start_ && o->end_ == end_;
 }
 
 ECutResult ETextColumnRange::cut()
 {
     if (coversWholeSection()) {
-        ETextFlow* flow = section->getFlow();
-        const int c = flow ? flow->indexOf(section) : -1;
+        ETextFlow* flow = section_->getFlow();
+        const int c = flow ? flow->indexOf(section_) : -1;
         if (c < 0)
             return ECutResult(TClipping(), self());
         EEditorSelectionPtr whole(new ETextFlowRange(flow, c, c + 1));
         return whole->cut();
     }
     std::vector<ETextFlow*> columns;
-    for (int i = start; i < end; ++i) {
-        ETextFlow* column = section->removeElement(start);
+    for (int i = start_; i < end_; ++i) {
+        ETextFlow* column = section_->removeElement(start_);
         column->setParent(nullptr);
         column->invalidateLayout();
         columns.push_back(column);
     }
-    section->rescaleColumns();
-    section->markChanged(true);
+    section_->rescaleColumns();
+    section_->markChanged(true);
     return ECutResult(TClipping(new ESectionClipData(columns)),
-                      EEditorSelectionPtr(new ETextColumnInsertion(section, start)));
+                      EEditorSelectionPtr(new ETextColumnInsertion(section_, start_)));
 }
 
 TClipping ETextColumnRange::copy(TResolver* resolver)
 {
     std::vector<ETextFlow*> columns;
-    for (int i = start; i < end; ++i)
-        columns.push_back(static_cast<ETextFlow*>(section->getElement(i)->clone(resolver)));
+    for (int i = start_; i < end_; ++i)
+        columns.push_back(static_cast<ETextFlow*>(section_->getElement(i)->clone(resolver)));
     return TClipping(new ESectionClipData(columns));
 }
 
 short ETextColumnRange::getStyle() const
 {
-    return ElementRun::style(*section, start, end, style, styleKnown);
+    return ElementRun::style(*section_, start_, end_, style_, styleKnown_);
 }
 
 void ETextColumnRange::setStyle(EStyleEntry* entry)
 {
     if (!entry)
         return;
-    ElementRun::setStyle(*section, start, end, entry);
-    section->markChanged(true);
-    style = entry->getId();
-    styleKnown = true;
+    ElementRun::setStyle(*section_, start_, end_, entry);
+    section_->markChanged(true);
+    style_ = entry->getId();
+    styleKnown_ = true;
 }
 
 void ETextColumnRange::setFormat(const EParFormat* format)
 {
-    ElementRun::setFormat(*section, start, end, format);
-    section->markChanged(true);
+    ElementRun::setFormat(*section_, start_, end_, format);
+    section_->markChanged(true);
 }
 
 EEditorSelectionPtr ETextColumnRange::moveToHome()
 {
-    return EEditorSelectionPtr(new ETextColumnInsertion(section, 0));
+    return EEditorSelectionPtr(new ETextColumnInsertion(section_, 0));
 }
 
 EEditorSelectionPtr ETextColumnRange::moveToEnd()
 {
-    return EEditorSelectionPtr(new ETextColumnInsertion(section, section->getCount()));
+    return EEditorSelectionPtr(new ETextColumnInsertion(section_, section_->getCount()));
 }
 
 EEditorSelectionPtr ETextColumnRange::moveLeft(bool)
 {
-    return EEditorSelectionPtr(new ETextColumnInsertion(section, start));
+    return EEditorSelectionPtr(new ETextColumnInsertion(section_, start_));
 }
 
 EEditorSelectionPtr ETextColumnRange::moveRight(bool)
 {
-    return EEditorSelectionPtr(new ETextColumnInsertion(section, end));
+    return EEditorSelectionPtr(new ETextColumnInsertion(section_, end_));
 }
 
 EEditorSelectionPtr ETextColumnRange::extendLeft()
 {
-    return start == 0 ? self() : EEditorSelectionPtr(new ETextColumnRange(section, start - 1, end));
+    return start_ == 0 ? self() : EEditorSelectionPtr(new ETextColumnRange(section_, start_ - 1, end_));
 }
 
 EEditorSelectionPtr ETextColumnRange::extendRight()
 {
-    return end >= section->getCount() ? self()
-                                      : EEditorSelectionPtr(new ETextColumnRange(section, start, end + 1));
+    return end_ >= section_->getCount()
+               ? self()
+               : EEditorSelectionPtr(new ETextColumnRange(section_, start_, end_ + 1));
 }

@@ -35,15 +35,15 @@ public:
     EEditorSelectionPtr extendLeft() override;
     EEditorSelectionPtr extendRight() override;
 
-    EDocSection* getSection() const { return section; }
-    int getStart() const { return start; }
-    int getEnd() const { return end; }
+    EDocSection* getSection() const { return section_; }
+    int getStart() const { return start_; }
+    int getEnd() const { return end_; }
     bool coversWholeSection() const;
 
 private:
-    EDocSection* section;
-    int start;
-    int end;
-    mutable short style = 5;
-    mutable bool styleKnown = false;
+    EDocSection* section_;
+    int start_;
+    int end_;
+    mutable short style_ = 5;
+    mutable bool styleKnown_ = false;
 };

@@ -13,23 +13,23 @@
 ETextContainer::~ETextContainer()
 {
     clearLayout();
-    for (ETextComp* c : elements)
+    for (ETextComp* c : elements_)
         c->free();
-    elements.clear();
+    elements_.clear();
 }
 
 void ETextContainer::clearLayout()
 {
-    for (ETextLayout* unit : layouts)
+    for (ETextLayout* unit : layouts_)
         unit->layoutFree();
-    layouts.clear();
+    layouts_.clear();
 }
 
 void ETextContainer::buildLayouts(std::vector<ETextLayout*>& units)
 {
     ETextLayout* current = nullptr;
     for (int i = 0; i < getCount(); ++i) {
-        ETextComp* comp = elements[size_t(i)];
+        ETextComp* comp = elements_[size_t(i)];
         if (current && current->canAppend(comp)) {
             current->append(comp);
         } else if (comp->isWhitespace()) {
@@ -55,11 +55,11 @@ void ETextContainer::buildLayouts(std::vector<ETextLayout*>& units)
 
 int ETextContainer::shallowLocatePoint(const QPoint& point) const
 {
-    if (layouts.empty())
+    if (layouts_.empty())
         return 0;
-    if (point.x() < layouts.front()->getExtendedLocation().left())
+    if (point.x() < layouts_.front()->getExtendedLocation().left())
         return 0;
-    for (ETextLayout* unit : layouts)
+    for (ETextLayout* unit : layouts_)
         if (unit->containsPoint(point))
             return clampPosition(unit->shallowLocatePoint(point));
     return getCount();
@@ -67,11 +67,11 @@ int ETextContainer::shallowLocatePoint(const QPoint& point) const
 
 QRect ETextContainer::positionToRect(int position) const
 {
-    for (ETextLayout* unit : layouts)
+    for (ETextLayout* unit : layouts_)
         if (unit->containsPosition(position))
             return unit->positionToRect(position);
-    if (!layouts.empty())
-        return layouts.back()->positionToRect(position);
+    if (!layouts_.empty())
+        return layouts_.back()->positionToRect(position);
     return QRect(QPoint(0, 0), QPoint(-1, -1));
 }
 

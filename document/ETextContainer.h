@@ -47,10 +47,10 @@ public:
     void buildLayouts(std::vector<ETextLayout*>& units);
 
     ETextComp* getComponent(int i) const { return getElement(i); }
-    const std::vector<ETextLayout*>& getLayouts() const { return layouts; }
+    const std::vector<ETextLayout*>& getLayouts() const { return layouts_; }
     // A position forced into 0 .. count.
     int clampPosition(int p) const { return EElementSet<ETextComp>::clampPosition(p); }
 
 protected:
-    std::vector<ETextLayout*> layouts;
+    std::vector<ETextLayout*> layouts_;
 };

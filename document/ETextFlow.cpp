@@ -37,22 +37,22 @@ QPoint clampInside(const QPoint& point, const QRect& r)
 
 } // namespace
 
-ETextFlow::ETextFlow(EContainer* parent, float f) : fraction(f)
+ETextFlow::ETextFlow(EContainer* parent, float f) : fraction_(f)
 {
     parent_ = parent;
 }
 
 ETextFlow::~ETextFlow()
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->free();
-    elements.clear();
+    elements_.clear();
 }
 
 EElement* ETextFlow::clone(TResolver* resolver)
 {
-    auto* copy = new ETextFlow(nullptr, fraction);
-    for (EDocBlock* b : elements)
+    auto* copy = new ETextFlow(nullptr, fraction_);
+    for (EDocBlock* b : elements_)
         copy->appendElement(static_cast<EDocBlock*>(b->clone(resolver)));
     return copy;
 }
@@ -76,47 +76,47 @@ void ETextFlow::claimOwnership(EDocBlock* block)
 
 void ETextFlow::setFraction(float f)
 {
-    fraction = f;
+    fraction_ = f;
     invalidateLayout();
 }
 
 void ETextFlow::markChanged(bool changed)
 {
-    layoutStale = true;
+    layoutStale_ = true;
     if (parent_)
         parent_->markChanged(changed);
 }
 
 void ETextFlow::invalidateLayout()
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->invalidateLayout();
-    layoutStale = true;
+    layoutStale_ = true;
 }
 
 void ETextFlow::doPostRead()
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->doPostRead();
 }
 
 void ETextFlow::exportToTeX(ETeXWriter* out) const
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->exportToTeX(out);
     out->endLists();
 }
 
 void ETextFlow::writeToHTML(EHTMLBlockWriter* out) const
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->writeToHTML(out);
     out->endLists();
 }
 
 void ETextFlow::writeToText(TextStream* out) const
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->writeToText(out);
 }
 
@@ -125,7 +125,7 @@ void ETextFlow::writeToText(TextStream* out) const
 void ETextFlow::writeTo(TOutStream* out)
 {
     out->startGroup();
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         out->writeElement(b);
     out->endGroup();
 }
@@ -138,7 +138,7 @@ void ETextFlow::readFrom(TInStream* in)
         if (auto* block = dynamic_cast<EDocBlock*>(e)) {
             // The block was just made, so it has no layout: the drop that
             // claiming does (a walk over every component it holds) is skipped.
-            elements.push_back(block);
+            elements_.push_back(block);
             block->setParent(this);
         } else if (auto* comp = dynamic_cast<ETextComp*>(e)) {
             // A component standing alone in a flow becomes a displayed equation.
@@ -156,39 +156,39 @@ void ETextFlow::readFrom(TInStream* in)
 
 void ETextFlow::numberBlocks(ESectionCode& code)
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->advanceSectionCode(code);
 }
 
 void ETextFlow::computeLayout(EGraphics* g)
 {
-    width = g->getMaxWidth();
-    if (numbersItself) {
+    width_ = g->getMaxWidth();
+    if (numbersItself_) {
         ESectionCode code;
         numberBlocks(code);
     }
     g->setPreviousParagraph(nullptr);
-    for (EDocBlock* b : elements) {
+    for (EDocBlock* b : elements_) {
         if (b->needsLayout())
             b->computeLayout(g);
         g->setPreviousParagraph(b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr);
     }
     g->setPreviousParagraph(nullptr);
-    layoutStale = false;
+    layoutStale_ = false;
 }
 
 void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
 {
     const QRect old = getExtendedLocation();
-    origin = o;
-    height = 0;
+    origin_ = o;
+    height_ = 0;
     QPoint p = o;
-    for (EDocBlock* b : elements) {
+    for (EDocBlock* b : elements_) {
         b->setOrigin(p, g);
         p.setY(b->getExtendedLocation().bottom());
-        height += b->getHeight();
+        height_ += b->getHeight();
     }
-    layoutStale = false;
+    layoutStale_ = false;
     const QRect now = getExtendedLocation();
     if (o != old.topLeft()) {
         g->invalidateRect(old);
@@ -202,13 +202,13 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
 
 void ETextFlow::draw(EGraphics* g)
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->draw(g);
 }
 
 void ETextFlow::draw(EGraphics* g, const QRect& update)
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         if (b->intersects(update))
             b->draw(g);
 }
@@ -217,21 +217,21 @@ void ETextFlow::draw(EGraphics* g, const QRect& update)
 
 TTracker* ETextFlow::reactToMouse(TView* view, const QPoint& point, bool shift, bool control)
 {
-    if (elements.empty())
+    if (elements_.empty())
         return nullptr;
     const QPoint q = clampInside(point, getCoreLocation());
-    for (size_t i = 0; i < elements.size(); ++i) {
-        EDocBlock* b = elements[i];
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        EDocBlock* b = elements_[i];
         if (!b->containsPoint(q))
             continue;
         // The bands at a section's edges are the only way to put the caret
         // between blocks there; two paragraphs meet at text carets instead.
         const QRect e = b->getExtendedLocation();
         int index = -1;
-        if (q.y() - e.top() <= kGapBand && (!b->isParagraph() || (i > 0 && !elements[i - 1]->isParagraph())))
+        if (q.y() - e.top() <= kGapBand && (!b->isParagraph() || (i > 0 && !elements_[i - 1]->isParagraph())))
             index = int(i);
         else if (e.bottom() - q.y() <= kGapBand
-                 && (!b->isParagraph() || (i + 1 < elements.size() && !elements[i + 1]->isParagraph())))
+                 && (!b->isParagraph() || (i + 1 < elements_.size() && !elements_[i + 1]->isParagraph())))
             index = int(i) + 1;
         if (index >= 0)
             return new SelectionTracker(
@@ -245,16 +245,16 @@ TCursor ETextFlow::classifyCursor(TView* view, const QPoint& point, bool shift)
 {
     if (!getCoreLocation().contains(point))
         return TCursor::textCursor();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        EDocBlock* b = elements[i];
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        EDocBlock* b = elements_[i];
         if (!b->containsPoint(point))
             continue;
         const QRect e = b->getExtendedLocation();
         const bool topGap = point.y() - e.top() <= kGapBand
-                            && (!b->isParagraph() || (i > 0 && !elements[i - 1]->isParagraph()));
+                            && (!b->isParagraph() || (i > 0 && !elements_[i - 1]->isParagraph()));
         const bool bottomGap =
             e.bottom() - point.y() <= kGapBand
-            && (!b->isParagraph() || (i + 1 < elements.size() && !elements[i + 1]->isParagraph()));
+            && (!b->isParagraph() || (i + 1 < elements_.size() && !elements_[i + 1]->isParagraph()));
         if (topGap || bottomGap)
             return TCursor::horizontalCursor();
         return b->classifyCursor(view, point, shift);
@@ -265,7 +265,7 @@ TCursor ETextFlow::classifyCursor(TView* view, const QPoint& point, bool shift)
 EElement* ETextFlow::ownerOfPoint(const QPoint& point)
 {
     const QPoint q = clampInside(point, getCoreLocation());
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         if (b->containsPoint(q))
             return b->ownerOfPoint(point);
     return nullptr;
@@ -275,15 +275,15 @@ EElement* ETextFlow::ownerOfPoint(const QPoint& point)
 
 EParagraph* ETextFlow::getSerialParagraph(unsigned index) const
 {
-    if (index >= elements.size() || !elements[index]->isParagraph())
+    if (index >= elements_.size() || !elements_[index]->isParagraph())
         return nullptr;
-    return static_cast<EParagraph*>(elements[index]);
+    return static_cast<EParagraph*>(elements_[index]);
 }
 
 std::vector<EParagraph*> ETextFlow::getAllParagraphs() const
 {
     std::vector<EParagraph*> all;
-    for (EDocBlock* b : elements) {
+    for (EDocBlock* b : elements_) {
         const std::vector<EParagraph*> some = b->getAllParagraphs();
         all.insert(all.end(), some.begin(), some.end());
     }
@@ -292,10 +292,10 @@ std::vector<EParagraph*> ETextFlow::getAllParagraphs() const
 
 short ETextFlow::getStyle() const
 {
-    if (elements.empty())
+    if (elements_.empty())
         return 0;
-    const short first = elements.front()->getStyle();
-    for (EDocBlock* b : elements)
+    const short first = elements_.front()->getStyle();
+    for (EDocBlock* b : elements_)
         if (b->getStyle() != first)
             return 5;
     return first;
@@ -303,28 +303,28 @@ short ETextFlow::getStyle() const
 
 void ETextFlow::setStyle(EStyleEntry* entry)
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->setStyle(entry);
-    layoutStale = true;
+    layoutStale_ = true;
 }
 
 void ETextFlow::setFormat(const EParFormat* format)
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->setFormat(format);
-    layoutStale = true;
+    layoutStale_ = true;
 }
 
 void ETextFlow::hideAll()
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->hide();
-    layoutStale = true;
+    layoutStale_ = true;
 }
 
 void ETextFlow::showAll()
 {
-    for (EDocBlock* b : elements)
+    for (EDocBlock* b : elements_)
         b->show();
-    layoutStale = true;
+    layoutStale_ = true;
 }

@@ -46,7 +46,7 @@ public:
 
     // Layout
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
-    bool needsLayout() override { return layoutStale; }
+    bool needsLayout() override { return layoutStale_; }
     void computeLayout(EGraphics* g) override;
     void setOrigin(const QPoint& origin, EGraphics* g) override;
     void draw(EGraphics* g) override;
@@ -58,11 +58,11 @@ public:
     // that numbers itself starts from a fresh code on every layout pass; the
     // columns of a section continue the code of the flow around them.
     void numberBlocks(ESectionCode& code);
-    void setNumbersItself(bool own) { numbersItself = own; }
+    void setNumbersItself(bool own) { numbersItself_ = own; }
 
-    float getFraction() const { return fraction; }
+    float getFraction() const { return fraction_; }
     void setFraction(float f);
-    const std::vector<EDocBlock*>& getBlocks() const { return elements; }
+    const std::vector<EDocBlock*>& getBlocks() const { return elements_; }
     EParagraph* getSerialParagraph(unsigned index) const;
     std::vector<EParagraph*> getAllParagraphs() const;
     short getStyle() const;
@@ -72,6 +72,6 @@ public:
     void showAll();
 
 private:
-    float fraction;
-    bool numbersItself = true;
+    float fraction_;
+    bool numbersItself_ = true;
 };

@@ -12,7 +12,7 @@
 #include "document/ETextFlowRange.h"
 #include "framework/ABeep.h"
 
-ETextFlowInsertion::ETextFlowInsertion(ETextFlow* f, int i) : flow(f), index(f->clampPosition(i)) {}
+ETextFlowInsertion::ETextFlowInsertion(ETextFlow* f, int i) : flow_(f), index_(f->clampPosition(i)) {}
 
 TTarvolinCommand* ETextFlowInsertion::reactToKey(int key, const QString& text, bool shift, bool control)
 {
@@ -21,12 +21,12 @@ TTarvolinCommand* ETextFlowInsertion::reactToKey(int key, const QString& text, b
     switch (key) {
     case Qt::Key_Return: {
         EParFormat::ParKind kind = EParFormat::kDisplayed;
-        EDocBlock* before = flow->getElement(index - 1);
+        EDocBlock* before = flow_->getElement(index_ - 1);
         if (before && before->isParagraph())
             kind = static_cast<EParagraph*>(before)->getFormat()->getNextFormat(control)->getKind();
         return new AEInsertParagraph(boost::static_pointer_cast<ETextFlowInsertion>(self()), kind);
     }
-    case Qt::Key_Backspace: return index == 0 ? nullptr : new ASExtendUp(self());
+    case Qt::Key_Backspace: return index_ == 0 ? nullptr : new ASExtendUp(self());
     case Qt::Key_Shift:
     case Qt::Key_Control: return nullptr;
     default: return new ABeep;
@@ -35,13 +35,13 @@ TTarvolinCommand* ETextFlowInsertion::reactToKey(int key, const QString& text, b
 
 QRect ETextFlowInsertion::rectForm() const
 {
-    if (index > 0) {
-        EDocBlock* b = flow->getElement(index - 1);
+    if (index_ > 0) {
+        EDocBlock* b = flow_->getElement(index_ - 1);
         const QRect r = b->getCoreLocation();
         const int y = r.bottom() + (b->isParagraph() ? 0 : 1);
         return QRect(QPoint(r.left(), y), QPoint(r.right(), y));
     }
-    const QRect r = flow->getCoreLocation();
+    const QRect r = flow_->getCoreLocation();
     return QRect(QPoint(r.left(), r.top()), QPoint(r.right(), r.top()));
 }
 
@@ -52,7 +52,7 @@ void ETextFlowInsertion::draw(EGraphics* g) const
 
 boost::shared_ptr<ESelection> ETextFlowInsertion::extend(const QPoint& point)
 {
-    return EBlockSpanRange::expandFromFlow(flow, index, point);
+    return EBlockSpanRange::expandFromFlow(flow_, index_, point);
 }
 
 bool ETextFlowInsertion::canPaste(const TClipping& clipping) const
@@ -68,53 +68,54 @@ EEditorSelectionPtr ETextFlowInsertion::paste(TClipping& clipping)
         return {};
     const int n = data->getSize();
     for (int i = 0; i < n; ++i)
-        flow->insertElement(index + i, data->getItem(i));
-    flow->markChanged(true);
+        flow_->insertElement(index_ + i, data->getItem(i));
+    flow_->markChanged(true);
     data->releaseData();
-    return EEditorSelectionPtr(new ETextFlowRange(flow, index, index + n));
+    return EEditorSelectionPtr(new ETextFlowRange(flow_, index_, index_ + n));
 }
 
 EContainer* ETextFlowInsertion::getContainer() const
 {
-    return flow;
+    return flow_;
 }
 
 bool ETextFlowInsertion::matches(const boost::shared_ptr<ESelection>& other) const
 {
     auto* o = dynamic_cast<ETextFlowInsertion*>(other.get());
-    return o && o->flow == flow && o->index == index;
+    return o && o->flow_ == flow_ && o->index_ == index_;
 }
 
 EEditorSelectionPtr ETextFlowInsertion::moveToHome()
 {
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, 0));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, 0));
 }
 
 EEditorSelectionPtr ETextFlowInsertion::moveToEnd()
 {
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, flow->getCount()));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, flow_->getCount()));
 }
 
 EEditorSelectionPtr ETextFlowInsertion::moveUp()
 {
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, index > 0 ? index - 1 : 0));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, index_ > 0 ? index_ - 1 : 0));
 }
 
 EEditorSelectionPtr ETextFlowInsertion::moveDown()
 {
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, index < flow->getCount() ? index + 1 : index));
+    return EEditorSelectionPtr(
+        new ETextFlowInsertion(flow_, index_ < flow_->getCount() ? index_ + 1 : index_));
 }
 
 EEditorSelectionPtr ETextFlowInsertion::extendUp()
 {
-    if (index == 0)
-        return EEditorSelectionPtr(new ETextFlowInsertion(flow, 0));
-    return EEditorSelectionPtr(new ETextFlowRange(flow, index - 1, index));
+    if (index_ == 0)
+        return EEditorSelectionPtr(new ETextFlowInsertion(flow_, 0));
+    return EEditorSelectionPtr(new ETextFlowRange(flow_, index_ - 1, index_));
 }
 
 EEditorSelectionPtr ETextFlowInsertion::extendDown()
 {
-    if (index < flow->getCount())
-        return EEditorSelectionPtr(new ETextFlowRange(flow, index, index + 1));
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, index));
+    if (index_ < flow_->getCount())
+        return EEditorSelectionPtr(new ETextFlowRange(flow_, index_, index_ + 1));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, index_));
 }

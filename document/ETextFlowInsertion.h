@@ -19,7 +19,7 @@ public:
     bool canPaste(const TClipping& clipping) const override;
     EEditorSelectionPtr paste(TClipping& clipping) override;
     EContainer* getContainer() const override;
-    int getNextPositionInFlow() const override { return index; }
+    int getNextPositionInFlow() const override { return index_; }
     bool matches(const boost::shared_ptr<ESelection>& other) const override;
     EEditorSelectionPtr moveToHome() override;
     EEditorSelectionPtr moveToEnd() override;
@@ -28,10 +28,10 @@ public:
     EEditorSelectionPtr extendUp() override;
     EEditorSelectionPtr extendDown() override;
 
-    ETextFlow* getFlow() const { return flow; }
-    int getIndex() const { return index; }
+    ETextFlow* getFlow() const { return flow_; }
+    int getIndex() const { return index_; }
 
 private:
-    ETextFlow* flow;
-    int index;
+    ETextFlow* flow_;
+    int index_;
 };

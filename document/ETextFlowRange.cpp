@@ -18,7 +18,7 @@
 #include <algorithm>
 
 ETextFlowRange::ETextFlowRange(ETextFlow* f, int a, int b)
-    : flow(f), first(f->clampPosition(std::min(a, b))), end(f->clampPosition(std::max(a, b)))
+    : flow_(f), first_(f->clampPosition(std::min(a, b))), end_(f->clampPosition(std::max(a, b)))
 {}
 
 TTarvolinCommand* ETextFlowRange::reactToKey(int key, const QString& text, bool shift, bool control)
@@ -38,18 +38,18 @@ TTarvolinCommand* ETextFlowRange::reactToKey(int key, const QString& text, bool 
 
 QRect ETextFlowRange::rectForm() const
 {
-    if (first >= end)
+    if (first_ >= end_)
         return QRect();
-    const QRect a = flow->getElement(first)->getCoreLocation();
-    const QRect b = flow->getElement(end - 1)->getCoreLocation();
+    const QRect a = flow_->getElement(first_)->getCoreLocation();
+    const QRect b = flow_->getElement(end_ - 1)->getCoreLocation();
     return QRect(a.topLeft(), QPoint(a.right(), b.bottom()));
 }
 
 boost::shared_ptr<ESelection> ETextFlowRange::extend(const QPoint& point)
 {
-    EDocBlock* b = flow->getElement(first);
-    const int anchor = b && point.y() > b->getExtendedLocation().top() ? first : end;
-    return EBlockSpanRange::expandFromFlow(flow, anchor, point);
+    EDocBlock* b = flow_->getElement(first_);
+    const int anchor = b && point.y() > b->getExtendedLocation().top() ? first_ : end_;
+    return EBlockSpanRange::expandFromFlow(flow_, anchor, point);
 }
 
 bool ETextFlowRange::canPaste(const TClipping& clipping) const
@@ -59,92 +59,93 @@ bool ETextFlowRange::canPaste(const TClipping& clipping) const
 
 EEditorSelectionPtr ETextFlowRange::postPasteForm()
 {
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, end));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, end_));
 }
 
 EContainer* ETextFlowRange::getContainer() const
 {
-    return flow;
+    return flow_;
 }
 
 std::vector<EParagraph*> ETextFlowRange::getAllParagraphs()
 {
-    return ElementRun::paragraphs(*flow, first, end);
+    return ElementRun::paragraphs(*flow_, first_, end_);
 }
 
 bool ETextFlowRange::matches(const boost::shared_ptr<ESelection>& other) const
 {
     auto* o = dynamic_cast<ETextFlowRange*>(other.get());
-    return o && o->flow == flow && o->first == first && o->end == end;
+    return o && o->flow_ == flow_ && o->first_ == first_ && o->end_ == end_;
 }
 
 ECutResult ETextFlowRange::cut()
 {
     std::vector<EDocBlock*> items;
-    for (int i = first; i < end; ++i)
-        items.push_back(flow->removeElement(first));
-    flow->markChanged(true);
+    for (int i = first_; i < end_; ++i)
+        items.push_back(flow_->removeElement(first_));
+    flow_->markChanged(true);
     return ECutResult(TClipping(new EDocClipData(items)),
-                      EEditorSelectionPtr(new ETextFlowInsertion(flow, first)));
+                      EEditorSelectionPtr(new ETextFlowInsertion(flow_, first_)));
 }
 
 TClipping ETextFlowRange::copy(TResolver* resolver)
 {
     std::vector<EDocBlock*> items;
-    for (int i = first; i < end; ++i)
-        if (auto* b = dynamic_cast<EDocBlock*>(flow->getElement(i)->clone(resolver)))
+    for (int i = first_; i < end_; ++i)
+        if (auto* b = dynamic_cast<EDocBlock*>(flow_->getElement(i)->clone(resolver)))
             items.push_back(b);
     return TClipping(new EDocClipData(items));
 }
 
 short ETextFlowRange::getStyle() const
 {
-    return ElementRun::style(*flow, first, end, style, styleKnown);
+    return ElementRun::style(*flow_, first_, end_, style_, styleKnown_);
 }
 
 void ETextFlowRange::setStyle(EStyleEntry* entry)
 {
     if (!entry)
         return;
-    ElementRun::setStyle(*flow, first, end, entry);
-    flow->markChanged(true);
-    styleKnown = false;
+    ElementRun::setStyle(*flow_, first_, end_, entry);
+    flow_->markChanged(true);
+    styleKnown_ = false;
 }
 
 void ETextFlowRange::setFormat(const EParFormat* format)
 {
-    ElementRun::setFormat(*flow, first, end, format);
-    flow->markChanged(true);
+    ElementRun::setFormat(*flow_, first_, end_, format);
+    flow_->markChanged(true);
 }
 
 EEditorSelectionPtr ETextFlowRange::moveToHome()
 {
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, 0));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, 0));
 }
 
 EEditorSelectionPtr ETextFlowRange::moveToEnd()
 {
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, flow->getCount()));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, flow_->getCount()));
 }
 
 EEditorSelectionPtr ETextFlowRange::moveUp()
 {
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, first));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, first_));
 }
 
 EEditorSelectionPtr ETextFlowRange::moveDown()
 {
-    return EEditorSelectionPtr(new ETextFlowInsertion(flow, end));
+    return EEditorSelectionPtr(new ETextFlowInsertion(flow_, end_));
 }
 
 EEditorSelectionPtr ETextFlowRange::extendUp()
 {
-    return first == 0 ? self() : EEditorSelectionPtr(new ETextFlowRange(flow, first - 1, end));
+    return first_ == 0 ? self() : EEditorSelectionPtr(new ETextFlowRange(flow_, first_ - 1, end_));
 }
 
 EEditorSelectionPtr ETextFlowRange::extendDown()
 {
-    return end >= flow->getCount() ? self() : EEditorSelectionPtr(new ETextFlowRange(flow, first, end + 1));
+    return end_ >= flow_->getCount() ? self()
+                                     : EEditorSelectionPtr(new ETextFlowRange(flow_, first_, end_ + 1));
 }
 
 EEditorSelectionPtr ETextFlowRange::coveringSelection(ETextFlow* flow)

@@ -12,12 +12,12 @@ public:
 
     TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control) override;
     QRect rectForm() const override;
-    bool canCopy() const override { return first < end; }
+    bool canCopy() const override { return first_ < end_; }
     boost::shared_ptr<ESelection> extend(const QPoint& point) override;
     bool canPaste(const TClipping& clipping) const override;
     EEditorSelectionPtr postPasteForm() override;
     EContainer* getContainer() const override;
-    int getNextPositionInFlow() const override { return end; }
+    int getNextPositionInFlow() const override { return end_; }
     std::vector<EParagraph*> getAllParagraphs() override;
     bool matches(const boost::shared_ptr<ESelection>& other) const override;
     ECutResult cut() override;
@@ -32,17 +32,17 @@ public:
     EEditorSelectionPtr extendUp() override;
     EEditorSelectionPtr extendDown() override;
 
-    ETextFlow* getFlow() const { return flow; }
-    int getFirst() const { return first; }
-    int getEnd() const { return end; }
+    ETextFlow* getFlow() const { return flow_; }
+    int getFirst() const { return first_; }
+    int getEnd() const { return end_; }
 
     // Everything in the flow (Select All).
     static EEditorSelectionPtr coveringSelection(ETextFlow* flow);
 
 private:
-    ETextFlow* flow;
-    int first;
-    int end;
-    mutable short style = 3;
-    mutable bool styleKnown = false;
+    ETextFlow* flow_;
+    int first_;
+    int end_;
+    mutable short style_ = 3;
+    mutable bool styleKnown_ = false;
 };

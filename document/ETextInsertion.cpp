@@ -12,9 +12,9 @@
 #include "framework/ABeep.h"
 #include "framework/TCommandTable.h"
 
-ETextInsertion::ETextInsertion(ETextContainer* c, int p) : container(c), position(c->clampPosition(p))
+ETextInsertion::ETextInsertion(ETextContainer* c, int p) : container_(c), position_(c->clampPosition(p))
 {
-    style = position < 1 ? c->getDefaultStyle() : c->getComponent(position - 1)->getStyle();
+    style_ = position_ < 1 ? c->getDefaultStyle() : c->getComponent(position_ - 1)->getStyle();
 }
 
 TTarvolinCommand* ETextInsertion::reactToDoubleClick(TView*, const QPoint&)
@@ -27,14 +27,14 @@ TTarvolinCommand* ETextInsertion::reactToCommand(int id)
     // Restyling a caret to the style it already types in changes nothing.
     const EEditorCommandHandler* handler = nullptr;
     const TCommandDescriptor* row = TCommandTable::rowFor(id, &handler);
-    if (row && handler == &EEditorCommands::characterStyle() && style == row->argument)
+    if (row && handler == &EEditorCommands::characterStyle() && style_ == row->argument)
         return new ABeep;
     return EEditorSelection::reactToCommand(id);
 }
 
 QRect ETextInsertion::rectForm() const
 {
-    QRect r = container->positionToRect(position);
+    QRect r = container_->positionToRect(position_);
     r.setRight(r.left());
     return r;
 }
@@ -47,7 +47,7 @@ void ETextInsertion::draw(EGraphics* g) const
 
 boost::shared_ptr<ESelection> ETextInsertion::extend(const QPoint& point)
 {
-    return container->expandToRange(position, point);
+    return container_->expandToRange(position_, point);
 }
 
 bool ETextInsertion::canPaste(const TClipping& clipping) const
@@ -63,58 +63,58 @@ EEditorSelectionPtr ETextInsertion::paste(TClipping& clipping)
         return {};
     const int n = data->getSize();
     for (int i = 0; i < n; ++i)
-        container->insertElement(position + i, data->getItem(i));
+        container_->insertElement(position_ + i, data->getItem(i));
     data->releaseData();
-    container->markChanged(true);
-    return container->rangeToSelection(position, position + n);
+    container_->markChanged(true);
+    return container_->rangeToSelection(position_, position_ + n);
 }
 
 bool ETextInsertion::matches(const boost::shared_ptr<ESelection>& other) const
 {
     auto* o = dynamic_cast<ETextInsertion*>(other.get());
-    return o && !o->isExtended() && o->container == container && o->position == position;
+    return o && !o->isExtended() && o->container_ == container_ && o->position_ == position_;
 }
 
 void ETextInsertion::setStyle(EStyleEntry* entry)
 {
     if (entry)
-        style = entry->getId();
+        style_ = entry->getId();
 }
 
 EEditorSelectionPtr ETextInsertion::moveToHome()
 {
-    return container->positionToInsertion(0);
+    return container_->positionToInsertion(0);
 }
 
 EEditorSelectionPtr ETextInsertion::moveToEnd()
 {
-    return container->positionToInsertion(container->getCount());
+    return container_->positionToInsertion(container_->getCount());
 }
 
 EEditorSelectionPtr ETextInsertion::insertComponent(ETextComp* component)
 {
-    container->insertElement(position, component);
-    container->markChanged(true);
-    return container->rangeToSelection(position, position + 1);
+    container_->insertElement(position_, component);
+    container_->markChanged(true);
+    return container_->rangeToSelection(position_, position_ + 1);
 }
 
 EEditorSelectionPtr ETextInsertion::selectWord()
 {
-    const int count = container->getCount();
+    const int count = container_->getCount();
     if (count == 0)
-        return container->rangeToSelection(0, 0);
-    const int a = position < count ? position : count - 1;
+        return container_->rangeToSelection(0, 0);
+    const int a = position_ < count ? position_ : count - 1;
     const auto inWord = [this](int i) {
-        ETextComp* c = container->getComponent(i);
+        ETextComp* c = container_->getComponent(i);
         return c->isCharacter() && !c->isWhitespace();
     };
     if (!inWord(a))
-        return container->rangeToSelection(a, a + 1);
+        return container_->rangeToSelection(a, a + 1);
     int start = a;
     while (start > 0 && inWord(start - 1))
         --start;
     int end = a + 1;
     while (end < count && inWord(end))
         ++end;
-    return container->rangeToSelection(start, end);
+    return container_->rangeToSelection(start, end);
 }

@@ -21,9 +21,9 @@ public:
     boost::shared_ptr<ESelection> extend(const QPoint& point) override;
     bool canPaste(const TClipping& clipping) const override;
     EEditorSelectionPtr paste(TClipping& clipping) override;
-    ETextContainer* getContainer() const override { return container; }
+    ETextContainer* getContainer() const override { return container_; }
     bool matches(const boost::shared_ptr<ESelection>& other) const override;
-    short getStyle() const override { return style; }
+    short getStyle() const override { return style_; }
     void setStyle(EStyleEntry* entry) override;
     EEditorSelectionPtr moveToHome() override;
     EEditorSelectionPtr moveToEnd() override;
@@ -33,10 +33,10 @@ public:
     EEditorSelectionPtr insertComponent(ETextComp* component);
     // The word (or lone structure or space) at the caret.
     EEditorSelectionPtr selectWord();
-    int getPosition() const { return position; }
+    int getPosition() const { return position_; }
 
 protected:
-    ETextContainer* container;
-    int position;
-    short style;
+    ETextContainer* container_;
+    int position_;
+    short style_;
 };

@@ -16,9 +16,9 @@ QRect ETextLayout::narrowedToMiddle(const QRect& r)
 
 TTracker* ETextLayout::caretTracker(TView* view, const QPoint& point, int position) const
 {
-    if (!container)
+    if (!container_)
         return nullptr;
-    boost::shared_ptr<EEditorSelection> caret = container->positionToInsertion(position);
+    boost::shared_ptr<EEditorSelection> caret = container_->positionToInsertion(position);
     if (!caret)
         return nullptr;
     return new SelectionTracker(view, point, caret, false);
@@ -27,7 +27,7 @@ TTracker* ETextLayout::caretTracker(TView* view, const QPoint& point, int positi
 int ETextLayout::shallowLocatePoint(const QPoint& point) const
 {
     const QRect core = getCoreLocation();
-    return start + (point.x() > (core.left() + core.right()) / 2 ? 1 : 0);
+    return start_ + (point.x() > (core.left() + core.right()) / 2 ? 1 : 0);
 }
 
 TTracker* ETextLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
@@ -37,47 +37,47 @@ TTracker* ETextLayout::reactToMouse(TView* view, const QPoint& point, bool, bool
 
 void PlaceHolderLayout::computeLayout(EGraphics* g)
 {
-    if (boxType != kInvisibleBox) {
+    if (boxType_ != kInvisibleBox) {
         const QRect frame = g->defaultBoxFrame();
-        coreAscent = frame.top();
-        coreDescent = frame.bottom();
-        coreWidth = frame.right();
+        coreAscent_ = frame.top();
+        coreDescent_ = frame.bottom();
+        coreWidth_ = frame.right();
     } else {
-        coreAscent = -4;
-        coreDescent = 0;
-        coreWidth = 0;
+        coreAscent_ = -4;
+        coreDescent_ = 0;
+        coreWidth_ = 0;
     }
-    leftExtension = 0;
+    leftExtension_ = 0;
     resetToCore();
 }
 
 void PlaceHolderLayout::draw(EGraphics* g)
 {
-    if (boxType != kGrayFrameBox)
+    if (boxType_ != kGrayFrameBox)
         return;
-    g->frameRectGray(QRect(QPoint(basepoint.x(), basepoint.y() + coreAscent),
-                           QPoint(basepoint.x() + coreWidth - 1, basepoint.y() + coreDescent - 1)));
+    g->frameRectGray(QRect(QPoint(basepoint_.x(), basepoint_.y() + coreAscent_),
+                           QPoint(basepoint_.x() + coreWidth_ - 1, basepoint_.y() + coreDescent_ - 1)));
 }
 
 void GrayBoxLayout::computeLayout(EGraphics* g)
 {
     const QRect frame = g->defaultBoxFrame();
-    coreAscent = frame.top();
-    coreDescent = frame.bottom();
-    coreWidth = 2 * frame.right();
-    leftExtension = 0;
+    coreAscent_ = frame.top();
+    coreDescent_ = frame.bottom();
+    coreWidth_ = 2 * frame.right();
+    leftExtension_ = 0;
     resetToCore();
 }
 
 void GrayBoxLayout::draw(EGraphics* g)
 {
-    g->fillRectGray(QRect(QPoint(basepoint.x(), basepoint.y() + coreAscent),
-                          QPoint(basepoint.x() + coreWidth - 1, basepoint.y() + coreDescent - 1)));
+    g->fillRectGray(QRect(QPoint(basepoint_.x(), basepoint_.y() + coreAscent_),
+                          QPoint(basepoint_.x() + coreWidth_ - 1, basepoint_.y() + coreDescent_ - 1)));
 }
 
 int GrayBoxLayout::getEnd() const
 {
-    return container ? container->getCount() : start + 1;
+    return container_ ? container_->getCount() : start_ + 1;
 }
 
 TTracker* GrayBoxLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
@@ -90,10 +90,10 @@ TTracker* GrayBoxLayout::reactToMouse(TView* view, const QPoint& point, bool, bo
 void NewLineMarker::computeLayout(EGraphics* g)
 {
     const QRect space = g->textFrame(QStringLiteral(" "));
-    coreAscent = space.top();
-    coreDescent = space.bottom();
-    leftExtension = 0;
-    coreWidth = container ? container->lineIndent(start == 0, g) : 0;
+    coreAscent_ = space.top();
+    coreDescent_ = space.bottom();
+    leftExtension_ = 0;
+    coreWidth_ = container_ ? container_->lineIndent(start_ == 0, g) : 0;
     resetToCore();
 }
 
@@ -104,14 +104,14 @@ void NewLineMarker::draw(EGraphics* g)
 
 TTracker* NewLineMarker::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
-    return caretTracker(view, point, start);
+    return caretTracker(view, point, start_);
 }
 
 QRect NewLineMarker::positionToRect(int) const
 {
-    QRect r(QPoint(basepoint.x() + leftExtension, basepoint.y() + ascent),
-            QPoint(basepoint.x() + width, basepoint.y() + descent));
-    if (container)
-        container->narrowInsertion(r);
+    QRect r(QPoint(basepoint_.x() + leftExtension_, basepoint_.y() + ascent_),
+            QPoint(basepoint_.x() + width_, basepoint_.y() + descent_));
+    if (container_)
+        container_->narrowInsertion(r);
     return r;
 }

@@ -15,7 +15,7 @@ class ETextComp;
 class ETextLayout : public ELineLayout {
 public:
     ETextLayout() = default;
-    ETextLayout(ETextContainer* owner, int first) : container(owner), start(first) {}
+    ETextLayout(ETextContainer* owner, int first) : container_(owner), start_(first) {}
     ~ETextLayout() override = default;
 
     // A caret before or after the unit, by which half of the core box is hit.
@@ -25,14 +25,14 @@ public:
     virtual void layoutFree() { delete this; }
     virtual void computeLayoutWithPredecessor(EGraphics* g, ETextLayout*) { computeLayout(g); }
     virtual TCursor classifyCursor(TView*, const QPoint&, bool) { return TCursor::textCursor(); }
-    virtual int getStart() const { return start; }
-    virtual int getEnd() const { return start + 1; }
-    virtual void setPosition(int p) { start = p; }
-    virtual bool containsPosition(int p) const { return start <= p && p < getEnd(); }
+    virtual int getStart() const { return start_; }
+    virtual int getEnd() const { return start_ + 1; }
+    virtual void setPosition(int p) { start_ = p; }
+    virtual bool containsPosition(int p) const { return start_ <= p && p < getEnd(); }
     virtual int shallowLocatePoint(const QPoint& point) const;
     virtual QRect positionToRect(int) const { return getExtendedLocation(); }
-    virtual int getLineAscent() const { return coreAscent; }
-    virtual int getLineDescent() const { return coreDescent; }
+    virtual int getLineAscent() const { return coreAscent_; }
+    virtual int getLineDescent() const { return coreDescent_; }
     virtual bool isLineBreak() const { return false; }
     virtual bool isGrayBox() const { return false; }
     virtual bool isWhitespace() const { return false; }
@@ -43,9 +43,9 @@ public:
     // glyph's for a word (the x of "dx", not the ascender of d), the unit's
     // ascent otherwise. Valid after layout, with the unit's size level pushed
     // (a word measures the glyph then; the style may change).
-    virtual int getLastInkTop(EGraphics*) const { return coreAscent; }
+    virtual int getLastInkTop(EGraphics*) const { return coreAscent_; }
 
-    ETextContainer* getContainer() const { return container; }
+    ETextContainer* getContainer() const { return container_; }
 
 protected:
     // A rectangle narrowed to a one-pixel caret at its middle.
@@ -53,22 +53,22 @@ protected:
     // The tracker of a press that puts a caret at a position of the container.
     TTracker* caretTracker(TView* view, const QPoint& point, int position) const;
 
-    ETextContainer* container = nullptr;
-    int start = 0;
+    ETextContainer* container_ = nullptr;
+    int start_ = 0;
 };
 
 // The unit of an empty component list: an invisible sliver or a gray frame.
 class PlaceHolderLayout : public ETextLayout {
 public:
     PlaceHolderLayout(ETextContainer* owner, ELineLayout::BoxVisType visibility)
-        : ETextLayout(owner, 0), boxType(visibility)
+        : ETextLayout(owner, 0), boxType_(visibility)
     {}
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
     QRect positionToRect(int) const override { return narrowedToMiddle(getExtendedLocation()); }
 
 private:
-    ELineLayout::BoxVisType boxType;
+    ELineLayout::BoxVisType boxType_;
 };
 
 // Stands in for a component list too wide for the line: a gray square, and a
@@ -94,7 +94,7 @@ public:
     void draw(EGraphics* g) override;
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     bool containsPosition(int) const override { return false; }
-    int shallowLocatePoint(const QPoint&) const override { return start; }
+    int shallowLocatePoint(const QPoint&) const override { return start_; }
     QRect positionToRect(int p) const override;
     bool isLineBreak() const override { return true; }
 };

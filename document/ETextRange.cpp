@@ -25,8 +25,8 @@ ETextComp* makeMarker()
 } // namespace
 
 ETextRange::ETextRange(ETextContainer* c, int f, int t)
-    : container(c), from(c->clampPosition(std::min(f, t))), to(c->clampPosition(std::max(f, t))),
-      style(c->getDefaultStyle())
+    : container_(c), from_(c->clampPosition(std::min(f, t))), to_(c->clampPosition(std::max(f, t))),
+      style_(c->getDefaultStyle())
 {
     if (EDocument* d = c->getDocument())
         view_ = d->getView();
@@ -34,7 +34,7 @@ ETextRange::ETextRange(ETextContainer* c, int f, int t)
 
 ETextRange::~ETextRange()
 {
-    delete filter;
+    delete filter_;
 }
 
 void ETextRange::install(TView* view, bool settled)
@@ -43,13 +43,13 @@ void ETextRange::install(TView* view, bool settled)
     // filter on the view's stacks.
     dropFilter(view);
     EEditorSelection::install(view, settled);
-    if (!settled || from >= to)
+    if (!settled || from_ >= to_)
         return;
     bool syntaxError = false;
     if (filterMaker_)
-        filter = filterMaker_(container, from, to, syntaxError);
-    if (filter)
-        filter->activate(view);
+        filter_ = filterMaker_(container_, from_, to_, syntaxError);
+    if (filter_)
+        filter_->activate(view);
     else if (syntaxError)
         view->setStatusMessage("Syntax Error");
 }
@@ -67,20 +67,20 @@ void ETextRange::remove(TView* view)
 
 void ETextRange::dropFilter(TView* view)
 {
-    if (!filter)
+    if (!filter_)
         return;
-    filter->deactivate(view);
-    delete filter;
-    filter = nullptr;
+    filter_->deactivate(view);
+    delete filter_;
+    filter_ = nullptr;
 }
 
 bool ETextRange::respondsToCommand(int id)
 {
     if (id == CommandId::Mark) {
-        EParagraph* p = container->getParagraph();
+        EParagraph* p = container_->getParagraph();
         // The marker is a math construct: it comes from the element factory,
         // where the math layer registers it.
-        return p && p->isEquation() && from < to && TEditorFactory::isRegistered(gTagMark);
+        return p && p->isEquation() && from_ < to_ && TEditorFactory::isRegistered(gTagMark);
     }
     return EEditorSelection::respondsToCommand(id);
 }
@@ -94,15 +94,15 @@ TTarvolinCommand* ETextRange::reactToCommand(int id)
 
 QRegion ETextRange::regionForm() const
 {
-    const QRect a = container->positionToRect(from);
-    const QRect b = container->positionToRect(to);
+    const QRect a = container_->positionToRect(from_);
+    const QRect b = container_->positionToRect(to_);
     return QRegion(QRect(a.topLeft(), QPoint(b.left(), a.bottom())));
 }
 
 boost::shared_ptr<ESelection> ETextRange::extend(const QPoint& point)
 {
-    const int gap = container->shallowLocatePoint(point);
-    return container->expandToRange(gap < from ? to : from, point);
+    const int gap = container_->shallowLocatePoint(point);
+    return container_->expandToRange(gap < from_ ? to_ : from_, point);
 }
 
 bool ETextRange::canPaste(const TClipping& clipping) const
@@ -113,50 +113,50 @@ bool ETextRange::canPaste(const TClipping& clipping) const
 bool ETextRange::matches(const boost::shared_ptr<ESelection>& other) const
 {
     auto* o = dynamic_cast<ETextRange*>(other.get());
-    return o && o->container == container && o->from == from && o->to == to;
+    return o && o->container_ == container_ && o->from_ == from_ && o->to_ == to_;
 }
 
 int ETextRange::paragraphKind() const
 {
-    EParagraph* p = container->getParagraph();
+    EParagraph* p = container_->getParagraph();
     return p ? p->getParKind() : EParFormat::kText;
 }
 
 ECutResult ETextRange::cut()
 {
     std::vector<ETextComp*> items;
-    for (int i = to - 1; i >= from; --i)
-        items.insert(items.begin(), container->removeElement(i));
+    for (int i = to_ - 1; i >= from_; --i)
+        items.insert(items.begin(), container_->removeElement(i));
     auto* data = new ETextClipData(items, EParFormat::ParKind(paragraphKind()));
-    container->markChanged(true);
-    return ECutResult(TClipping(data), container->positionToInsertion(from));
+    container_->markChanged(true);
+    return ECutResult(TClipping(data), container_->positionToInsertion(from_));
 }
 
 TClipping ETextRange::copy(TResolver* resolver)
 {
     std::vector<ETextComp*> items;
-    for (int i = from; i < to; ++i)
-        items.push_back(static_cast<ETextComp*>(container->getComponent(i)->clone(resolver)));
+    for (int i = from_; i < to_; ++i)
+        items.push_back(static_cast<ETextComp*>(container_->getComponent(i)->clone(resolver)));
     return TClipping(new ETextClipData(items, EParFormat::ParKind(paragraphKind())));
 }
 
 short ETextRange::getStyle() const
 {
-    if (styleKnown)
-        return style;
-    short s = container->getDefaultStyle();
-    if (container->getCount() > 0 && from < container->getCount()) {
-        s = container->getComponent(from)->getStyle();
-        for (int i = from + 1; i < to; ++i) {
-            if (container->getComponent(i)->getStyle() != s) {
-                if (from > 0)
-                    s = container->getComponent(from - 1)->getStyle();
+    if (styleKnown_)
+        return style_;
+    short s = container_->getDefaultStyle();
+    if (container_->getCount() > 0 && from_ < container_->getCount()) {
+        s = container_->getComponent(from_)->getStyle();
+        for (int i = from_ + 1; i < to_; ++i) {
+            if (container_->getComponent(i)->getStyle() != s) {
+                if (from_ > 0)
+                    s = container_->getComponent(from_ - 1)->getStyle();
                 break;
             }
         }
     }
-    style = s;
-    styleKnown = true;
+    style_ = s;
+    styleKnown_ = true;
     return s;
 }
 
@@ -164,22 +164,22 @@ void ETextRange::setStyle(EStyleEntry* entry)
 {
     if (!entry)
         return;
-    for (int i = from; i < to; ++i) {
-        ETextComp* old = container->getComponent(i);
+    for (int i = from_; i < to_; ++i) {
+        ETextComp* old = container_->getComponent(i);
         ETextComp* restyled = old->setStyle(entry);
         if (restyled != old)
-            container->replaceElement(i, restyled);
+            container_->replaceElement(i, restyled);
     }
-    container->markChanged(true);
-    style = entry->getId();
-    styleKnown = true;
+    container_->markChanged(true);
+    style_ = entry->getId();
+    styleKnown_ = true;
 }
 
 QString ETextRange::textForm() const
 {
     QString s;
-    for (int i = from; i < to; ++i) {
-        ETextComp* c = container->getComponent(i);
+    for (int i = from_; i < to_; ++i) {
+        ETextComp* c = container_->getComponent(i);
         if (!c->isCharacter())
             return QString();
         s.append(c->getCharacter());
@@ -189,45 +189,45 @@ QString ETextRange::textForm() const
 
 EEditorSelectionPtr ETextRange::moveToHome()
 {
-    return container->positionToInsertion(0);
+    return container_->positionToInsertion(0);
 }
 EEditorSelectionPtr ETextRange::moveToEnd()
 {
-    return container->positionToInsertion(container->getCount());
+    return container_->positionToInsertion(container_->getCount());
 }
 EEditorSelectionPtr ETextRange::moveLeft(bool)
 {
-    return container->positionToInsertion(from);
+    return container_->positionToInsertion(from_);
 }
 EEditorSelectionPtr ETextRange::moveRight(bool)
 {
-    return container->positionToInsertion(to);
+    return container_->positionToInsertion(to_);
 }
 
 void ETextRange::expandBy(int n)
 {
-    to = std::max(from, container->clampPosition(to + n));
+    to_ = std::max(from_, container_->clampPosition(to_ + n));
 }
 
 ETextComp* ETextRange::getFirstComponent() const
 {
-    return container->getComponent(from);
+    return container_->getComponent(from_);
 }
 
 std::pair<ETextComp*, EEditorSelectionPtr> ETextRange::removeComponent()
 {
-    ETextComp* c = container->removeElement(from);
-    container->markChanged(true);
-    return {c, container->positionToInsertion(from)};
+    ETextComp* c = container_->removeElement(from_);
+    container_->markChanged(true);
+    return {c, container_->positionToInsertion(from_)};
 }
 
 EEditorSelectionPtr ETextRange::retractPastWhitespace()
 {
-    int a = from;
-    while (a < to && container->getComponent(a)->isWhitespace())
+    int a = from_;
+    while (a < to_ && container_->getComponent(a)->isWhitespace())
         ++a;
-    int b = to;
-    while (b > a && container->getComponent(b - 1)->isWhitespace())
+    int b = to_;
+    while (b > a && container_->getComponent(b - 1)->isWhitespace())
         --b;
-    return container->rangeToSelection(a, b);
+    return container_->rangeToSelection(a, b);
 }

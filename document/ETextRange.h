@@ -23,7 +23,7 @@ public:
     // syntax error is shown in the status bar instead.
     void install(TView* view, bool settled) override;
     void remove(TView* view) override;
-    MathFilter* getFilter() const { return filter; }
+    MathFilter* getFilter() const { return filter_; }
 
     // Makes the rule filter of a settled range, or null, telling whether the
     // equation had a syntax error. The calculation layer, which parses
@@ -35,10 +35,10 @@ public:
     bool respondsToCommand(int commandId) override;
     TTarvolinCommand* reactToCommand(int commandId) override;
     QRegion regionForm() const override;
-    bool canCopy() const override { return from < to; }
+    bool canCopy() const override { return from_ < to_; }
     boost::shared_ptr<ESelection> extend(const QPoint& point) override;
     bool canPaste(const TClipping& clipping) const override;
-    ETextContainer* getContainer() const override { return container; }
+    ETextContainer* getContainer() const override { return container_; }
     bool matches(const boost::shared_ptr<ESelection>& other) const override;
     ECutResult cut() override;
     TClipping copy(TResolver* resolver) override;
@@ -58,8 +58,8 @@ public:
     // the caret left at its place.
     std::pair<ETextComp*, EEditorSelectionPtr> removeComponent();
     EEditorSelectionPtr retractPastWhitespace();
-    int getFrom() const { return from; }
-    int getTo() const { return to; }
+    int getFrom() const { return from_; }
+    int getTo() const { return to_; }
 
 protected:
     // The kind of the enclosing paragraph, Text outside any paragraph.
@@ -68,12 +68,12 @@ protected:
     void dropFilter(TView* view);
 
     // Owned; set only from a settled install to the matching remove.
-    MathFilter* filter = nullptr;
-    ETextContainer* container;
-    int from;
-    int to;
-    mutable short style;
-    mutable bool styleKnown = false;
+    MathFilter* filter_ = nullptr;
+    ETextContainer* container_;
+    int from_;
+    int to_;
+    mutable short style_;
+    mutable bool styleKnown_ = false;
 
 private:
     static FilterMaker filterMaker_;

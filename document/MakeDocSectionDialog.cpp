@@ -30,12 +30,12 @@ MakeDocSectionDialog::MakeDocSectionDialog(QWidget* parent) : QDialog(parent)
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(label, 0, 0);
 
-    columnSpinner = new QSpinBox(this);
-    columnSpinner->setObjectName(QStringLiteral("columnSpinner"));
-    columnSpinner->setRange(2, 4);
-    columnSpinner->setValue(2);
-    grid->addWidget(columnSpinner, 0, 1);
-    label->setBuddy(columnSpinner);
+    columnSpinner_ = new QSpinBox(this);
+    columnSpinner_->setObjectName(QStringLiteral("columnSpinner"));
+    columnSpinner_->setRange(2, 4);
+    columnSpinner_->setValue(2);
+    grid->addWidget(columnSpinner_, 0, 1);
+    label->setBuddy(columnSpinner_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
@@ -46,5 +46,5 @@ MakeDocSectionDialog::MakeDocSectionDialog(QWidget* parent) : QDialog(parent)
 
 int MakeDocSectionDialog::columnCount() const
 {
-    return columnSpinner->value();
+    return columnSpinner_->value();
 }

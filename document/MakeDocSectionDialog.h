@@ -12,8 +12,8 @@ public:
     explicit MakeDocSectionDialog(QWidget* parent = nullptr);
 
     int columnCount() const;
-    QSpinBox* spinner() const { return columnSpinner; }
+    QSpinBox* spinner() const { return columnSpinner_; }
 
 private:
-    QSpinBox* columnSpinner = nullptr;
+    QSpinBox* columnSpinner_ = nullptr;
 };

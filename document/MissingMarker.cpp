@@ -27,17 +27,17 @@ void MissingMarker::exportToTeX(ETeXWriter* out) const
 void MissingMarker::computeLayout(EGraphics* g)
 {
     const QRect frame = g->defaultBoxFrame();
-    coreAscent = frame.top();
-    coreDescent = 0;
-    coreWidth = 2 * frame.right();
-    changed = false;
+    coreAscent_ = frame.top();
+    coreDescent_ = 0;
+    coreWidth_ = 2 * frame.right();
+    changed_ = false;
     resetToCore();
 }
 
 void MissingMarker::draw(EGraphics* g)
 {
-    const QPoint topLeft(basepoint.x(), basepoint.y() + coreAscent);
-    const QPoint bottomRight(basepoint.x() + coreWidth, basepoint.y() + coreDescent);
+    const QPoint topLeft(basepoint_.x(), basepoint_.y() + coreAscent_);
+    const QPoint bottomRight(basepoint_.x() + coreWidth_, basepoint_.y() + coreDescent_);
     g->drawRect(QRect(topLeft, bottomRight));
     g->movePen(topLeft);
     g->drawLineTo(bottomRight);

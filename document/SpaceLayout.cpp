@@ -29,54 +29,54 @@ SpaceLayout::SpaceLayout(ETextContainer* c, int s) : ETextLayout(c, s)
 {
     ETextComp* comp = c->getComponent(s);
     if (comp) {
-        style = comp->getStyle();
+        style_ = comp->getStyle();
         append(comp);
     }
 }
 
 bool SpaceLayout::canAppend(ETextComp* c) const
 {
-    return c->isWhitespace() && c->getStyle() == style;
+    return c->isWhitespace() && c->getStyle() == style_;
 }
 
 void SpaceLayout::append(ETextComp* c)
 {
     const QChar ch = c->getCharacter();
-    text.append(ch);
-    units += ch.unicode() == 9 ? 2 : 1;
+    text_.append(ch);
+    units_ += ch.unicode() == 9 ? 2 : 1;
 }
 
 void SpaceLayout::computeLayout(EGraphics* g)
 {
-    const quint64 key = (quint64(quint16(style)) << 48) ^ (quint64(quint16(g->getPointSize())) << 32)
+    const quint64 key = (quint64(quint16(style_)) << 48) ^ (quint64(quint16(g->getPointSize())) << 32)
                         ^ (quint64(quint16(g->getDpiX())) << 16) ^ quint64(quint16(g->getDpiY()));
     auto it = spaceCache().constFind(key);
     if (it == spaceCache().constEnd()) {
-        g->setStyle(style);
+        g->setStyle(style_);
         EFontBox x;
         g->tightFrameChar(QChar('x'), x);
         it = spaceCache().insert(key, SpaceMetrics{x.top, g->textFrame(QStringLiteral(" "))});
     }
-    coreAscent = it->xTop;
-    coreDescent = 0;
-    lineAscent = it->spaceFrame.top();
-    lineDescent = it->spaceFrame.bottom();
-    coreWidth = units * it->spaceFrame.right();
+    coreAscent_ = it->xTop;
+    coreDescent_ = 0;
+    lineAscent_ = it->spaceFrame.top();
+    lineDescent_ = it->spaceFrame.bottom();
+    coreWidth_ = units_ * it->spaceFrame.right();
     resetToCore();
 }
 
 int SpaceLayout::shallowLocatePoint(const QPoint& point) const
 {
     const int x = point.x();
-    if (x <= basepoint.x())
-        return start;
-    if (x >= basepoint.x() + coreWidth)
-        return start + text.size();
+    if (x <= basepoint_.x())
+        return start_;
+    if (x >= basepoint_.x() + coreWidth_)
+        return start_ + text_.size();
     const int u = spaceWidth();
-    int e = basepoint.x();
+    int e = basepoint_.x();
     int k = 0;
-    while (k < text.size()) {
-        if (text[k].unicode() == 9) {
+    while (k < text_.size()) {
+        if (text_[k].unicode() == 9) {
             if (e + u >= x)
                 break;
             e += 2 * u;
@@ -89,7 +89,7 @@ int SpaceLayout::shallowLocatePoint(const QPoint& point) const
         if (e >= x)
             break;
     }
-    return start + k;
+    return start_ + k;
 }
 
 TTracker* SpaceLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
@@ -102,7 +102,7 @@ QRect SpaceLayout::positionToRect(int p) const
     const QRect box = getExtendedLocation();
     const int u = spaceWidth();
     int left = box.left();
-    for (int k = 0; k < text.size() && start + k < p; ++k)
-        left += text[k].unicode() == 9 ? 2 * u : u;
+    for (int k = 0; k < text_.size() && start_ + k < p; ++k)
+        left += text_[k].unicode() == 9 ? 2 * u : u;
     return QRect(QPoint(left, box.top()), QPoint(left + 1, box.bottom()));
 }

@@ -15,25 +15,25 @@ public:
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics*) override {}
-    int getEnd() const override { return start + text.size(); }
+    int getEnd() const override { return start_ + text_.size(); }
     int shallowLocatePoint(const QPoint& point) const override;
     QRect positionToRect(int p) const override;
-    int getLineAscent() const override { return lineAscent; }
-    int getLineDescent() const override { return lineDescent; }
+    int getLineAscent() const override { return lineAscent_; }
+    int getLineDescent() const override { return lineDescent_; }
     bool isWhitespace() const override { return true; }
     bool canAppend(ETextComp* c) const override;
     void append(ETextComp* c) override;
 
-    int getUnits() const { return units; }
+    int getUnits() const { return units_; }
     // Drops the space metrics kept across passes (fonts changed).
     static void clearMeasureCache();
 
 private:
-    int spaceWidth() const { return units > 0 ? coreWidth / units : 0; }
+    int spaceWidth() const { return units_ > 0 ? coreWidth_ / units_ : 0; }
 
-    int units = 0;
-    short style = 0;
-    QString text;
-    int lineAscent = 0;
-    int lineDescent = 0;
+    int units_ = 0;
+    short style_ = 0;
+    QString text_;
+    int lineAscent_ = 0;
+    int lineDescent_ = 0;
 };

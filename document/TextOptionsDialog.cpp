@@ -93,25 +93,25 @@ void Ui::TextOptionsDialog::retranslateUi(QDialog* dialog)
     cancelButton->setText(QApplication::translate("TextOptionsDialog", "Cancel"));
 }
 
-TextOptionsDialog::TextOptionsDialog(TextPrefs* p, QWidget* parent) : QDialog(parent), prefs(p)
+TextOptionsDialog::TextOptionsDialog(TextPrefs* p, QWidget* parent) : QDialog(parent), prefs_(p)
 {
     setupUi(this);
     const QStringList families = QFontDatabase().families();
     for (QComboBox* box : {textComboBox, mathComboBox, italicComboBox, boldComboBox, codeComboBox})
         box->addItems(families);
-    selectFamily(textComboBox, prefs->textFont);
-    selectFamily(mathComboBox, prefs->mathFont);
-    selectFamily(italicComboBox, prefs->italicFont);
-    selectFamily(boldComboBox, prefs->boldFont);
-    selectFamily(codeComboBox, prefs->codeFont);
+    selectFamily(textComboBox, prefs_->textFont);
+    selectFamily(mathComboBox, prefs_->mathFont);
+    selectFamily(italicComboBox, prefs_->italicFont);
+    selectFamily(boldComboBox, prefs_->boldFont);
+    selectFamily(codeComboBox, prefs_->codeFont);
 }
 
 void TextOptionsDialog::accept()
 {
-    prefs->textFont = textComboBox->currentText();
-    prefs->mathFont = mathComboBox->currentText();
-    prefs->italicFont = italicComboBox->currentText();
-    prefs->boldFont = boldComboBox->currentText();
-    prefs->codeFont = codeComboBox->currentText();
+    prefs_->textFont = textComboBox->currentText();
+    prefs_->mathFont = mathComboBox->currentText();
+    prefs_->italicFont = italicComboBox->currentText();
+    prefs_->boldFont = boldComboBox->currentText();
+    prefs_->codeFont = codeComboBox->currentText();
     QDialog::accept();
 }

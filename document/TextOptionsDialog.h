@@ -43,5 +43,5 @@ public slots:
     void accept() override;
 
 private:
-    TextPrefs* prefs;
+    TextPrefs* prefs_;
 };

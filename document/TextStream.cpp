@@ -4,5 +4,5 @@
 void TextStream::writeString(const char* s)
 {
     if (s)
-        text.append(QString::fromUtf8(s));
+        text_.append(QString::fromUtf8(s));
 }

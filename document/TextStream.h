@@ -6,14 +6,14 @@
 
 class TextStream {
 public:
-    void writeCharacter(char c) { text.append(QLatin1Char(c)); }
-    void writeQCharacter(QChar c) { text.append(c); }
+    void writeCharacter(char c) { text_.append(QLatin1Char(c)); }
+    void writeQCharacter(QChar c) { text_.append(c); }
     // UTF-8; a null pointer writes nothing.
     void writeString(const char* s);
-    void writeQString(const QString& s) { text.append(s); }
-    void writeParagraphBreak() { text.append(QChar(0x000A)); }
-    const QString& getText() const { return text; }
+    void writeQString(const QString& s) { text_.append(s); }
+    void writeParagraphBreak() { text_.append(QChar(0x000A)); }
+    const QString& getText() const { return text_; }
 
 private:
-    QString text;
+    QString text_;
 };

@@ -166,7 +166,7 @@ void WordLayout::clearMeasureCache()
     measureCache().clear();
 }
 
-WordLayout::WordLayout(ETextContainer* c, int s, short st) : ETextLayout(c, s), style(st), drawStyle(st) {}
+WordLayout::WordLayout(ETextContainer* c, int s, short st) : ETextLayout(c, s), style_(st), drawStyle_(st) {}
 
 void WordLayout::init()
 {
@@ -194,29 +194,29 @@ bool WordLayout::isVariableChar(QChar c)
 
 bool WordLayout::canAppend(ETextComp* c) const
 {
-    if (!c->isCharacter() || c->isWhitespace() || c->getStyle() != style)
+    if (!c->isCharacter() || c->isWhitespace() || c->getStyle() != style_)
         return false;
-    if (style != EStyleDictionary::kMath)
+    if (style_ != EStyleDictionary::kMath)
         return true;
-    return isVariableChar(c->getCharacter()) == isVariableChar(last);
+    return isVariableChar(c->getCharacter()) == isVariableChar(last_);
 }
 
 // The text is gathered once, at layout, so that building the units of a long
 // line costs one string per word and no regrowing.
 void WordLayout::append(ETextComp* c)
 {
-    last = c->getCharacter();
-    ++length;
+    last_ = c->getCharacter();
+    ++length_;
 }
 
 void WordLayout::gatherText()
 {
-    if (text.size() == length)
+    if (text_.size() == length_)
         return;
-    text.resize(length);
-    for (int i = 0; i < length; ++i) {
-        ETextComp* c = container ? container->getComponent(start + i) : nullptr;
-        text[i] = c ? c->getCharacter() : QChar(' ');
+    text_.resize(length_);
+    for (int i = 0; i < length_; ++i) {
+        ETextComp* c = container_ ? container_->getComponent(start_ + i) : nullptr;
+        text_[i] = c ? c->getCharacter() : QChar(' ');
     }
 }
 
@@ -281,25 +281,25 @@ void operatorPads(const QString& text, const Neighbours& n, double em, std::vect
 void WordLayout::computeLayout(EGraphics* g)
 {
     gatherText();
-    drawStyle = style;
-    if (style == EStyleDictionary::kMath && !isMagicName(text) && isVariableName(text))
-        drawStyle = EStyleDictionary::kItalic;
+    drawStyle_ = style_;
+    if (style_ == EStyleDictionary::kMath && !isMagicName(text_) && isVariableName(text_))
+        drawStyle_ = EStyleDictionary::kItalic;
     // Operators are spaced only in math at full size: scripts and limits are
     // set tight, as a typesetter sets them.
-    const bool math = style == EStyleDictionary::kMath;
+    const bool math = style_ == EStyleDictionary::kMath;
     const bool spaced = math && g->getSizeLevel() <= 0;
     Neighbours around;
-    if (math && container) {
-        for (int i = start - 1; i >= 0; --i) {
-            const AtomClass c = classOfComponent(container->getComponent(i));
+    if (math && container_) {
+        for (int i = start_ - 1; i >= 0; --i) {
+            const AtomClass c = classOfComponent(container_->getComponent(i));
             if (c != kSpace) {
                 around.before = c;
                 break;
             }
             around.spaceBefore = true;
         }
-        for (int i = start + length; i < container->getCount(); ++i) {
-            const AtomClass c = classOfComponent(container->getComponent(i));
+        for (int i = start_ + length_; i < container_->getCount(); ++i) {
+            const AtomClass c = classOfComponent(container_->getComponent(i));
             if (c != kSpace) {
                 around.after = c;
                 break;
@@ -309,16 +309,16 @@ void WordLayout::computeLayout(EGraphics* g)
     }
     // The point size does not depend on the style, so a word measured before
     // needs no font switch at all.
-    const MeasureKey key{text,         drawStyle,    g->getPointSize(),
+    const MeasureKey key{text_,        drawStyle_,   g->getPointSize(),
                          g->getDpiX(), g->getDpiY(), spaced ? 256 + around.key() : 0};
     auto& cache = measureCache();
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) {
-        measured = it.value();
+        measured_ = it.value();
     } else {
-        g->setStyle(drawStyle);
+        g->setStyle(drawStyle_);
         auto m = std::make_shared<Measured>();
-        QString shown = text;
+        QString shown = text_;
         if (math)
             for (QChar& c : shown)
                 c = shownChar(c);
@@ -333,7 +333,7 @@ void WordLayout::computeLayout(EGraphics* g)
         const QFontMetrics fm = g->fontMetrics();
         int total = fm.horizontalAdvance(shown);
         // Italics lean past their advance: one pixel keeps the next glyph clear.
-        if (drawStyle == EStyleDictionary::kItalic)
+        if (drawStyle_ == EStyleDictionary::kItalic)
             total += 1;
         m->widths.assign(size_t(n), 0);
         if (padded)
@@ -346,7 +346,7 @@ void WordLayout::computeLayout(EGraphics* g)
             pads += right[size_t(k)];
             m->widths[size_t(k)] = (k + 1 < n ? fm.horizontalAdvance(shown, k + 1) : total) + pads;
         }
-        if (shown != text)
+        if (shown != text_)
             m->shown = shown;
         const QRect ink = fm.tightBoundingRect(shown);
         m->inkLeft = ink.left() + (padded ? m->glyphX.front() : 0);
@@ -354,35 +354,35 @@ void WordLayout::computeLayout(EGraphics* g)
         if (cache.size() >= kMaxCached)
             cache.clear();
         cache.insert(key, m);
-        measured = m;
+        measured_ = m;
     }
-    lineAscent = measured->box.fontAscent;
-    lineDescent = measured->box.fontDescent;
-    coreAscent = measured->box.top;
-    coreDescent = measured->box.bottom;
-    coreWidth = measured->widths.empty() ? 0 : measured->widths.back();
+    lineAscent_ = measured_->box.fontAscent;
+    lineDescent_ = measured_->box.fontDescent;
+    coreAscent_ = measured_->box.top;
+    coreDescent_ = measured_->box.bottom;
+    coreWidth_ = measured_->widths.empty() ? 0 : measured_->widths.back();
     resetToCore();
 }
 
 void WordLayout::draw(EGraphics* g)
 {
-    g->setStyle(drawStyle);
-    const QString& shown = measured && !measured->shown.isEmpty() ? measured->shown : text;
-    if (!measured || measured->glyphX.empty()) {
-        g->movePen(basepoint);
+    g->setStyle(drawStyle_);
+    const QString& shown = measured_ && !measured_->shown.isEmpty() ? measured_->shown : text_;
+    if (!measured_ || measured_->glyphX.empty()) {
+        g->movePen(basepoint_);
         g->drawText(shown);
         return;
     }
     // Glyphs with no space between them are drawn as one run, keeping the
     // font's kerning.
-    const std::vector<int>& x = measured->glyphX;
+    const std::vector<int>& x = measured_->glyphX;
     const QFontMetrics fm = g->fontMetrics();
     int first = 0;
     for (int k = 1; k <= shown.size(); ++k) {
         if (k < shown.size()
             && x[size_t(k)] == x[size_t(first)] + fm.horizontalAdvance(shown.mid(first, k - first)))
             continue;
-        g->movePen(QPoint(basepoint.x() + x[size_t(first)], basepoint.y()));
+        g->movePen(QPoint(basepoint_.x() + x[size_t(first)], basepoint_.y()));
         g->drawText(shown.mid(first, k - first));
         first = k;
     }
@@ -406,38 +406,38 @@ int WordLayout::mathSpace(const EGraphics* g, int eighteenths)
 
 int WordLayout::getInkLeft() const
 {
-    return measured ? measured->inkLeft : 0;
+    return measured_ ? measured_->inkLeft : 0;
 }
 
 int WordLayout::getLastInkTop(EGraphics* g) const
 {
-    if (!measured || text.isEmpty())
-        return coreAscent;
-    if (!measured->lastInkTop) {
-        g->setStyle(drawStyle);
-        const QString& shown = measured->shown.isEmpty() ? text : measured->shown;
-        measured->lastInkTop = g->fontMetrics().tightBoundingRect(shown.right(1)).top();
+    if (!measured_ || text_.isEmpty())
+        return coreAscent_;
+    if (!measured_->lastInkTop) {
+        g->setStyle(drawStyle_);
+        const QString& shown = measured_->shown.isEmpty() ? text_ : measured_->shown;
+        measured_->lastInkTop = g->fontMetrics().tightBoundingRect(shown.right(1)).top();
     }
-    return *measured->lastInkTop;
+    return *measured_->lastInkTop;
 }
 
 int WordLayout::getInkRight() const
 {
-    return measured ? measured->inkRight : coreWidth;
+    return measured_ ? measured_->inkRight : coreWidth_;
 }
 
 const std::vector<int>& WordLayout::getWidths() const
 {
     static const std::vector<int> none;
-    return measured ? measured->widths : none;
+    return measured_ ? measured_->widths : none;
 }
 
 int WordLayout::measureText(int p) const
 {
     const std::vector<int>& widths = getWidths();
-    if (p <= start || widths.empty())
+    if (p <= start_ || widths.empty())
         return 0;
-    const size_t k = size_t(p - start - 1);
+    const size_t k = size_t(p - start_ - 1);
     return k < widths.size() ? widths[k] : widths.back();
 }
 
@@ -460,15 +460,15 @@ int WordLayout::prefixWithin(const std::vector<int>& prefixWidths, int distance)
 
 int WordLayout::shallowLocatePoint(const QPoint& point) const
 {
-    return start + prefixWithin(getWidths(), point.x() - basepoint.x());
+    return start_ + prefixWithin(getWidths(), point.x() - basepoint_.x());
 }
 
 TTracker* WordLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
     int c = shallowLocatePoint(point);
     if (c < getEnd()) {
-        const int left = basepoint.x() + measureText(c);
-        const int right = basepoint.x() + measureText(c + 1);
+        const int left = basepoint_.x() + measureText(c);
+        const int right = basepoint_.x() + measureText(c + 1);
         if (right - point.x() < point.x() - left)
             ++c;
     }
@@ -478,6 +478,6 @@ TTracker* WordLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
 QRect WordLayout::positionToRect(int p) const
 {
     const QRect box = getExtendedLocation();
-    const int left = basepoint.x() + measureText(p);
+    const int left = basepoint_.x() + measureText(p);
     return QRect(QPoint(left, box.top()), QPoint(left + 1, box.bottom()));
 }

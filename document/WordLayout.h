@@ -18,11 +18,11 @@ public:
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
-    int getEnd() const override { return start + length; }
+    int getEnd() const override { return start_ + length_; }
     int shallowLocatePoint(const QPoint& point) const override;
     QRect positionToRect(int p) const override;
-    int getLineAscent() const override { return lineAscent; }
-    int getLineDescent() const override { return lineDescent; }
+    int getLineAscent() const override { return lineAscent_; }
+    int getLineDescent() const override { return lineDescent_; }
     int getLastInkTop(EGraphics* g) const override;
     bool canAppend(ETextComp* c) const override;
     void append(ETextComp* c) override;
@@ -33,9 +33,9 @@ public:
     const QString& getText()
     {
         gatherText();
-        return text;
+        return text_;
     }
-    short getDrawStyle() const { return drawStyle; }
+    short getDrawStyle() const { return drawStyle_; }
     // The left and right edges of the drawn ink, from the basepoint's x:
     // an italic letter leans past its advance, which accents follow.
     int getInkLeft() const;
@@ -67,16 +67,16 @@ public:
 private:
     void gatherText();
 
-    int length = 0;
-    QChar last;
-    QString text;
+    int length_ = 0;
+    QChar last_;
+    QString text_;
     // Shared with the measurement cache: words of equal text, style and size
     // share their prefix widths.
-    std::shared_ptr<const Measured> measured;
-    short style;
-    short drawStyle;
-    int lineAscent = 0;
-    int lineDescent = 0;
+    std::shared_ptr<const Measured> measured_;
+    short style_;
+    short drawStyle_;
+    int lineAscent_ = 0;
+    int lineDescent_ = 0;
 
     static std::set<QString> magicNames_;
 };

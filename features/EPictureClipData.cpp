@@ -22,15 +22,15 @@ void EPictureClipData::registerWithClipboard()
 
 TClipData* EPictureClipData::clone(TResolver*)
 {
-    return new EPictureClipData(picture);
+    return new EPictureClipData(picture_);
 }
 
 void EPictureClipData::writeTo(TOutStream* out)
 {
-    out->writePixmap(picture);
+    out->writePixmap(picture_);
 }
 
 void EPictureClipData::readFrom(TInStream* in)
 {
-    picture = in->readPixmap();
+    picture_ = in->readPixmap();
 }

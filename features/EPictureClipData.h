@@ -11,7 +11,7 @@
 class EPictureClipData : public TClipData {
 public:
     EPictureClipData() = default;
-    explicit EPictureClipData(const QPixmap& image) : picture(image) {}
+    explicit EPictureClipData(const QPixmap& image) : picture_(image) {}
 
     // Makes the clipboard build this payload for pictures it puts or reads.
     static void registerWithClipboard();
@@ -23,10 +23,10 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void writeToText(TextStream*) override {}
-    QPixmap getPicture() override { return picture; }
-    int getSize() const override { return picture.isNull() ? 0 : 1; }
-    void releaseData() override { picture = QPixmap(); }
+    QPixmap getPicture() override { return picture_; }
+    int getSize() const override { return picture_.isNull() ? 0 : 1; }
+    void releaseData() override { picture_ = QPixmap(); }
 
 private:
-    QPixmap picture;
+    QPixmap picture_;
 };

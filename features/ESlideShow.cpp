@@ -8,8 +8,8 @@
 
 void ESlide::writeTo(TOutStream* out) const
 {
-    out->writeInt(static_cast<int>(ids.size()));
-    for (uint32_t id : ids)
+    out->writeInt(static_cast<int>(ids_.size()));
+    for (uint32_t id : ids_)
         out->writeInt(static_cast<int>(id));
 }
 
@@ -17,7 +17,7 @@ void ESlide::readFrom(TInStream* in)
 {
     const int n = in->readInt();
     for (int i = 0; i < n; ++i)
-        ids.push_back(static_cast<uint32_t>(in->readInt()));
+        ids_.push_back(static_cast<uint32_t>(in->readInt()));
 }
 
 ESlideShow::~ESlideShow()
@@ -27,22 +27,22 @@ ESlideShow::~ESlideShow()
 
 void ESlideShow::reset()
 {
-    for (ESlide* s : slides)
+    for (ESlide* s : slides_)
         delete s;
-    slides.clear();
-    index = 0;
+    slides_.clear();
+    index_ = 0;
 }
 
 ESlide* ESlideShow::addEmptySlide()
 {
-    slides.push_back(new ESlide);
-    return slides.back();
+    slides_.push_back(new ESlide);
+    return slides_.back();
 }
 
 void ESlideShow::writeTo(TOutStream* out) const
 {
-    out->writeInt(static_cast<int>(slides.size()));
-    for (const ESlide* s : slides)
+    out->writeInt(static_cast<int>(slides_.size()));
+    for (const ESlide* s : slides_)
         s->writeTo(out);
 }
 

@@ -11,14 +11,14 @@ class TInStream;
 
 class ESlide {
 public:
-    void appendID(uint32_t id) { ids.push_back(id); }
-    const std::vector<uint32_t>& getIDs() const { return ids; }
+    void appendID(uint32_t id) { ids_.push_back(id); }
+    const std::vector<uint32_t>& getIDs() const { return ids_; }
 
     void writeTo(TOutStream* out) const;
     void readFrom(TInStream* in);
 
 private:
-    std::vector<uint32_t> ids;
+    std::vector<uint32_t> ids_;
 };
 
 class ESlideShow {
@@ -30,18 +30,18 @@ public:
 
     // Deletes every slide; the index goes back to 0.
     void reset();
-    void setLength(int n) { index = n; }
-    int getIndex() const { return index; }
+    void setLength(int n) { index_ = n; }
+    int getIndex() const { return index_; }
 
     ESlide* addEmptySlide();
-    int getSlideCount() const { return static_cast<int>(slides.size()); }
-    ESlide* getSlide(int i) const { return slides.at(i); }
+    int getSlideCount() const { return static_cast<int>(slides_.size()); }
+    ESlide* getSlide(int i) const { return slides_.at(i); }
 
     // Body: slide count, then per slide its id count and ids. Reading appends.
     void writeTo(TOutStream* out) const;
     void readFrom(TInStream* in);
 
 private:
-    int index = 0;
-    std::vector<ESlide*> slides;
+    int index_ = 0;
+    std::vector<ESlide*> slides_;
 };

@@ -9,13 +9,13 @@
 #include "math/EItemRange.h"
 
 AEInsertItem::AEInsertItem(QString const& text, int id, EEditorSelectionPtr selection, bool after)
-    : AEDeleteFirst(text, selection), undoId(id), caretAfterNew(after)
+    : AEDeleteFirst(text, selection), undoId_(id), caretAfterNew_(after)
 {}
 
 void AEInsertItem::redo()
 {
-    inserted.reset();
-    if (auto* range = dynamic_cast<EItemRange*>(kept.get())) {
+    inserted_.reset();
+    if (auto* range = dynamic_cast<EItemRange*>(kept_.get())) {
         const int first = range->getFirst();
         EEditorSelectionPtr after = range->caretAt(range->getLast());
         auto* caret = dynamic_cast<EItemInsertion*>(after.get());
@@ -23,38 +23,38 @@ void AEInsertItem::redo()
             return;
         caret->insertItem();
         doDeletion();
-        if (auto* left = dynamic_cast<EItemInsertion*>(kept.get()))
-            inserted = left->rangeOver(first, first + 1);
-    } else if (auto* caret = dynamic_cast<EItemInsertion*>(kept.get())) {
-        inserted = caret->insertItem();
+        if (auto* left = dynamic_cast<EItemInsertion*>(kept_.get()))
+            inserted_ = left->rangeOver(first, first + 1);
+    } else if (auto* caret = dynamic_cast<EItemInsertion*>(kept_.get())) {
+        inserted_ = caret->insertItem();
     }
-    if (!inserted) {
-        setSelection(kept);
+    if (!inserted_) {
+        setSelection(kept_);
         return;
     }
-    setSelection(caretAfterNew ? inserted->postPasteForm() : kept->postPasteForm());
+    setSelection(caretAfterNew_ ? inserted_->postPasteForm() : kept_->postPasteForm());
 }
 
 void AEInsertItem::undo()
 {
-    auto* item = dynamic_cast<EItemRange*>(inserted.get());
+    auto* item = dynamic_cast<EItemRange*>(inserted_.get());
     if (!item)
         return;
     const int at = item->getFirst();
-    if (!clipping.isEmpty()) {
+    if (!clipping_.isEmpty()) {
         EEditorSelectionPtr caret = item->caretAt(at);
-        EEditorSelectionPtr restored = caret->paste(clipping);
-        clipping.release();
+        EEditorSelectionPtr restored = caret->paste(clipping_);
+        clipping_.release();
         auto* back = dynamic_cast<EItemRange*>(restored.get());
         const int k = back ? back->getLast() - back->getFirst() : 0;
         EEditorSelectionPtr fresh = item->rangeOver(at + k, at + k + 1);
         static_cast<EItemRange*>(fresh.get())->removeItems();
-        kept = restored ? restored : caret;
+        kept_ = restored ? restored : caret;
     } else {
-        kept = item->removeItems();
+        kept_ = item->removeItems();
     }
-    inserted.reset();
-    setSelection(kept);
+    inserted_.reset();
+    setSelection(kept_);
 }
 
 AEInsertRow::AEInsertRow(EEditorSelectionPtr s)

@@ -10,7 +10,7 @@ class AEInsertItem : public AEDeleteFirst {
 public:
     void redo() override;
     void undo() override;
-    int id() const override { return undoId; }
+    int id() const override { return undoId_; }
 
 protected:
     // caretAfterNew: the selection after redo is the gap after the new item
@@ -18,9 +18,9 @@ protected:
     AEInsertItem(QString const& text, int undoId, EEditorSelectionPtr selection, bool caretAfterNew);
 
 private:
-    int undoId;
-    bool caretAfterNew;
-    EEditorSelectionPtr inserted;
+    int undoId_;
+    bool caretAfterNew_;
+    EEditorSelectionPtr inserted_;
 };
 
 class AEInsertRow : public AEInsertItem {

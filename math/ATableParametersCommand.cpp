@@ -4,10 +4,10 @@
 #include "math/TwoDTable.h"
 
 ATableParametersCommand::ATableParametersCommand(TwoDTable* target)
-    : TTarvolinCommand(QStringLiteral("Table Options")), table(target)
+    : TTarvolinCommand(QStringLiteral("Table Options")), table_(target)
 {}
 
 void ATableParametersCommand::redo()
 {
-    table->doEditDialog();
+    table_->doEditDialog();
 }

@@ -14,5 +14,5 @@ public:
     bool canUndo() const override { return false; }
 
 private:
-    TwoDTable* table;
+    TwoDTable* table_;
 };

@@ -17,25 +17,25 @@ char const* const Summation::gTextFormOfSymbol = "Sigma";
 char const* const Product::gTextFormOfSymbol = "Pi";
 
 BoundedSymbol::BoundedSymbol(ECompList* u, ECompList* l)
-    : lower(MSlot::adopt(l, this, kGrayFrameBox)), upper(MSlot::adopt(u, this, kGrayFrameBox))
+    : lower_(MSlot::adopt(l, this, kGrayFrameBox)), upper_(MSlot::adopt(u, this, kGrayFrameBox))
 {}
 
 BoundedSymbol::~BoundedSymbol()
 {
-    delete lower;
-    delete upper;
+    delete lower_;
+    delete upper_;
 }
 
 void BoundedSymbol::writeTo(TOutStream* out)
 {
-    upper->writeTo(out);
-    lower->writeTo(out);
+    upper_->writeTo(out);
+    lower_->writeTo(out);
 }
 
 void BoundedSymbol::readFrom(TInStream* in)
 {
-    upper->readFrom(in);
-    lower->readFrom(in);
+    upper_->readFrom(in);
+    lower_->readFrom(in);
 }
 
 void BoundedSymbol::writeToText(TextStream* out) const
@@ -44,9 +44,9 @@ void BoundedSymbol::writeToText(TextStream* out) const
     // without its upper bound would be another sum.
     out->writeString(getTextFormOfSymbol());
     out->writeString("_(");
-    lower->writeToText(out);
+    lower_->writeToText(out);
     out->writeString(")^(");
-    upper->writeToText(out);
+    upper_->writeToText(out);
     out->writeString(") ");
 }
 
@@ -54,92 +54,92 @@ void BoundedSymbol::exportToTeX(ETeXWriter* out) const
 {
     writeTeXName(out);
     out->writeCharacter('_');
-    MSlot::exportToTeX(lower, out, true);
+    MSlot::exportToTeX(lower_, out, true);
     out->writeCharacter('^');
-    MSlot::exportToTeX(upper, out, true);
+    MSlot::exportToTeX(upper_, out, true);
     out->writeCharacter(' ');
 }
 
 ECompList* BoundedSymbol::getComponentList(int i) const
 {
-    return i == 0 ? lower : (i == 1 ? upper : nullptr);
+    return i == 0 ? lower_ : (i == 1 ? upper_ : nullptr);
 }
 
 ECompList* BoundedSymbol::after(ECompList* list)
 {
     if (!list)
-        return lower;
-    return list == lower ? upper : nullptr;
+        return lower_;
+    return list == lower_ ? upper_ : nullptr;
 }
 
 ECompList* BoundedSymbol::before(ECompList* list)
 {
     if (!list)
-        return upper;
-    return list == upper ? lower : nullptr;
+        return upper_;
+    return list == upper_ ? lower_ : nullptr;
 }
 
 ECompList* BoundedSymbol::above(ECompList* list)
 {
-    return list == lower ? upper : nullptr;
+    return list == lower_ ? upper_ : nullptr;
 }
 
 ECompList* BoundedSymbol::below(ECompList* list)
 {
-    return list == upper ? lower : nullptr;
+    return list == upper_ ? lower_ : nullptr;
 }
 
 void BoundedSymbol::setDownSize(short level)
 {
-    ownLevel = level;
-    lower->setDownSize(short(level + 3));
-    upper->setDownSize(short(level + 3));
+    ownLevel_ = level;
+    lower_->setDownSize(short(level + 3));
+    upper_->setDownSize(short(level + 3));
 }
 
 void BoundedSymbol::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
-    upper->computeLayout(g);
-    lower->computeLayout(g);
+    upper_->computeLayout(g);
+    lower_->computeLayout(g);
     {
-        MSlot::LevelScope level(g, ownLevel);
-        spacing = g->spacing();
+        MSlot::LevelScope level(g, ownLevel_);
+        spacing_ = g->spacing();
         g->setStyle(3);
-        symbol.character = getSymbol();
-        g->measureBigChar(symbol);
+        symbol_.character = getSymbol();
+        g->measureBigChar(symbol_);
     }
-    int s = spacing, T = symbol.ascent, B = symbol.descent;
-    coreWidth = std::max({symbol.width, upper->getWidth(), lower->getWidth()});
-    coreAscent = T + upper->getAscent() - upper->getDescent() - s;
-    coreDescent = B + lower->getDescent() - lower->getAscent() + s;
-    layoutStamp.record(g);
-    changed = false;
+    int s = spacing_, T = symbol_.ascent, B = symbol_.descent;
+    coreWidth_ = std::max({symbol_.width, upper_->getWidth(), lower_->getWidth()});
+    coreAscent_ = T + upper_->getAscent() - upper_->getDescent() - s;
+    coreDescent_ = B + lower_->getDescent() - lower_->getAscent() + s;
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
 void BoundedSymbol::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    int x0 = basepoint.x(), y0 = basepoint.y(), s = spacing, W = coreWidth;
-    upper->setBasepoint(
-        QPoint(x0 + (W - upper->getWidth()) / 2, y0 + symbol.ascent - s - upper->getDescent()));
-    lower->setBasepoint(
-        QPoint(x0 + (W - lower->getWidth()) / 2, y0 + symbol.descent + s - lower->getAscent()));
+    int x0 = basepoint_.x(), y0 = basepoint_.y(), s = spacing_, W = coreWidth_;
+    upper_->setBasepoint(
+        QPoint(x0 + (W - upper_->getWidth()) / 2, y0 + symbol_.ascent - s - upper_->getDescent()));
+    lower_->setBasepoint(
+        QPoint(x0 + (W - lower_->getWidth()) / 2, y0 + symbol_.descent + s - lower_->getAscent()));
 }
 
 void BoundedSymbol::draw(EGraphics* g)
 {
     {
-        MSlot::LevelScope level(g, ownLevel);
-        g->movePen(QPoint(basepoint.x() + (coreWidth - symbol.width) / 2, basepoint.y()));
+        MSlot::LevelScope level(g, ownLevel_);
+        g->movePen(QPoint(basepoint_.x() + (coreWidth_ - symbol_.width) / 2, basepoint_.y()));
         g->setStyle(3);
-        g->drawBigChar(symbol);
+        g->drawBigChar(symbol_);
     }
-    lower->draw(g);
-    upper->draw(g);
+    lower_->draw(g);
+    upper_->draw(g);
 }
 
 static EElement* cloneBounds(BoundedSymbol* from, TResolver* resolver, bool product)

@@ -34,18 +34,18 @@ public:
     virtual char const* getTextFormOfSymbol() const = 0;
     virtual void writeTeXName(ETeXWriter* out) const = 0;
 
-    ECompList* getLowerBound() const { return lower; }
-    ECompList* getUpperBound() const { return upper; }
+    ECompList* getLowerBound() const { return lower_; }
+    ECompList* getUpperBound() const { return upper_; }
 
 protected:
     BoundedSymbol(ECompList* upper, ECompList* lower);
 
-    ECompList* lower;
-    ECompList* upper;
-    short ownLevel = 0;
-    EBigCharData symbol;
-    int spacing = 0;
-    MSlot::LayoutStamp layoutStamp;
+    ECompList* lower_;
+    ECompList* upper_;
+    short ownLevel_ = 0;
+    EBigCharData symbol_;
+    int spacing_ = 0;
+    MSlot::LayoutStamp layoutStamp_;
 };
 
 class Summation : public BoundedSymbol {

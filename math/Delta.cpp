@@ -9,75 +9,75 @@
 
 #include <algorithm>
 
-Delta::Delta(ECompList* v, ECompList* p) : variable(v ? v : new ECompList()), power(p ? p : new ECompList())
+Delta::Delta(ECompList* v, ECompList* p) : variable_(v ? v : new ECompList()), power_(p ? p : new ECompList())
 {
-    variable->setBoxType(kGrayFrameBox);
-    power->setBoxType(kInvisibleBox);
+    variable_->setBoxType(kGrayFrameBox);
+    power_->setBoxType(kInvisibleBox);
 }
 
 Delta::~Delta()
 {
-    delete power;
-    delete variable;
+    delete power_;
+    delete variable_;
 }
 
 ECompList* Delta::getComponentList(int i) const
 {
-    return i == 0 ? variable : (i == 1 ? power : nullptr);
+    return i == 0 ? variable_ : (i == 1 ? power_ : nullptr);
 }
 
 ECompList* Delta::after(ECompList* list) const
 {
     if (!list)
-        return variable;
-    return list == variable ? power : nullptr;
+        return variable_;
+    return list == variable_ ? power_ : nullptr;
 }
 
 ECompList* Delta::before(ECompList* list) const
 {
     if (!list)
-        return power;
-    return list == power ? variable : nullptr;
+        return power_;
+    return list == power_ ? variable_ : nullptr;
 }
 
 ECompList* Delta::above(ECompList* list) const
 {
-    return list == variable ? power : nullptr;
+    return list == variable_ ? power_ : nullptr;
 }
 
 ECompList* Delta::below(ECompList* list) const
 {
-    return list == power ? variable : nullptr;
+    return list == power_ ? variable_ : nullptr;
 }
 
 void Delta::setDownSize(short n)
 {
-    variable->setDownSize(n);
-    power->setDownSize(short(n + 2));
+    variable_->setDownSize(n);
+    power_->setDownSize(short(n + 2));
 }
 
 void Delta::setParent(EContainer* derivative)
 {
-    variable->setParent(derivative);
-    power->setParent(derivative);
+    variable_->setParent(derivative);
+    power_->setParent(derivative);
 }
 
 void Delta::invalidateLayout()
 {
-    variable->invalidateLayout();
-    power->invalidateLayout();
+    variable_->invalidateLayout();
+    power_->invalidateLayout();
 }
 
 void Delta::writeTo(TOutStream* out) const
 {
-    variable->writeTo(out);
-    power->writeTo(out);
+    variable_->writeTo(out);
+    power_->writeTo(out);
 }
 
 void Delta::readFrom(TInStream* in)
 {
-    variable->readFrom(in);
-    power->readFrom(in);
+    variable_->readFrom(in);
+    power_->readFrom(in);
 }
 
 int Delta::powerValueOf(QString const& text, bool empty)
@@ -96,88 +96,88 @@ int Delta::powerValueOf(QString const& text, bool empty)
 
 int Delta::getPowerValue() const
 {
-    return powerValueOf(power->stringForm(), power->isEmpty());
+    return powerValueOf(power_->stringForm(), power_->isEmpty());
 }
 
 QString Delta::getPowerName() const
 {
-    return power->stringForm();
+    return power_->stringForm();
 }
 
 TTracker* Delta::reactToMouse(TView* view, QPoint const& point, bool shift, bool command)
 {
-    if (!power->isEmpty() && power->containsPoint(point))
-        return power->reactToMouse(view, point, shift, command);
-    if (variable->containsPoint(point))
-        return variable->reactToMouse(view, point, shift, command);
+    if (!power_->isEmpty() && power_->containsPoint(point))
+        return power_->reactToMouse(view, point, shift, command);
+    if (variable_->containsPoint(point))
+        return variable_->reactToMouse(view, point, shift, command);
     return nullptr;
 }
 
 void Delta::computeLayout(EGraphics* g)
 {
-    power->computeLayout(g);
-    variable->computeLayout(g);
+    power_->computeLayout(g);
+    variable_->computeLayout(g);
     g->setStyle(signStyle());
     EFontBox frame;
     g->tightFrameChar(sign(), frame);
     int right = frame.width > 0 ? frame.width : g->measureString(QString(sign()));
     int h = g->spacing() / 2;
-    variableOffset = right + h;
-    powerRaise = std::min(variable->getAscent(), frame.top - power->getAscent() / 4);
-    coreWidth = variableOffset + variable->getWidth() + power->getWidth();
-    coreAscent = std::min(
-        {powerRaise + power->getAscent() - (power->isEmpty() ? 0 : h), variable->getAscent(), frame.top});
-    coreDescent = variable->getDescent();
+    variableOffset_ = right + h;
+    powerRaise_ = std::min(variable_->getAscent(), frame.top - power_->getAscent() / 4);
+    coreWidth_ = variableOffset_ + variable_->getWidth() + power_->getWidth();
+    coreAscent_ = std::min(
+        {powerRaise_ + power_->getAscent() - (power_->isEmpty() ? 0 : h), variable_->getAscent(), frame.top});
+    coreDescent_ = variable_->getDescent();
     resetToCore();
 }
 
 void Delta::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    int x = basepoint.x() + variableOffset;
-    variable->setBasepoint(QPoint(x, basepoint.y()));
-    power->setBasepoint(QPoint(x + variable->getWidth(), basepoint.y() + powerRaise));
+    int x = basepoint_.x() + variableOffset_;
+    variable_->setBasepoint(QPoint(x, basepoint_.y()));
+    power_->setBasepoint(QPoint(x + variable_->getWidth(), basepoint_.y() + powerRaise_));
 }
 
 void Delta::draw(EGraphics* g)
 {
     g->setStyle(signStyle());
-    g->movePen(basepoint);
+    g->movePen(basepoint_);
     g->drawText(QString(sign()));
-    variable->draw(g);
-    power->draw(g);
+    variable_->draw(g);
+    power_->draw(g);
 }
 
 void Delta::exportToTeX(ETeXWriter* out) const
 {
     out->writeString(texSign());
     out->startGroup(false);
-    for (ETextComp* c : variable->getElements()) {
+    for (ETextComp* c : variable_->getElements()) {
         if (c->isCharacter())
             out->writeComponent(c->getCharacter(), c->getStyle());
         else
             c->exportToTeX(out);
     }
     out->endGroup(false);
-    if (power->isEmpty()) {
+    if (power_->isEmpty()) {
         out->writeCharacter(' ');
         return;
     }
     out->writeCharacter('^');
     out->startGroup(true);
-    out->writeQString(power->stringForm());
+    out->writeQString(power_->stringForm());
     out->endGroup(true);
 }
 
 void Delta::writeToText(TextStream* out) const
 {
     out->writeCharacter('d');
-    if (!power->isEmpty()) {
+    if (!power_->isEmpty()) {
         out->writeCharacter('^');
-        power->writeToText(out);
+        power_->writeToText(out);
     }
     out->writeCharacter(' ');
-    variable->writeToText(out);
+    variable_->writeToText(out);
 }
 
 static std::pair<ECompList*, ECompList*> cloneLists(ECompList* variable, ECompList* power,
@@ -194,12 +194,12 @@ static std::pair<ECompList*, ECompList*> cloneLists(ECompList* variable, ECompLi
 
 TotalDelta* TotalDelta::clone(TResolver* resolver) const
 {
-    auto lists = cloneLists(variable, power, resolver);
+    auto lists = cloneLists(variable_, power_, resolver);
     return new TotalDelta(lists.first, lists.second);
 }
 
 PartialDelta* PartialDelta::clone(TResolver* resolver) const
 {
-    auto lists = cloneLists(variable, power, resolver);
+    auto lists = cloneLists(variable_, power_, resolver);
     return new PartialDelta(lists.first, lists.second);
 }

@@ -50,8 +50,8 @@ public:
     void exportToTeX(ETeXWriter* out) const;
     void writeToText(TextStream* out) const;
 
-    ECompList* getVariable() const { return variable; }
-    ECompList* getPower() const { return power; }
+    ECompList* getVariable() const { return variable_; }
+    ECompList* getPower() const { return power_; }
 
 protected:
     Delta(ECompList* variable, ECompList* power);
@@ -59,10 +59,10 @@ protected:
     virtual short signStyle() const = 0;
     virtual char const* texSign() const = 0;
 
-    ECompList* variable;
-    ECompList* power;
-    int variableOffset = 0;
-    int powerRaise = 0;
+    ECompList* variable_;
+    ECompList* power_;
+    int variableOffset_ = 0;
+    int powerRaise_ = 0;
 };
 
 class TotalDelta : public Delta {

@@ -16,14 +16,14 @@
 Derivative::Derivative() : Derivative(nullptr) {}
 
 Derivative::Derivative(ECompList* a)
-    : argument(MSlot::adopt(a, this, kInvisibleBox)), totalPower(MSlot::make(this, kInvisibleBox)),
-      numeratorBox(0, 0, 0, 0)
+    : argument_(MSlot::adopt(a, this, kInvisibleBox)), totalPower_(MSlot::make(this, kInvisibleBox)),
+      numeratorBox_(0, 0, 0, 0)
 {}
 
 Derivative::~Derivative()
 {
-    delete argument;
-    delete totalPower;
+    delete argument_;
+    delete totalPower_;
 }
 
 boost::shared_ptr<EEditorSelection> Derivative::getPreferredInsertion()
@@ -35,9 +35,9 @@ boost::shared_ptr<EEditorSelection> Derivative::getPreferredInsertion()
 
 void Derivative::setTotalPower(ECompList* list)
 {
-    delete totalPower;
-    totalPower = MSlot::adopt(list, this, kInvisibleBox);
-    totalPower->setDownSize(short(argument->getDownSize() + 2));
+    delete totalPower_;
+    totalPower_ = MSlot::adopt(list, this, kInvisibleBox);
+    totalPower_->setDownSize(short(argument_->getDownSize() + 2));
 }
 
 void Derivative::copyTotalPower(ECompList* power)
@@ -62,49 +62,49 @@ void Derivative::exportNumeratorToTeX(ETeXWriter* out, const char* opening) cons
         out->writeQString(order);
         out->endGroup(true);
     }
-    if (!argument->isEmpty())
-        MSlot::exportToTeX(argument, out, false);
+    if (!argument_->isEmpty())
+        MSlot::exportToTeX(argument_, out, false);
     out->writeString("}{");
 }
 
 void Derivative::layOutNumerator(EGraphics* g, QChar sign, short signStyle)
 {
-    totalPower->computeLayout(g);
-    argument->computeLayout(g);
-    MSlot::LevelScope level(g, argument);
-    halfSpacing = g->spacing() / 2;
+    totalPower_->computeLayout(g);
+    argument_->computeLayout(g);
+    MSlot::LevelScope level(g, argument_);
+    halfSpacing_ = g->spacing() / 2;
     g->setStyle(signStyle);
     EFontBox frame;
     g->tightFrameChar(sign, frame);
-    signOffset = halfSpacing + frame.width;
-    totalPowerRaise = frame.top - totalPower->getAscent() / 2;
-    int numeratorWidth = signOffset + totalPower->getWidth() + argument->getWidth();
-    int numeratorAscent = std::min(frame.top + totalPower->getAscent() / 2, argument->getAscent());
-    numeratorBox = QRect(QPoint(0, numeratorAscent), QPoint(numeratorWidth, argument->getDescent()));
-    midline = g->midlineHeight();
+    signOffset_ = halfSpacing_ + frame.width;
+    totalPowerRaise_ = frame.top - totalPower_->getAscent() / 2;
+    int numeratorWidth = signOffset_ + totalPower_->getWidth() + argument_->getWidth();
+    int numeratorAscent = std::min(frame.top + totalPower_->getAscent() / 2, argument_->getAscent());
+    numeratorBox_ = QRect(QPoint(0, numeratorAscent), QPoint(numeratorWidth, argument_->getDescent()));
+    midline_ = g->midlineHeight();
 }
 
 void Derivative::placeNumerator()
 {
-    int nx = basepoint.x() + (coreWidth - numeratorBox.right()) / 2;
-    int ny = basepoint.y() + midline - halfSpacing - numeratorBox.bottom();
-    totalPower->setBasepoint(QPoint(nx + signOffset, ny + totalPowerRaise));
-    argument->setBasepoint(QPoint(nx + signOffset + totalPower->getWidth(), ny));
+    int nx = basepoint_.x() + (coreWidth_ - numeratorBox_.right()) / 2;
+    int ny = basepoint_.y() + midline_ - halfSpacing_ - numeratorBox_.bottom();
+    totalPower_->setBasepoint(QPoint(nx + signOffset_, ny + totalPowerRaise_));
+    argument_->setBasepoint(QPoint(nx + signOffset_ + totalPower_->getWidth(), ny));
 }
 
 void Derivative::drawNumerator(EGraphics* g, QChar sign, short signStyle)
 {
     {
-        MSlot::LevelScope level(g, argument);
-        g->movePen(QPoint(basepoint.x() + (coreWidth - numeratorBox.right()) / 2,
-                          basepoint.y() + midline - halfSpacing - numeratorBox.bottom()));
+        MSlot::LevelScope level(g, argument_);
+        g->movePen(QPoint(basepoint_.x() + (coreWidth_ - numeratorBox_.right()) / 2,
+                          basepoint_.y() + midline_ - halfSpacing_ - numeratorBox_.bottom()));
         g->setStyle(signStyle);
         g->drawText(QString(sign));
     }
-    g->movePen(QPoint(basepoint.x() + halfSpacing / 2, basepoint.y() + midline + halfSpacing));
-    g->drawLine(coreWidth - halfSpacing, 0);
-    totalPower->draw(g);
-    argument->draw(g);
+    g->movePen(QPoint(basepoint_.x() + halfSpacing_ / 2, basepoint_.y() + midline_ + halfSpacing_));
+    g->drawLine(coreWidth_ - halfSpacing_, 0);
+    totalPower_->draw(g);
+    argument_->draw(g);
 }
 
 void Derivative::writeNumeratorText(TextStream* out) const
@@ -117,9 +117,9 @@ void Derivative::writeNumeratorText(TextStream* out) const
         out->writeCharacter('^');
         out->writeQString(order);
     }
-    if (!argument->isEmpty()) {
+    if (!argument_->isEmpty()) {
         out->writeCharacter(' ');
-        argument->writeToText(out);
+        argument_->writeToText(out);
     }
     out->writeCharacter('/');
 }

@@ -19,8 +19,8 @@ public:
     virtual Delta* getDelta(int i) const = 0;
     virtual QRect getDeltaLocation(int i) const = 0;
 
-    ECompList* getArgument() const { return argument; }
-    ECompList* getTotalPower() const { return totalPower; }
+    ECompList* getArgument() const { return argument_; }
+    ECompList* getTotalPower() const { return totalPower_; }
     // The order shown in the numerator, as text.
     virtual QString totalOrderText() const = 0;
 
@@ -42,11 +42,11 @@ protected:
     // denominator. The total power must be current.
     void exportNumeratorToTeX(ETeXWriter* out, const char* opening) const;
 
-    ECompList* argument;
-    ECompList* totalPower;
-    QRect numeratorBox;
-    int signOffset = 0;
-    int totalPowerRaise = 0;
-    int midline = 0;
-    int halfSpacing = 0;
+    ECompList* argument_;
+    ECompList* totalPower_;
+    QRect numeratorBox_;
+    int signOffset_ = 0;
+    int totalPowerRaise_ = 0;
+    int midline_ = 0;
+    int halfSpacing_ = 0;
 };

@@ -43,37 +43,37 @@ void ECalculationPlaceholder::Handle::calculationFailed(const QString& message) 
 }
 
 ECalculationPlaceholder::ECalculationPlaceholder(TView* owner)
-    : view(owner), working(true), link(std::make_shared<ECalculationPlaceholder*>(this))
+    : view_(owner), working_(true), link_(std::make_shared<ECalculationPlaceholder*>(this))
 {
     setMessage(QStringLiteral("Working..."));
 }
 
-ECalculationPlaceholder::ECalculationPlaceholder() : link(std::make_shared<ECalculationPlaceholder*>(this))
+ECalculationPlaceholder::ECalculationPlaceholder() : link_(std::make_shared<ECalculationPlaceholder*>(this))
 {
     setMessage(QStringLiteral("Canceled"));
 }
 
 ECalculationPlaceholder::~ECalculationPlaceholder()
 {
-    *link = nullptr;
-    delete messageList;
+    *link_ = nullptr;
+    delete messageList_;
 }
 
 void ECalculationPlaceholder::setMessage(QString const& text)
 {
-    delete messageList;
-    messageList = MSlot::adopt(new ECompList(text), this, kGrayFrameBox);
+    delete messageList_;
+    messageList_ = MSlot::adopt(new ECompList(text), this, kGrayFrameBox);
 }
 
 QString ECalculationPlaceholder::message() const
 {
-    return messageList->stringForm();
+    return messageList_->stringForm();
 }
 
 EElement* ECalculationPlaceholder::clone(TResolver*)
 {
     auto* copy = new ECalculationPlaceholder();
-    copy->view = view;
+    copy->view_ = view_;
     return copy;
 }
 
@@ -89,14 +89,14 @@ void ECalculationPlaceholder::exportToTeX(ETeXWriter* out) const
 
 void ECalculationPlaceholder::invalidateLayout()
 {
-    messageList->invalidateLayout();
-    changed = true;
+    messageList_->invalidateLayout();
+    changed_ = true;
 }
 
 void ECalculationPlaceholder::calculationDone(ScriptNode* result)
 {
     auto* parent = dynamic_cast<ETextContainer*>(getParent());
-    if (!parent || !working || !view || !resultCommandMaker())
+    if (!parent || !working_ || !view_ || !resultCommandMaker())
         return;
     int i = parent->indexOf(this);
     if (i < 0)
@@ -107,53 +107,53 @@ void ECalculationPlaceholder::calculationDone(ScriptNode* result)
     TView* target = document ? document->getView() : nullptr;
     if (!target)
         return;
-    working = false;
+    working_ = false;
     if (TTarvolinCommand* command = resultCommandMaker()(parent->rangeToSelection(i, i + 1), result))
         target->postCommand(command);
 }
 
 void ECalculationPlaceholder::calculationCanceled()
 {
-    if (!working)
+    if (!working_)
         return;
-    working = false;
+    working_ = false;
     setMessage(QStringLiteral("Canceled"));
     markChanged(true);
 }
 
 void ECalculationPlaceholder::calculationFailed(const QString& text)
 {
-    if (!working)
+    if (!working_)
         return;
-    working = false;
+    working_ = false;
     setMessage(text);
     markChanged(true);
 }
 
 void ECalculationPlaceholder::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
-    messageList->computeLayout(g);
-    coreAscent = messageList->getAscent();
-    coreDescent = messageList->getDescent();
-    coreWidth = messageList->getWidth();
-    layoutStamp.record(g);
-    changed = false;
+    messageList_->computeLayout(g);
+    coreAscent_ = messageList_->getAscent();
+    coreDescent_ = messageList_->getDescent();
+    coreWidth_ = messageList_->getWidth();
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
 void ECalculationPlaceholder::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    messageList->setBasepoint(basepoint);
+    messageList_->setBasepoint(basepoint_);
 }
 
 void ECalculationPlaceholder::draw(EGraphics* g)
 {
-    messageList->draw(g);
+    messageList_->draw(g);
 }
 
 ScriptObject* ECalculationPlaceholder::getScriptForm(ScriptPosition* position)

@@ -65,10 +65,10 @@ public:
 
     // The view that started the calculation; the result goes to whichever view
     // shows the placeholder's document when it arrives.
-    TView* getView() const { return view; }
-    Handle handle() const { return Handle(link); }
+    TView* getView() const { return view_; }
+    Handle handle() const { return Handle(link_); }
     QString message() const;
-    bool isWorking() const { return working; }
+    bool isWorking() const { return working_; }
 
     // Both run on the GUI thread. A placeholder outside any container (its
     // insertion undone, or deleted by the user and kept for undo) ignores
@@ -81,9 +81,9 @@ public:
 private:
     void setMessage(QString const& text);
 
-    TView* view = nullptr; // never dereferenced: it may be gone by the time a result arrives
-    ECompList* messageList = nullptr;
-    bool working = false;
-    std::shared_ptr<ECalculationPlaceholder*> link;
-    MSlot::LayoutStamp layoutStamp;
+    TView* view_ = nullptr; // never dereferenced: it may be gone by the time a result arrives
+    ECompList* messageList_ = nullptr;
+    bool working_ = false;
+    std::shared_ptr<ECalculationPlaceholder*> link_;
+    MSlot::LayoutStamp layoutStamp_;
 };

@@ -15,7 +15,7 @@
 
 EDerivClipData::~EDerivClipData()
 {
-    for (PartialDelta* d : deltas)
+    for (PartialDelta* d : deltas_)
         delete d;
 }
 
@@ -26,7 +26,7 @@ bool EDerivClipData::canConvertTo(TTypeDescriptor const& tag) const
     // Outside a derivative the deltas become a whole partial derivative,
     // which needs at least one of them.
     if (tag == gTagText || tag == gTagDocu)
-        return !deltas.empty();
+        return !deltas_.empty();
     return false;
 }
 
@@ -50,7 +50,7 @@ TClipData* EDerivClipData::clone(TResolver* resolver)
 {
     std::vector<PartialDelta*> copies;
     try {
-        for (PartialDelta* d : deltas)
+        for (PartialDelta* d : deltas_)
             copies.push_back(d->clone(resolver));
     } catch (...) {
         for (PartialDelta* d : copies)
@@ -62,8 +62,8 @@ TClipData* EDerivClipData::clone(TResolver* resolver)
 
 void EDerivClipData::writeTo(TOutStream* out)
 {
-    out->writeInt(int(deltas.size()));
-    for (PartialDelta* d : deltas)
+    out->writeInt(int(deltas_.size()));
+    for (PartialDelta* d : deltas_)
         d->writeTo(out);
 }
 
@@ -75,25 +75,25 @@ void EDerivClipData::readFrom(TInStream* in)
         throw TIOException("derivative payload without deltas");
     for (int i = 0; i < count; ++i) {
         auto* d = new PartialDelta();
-        deltas.push_back(d);
+        deltas_.push_back(d);
         d->readFrom(in);
     }
 }
 
 void EDerivClipData::writeToText(TextStream* out)
 {
-    for (PartialDelta* d : deltas)
+    for (PartialDelta* d : deltas_)
         d->writeToText(out);
 }
 
 PartialDerivative* EDerivClipData::convertToDerivative()
 {
-    if (deltas.empty())
+    if (deltas_.empty())
         return nullptr;
-    auto* derivative = new PartialDerivative(deltas[0]);
-    for (size_t i = 1; i < deltas.size(); ++i)
-        derivative->addDerivative(int(i), deltas[i]);
-    deltas.clear();
+    auto* derivative = new PartialDerivative(deltas_[0]);
+    for (size_t i = 1; i < deltas_.size(); ++i)
+        derivative->addDerivative(int(i), deltas_[i]);
+    deltas_.clear();
     return derivative;
 }
 

@@ -13,7 +13,7 @@ class PartialDerivative;
 class EDerivClipData : public TClipData {
 public:
     EDerivClipData() = default;
-    explicit EDerivClipData(std::vector<PartialDelta*> const& copied) : deltas(copied) {}
+    explicit EDerivClipData(std::vector<PartialDelta*> const& copied) : deltas_(copied) {}
     ~EDerivClipData() override;
 
     TTypeDescriptor getType() const override { return gTagDeri; }
@@ -25,16 +25,16 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void writeToText(TextStream* out) override;
-    int getSize() const override { return int(deltas.size()); }
-    void releaseData() override { deltas.clear(); }
+    int getSize() const override { return int(deltas_.size()); }
+    void releaseData() override { deltas_.clear(); }
 
     // A partial derivative of all the deltas (the payload is left empty), or
     // null when the payload holds none.
     PartialDerivative* convertToDerivative();
-    PartialDelta* getItem(int i) const { return deltas[size_t(i)]; }
+    PartialDelta* getItem(int i) const { return deltas_[size_t(i)]; }
 
     static void registerPayload();
 
 private:
-    std::vector<PartialDelta*> deltas;
+    std::vector<PartialDelta*> deltas_;
 };

@@ -20,21 +20,21 @@
 
 EStructComp* EDerivativeInsertion::structure() const
 {
-    return derivative;
+    return derivative_;
 }
 int EDerivativeInsertion::itemCount() const
 {
-    return derivative->getDerivCount();
+    return derivative_->getDerivCount();
 }
 
 EEditorSelectionPtr EDerivativeInsertion::caretAt(int gap) const
 {
-    return boost::make_shared<EDerivativeInsertion>(derivative, gap);
+    return boost::make_shared<EDerivativeInsertion>(derivative_, gap);
 }
 
 EEditorSelectionPtr EDerivativeInsertion::rangeOver(int f, int l) const
 {
-    return boost::make_shared<EDerivativeRange>(derivative, f, l);
+    return boost::make_shared<EDerivativeRange>(derivative_, f, l);
 }
 
 TTarvolinCommand* EDerivativeInsertion::reactToKey(int key, QString const& text, bool shift, bool control)
@@ -44,7 +44,7 @@ TTarvolinCommand* EDerivativeInsertion::reactToKey(int key, QString const& text,
     if (key == Qt::Key_Tab)
         return control ? new AEInsertDelta(self()) : nullptr;
     if (key == Qt::Key_Backspace)
-        return index >= 1 ? new ASExtendLeft(self()) : nullptr;
+        return index_ >= 1 ? new ASExtendLeft(self()) : nullptr;
     return new ABeep;
 }
 
@@ -69,13 +69,13 @@ void EDerivativeInsertion::draw(EGraphics* g) const
 
 QRect EDerivativeInsertion::rectForm() const
 {
-    const QRect loc = derivative->getDeltaLocation(index);
+    const QRect loc = derivative_->getDeltaLocation(index_);
     return QRect(QPoint(loc.left(), loc.top()), QPoint(loc.left() + 1, loc.bottom()));
 }
 
 boost::shared_ptr<ESelection> EDerivativeInsertion::extend(QPoint const& point)
 {
-    return derivative->expandToDerivativeRange(index, point);
+    return derivative_->expandToDerivativeRange(index_, point);
 }
 
 bool EDerivativeInsertion::canPaste(TClipping const& clipping) const
@@ -93,38 +93,38 @@ EEditorSelectionPtr EDerivativeInsertion::paste(TClipping& clipping)
         return {};
     const int n = data->getSize();
     for (int i = 0; i < n; ++i)
-        derivative->addDerivative(index + i, data->getItem(i));
+        derivative_->addDerivative(index_ + i, data->getItem(i));
     data->releaseData();
-    derivative->markChanged(true);
-    return rangeOver(index, index + n);
+    derivative_->markChanged(true);
+    return rangeOver(index_, index_ + n);
 }
 
 EEditorSelectionPtr EDerivativeInsertion::insertItem()
 {
-    derivative->addDerivative(index, new PartialDelta());
-    derivative->markChanged(true);
-    return rangeOver(index, index + 1);
+    derivative_->addDerivative(index_, new PartialDelta());
+    derivative_->markChanged(true);
+    return rangeOver(index_, index_ + 1);
 }
 
 // ---- range ----
 
 EStructComp* EDerivativeRange::structure() const
 {
-    return derivative;
+    return derivative_;
 }
 int EDerivativeRange::itemCount() const
 {
-    return derivative->getDerivCount();
+    return derivative_->getDerivCount();
 }
 
 EEditorSelectionPtr EDerivativeRange::caretAt(int gap) const
 {
-    return boost::make_shared<EDerivativeInsertion>(derivative, gap);
+    return boost::make_shared<EDerivativeInsertion>(derivative_, gap);
 }
 
 EEditorSelectionPtr EDerivativeRange::rangeOver(int f, int l) const
 {
-    return boost::make_shared<EDerivativeRange>(derivative, f, l);
+    return boost::make_shared<EDerivativeRange>(derivative_, f, l);
 }
 
 TTarvolinCommand* EDerivativeRange::reactToKey(int key, QString const& text, bool shift, bool control)
@@ -154,33 +154,33 @@ TTarvolinCommand* EDerivativeRange::reactToCommand(int id)
 
 QRect EDerivativeRange::rectForm() const
 {
-    const QRect a = derivative->getDeltaLocation(first);
-    const QRect b = derivative->getDeltaLocation(last - 1);
+    const QRect a = derivative_->getDeltaLocation(first_);
+    const QRect b = derivative_->getDeltaLocation(last_ - 1);
     return QRect(QPoint(a.left(), a.top()), QPoint(b.right(), a.bottom()));
 }
 
 boost::shared_ptr<ESelection> EDerivativeRange::extend(QPoint const& point)
 {
-    return derivative->expandToDerivativeRange(rectForm().left() < point.x() ? first : last, point);
+    return derivative_->expandToDerivativeRange(rectForm().left() < point.x() ? first_ : last_, point);
 }
 
 ECutResult EDerivativeRange::cut()
 {
     if (coversEverything())
         return ECutResult(TClipping(), self());
-    std::vector<PartialDelta*> removed = derivative->removeDeltas(first, last);
+    std::vector<PartialDelta*> removed = derivative_->removeDeltas(first_, last_);
     if (removed.empty())
         return ECutResult(TClipping(), self());
-    derivative->markChanged(true);
-    return ECutResult(TClipping(new EDerivClipData(removed)), caretAt(first));
+    derivative_->markChanged(true);
+    return ECutResult(TClipping(new EDerivClipData(removed)), caretAt(first_));
 }
 
 TClipping EDerivativeRange::copy(TResolver* resolver)
 {
     std::vector<PartialDelta*> copies;
     try {
-        for (int i = first; i < last && i < derivative->getDerivCount(); ++i)
-            copies.push_back(derivative->getPartialDelta(i)->clone(resolver));
+        for (int i = first_; i < last_ && i < derivative_->getDerivCount(); ++i)
+            copies.push_back(derivative_->getPartialDelta(i)->clone(resolver));
     } catch (...) {
         for (PartialDelta* d : copies)
             delete d;
@@ -196,17 +196,17 @@ bool EDerivativeRange::canPaste(TClipping const& clipping) const
 
 void EDerivativeRange::setStyle(EStyleEntry* entry)
 {
-    for (int i = first; i < last && i < derivative->getDerivCount(); ++i) {
-        derivative->getDelta(i)->getVariable()->setStyle(entry);
-        derivative->getDelta(i)->getPower()->setStyle(entry);
+    for (int i = first_; i < last_ && i < derivative_->getDerivCount(); ++i) {
+        derivative_->getDelta(i)->getVariable()->setStyle(entry);
+        derivative_->getDelta(i)->getPower()->setStyle(entry);
     }
-    derivative->markChanged(true);
+    derivative_->markChanged(true);
 }
 
 EEditorSelectionPtr EDerivativeRange::removeItems()
 {
-    for (PartialDelta* d : derivative->removeDeltas(first, last))
+    for (PartialDelta* d : derivative_->removeDeltas(first_, last_))
         delete d;
-    derivative->markChanged(true);
-    return caretAt(first);
+    derivative_->markChanged(true);
+    return caretAt(first_);
 }

@@ -13,9 +13,9 @@ class PartialDerivative;
 
 class EDerivativeInsertion : public EItemInsertion {
 public:
-    EDerivativeInsertion(PartialDerivative* d, int i) : EItemInsertion(i), derivative(d) {}
+    EDerivativeInsertion(PartialDerivative* d, int i) : EItemInsertion(i), derivative_(d) {}
 
-    PartialDerivative* getDerivative() const { return derivative; }
+    PartialDerivative* getDerivative() const { return derivative_; }
 
     TTarvolinCommand* reactToKey(int key, QString const& text, bool shift, bool control) override;
     bool respondsToCommand(int commandId) override;
@@ -45,14 +45,14 @@ protected:
     bool leavesAtEnds() const override { return false; }
 
 private:
-    PartialDerivative* derivative;
+    PartialDerivative* derivative_;
 };
 
 class EDerivativeRange : public EItemRange {
 public:
-    EDerivativeRange(PartialDerivative* d, int f, int l) : EItemRange(f, l), derivative(d) {}
+    EDerivativeRange(PartialDerivative* d, int f, int l) : EItemRange(f, l), derivative_(d) {}
 
-    PartialDerivative* getDerivative() const { return derivative; }
+    PartialDerivative* getDerivative() const { return derivative_; }
 
     TTarvolinCommand* reactToKey(int key, QString const& text, bool shift, bool control) override;
     bool respondsToCommand(int commandId) override;
@@ -76,5 +76,5 @@ public:
     EEditorSelectionPtr removeItems() override;
 
 private:
-    PartialDerivative* derivative;
+    PartialDerivative* derivative_;
 };

@@ -18,21 +18,21 @@
 #include "math/MMatrix.h"
 #include "math/Table.h"
 
-EGridClipData::EGridClipData() : sourceKind(gTagMatr) {}
+EGridClipData::EGridClipData() : sourceKind_(gTagMatr) {}
 
 EGridClipData::EGridClipData(std::vector<Column*> const& c, TTypeDescriptor const& kind)
-    : columns(c), sourceKind(kind)
+    : columns_(c), sourceKind_(kind)
 {}
 
 EGridClipData::~EGridClipData()
 {
-    for (Column* column : columns)
+    for (Column* column : columns_)
         delete column;
 }
 
 bool EGridClipData::canBeRebuiltAsGrid() const
 {
-    return !columns.empty() && getRowCount() > 0 && (sourceKind == gTagMatr || sourceKind == gTagTabl);
+    return !columns_.empty() && getRowCount() > 0 && (sourceKind_ == gTagMatr || sourceKind_ == gTagTabl);
 }
 
 bool EGridClipData::canConvertTo(TTypeDescriptor const& tag) const
@@ -68,7 +68,7 @@ void EGridClipData::getExtendedInfo(TTypeDescriptor const& tag, TExtendedClipDes
     info = TExtendedClipDescriptor();
     if (tag == gTagGrid) {
         info.rows = getRowCount();
-        info.columns = int(columns.size());
+        info.columns = int(columns_.size());
     }
 }
 
@@ -76,42 +76,42 @@ TClipData* EGridClipData::clone(TResolver* resolver)
 {
     std::vector<Column*> copies;
     try {
-        for (Column* column : columns)
+        for (Column* column : columns_)
             copies.push_back(column->clone(resolver));
     } catch (...) {
         for (Column* column : copies)
             delete column;
         throw;
     }
-    return new EGridClipData(copies, sourceKind);
+    return new EGridClipData(copies, sourceKind_);
 }
 
 void EGridClipData::writeTo(TOutStream* out)
 {
-    out->writeTypeDescriptor(sourceKind);
-    out->writeInt(int(columns.size()));
-    for (Column* column : columns)
+    out->writeTypeDescriptor(sourceKind_);
+    out->writeInt(int(columns_.size()));
+    for (Column* column : columns_)
         column->writeTo(out);
 }
 
 void EGridClipData::readFrom(TInStream* in)
 {
-    sourceKind = in->readTypeDescriptor();
+    sourceKind_ = in->readTypeDescriptor();
     // At least the two bytes of a cell count per column.
     int count = in->readCount(2);
     for (int i = 0; i < count; ++i) {
         auto* column = new Column();
-        columns.push_back(column);
+        columns_.push_back(column);
         column->readFrom(in);
     }
-    for (Column* column : columns)
-        if (column->getCellCount() < 1 || column->getCellCount() != columns.front()->getCellCount())
+    for (Column* column : columns_)
+        if (column->getCellCount() < 1 || column->getCellCount() != columns_.front()->getCellCount())
             throw TIOException("grid payload with ragged or empty columns");
 }
 
 void EGridClipData::writeToText(TextStream* out)
 {
-    for (Column* column : columns) {
+    for (Column* column : columns_) {
         out->writeCharacter('[');
         for (int r = 0; r < column->getCellCount(); ++r) {
             if (r > 0)
@@ -124,13 +124,13 @@ void EGridClipData::writeToText(TextStream* out)
 
 int EGridClipData::getRowCount() const
 {
-    return columns.empty() ? 0 : columns.front()->getCellCount();
+    return columns_.empty() ? 0 : columns_.front()->getCellCount();
 }
 
 std::vector<Column*> EGridClipData::releaseColumns()
 {
     std::vector<Column*> taken;
-    taken.swap(columns);
+    taken.swap(columns_);
     return taken;
 }
 
@@ -138,7 +138,7 @@ MGrid* EGridClipData::convertToGrid()
 {
     if (!canBeRebuiltAsGrid())
         return nullptr;
-    MGrid* grid = sourceKind == gTagMatr ? static_cast<MGrid*>(new MMatrix()) : new Table();
+    MGrid* grid = sourceKind_ == gTagMatr ? static_cast<MGrid*>(new MMatrix()) : new Table();
     for (Column* column : releaseColumns())
         grid->appendColumn(column);
     grid->padColumns();

@@ -27,22 +27,22 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void writeToText(TextStream* out) override;
-    int getSize() const override { return int(columns.size()); }
-    void releaseData() override { columns.clear(); }
+    int getSize() const override { return int(columns_.size()); }
+    void releaseData() override { columns_.clear(); }
 
     // A new matrix or table adopting every column, or null (the payload keeps
     // its columns) for another kind or an empty payload.
     MGrid* convertToGrid();
     bool canBeRebuiltAsGrid() const;
 
-    Column* getItem(int i) const { return columns[size_t(i)]; }
+    Column* getItem(int i) const { return columns_[size_t(i)]; }
     int getRowCount() const;
     std::vector<Column*> releaseColumns();
-    TTypeDescriptor getSourceKind() const { return sourceKind; }
+    TTypeDescriptor getSourceKind() const { return sourceKind_; }
 
     static void registerPayload();
 
 private:
-    std::vector<Column*> columns;
-    TTypeDescriptor sourceKind;
+    std::vector<Column*> columns_;
+    TTypeDescriptor sourceKind_;
 };

@@ -83,73 +83,73 @@ bool fits(MGrid* grid, EGridAxis axis, TClipping const& clipping)
 
 EStructComp* EGridInsertion::structure() const
 {
-    return grid;
+    return grid_;
 }
 int EGridInsertion::itemCount() const
 {
-    return countOf(grid, axis);
+    return countOf(grid_, axis_);
 }
 EEditorSelectionPtr EGridInsertion::caretAt(int gap) const
 {
-    return makeCaret(grid, axis, gap);
+    return makeCaret(grid_, axis_, gap);
 }
 EEditorSelectionPtr EGridInsertion::rangeOver(int f, int l) const
 {
-    return makeRange(grid, axis, f, l);
+    return makeRange(grid_, axis_, f, l);
 }
 
 TTarvolinCommand* EGridInsertion::reactToKey(int key, QString const& text, bool shift, bool control)
 {
     if (TTarvolinCommand* c = EEditorSelection::reactToKey(key, text, shift, control))
         return c;
-    if (isAxisKey(axis, key)) {
+    if (isAxisKey(axis_, key)) {
         if (control)
-            return insertCommand(axis, self());
-        if (isRows(axis))
+            return insertCommand(axis_, self());
+        if (isRows(axis_))
             return shift ? static_cast<TTarvolinCommand*>(new ASExtendDown(self())) : new ASMoveDown(self());
         return shift ? static_cast<TTarvolinCommand*>(new ASExtendRight(self()))
                      : new ASMoveRight(self(), false);
     }
     if (key == Qt::Key_Backspace) {
-        if (index < 1)
+        if (index_ < 1)
             return nullptr;
-        return isRows(axis) ? static_cast<TTarvolinCommand*>(new ASExtendUp(self()))
-                            : new ASExtendLeft(self());
+        return isRows(axis_) ? static_cast<TTarvolinCommand*>(new ASExtendUp(self()))
+                             : new ASExtendLeft(self());
     }
     return new ABeep;
 }
 
 bool EGridInsertion::respondsToCommand(int id)
 {
-    if (id == insertCommandId(axis))
+    if (id == insertCommandId(axis_))
         return true;
     return EEditorSelection::respondsToCommand(id);
 }
 
 TTarvolinCommand* EGridInsertion::reactToCommand(int id)
 {
-    if (id == insertCommandId(axis))
-        return insertCommand(axis, self());
+    if (id == insertCommandId(axis_))
+        return insertCommand(axis_, self());
     return EEditorSelection::reactToCommand(id);
 }
 
 QRect EGridInsertion::rectForm() const
 {
-    if (isRows(axis)) {
-        const QRect loc = grid->getRowLocation(index);
+    if (isRows(axis_)) {
+        const QRect loc = grid_->getRowLocation(index_);
         return QRect(QPoint(loc.left(), loc.top() - 3), QPoint(loc.right(), loc.top() - 2));
     }
-    const int count = grid->getColumnCount();
-    if (index <= 0) {
-        const QRect loc = grid->getColumnLocation(0);
+    const int count = grid_->getColumnCount();
+    if (index_ <= 0) {
+        const QRect loc = grid_->getColumnLocation(0);
         return QRect(QPoint(loc.left() - 1, loc.top()), QPoint(loc.left(), loc.bottom()));
     }
-    if (index >= count) {
-        const QRect loc = grid->getColumnLocation(count - 1);
+    if (index_ >= count) {
+        const QRect loc = grid_->getColumnLocation(count - 1);
         return QRect(QPoint(loc.right(), loc.top()), QPoint(loc.right() + 1, loc.bottom()));
     }
-    const QRect loc = grid->getColumnLocation(index);
-    const int x = loc.left() - grid->getCellGap() / 2;
+    const QRect loc = grid_->getColumnLocation(index_);
+    const int x = loc.left() - grid_->getCellGap() / 2;
     return QRect(QPoint(x, loc.top()), QPoint(x + 1, loc.bottom()));
 }
 
@@ -161,68 +161,68 @@ void EGridInsertion::draw(EGraphics* g) const
 
 boost::shared_ptr<ESelection> EGridInsertion::extend(QPoint const& point)
 {
-    return isRows(axis) ? grid->expandToRowRange(index, point) : grid->expandToColumnRange(index, point);
+    return isRows(axis_) ? grid_->expandToRowRange(index_, point) : grid_->expandToColumnRange(index_, point);
 }
 
 bool EGridInsertion::canPaste(TClipping const& clipping) const
 {
-    return fits(grid, axis, clipping);
+    return fits(grid_, axis_, clipping);
 }
 
 EEditorSelectionPtr EGridInsertion::paste(TClipping& clipping)
 {
-    if (!fits(grid, axis, clipping))
+    if (!fits(grid_, axis_, clipping))
         return {};
     TClipping form = clipping.convertTo(gTagGrid);
     auto* data = dynamic_cast<EGridClipData*>(form.peek());
     if (!data)
         return {};
-    const int k = isRows(axis) ? data->getRowCount() : data->getSize();
+    const int k = isRows(axis_) ? data->getRowCount() : data->getSize();
     std::vector<Column*> columns = data->releaseColumns();
-    if (isRows(axis))
-        grid->insertRows(columns, index);
+    if (isRows(axis_))
+        grid_->insertRows(columns, index_);
     else
-        grid->insertColumns(columns, index);
-    grid->markChanged(true);
-    return rangeOver(index, index + k);
+        grid_->insertColumns(columns, index_);
+    grid_->markChanged(true);
+    return rangeOver(index_, index_ + k);
 }
 
 EEditorSelectionPtr EGridInsertion::insertItem()
 {
-    if (isRows(axis))
-        grid->createRow(index);
+    if (isRows(axis_))
+        grid_->createRow(index_);
     else
-        grid->createColumn(index);
-    grid->markChanged(true);
-    return rangeOver(index, index + 1);
+        grid_->createColumn(index_);
+    grid_->markChanged(true);
+    return rangeOver(index_, index_ + 1);
 }
 
 // ---- range ----
 
 EStructComp* EGridRange::structure() const
 {
-    return grid;
+    return grid_;
 }
 int EGridRange::itemCount() const
 {
-    return countOf(grid, axis);
+    return countOf(grid_, axis_);
 }
 EEditorSelectionPtr EGridRange::caretAt(int gap) const
 {
-    return makeCaret(grid, axis, gap);
+    return makeCaret(grid_, axis_, gap);
 }
 EEditorSelectionPtr EGridRange::rangeOver(int f, int l) const
 {
-    return makeRange(grid, axis, f, l);
+    return makeRange(grid_, axis_, f, l);
 }
 
 TTarvolinCommand* EGridRange::reactToKey(int key, QString const& text, bool shift, bool control)
 {
     if (TTarvolinCommand* c = EEditorSelection::reactToKey(key, text, shift, control))
         return c;
-    if (isAxisKey(axis, key))
-        return isRows(axis) ? static_cast<TTarvolinCommand*>(new ASMoveDown(self()))
-                            : new ASMoveRight(self(), false);
+    if (isAxisKey(axis_, key))
+        return isRows(axis_) ? static_cast<TTarvolinCommand*>(new ASMoveDown(self()))
+                             : new ASMoveRight(self(), false);
     if (key == Qt::Key_Backspace)
         return deleteKey();
     return new ABeep;
@@ -230,43 +230,43 @@ TTarvolinCommand* EGridRange::reactToKey(int key, QString const& text, bool shif
 
 bool EGridRange::respondsToCommand(int id)
 {
-    if (id == insertCommandId(axis))
+    if (id == insertCommandId(axis_))
         return true;
     return EItemRange::respondsToCommand(id);
 }
 
 TTarvolinCommand* EGridRange::reactToCommand(int id)
 {
-    if (id == insertCommandId(axis))
-        return insertCommand(axis, self());
+    if (id == insertCommandId(axis_))
+        return insertCommand(axis_, self());
     return EItemRange::reactToCommand(id);
 }
 
 QRect EGridRange::rectForm() const
 {
-    if (isRows(axis)) {
-        const QRect a = grid->getRowLocation(first);
-        const QRect b = grid->getRowLocation(last - 1);
+    if (isRows(axis_)) {
+        const QRect a = grid_->getRowLocation(first_);
+        const QRect b = grid_->getRowLocation(last_ - 1);
         return QRect(QPoint(a.left(), a.top()), QPoint(a.right(), b.bottom()));
     }
-    const QRect a = grid->getColumnLocation(first);
-    const QRect b = grid->getColumnLocation(last - 1);
+    const QRect a = grid_->getColumnLocation(first_);
+    const QRect b = grid_->getColumnLocation(last_ - 1);
     return QRect(QPoint(a.left(), a.top()), QPoint(b.right(), a.bottom()));
 }
 
 boost::shared_ptr<ESelection> EGridRange::extend(QPoint const& point)
 {
     const QRect r = rectForm();
-    if (isRows(axis))
-        return grid->expandToRowRange(r.top() < point.y() ? first : last, point);
-    return grid->expandToColumnRange(r.left() < point.x() ? first : last, point);
+    if (isRows(axis_))
+        return grid_->expandToRowRange(r.top() < point.y() ? first_ : last_, point);
+    return grid_->expandToColumnRange(r.left() < point.x() ? first_ : last_, point);
 }
 
 std::vector<Column*> EGridRange::takeOut()
 {
     if (coversEverything())
         return {};
-    return isRows(axis) ? grid->removeRows(first, last) : grid->removeColumns(first, last);
+    return isRows(axis_) ? grid_->removeRows(first_, last_) : grid_->removeColumns(first_, last_);
 }
 
 ECutResult EGridRange::cut()
@@ -274,42 +274,42 @@ ECutResult EGridRange::cut()
     std::vector<Column*> removed = takeOut();
     if (removed.empty())
         return ECutResult(TClipping(), self());
-    grid->markChanged(true);
-    return ECutResult(TClipping(new EGridClipData(removed, grid->variety())), caretAt(first));
+    grid_->markChanged(true);
+    return ECutResult(TClipping(new EGridClipData(removed, grid_->variety())), caretAt(first_));
 }
 
 TClipping EGridRange::copy(TResolver* resolver)
 {
-    std::vector<Column*> copies = isRows(axis) ? grid->duplicateRows(first, last, resolver)
-                                               : grid->duplicateColumns(first, last, resolver);
-    return TClipping(new EGridClipData(copies, grid->variety()));
+    std::vector<Column*> copies = isRows(axis_) ? grid_->duplicateRows(first_, last_, resolver)
+                                                : grid_->duplicateColumns(first_, last_, resolver);
+    return TClipping(new EGridClipData(copies, grid_->variety()));
 }
 
 // A paste over a range cuts the range first; over every row or column that
 // cut is refused, and the paste would add to what it should replace.
 bool EGridRange::canPaste(TClipping const& clipping) const
 {
-    return !coversEverything() && fits(grid, axis, clipping);
+    return !coversEverything() && fits(grid_, axis_, clipping);
 }
 
 void EGridRange::setStyle(EStyleEntry* entry)
 {
-    if (isRows(axis)) {
-        for (int c = 0; c < grid->getColumnCount(); ++c)
-            for (int r = first; r < last && r < grid->getRowCount(); ++r)
-                grid->getList(c, r)->setStyle(entry);
+    if (isRows(axis_)) {
+        for (int c = 0; c < grid_->getColumnCount(); ++c)
+            for (int r = first_; r < last_ && r < grid_->getRowCount(); ++r)
+                grid_->getList(c, r)->setStyle(entry);
     } else {
-        for (int c = first; c < last && c < grid->getColumnCount(); ++c)
-            for (int r = 0; r < grid->getRowCount(); ++r)
-                grid->getList(c, r)->setStyle(entry);
+        for (int c = first_; c < last_ && c < grid_->getColumnCount(); ++c)
+            for (int r = 0; r < grid_->getRowCount(); ++r)
+                grid_->getList(c, r)->setStyle(entry);
     }
-    grid->markChanged(true);
+    grid_->markChanged(true);
 }
 
 EEditorSelectionPtr EGridRange::removeItems()
 {
     for (Column* column : takeOut())
         delete column;
-    grid->markChanged(true);
-    return caretAt(first);
+    grid_->markChanged(true);
+    return caretAt(first_);
 }

@@ -21,8 +21,8 @@ enum class EGridAxis { Rows, Columns };
 
 class EGridInsertion : public EItemInsertion {
 public:
-    MGrid* getGrid() const { return grid; }
-    EGridAxis getAxis() const { return axis; }
+    MGrid* getGrid() const { return grid_; }
+    EGridAxis getAxis() const { return axis_; }
 
     TTarvolinCommand* reactToKey(int key, QString const& text, bool shift, bool control) override;
     bool respondsToCommand(int commandId) override;
@@ -41,16 +41,16 @@ public:
     EEditorSelectionPtr insertItem() override;
 
 protected:
-    EGridInsertion(MGrid* g, int i, EGridAxis a) : EItemInsertion(i), grid(g), axis(a) {}
+    EGridInsertion(MGrid* g, int i, EGridAxis a) : EItemInsertion(i), grid_(g), axis_(a) {}
 
-    MGrid* grid;
-    EGridAxis axis;
+    MGrid* grid_;
+    EGridAxis axis_;
 };
 
 class EGridRange : public EItemRange {
 public:
-    MGrid* getGrid() const { return grid; }
-    EGridAxis getAxis() const { return axis; }
+    MGrid* getGrid() const { return grid_; }
+    EGridAxis getAxis() const { return axis_; }
 
     TTarvolinCommand* reactToKey(int key, QString const& text, bool shift, bool control) override;
     bool respondsToCommand(int commandId) override;
@@ -69,13 +69,13 @@ public:
     EEditorSelectionPtr removeItems() override;
 
 protected:
-    EGridRange(MGrid* g, int f, int l, EGridAxis a) : EItemRange(f, l), grid(g), axis(a) {}
+    EGridRange(MGrid* g, int f, int l, EGridAxis a) : EItemRange(f, l), grid_(g), axis_(a) {}
     // The cells of the range taken out of the grid, one column per grid
     // column for rows, the whole columns for columns; empty when refused.
     std::vector<Column*> takeOut();
 
-    MGrid* grid;
-    EGridAxis axis;
+    MGrid* grid_;
+    EGridAxis axis_;
 };
 
 class EGridRowInsertion : public EGridInsertion {

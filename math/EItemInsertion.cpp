@@ -16,7 +16,7 @@ EContainer* EItemInsertion::getContainer() const
 bool EItemInsertion::matches(boost::shared_ptr<ESelection> const& other) const
 {
     auto* o = dynamic_cast<EItemInsertion*>(other.get());
-    return o && typeid(*o) == typeid(*this) && o->structure() == structure() && o->index == index;
+    return o && typeid(*o) == typeid(*this) && o->structure() == structure() && o->index_ == index_;
 }
 
 EEditorSelectionPtr EItemInsertion::besideStructure(bool after) const
@@ -33,26 +33,26 @@ EEditorSelectionPtr EItemInsertion::besideStructure(bool after) const
 
 EEditorSelectionPtr EItemInsertion::stepBack()
 {
-    if (index >= 1)
-        return caretAt(index - 1);
+    if (index_ >= 1)
+        return caretAt(index_ - 1);
     EEditorSelectionPtr out = leavesAtEnds() ? besideStructure(false) : EEditorSelectionPtr();
     return out ? out : self();
 }
 
 EEditorSelectionPtr EItemInsertion::stepForward()
 {
-    if (index < itemCount())
-        return caretAt(index + 1);
+    if (index_ < itemCount())
+        return caretAt(index_ + 1);
     EEditorSelectionPtr out = leavesAtEnds() ? besideStructure(true) : EEditorSelectionPtr();
     return out ? out : self();
 }
 
 EEditorSelectionPtr EItemInsertion::extendBack()
 {
-    return index >= 1 ? rangeOver(index - 1, index) : self();
+    return index_ >= 1 ? rangeOver(index_ - 1, index_) : self();
 }
 
 EEditorSelectionPtr EItemInsertion::extendForward()
 {
-    return index < itemCount() ? rangeOver(index, index + 1) : self();
+    return index_ < itemCount() ? rangeOver(index_, index_ + 1) : self();
 }

@@ -11,7 +11,7 @@ class EStructComp;
 
 class EItemInsertion : public EEditorSelection {
 public:
-    int getIndex() const { return index; }
+    int getIndex() const { return index_; }
 
     EContainer* getContainer() const override;
     bool matches(boost::shared_ptr<ESelection> const& other) const override;
@@ -29,7 +29,7 @@ public:
     virtual EEditorSelectionPtr insertItem() = 0;
 
 protected:
-    explicit EItemInsertion(int i) : index(i) {}
+    explicit EItemInsertion(int i) : index_(i) {}
 
     // The neighbouring gap, or (at either end) the text caret beside the
     // structure where the kind allows leaving it, else the caret itself.
@@ -42,5 +42,5 @@ protected:
     EEditorSelectionPtr besideStructure(bool after) const;
     virtual bool leavesAtEnds() const { return true; }
 
-    int index;
+    int index_;
 };

@@ -16,8 +16,8 @@ EContainer* EItemRange::getContainer() const
 bool EItemRange::matches(boost::shared_ptr<ESelection> const& other) const
 {
     auto* o = dynamic_cast<EItemRange*>(other.get());
-    return o && typeid(*o) == typeid(*this) && o->structure() == structure() && o->first == first
-           && o->last == last;
+    return o && typeid(*o) == typeid(*this) && o->structure() == structure() && o->first_ == first_
+           && o->last_ == last_;
 }
 
 bool EItemRange::respondsToCommand(int id)

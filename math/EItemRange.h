@@ -10,10 +10,10 @@ class EStructComp;
 
 class EItemRange : public EEditorSelection {
 public:
-    int getFirst() const { return first; }
-    int getLast() const { return last; }
+    int getFirst() const { return first_; }
+    int getLast() const { return last_; }
     // Whether cutting it would leave the structure without items.
-    bool coversEverything() const { return first <= 0 && last >= itemCount(); }
+    bool coversEverything() const { return first_ <= 0 && last_ >= itemCount(); }
 
     EContainer* getContainer() const override;
     bool matches(boost::shared_ptr<ESelection> const& other) const override;
@@ -22,7 +22,7 @@ public:
 
     EEditorSelectionPtr moveToHome() override { return caretAt(0); }
     EEditorSelectionPtr moveToEnd() override { return caretAt(itemCount()); }
-    EEditorSelectionPtr postPasteForm() override { return caretAt(last); }
+    EEditorSelectionPtr postPasteForm() override { return caretAt(last_); }
 
     virtual EStructComp* structure() const = 0;
     virtual int itemCount() const = 0;
@@ -32,15 +32,18 @@ public:
     virtual EEditorSelectionPtr removeItems() = 0;
 
 protected:
-    EItemRange(int f, int l) : first(f), last(l) {}
+    EItemRange(int f, int l) : first_(f), last_(l) {}
 
-    EEditorSelectionPtr stepBack() { return caretAt(first); }
-    EEditorSelectionPtr stepForward() { return caretAt(last); }
-    EEditorSelectionPtr extendBack() { return first > 0 ? rangeOver(first - 1, last) : self(); }
-    EEditorSelectionPtr extendForward() { return last < itemCount() ? rangeOver(first, last + 1) : self(); }
+    EEditorSelectionPtr stepBack() { return caretAt(first_); }
+    EEditorSelectionPtr stepForward() { return caretAt(last_); }
+    EEditorSelectionPtr extendBack() { return first_ > 0 ? rangeOver(first_ - 1, last_) : self(); }
+    EEditorSelectionPtr extendForward()
+    {
+        return last_ < itemCount() ? rangeOver(first_, last_ + 1) : self();
+    }
     // Backspace: delete the items, or beep when that would take them all.
     TTarvolinCommand* deleteKey();
 
-    int first;
-    int last;
+    int first_;
+    int last_;
 };

@@ -22,41 +22,41 @@ EElement* EqnSet::clone(TResolver* resolver)
 int EqnSet::frameLeftWidth(EGraphics* g)
 {
     MSlot::LevelScope level(g, firstCellLevel());
-    brace.character = QChar('{');
-    brace.ascent = coreAscent;
-    brace.descent = coreDescent;
-    g->measureBracketChar(brace);
-    return brace.width;
+    brace_.character = QChar('{');
+    brace_.ascent = coreAscent_;
+    brace_.descent = coreDescent_;
+    g->measureBracketChar(brace_);
+    return brace_.width;
 }
 
 int EqnSet::frameRightWidth(EGraphics* g)
 {
-    brace.character = QChar('}');
-    rightBraceGap = g->leftGapForBracketChar(brace);
-    brace.character = QChar('{');
-    return brace.width;
+    brace_.character = QChar('}');
+    rightBraceGap_ = g->leftGapForBracketChar(brace_);
+    brace_.character = QChar('{');
+    return brace_.width;
 }
 
 int EqnSet::frameExtraAscent(EGraphics*)
 {
-    return brace.ascent - coreAscent;
+    return brace_.ascent - coreAscent_;
 }
 
 int EqnSet::frameExtraDescent(EGraphics*)
 {
-    return brace.descent - coreDescent;
+    return brace_.descent - coreDescent_;
 }
 
 void EqnSet::draw(EGraphics* g)
 {
-    g->movePen(basepoint);
-    brace.character = QChar('{');
-    g->drawBracketChar(brace);
+    g->movePen(basepoint_);
+    brace_.character = QChar('{');
+    g->drawBracketChar(brace_);
     MGrid::draw(g);
-    g->movePen(QPoint(basepoint.x() + coreWidth - rightWidth - rightBraceGap, basepoint.y()));
-    brace.character = QChar('}');
-    g->drawBracketChar(brace);
-    brace.character = QChar('{');
+    g->movePen(QPoint(basepoint_.x() + coreWidth_ - rightWidth_ - rightBraceGap_, basepoint_.y()));
+    brace_.character = QChar('}');
+    g->drawBracketChar(brace_);
+    brace_.character = QChar('{');
 }
 
 void EqnSet::writeToText(TextStream* out) const
@@ -117,11 +117,11 @@ EElement* SplitFunction::clone(TResolver* resolver)
 
 int SplitFunction::frameLeftWidth(EGraphics* g)
 {
-    brace.character = QChar('{');
-    brace.ascent = coreAscent;
-    brace.descent = coreDescent;
-    g->measureBracketChar(brace);
-    return brace.width;
+    brace_.character = QChar('{');
+    brace_.ascent = coreAscent_;
+    brace_.descent = coreDescent_;
+    g->measureBracketChar(brace_);
+    return brace_.width;
 }
 
 int SplitFunction::frameExtraAscent(EGraphics* g)
@@ -138,19 +138,19 @@ int SplitFunction::frameExtraDescent(EGraphics* g)
 
 void SplitFunction::draw(EGraphics* g)
 {
-    g->movePen(basepoint);
-    g->drawBracketChar(brace);
+    g->movePen(basepoint_);
+    g->drawBracketChar(brace_);
     MGrid::draw(g);
 }
 
 void SplitFunction::writeToText(TextStream* out) const
 {
     out->writeCharacter('{');
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rowCount_; ++r) {
         ECompList* value = getList(0, r);
         ECompList* condition = getColumnCount() > 1 ? getList(1, r) : nullptr;
         value->writeToText(out);
-        bool last = r + 1 == rowCount;
+        bool last = r + 1 == rowCount_;
         if (last && condition && condition->stringForm() == QLatin1String("otherwise")) {
             out->writeString(" otherwise");
         } else {
@@ -167,7 +167,7 @@ void SplitFunction::writeToText(TextStream* out) const
 void SplitFunction::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\left\\{ \\begin{array}{ll}");
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rowCount_; ++r) {
         if (r > 0)
             out->writeString(" \\\\ ");
         MSlot::exportToTeX(getList(0, r), out, false);

@@ -32,8 +32,8 @@ public:
     static EqnSet* doCreationDialog(QWidget* parent);
 
 private:
-    EBigCharData brace;
-    int rightBraceGap = 0;
+    EBigCharData brace_;
+    int rightBraceGap_ = 0;
 };
 
 class SplitFunction : public MGrid {
@@ -60,5 +60,5 @@ public:
     static SplitFunction* doCreationDialog(QWidget* parent);
 
 private:
-    EBigCharData brace;
+    EBigCharData brace_;
 };

@@ -22,47 +22,47 @@ Exponent::Exponent(ECompList* exponent) : MOneSlotConstruct(exponent) {}
 
 Exponent::Exponent(QChar c) : MOneSlotConstruct(nullptr)
 {
-    slot->appendElement(gStyles->findEntry(3)->getComponent(c));
+    slot_->appendElement(gStyles->findEntry(3)->getComponent(c));
 }
 
 EElement* Exponent::clone(TResolver* resolver)
 {
-    return new Exponent(MSlot::clone(slot, resolver));
+    return new Exponent(MSlot::clone(slot_, resolver));
 }
 
 void Exponent::writeToText(TextStream* out) const
 {
     out->writeCharacter('^');
-    MSlot::writeParenthesized(slot, out);
+    MSlot::writeParenthesized(slot_, out);
 }
 
 void Exponent::exportToTeX(ETeXWriter* out) const
 {
     out->writeCharacter('^');
-    MSlot::exportToTeX(slot, out, true);
+    MSlot::exportToTeX(slot_, out, true);
 }
 
 bool Exponent::hasHTMLForm() const
 {
-    return slot->hasHTMLForm();
+    return slot_->hasHTMLForm();
 }
 
 void Exponent::writeHTML(EHTMLWriter* out) const
 {
     out->writeStartTag("sup");
-    slot->writeHTML(out);
+    slot_->writeHTML(out);
     out->writeEndTag("sup");
 }
 
 void Exponent::setDownSize(short level)
 {
-    slot->setDownSize(short(level + 2));
+    slot_->setDownSize(short(level + 2));
 }
 
 int Exponent::getLexemeCode() const
 {
-    if (slot->getCount() == 1) {
-        QChar c = slot->getComponent(0)->getCharacter();
+    if (slot_->getCount() == 1) {
+        QChar c = slot_->getComponent(0)->getCharacter();
         if (c == QLatin1Char('+'))
             return 9;
         if (c == QLatin1Char('-'))
@@ -76,36 +76,36 @@ void Exponent::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
     // The raise follows the top of the base's last glyph (the x of "dx"), so
     // that top is part of the stamp.
     int base = previous ? previous->getLastInkTop(g) : 1;
-    if (MSlot::layoutStillValid(this, g, layoutStamp, base)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_, base)) {
         resetToCore();
         return;
     }
-    slot->computeLayout(g);
-    coreWidth = slot->getWidth();
-    int a = slot->getAscent();
+    slot_->computeLayout(g);
+    coreWidth_ = slot_->getWidth();
+    int a = slot_->getAscent();
     int r = -(a / 4);
     int h;
     {
-        MSlot::LevelScope level(g, short(slot->getDownSize() - 2));
+        MSlot::LevelScope level(g, short(slot_->getDownSize() - 2));
         h = g->defaultHeight();
     }
-    raise = previous ? r + std::min(h, base) : h + r;
-    coreAscent = raise + a;
-    coreDescent = 0;
-    layoutStamp.record(g, base);
-    changed = false;
+    raise_ = previous ? r + std::min(h, base) : h + r;
+    coreAscent_ = raise_ + a;
+    coreDescent_ = 0;
+    layoutStamp_.record(g, base);
+    changed_ = false;
     resetToCore();
 }
 
 void Exponent::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    slot->setBasepoint(QPoint(basepoint.x(), basepoint.y() + raise));
+    slot_->setBasepoint(QPoint(basepoint_.x(), basepoint_.y() + raise_));
 }
 
 void Exponent::draw(EGraphics* g)
 {
-    slot->draw(g);
+    slot_->draw(g);
 }
 
 // The base is attached by the grammar.

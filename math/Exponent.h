@@ -30,6 +30,6 @@ public:
     bool allowsBreak() const override { return false; }
 
 private:
-    int raise = 0;
-    MSlot::LayoutStamp layoutStamp;
+    int raise_ = 0;
+    MSlot::LayoutStamp layoutStamp_;
 };

@@ -16,72 +16,72 @@
 #include <algorithm>
 
 Fraction::Fraction()
-    : numerator(MSlot::make(this, kGrayFrameBox)), denominator(MSlot::make(this, kGrayFrameBox))
+    : numerator_(MSlot::make(this, kGrayFrameBox)), denominator_(MSlot::make(this, kGrayFrameBox))
 {}
 
 Fraction::Fraction(ECompList* n, ECompList* d)
-    : numerator(MSlot::adopt(n, this, kGrayFrameBox)), denominator(MSlot::adopt(d, this, kGrayFrameBox))
+    : numerator_(MSlot::adopt(n, this, kGrayFrameBox)), denominator_(MSlot::adopt(d, this, kGrayFrameBox))
 {}
 
 Fraction::~Fraction()
 {
-    delete numerator;
-    delete denominator;
+    delete numerator_;
+    delete denominator_;
 }
 
 EElement* Fraction::clone(TResolver* resolver)
 {
-    ECompList* n = MSlot::clone(numerator, resolver);
+    ECompList* n = MSlot::clone(numerator_, resolver);
     ECompList* d = nullptr;
     try {
-        d = MSlot::clone(denominator, resolver);
+        d = MSlot::clone(denominator_, resolver);
     } catch (...) {
         delete n;
         throw;
     }
     auto* copy = new Fraction(n, d);
-    copy->format = format;
+    copy->format_ = format_;
     return copy;
 }
 
 void Fraction::writeTo(TOutStream* out)
 {
-    numerator->writeTo(out);
-    denominator->writeTo(out);
-    out->writeShort(format);
+    numerator_->writeTo(out);
+    denominator_->writeTo(out);
+    out->writeShort(format_);
 }
 
 void Fraction::readFrom(TInStream* in)
 {
-    numerator->readFrom(in);
-    denominator->readFrom(in);
+    numerator_->readFrom(in);
+    denominator_->readFrom(in);
     if (in->getVersion() >= 2200) {
         short f = in->readShort();
         // An unknown format would fall through every test of the form; keep
         // the default instead of guessing.
-        format = (f >= kVertical && f <= kByParagraph) ? f : short(kByParagraph);
+        format_ = (f >= kVertical && f <= kByParagraph) ? f : short(kByParagraph);
     }
 }
 
 void Fraction::writeToText(TextStream* out) const
 {
-    MSlot::writeParenthesized(numerator, out);
+    MSlot::writeParenthesized(numerator_, out);
     out->writeCharacter('/');
-    MSlot::writeParenthesized(denominator, out);
+    MSlot::writeParenthesized(denominator_, out);
 }
 
 void Fraction::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\frac");
-    MSlot::exportToTeX(numerator, out, true);
-    MSlot::exportToTeX(denominator, out, true);
+    MSlot::exportToTeX(numerator_, out, true);
+    MSlot::exportToTeX(denominator_, out, true);
 }
 
 bool Fraction::hasHTMLForm() const
 {
     if (hasVerticalFormat())
         return false;
-    return numerator->hasHTMLForm() && denominator->hasHTMLForm();
+    return numerator_->hasHTMLForm() && denominator_->hasHTMLForm();
 }
 
 void Fraction::writeHTML(EHTMLWriter* out) const
@@ -96,108 +96,108 @@ void Fraction::writeHTML(EHTMLWriter* out) const
         if (parenthesize)
             out->writeRaw(')');
     };
-    part(numerator);
+    part(numerator_);
     out->writeRaw('/');
-    part(denominator);
+    part(denominator_);
 }
 
 ECompList* Fraction::getComponentList(int i) const
 {
-    return i == 0 ? numerator : (i == 1 ? denominator : nullptr);
+    return i == 0 ? numerator_ : (i == 1 ? denominator_ : nullptr);
 }
 
 ECompList* Fraction::after(ECompList* list)
 {
     if (!list)
-        return numerator;
-    return list == numerator ? denominator : nullptr;
+        return numerator_;
+    return list == numerator_ ? denominator_ : nullptr;
 }
 
 ECompList* Fraction::before(ECompList* list)
 {
     if (!list)
-        return denominator;
-    return list == denominator ? numerator : nullptr;
+        return denominator_;
+    return list == denominator_ ? numerator_ : nullptr;
 }
 
 ECompList* Fraction::above(ECompList* list)
 {
-    return list == denominator ? numerator : nullptr;
+    return list == denominator_ ? numerator_ : nullptr;
 }
 
 ECompList* Fraction::below(ECompList* list)
 {
-    return list == numerator ? denominator : nullptr;
+    return list == numerator_ ? denominator_ : nullptr;
 }
 
 bool Fraction::hasVerticalFormat() const
 {
-    if (format == kVertical)
+    if (format_ == kVertical)
         return true;
-    if (format == kLinear)
+    if (format_ == kLinear)
         return false;
     return MSlot::allowsVerticalFormat(this);
 }
 
 void Fraction::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
-    numerator->computeLayout(g);
-    denominator->computeLayout(g);
-    MSlot::LevelScope level(g, numerator);
-    spacing = g->spacing();
-    int s = spacing;
-    vertical = hasVerticalFormat();
-    if (vertical) {
-        midline = g->midlineHeight();
-        coreAscent = midline - (numerator->getHeight() + 2 * s) - 1;
-        coreDescent = midline + denominator->getHeight() + 2 * s - s / 2;
-        coreWidth = std::max(numerator->getWidth(), denominator->getWidth()) + 2 * s;
+    numerator_->computeLayout(g);
+    denominator_->computeLayout(g);
+    MSlot::LevelScope level(g, numerator_);
+    spacing_ = g->spacing();
+    int s = spacing_;
+    vertical_ = hasVerticalFormat();
+    if (vertical_) {
+        midline_ = g->midlineHeight();
+        coreAscent_ = midline_ - (numerator_->getHeight() + 2 * s) - 1;
+        coreDescent_ = midline_ + denominator_->getHeight() + 2 * s - s / 2;
+        coreWidth_ = std::max(numerator_->getWidth(), denominator_->getWidth()) + 2 * s;
     } else {
-        coreAscent = std::min(numerator->getAscent(), denominator->getAscent());
-        coreDescent = std::max(numerator->getDescent(), denominator->getDescent());
+        coreAscent_ = std::min(numerator_->getAscent(), denominator_->getAscent());
+        coreDescent_ = std::max(numerator_->getDescent(), denominator_->getDescent());
         g->setStyle(3);
-        slashWidth = g->measureString(QStringLiteral("/"), 1);
-        coreWidth = numerator->getWidth() + slashWidth + denominator->getWidth() + s;
+        slashWidth_ = g->measureString(QStringLiteral("/"), 1);
+        coreWidth_ = numerator_->getWidth() + slashWidth_ + denominator_->getWidth() + s;
     }
-    layoutStamp.record(g);
-    changed = false;
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
 void Fraction::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    int x0 = basepoint.x(), y0 = basepoint.y(), s = spacing;
-    if (vertical) {
-        numerator->setBasepoint(QPoint(x0 + (coreWidth - numerator->getWidth()) / 2,
-                                       y0 + midline - s - numerator->getDescent() - 1));
-        denominator->setBasepoint(QPoint(x0 + (coreWidth - denominator->getWidth()) / 2,
-                                         y0 + midline + 2 * s - s / 2 - denominator->getAscent()));
+    int x0 = basepoint_.x(), y0 = basepoint_.y(), s = spacing_;
+    if (vertical_) {
+        numerator_->setBasepoint(QPoint(x0 + (coreWidth_ - numerator_->getWidth()) / 2,
+                                        y0 + midline_ - s - numerator_->getDescent() - 1));
+        denominator_->setBasepoint(QPoint(x0 + (coreWidth_ - denominator_->getWidth()) / 2,
+                                          y0 + midline_ + 2 * s - s / 2 - denominator_->getAscent()));
     } else {
-        numerator->setBasepoint(QPoint(x0, y0));
-        denominator->setBasepoint(QPoint(x0 + numerator->getWidth() + slashWidth + s, y0));
+        numerator_->setBasepoint(QPoint(x0, y0));
+        denominator_->setBasepoint(QPoint(x0 + numerator_->getWidth() + slashWidth_ + s, y0));
     }
 }
 
 void Fraction::draw(EGraphics* g)
 {
-    int x0 = basepoint.x(), y0 = basepoint.y(), s = spacing;
-    if (vertical) {
-        denominator->draw(g);
-        numerator->draw(g);
-        g->movePen(QPoint(x0 + s / 2, y0 + midline - s / 2));
-        g->drawLine(coreWidth - s, 0);
+    int x0 = basepoint_.x(), y0 = basepoint_.y(), s = spacing_;
+    if (vertical_) {
+        denominator_->draw(g);
+        numerator_->draw(g);
+        g->movePen(QPoint(x0 + s / 2, y0 + midline_ - s / 2));
+        g->drawLine(coreWidth_ - s, 0);
     } else {
-        numerator->draw(g);
-        g->movePen(QPoint(x0 + numerator->getWidth() + s / 2, y0));
-        MSlot::LevelScope level(g, numerator);
+        numerator_->draw(g);
+        g->movePen(QPoint(x0 + numerator_->getWidth() + s / 2, y0));
+        MSlot::LevelScope level(g, numerator_);
         g->setStyle(3);
         g->drawText(QStringLiteral("/"));
-        denominator->draw(g);
+        denominator_->draw(g);
     }
 }
 

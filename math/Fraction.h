@@ -40,19 +40,19 @@ public:
     void draw(EGraphics* g) override;
 
     bool hasVerticalFormat() const;
-    short getFormat() const { return format; }
-    void setFormat(short f) { format = f; }
-    ECompList* getNumerator() const { return numerator; }
-    ECompList* getDenominator() const { return denominator; }
+    short getFormat() const { return format_; }
+    void setFormat(short f) { format_ = f; }
+    ECompList* getNumerator() const { return numerator_; }
+    ECompList* getDenominator() const { return denominator_; }
 
 private:
-    ECompList* numerator;
-    ECompList* denominator;
-    short format = kByParagraph;
+    ECompList* numerator_;
+    ECompList* denominator_;
+    short format_ = kByParagraph;
     // Results of the last layout pass.
-    bool vertical = true;
-    int spacing = 0;
-    int midline = 0;
-    int slashWidth = 0;
-    MSlot::LayoutStamp layoutStamp;
+    bool vertical_ = true;
+    int spacing_ = 0;
+    int midline_ = 0;
+    int slashWidth_ = 0;
+    MSlot::LayoutStamp layoutStamp_;
 };

@@ -16,25 +16,25 @@ Integral::Integral() : Integral(nullptr, nullptr, nullptr, nullptr) {}
 Integral::Integral(ECompList* i, ECompList* v) : Integral(i, v, nullptr, nullptr) {}
 
 Integral::Integral(ECompList* i, ECompList* v, ECompList* u, ECompList* l)
-    : integrand(MSlot::adopt(i, this, kGrayFrameBox)), variable(MSlot::adopt(v, this, kGrayFrameBox)),
-      lower(MSlot::adopt(l, this, kInvisibleBox)), upper(MSlot::adopt(u, this, kInvisibleBox))
+    : integrand_(MSlot::adopt(i, this, kGrayFrameBox)), variable_(MSlot::adopt(v, this, kGrayFrameBox)),
+      lower_(MSlot::adopt(l, this, kInvisibleBox)), upper_(MSlot::adopt(u, this, kInvisibleBox))
 {
-    sign.character = QChar(0x222B);
+    sign_.character = QChar(0x222B);
 }
 
 Integral::~Integral()
 {
-    delete integrand;
-    delete variable;
-    delete lower;
-    delete upper;
+    delete integrand_;
+    delete variable_;
+    delete lower_;
+    delete upper_;
 }
 
 EElement* Integral::clone(TResolver* resolver)
 {
     std::vector<ECompList*> copies;
     try {
-        for (ECompList* list : {integrand, variable, upper, lower})
+        for (ECompList* list : {integrand_, variable_, upper_, lower_})
             copies.push_back(MSlot::clone(list, resolver));
     } catch (...) {
         for (ECompList* list : copies)
@@ -46,18 +46,18 @@ EElement* Integral::clone(TResolver* resolver)
 
 void Integral::writeTo(TOutStream* out)
 {
-    integrand->writeTo(out);
-    variable->writeTo(out);
-    upper->writeTo(out);
-    lower->writeTo(out);
+    integrand_->writeTo(out);
+    variable_->writeTo(out);
+    upper_->writeTo(out);
+    lower_->writeTo(out);
 }
 
 void Integral::readFrom(TInStream* in)
 {
-    integrand->readFrom(in);
-    variable->readFrom(in);
-    upper->readFrom(in);
-    lower->readFrom(in);
+    integrand_->readFrom(in);
+    variable_->readFrom(in);
+    upper_->readFrom(in);
+    lower_->readFrom(in);
 }
 
 void Integral::writeToText(TextStream* out) const
@@ -65,43 +65,43 @@ void Integral::writeToText(TextStream* out) const
     // The limits belong in the text: the plain flavour of the clipboard must
     // not turn a definite integral into an indefinite one.
     out->writeCharacter('I');
-    if (!lower->isEmpty() || !upper->isEmpty()) {
+    if (!lower_->isEmpty() || !upper_->isEmpty()) {
         out->writeString("_(");
-        lower->writeToText(out);
+        lower_->writeToText(out);
         out->writeString(")^(");
-        upper->writeToText(out);
+        upper_->writeToText(out);
         out->writeCharacter(')');
     }
     out->writeCharacter(' ');
-    integrand->writeToText(out);
+    integrand_->writeToText(out);
     out->writeString(" d");
-    variable->writeToText(out);
+    variable_->writeToText(out);
 }
 
 void Integral::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\int");
-    if (!lower->isEmpty()) {
+    if (!lower_->isEmpty()) {
         out->writeCharacter('_');
-        MSlot::exportToTeX(lower, out, true);
+        MSlot::exportToTeX(lower_, out, true);
     }
-    if (!upper->isEmpty()) {
+    if (!upper_->isEmpty()) {
         out->writeCharacter('^');
-        MSlot::exportToTeX(upper, out, true);
+        MSlot::exportToTeX(upper_, out, true);
     }
     out->writeCharacter(' ');
-    MSlot::exportToTeX(integrand, out, false);
+    MSlot::exportToTeX(integrand_, out, false);
     out->writeString(" d ");
-    MSlot::exportToTeX(variable, out, false);
+    MSlot::exportToTeX(variable_, out, false);
 }
 
 ECompList* Integral::getComponentList(int i) const
 {
     switch (i) {
-    case 0: return integrand;
-    case 1: return variable;
-    case 2: return lower;
-    case 3: return upper;
+    case 0: return integrand_;
+    case 1: return variable_;
+    case 2: return lower_;
+    case 3: return upper_;
     default: return nullptr;
     }
 }
@@ -109,146 +109,147 @@ ECompList* Integral::getComponentList(int i) const
 ECompList* Integral::after(ECompList* list)
 {
     if (!list)
-        return integrand;
-    if (list == integrand)
-        return variable;
-    if (list == variable)
-        return lower;
-    if (list == lower)
-        return upper;
+        return integrand_;
+    if (list == integrand_)
+        return variable_;
+    if (list == variable_)
+        return lower_;
+    if (list == lower_)
+        return upper_;
     return nullptr;
 }
 
 ECompList* Integral::before(ECompList* list)
 {
     if (!list)
-        return upper;
-    if (list == upper)
-        return lower;
-    if (list == lower)
-        return variable;
-    if (list == variable)
-        return integrand;
+        return upper_;
+    if (list == upper_)
+        return lower_;
+    if (list == lower_)
+        return variable_;
+    if (list == variable_)
+        return integrand_;
     return nullptr;
 }
 
 ECompList* Integral::above(ECompList* list)
 {
-    if (list == lower)
-        return integrand;
-    if (list == integrand)
-        return upper;
+    if (list == lower_)
+        return integrand_;
+    if (list == integrand_)
+        return upper_;
     return nullptr;
 }
 
 ECompList* Integral::below(ECompList* list)
 {
-    if (list == upper)
-        return integrand;
-    if (list == integrand)
-        return lower;
+    if (list == upper_)
+        return integrand_;
+    if (list == integrand_)
+        return lower_;
     return nullptr;
 }
 
 void Integral::setDownSize(short level)
 {
-    integrand->setDownSize(level);
-    variable->setDownSize(level);
+    integrand_->setDownSize(level);
+    variable_->setDownSize(level);
     short limits = short(level + (MSlot::allowsVerticalFormat(this) ? 2 : 3));
-    lower->setDownSize(limits);
-    upper->setDownSize(limits);
+    lower_->setDownSize(limits);
+    upper_->setDownSize(limits);
 }
 
 void Integral::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
-    integrand->computeLayout(g);
-    variable->computeLayout(g);
-    upper->computeLayout(g);
-    lower->computeLayout(g);
+    integrand_->computeLayout(g);
+    variable_->computeLayout(g);
+    upper_->computeLayout(g);
+    lower_->computeLayout(g);
     int s, dW, space;
     {
-        MSlot::LevelScope level(g, integrand);
+        MSlot::LevelScope level(g, integrand_);
         s = g->spacing();
         g->setStyle(0);
         dW = g->textFrame(QStringLiteral("d")).right();
-        sign.character = QChar(0x222B);
+        sign_.character = QChar(0x222B);
         g->setStyle(3);
-        g->measureBigChar(sign);
+        g->measureBigChar(sign_);
         space = g->measureString(QStringLiteral(" "), 1);
     }
-    int T = sign.ascent, B = sign.descent, Wb = sign.width;
+    int T = sign_.ascent, B = sign_.descent, Wb = sign_.width;
     if (MSlot::allowsVerticalFormat(this)) {
-        upperBaseline = T - upper->getAscent() / 2;
-        lowerBaseline = B - lower->getAscent() / 2;
+        upperBaseline_ = T - upper_->getAscent() / 2;
+        lowerBaseline_ = B - lower_->getAscent() / 2;
     } else {
-        upperBaseline = T - upper->getAscent();
-        lowerBaseline = B;
+        upperBaseline_ = T - upper_->getAscent();
+        lowerBaseline_ = B;
     }
     int gap = (3 * space) / 4;
-    int o = upperBaseline + upper->getDescent() - (lowerBaseline + lower->getAscent());
+    int o = upperBaseline_ + upper_->getDescent() - (lowerBaseline_ + lower_->getAscent());
     if (o > 0) {
-        upperBaseline -= o / 2 + s / 2;
-        lowerBaseline += o / 2;
+        upperBaseline_ -= o / 2 + s / 2;
+        lowerBaseline_ += o / 2;
     }
-    overhang = Wb / 2 + 1;
-    int L = upper->getWidth() + overhang > lower->getWidth() - overhang ? upper->getWidth() + overhang / 2
-                                                                        : lower->getWidth() - overhang;
-    integrandOffset = s / 2 + L + Wb;
-    dOffset = integrandOffset + gap + integrand->getWidth();
-    variableOffset = dW + gap + dOffset;
-    coreAscent =
-        std::min({integrand->getAscent(), variable->getAscent(), upperBaseline + upper->getAscent()});
-    coreDescent =
-        std::max({integrand->getDescent(), variable->getDescent(), lowerBaseline + lower->getDescent()});
-    coreWidth = variableOffset + variable->getWidth();
-    layoutStamp.record(g);
-    changed = false;
+    overhang_ = Wb / 2 + 1;
+    int L = upper_->getWidth() + overhang_ > lower_->getWidth() - overhang_
+                ? upper_->getWidth() + overhang_ / 2
+                : lower_->getWidth() - overhang_;
+    integrandOffset_ = s / 2 + L + Wb;
+    dOffset_ = integrandOffset_ + gap + integrand_->getWidth();
+    variableOffset_ = dW + gap + dOffset_;
+    coreAscent_ =
+        std::min({integrand_->getAscent(), variable_->getAscent(), upperBaseline_ + upper_->getAscent()});
+    coreDescent_ =
+        std::max({integrand_->getDescent(), variable_->getDescent(), lowerBaseline_ + lower_->getDescent()});
+    coreWidth_ = variableOffset_ + variable_->getWidth();
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
 void Integral::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    int x0 = basepoint.x(), y0 = basepoint.y(), Wb = sign.width;
-    upper->setBasepoint(QPoint(x0 + Wb + 2, y0 + upperBaseline));
-    lower->setBasepoint(QPoint(x0 + Wb + 2 - overhang, y0 + lowerBaseline));
-    integrand->setBasepoint(QPoint(x0 + integrandOffset, y0));
-    variable->setBasepoint(QPoint(x0 + variableOffset, y0));
+    int x0 = basepoint_.x(), y0 = basepoint_.y(), Wb = sign_.width;
+    upper_->setBasepoint(QPoint(x0 + Wb + 2, y0 + upperBaseline_));
+    lower_->setBasepoint(QPoint(x0 + Wb + 2 - overhang_, y0 + lowerBaseline_));
+    integrand_->setBasepoint(QPoint(x0 + integrandOffset_, y0));
+    variable_->setBasepoint(QPoint(x0 + variableOffset_, y0));
 }
 
 void Integral::draw(EGraphics* g)
 {
-    int x0 = basepoint.x(), y0 = basepoint.y();
+    int x0 = basepoint_.x(), y0 = basepoint_.y();
     {
-        MSlot::LevelScope level(g, integrand);
-        g->movePen(basepoint);
+        MSlot::LevelScope level(g, integrand_);
+        g->movePen(basepoint_);
         g->setStyle(3);
-        g->drawBigChar(sign);
+        g->drawBigChar(sign_);
     }
-    upper->draw(g);
-    lower->draw(g);
-    integrand->draw(g);
+    upper_->draw(g);
+    lower_->draw(g);
+    integrand_->draw(g);
     {
-        MSlot::LevelScope level(g, integrand);
-        g->movePen(QPoint(x0 + dOffset, y0));
+        MSlot::LevelScope level(g, integrand_);
+        g->movePen(QPoint(x0 + dOffset_, y0));
         g->setStyle(0);
         g->drawText(QStringLiteral("d"));
     }
-    variable->draw(g);
+    variable_->draw(g);
 }
 
 // An upper limit makes the integral definite, whatever the lower one holds.
 ScriptObject* Integral::getScriptForm(ScriptPosition* position)
 {
-    ScriptNode* integrandTree = MScriptForms::parse(integrand);
-    ScriptNode* variableTree = MScriptForms::parse(variable);
-    if (upper->getCount() == 0)
+    ScriptNode* integrandTree = MScriptForms::parse(integrand_);
+    ScriptNode* variableTree = MScriptForms::parse(variable_);
+    if (upper_->getCount() == 0)
         return new ScriptIntegralObject(position, integrandTree, variableTree);
-    ScriptNode* upperTree = MScriptForms::parse(upper);
-    ScriptNode* lowerTree = MScriptForms::parse(lower);
+    ScriptNode* upperTree = MScriptForms::parse(upper_);
+    ScriptNode* lowerTree = MScriptForms::parse(lower_);
     return new ScriptIntegralObject(position, integrandTree, variableTree, lowerTree, upperTree);
 }

@@ -37,23 +37,23 @@ public:
     void setBasepoint(QPoint const& p) override;
     void draw(EGraphics* g) override;
 
-    ECompList* getIntegrand() const { return integrand; }
-    ECompList* getVariable() const { return variable; }
-    ECompList* getLowerLimit() const { return lower; }
-    ECompList* getUpperLimit() const { return upper; }
+    ECompList* getIntegrand() const { return integrand_; }
+    ECompList* getVariable() const { return variable_; }
+    ECompList* getLowerLimit() const { return lower_; }
+    ECompList* getUpperLimit() const { return upper_; }
 
 private:
-    ECompList* integrand;
-    ECompList* variable;
-    ECompList* lower;
-    ECompList* upper;
-    EBigCharData sign;
+    ECompList* integrand_;
+    ECompList* variable_;
+    ECompList* lower_;
+    ECompList* upper_;
+    EBigCharData sign_;
     // Results of the last layout pass.
-    int overhang = 0;
-    int integrandOffset = 0;
-    int upperBaseline = 0;
-    int lowerBaseline = 0;
-    int dOffset = 0;
-    int variableOffset = 0;
-    MSlot::LayoutStamp layoutStamp;
+    int overhang_ = 0;
+    int integrandOffset_ = 0;
+    int upperBaseline_ = 0;
+    int lowerBaseline_ = 0;
+    int dOffset_ = 0;
+    int variableOffset_ = 0;
+    MSlot::LayoutStamp layoutStamp_;
 };

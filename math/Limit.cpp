@@ -19,22 +19,22 @@ Limit::Limit() : Limit(nullptr, nullptr) {}
 Limit::Limit(ECompList* a) : Limit(nullptr, a) {}
 
 Limit::Limit(ECompList* n, ECompList* a)
-    : approach(MSlot::adopt(a, this, kGrayFrameBox)),
-      name(MSlot::adopt(n ? n : new ECompList(QStringLiteral("lim")), this, kGrayFrameBox))
+    : approach_(MSlot::adopt(a, this, kGrayFrameBox)),
+      name_(MSlot::adopt(n ? n : new ECompList(QStringLiteral("lim")), this, kGrayFrameBox))
 {}
 
 Limit::~Limit()
 {
-    delete approach;
-    delete name;
+    delete approach_;
+    delete name_;
 }
 
 EElement* Limit::clone(TResolver* resolver)
 {
-    ECompList* a = MSlot::clone(approach, resolver);
+    ECompList* a = MSlot::clone(approach_, resolver);
     ECompList* n = nullptr;
     try {
-        n = MSlot::clone(name, resolver);
+        n = MSlot::clone(name_, resolver);
     } catch (...) {
         delete a;
         throw;
@@ -44,22 +44,22 @@ EElement* Limit::clone(TResolver* resolver)
 
 void Limit::writeTo(TOutStream* out)
 {
-    approach->writeTo(out);
-    name->writeTo(out);
+    approach_->writeTo(out);
+    name_->writeTo(out);
 }
 
 void Limit::readFrom(TInStream* in)
 {
-    short level = name->getDownSize();
-    approach->readFrom(in);
+    short level = name_->getDownSize();
+    approach_->readFrom(in);
     if (in->getVersion() >= 2200) {
-        delete name;
-        name = new ECompList();
-        name->setDownSize(level);
-        name->setParent(this);
-        name->readFrom(in);
+        delete name_;
+        name_ = new ECompList();
+        name_->setDownSize(level);
+        name_->setParent(this);
+        name_->readFrom(in);
     }
-    MSlot::adopt(name, this, kGrayFrameBox);
+    MSlot::adopt(name_, this, kGrayFrameBox);
 }
 
 void Limit::writeToText(TextStream* out) const
@@ -67,61 +67,61 @@ void Limit::writeToText(TextStream* out) const
     // The approach is part of the limit's meaning; without it the plain
     // text could not be read back as the same limit.
     out->writeString("lim_(");
-    approach->writeToText(out);
+    approach_->writeToText(out);
     out->writeString(") ");
 }
 
 void Limit::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\lim_");
-    MSlot::exportToTeX(approach, out, true);
+    MSlot::exportToTeX(approach_, out, true);
 }
 
 ECompList* Limit::getComponentList(int i) const
 {
-    return i == 0 ? approach : (i == 1 ? name : nullptr);
+    return i == 0 ? approach_ : (i == 1 ? name_ : nullptr);
 }
 
 void Limit::setDownSize(short level)
 {
-    name->setDownSize(level);
-    approach->setDownSize(short(level + 1));
+    name_->setDownSize(level);
+    approach_->setDownSize(short(level + 1));
 }
 
 void Limit::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
-    name->computeLayout(g);
-    approach->computeLayout(g);
-    coreAscent = name->getAscent();
-    coreDescent = name->getDescent();
+    name_->computeLayout(g);
+    approach_->computeLayout(g);
+    coreAscent_ = name_->getAscent();
+    coreDescent_ = name_->getDescent();
     {
-        MSlot::LevelScope level(g, name);
-        spacing = g->spacing();
+        MSlot::LevelScope level(g, name_);
+        spacing_ = g->spacing();
     }
-    coreDescent += spacing + approach->getHeight();
-    coreWidth = std::max(name->getWidth(), approach->getWidth());
-    layoutStamp.record(g);
-    changed = false;
+    coreDescent_ += spacing_ + approach_->getHeight();
+    coreWidth_ = std::max(name_->getWidth(), approach_->getWidth());
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
 void Limit::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    int x0 = basepoint.x(), y0 = basepoint.y(), W = coreWidth;
-    name->setBasepoint(QPoint(x0 + (W - name->getWidth()) / 2, y0));
-    approach->setBasepoint(QPoint(x0 + (W - approach->getWidth()) / 2,
-                                  y0 + spacing + name->getDescent() - approach->getAscent()));
+    int x0 = basepoint_.x(), y0 = basepoint_.y(), W = coreWidth_;
+    name_->setBasepoint(QPoint(x0 + (W - name_->getWidth()) / 2, y0));
+    approach_->setBasepoint(QPoint(x0 + (W - approach_->getWidth()) / 2,
+                                   y0 + spacing_ + name_->getDescent() - approach_->getAscent()));
 }
 
 void Limit::draw(EGraphics* g)
 {
-    name->draw(g);
-    approach->draw(g);
+    name_->draw(g);
+    approach_->draw(g);
 }
 
 // An approach that does not read as name, arrow, value is answered with the

@@ -23,10 +23,10 @@ public:
 
     ECompList* getComponentList(int i) const override;
     int getComponentListCount() const override { return 2; }
-    ECompList* before(ECompList* list) override { return list ? nullptr : approach; }
-    ECompList* after(ECompList* list) override { return list ? nullptr : approach; }
-    ECompList* above(ECompList* list) override { return list ? nullptr : approach; }
-    ECompList* below(ECompList* list) override { return list ? nullptr : approach; }
+    ECompList* before(ECompList* list) override { return list ? nullptr : approach_; }
+    ECompList* after(ECompList* list) override { return list ? nullptr : approach_; }
+    ECompList* above(ECompList* list) override { return list ? nullptr : approach_; }
+    ECompList* below(ECompList* list) override { return list ? nullptr : approach_; }
     void setDownSize(short level) override;
     int getLexemeCode() const override { return 4; }
     ScriptObject* getScriptForm(ScriptPosition* position) override;
@@ -35,12 +35,12 @@ public:
     void setBasepoint(QPoint const& p) override;
     void draw(EGraphics* g) override;
 
-    ECompList* getApproach() const { return approach; }
-    ECompList* getName() const { return name; }
+    ECompList* getApproach() const { return approach_; }
+    ECompList* getName() const { return name_; }
 
 private:
-    ECompList* approach;
-    ECompList* name;
-    int spacing = 0;
-    MSlot::LayoutStamp layoutStamp;
+    ECompList* approach_;
+    ECompList* name_;
+    int spacing_ = 0;
+    MSlot::LayoutStamp layoutStamp_;
 };

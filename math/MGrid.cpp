@@ -24,7 +24,7 @@
 
 Column::Column(MGrid* grid) : Column(grid, 1) {}
 
-Column::Column(MGrid* grid, int n) : owner(grid)
+Column::Column(MGrid* grid, int n) : owner_(grid)
 {
     for (int i = 0; i < n; ++i)
         appendEntry(new ECompList());
@@ -32,35 +32,35 @@ Column::Column(MGrid* grid, int n) : owner(grid)
 
 Column::~Column()
 {
-    for (ECompList* cell : cells)
+    for (ECompList* cell : cells_)
         delete cell;
 }
 
 void Column::take(ECompList* list)
 {
-    if (owner)
-        MSlot::adopt(list, owner, ELineLayout::kGrayFrameBox);
+    if (owner_)
+        MSlot::adopt(list, owner_, ELineLayout::kGrayFrameBox);
 }
 
 void Column::appendEntry(ECompList* list)
 {
     take(list);
-    cells.push_back(list);
+    cells_.push_back(list);
 }
 
 void Column::setOwner(MGrid* grid)
 {
-    owner = grid;
-    for (ECompList* cell : cells)
+    owner_ = grid;
+    for (ECompList* cell : cells_)
         take(cell);
 }
 
 Column* Column::clone(TResolver* resolver) const
 {
     auto* copy = new Column();
-    copy->owner = owner;
+    copy->owner_ = owner_;
     try {
-        for (ECompList* cell : cells)
+        for (ECompList* cell : cells_)
             copy->appendEntry(MSlot::clone(cell, resolver));
     } catch (...) {
         delete copy;
@@ -72,10 +72,10 @@ Column* Column::clone(TResolver* resolver) const
 void Column::insert(Column* other, int row)
 {
     row = std::max(0, std::min(row, getCellCount()));
-    for (ECompList* cell : other->cells)
+    for (ECompList* cell : other->cells_)
         take(cell);
-    cells.insert(cells.begin() + row, other->cells.begin(), other->cells.end());
-    other->cells.clear();
+    cells_.insert(cells_.begin() + row, other->cells_.begin(), other->cells_.end());
+    other->cells_.clear();
     delete other;
 }
 
@@ -84,20 +84,20 @@ Column* Column::remove(int first, int end)
     first = std::max(0, std::min(first, getCellCount()));
     end = std::max(first, std::min(end, getCellCount()));
     auto* removed = new Column();
-    removed->owner = owner;
-    removed->cells.assign(cells.begin() + first, cells.begin() + end);
-    cells.erase(cells.begin() + first, cells.begin() + end);
+    removed->owner_ = owner_;
+    removed->cells_.assign(cells_.begin() + first, cells_.begin() + end);
+    cells_.erase(cells_.begin() + first, cells_.begin() + end);
     return removed;
 }
 
 Column* Column::duplicate(int first, int end, TResolver* resolver) const
 {
     auto* copy = new Column();
-    copy->owner = owner;
+    copy->owner_ = owner_;
     int bound = std::min(end, getCellCount());
     try {
         for (int i = std::max(first, 0); i < bound; ++i)
-            copy->appendEntry(MSlot::clone(cells[size_t(i)], resolver));
+            copy->appendEntry(MSlot::clone(cells_[size_t(i)], resolver));
     } catch (...) {
         delete copy;
         throw;
@@ -107,8 +107,8 @@ Column* Column::duplicate(int first, int end, TResolver* resolver) const
 
 void Column::writeTo(TOutStream* out) const
 {
-    out->writeShort(short(cells.size()));
-    for (ECompList* cell : cells)
+    out->writeShort(short(cells_.size()));
+    for (ECompList* cell : cells_)
         cell->writeTo(out);
 }
 
@@ -127,31 +127,31 @@ void Column::readFrom(TInStream* in)
 MGrid::MGrid(int columnCount, int rows)
 {
     columnCount = std::max(columnCount, 1);
-    rowCount = std::max(rows, 1);
+    rowCount_ = std::max(rows, 1);
     for (int c = 0; c < columnCount; ++c)
-        columns.push_back(new Column(this, rowCount));
-    cellCount = columnCount * rowCount;
+        columns_.push_back(new Column(this, rowCount_));
+    cellCount_ = columnCount * rowCount_;
 }
 
 MGrid::MGrid(std::vector<Column*> const& ready)
 {
     for (Column* column : ready)
         appendColumn(column);
-    if (columns.empty())
+    if (columns_.empty())
         appendColumn(new Column(this, 1));
     padColumns();
 }
 
 MGrid::~MGrid()
 {
-    for (Column* column : columns)
+    for (Column* column : columns_)
         delete column;
 }
 
 MGrid* MGrid::cloneInto(MGrid* copy, TResolver* resolver) const
 {
     try {
-        for (Column* column : columns)
+        for (Column* column : columns_)
             copy->appendColumn(column->clone(resolver));
     } catch (...) {
         delete copy;
@@ -162,18 +162,18 @@ MGrid* MGrid::cloneInto(MGrid* copy, TResolver* resolver) const
 
 void MGrid::padColumns()
 {
-    if (rowCount < 1)
-        rowCount = 1;
-    for (Column* column : columns)
-        while (column->getCellCount() < rowCount)
+    if (rowCount_ < 1)
+        rowCount_ = 1;
+    for (Column* column : columns_)
+        while (column->getCellCount() < rowCount_)
             column->appendEntry(new ECompList());
-    cellCount = getColumnCount() * rowCount;
+    cellCount_ = getColumnCount() * rowCount_;
 }
 
 void MGrid::writeTo(TOutStream* out)
 {
-    out->writeShort(short(columns.size()));
-    for (Column* column : columns)
+    out->writeShort(short(columns_.size()));
+    for (Column* column : columns_)
         column->writeTo(out);
 }
 
@@ -187,49 +187,49 @@ void MGrid::readFrom(TInStream* in)
         throw TIOException("grid without columns");
     for (int c = 0; c < count; ++c) {
         auto* column = new Column(this, 0);
-        columns.push_back(column);
+        columns_.push_back(column);
         column->readFrom(in);
     }
-    rowCount = columns.front()->getCellCount();
-    if (rowCount < 1)
+    rowCount_ = columns_.front()->getCellCount();
+    if (rowCount_ < 1)
         throw TIOException("grid without rows");
-    for (Column* column : columns)
-        if (column->getCellCount() > rowCount)
+    for (Column* column : columns_)
+        if (column->getCellCount() > rowCount_)
             throw TIOException("grid column longer than the first");
     padColumns();
 }
 
 void MGrid::invalidateLayout()
 {
-    for (Column* column : columns)
+    for (Column* column : columns_)
         for (int r = 0; r < column->getCellCount(); ++r)
             column->getComponentList(r)->invalidateLayout();
-    changed = true;
+    changed_ = true;
 }
 
 boost::shared_ptr<EEditorSelection> MGrid::getPreferredInsertion()
 {
-    if (columns.empty() || rowCount < 1)
+    if (columns_.empty() || rowCount_ < 1)
         return EStructComp::getPreferredInsertion();
     return getList(0, 0)->positionToInsertion(0);
 }
 
 void MGrid::setDownSize(short level)
 {
-    for (Column* column : columns)
+    for (Column* column : columns_)
         for (int r = 0; r < column->getCellCount(); ++r)
             column->getComponentList(r)->setDownSize(level);
 }
 
 short MGrid::firstCellLevel() const
 {
-    return columns.empty() || rowCount < 1 ? short(0) : getList(0, 0)->getDownSize();
+    return columns_.empty() || rowCount_ < 1 ? short(0) : getList(0, 0)->getDownSize();
 }
 
 ECompList* MGrid::getComponentList(int i) const
 {
     int C = getColumnCount();
-    if (i < 0 || i >= cellCount || C == 0)
+    if (i < 0 || i >= cellCount_ || C == 0)
         return nullptr;
     return getList(i % C, i / C);
 }
@@ -243,7 +243,7 @@ int MGrid::getIndexOfList(ECompList const* list) const
 bool MGrid::locateList(ECompList const* list, int& column, int& row) const
 {
     for (int c = 0; c < getColumnCount(); ++c)
-        for (int r = 0; r < columns[size_t(c)]->getCellCount(); ++r)
+        for (int r = 0; r < columns_[size_t(c)]->getCellCount(); ++r)
             if (getList(c, r) == list) {
                 column = c;
                 row = r;
@@ -256,19 +256,19 @@ bool MGrid::locateList(ECompList const* list, int& column, int& row) const
 ECompList* MGrid::after(ECompList* list)
 {
     if (!list)
-        return cellCount > 0 ? getList(0, 0) : nullptr;
+        return cellCount_ > 0 ? getList(0, 0) : nullptr;
     int c, r;
     if (!locateList(list, c, r))
         return nullptr;
     if (c + 1 < getColumnCount())
         return getList(c + 1, r);
-    return r + 1 < rowCount ? getList(0, r + 1) : nullptr;
+    return r + 1 < rowCount_ ? getList(0, r + 1) : nullptr;
 }
 
 ECompList* MGrid::before(ECompList* list)
 {
     if (!list)
-        return cellCount > 0 ? getList(getColumnCount() - 1, rowCount - 1) : nullptr;
+        return cellCount_ > 0 ? getList(getColumnCount() - 1, rowCount_ - 1) : nullptr;
     int c, r;
     if (!locateList(list, c, r))
         return nullptr;
@@ -290,72 +290,72 @@ ECompList* MGrid::below(ECompList* list)
     int c, r;
     if (!list || !locateList(list, c, r))
         return nullptr;
-    return r + 1 < rowCount ? getList(c, r + 1) : nullptr;
+    return r + 1 < rowCount_ ? getList(c, r + 1) : nullptr;
 }
 
 void MGrid::layOutCells(EGraphics* g)
 {
-    int N = rowCount;
-    rowAscents.assign(size_t(N), 0);
-    rowDescents.assign(size_t(N), 0);
+    int N = rowCount_;
+    rowAscents_.assign(size_t(N), 0);
+    rowDescents_.assign(size_t(N), 0);
     int midline;
     {
         MSlot::LevelScope level(g, firstCellLevel());
-        gap = 2 * g->spacing() + 1;
+        gap_ = 2 * g->spacing() + 1;
         midline = g->midlineHeight();
     }
-    extraSpacing = extraColumnSpacing(g);
+    extraSpacing_ = extraColumnSpacing(g);
     int S = 0;
-    for (Column* column : columns) {
+    for (Column* column : columns_) {
         column->width = 0;
         for (int r = 0; r < column->getCellCount() && r < N; ++r) {
             ECompList* cell = column->getComponentList(r);
             cell->computeLayout(g);
             column->width = std::max(column->width, cell->getWidth());
-            rowAscents[size_t(r)] = std::min(rowAscents[size_t(r)], cell->getAscent());
-            rowDescents[size_t(r)] = std::max(rowDescents[size_t(r)], cell->getDescent());
+            rowAscents_[size_t(r)] = std::min(rowAscents_[size_t(r)], cell->getAscent());
+            rowDescents_[size_t(r)] = std::max(rowDescents_[size_t(r)], cell->getDescent());
         }
-        S += column->width + gap;
+        S += column->width + gap_;
     }
-    int H = N * (gap + extraSpacing);
+    int H = N * (gap_ + extraSpacing_);
     for (int r = 0; r < N; ++r)
-        H += rowDescents[size_t(r)] - rowAscents[size_t(r)];
-    coreAscent = midline - H / 2;
-    coreDescent = midline + H / 2;
-    coreWidth = S + std::max(0, getColumnCount() - 1) * extraSpacing;
+        H += rowDescents_[size_t(r)] - rowAscents_[size_t(r)];
+    coreAscent_ = midline - H / 2;
+    coreDescent_ = midline + H / 2;
+    coreWidth_ = S + std::max(0, getColumnCount() - 1) * extraSpacing_;
 }
 
 void MGrid::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
     layOutCells(g);
-    leftWidth = frameLeftWidth(g);
-    rightWidth = frameRightWidth(g);
-    coreWidth += leftWidth + rightWidth;
-    extraAscent = frameExtraAscent(g);
-    extraDescent = frameExtraDescent(g);
-    coreAscent += extraAscent;
-    coreDescent += extraDescent;
-    layoutStamp.record(g);
-    changed = false;
+    leftWidth_ = frameLeftWidth(g);
+    rightWidth_ = frameRightWidth(g);
+    coreWidth_ += leftWidth_ + rightWidth_;
+    extraAscent_ = frameExtraAscent(g);
+    extraDescent_ = frameExtraDescent(g);
+    coreAscent_ += extraAscent_;
+    coreDescent_ += extraDescent_;
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
 void MGrid::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    if (columns.empty())
+    if (columns_.empty())
         return;
-    int B = gap + extraSpacing;
-    int x = basepoint.x() + B / 2 + leftWidth + 1;
-    for (Column* column : columns) {
-        int y = basepoint.y() + B / 2 + coreAscent - extraAscent;
-        for (int r = 0; r < column->getCellCount() && r < rowCount; ++r) {
+    int B = gap_ + extraSpacing_;
+    int x = basepoint_.x() + B / 2 + leftWidth_ + 1;
+    for (Column* column : columns_) {
+        int y = basepoint_.y() + B / 2 + coreAscent_ - extraAscent_;
+        for (int r = 0; r < column->getCellCount() && r < rowCount_; ++r) {
             ECompList* cell = column->getComponentList(r);
-            int a = rowAscents[size_t(r)], d = rowDescents[size_t(r)];
+            int a = rowAscents_[size_t(r)], d = rowDescents_[size_t(r)];
             cell->resetToCore();
             if (cell->getWidth() < column->width) {
                 int k = (column->width - cell->getWidth()) / 2;
@@ -376,7 +376,7 @@ void MGrid::setBasepoint(QPoint const& p)
 void MGrid::draw(EGraphics* g)
 {
     g->normalPen();
-    for (Column* column : columns)
+    for (Column* column : columns_)
         for (int r = 0; r < column->getCellCount(); ++r)
             column->getComponentList(r)->draw(g);
 }
@@ -384,17 +384,17 @@ void MGrid::draw(EGraphics* g)
 QRect MGrid::getColumnLocation(int c) const
 {
     QRect core = getCoreLocation();
-    int left = core.left() + leftWidth;
+    int left = core.left() + leftWidth_;
     for (int k = 0; k < c && k < getColumnCount(); ++k)
-        left += columns[size_t(k)]->width + gap + extraSpacing;
-    int w = c < getColumnCount() ? columns[size_t(c)]->width : 0;
-    return QRect(QPoint(left, core.top()), QPoint(left + w + gap, core.bottom()));
+        left += columns_[size_t(k)]->width + gap_ + extraSpacing_;
+    int w = c < getColumnCount() ? columns_[size_t(c)]->width : 0;
+    return QRect(QPoint(left, core.top()), QPoint(left + w + gap_, core.bottom()));
 }
 
 QRect MGrid::getRowLocation(int r) const
 {
     QRect core = getCoreLocation();
-    if (r >= rowCount || columns.empty())
+    if (r >= rowCount_ || columns_.empty())
         return QRect(QPoint(core.left(), core.bottom()), QPoint(core.right(), core.bottom()));
     QRect cell = getList(0, r)->getCoreLocation();
     return QRect(QPoint(core.left(), cell.top()), QPoint(core.right(), cell.bottom()));
@@ -402,16 +402,16 @@ QRect MGrid::getRowLocation(int r) const
 
 void MGrid::createRow(int r)
 {
-    for (Column* column : columns)
+    for (Column* column : columns_)
         column->insert(new Column(this, 1), r);
-    rowCount += 1;
-    cellCount = getColumnCount() * rowCount;
+    rowCount_ += 1;
+    cellCount_ = getColumnCount() * rowCount_;
     markChanged(true);
 }
 
 void MGrid::insertRows(std::vector<Column*> const& v, int r)
 {
-    if (v.size() != columns.size() || v.empty()) {
+    if (v.size() != columns_.size() || v.empty()) {
         for (Column* column : v)
             delete column;
         return;
@@ -423,10 +423,10 @@ void MGrid::insertRows(std::vector<Column*> const& v, int r)
             v[i]->appendEntry(new ECompList());
         if (v[i]->getCellCount() > k)
             delete v[i]->remove(k, v[i]->getCellCount());
-        columns[i]->insert(v[i], r);
+        columns_[i]->insert(v[i], r);
     }
-    rowCount += k;
-    cellCount = getColumnCount() * rowCount;
+    rowCount_ += k;
+    cellCount_ = getColumnCount() * rowCount_;
     markChanged(true);
 }
 
@@ -434,13 +434,13 @@ std::vector<Column*> MGrid::removeRows(int first, int end)
 {
     std::vector<Column*> removed;
     first = std::max(0, first);
-    end = std::min(end, rowCount);
-    if (first >= end || end - first >= rowCount)
+    end = std::min(end, rowCount_);
+    if (first >= end || end - first >= rowCount_)
         return removed;
-    for (Column* column : columns)
+    for (Column* column : columns_)
         removed.push_back(column->remove(first, end));
-    rowCount -= end - first;
-    cellCount = getColumnCount() * rowCount;
+    rowCount_ -= end - first;
+    cellCount_ = getColumnCount() * rowCount_;
     markChanged(true);
     return removed;
 }
@@ -449,7 +449,7 @@ std::vector<Column*> MGrid::duplicateRows(int first, int end, TResolver* resolve
 {
     std::vector<Column*> copies;
     try {
-        for (Column* column : columns)
+        for (Column* column : columns_)
             copies.push_back(column->duplicate(first, end, resolver));
     } catch (...) {
         for (Column* column : copies)
@@ -462,8 +462,8 @@ std::vector<Column*> MGrid::duplicateRows(int first, int end, TResolver* resolve
 void MGrid::createColumn(int c)
 {
     c = std::max(0, std::min(c, getColumnCount()));
-    columns.insert(columns.begin() + c, new Column(this, rowCount));
-    cellCount = getColumnCount() * rowCount;
+    columns_.insert(columns_.begin() + c, new Column(this, rowCount_));
+    cellCount_ = getColumnCount() * rowCount_;
     markChanged(true);
 }
 
@@ -473,14 +473,14 @@ void MGrid::insertColumns(std::vector<Column*> const& v, int c)
     std::vector<Column*> fitted;
     for (Column* column : v) {
         column->setOwner(this);
-        while (column->getCellCount() < rowCount)
+        while (column->getCellCount() < rowCount_)
             column->appendEntry(new ECompList());
-        if (column->getCellCount() > rowCount)
-            delete column->remove(rowCount, column->getCellCount());
+        if (column->getCellCount() > rowCount_)
+            delete column->remove(rowCount_, column->getCellCount());
         fitted.push_back(column);
     }
-    columns.insert(columns.begin() + c, fitted.begin(), fitted.end());
-    cellCount = getColumnCount() * rowCount;
+    columns_.insert(columns_.begin() + c, fitted.begin(), fitted.end());
+    cellCount_ = getColumnCount() * rowCount_;
     markChanged(true);
 }
 
@@ -491,9 +491,9 @@ std::vector<Column*> MGrid::removeColumns(int first, int end)
     end = std::min(end, getColumnCount());
     if (first >= end || end - first >= getColumnCount())
         return removed;
-    removed.assign(columns.begin() + first, columns.begin() + end);
-    columns.erase(columns.begin() + first, columns.begin() + end);
-    cellCount = getColumnCount() * rowCount;
+    removed.assign(columns_.begin() + first, columns_.begin() + end);
+    columns_.erase(columns_.begin() + first, columns_.begin() + end);
+    cellCount_ = getColumnCount() * rowCount_;
     markChanged(true);
     return removed;
 }
@@ -503,7 +503,7 @@ std::vector<Column*> MGrid::duplicateColumns(int first, int end, TResolver* reso
     std::vector<Column*> copies;
     try {
         for (int c = std::max(0, first); c < end && c < getColumnCount(); ++c)
-            copies.push_back(columns[size_t(c)]->clone(resolver));
+            copies.push_back(columns_[size_t(c)]->clone(resolver));
     } catch (...) {
         for (Column* column : copies)
             delete column;
@@ -515,27 +515,27 @@ std::vector<Column*> MGrid::duplicateColumns(int first, int end, TResolver* reso
 void MGrid::appendColumn(Column* column)
 {
     column->setOwner(this);
-    columns.push_back(column);
-    rowCount = std::max(rowCount, column->getCellCount());
-    cellCount = getColumnCount() * rowCount;
+    columns_.push_back(column);
+    rowCount_ = std::max(rowCount_, column->getCellCount());
+    cellCount_ = getColumnCount() * rowCount_;
 }
 
 // ---- hit-testing, drags and cell keys ----
 
 int MGrid::columnRightEdge(int c) const
 {
-    int edge = basepoint.x() + gap / 2 + leftWidth;
+    int edge = basepoint_.x() + gap_ / 2 + leftWidth_;
     for (int k = 0; k < c && k < getColumnCount(); ++k)
-        edge += columns[size_t(k)]->width + gap + extraSpacing;
-    return edge + (c < getColumnCount() ? columns[size_t(c)]->width : 0);
+        edge += columns_[size_t(k)]->width + gap_ + extraSpacing_;
+    return edge + (c < getColumnCount() ? columns_[size_t(c)]->width : 0);
 }
 
 int MGrid::rowBottom(int r, bool wholeGap) const
 {
-    const int B = gap + extraSpacing;
-    int bottom = basepoint.y() + coreAscent - extraAscent + (wholeGap ? B : B / 2);
-    for (int k = 0; k <= r && k < rowCount && k < int(rowAscents.size()); ++k)
-        bottom += (k > 0 ? B : 0) + rowDescents[size_t(k)] - rowAscents[size_t(k)];
+    const int B = gap_ + extraSpacing_;
+    int bottom = basepoint_.y() + coreAscent_ - extraAscent_ + (wholeGap ? B : B / 2);
+    for (int k = 0; k <= r && k < rowCount_ && k < int(rowAscents_.size()); ++k)
+        bottom += (k > 0 ? B : 0) + rowDescents_[size_t(k)] - rowAscents_[size_t(k)];
     return bottom;
 }
 
@@ -549,10 +549,10 @@ int MGrid::columnAt(int x, int slack) const
 
 int MGrid::rowAt(int y, bool wholeGap) const
 {
-    for (int r = 0; r < rowCount; ++r)
+    for (int r = 0; r < rowCount_; ++r)
         if (y < rowBottom(r, wholeGap))
             return r;
-    return rowCount;
+    return rowCount_;
 }
 
 boost::shared_ptr<EEditorSelection> MGrid::wholeGrid(QPoint const& point)
@@ -562,14 +562,14 @@ boost::shared_ptr<EEditorSelection> MGrid::wholeGrid(QPoint const& point)
 
 TTracker* MGrid::reactToMouse(TView* view, QPoint const& point, bool shift, bool command)
 {
-    if (columns.empty() || rowCount < 1 || int(rowAscents.size()) < rowCount)
+    if (columns_.empty() || rowCount_ < 1 || int(rowAscents_.size()) < rowCount_)
         return EStructComp::reactToMouse(view, point, shift, command);
     boost::shared_ptr<EEditorSelection> caret;
-    const int dx = point.x() - basepoint.x();
-    if (dx < 0 || dx > coreWidth) {
-        if (!container)
+    const int dx = point.x() - basepoint_.x();
+    if (dx < 0 || dx > coreWidth_) {
+        if (!container_)
             return nullptr;
-        caret = container->positionToInsertion(dx < 0 ? start : start + 1);
+        caret = container_->positionToInsertion(dx < 0 ? start_ : start_ + 1);
         return caret ? new SelectionTracker(view, point, caret, false) : nullptr;
     }
     const int C = getColumnCount();
@@ -577,15 +577,15 @@ TTracker* MGrid::reactToMouse(TView* view, QPoint const& point, bool shift, bool
     if (hasColumnCarets()) {
         if (c >= C)
             caret = boost::make_shared<EGridColumnInsertion>(this, C);
-        else if (point.x() < columnRightEdge(c) - columns[size_t(c)]->width)
+        else if (point.x() < columnRightEdge(c) - columns_[size_t(c)]->width)
             caret = boost::make_shared<EGridColumnInsertion>(this, c);
     }
     c = std::min(c, C - 1);
     if (!caret) {
         const int r = rowAt(point.y(), false);
-        if (r >= rowCount)
-            caret = boost::make_shared<EGridRowInsertion>(this, rowCount);
-        else if (point.y() < rowBottom(r, false) - (rowDescents[size_t(r)] - rowAscents[size_t(r)]))
+        if (r >= rowCount_)
+            caret = boost::make_shared<EGridRowInsertion>(this, rowCount_);
+        else if (point.y() < rowBottom(r, false) - (rowDescents_[size_t(r)] - rowAscents_[size_t(r)]))
             caret = boost::make_shared<EGridRowInsertion>(this, r);
         else
             return getList(c, r)->reactToMouse(view, point, shift, command);
@@ -597,7 +597,7 @@ boost::shared_ptr<EEditorSelection> MGrid::expandToRange(ECompList* list, QPoint
 {
     int ca, ra;
     if (!getExtendedLocation().contains(point) || !locateList(list, ca, ra)
-        || int(rowAscents.size()) < rowCount)
+        || int(rowAscents_.size()) < rowCount_)
         return wholeGrid(point);
     const int C = getColumnCount();
     const int cp = columnAt(point.x(), 0);
@@ -605,7 +605,7 @@ boost::shared_ptr<EEditorSelection> MGrid::expandToRange(ECompList* list, QPoint
     if (std::abs(rp - ra) < std::abs(cp - ca)) {
         const int high = std::max(rp, ra);
         return boost::make_shared<EGridRowRange>(this, std::min(rp, ra),
-                                                 high < rowCount ? high + 1 : rowCount);
+                                                 high < rowCount_ ? high + 1 : rowCount_);
     }
     const int high = std::max(cp, ca);
     return boost::make_shared<EGridColumnRange>(this, std::min(cp, ca), high < C ? high + 1 : C);
@@ -615,7 +615,7 @@ boost::shared_ptr<EEditorSelection> MGrid::expandToColumnRange(int anchor, QPoin
 {
     if (!getExtendedLocation().contains(point))
         return wholeGrid(point);
-    const int k = columnAt(point.x(), gap + extraSpacing);
+    const int k = columnAt(point.x(), gap_ + extraSpacing_);
     if (k < anchor)
         return boost::make_shared<EGridColumnRange>(this, k, anchor);
     if (k > anchor)
@@ -625,7 +625,7 @@ boost::shared_ptr<EEditorSelection> MGrid::expandToColumnRange(int anchor, QPoin
 
 boost::shared_ptr<EEditorSelection> MGrid::expandToRowRange(int anchor, QPoint const& point)
 {
-    if (!getExtendedLocation().contains(point) || int(rowAscents.size()) < rowCount)
+    if (!getExtendedLocation().contains(point) || int(rowAscents_.size()) < rowCount_)
         return wholeGrid(point);
     const int k = rowAt(point.y(), true);
     if (k < anchor)

@@ -28,8 +28,8 @@ public:
     Column& operator=(Column const&) = delete;
 
     void appendEntry(ECompList* list);
-    ECompList* getComponentList(int row) const { return cells[size_t(row)]; }
-    int getCellCount() const { return int(cells.size()); }
+    ECompList* getComponentList(int row) const { return cells_[size_t(row)]; }
+    int getCellCount() const { return int(cells_.size()); }
     Column* clone(TResolver* resolver) const;
     // Moves every cell of other in before row and deletes other.
     void insert(Column* other, int row);
@@ -42,15 +42,15 @@ public:
     void writeTo(TOutStream* out) const;
     // Gives the column and its cells to a grid.
     void setOwner(MGrid* owner);
-    MGrid* getOwner() const { return owner; }
+    MGrid* getOwner() const { return owner_; }
 
     int width = 0;
 
 private:
     void take(ECompList* list);
 
-    std::vector<ECompList*> cells;
-    MGrid* owner = nullptr;
+    std::vector<ECompList*> cells_;
+    MGrid* owner_ = nullptr;
 };
 
 class MGrid : public EStructComp {
@@ -63,7 +63,7 @@ public:
     boost::shared_ptr<EEditorSelection> getPreferredInsertion() override;
     void setDownSize(short level) override;
     ECompList* getComponentList(int i) const override;
-    int getComponentListCount() const override { return cellCount; }
+    int getComponentListCount() const override { return cellCount_; }
     ECompList* before(ECompList* list) override;
     ECompList* after(ECompList* list) override;
     ECompList* above(ECompList* list) override;
@@ -97,10 +97,10 @@ public:
     virtual int frameRightWidth(EGraphics* g) { return frameLeftWidth(g); }
     virtual int extraColumnSpacing(EGraphics*) const { return 0; }
 
-    int getColumnCount() const { return int(columns.size()); }
-    int getRowCount() const { return rowCount; }
-    Column* getColumn(int c) const { return columns[size_t(c)]; }
-    ECompList* getList(int column, int row) const { return columns[size_t(column)]->getComponentList(row); }
+    int getColumnCount() const { return int(columns_.size()); }
+    int getRowCount() const { return rowCount_; }
+    Column* getColumn(int c) const { return columns_[size_t(c)]; }
+    ECompList* getList(int column, int row) const { return columns_[size_t(column)]->getComponentList(row); }
     bool locateList(ECompList const* list, int& column, int& row) const;
     QRect getColumnLocation(int c) const;
     QRect getRowLocation(int r) const;
@@ -119,7 +119,7 @@ public:
     // Fills short columns with empty cells up to the row count.
     void padColumns();
 
-    int getCellGap() const { return gap; }
+    int getCellGap() const { return gap_; }
 
 protected:
     MGrid() = default;
@@ -144,16 +144,16 @@ protected:
     // when the point lies outside the grid.
     boost::shared_ptr<EEditorSelection> wholeGrid(QPoint const& point);
 
-    std::vector<Column*> columns;
-    int rowCount = 0;
-    int cellCount = 0;
-    std::vector<int> rowAscents;
-    std::vector<int> rowDescents;
-    int gap = 0;
-    int extraSpacing = 0;
-    int extraAscent = 0;
-    int extraDescent = 0;
-    int leftWidth = 0;
-    int rightWidth = 0;
-    MSlot::LayoutStamp layoutStamp;
+    std::vector<Column*> columns_;
+    int rowCount_ = 0;
+    int cellCount_ = 0;
+    std::vector<int> rowAscents_;
+    std::vector<int> rowDescents_;
+    int gap_ = 0;
+    int extraSpacing_ = 0;
+    int extraAscent_ = 0;
+    int extraDescent_ = 0;
+    int leftWidth_ = 0;
+    int rightWidth_ = 0;
+    MSlot::LayoutStamp layoutStamp_;
 };

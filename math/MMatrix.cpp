@@ -21,16 +21,16 @@ EElement* MMatrix::clone(TResolver* resolver)
 void MMatrix::setParent(EContainer* parent)
 {
     EStructComp::setParent(parent);
-    if (!showBraces) {
-        showBraces = true;
+    if (!showBraces_) {
+        showBraces_ = true;
         markChanged(true);
     }
 }
 
 void MMatrix::setShowBraces(bool show)
 {
-    if (show != showBraces) {
-        showBraces = show;
+    if (show != showBraces_) {
+        showBraces_ = show;
         markChanged(true);
     }
 }
@@ -50,15 +50,15 @@ bool MMatrix::wantsBraces() const
 void MMatrix::decideBraces()
 {
     const bool wanted = wantsBraces();
-    if (showBraces != wanted) {
-        showBraces = wanted;
-        changed = true;
+    if (showBraces_ != wanted) {
+        showBraces_ = wanted;
+        changed_ = true;
     }
 }
 
 int MMatrix::frameLeftWidth(EGraphics* g)
 {
-    if (!showBraces)
+    if (!showBraces_)
         return 0;
     MSlot::LevelScope level(g, firstCellLevel());
     return g->spacing();
@@ -72,16 +72,16 @@ void MMatrix::computeLayout(EGraphics* g)
 
 void MMatrix::draw(EGraphics* g)
 {
-    if (showBraces) {
-        int G = gap;
-        QPoint P = basepoint;
-        g->movePen(QPoint(P.x() + G, P.y() + coreDescent));
+    if (showBraces_) {
+        int G = gap_;
+        QPoint P = basepoint_;
+        g->movePen(QPoint(P.x() + G, P.y() + coreDescent_));
         g->drawLine(1 - G, 0);
-        g->drawLine(0, coreAscent - coreDescent);
+        g->drawLine(0, coreAscent_ - coreDescent_);
         g->drawLine(G - 1, 0);
-        g->movePen(QPoint(P.x() + coreWidth - G, P.y() + coreDescent));
+        g->movePen(QPoint(P.x() + coreWidth_ - G, P.y() + coreDescent_));
         g->drawLine(G, 0);
-        g->drawLine(0, coreAscent - coreDescent);
+        g->drawLine(0, coreAscent_ - coreDescent_);
         g->drawLine(-G, 0);
     }
     MGrid::draw(g);
@@ -90,7 +90,7 @@ void MMatrix::draw(EGraphics* g)
 void MMatrix::writeToText(TextStream* out) const
 {
     out->writeCharacter('[');
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rowCount_; ++r) {
         if (r > 0)
             out->writeCharacter(',');
         out->writeCharacter('[');
@@ -115,7 +115,7 @@ void MMatrix::exportToTeX(ETeXWriter* out) const
     for (int c = 0; c < getColumnCount(); ++c)
         out->writeCharacter('c');
     out->writeCharacter('}');
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rowCount_; ++r) {
         if (r > 0)
             out->writeString(" \\\\ ");
         for (int c = 0; c < getColumnCount(); ++c) {

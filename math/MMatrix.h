@@ -27,7 +27,7 @@ public:
     void draw(EGraphics* g) override;
     int frameLeftWidth(EGraphics* g) override;
 
-    bool getShowBraces() const { return showBraces; }
+    bool getShowBraces() const { return showBraces_; }
     // Runs the creation dialog; null when cancelled.
     static MMatrix* doCreationDialog(QWidget* parent);
 
@@ -36,5 +36,5 @@ private:
     // (which then read as a determinant).
     bool wantsBraces() const;
     void decideBraces();
-    bool showBraces = true;
+    bool showBraces_ = true;
 };

@@ -4,21 +4,21 @@
 
 #include "math/MSlot.h"
 
-MOneSlotConstruct::MOneSlotConstruct(ECompList* list) : slot(MSlot::adopt(list, this, kGrayFrameBox)) {}
+MOneSlotConstruct::MOneSlotConstruct(ECompList* list) : slot_(MSlot::adopt(list, this, kGrayFrameBox)) {}
 
 MOneSlotConstruct::~MOneSlotConstruct()
 {
-    delete slot;
+    delete slot_;
 }
 
 void MOneSlotConstruct::writeTo(TOutStream* out)
 {
-    slot->writeTo(out);
+    slot_->writeTo(out);
 }
 
 void MOneSlotConstruct::readFrom(TInStream* in)
 {
-    slot->readFrom(in);
+    slot_->readFrom(in);
 }
 
 // Bars and accents have no calculable meaning; exponent and subscript build

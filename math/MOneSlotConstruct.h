@@ -10,17 +10,17 @@ public:
 
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    ECompList* getComponentList(int i) const override { return i == 0 ? slot : nullptr; }
+    ECompList* getComponentList(int i) const override { return i == 0 ? slot_ : nullptr; }
     int getComponentListCount() const override { return 1; }
-    ECompList* before(ECompList* list) override { return list ? nullptr : slot; }
-    ECompList* after(ECompList* list) override { return list ? nullptr : slot; }
-    ECompList* above(ECompList* list) override { return list ? nullptr : slot; }
-    ECompList* below(ECompList* list) override { return list ? nullptr : slot; }
+    ECompList* before(ECompList* list) override { return list ? nullptr : slot_; }
+    ECompList* after(ECompList* list) override { return list ? nullptr : slot_; }
+    ECompList* above(ECompList* list) override { return list ? nullptr : slot_; }
+    ECompList* below(ECompList* list) override { return list ? nullptr : slot_; }
     ScriptObject* getScriptForm(ScriptPosition* position) override;
 
-    ECompList* getSlot() const { return slot; }
+    ECompList* getSlot() const { return slot_; }
 
 protected:
     explicit MOneSlotConstruct(ECompList* list);
-    ECompList* slot;
+    ECompList* slot_;
 };

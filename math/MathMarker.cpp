@@ -8,58 +8,58 @@
 #include "document/ETextContainer.h"
 #include "math/MSlot.h"
 
-MathMarker::MathMarker() : contents(MSlot::make(this, kGrayFrameBox)) {}
+MathMarker::MathMarker() : contents_(MSlot::make(this, kGrayFrameBox)) {}
 
-MathMarker::MathMarker(ECompList* marked) : contents(MSlot::adopt(marked, this, kGrayFrameBox)) {}
+MathMarker::MathMarker(ECompList* marked) : contents_(MSlot::adopt(marked, this, kGrayFrameBox)) {}
 
 MathMarker::~MathMarker()
 {
-    delete contents;
+    delete contents_;
 }
 
 EElement* MathMarker::clone(TResolver* resolver)
 {
-    return new MathMarker(MSlot::clone(contents, resolver));
+    return new MathMarker(MSlot::clone(contents_, resolver));
 }
 
 void MathMarker::writeTo(TOutStream* out)
 {
-    contents->writeTo(out);
+    contents_->writeTo(out);
 }
 
 void MathMarker::readFrom(TInStream* in)
 {
-    contents->readFrom(in);
+    contents_->readFrom(in);
 }
 
 void MathMarker::writeToText(TextStream* out) const
 {
-    contents->writeToText(out);
+    contents_->writeToText(out);
 }
 
 void MathMarker::exportToTeX(ETeXWriter* out) const
 {
-    MSlot::exportToTeX(contents, out, false);
+    MSlot::exportToTeX(contents_, out, false);
 }
 
 bool MathMarker::hasHTMLForm() const
 {
-    return contents->hasHTMLForm();
+    return contents_->hasHTMLForm();
 }
 
 void MathMarker::writeHTML(EHTMLWriter* out) const
 {
-    contents->writeHTML(out);
+    contents_->writeHTML(out);
 }
 
 bool MathMarker::wantsToGrab() const
 {
-    return contents->isEmpty();
+    return contents_->isEmpty();
 }
 
 boost::shared_ptr<EEditorSelection> MathMarker::getGrabInsertion()
 {
-    return contents->positionToInsertion(0);
+    return contents_->positionToInsertion(0);
 }
 
 boost::shared_ptr<EEditorSelection> MathMarker::getPreferredInsertion()
@@ -73,35 +73,35 @@ boost::shared_ptr<EEditorSelection> MathMarker::getPreferredInsertion()
 
 bool MathMarker::canReduce() const
 {
-    return !contents->isEmpty();
+    return !contents_->isEmpty();
 }
 
 void MathMarker::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
-    contents->computeLayout(g);
-    coreWidth = contents->getWidth() + 4;
-    coreDescent = contents->getDescent() + 2;
-    coreAscent = contents->getAscent() - 2;
-    layoutStamp.record(g);
-    changed = false;
+    contents_->computeLayout(g);
+    coreWidth_ = contents_->getWidth() + 4;
+    coreDescent_ = contents_->getDescent() + 2;
+    coreAscent_ = contents_->getAscent() - 2;
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
 void MathMarker::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    contents->setBasepoint(QPoint(basepoint.x() + 2, basepoint.y()));
+    contents_->setBasepoint(QPoint(basepoint_.x() + 2, basepoint_.y()));
 }
 
 void MathMarker::draw(EGraphics* g)
 {
-    g->fillRectYellow(QRect(QPoint(basepoint.x(), basepoint.y() + coreAscent),
-                            QPoint(basepoint.x() + coreWidth - 1, basepoint.y() + coreDescent - 1)));
-    contents->draw(g);
+    g->fillRectYellow(QRect(QPoint(basepoint_.x(), basepoint_.y() + coreAscent_),
+                            QPoint(basepoint_.x() + coreWidth_ - 1, basepoint_.y() + coreDescent_ - 1)));
+    contents_->draw(g);
 }
 
 ScriptObject* MathMarker::getScriptForm(ScriptPosition* position)

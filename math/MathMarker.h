@@ -23,12 +23,12 @@ public:
     bool hasHTMLForm() const override;
     void writeHTML(EHTMLWriter* out) const override;
 
-    ECompList* getComponentList(int i) const override { return i == 0 ? contents : nullptr; }
+    ECompList* getComponentList(int i) const override { return i == 0 ? contents_ : nullptr; }
     int getComponentListCount() const override { return 1; }
-    ECompList* before(ECompList* list) override { return list ? nullptr : contents; }
-    ECompList* after(ECompList* list) override { return list ? nullptr : contents; }
-    ECompList* above(ECompList* list) override { return list ? nullptr : contents; }
-    ECompList* below(ECompList* list) override { return list ? nullptr : contents; }
+    ECompList* before(ECompList* list) override { return list ? nullptr : contents_; }
+    ECompList* after(ECompList* list) override { return list ? nullptr : contents_; }
+    ECompList* above(ECompList* list) override { return list ? nullptr : contents_; }
+    ECompList* below(ECompList* list) override { return list ? nullptr : contents_; }
 
     bool wantsToGrab() const override;
     boost::shared_ptr<EEditorSelection> getGrabInsertion() override;
@@ -42,6 +42,6 @@ public:
     void draw(EGraphics* g) override;
 
 private:
-    ECompList* contents;
-    MSlot::LayoutStamp layoutStamp;
+    ECompList* contents_;
+    MSlot::LayoutStamp layoutStamp_;
 };

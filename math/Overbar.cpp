@@ -18,25 +18,25 @@ Overbar::Overbar(ECompList* contents) : MOneSlotConstruct(contents) {}
 
 EElement* Overbar::clone(TResolver* resolver)
 {
-    return new Overbar(MSlot::clone(slot, resolver));
+    return new Overbar(MSlot::clone(slot_, resolver));
 }
 
 void Overbar::writeToText(TextStream* out) const
 {
     out->writeString("Conjugate(");
-    slot->writeToText(out);
+    slot_->writeToText(out);
     out->writeCharacter(')');
 }
 
 void Overbar::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\overline");
-    MSlot::exportToTeX(slot, out, true);
+    MSlot::exportToTeX(slot_, out, true);
 }
 
 bool Overbar::hasHTMLForm() const
 {
-    return slot->hasHTMLForm();
+    return slot_->hasHTMLForm();
 }
 
 void Overbar::writeHTML(EHTMLWriter* out) const
@@ -44,52 +44,52 @@ void Overbar::writeHTML(EHTMLWriter* out) const
     out->beginStartTag("span");
     out->writeAttribute("style", "text-decoration: overline;");
     out->finishTag();
-    slot->writeHTML(out);
+    slot_->writeHTML(out);
     out->writeEndTag("span");
 }
 
 bool Overbar::wantsToGrab() const
 {
-    return slot->isEmpty();
+    return slot_->isEmpty();
 }
 
 bool Overbar::canReduce() const
 {
-    return !slot->isEmpty();
+    return !slot_->isEmpty();
 }
 
 void Overbar::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
-    slot->computeLayout(g);
-    const MInk::Span ink = MInk::ofSlot(slot);
-    slotShift = std::max(0, -ink.left);
-    barLeft = slotShift + ink.left;
-    barRight = std::max(barLeft + 1, slotShift + ink.right);
-    coreWidth = std::max(slotShift + slot->getWidth(), barRight);
-    coreDescent = slot->getDescent();
+    slot_->computeLayout(g);
+    const MInk::Span ink = MInk::ofSlot(slot_);
+    slotShift_ = std::max(0, -ink.left);
+    barLeft_ = slotShift_ + ink.left;
+    barRight_ = std::max(barLeft_ + 1, slotShift_ + ink.right);
+    coreWidth_ = std::max(slotShift_ + slot_->getWidth(), barRight_);
+    coreDescent_ = slot_->getDescent();
     {
-        MSlot::LevelScope level(g, slot);
-        barOffset = slot->getAscent() - 2 * g->spacing();
+        MSlot::LevelScope level(g, slot_);
+        barOffset_ = slot_->getAscent() - 2 * g->spacing();
     }
-    coreAscent = barOffset - 2;
-    layoutStamp.record(g);
-    changed = false;
+    coreAscent_ = barOffset_ - 2;
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
 void Overbar::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    slot->setBasepoint(QPoint(basepoint.x() + slotShift, basepoint.y()));
+    slot_->setBasepoint(QPoint(basepoint_.x() + slotShift_, basepoint_.y()));
 }
 
 void Overbar::draw(EGraphics* g)
 {
-    slot->draw(g);
-    g->movePen(QPoint(basepoint.x() + barLeft, basepoint.y() + barOffset));
-    g->drawLineTo(QPoint(basepoint.x() + barRight, basepoint.y() + barOffset));
+    slot_->draw(g);
+    g->movePen(QPoint(basepoint_.x() + barLeft_, basepoint_.y() + barOffset_));
+    g->drawLineTo(QPoint(basepoint_.x() + barRight_, basepoint_.y() + barOffset_));
 }

@@ -25,9 +25,9 @@ public:
     void draw(EGraphics* g) override;
 
 private:
-    int barOffset = 0;
-    int barLeft = 0; // the bar's ends from the core basepoint's x
-    int barRight = 0;
-    int slotShift = 0; // a letter whose ink starts left of its box moves right
-    MSlot::LayoutStamp layoutStamp;
+    int barOffset_ = 0;
+    int barLeft_ = 0; // the bar's ends from the core basepoint's x
+    int barRight_ = 0;
+    int slotShift_ = 0; // a letter whose ink starts left of its box moves right
+    MSlot::LayoutStamp layoutStamp_;
 };

@@ -16,36 +16,36 @@
 #include <QFontMetrics>
 #include <algorithm>
 
-Overscript::Overscript() : MOneSlotConstruct(nullptr), accent(QChar(0)) {}
+Overscript::Overscript() : MOneSlotConstruct(nullptr), accent_(QChar(0)) {}
 
-Overscript::Overscript(ECompList* contents, QChar mark) : MOneSlotConstruct(contents), accent(mark) {}
+Overscript::Overscript(ECompList* contents, QChar mark) : MOneSlotConstruct(contents), accent_(mark) {}
 
 EElement* Overscript::clone(TResolver* resolver)
 {
-    return new Overscript(MSlot::clone(slot, resolver), accent);
+    return new Overscript(MSlot::clone(slot_, resolver), accent_);
 }
 
 void Overscript::writeTo(TOutStream* out)
 {
-    slot->writeTo(out);
-    out->writeQChar(accent);
+    slot_->writeTo(out);
+    out->writeQChar(accent_);
 }
 
 void Overscript::readFrom(TInStream* in)
 {
-    slot->readFrom(in);
-    accent = in->readQChar();
+    slot_->readFrom(in);
+    accent_ = in->readQChar();
 }
 
 void Overscript::writeToText(TextStream* out) const
 {
-    slot->writeToText(out);
-    out->writeQCharacter(accent);
+    slot_->writeToText(out);
+    out->writeQCharacter(accent_);
 }
 
 void Overscript::exportToTeX(ETeXWriter* out) const
 {
-    switch (accent.unicode()) {
+    switch (accent_.unicode()) {
     case '.': out->writeString("\\dot "); break;
     case '~': out->writeString("\\tilde "); break;
     case 0x2025: out->writeString("\\ddot "); break;
@@ -53,65 +53,65 @@ void Overscript::exportToTeX(ETeXWriter* out) const
     case 0x21C0: out->writeString("\\vec "); break;
     default: break;
     }
-    MSlot::exportToTeX(slot, out, true);
+    MSlot::exportToTeX(slot_, out, true);
 }
 
 bool Overscript::wantsToGrab() const
 {
-    return slot->isEmpty();
+    return slot_->isEmpty();
 }
 
 bool Overscript::canReduce() const
 {
-    return !slot->isEmpty();
+    return !slot_->isEmpty();
 }
 
 void Overscript::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
-    slot->computeLayout(g);
-    int w = slot->getWidth();
-    coreDescent = slot->getDescent();
+    slot_->computeLayout(g);
+    int w = slot_->getWidth();
+    coreDescent_ = slot_->getDescent();
     {
-        MSlot::LevelScope level(g, slot);
+        MSlot::LevelScope level(g, slot_);
         g->setStyle(3);
         EFontBox frame;
-        g->tightFrameChar(accent, frame);
+        g->tightFrameChar(accent_, frame);
         int s = g->spacing();
-        accentBaseline = slot->getAscent() - s - frame.bottom;
-        const QRect accentInk = g->fontMetrics().boundingRect(accent);
+        accentBaseline_ = slot_->getAscent() - s - frame.bottom;
+        const QRect accentInk = g->fontMetrics().boundingRect(accent_);
         const int accentCentre =
             accentInk.isEmpty() ? frame.width / 2 : (accentInk.left() + accentInk.right() + 1) / 2;
-        int pen = MInk::ofSlot(slot).centre() - accentCentre;
+        int pen = MInk::ofSlot(slot_).centre() - accentCentre;
         const int inkLeft = accentInk.isEmpty() ? 0 : accentInk.left();
         const int inkRight = accentInk.isEmpty() ? frame.width : accentInk.right() + 1;
-        slotShift = std::max(0, -(pen + inkLeft));
-        accentOffset = pen + slotShift;
-        w = std::max(slotShift + w, accentOffset + inkRight);
-        coreAscent = slot->getAscent() + (frame.top - frame.bottom) - s;
+        slotShift_ = std::max(0, -(pen + inkLeft));
+        accentOffset_ = pen + slotShift_;
+        w = std::max(slotShift_ + w, accentOffset_ + inkRight);
+        coreAscent_ = slot_->getAscent() + (frame.top - frame.bottom) - s;
     }
-    coreWidth = w;
-    layoutStamp.record(g);
-    changed = false;
+    coreWidth_ = w;
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
 void Overscript::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    slot->setBasepoint(QPoint(basepoint.x() + slotShift, basepoint.y()));
+    slot_->setBasepoint(QPoint(basepoint_.x() + slotShift_, basepoint_.y()));
 }
 
 void Overscript::draw(EGraphics* g)
 {
-    slot->draw(g);
-    g->movePen(QPoint(basepoint.x() + accentOffset, basepoint.y() + accentBaseline));
-    MSlot::LevelScope level(g, slot);
+    slot_->draw(g);
+    g->movePen(QPoint(basepoint_.x() + accentOffset_, basepoint_.y() + accentBaseline_));
+    MSlot::LevelScope level(g, slot_);
     g->setStyle(3);
-    g->drawText(QString(accent));
+    g->drawText(QString(accent_));
 }
 
 EStructComp* Overscript::makeDecoration(QChar accent, QString const& text)

@@ -28,7 +28,7 @@ public:
     void setBasepoint(QPoint const& p) override;
     void draw(EGraphics* g) override;
 
-    QChar getAccent() const { return accent; }
+    QChar getAccent() const { return accent_; }
 
     // Builds the construct from a chosen accent and text: the bar choice
     // gives an Overbar, every other accent an Overscript.
@@ -37,9 +37,9 @@ public:
     static EStructComp* doCreationDialog(QWidget* parent, QString const& text);
 
 private:
-    QChar accent;
-    int accentOffset = 0; // the accent's pen x from the core basepoint's x
-    int slotShift = 0;    // the slot moved right under an accent wider than it
-    int accentBaseline = 0;
-    MSlot::LayoutStamp layoutStamp;
+    QChar accent_;
+    int accentOffset_ = 0; // the accent's pen x from the core basepoint's x
+    int slotShift_ = 0;    // the slot moved right under an accent wider than it
+    int accentBaseline_ = 0;
+    MSlot::LayoutStamp layoutStamp_;
 };

@@ -36,7 +36,7 @@ PartialDerivative::PartialDerivative(ECompList* a, PartialDelta* delta) : Deriva
 
 PartialDerivative::~PartialDerivative()
 {
-    for (PartialDelta* d : deltas)
+    for (PartialDelta* d : deltas_)
         delete d;
 }
 
@@ -45,9 +45,9 @@ EElement* PartialDerivative::clone(TResolver* resolver)
     std::vector<PartialDelta*> copies;
     ECompList* a = nullptr;
     try {
-        for (PartialDelta* d : deltas)
+        for (PartialDelta* d : deltas_)
             copies.push_back(d->clone(resolver));
-        a = MSlot::clone(argument, resolver);
+        a = MSlot::clone(argument_, resolver);
     } catch (...) {
         for (PartialDelta* d : copies)
             delete d;
@@ -61,21 +61,21 @@ EElement* PartialDerivative::clone(TResolver* resolver)
 
 void PartialDerivative::writeTo(TOutStream* out)
 {
-    argument->writeTo(out);
-    out->writeShort(short(deltas.size()));
-    for (PartialDelta* d : deltas)
+    argument_->writeTo(out);
+    out->writeShort(short(deltas_.size()));
+    for (PartialDelta* d : deltas_)
         d->writeTo(out);
 }
 
 void PartialDerivative::readFrom(TInStream* in)
 {
-    argument->readFrom(in);
+    argument_->readFrom(in);
     short count = in->readShort();
     if (count < 1)
         throw TIOException("partial derivative without deltas");
     for (int i = 0; i < count; ++i) {
         auto* d = new PartialDelta();
-        addDerivative(int(deltas.size()), d);
+        addDerivative(int(deltas_.size()), d);
         d->readFrom(in);
     }
 }
@@ -111,18 +111,18 @@ QString PartialDerivative::totalOrderOf(std::vector<std::pair<QString, bool>> co
 
 QString PartialDerivative::totalOrderText() const
 {
-    if (deltas.size() == 1)
-        return deltas[0]->getPower()->stringForm();
+    if (deltas_.size() == 1)
+        return deltas_[0]->getPower()->stringForm();
     std::vector<std::pair<QString, bool>> powers;
-    for (PartialDelta* d : deltas)
+    for (PartialDelta* d : deltas_)
         powers.emplace_back(d->getPower()->stringForm(), d->getPower()->isEmpty());
     return totalOrderOf(powers);
 }
 
 void PartialDerivative::totalPowers()
 {
-    if (deltas.size() == 1) {
-        copyTotalPower(deltas[0]->getPower());
+    if (deltas_.size() == 1) {
+        copyTotalPower(deltas_[0]->getPower());
         return;
     }
     setTotalPower(new ECompList(totalOrderText()));
@@ -131,14 +131,14 @@ void PartialDerivative::totalPowers()
 void PartialDerivative::writeToText(TextStream* out) const
 {
     writeNumeratorText(out);
-    for (PartialDelta* d : deltas)
+    for (PartialDelta* d : deltas_)
         d->writeToText(out);
 }
 
 void PartialDerivative::exportToTeX(ETeXWriter* out) const
 {
     exportNumeratorToTeX(out, "\\frac{\\partial");
-    for (PartialDelta* d : deltas) {
+    for (PartialDelta* d : deltas_) {
         d->exportToTeX(out);
         out->writeCharacter(' ');
     }
@@ -147,33 +147,33 @@ void PartialDerivative::exportToTeX(ETeXWriter* out) const
 
 Delta* PartialDerivative::getDelta(int i) const
 {
-    return deltas[size_t(i)];
+    return deltas_[size_t(i)];
 }
 
 QRect PartialDerivative::denominatorLocation() const
 {
-    int left = basepoint.x() + (coreWidth - denominatorBox.right()) / 2;
-    int top = basepoint.y() + midline + halfSpacing;
-    return QRect(QPoint(left, top),
-                 QPoint(left + denominatorBox.right(), top + denominatorBox.bottom() - denominatorBox.top()));
+    int left = basepoint_.x() + (coreWidth_ - denominatorBox_.right()) / 2;
+    int top = basepoint_.y() + midline_ + halfSpacing_;
+    return QRect(QPoint(left, top), QPoint(left + denominatorBox_.right(),
+                                           top + denominatorBox_.bottom() - denominatorBox_.top()));
 }
 
 QRect PartialDerivative::getDeltaLocation(int i) const
 {
-    if (i >= 0 && i < int(deltas.size()))
-        return deltas[size_t(i)]->getExtendedLocation();
+    if (i >= 0 && i < int(deltas_.size()))
+        return deltas_[size_t(i)]->getExtendedLocation();
     QRect d = denominatorLocation();
-    return QRect(QPoint(d.right(), d.top()), QPoint(d.right() + halfSpacing / 2, d.bottom()));
+    return QRect(QPoint(d.right(), d.top()), QPoint(d.right() + halfSpacing_ / 2, d.bottom()));
 }
 
 ECompList* PartialDerivative::getComponentList(int i) const
 {
-    int n = int(deltas.size());
+    int n = int(deltas_.size());
     if (i < 0 || i > 2 * n)
         return nullptr;
     if (i == 2 * n)
-        return argument;
-    return deltas[size_t(i / 2)]->getComponentList(i % 2);
+        return argument_;
+    return deltas_[size_t(i / 2)]->getComponentList(i % 2);
 }
 
 ECompList* PartialDerivative::after(ECompList* list)
@@ -187,36 +187,36 @@ ECompList* PartialDerivative::after(ECompList* list)
 ECompList* PartialDerivative::before(ECompList* list)
 {
     // Backwards: argument, then the deltas from the first, power before variable.
-    int n = int(deltas.size());
+    int n = int(deltas_.size());
     if (!list)
-        return argument;
-    if (list == argument)
-        return n > 0 ? deltas[0]->getPower() : nullptr;
+        return argument_;
+    if (list == argument_)
+        return n > 0 ? deltas_[0]->getPower() : nullptr;
     for (int k = 0; k < n; ++k) {
-        if (list == deltas[size_t(k)]->getPower())
-            return deltas[size_t(k)]->getVariable();
-        if (list == deltas[size_t(k)]->getVariable())
-            return k + 1 < n ? deltas[size_t(k + 1)]->getPower() : nullptr;
+        if (list == deltas_[size_t(k)]->getPower())
+            return deltas_[size_t(k)]->getVariable();
+        if (list == deltas_[size_t(k)]->getVariable())
+            return k + 1 < n ? deltas_[size_t(k + 1)]->getPower() : nullptr;
     }
     return nullptr;
 }
 
 ECompList* PartialDerivative::above(ECompList* list)
 {
-    for (PartialDelta* d : deltas) {
+    for (PartialDelta* d : deltas_) {
         if (list == d->getVariable())
             return d->getPower();
         if (list == d->getPower())
-            return argument;
+            return argument_;
     }
     return nullptr;
 }
 
 ECompList* PartialDerivative::below(ECompList* list)
 {
-    if (list == argument)
-        return deltas.empty() ? nullptr : deltas[0]->getPower();
-    for (PartialDelta* d : deltas)
+    if (list == argument_)
+        return deltas_.empty() ? nullptr : deltas_[0]->getPower();
+    for (PartialDelta* d : deltas_)
         if (list == d->getPower())
             return d->getVariable();
     return nullptr;
@@ -224,74 +224,74 @@ ECompList* PartialDerivative::below(ECompList* list)
 
 void PartialDerivative::setDownSize(short n)
 {
-    level = n;
-    argument->setDownSize(n);
-    totalPower->setDownSize(short(n + 2));
-    for (PartialDelta* d : deltas)
+    level_ = n;
+    argument_->setDownSize(n);
+    totalPower_->setDownSize(short(n + 2));
+    for (PartialDelta* d : deltas_)
         d->setDownSize(n);
 }
 
 void PartialDerivative::invalidateLayout()
 {
-    argument->invalidateLayout();
-    totalPower->invalidateLayout();
-    for (PartialDelta* d : deltas)
+    argument_->invalidateLayout();
+    totalPower_->invalidateLayout();
+    for (PartialDelta* d : deltas_)
         d->invalidateLayout();
-    changed = true;
+    changed_ = true;
 }
 
 void PartialDerivative::addDerivative(int index, PartialDelta* delta)
 {
-    index = std::max(0, std::min(index, int(deltas.size())));
-    deltas.insert(deltas.begin() + index, delta);
+    index = std::max(0, std::min(index, int(deltas_.size())));
+    deltas_.insert(deltas_.begin() + index, delta);
     delta->setParent(this);
-    delta->setDownSize(argument->getDownSize());
+    delta->setDownSize(argument_->getDownSize());
 }
 
 std::vector<PartialDelta*> PartialDerivative::removeDeltas(int first, int end)
 {
     std::vector<PartialDelta*> removed;
     first = std::max(0, first);
-    end = std::min(end, int(deltas.size()));
-    if (first >= end || end - first >= int(deltas.size()))
+    end = std::min(end, int(deltas_.size()));
+    if (first >= end || end - first >= int(deltas_.size()))
         return removed;
-    removed.assign(deltas.begin() + first, deltas.begin() + end);
-    deltas.erase(deltas.begin() + first, deltas.begin() + end);
+    removed.assign(deltas_.begin() + first, deltas_.begin() + end);
+    deltas_.erase(deltas_.begin() + first, deltas_.begin() + end);
     markChanged(true);
     return removed;
 }
 
 void PartialDerivative::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
     // A derivative read without deltas never gets here (the reader refuses
     // it), but the numerator and denominator both assume one.
-    if (deltas.empty())
+    if (deltas_.empty())
         addDerivative(0, new PartialDelta());
     totalPowers();
     layOutNumerator(g, QChar(0x2202), 3);
     int deltasAscent = 0, deltasDescent = 0, deltasWidth = 0;
-    for (size_t i = 0; i < deltas.size(); ++i) {
-        deltas[i]->computeLayout(g);
+    for (size_t i = 0; i < deltas_.size(); ++i) {
+        deltas_[i]->computeLayout(g);
         if (i == 0) {
-            deltasAscent = deltas[i]->getAscent();
-            deltasDescent = deltas[i]->getDescent();
-            deltasWidth = deltas[i]->getWidth();
+            deltasAscent = deltas_[i]->getAscent();
+            deltasDescent = deltas_[i]->getDescent();
+            deltasWidth = deltas_[i]->getWidth();
         } else {
-            deltasAscent = std::min(deltasAscent, deltas[i]->getAscent());
-            deltasDescent = std::max(deltasDescent, deltas[i]->getDescent());
-            deltasWidth += deltas[i]->getWidth() + halfSpacing;
+            deltasAscent = std::min(deltasAscent, deltas_[i]->getAscent());
+            deltasDescent = std::max(deltasDescent, deltas_[i]->getDescent());
+            deltasWidth += deltas_[i]->getWidth() + halfSpacing_;
         }
     }
-    denominatorBox = QRect(QPoint(0, deltasAscent), QPoint(deltasWidth, deltasDescent));
-    coreAscent = midline + numeratorBox.top() - numeratorBox.bottom() - halfSpacing;
-    coreDescent = midline + 2 * halfSpacing + deltasDescent - deltasAscent;
-    coreWidth = std::max(numeratorBox.right(), deltasWidth) + 2 * halfSpacing;
-    layoutStamp.record(g);
-    changed = false;
+    denominatorBox_ = QRect(QPoint(0, deltasAscent), QPoint(deltasWidth, deltasDescent));
+    coreAscent_ = midline_ + numeratorBox_.top() - numeratorBox_.bottom() - halfSpacing_;
+    coreDescent_ = midline_ + 2 * halfSpacing_ + deltasDescent - deltasAscent;
+    coreWidth_ = std::max(numeratorBox_.right(), deltasWidth) + 2 * halfSpacing_;
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
@@ -299,19 +299,19 @@ void PartialDerivative::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
     placeNumerator();
-    int x = basepoint.x() + (coreWidth - denominatorBox.right()) / 2;
-    int y = basepoint.y() + midline + 2 * halfSpacing - denominatorBox.top();
-    for (PartialDelta* d : deltas) {
-        x += halfSpacing / 2;
+    int x = basepoint_.x() + (coreWidth_ - denominatorBox_.right()) / 2;
+    int y = basepoint_.y() + midline_ + 2 * halfSpacing_ - denominatorBox_.top();
+    for (PartialDelta* d : deltas_) {
+        x += halfSpacing_ / 2;
         d->setBasepoint(QPoint(x, y));
-        x += halfSpacing / 2 + d->getWidth();
+        x += halfSpacing_ / 2 + d->getWidth();
     }
 }
 
 void PartialDerivative::draw(EGraphics* g)
 {
     drawNumerator(g, QChar(0x2202), 3);
-    for (PartialDelta* d : deltas)
+    for (PartialDelta* d : deltas_)
         d->draw(g);
 }
 
@@ -320,7 +320,7 @@ void PartialDerivative::draw(EGraphics* g)
 TTracker* PartialDerivative::reactToMouse(TView* view, QPoint const& p, bool shift, bool command)
 {
     boost::shared_ptr<EEditorSelection> caret;
-    const int count = int(deltas.size());
+    const int count = int(deltas_.size());
     if (count > 0 && denominatorLocation().contains(p)) {
         int k = 0;
         while (k < count && p.x() > getDeltaLocation(k).right())
@@ -329,36 +329,37 @@ TTracker* PartialDerivative::reactToMouse(TView* view, QPoint const& p, bool shi
         if (p.x() < loc.left()) {
             caret = boost::make_shared<EDerivativeInsertion>(this, k);
         } else if (k < count) {
-            if (TTracker* inside = deltas[size_t(k)]->reactToMouse(view, p, shift, command))
+            if (TTracker* inside = deltas_[size_t(k)]->reactToMouse(view, p, shift, command))
                 return inside;
             caret = boost::make_shared<EDerivativeInsertion>(
                 this, p.x() < (loc.left() + loc.right()) / 2 ? k : k + 1);
         } else {
             caret = boost::make_shared<EDerivativeInsertion>(this, count);
         }
-    } else if (argument->containsPoint(p)) {
-        return argument->reactToMouse(view, p, shift, command);
+    } else if (argument_->containsPoint(p)) {
+        return argument_->reactToMouse(view, p, shift, command);
     } else {
-        if (!container)
+        if (!container_)
             return nullptr;
-        caret = container->positionToInsertion(p.x() > basepoint.x() + coreWidth / 2 ? start + 1 : start);
+        caret =
+            container_->positionToInsertion(p.x() > basepoint_.x() + coreWidth_ / 2 ? start_ + 1 : start_);
     }
     return caret ? new SelectionTracker(view, p, caret, false) : nullptr;
 }
 
 boost::shared_ptr<EEditorSelection> PartialDerivative::expandToRange(ECompList* list, QPoint const& p)
 {
-    const int count = int(deltas.size());
-    if (!getExtendedLocation().contains(p) || list == argument || count == 0
+    const int count = int(deltas_.size());
+    if (!getExtendedLocation().contains(p) || list == argument_ || count == 0
         || !denominatorLocation().contains(p))
         return EStructComp::expandToRange(list, p);
     int t = 0;
     for (int i = 0; i < count; ++i)
-        if (deltas[size_t(i)]->getVariable() == list || deltas[size_t(i)]->getPower() == list)
+        if (deltas_[size_t(i)]->getVariable() == list || deltas_[size_t(i)]->getPower() == list)
             t = i;
     int o = -1;
     for (int i = 0; i < count; ++i)
-        if (deltas[size_t(i)]->containsPoint(p))
+        if (deltas_[size_t(i)]->containsPoint(p))
             o = i;
     if (o < 0) {
         const QRect d = denominatorLocation();
@@ -369,7 +370,7 @@ boost::shared_ptr<EEditorSelection> PartialDerivative::expandToRange(ECompList* 
 
 boost::shared_ptr<EEditorSelection> PartialDerivative::expandToDerivativeRange(int anchor, QPoint const& p)
 {
-    const int count = int(deltas.size());
+    const int count = int(deltas_.size());
     if (!getExtendedLocation().contains(p) || !denominatorLocation().contains(p))
         return EStructComp::expandToRange(nullptr, p);
     int k = 0;
@@ -387,13 +388,13 @@ boost::shared_ptr<EEditorSelection> PartialDerivative::expandToDerivativeRange(i
 ScriptObject* PartialDerivative::getScriptForm(ScriptPosition* position)
 {
     std::vector<ScriptNode*> pairs;
-    for (PartialDelta* d : deltas) {
+    for (PartialDelta* d : deltas_) {
         ScriptNode* variableTree = MScriptForms::parse(d->getVariable());
         ScriptNode* powerTree = d->getPower()->getCount() > 0 ? MScriptForms::parse(d->getPower())
                                                               : MScriptForms::unitPower(d->getPower());
         pairs.push_back(new ScriptList(std::vector<ScriptNode*>{variableTree, powerTree}));
     }
-    if (argument->getCount() == 0)
+    if (argument_->getCount() == 0)
         return new ScriptPartialDerivativeObject(position, pairs);
-    return new ScriptPartialDerivativeObject(position, MScriptForms::parse(argument), pairs);
+    return new ScriptPartialDerivativeObject(position, MScriptForms::parse(argument_), pairs);
 }

@@ -29,7 +29,7 @@ public:
     ScriptObject* getScriptForm(ScriptPosition* position) override;
 
     ECompList* getComponentList(int i) const override;
-    int getComponentListCount() const override { return 2 * int(deltas.size()) + 1; }
+    int getComponentListCount() const override { return 2 * int(deltas_.size()) + 1; }
     ECompList* before(ECompList* list) override;
     ECompList* after(ECompList* list) override;
     ECompList* above(ECompList* list) override;
@@ -37,7 +37,7 @@ public:
     void setDownSize(short level) override;
     void invalidateLayout() override;
 
-    int getDerivCount() const override { return int(deltas.size()); }
+    int getDerivCount() const override { return int(deltas_.size()); }
     Delta* getDelta(int i) const override;
     QRect getDeltaLocation(int i) const override;
     QString totalOrderText() const override;
@@ -46,7 +46,7 @@ public:
     void setBasepoint(QPoint const& p) override;
     void draw(EGraphics* g) override;
 
-    PartialDelta* getPartialDelta(int i) const { return deltas[size_t(i)]; }
+    PartialDelta* getPartialDelta(int i) const { return deltas_[size_t(i)]; }
 
     // A press in the denominator goes into a delta's lists or gives a caret
     // between deltas; on the argument into it; elsewhere a text caret beside
@@ -70,8 +70,8 @@ public:
 private:
     QRect denominatorLocation() const;
 
-    std::vector<PartialDelta*> deltas;
-    QRect denominatorBox;
-    int level = 0;
-    MSlot::LayoutStamp layoutStamp;
+    std::vector<PartialDelta*> deltas_;
+    QRect denominatorBox_;
+    int level_ = 0;
+    MSlot::LayoutStamp layoutStamp_;
 };

@@ -18,23 +18,23 @@
 
 void PrimeMarker::writeTo(TOutStream* out)
 {
-    out->writeBoolean(prime == QChar(0x2032));
+    out->writeBoolean(prime_ == QChar(0x2032));
 }
 
 void PrimeMarker::readFrom(TInStream* in)
 {
     if (!in->readBoolean())
-        prime = QChar(0x2033);
+        prime_ = QChar(0x2033);
 }
 
 void PrimeMarker::writeToText(TextStream* out) const
 {
-    out->writeQCharacter(prime);
+    out->writeQCharacter(prime_);
 }
 
 void PrimeMarker::exportToTeX(ETeXWriter* out) const
 {
-    out->writeString(prime == QChar(0x2032) ? "'" : "''");
+    out->writeString(prime_ == QChar(0x2032) ? "'" : "''");
 }
 
 void PrimeMarker::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous)
@@ -42,26 +42,26 @@ void PrimeMarker::computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previo
     const int base = previous ? previous->getLastInkTop(g) : 0;
     g->setStyle(3);
     EFontBox frame;
-    g->tightFrameChar(prime, frame);
-    coreWidth = frame.width + 1;
+    g->tightFrameChar(prime_, frame);
+    coreWidth_ = frame.width + 1;
     // The prime glyph already stands high in its em box; placing its ink top
     // on the base's top keeps it attached. Raising it by the base's whole
     // height (ink top less descent) would leave it floating above letters
     // with descenders, such as an italic f.
     const int h = g->defaultHeight();
     const int top = previous ? std::min(h, base) : h;
-    raise = top - frame.top;
-    coreAscent = raise + frame.top;
-    coreDescent = 0;
-    changed = false;
+    raise_ = top - frame.top;
+    coreAscent_ = raise_ + frame.top;
+    coreDescent_ = 0;
+    changed_ = false;
     resetToCore();
 }
 
 void PrimeMarker::draw(EGraphics* g)
 {
     g->setStyle(3);
-    g->movePen(QPoint(basepoint.x(), basepoint.y() + raise));
-    g->drawText(QString(prime));
+    g->movePen(QPoint(basepoint_.x(), basepoint_.y() + raise_));
+    g->drawText(QString(prime_));
 }
 
 ScriptObject* PrimeMarker::getScriptForm(ScriptPosition* position)

@@ -7,9 +7,9 @@
 class PrimeMarker : public EStructComp {
 public:
     PrimeMarker() = default;
-    explicit PrimeMarker(QChar mark) : prime(mark) {}
+    explicit PrimeMarker(QChar mark) : prime_(mark) {}
 
-    EElement* clone(TResolver*) override { return new PrimeMarker(prime); }
+    EElement* clone(TResolver*) override { return new PrimeMarker(prime_); }
     TTypeDescriptor variety() const override { return gTagPrim; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
@@ -23,9 +23,9 @@ public:
     void computeLayoutWithPredecessor(EGraphics* g, ETextLayout* previous) override;
     void draw(EGraphics* g) override;
 
-    QChar getPrime() const { return prime; }
+    QChar getPrime() const { return prime_; }
 
 private:
-    QChar prime = QChar(0x2032);
-    int raise = 0;
+    QChar prime_ = QChar(0x2032);
+    int raise_ = 0;
 };

@@ -17,21 +17,21 @@
 SquareRoot::SquareRoot() : SquareRoot(nullptr, nullptr) {}
 
 SquareRoot::SquareRoot(ECompList* r, ECompList* i)
-    : radicand(MSlot::adopt(r, this, kGrayFrameBox)), index(MSlot::adopt(i, this, kInvisibleBox))
+    : radicand_(MSlot::adopt(r, this, kGrayFrameBox)), index_(MSlot::adopt(i, this, kInvisibleBox))
 {}
 
 SquareRoot::~SquareRoot()
 {
-    delete radicand;
-    delete index;
+    delete radicand_;
+    delete index_;
 }
 
 EElement* SquareRoot::clone(TResolver* resolver)
 {
-    ECompList* r = MSlot::clone(radicand, resolver);
+    ECompList* r = MSlot::clone(radicand_, resolver);
     ECompList* i = nullptr;
     try {
-        i = MSlot::clone(index, resolver);
+        i = MSlot::clone(index_, resolver);
     } catch (...) {
         delete r;
         throw;
@@ -41,76 +41,76 @@ EElement* SquareRoot::clone(TResolver* resolver)
 
 void SquareRoot::writeTo(TOutStream* out)
 {
-    index->writeTo(out);
-    radicand->writeTo(out);
+    index_->writeTo(out);
+    radicand_->writeTo(out);
 }
 
 void SquareRoot::readFrom(TInStream* in)
 {
-    index->readFrom(in);
-    radicand->readFrom(in);
+    index_->readFrom(in);
+    radicand_->readFrom(in);
 }
 
 void SquareRoot::writeToText(TextStream* out) const
 {
-    if (index->isEmpty()) {
+    if (index_->isEmpty()) {
         out->writeString("sqrt(");
-        radicand->writeToText(out);
+        radicand_->writeToText(out);
         out->writeCharacter(')');
         return;
     }
     // The reciprocal index is grouped: "(x+1)^1/3" would read as ((x+1)^1)/3.
     out->writeCharacter('(');
-    radicand->writeToText(out);
+    radicand_->writeToText(out);
     out->writeString(")^(1/");
-    MSlot::writeParenthesized(index, out);
+    MSlot::writeParenthesized(index_, out);
     out->writeCharacter(')');
 }
 
 void SquareRoot::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\sqrt");
-    if (!index->isEmpty()) {
+    if (!index_->isEmpty()) {
         out->writeCharacter('[');
-        MSlot::exportToTeX(index, out, false);
+        MSlot::exportToTeX(index_, out, false);
         out->writeCharacter(']');
     }
-    MSlot::exportToTeX(radicand, out, true);
+    MSlot::exportToTeX(radicand_, out, true);
 }
 
 ECompList* SquareRoot::getComponentList(int i) const
 {
-    return i == 0 ? radicand : (i == 1 ? index : nullptr);
+    return i == 0 ? radicand_ : (i == 1 ? index_ : nullptr);
 }
 
 ECompList* SquareRoot::after(ECompList* list)
 {
     if (!list)
-        return radicand;
-    return list == radicand ? index : nullptr;
+        return radicand_;
+    return list == radicand_ ? index_ : nullptr;
 }
 
 ECompList* SquareRoot::before(ECompList* list)
 {
     if (!list)
-        return index;
-    return list == index ? radicand : nullptr;
+        return index_;
+    return list == index_ ? radicand_ : nullptr;
 }
 
 ECompList* SquareRoot::above(ECompList* list)
 {
-    return list == radicand ? index : nullptr;
+    return list == radicand_ ? index_ : nullptr;
 }
 
 ECompList* SquareRoot::below(ECompList* list)
 {
-    return list == index ? radicand : nullptr;
+    return list == index_ ? radicand_ : nullptr;
 }
 
 void SquareRoot::setDownSize(short level)
 {
-    radicand->setDownSize(level);
-    index->setDownSize(short(level + 2));
+    radicand_->setDownSize(level);
+    index_->setDownSize(short(level + 2));
 }
 
 bool SquareRoot::followsBigOperator() const
@@ -128,57 +128,57 @@ void SquareRoot::computeLayout(EGraphics* g)
     // What stands before the radical decides its lead, so it is part of the
     // stamp.
     const bool afterOperator = followsBigOperator();
-    if (MSlot::layoutStillValid(this, g, layoutStamp, afterOperator)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_, afterOperator)) {
         resetToCore();
         return;
     }
-    index->computeLayout(g);
-    radicand->computeLayout(g);
+    index_->computeLayout(g);
+    radicand_->computeLayout(g);
     {
-        MSlot::LevelScope level(g, radicand);
-        spacing = g->spacing();
+        MSlot::LevelScope level(g, radicand_);
+        spacing_ = g->spacing();
         // An index stands at the construct's left edge: a thick space keeps
         // it off the glyph before, which may lean into it (an italic f). A
         // big operator's operand gets its thin space at full size, as a word
         // after it does.
-        lead = index->getCount() > 0 ? WordLayout::mathSpace(g, 5) : 0;
+        lead_ = index_->getCount() > 0 ? WordLayout::mathSpace(g, 5) : 0;
         if (afterOperator && g->getSizeLevel() <= 0)
-            lead = std::max(lead, WordLayout::mathSpace(g, 3));
+            lead_ = std::max(lead_, WordLayout::mathSpace(g, 3));
     }
-    int s = spacing;
-    int iw = std::max(index->getWidth(), s);
-    int H = radicand->getHeight();
-    int k = H / 2 + index->getHeight();
-    coreAscent = std::min(radicand->getDescent() - k, radicand->getAscent() - 2 * s);
-    coreDescent = radicand->getDescent();
-    coreWidth = lead + H / 3 + iw + radicand->getWidth() + 2 * s;
-    layoutStamp.record(g, afterOperator);
-    changed = false;
+    int s = spacing_;
+    int iw = std::max(index_->getWidth(), s);
+    int H = radicand_->getHeight();
+    int k = H / 2 + index_->getHeight();
+    coreAscent_ = std::min(radicand_->getDescent() - k, radicand_->getAscent() - 2 * s);
+    coreDescent_ = radicand_->getDescent();
+    coreWidth_ = lead_ + H / 3 + iw + radicand_->getWidth() + 2 * s;
+    layoutStamp_.record(g, afterOperator);
+    changed_ = false;
     resetToCore();
 }
 
 void SquareRoot::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    int x0 = basepoint.x() + lead, y0 = basepoint.y(), s = spacing;
-    int H = radicand->getHeight();
-    int iw = std::max(index->getWidth(), s);
-    index->setBasepoint(QPoint(x0, y0 + radicand->getDescent() - H / 2 - index->getDescent()));
-    radicand->setBasepoint(QPoint(x0 + H / 3 + iw + (3 * s) / 2, y0));
+    int x0 = basepoint_.x() + lead_, y0 = basepoint_.y(), s = spacing_;
+    int H = radicand_->getHeight();
+    int iw = std::max(index_->getWidth(), s);
+    index_->setBasepoint(QPoint(x0, y0 + radicand_->getDescent() - H / 2 - index_->getDescent()));
+    radicand_->setBasepoint(QPoint(x0 + H / 3 + iw + (3 * s) / 2, y0));
 }
 
 void SquareRoot::draw(EGraphics* g)
 {
-    index->draw(g);
-    radicand->draw(g);
-    int x0 = basepoint.x() + lead, y0 = basepoint.y(), s = spacing;
-    int H = radicand->getHeight();
-    int iw = std::max(index->getWidth(), s);
-    g->movePen(QPoint(x0, y0 + radicand->getDescent() - H / 2));
+    index_->draw(g);
+    radicand_->draw(g);
+    int x0 = basepoint_.x() + lead_, y0 = basepoint_.y(), s = spacing_;
+    int H = radicand_->getHeight();
+    int iw = std::max(index_->getWidth(), s);
+    g->movePen(QPoint(x0, y0 + radicand_->getDescent() - H / 2));
     g->drawLine(iw, 0);
     g->drawLine(s / 2 + H / 6, H / 2);
     g->drawLine(H / 6, -(H + 2 * s));
-    g->drawLine((3 * s) / 2 + radicand->getWidth(), 0);
+    g->drawLine((3 * s) / 2 + radicand_->getWidth(), 0);
 }
 
 ScriptObject* SquareRoot::getScriptForm(ScriptPosition* position)

@@ -34,15 +34,15 @@ public:
     void setBasepoint(QPoint const& p) override;
     void draw(EGraphics* g) override;
 
-    ECompList* getRadicand() const { return radicand; }
-    ECompList* getIndex() const { return index; }
+    ECompList* getRadicand() const { return radicand_; }
+    ECompList* getIndex() const { return index_; }
 
 private:
     bool followsBigOperator() const;
 
-    ECompList* radicand;
-    ECompList* index;
-    int spacing = 0;
-    int lead = 0; // room before the sign: for the index, or after a big operator
-    MSlot::LayoutStamp layoutStamp;
+    ECompList* radicand_;
+    ECompList* index_;
+    int spacing_ = 0;
+    int lead_ = 0; // room before the sign: for the index, or after a big operator
+    MSlot::LayoutStamp layoutStamp_;
 };

@@ -18,68 +18,68 @@ Subscript::Subscript(ECompList* subscript) : MOneSlotConstruct(subscript) {}
 
 EElement* Subscript::clone(TResolver* resolver)
 {
-    return new Subscript(MSlot::clone(slot, resolver));
+    return new Subscript(MSlot::clone(slot_, resolver));
 }
 
 void Subscript::writeToText(TextStream* out) const
 {
     out->writeCharacter('_');
-    MSlot::writeParenthesized(slot, out);
+    MSlot::writeParenthesized(slot_, out);
 }
 
 void Subscript::exportToTeX(ETeXWriter* out) const
 {
     out->writeCharacter('_');
-    MSlot::exportToTeX(slot, out, true);
+    MSlot::exportToTeX(slot_, out, true);
 }
 
 bool Subscript::hasHTMLForm() const
 {
-    return slot->hasHTMLForm();
+    return slot_->hasHTMLForm();
 }
 
 void Subscript::writeHTML(EHTMLWriter* out) const
 {
     out->writeStartTag("sub");
-    slot->writeHTML(out);
+    slot_->writeHTML(out);
     out->writeEndTag("sub");
 }
 
 void Subscript::setDownSize(short level)
 {
-    slot->setDownSize(short(level + 2));
+    slot_->setDownSize(short(level + 2));
 }
 
 void Subscript::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
-    slot->computeLayout(g);
-    drop = -(slot->getAscent() / 2);
+    slot_->computeLayout(g);
+    drop_ = -(slot_->getAscent() / 2);
     int h;
     {
-        MSlot::LevelScope level(g, short(slot->getDownSize() - 2));
+        MSlot::LevelScope level(g, short(slot_->getDownSize() - 2));
         h = g->defaultHeight();
     }
-    coreAscent = h;
-    coreDescent = slot->getDescent() + drop;
-    coreWidth = slot->getWidth();
-    layoutStamp.record(g);
-    changed = false;
+    coreAscent_ = h;
+    coreDescent_ = slot_->getDescent() + drop_;
+    coreWidth_ = slot_->getWidth();
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
 void Subscript::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
-    slot->setBasepoint(QPoint(basepoint.x(), basepoint.y() + drop));
+    slot_->setBasepoint(QPoint(basepoint_.x(), basepoint_.y() + drop_));
 }
 
 void Subscript::draw(EGraphics* g)
 {
-    slot->draw(g);
+    slot_->draw(g);
 }
 
 // An index or an index pair "i, j"; the grammar attaches the name before it.

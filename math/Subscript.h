@@ -28,6 +28,6 @@ public:
     bool allowsBreak() const override { return false; }
 
 private:
-    int drop = 0;
-    MSlot::LayoutStamp layoutStamp;
+    int drop_ = 0;
+    MSlot::LayoutStamp layoutStamp_;
 };

@@ -28,7 +28,7 @@ int Table::frameLeftWidth(EGraphics* g)
 
 bool Table::hasHTMLForm() const
 {
-    for (Column* column : columns)
+    for (Column* column : columns_)
         for (int r = 0; r < column->getCellCount(); ++r)
             if (!column->getComponentList(r)->hasHTMLForm())
                 return false;
@@ -38,15 +38,15 @@ bool Table::hasHTMLForm() const
 void Table::writeHTML(EHTMLWriter* out) const
 {
     out->writeRaw("<table align=\"center\" border=\"1\">\n<tr>");
-    for (Column* column : columns) {
+    for (Column* column : columns_) {
         out->writeRaw("<th align=\"center\">");
         column->getComponentList(0)->writeHTML(out);
         out->writeRaw("</th>");
     }
     out->writeRaw("</tr>\n");
-    for (int r = 1; r < rowCount; ++r) {
+    for (int r = 1; r < rowCount_; ++r) {
         out->writeRaw("<tr>");
-        for (Column* column : columns) {
+        for (Column* column : columns_) {
             out->writeRaw("<td align=\"center\">");
             if (r < column->getCellCount())
                 column->getComponentList(r)->writeHTML(out);
@@ -59,7 +59,7 @@ void Table::writeHTML(EHTMLWriter* out) const
 
 void Table::writeToText(TextStream* out) const
 {
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rowCount_; ++r) {
         if (r > 0)
             out->writeCharacter('\r');
         for (int c = 0; c < getColumnCount(); ++c) {
@@ -72,7 +72,7 @@ void Table::writeToText(TextStream* out) const
 
 void Table::exportToTeX(ETeXWriter* out) const
 {
-    if (plotForm) {
+    if (plotForm_) {
         out->writeString(gTagText);
         return;
     }
@@ -80,7 +80,7 @@ void Table::exportToTeX(ETeXWriter* out) const
     for (int c = 0; c < getColumnCount(); ++c)
         out->writeString("c|");
     out->writeString("} \\hline ");
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rowCount_; ++r) {
         for (int c = 0; c < getColumnCount(); ++c) {
             if (r < getColumn(c)->getCellCount()) {
                 out->writeCharacter('$');
@@ -101,34 +101,34 @@ void Table::computeLayout(EGraphics* g)
 {
     // The plot element lives with the document features; a table knows it
     // only by its tag.
-    bool wasPlotForm = plotForm;
-    plotForm = false;
+    bool wasPlotForm = plotForm_;
+    plotForm_ = false;
     if (EContainer* list = getParent()) {
         EElement* e = list->elementCast();
         if (e) {
             if (EContainer* up = e->getParent())
                 if (EElement* holder = up->elementCast())
-                    plotForm = holder->variety() == gTagEP2d;
+                    plotForm_ = holder->variety() == gTagEP2d;
         }
     }
-    if (plotForm != wasPlotForm)
-        changed = true;
-    if (!plotForm) {
+    if (plotForm_ != wasPlotForm)
+        changed_ = true;
+    if (!plotForm_) {
         MGrid::computeLayout(g);
         return;
     }
     g->setStyle(0);
     QRect box = g->textFrame(QString::fromLatin1(gTagText));
-    coreAscent = box.top();
-    coreDescent = box.bottom();
-    coreWidth = box.right() - box.left() + 1;
-    changed = false;
+    coreAscent_ = box.top();
+    coreDescent_ = box.bottom();
+    coreWidth_ = box.right() - box.left() + 1;
+    changed_ = false;
     resetToCore();
 }
 
 void Table::setBasepoint(QPoint const& p)
 {
-    if (plotForm)
+    if (plotForm_)
         ELineLayout::setBasepoint(p);
     else
         MGrid::setBasepoint(p);
@@ -136,36 +136,36 @@ void Table::setBasepoint(QPoint const& p)
 
 void Table::draw(EGraphics* g)
 {
-    if (plotForm) {
-        g->movePen(basepoint);
+    if (plotForm_) {
+        g->movePen(basepoint_);
         g->setStyle(0);
         g->drawText(QString::fromLatin1(gTagText));
         return;
     }
     MGrid::draw(g);
     QRect core = getCoreLocation();
-    int X = core.left(), Y1 = core.top(), W = coreWidth, H = coreDescent - coreAscent;
-    int G = gap, E = extraSpacing;
+    int X = core.left(), Y1 = core.top(), W = coreWidth_, H = coreDescent_ - coreAscent_;
+    int G = gap_, E = extraSpacing_;
     g->movePen(QPoint(X, Y1));
     g->drawLine(W - 1, 0);
     g->drawLine(0, H - 1);
     g->drawLine(1 - W, 0);
     g->drawLine(0, 1 - H);
-    int x = X + leftWidth;
+    int x = X + leftWidth_;
     for (int c = 0; c + 1 < getColumnCount(); ++c) {
         x += getColumn(c)->width + G;
         g->movePen(QPoint(x, Y1));
         g->drawLine(0, H - 1);
         x += E;
     }
-    int y = Y1 + rowDescents[0] + G - extraAscent - rowAscents[0];
+    int y = Y1 + rowDescents_[0] + G - extraAscent_ - rowAscents_[0];
     g->movePen(QPoint(X, y));
     g->drawLine(W - 1, 0);
     y += E + 1;
     g->movePen(QPoint(X, y));
     g->drawLine(W - 1, 0);
-    for (int r = 1; r + 1 < rowCount; ++r) {
-        y += rowDescents[size_t(r)] + G + E - rowAscents[size_t(r)];
+    for (int r = 1; r + 1 < rowCount_; ++r) {
+        y += rowDescents_[size_t(r)] + G + E - rowAscents_[size_t(r)];
         g->movePen(QPoint(X, y));
         g->drawLine(W - 1, 0);
     }

@@ -27,16 +27,16 @@ public:
     int frameLeftWidth(EGraphics* g) override;
     int extraColumnSpacing(EGraphics*) const override { return 1; }
 
-    bool isInPlotForm() const { return plotForm; }
+    bool isInPlotForm() const { return plotForm_; }
     // Shown as "-data-", the table has no cells to press into: a press puts
     // the caret before or after it by halves.
     TTracker* reactToMouse(TView* view, QPoint const& point, bool shift, bool command) override
     {
-        return plotForm ? EStructComp::reactToMouse(view, point, shift, command)
-                        : MGrid::reactToMouse(view, point, shift, command);
+        return plotForm_ ? EStructComp::reactToMouse(view, point, shift, command)
+                         : MGrid::reactToMouse(view, point, shift, command);
     }
     static Table* doCreationDialog(QWidget* parent);
 
 private:
-    bool plotForm = false;
+    bool plotForm_ = false;
 };

@@ -18,22 +18,23 @@ TotalDerivative::TotalDerivative() : TotalDerivative(nullptr, nullptr) {}
 
 TotalDerivative::TotalDerivative(TotalDelta* d) : TotalDerivative(nullptr, d) {}
 
-TotalDerivative::TotalDerivative(ECompList* a, TotalDelta* d) : Derivative(a), delta(d ? d : new TotalDelta())
+TotalDerivative::TotalDerivative(ECompList* a, TotalDelta* d)
+    : Derivative(a), delta_(d ? d : new TotalDelta())
 {
-    delta->setParent(this);
+    delta_->setParent(this);
 }
 
 TotalDerivative::~TotalDerivative()
 {
-    delete delta;
+    delete delta_;
 }
 
 EElement* TotalDerivative::clone(TResolver* resolver)
 {
-    TotalDelta* d = delta->clone(resolver);
+    TotalDelta* d = delta_->clone(resolver);
     ECompList* a = nullptr;
     try {
-        a = MSlot::clone(argument, resolver);
+        a = MSlot::clone(argument_, resolver);
     } catch (...) {
         delete d;
         throw;
@@ -43,55 +44,55 @@ EElement* TotalDerivative::clone(TResolver* resolver)
 
 void TotalDerivative::writeTo(TOutStream* out)
 {
-    argument->writeTo(out);
-    delta->writeTo(out);
+    argument_->writeTo(out);
+    delta_->writeTo(out);
 }
 
 void TotalDerivative::readFrom(TInStream* in)
 {
-    argument->readFrom(in);
-    delta->readFrom(in);
+    argument_->readFrom(in);
+    delta_->readFrom(in);
 }
 
 QString TotalDerivative::totalOrderText() const
 {
-    return delta->getPower()->stringForm();
+    return delta_->getPower()->stringForm();
 }
 
 void TotalDerivative::writeToText(TextStream* out) const
 {
     writeNumeratorText(out);
-    delta->writeToText(out);
+    delta_->writeToText(out);
 }
 
 void TotalDerivative::exportToTeX(ETeXWriter* out) const
 {
     exportNumeratorToTeX(out, "\\frac{d");
-    delta->exportToTeX(out);
+    delta_->exportToTeX(out);
     out->writeCharacter('}');
 }
 
 int TotalDerivative::getLexemeCode() const
 {
-    return argument->isEmpty() ? 3 : 11;
+    return argument_->isEmpty() ? 3 : 11;
 }
 
 Delta* TotalDerivative::getDelta(int) const
 {
-    return delta;
+    return delta_;
 }
 
 QRect TotalDerivative::getDeltaLocation(int) const
 {
-    return delta->getExtendedLocation();
+    return delta_->getExtendedLocation();
 }
 
 ECompList* TotalDerivative::getComponentList(int i) const
 {
     switch (i) {
-    case 0: return delta->getVariable();
-    case 1: return delta->getPower();
-    case 2: return argument;
+    case 0: return delta_->getVariable();
+    case 1: return delta_->getPower();
+    case 2: return argument_;
     default: return nullptr;
     }
 }
@@ -99,77 +100,77 @@ ECompList* TotalDerivative::getComponentList(int i) const
 ECompList* TotalDerivative::after(ECompList* list)
 {
     if (!list)
-        return delta->getVariable();
-    if (list == delta->getVariable())
-        return delta->getPower();
-    if (list == delta->getPower())
-        return argument;
+        return delta_->getVariable();
+    if (list == delta_->getVariable())
+        return delta_->getPower();
+    if (list == delta_->getPower())
+        return argument_;
     return nullptr;
 }
 
 ECompList* TotalDerivative::before(ECompList* list)
 {
     if (!list)
-        return argument;
-    if (list == argument)
-        return delta->getPower();
-    if (list == delta->getPower())
-        return delta->getVariable();
+        return argument_;
+    if (list == argument_)
+        return delta_->getPower();
+    if (list == delta_->getPower())
+        return delta_->getVariable();
     return nullptr;
 }
 
 ECompList* TotalDerivative::above(ECompList* list)
 {
-    if (list == delta->getPower())
-        return argument;
-    if (list == delta->getVariable())
-        return delta->getPower();
+    if (list == delta_->getPower())
+        return argument_;
+    if (list == delta_->getVariable())
+        return delta_->getPower();
     return nullptr;
 }
 
 ECompList* TotalDerivative::below(ECompList* list)
 {
-    if (list == argument)
-        return delta->getPower();
-    if (list == delta->getPower())
-        return delta->getVariable();
+    if (list == argument_)
+        return delta_->getPower();
+    if (list == delta_->getPower())
+        return delta_->getVariable();
     return nullptr;
 }
 
 void TotalDerivative::setDownSize(short level)
 {
-    argument->setDownSize(level);
-    totalPower->setDownSize(short(level + 2));
-    delta->setDownSize(level);
+    argument_->setDownSize(level);
+    totalPower_->setDownSize(short(level + 2));
+    delta_->setDownSize(level);
 }
 
 void TotalDerivative::invalidateLayout()
 {
-    argument->invalidateLayout();
-    totalPower->invalidateLayout();
-    delta->invalidateLayout();
-    changed = true;
+    argument_->invalidateLayout();
+    totalPower_->invalidateLayout();
+    delta_->invalidateLayout();
+    changed_ = true;
 }
 
 void TotalDerivative::totalPowers()
 {
-    copyTotalPower(delta->getPower());
+    copyTotalPower(delta_->getPower());
 }
 
 void TotalDerivative::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
     totalPowers();
     layOutNumerator(g, QChar('d'), 0);
-    delta->computeLayout(g);
-    coreAscent = midline + numeratorBox.top() - numeratorBox.bottom() - halfSpacing;
-    coreDescent = midline + delta->getHeight() + 2 * halfSpacing;
-    coreWidth = std::max(numeratorBox.right(), delta->getWidth()) + 2 * halfSpacing;
-    layoutStamp.record(g);
-    changed = false;
+    delta_->computeLayout(g);
+    coreAscent_ = midline_ + numeratorBox_.top() - numeratorBox_.bottom() - halfSpacing_;
+    coreDescent_ = midline_ + delta_->getHeight() + 2 * halfSpacing_;
+    coreWidth_ = std::max(numeratorBox_.right(), delta_->getWidth()) + 2 * halfSpacing_;
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
@@ -177,14 +178,14 @@ void TotalDerivative::setBasepoint(QPoint const& p)
 {
     ELineLayout::setBasepoint(p);
     placeNumerator();
-    delta->setBasepoint(QPoint(basepoint.x() + (coreWidth - delta->getWidth()) / 2,
-                               basepoint.y() + midline + 2 * halfSpacing - delta->getAscent()));
+    delta_->setBasepoint(QPoint(basepoint_.x() + (coreWidth_ - delta_->getWidth()) / 2,
+                                basepoint_.y() + midline_ + 2 * halfSpacing_ - delta_->getAscent()));
 }
 
 void TotalDerivative::draw(EGraphics* g)
 {
     drawNumerator(g, QChar('d'), 0);
-    delta->draw(g);
+    delta_->draw(g);
 }
 
 // With an empty argument the operator form d/dx, which the grammar applies to
@@ -195,7 +196,7 @@ ScriptObject* TotalDerivative::getScriptForm(ScriptPosition* position)
     ECompList* power = getComponentList(1);
     ScriptNode* powerTree =
         power->getCount() > 0 ? MScriptForms::parse(power) : MScriptForms::unitPower(power);
-    if (argument->getCount() == 0)
+    if (argument_->getCount() == 0)
         return new ScriptDerivativeObject(position, variableTree, powerTree);
-    return new ScriptDerivativeObject(position, MScriptForms::parse(argument), variableTree, powerTree);
+    return new ScriptDerivativeObject(position, MScriptForms::parse(argument_), variableTree, powerTree);
 }

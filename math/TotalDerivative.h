@@ -47,6 +47,6 @@ public:
     void totalPowers();
 
 private:
-    TotalDelta* delta;
-    MSlot::LayoutStamp layoutStamp;
+    TotalDelta* delta_;
+    MSlot::LayoutStamp layoutStamp_;
 };

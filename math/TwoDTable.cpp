@@ -104,7 +104,7 @@ void TwoDTable::writeToText(TextStream* out) const
         out->writeQString(number(columnStart + c));
     }
     out->writeCharacter('\r');
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rowCount_; ++r) {
         if (r > 0)
             out->writeCharacter('\r');
         out->writeQString(number(rowStart + r));
@@ -128,7 +128,7 @@ void TwoDTable::exportToTeX(ETeXWriter* out) const
         out->writeQString(number(columnStart + c));
     }
     out->writeString(" \\\\ \\hline ");
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rowCount_; ++r) {
         out->writeQString(number(rowStart + r));
         for (int c = 0; c < getColumnCount(); ++c) {
             if (r >= getColumn(c)->getCellCount())
@@ -144,7 +144,7 @@ void TwoDTable::exportToTeX(ETeXWriter* out) const
 
 bool TwoDTable::hasHTMLForm() const
 {
-    for (Column* column : columns)
+    for (Column* column : columns_)
         for (int r = 0; r < column->getCellCount(); ++r)
             if (!column->getComponentList(r)->hasHTMLForm())
                 return false;
@@ -162,11 +162,11 @@ void TwoDTable::writeHTML(EHTMLWriter* out) const
         out->writeRaw("</th>");
     }
     out->writeRaw("</tr>\n");
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rowCount_; ++r) {
         out->writeRaw("<tr><th>");
         out->writeText(number(rowStart + r));
         out->writeRaw("</th>");
-        for (Column* column : columns) {
+        for (Column* column : columns_) {
             out->writeRaw("<td>");
             if (r < column->getCellCount())
                 column->getComponentList(r)->writeHTML(out);
@@ -191,11 +191,11 @@ TTarvolinCommand* TwoDTable::reactToCommand(int id)
 
 void TwoDTable::computeLayout(EGraphics* g)
 {
-    if (MSlot::layoutStillValid(this, g, layoutStamp)) {
+    if (MSlot::layoutStillValid(this, g, layoutStamp_)) {
         resetToCore();
         return;
     }
-    int N = rowCount;
+    int N = rowCount_;
     EFontBox box;
     int dh;
     int midline;
@@ -203,21 +203,21 @@ void TwoDTable::computeLayout(EGraphics* g)
         MSlot::LevelScope level(g, firstCellLevel());
         g->setStyle(2);
         g->tightFrame(variable, box);
-        headerAscent = box.top;
+        headerAscent_ = box.top;
         dh = box.bottom;
-        headerWidth = box.width;
-        rowAscents.assign(size_t(N), 0);
-        rowDescents.assign(size_t(N), 0);
+        headerWidth_ = box.width;
+        rowAscents_.assign(size_t(N), 0);
+        rowDescents_.assign(size_t(N), 0);
         for (int r = 0; r < N; ++r) {
             g->tightFrame(number(rowStart + r), box);
-            rowAscents[size_t(r)] = box.top;
-            rowDescents[size_t(r)] = box.bottom;
-            headerWidth = std::max(headerWidth, box.width);
+            rowAscents_[size_t(r)] = box.top;
+            rowDescents_[size_t(r)] = box.bottom;
+            headerWidth_ = std::max(headerWidth_, box.width);
         }
-        gap = 2 * g->spacing() + 1;
+        gap_ = 2 * g->spacing() + 1;
         midline = g->midlineHeight();
     }
-    extraSpacing = extraColumnSpacing(g);
+    extraSpacing_ = extraColumnSpacing(g);
     int S = 0;
     for (int c = 0; c < getColumnCount(); ++c) {
         Column* column = getColumn(c);
@@ -226,31 +226,31 @@ void TwoDTable::computeLayout(EGraphics* g)
             g->setStyle(2);
             g->tightFrame(number(columnStart + c), box);
         }
-        headerAscent = std::min(headerAscent, box.top);
+        headerAscent_ = std::min(headerAscent_, box.top);
         dh = std::max(dh, box.bottom);
         column->width = box.width;
         for (int r = 0; r < column->getCellCount() && r < N; ++r) {
             ECompList* cell = column->getComponentList(r);
             cell->computeLayout(g);
             column->width = std::max(column->width, cell->getWidth());
-            rowAscents[size_t(r)] = std::min(rowAscents[size_t(r)], cell->getAscent());
-            rowDescents[size_t(r)] = std::max(rowDescents[size_t(r)], cell->getDescent());
+            rowAscents_[size_t(r)] = std::min(rowAscents_[size_t(r)], cell->getAscent());
+            rowDescents_[size_t(r)] = std::max(rowDescents_[size_t(r)], cell->getDescent());
         }
-        S += column->width + gap;
+        S += column->width + gap_;
     }
-    int H = N * (gap + extraSpacing);
+    int H = N * (gap_ + extraSpacing_);
     for (int r = 0; r < N; ++r)
-        H += rowDescents[size_t(r)] - rowAscents[size_t(r)];
+        H += rowDescents_[size_t(r)] - rowAscents_[size_t(r)];
     int bodyAscent = midline - H / 2;
-    coreDescent = midline + H / 2;
-    leftWidth = gap + gap / 2 + extraSpacing + headerWidth;
-    rightWidth = 0;
-    coreWidth = leftWidth + S + std::max(0, getColumnCount() - 1) * extraSpacing;
-    extraAscent = headerAscent - (dh + gap + extraSpacing);
-    extraDescent = 0;
-    coreAscent = bodyAscent + extraAscent;
-    layoutStamp.record(g);
-    changed = false;
+    coreDescent_ = midline + H / 2;
+    leftWidth_ = gap_ + gap_ / 2 + extraSpacing_ + headerWidth_;
+    rightWidth_ = 0;
+    coreWidth_ = leftWidth_ + S + std::max(0, getColumnCount() - 1) * extraSpacing_;
+    extraAscent_ = headerAscent_ - (dh + gap_ + extraSpacing_);
+    extraDescent_ = 0;
+    coreAscent_ = bodyAscent + extraAscent_;
+    layoutStamp_.record(g);
+    changed_ = false;
     resetToCore();
 }
 
@@ -260,18 +260,18 @@ void TwoDTable::draw(EGraphics* g)
     MSlot::LevelScope level(g, firstCellLevel());
     g->setStyle(2);
     QRect core = getCoreLocation();
-    int X = core.left(), Y1 = basepoint.y() + coreAscent, Y2 = basepoint.y() + coreDescent;
-    int Hh = Y2 - Y1, W = coreWidth, G = gap, E = extraSpacing;
+    int X = core.left(), Y1 = basepoint_.y() + coreAscent_, Y2 = basepoint_.y() + coreDescent_;
+    int Hh = Y2 - Y1, W = coreWidth_, G = gap_, E = extraSpacing_;
     g->movePen(QPoint(X, Y2));
     g->drawLine(0, -Hh);
     g->drawLine(W - 1, 0);
     g->drawLine(0, Hh);
-    int yh = Y1 - headerAscent + G / 2;
+    int yh = Y1 - headerAscent_ + G / 2;
     if (!variable.isEmpty()) {
-        g->movePen(QPoint(X + G / 2 + headerWidth - g->measureString(variable), yh));
+        g->movePen(QPoint(X + G / 2 + headerWidth_ - g->measureString(variable), yh));
         g->drawText(variable);
     }
-    int x = X + leftWidth - E - (G % 2);
+    int x = X + leftWidth_ - E - (G % 2);
     g->movePen(QPoint(x, Y1));
     g->drawLine(0, Hh);
     x += E + (G % 2);
@@ -283,18 +283,18 @@ void TwoDTable::draw(EGraphics* g)
         g->drawText(n);
         x += getColumn(c)->width + G + E;
     }
-    int y = Y1 - extraAscent - E - (G % 2);
+    int y = Y1 - extraAscent_ - E - (G % 2);
     g->movePen(QPoint(X, y));
     g->drawLine(W - 1, 0);
     y += E + (G % 2);
     g->movePen(QPoint(X, y));
     g->drawLine(W - 1, 0);
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rowCount_; ++r) {
         QString n = number(rowStart + r);
         g->movePen(
-            QPoint(X + G / 2 + headerWidth - g->measureString(n), y + G / 2 - rowAscents[size_t(r)] + 1));
+            QPoint(X + G / 2 + headerWidth_ - g->measureString(n), y + G / 2 - rowAscents_[size_t(r)] + 1));
         g->drawText(n);
-        y += rowDescents[size_t(r)] + G + E - rowAscents[size_t(r)];
+        y += rowDescents_[size_t(r)] + G + E - rowAscents_[size_t(r)];
         g->movePen(QPoint(X, y));
         g->drawLine(W - 1, 0);
     }

@@ -47,6 +47,6 @@ public:
 
 private:
     void copySettingsTo(TwoDTable* other) const;
-    int headerWidth = 0;
-    int headerAscent = 0;
+    int headerWidth_ = 0;
+    int headerAscent_ = 0;
 };

@@ -62,20 +62,20 @@ ScriptNode* call(ScriptNode* head, const std::vector<ScriptNode*>& arguments)
     return new ScriptFunctionObject(head, arguments);
 }
 
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, negation_, negation, 1)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, comparison_, comparison, 3)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, fraction_, fraction, 2)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, power_, power, 2)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, symbol_, symbol, 1)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, number_, number, 1)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, squareRoot_, squareRoot, 1)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, factorial_, factorial, 1)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, call_, call, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyNegation, negation, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyComparison, comparison, 3)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyFraction, fraction, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyPower, power, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazySymbol, symbol, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyNumber, number, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazySquareRoot, squareRoot, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyFactorial, factorial, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyCall, call, 2)
 
 } // namespace
 
 PLineGrammar::PLineGrammar(const char* stackBase)
-    : PLineGrammar::base_type(comparison), depth(PLineParser::maxDepth_, &nesting, stackBase)
+    : PLineGrammar::base_type(comparison_), depth(PLineParser::maxDepth_, &nesting, stackBase)
 {
     using ascii::alnum;
     using ascii::alpha;
@@ -90,45 +90,45 @@ PLineGrammar::PLineGrammar(const char* stackBase)
     using qi::raw;
 
     // Every way back into a sum from inside a bracket goes through the guard.
-    auto nested = kx_parse::depth_guard(sum, depth);
+    auto nested = kx_parse::depth_guard(sum_, depth);
     ScriptNode* trueAtom = ScriptAtom::trueNode;
     ScriptNode* falseAtom = ScriptAtom::falseNode;
 
     // One comparison at most. "<=" and ">=" need no ordering against '<' and
     // '>': a '<' followed by '=' leaves no sum to read and gives way.
-    comparison = sum[_val = _1] >> -(('=' >> sum)[_val = comparison_("=", _val, _1)]
-                                     | ('<' >> sum)[_val = comparison_("<", _val, _1)]
-                                     | (lit("<=") >> sum)[_val = comparison_("<=", _val, _1)]
-                                     | ('>' >> sum)[_val = comparison_(">", _val, _1)]
-                                     | (lit(">=") >> sum)[_val = comparison_(">=", _val, _1)]);
+    comparison_ = sum_[_val = _1] >> -(('=' >> sum_)[_val = lazyComparison("=", _val, _1)]
+                                       | ('<' >> sum_)[_val = lazyComparison("<", _val, _1)]
+                                       | (lit("<=") >> sum_)[_val = lazyComparison("<=", _val, _1)]
+                                       | ('>' >> sum_)[_val = lazyComparison(">", _val, _1)]
+                                       | (lit(">=") >> sum_)[_val = lazyComparison(">=", _val, _1)]);
 
-    sum = kx_parse::sum_step(terms);
-    terms = signedTerm[push_back(_val, _1)]
-            >> *(('+' >> product)[push_back(_val, _1)] | ('-' >> product)[push_back(_val, negation_(_1))]);
-    signedTerm = ('-' >> product)[_val = negation_(_1)] | product[_val = _1];
+    sum_ = kx_parse::sum_step(terms_);
+    terms_ = signedTerm_[push_back(_val, _1)] >> *(('+' >> product_)[push_back(_val, _1)]
+                                                   | ('-' >> product_)[push_back(_val, lazyNegation(_1))]);
+    signedTerm_ = ('-' >> product_)[_val = lazyNegation(_1)] | product_[_val = _1];
 
-    product = kx_parse::product_step(factors);
+    product_ = kx_parse::product_step(factors_);
     // A factor written next to another may not open with a sign: "x-3" and
     // "2-3" are differences, not the product with the number -3. Only the
     // first factor of a product takes a signed number ("1/-2", "x^ -2").
-    factors = quotient[push_back(_val, _1)] >> *(!lit('-') >> quotient[push_back(_val, _1)]);
-    quotient = power[_val = _1] >> *('/' >> power[_val = fraction_(_val, _1)]);
-    power = postfix[_val = _1] >> -((lit("^-") >> postfix)[_val = power_(_val, negation_(_1))]
-                                    | ('^' >> postfix)[_val = power_(_val, _1)]);
+    factors_ = quotient_[push_back(_val, _1)] >> *(!lit('-') >> quotient_[push_back(_val, _1)]);
+    quotient_ = power_[_val = _1] >> *('/' >> power_[_val = lazyFraction(_val, _1)]);
+    power_ = postfix_[_val = _1] >> -((lit("^-") >> postfix_)[_val = lazyPower(_val, lazyNegation(_1))]
+                                      | ('^' >> postfix_)[_val = lazyPower(_val, _1)]);
 
-    postfix = (lit("exp[") >> nested >> ']')[_val = power_(symbol_(std::string("e")), _1)]
-              | (lit("sqrt[") >> nested >> ']')[_val = squareRoot_(_1)] | call[_val = _1]
-              | (primary[_val = _1] >> -lit('!')[_val = factorial_(_val)]);
+    postfix_ = (lit("exp[") >> nested >> ']')[_val = lazyPower(lazySymbol(std::string("e")), _1)]
+               | (lit("sqrt[") >> nested >> ']')[_val = lazySquareRoot(_1)] | call_[_val = _1]
+               | (primary_[_val = _1] >> -lit('!')[_val = lazyFactorial(_val)]);
 
-    call = identifier[_a = symbol_(_1)] >> '[' >> nested[push_back(_b, _1)]
-           >> *(',' >> nested[push_back(_b, _1)]) >> lit(']')[_val = call_(_a, _b)];
+    call_ = identifier_[_a = lazySymbol(_1)] >> '[' >> nested[push_back(_b, _1)]
+            >> *(',' >> nested[push_back(_b, _1)]) >> lit(']')[_val = lazyCall(_a, _b)];
 
-    primary = number[_val = _1] | lit("true")[_val = phx::val(trueAtom)]
-              | lit("false")[_val = phx::val(falseAtom)] | lit("pi")[_val = symbol_(std::string("kxPi"))]
-              | symbol[_val = _1] | ('(' >> nested >> ')')[_val = _1];
+    primary_ = number_[_val = _1] | lit("true")[_val = phx::val(trueAtom)]
+               | lit("false")[_val = phx::val(falseAtom)] | lit("pi")[_val = lazySymbol(std::string("kxPi"))]
+               | symbol_[_val = _1] | ('(' >> nested >> ')')[_val = _1];
 
-    number = numberText[_val = number_(_1)];
-    symbol = identifier[_val = symbol_(_1)];
-    numberText = lexeme[raw[-lit('-') >> +digit >> -('.' >> +digit)]];
-    identifier = lexeme[raw[alpha >> *(alnum | '_')]];
+    number_ = numberText_[_val = lazyNumber(_1)];
+    symbol_ = identifier_[_val = lazySymbol(_1)];
+    numberText_ = lexeme[raw[-lit('-') >> +digit >> -('.' >> +digit)]];
+    identifier_ = lexeme[raw[alpha >> *(alnum | '_')]];
 }

@@ -35,9 +35,9 @@ public:
     kx_parse::depth_state<Iterator> depth;
 
 private:
-    Rule<ScriptNode*()> comparison, sum, signedTerm, product, quotient, power, postfix, primary, number,
-        symbol;
-    Rule<std::vector<ScriptNode*>()> terms, factors;
-    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*, std::vector<ScriptNode*>>> call;
-    Rule<std::string()> numberText, identifier;
+    Rule<ScriptNode*()> comparison_, sum_, signedTerm_, product_, quotient_, power_, postfix_, primary_,
+        number_, symbol_;
+    Rule<std::vector<ScriptNode*>()> terms_, factors_;
+    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*, std::vector<ScriptNode*>>> call_;
+    Rule<std::string()> numberText_, identifier_;
 };

@@ -156,22 +156,22 @@ ScriptNode* limitParameters(ScriptNode* variable, ScriptNode* value, ScriptNode*
                                            static_cast<ScriptAtom*>(direction));
 }
 
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, wrapOr_, wrapOr, 1)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, wrapSum_, wrapSum, 1)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, wrapProduct_, wrapProduct, 1)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, wrapDot_, wrapDot, 1)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, attachExpression_, attachExpression, 2)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, attachOperands_, attachOperands, 3)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, attachArgument_, attachArgument, 2)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, attachBracketArguments_, attachBracketArguments, 3)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, attachPrime_, attachPrime, 2)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, functionOfName_, functionOfName, 1)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, negation_, negation, 2)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, factorial_, factorial, 2)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, power_, power, 2)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, group_, group, 3)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, pair_, pair, 2)
-BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, limitParameters_, limitParameters, 3)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyWrapOr, wrapOr, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyWrapSum, wrapSum, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyWrapProduct, wrapProduct, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyWrapDot, wrapDot, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyAttachExpression, attachExpression, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyAttachOperands, attachOperands, 3)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyAttachArgument, attachArgument, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyAttachBracketArguments, attachBracketArguments, 3)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyAttachPrime, attachPrime, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyFunctionOfName, functionOfName, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyNegation, negation, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyFactorial, factorial, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyPower, power, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyGroup, group, 3)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyPair, pair, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyLimitParameters, limitParameters, 3)
 
 } // namespace
 
@@ -181,9 +181,9 @@ ScriptNode* kx_parse::makeFraction(ScriptNode* numerator, ScriptNode* denominato
 }
 
 PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* stackBase)
-    : PMathGrammar::base_type(start == SubscriptPairStart ? subscriptPair
-                              : start == LimitStart       ? limit
-                                                          : expression),
+    : PMathGrammar::base_type(start == SubscriptPairStart ? subscriptPair_
+                              : start == LimitStart       ? limit_
+                                                          : expression_),
       depth(maxDepth, nesting, stackBase)
 {
     using kx_parse::as_term;
@@ -205,72 +205,73 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
     auto comparison = as_term(kx_parse::pmath_comparison_parser());
     auto arrow = as_term(kx_parse::pmath_char_parser<unsigned short>(0x2192));
     auto callAhead = as_term(kx_parse::pmath_call_ahead_parser());
-    auto nestedSum = kx_parse::depth_guard(sum, depth);
-    auto nestedProduct = kx_parse::depth_guard(product, depth);
-    auto nestedSignedTerm = kx_parse::depth_guard(signedTerm, depth);
-    auto nestedNegation = kx_parse::depth_guard(negation, depth);
+    auto nestedSum = kx_parse::depth_guard(sum_, depth);
+    auto nestedProduct = kx_parse::depth_guard(product_, depth);
+    auto nestedSignedTerm = kx_parse::depth_guard(signedTerm_, depth);
+    auto nestedNegation = kx_parse::depth_guard(negation_, depth);
     ScriptNode* undefinedAtom = ScriptAtom::undefinedNode;
     ScriptNode* aboveAtom = ScriptAtom::aboveNode;
     ScriptNode* belowAtom = ScriptAtom::belowNode;
 
-    expression = orList[_val = wrapOr_(_1)];
-    orList = relation[push_back(_val, _1)] >> *(lit("or") >> relation[push_back(_val, _1)]);
-    subscriptPair = sum[_val = _1] >> -(Char(',') >> sum[_val = pair_(_val, _1)]);
-    limit = limitParameters[_val = _1];
+    expression_ = orList_[_val = lazyWrapOr(_1)];
+    orList_ = relation_[push_back(_val, _1)] >> *(lit("or") >> relation_[push_back(_val, _1)]);
+    subscriptPair_ = sum_[_val = _1] >> -(Char(',') >> sum_[_val = lazyPair(_val, _1)]);
+    limit_ = limitParameters_[_val = _1];
 
     // One comparison between two sums, never chained.
-    relation = sum[_val = _1] >> -(comparison[_a = _1] >> sum[_val = attachOperands_(_val, _a, _1)]);
+    relation_ = sum_[_val = _1] >> -(comparison[_a = _1] >> sum_[_val = lazyAttachOperands(_val, _a, _1)]);
 
-    sum = terms[_val = wrapSum_(_1)];
-    terms = signedTerm[push_back(_val, _1)]
-            >> *((lit('+') >> signedTerm[push_back(_val, _1)]) | negation[push_back(_val, _1)]);
-    signedTerm = product[_val = _1] | negation[_val = _1];
-    negation = (Char('-')[_a = _1] >> nestedNegation[_val = negation_(_a, _1)])
-               | (Char('-')[_a = _1] >> product[_val = negation_(_a, _1)]);
+    sum_ = terms_[_val = lazyWrapSum(_1)];
+    terms_ = signedTerm_[push_back(_val, _1)]
+             >> *((lit('+') >> signedTerm_[push_back(_val, _1)]) | negation_[push_back(_val, _1)]);
+    signedTerm_ = product_[_val = _1] | negation_[_val = _1];
+    negation_ = (Char('-')[_a = _1] >> nestedNegation[_val = lazyNegation(_a, _1)])
+                | (Char('-')[_a = _1] >> product_[_val = lazyNegation(_a, _1)]);
 
-    product = factorList[_val = wrapProduct_(_1)];
-    factorList = factor[push_back(_val, _1)] >> *factor[push_back(_val, _1)];
-    factor = kx_parse::factor_parser<decltype(postfixTerm), decltype(call)>(postfixTerm, call);
+    product_ = factorList_[_val = lazyWrapProduct(_1)];
+    factorList_ = factor_[push_back(_val, _1)] >> *factor_[push_back(_val, _1)];
+    factor_ = kx_parse::factor_parser<decltype(postfixTerm_), decltype(call_)>(postfixTerm_, call_);
 
     // Operator constructs take the operand to their right; a summation also
     // takes a negated one.
-    postfixTerm =
-        (Object(PDerivativeOperatorLexeme)[_a = _1] >> nestedProduct[_val = attachExpression_(_a, _1)])
-        | (Object(PLimitLexeme)[_a = _1] >> nestedProduct[_val = attachExpression_(_a, _1)])
-        | (Object(PSummationLexeme)[_a = _1] >> nestedSignedTerm[_val = attachExpression_(_a, _1)])
-        | matrixProduct[_val = _1]
-        | (primary[_val = _1]
-           >> -(Object(PExponentLexeme)[_val = attachExpression_(_1, _val)]
-                | Object(PPrimeLexeme)[_val = attachExpression_(_1, _val)]
-                | Char('!')[_val = factorial_(_val, _1)] | (lit('^') >> primary[_val = power_(_val, _1)])));
+    postfixTerm_ =
+        (Object(PDerivativeOperatorLexeme)[_a = _1] >> nestedProduct[_val = lazyAttachExpression(_a, _1)])
+        | (Object(PLimitLexeme)[_a = _1] >> nestedProduct[_val = lazyAttachExpression(_a, _1)])
+        | (Object(PSummationLexeme)[_a = _1] >> nestedSignedTerm[_val = lazyAttachExpression(_a, _1)])
+        | matrixProduct_[_val = _1]
+        | (primary_[_val = _1] >> -(Object(PExponentLexeme)[_val = lazyAttachExpression(_1, _val)]
+                                    | Object(PPrimeLexeme)[_val = lazyAttachExpression(_1, _val)]
+                                    | Char('!')[_val = lazyFactorial(_val, _1)]
+                                    | (lit('^') >> primary_[_val = lazyPower(_val, _1)])));
 
-    matrixProduct = matrixList[_val = wrapDot_(_1)];
-    matrixList = matrix[push_back(_val, _1)] >> *matrix[push_back(_val, _1)];
-    matrix = Object(PMatrixLexeme)[_val = _1] >> -Object(PExponentLexeme)[_val = attachExpression_(_1, _val)];
+    matrixProduct_ = matrixList_[_val = lazyWrapDot(_1)];
+    matrixList_ = matrix_[push_back(_val, _1)] >> *matrix_[push_back(_val, _1)];
+    matrix_ =
+        Object(PMatrixLexeme)[_val = _1] >> -Object(PExponentLexeme)[_val = lazyAttachExpression(_1, _val)];
 
-    primary = number[_val = _1]
-              | (name[_val = _1] >> -Object(PSubscriptLexeme)[_val = attachExpression_(_1, _val)])
-              | Object(POperandLexeme)[_val = _1] | group[_val = _1];
+    primary_ = number[_val = _1]
+               | (name[_val = _1] >> -Object(PSubscriptLexeme)[_val = lazyAttachExpression(_1, _val)])
+               | Object(POperandLexeme)[_val = _1] | group_[_val = _1];
 
-    group = Char('(')[_a = _1] >> nestedSum[_b = _1] >> Char(')')[_val = group_(_a, _b, _1)];
+    group_ = Char('(')[_a = _1] >> nestedSum[_b = _1] >> Char(')')[_val = lazyGroup(_a, _b, _1)];
 
     // An exponent on a function name holds the whole application as its base;
     // a named function without brackets takes one postfix term; a name with a
     // prime or with square brackets is a call, whose bracket groups all add to
     // one argument list.
-    call = (functionName[_a = _1] >> Object(PExponentLexeme)[_val = attachExpression_(_1, _a)]
-            >> postfixTerm[attachArgument_(_a, _1)])
-           | (functionName[_a = _1] >> postfixTerm[_val = attachArgument_(_a, _1)])
-           | (callAhead >> name[_a = functionOfName_(_1)] >> Object(PPrimeLexeme)[attachPrime_(_a, _1)]
-              >> lit('[') >> nestedSum[push_back(_b, _1)] >> *(lit(',') >> nestedSum[push_back(_b, _1)])
-              >> Char(']')[_val = attachBracketArguments_(_a, _b, _1)])
-           | (callAhead >> name[_a = functionOfName_(_1)]
-              >> +(lit('[')[clear(_b)] >> nestedSum[push_back(_b, _1)]
-                   >> *(lit(',') >> nestedSum[push_back(_b, _1)])
-                   >> Char(']')[attachBracketArguments_(_a, _b, _1)]))[_val = _a];
+    call_ = (functionName[_a = _1] >> Object(PExponentLexeme)[_val = lazyAttachExpression(_1, _a)]
+             >> postfixTerm_[lazyAttachArgument(_a, _1)])
+            | (functionName[_a = _1] >> postfixTerm_[_val = lazyAttachArgument(_a, _1)])
+            | (callAhead >> name[_a = lazyFunctionOfName(_1)] >> Object(PPrimeLexeme)[lazyAttachPrime(_a, _1)]
+               >> lit('[') >> nestedSum[push_back(_b, _1)] >> *(lit(',') >> nestedSum[push_back(_b, _1)])
+               >> Char(']')[_val = lazyAttachBracketArguments(_a, _b, _1)])
+            | (callAhead >> name[_a = lazyFunctionOfName(_1)]
+               >> +(lit('[')[clear(_b)] >> nestedSum[push_back(_b, _1)]
+                    >> *(lit(',') >> nestedSum[push_back(_b, _1)])
+                    >> Char(']')[lazyAttachBracketArguments(_a, _b, _1)]))[_val = _a];
 
-    limitParameters = name[_a = _1] >> arrow[_c = phx::val(undefinedAtom)] >> sum[_b = _1]
-                      >> -(Object(PApproachAboveLexeme)[_c = phx::val(aboveAtom)]
-                           | Object(PApproachBelowLexeme)[_c = phx::val(belowAtom)])
-                      >> eps[_val = limitParameters_(_a, _b, _c)];
+    limitParameters_ = name[_a = _1] >> arrow[_c = phx::val(undefinedAtom)] >> sum_[_b = _1]
+                       >> -(Object(PApproachAboveLexeme)[_c = phx::val(aboveAtom)]
+                            | Object(PApproachBelowLexeme)[_c = phx::val(belowAtom)])
+                       >> eps[_val = lazyLimitParameters(_a, _b, _c)];
 }

@@ -110,16 +110,16 @@ public:
     kx_parse::depth_state<Iterator> depth;
 
 private:
-    Rule<ScriptNode*()> expression, subscriptPair, limit;
-    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*>> relation;
-    Rule<ScriptNode*()> sum, product, signedTerm, factor, matrixProduct, matrix;
-    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*>> postfixTerm;
-    Rule<ScriptNode*()> primary;
-    Rule<NodeList()> terms;
-    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptPosition*>> negation;
+    Rule<ScriptNode*()> expression_, subscriptPair_, limit_;
+    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*>> relation_;
+    Rule<ScriptNode*()> sum_, product_, signedTerm_, factor_, matrixProduct_, matrix_;
+    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*>> postfixTerm_;
+    Rule<ScriptNode*()> primary_;
+    Rule<NodeList()> terms_;
+    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptPosition*>> negation_;
     LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*, ScriptNode*, ScriptNode*>>
-        limitParameters;
-    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*, NodeList>> call;
-    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptPosition*, ScriptNode*>> group;
-    Rule<NodeList()> orList, factorList, matrixList;
+        limitParameters_;
+    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptNode*, NodeList>> call_;
+    LocalRule<ScriptNode*(), boost::spirit::qi::locals<ScriptPosition*, ScriptNode*>> group_;
+    Rule<NodeList()> orList_, factorList_, matrixList_;
 };

@@ -453,13 +453,13 @@ void DDrawingEnvironment::computeLayout(EGraphics* g)
     // The frame's margin: 4 fixed points on every side while it is shown.
     frameMarginX_ = showFrame_ ? g->scaleFixedPoints(4, true) : 0;
     frameMarginY_ = showFrame_ ? g->scaleFixedPoints(4, false) : 0;
-    coreAscent = -(h + frameMarginY_);
-    coreDescent = frameMarginY_;
-    coreWidth = w + 2 * frameMarginX_;
+    coreAscent_ = -(h + frameMarginY_);
+    coreDescent_ = frameMarginY_;
+    coreWidth_ = w + 2 * frameMarginX_;
     resetToCore();
-    changed = false;
+    changed_ = false;
     pictureDirty_ = true;
-    graphics_.setArea(QPoint(basepoint.x() + frameMarginX_, basepoint.y() - h), w, h);
+    graphics_.setArea(QPoint(basepoint_.x() + frameMarginX_, basepoint_.y() - h), w, h);
     std::unique_ptr<EPageScaler> scaler(g->cloneScaler());
     if (scaler)
         graphics_.setScaler(*scaler);
@@ -481,9 +481,9 @@ void DDrawingEnvironment::draw(EGraphics* g)
     const int w = eg.scaleFixedPoints(width_, true);
     const int h = eg.scaleFixedPoints(height_, false);
     const int mx = frameMarginX_, my = frameMarginY_;
-    const QPoint area(basepoint.x() + mx, basepoint.y() - h);
-    const QRect frame(QPoint(basepoint.x(), basepoint.y() - h - my),
-                      QPoint(basepoint.x() + w + 2 * mx - 1, basepoint.y() + my - 1));
+    const QPoint area(basepoint_.x() + mx, basepoint_.y() - h);
+    const QRect frame(QPoint(basepoint_.x(), basepoint_.y() - h - my),
+                      QPoint(basepoint_.x() + w + 2 * mx - 1, basepoint_.y() + my - 1));
     if (eg.isPrinting()) {
         // Straight onto the printer, from the model as it is now.
         for (DBaseLabel* label : gatherAllLabels())
@@ -525,7 +525,7 @@ void DDrawingEnvironment::draw(EGraphics* g)
 
 void DDrawingEnvironment::recomputePicture(int w, int h)
 {
-    const QPoint area(basepoint.x() + frameMarginX_, basepoint.y() - h);
+    const QPoint area(basepoint_.x() + frameMarginX_, basepoint_.y() - h);
     // Painted at the resolution of the pass that shows it, so that page
     // points, fonts and pen widths come out as on the view itself.
     QImage image(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);

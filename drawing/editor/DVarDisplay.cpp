@@ -59,7 +59,7 @@ void DVarDisplay::readFrom(TInStream* in)
 {
     in->readSubscriberLink(this);
     text_ = in->readQString();
-    changed = true;
+    changed_ = true;
 }
 
 void DVarDisplay::writeToText(TextStream* out) const
@@ -78,19 +78,19 @@ void DVarDisplay::computeLayout(EGraphics* g)
     g->pushDownSize(sizeLevel_);
     g->setStyle(3);
     const QRect frame = g->textFrame(text_);
-    coreAscent = frame.top();
-    coreDescent = frame.bottom();
-    coreWidth = frame.right() - frame.left();
+    coreAscent_ = frame.top();
+    coreDescent_ = frame.bottom();
+    coreWidth_ = frame.right() - frame.left();
     resetToCore();
     g->popDownSize();
-    changed = false;
+    changed_ = false;
 }
 
 void DVarDisplay::draw(EGraphics* g)
 {
     g->pushDownSize(sizeLevel_);
     g->setStyle(3);
-    g->movePen(basepoint);
+    g->movePen(basepoint_);
     DVariable* v = getVariable();
     const bool differs = v && std::fabs(v->getValue() - getValue()) > kAgreement;
     g->setColor(differs ? QColor(Qt::green) : QColor(Qt::magenta));

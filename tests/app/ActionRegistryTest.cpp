@@ -25,14 +25,14 @@ protected:
     Registry()
     {
         for (int id : {100, 101, 103, 104, 111})
-            registry.registerAction(actions[id] = new QAction(QString::number(id), &view), id);
+            registry_.registerAction(actions_[id] = new QAction(QString::number(id), &view_), id);
     }
-    bool enabled(int id) { return actions[id]->isEnabled(); }
+    bool enabled(int id) { return actions_[id]->isEnabled(); }
 
-    Log log; // outlives the view
-    QTarvolinWidget view{nullptr};
-    EActionRegistry registry{&view, &view};
-    std::map<int, QAction*> actions;
+    Log log_; // outlives the view
+    QTarvolinWidget view_{nullptr};
+    EActionRegistry registry_{&view_, &view_};
+    std::map<int, QAction*> actions_;
 };
 
 TEST_F(Registry, EnablesExactlyWhatTheSelectionAnswers)
@@ -48,10 +48,10 @@ TEST_F(Registry, EnablesExactlyWhatTheSelectionAnswers)
         {false, {111}, {104, 111}},  // a selection that inserts fractions
     };
     for (const Case& c : cases) {
-        boost::shared_ptr<FakeSelection> selection(new FakeSelection(&log, "s", c.extended));
+        boost::shared_ptr<FakeSelection> selection(new FakeSelection(&log_, "s", c.extended));
         selection->commands = c.own;
-        registry.setSelection(selection);
-        for (const auto& [id, action] : actions) {
+        registry_.setSelection(selection);
+        for (const auto& [id, action] : actions_) {
             const bool expected = std::count(c.enabledIds.begin(), c.enabledIds.end(), id) > 0;
             EXPECT_EQ(action->isEnabled(), expected) << "id " << id;
         }
@@ -60,33 +60,33 @@ TEST_F(Registry, EnablesExactlyWhatTheSelectionAnswers)
 
 TEST_F(Registry, WithoutASelectionEverythingIsDisabledAndTriggersDoNothing)
 {
-    registry.setSelection(boost::shared_ptr<ESelection>());
-    for (const auto& entry : actions)
+    registry_.setSelection(boost::shared_ptr<ESelection>());
+    for (const auto& entry : actions_)
         EXPECT_FALSE(entry.second->isEnabled());
-    registry.actionTriggered(104);
-    EXPECT_EQ(view.getUndoStack()->count(), 0);
+    registry_.actionTriggered(104);
+    EXPECT_EQ(view_.getUndoStack()->count(), 0);
 }
 
 TEST_F(Registry, TriggeringPostsTheSelectionsCommand)
 {
-    boost::shared_ptr<FakeSelection> selection(new FakeSelection(&log, "s"));
+    boost::shared_ptr<FakeSelection> selection(new FakeSelection(&log_, "s"));
     selection->commands = {111};
-    registry.setSelection(selection);
-    actions[111]->trigger();
-    EXPECT_EQ(log, (Log{"s:command 111"}));
-    EXPECT_EQ(view.getUndoStack()->count(), 1);
+    registry_.setSelection(selection);
+    actions_[111]->trigger();
+    EXPECT_EQ(log_, (Log{"s:command 111"}));
+    EXPECT_EQ(view_.getUndoStack()->count(), 1);
 
-    registry.actionTriggered(123); // not answered: nothing happens
-    EXPECT_EQ(view.getUndoStack()->count(), 1);
+    registry_.actionTriggered(123); // not answered: nothing happens
+    EXPECT_EQ(view_.getUndoStack()->count(), 1);
 }
 
 TEST_F(Registry, TheViewReEnablesWhenItsSelectionChanges)
 {
-    boost::shared_ptr<FakeSelection> range(new FakeSelection(&log, "range", true));
-    view.setSelection(range, true);
-    EXPECT_TRUE(view.getActionRegistry()->actionFor(CommandId::Cut)->isEnabled());
-    view.setSelection(view.getDocument()->getHomeInsertion(), true);
-    EXPECT_FALSE(view.getActionRegistry()->actionFor(CommandId::Cut)->isEnabled());
+    boost::shared_ptr<FakeSelection> range(new FakeSelection(&log_, "range", true));
+    view_.setSelection(range, true);
+    EXPECT_TRUE(view_.getActionRegistry()->actionFor(CommandId::Cut)->isEnabled());
+    view_.setSelection(view_.getDocument()->getHomeInsertion(), true);
+    EXPECT_FALSE(view_.getActionRegistry()->actionFor(CommandId::Cut)->isEnabled());
 }
 
 TEST(WindowActions, AFreshWindowOffersWhatItsCaretCanDo)

@@ -91,81 +91,82 @@ class FileOpen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath("doc.tvdc");
-        first = new QTarvolinWindow;
-        controller.setFirstWindow(first);
-        first->show();
+        ASSERT_TRUE(dir_.isValid());
+        path_ = dir_.filePath("doc.tvdc");
+        first_ = new QTarvolinWindow;
+        controller_.setFirstWindow(first_);
+        first_->show();
     }
     void TearDown() override
     {
-        for (QPointer<QTarvolinWindow>& w : made)
+        for (QPointer<QTarvolinWindow>& w : made_)
             delete w.data();
-        delete first.data();
+        delete first_.data();
     }
 
     QTarvolinWindow* openViaEvent()
     {
         ModalDismisser dismiss;
-        QFileOpenEvent event(path);
+        QFileOpenEvent event(path_);
         const QSet<QWidget*> before = QSet<QWidget*>::fromList(QApplication::topLevelWidgets());
-        EXPECT_TRUE(controller.handleApplicationEvent(&event));
-        errors = dismiss.texts;
+        EXPECT_TRUE(controller_.handleApplicationEvent(&event));
+        errors_ = dismiss.texts;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (!before.contains(w))
                 if (auto* window = qobject_cast<QTarvolinWindow*>(w)) {
-                    made.push_back(window);
+                    made_.push_back(window);
                     return window;
                 }
-        return controller.firstWindow();
+        return controller_.firstWindow();
     }
 
-    QTemporaryDir dir;
-    QString path;
-    QAppController controller;
-    QPointer<QTarvolinWindow> first;
-    std::vector<QPointer<QTarvolinWindow>> made;
-    std::vector<QString> errors;
+    QTemporaryDir dir_;
+    QString path_;
+    QAppController controller_;
+    QPointer<QTarvolinWindow> first_;
+    std::vector<QPointer<QTarvolinWindow>> made_;
+    std::vector<QString> errors_;
 };
 
 TEST_F(FileOpen, AnUnchangedEmptyFirstWindowTakesTheDocument)
 {
-    EXPECT_EQ(openViaEvent(), first);
-    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(openViaEvent(), first_);
+    EXPECT_TRUE(made_.empty());
 }
 
 TEST_F(FileOpen, AFirstWindowWithWorkIsNeverReused)
 {
-    first->getView()->getDocument()->markChanged(true);
+    first_->getView()->getDocument()->markChanged(true);
     QTarvolinWindow* used = openViaEvent();
-    EXPECT_NE(used, first);
+    EXPECT_NE(used, first_);
     EXPECT_TRUE(used->isVisible()) << "a new window is shown even when the file cannot be read";
 }
 
 TEST_F(FileOpen, AfterTheFirstWindowClosedANewWindowIsMade)
 {
-    delete first.data();
-    EXPECT_EQ(controller.firstWindow(), nullptr);
+    delete first_.data();
+    EXPECT_EQ(controller_.firstWindow(), nullptr);
     QTarvolinWindow* used = openViaEvent();
     ASSERT_NE(used, nullptr);
-    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(made_.size(), 1u);
 }
 
 TEST_F(FileOpen, AnUnreadableFileShowsTheReadErrorAndKeepsTheWindowEmpty)
 {
     openViaEvent();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].startsWith(QString("Cannot read file %1:\n").arg(path))) << errors[0].toStdString();
-    EXPECT_TRUE(first->isEmpty());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_TRUE(errors_[0].startsWith(QString("Cannot read file %1:\n").arg(path_)))
+        << errors_[0].toStdString();
+    EXPECT_TRUE(first_->isEmpty());
 }
 
 TEST_F(FileOpen, WindowLessNewMakesAWindowThatIsReused)
 {
-    delete first.data();
-    controller.newFile();
-    QTarvolinWindow* fresh = controller.firstWindow();
+    delete first_.data();
+    controller_.newFile();
+    QTarvolinWindow* fresh = controller_.firstWindow();
     ASSERT_NE(fresh, nullptr);
-    made.push_back(fresh);
+    made_.push_back(fresh);
     EXPECT_EQ(openViaEvent(), fresh);
 }
 
@@ -181,7 +182,7 @@ TEST_F(FileOpen, ProcessArgumentsBecomeFileOpenRequestsInOrder)
         }
     } catcher;
     qApp->installEventFilter(&catcher);
-    controller.postFileOpenRequests({"/a/one.tvdc", "/b/two.qnl"});
+    controller_.postFileOpenRequests({"/a/one.tvdc", "/b/two.qnl"});
     QCoreApplication::sendPostedEvents(qApp);
     qApp->removeEventFilter(&catcher);
     EXPECT_EQ(catcher.files, (QStringList{"/a/one.tvdc", "/b/two.qnl"}));
@@ -190,7 +191,7 @@ TEST_F(FileOpen, ProcessArgumentsBecomeFileOpenRequestsInOrder)
 TEST_F(FileOpen, OtherEventsAreNotTaken)
 {
     QEvent event(QEvent::ApplicationActivate);
-    EXPECT_FALSE(controller.handleApplicationEvent(&event));
+    EXPECT_FALSE(controller_.handleApplicationEvent(&event));
 }
 
 TEST(WindowClose, UnmodifiedClosesAtOnceModifiedAsksFirst)

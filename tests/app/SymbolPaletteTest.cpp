@@ -35,72 +35,72 @@ protected:
     void SetUp() override
     {
         EInlineModel::startUp();
-        window.reset(new QTarvolinWindow);
-        view = window->getView();
-        view->replaceDocument(std::make_unique<EDocument>(QStringLiteral("ab")),
-                              std::make_unique<ESlideShow>(), std::make_unique<EWebExportPrefs>());
-        paragraph = static_cast<EParagraph*>(view->getDocument()->getFlow()->getElement(0));
+        window_.reset(new QTarvolinWindow);
+        view_ = window_->getView();
+        view_->replaceDocument(std::make_unique<EDocument>(QStringLiteral("ab")),
+                               std::make_unique<ESlideShow>(), std::make_unique<EWebExportPrefs>());
+        paragraph_ = static_cast<EParagraph*>(view_->getDocument()->getFlow()->getElement(0));
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override { window_.reset(); }
 
     // The caret between "a" and "b".
-    void caretAfterFirst() { view->setSelection(paragraph->positionToInsertion(1), true); }
-    void click(const QString& text) { emit window->characterPalette()->clicked(text); }
+    void caretAfterFirst() { view_->setSelection(paragraph_->positionToInsertion(1), true); }
+    void click(const QString& text) { emit window_->characterPalette()->clicked(text); }
 
-    std::unique_ptr<QTarvolinWindow> window;
-    QTarvolinWidget* view = nullptr;
-    EParagraph* paragraph = nullptr;
+    std::unique_ptr<QTarvolinWindow> window_;
+    QTarvolinWidget* view_ = nullptr;
+    EParagraph* paragraph_ = nullptr;
 };
 
 } // namespace
 
 TEST_F(SymbolPalette, OnePaletteDockedRightFloatingAndHidden)
 {
-    CharacterPalette* palette = window->characterPalette();
+    CharacterPalette* palette = window_->characterPalette();
     ASSERT_NE(palette, nullptr);
-    EXPECT_EQ(window->findChildren<CharacterPalette*>().size(), 1);
-    EXPECT_EQ(window->dockWidgetArea(palette), Qt::RightDockWidgetArea);
+    EXPECT_EQ(window_->findChildren<CharacterPalette*>().size(), 1);
+    EXPECT_EQ(window_->dockWidgetArea(palette), Qt::RightDockWidgetArea);
     EXPECT_TRUE(palette->isFloating());
-    window->show();
+    window_->show();
     EXPECT_FALSE(palette->isVisible()) << "the palette waits until it is asked for";
 }
 
 TEST_F(SymbolPalette, ShowSymbolsIsTheLastViewItemAndShowsThePalette)
 {
     QMenu* viewMenu = nullptr;
-    for (QAction* item : window->menuBar()->actions())
+    for (QAction* item : window_->menuBar()->actions())
         if (item->text() == "View")
             viewMenu = item->menu();
     ASSERT_NE(viewMenu, nullptr);
     const QList<QAction*> items = viewMenu->actions();
     ASSERT_GE(items.size(), 2);
-    EXPECT_EQ(items.last(), window->showSymbolsAction());
+    EXPECT_EQ(items.last(), window_->showSymbolsAction());
     EXPECT_EQ(items.last()->text(), "Show &Symbols");
     EXPECT_TRUE(items[items.size() - 2]->isSeparator());
-    ASSERT_TRUE(window->showSymbolsAction()->isEnabled());
+    ASSERT_TRUE(window_->showSymbolsAction()->isEnabled());
 
-    window->show();
-    window->showSymbolsAction()->trigger();
-    EXPECT_TRUE(window->characterPalette()->isVisible());
+    window_->show();
+    window_->showSymbolsAction()->trigger();
+    EXPECT_TRUE(window_->characterPalette()->isVisible());
 }
 
 TEST_F(SymbolPalette, AClickTypesTheCharacterInTheMathStyleAsOneUndoStep)
 {
     caretAfterFirst();
-    ASSERT_EQ(paragraph->getRangeStyle(0, 2), EStyleDictionary::kText);
+    ASSERT_EQ(paragraph_->getRangeStyle(0, 2), EStyleDictionary::kText);
     click(kAlpha);
-    EXPECT_EQ(paragraph->stringForm(), "a" + kAlpha + "b");
-    EXPECT_EQ(paragraph->getRangeStyle(1, 2), EStyleDictionary::kMath);
-    EXPECT_EQ(paragraph->getRangeStyle(0, 1), EStyleDictionary::kText)
+    EXPECT_EQ(paragraph_->stringForm(), "a" + kAlpha + "b");
+    EXPECT_EQ(paragraph_->getRangeStyle(1, 2), EStyleDictionary::kMath);
+    EXPECT_EQ(paragraph_->getRangeStyle(0, 1), EStyleDictionary::kText)
         << "the text around it keeps its style";
-    EXPECT_EQ(paragraph->getRangeStyle(2, 3), EStyleDictionary::kText);
-    EXPECT_EQ(view->getUndoStack()->count(), 1);
+    EXPECT_EQ(paragraph_->getRangeStyle(2, 3), EStyleDictionary::kText);
+    EXPECT_EQ(view_->getUndoStack()->count(), 1);
 
-    view->getUndoStack()->undo();
-    EXPECT_EQ(paragraph->stringForm(), "ab");
-    view->getUndoStack()->redo();
-    EXPECT_EQ(paragraph->stringForm(), "a" + kAlpha + "b");
-    EXPECT_EQ(paragraph->getRangeStyle(1, 2), EStyleDictionary::kMath);
+    view_->getUndoStack()->undo();
+    EXPECT_EQ(paragraph_->stringForm(), "ab");
+    view_->getUndoStack()->redo();
+    EXPECT_EQ(paragraph_->stringForm(), "a" + kAlpha + "b");
+    EXPECT_EQ(paragraph_->getRangeStyle(1, 2), EStyleDictionary::kMath);
 }
 
 TEST_F(SymbolPalette, APaletteCharacterAfterTypedTextStaysMathThroughUndoAndRedo)
@@ -109,28 +109,28 @@ TEST_F(SymbolPalette, APaletteCharacterAfterTypedTextStaysMathThroughUndoAndRedo
     // steps combine, redoing them must give back each character's style.
     caretAfterFirst();
     QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(view, &key);
+    QApplication::sendEvent(view_, &key);
     click(kAlpha);
-    ASSERT_EQ(paragraph->stringForm(), "ax" + kAlpha + "b");
-    EXPECT_EQ(paragraph->getRangeStyle(1, 2), EStyleDictionary::kText);
-    EXPECT_EQ(paragraph->getRangeStyle(2, 3), EStyleDictionary::kMath);
+    ASSERT_EQ(paragraph_->stringForm(), "ax" + kAlpha + "b");
+    EXPECT_EQ(paragraph_->getRangeStyle(1, 2), EStyleDictionary::kText);
+    EXPECT_EQ(paragraph_->getRangeStyle(2, 3), EStyleDictionary::kMath);
 
-    QUndoStack* stack = view->getUndoStack();
+    QUndoStack* stack = view_->getUndoStack();
     while (stack->canUndo())
         stack->undo();
-    EXPECT_EQ(paragraph->stringForm(), "ab");
+    EXPECT_EQ(paragraph_->stringForm(), "ab");
     while (stack->canRedo())
         stack->redo();
-    EXPECT_EQ(paragraph->stringForm(), "ax" + kAlpha + "b");
-    EXPECT_EQ(paragraph->getRangeStyle(1, 2), EStyleDictionary::kText);
-    EXPECT_EQ(paragraph->getRangeStyle(2, 3), EStyleDictionary::kMath);
+    EXPECT_EQ(paragraph_->stringForm(), "ax" + kAlpha + "b");
+    EXPECT_EQ(paragraph_->getRangeStyle(1, 2), EStyleDictionary::kText);
+    EXPECT_EQ(paragraph_->getRangeStyle(2, 3), EStyleDictionary::kMath);
 }
 
 TEST_F(SymbolPalette, WithNoSelectionAClickOnlyBeeps)
 {
-    view->setSelection(boost::shared_ptr<ESelection>(), true);
+    view_->setSelection(boost::shared_ptr<ESelection>(), true);
     click(kAlpha);
     click(QString());
-    EXPECT_EQ(paragraph->stringForm(), "ab");
-    EXPECT_EQ(view->getUndoStack()->count(), 0);
+    EXPECT_EQ(paragraph_->stringForm(), "ab");
+    EXPECT_EQ(view_->getUndoStack()->count(), 0);
 }

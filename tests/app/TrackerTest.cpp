@@ -13,51 +13,51 @@ using namespace apptest;
 
 class Tracking : public ::testing::Test {
 protected:
-    Log log; // outlives the view, which removes its selection last
-    QTarvolinWidget view{nullptr};
-    boost::shared_ptr<FakeSelection> caret{new FakeSelection(&log, "caret")};
+    Log log_; // outlives the view, which removes its selection last
+    QTarvolinWidget view_{nullptr};
+    boost::shared_ptr<FakeSelection> caret_{new FakeSelection(&log_, "caret")};
 };
 
 TEST_F(Tracking, ClickWithoutMovingLeavesTheCaretSetTwice)
 {
-    SelectionTracker tracker(&view, QPoint(5, 5), caret, false);
+    SelectionTracker tracker(&view_, QPoint(5, 5), caret_, false);
     tracker.continueTracking(QPoint(5, 5));
     tracker.endTracking(QPoint(5, 5));
-    EXPECT_EQ(caret->extensions, 0);
-    EXPECT_EQ(view.getSelection(), caret);
-    EXPECT_EQ(log, (Log{"caret:install", "caret:remove", "caret:install(final)"}));
+    EXPECT_EQ(caret_->extensions, 0);
+    EXPECT_EQ(view_.getSelection(), caret_);
+    EXPECT_EQ(log_, (Log{"caret:install", "caret:remove", "caret:install(final)"}));
 }
 
 TEST_F(Tracking, DragExtendsOnlyWhenThePointChanges)
 {
-    SelectionTracker tracker(&view, QPoint(5, 5), caret, false);
+    SelectionTracker tracker(&view_, QPoint(5, 5), caret_, false);
     tracker.continueTracking(QPoint(5, 5));
     tracker.continueTracking(QPoint(8, 5));
     tracker.continueTracking(QPoint(8, 5));
-    EXPECT_EQ(caret->extensions, 1);
+    EXPECT_EQ(caret_->extensions, 1);
     tracker.endTracking(QPoint(8, 5));
-    EXPECT_EQ(caret->extensions, 1) << "release at the last point reuses the selection";
-    EXPECT_EQ(log.back(), "caret+8:install(final)");
+    EXPECT_EQ(caret_->extensions, 1) << "release at the last point reuses the selection";
+    EXPECT_EQ(log_.back(), "caret+8:install(final)");
 }
 
 TEST_F(Tracking, ReleaseElsewhereExtendsOnceMore)
 {
-    SelectionTracker tracker(&view, QPoint(5, 5), caret, false);
+    SelectionTracker tracker(&view_, QPoint(5, 5), caret_, false);
     tracker.continueTracking(QPoint(8, 5));
     tracker.endTracking(QPoint(12, 5));
-    EXPECT_EQ(caret->extensions, 2);
-    EXPECT_EQ(log.back(), "caret+12:install(final)");
+    EXPECT_EQ(caret_->extensions, 2);
+    EXPECT_EQ(log_.back(), "caret+12:install(final)");
 }
 
 TEST_F(Tracking, ShiftPressExtendsAnExtendableSelection)
 {
-    view.setSelection(caret, true);
-    log.clear();
+    view_.setSelection(caret_, true);
+    log_.clear();
     EMouseHandler handler;
-    std::unique_ptr<TTracker> tracker(handler.reactToMouse(&view, QPoint(30, 4), true, false));
+    std::unique_ptr<TTracker> tracker(handler.reactToMouse(&view_, QPoint(30, 4), true, false));
     ASSERT_NE(tracker, nullptr);
-    EXPECT_EQ(caret->extensions, 1);
-    EXPECT_EQ(log.back(), "caret+30:install");
+    EXPECT_EQ(caret_->extensions, 1);
+    EXPECT_EQ(log_.back(), "caret+30:install");
 }
 
 TEST_F(Tracking, OtherPressesGoToTheDocument)
@@ -67,23 +67,23 @@ TEST_F(Tracking, OtherPressesGoToTheDocument)
         bool extendable;
     };
     for (const Case c : {Case{true, false}, Case{false, true}}) {
-        caret->extendable = c.extendable;
-        view.setSelection(caret, true);
+        caret_->extendable = c.extendable;
+        view_.setSelection(caret_, true);
         EMouseHandler handler;
         // The empty page takes no press, so nothing answers.
-        std::unique_ptr<TTracker> tracker(handler.reactToMouse(&view, QPoint(30, 4), c.shift, false));
+        std::unique_ptr<TTracker> tracker(handler.reactToMouse(&view_, QPoint(30, 4), c.shift, false));
         EXPECT_EQ(tracker, nullptr);
-        EXPECT_EQ(caret->extensions, 0);
+        EXPECT_EQ(caret_->extensions, 0);
     }
 }
 
 TEST_F(Tracking, NullTrackerLeavesEverythingAlone)
 {
-    view.setSelection(caret, true);
-    log.clear();
-    NullTracker tracker(&view, QPoint(1, 1));
+    view_.setSelection(caret_, true);
+    log_.clear();
+    NullTracker tracker(&view_, QPoint(1, 1));
     tracker.continueTracking(QPoint(4, 4));
     tracker.endTracking(QPoint(9, 9));
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(view.getSelection(), caret);
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(view_.getSelection(), caret_);
 }

@@ -94,94 +94,94 @@ class ViewKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        area.setWidget(&view);
-        view.setScrollArea(&area);
-        area.resize(300, 200);
-        view.setMinimumHeight(4000);
-        area.show();
-        view.addKeyHandler(&handler);
-        view.setFocus();
+        area_.setWidget(&view_);
+        view_.setScrollArea(&area_);
+        area_.resize(300, 200);
+        view_.setMinimumHeight(4000);
+        area_.show();
+        view_.addKeyHandler(&handler_);
+        view_.setFocus();
     }
     void TearDown() override
     {
-        view.removeKeyHandler(&handler);
-        area.takeWidget();
+        view_.removeKeyHandler(&handler_);
+        area_.takeWidget();
     }
 
-    Log log;
-    FakeHandler handler{"keys", &log};
-    QScrollArea area;
-    QTarvolinWidget view{nullptr};
+    Log log_;
+    FakeHandler handler_{"keys", &log_};
+    QScrollArea area_;
+    QTarvolinWidget view_{nullptr};
 };
 
 TEST_F(ViewKeys, TabReachesTheKeyHandlersAndKeepsTheFocus)
 {
-    QWidget other(&area);
+    QWidget other(&area_);
     other.setFocusPolicy(Qt::StrongFocus);
     other.show();
-    handler.answerKeys = true;
-    view.setFocus();
+    handler_.answerKeys = true;
+    view_.setFocus();
     QApplication::processEvents();
-    sendKey(&view, Qt::Key_Tab, Qt::NoModifier, "\t");
-    EXPECT_EQ(log, (Log{"keys:key"}));
-    EXPECT_EQ(handler.lastKey, int(Qt::Key_Tab));
+    sendKey(&view_, Qt::Key_Tab, Qt::NoModifier, "\t");
+    EXPECT_EQ(log_, (Log{"keys:key"}));
+    EXPECT_EQ(handler_.lastKey, int(Qt::Key_Tab));
     if (QApplication::focusWidget())
-        EXPECT_EQ(QApplication::focusWidget(), &view);
+        EXPECT_EQ(QApplication::focusWidget(), &view_);
 }
 
 TEST_F(ViewKeys, ModifiersAloneDoNothing)
 {
     for (int key : {int(Qt::Key_Shift), int(Qt::Key_Control)})
-        sendKey(&view, key, Qt::ShiftModifier);
-    EXPECT_TRUE(log.empty());
+        sendKey(&view_, key, Qt::ShiftModifier);
+    EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(ViewKeys, PageKeysScrollWithoutAskingTheHandlers)
 {
-    QScrollBar* bar = area.verticalScrollBar();
+    QScrollBar* bar = area_.verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
-    sendKey(&view, Qt::Key_PageDown);
+    sendKey(&view_, Qt::Key_PageDown);
     EXPECT_EQ(bar->value(), bar->pageStep());
-    sendKey(&view, Qt::Key_PageUp);
+    sendKey(&view_, Qt::Key_PageUp);
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(ViewKeys, KeysCarryTheirTextAndModifiers)
 {
-    handler.answerKeys = true;
-    handler.keyUndoable = true;
-    sendKey(&view, Qt::Key_B, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, "B");
-    EXPECT_EQ(handler.lastKey, int(Qt::Key_B));
-    EXPECT_EQ(handler.lastText, "B");
-    EXPECT_TRUE(handler.lastShift);
-    EXPECT_TRUE(handler.lastControl);
-    EXPECT_EQ(view.getUndoStack()->count(), 1);
+    handler_.answerKeys = true;
+    handler_.keyUndoable = true;
+    sendKey(&view_, Qt::Key_B, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, "B");
+    EXPECT_EQ(handler_.lastKey, int(Qt::Key_B));
+    EXPECT_EQ(handler_.lastText, "B");
+    EXPECT_TRUE(handler_.lastShift);
+    EXPECT_TRUE(handler_.lastControl);
+    EXPECT_EQ(view_.getUndoStack()->count(), 1);
 }
 
 TEST_F(ViewKeys, UnansweredKeysAreLeftToTheParents)
 {
     // Without a selection nothing on the stack types the key.
-    view.setSelection(boost::shared_ptr<ESelection>(), true);
+    view_.setSelection(boost::shared_ptr<ESelection>(), true);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
-    QApplication::sendEvent(&view, &press);
+    QApplication::sendEvent(&view_, &press);
     EXPECT_FALSE(press.isAccepted());
-    EXPECT_EQ(view.getUndoStack()->count(), 0);
+    EXPECT_EQ(view_.getUndoStack()->count(), 0);
 }
 
 TEST_F(ViewKeys, InputMethodCommitArrivesOnceAsSpaceWithTheWholeText)
 {
-    handler.answerKeys = true;
+    handler_.answerKeys = true;
     QInputMethodEvent empty;
-    QApplication::sendEvent(&view, &empty);
-    EXPECT_TRUE(log.empty());
+    QApplication::sendEvent(&view_, &empty);
+    EXPECT_TRUE(log_.empty());
 
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("\u00e9\u00e8x"));
-    QApplication::sendEvent(&view, &commit);
-    EXPECT_EQ(log, (Log{"keys:key"}));
-    EXPECT_EQ(handler.lastKey, 32);
-    EXPECT_EQ(handler.lastText, QString::fromUtf8("\u00e9\u00e8x"));
+    QApplication::sendEvent(&view_, &commit);
+    EXPECT_EQ(log_, (Log{"keys:key"}));
+    EXPECT_EQ(handler_.lastKey, 32);
+    EXPECT_EQ(handler_.lastText, QString::fromUtf8("\u00e9\u00e8x"));
 }
 
 namespace {

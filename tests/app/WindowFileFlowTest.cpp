@@ -124,21 +124,21 @@ protected:
     {
         EInlineModel::startUp();
         TStartup::registerElementClasses();
-        ASSERT_TRUE(dir.isValid());
-        QTarvolinWindowPrompts::install(&prompts);
-        window = track(new QTarvolinWindow);
-        window->show();
+        ASSERT_TRUE(dir_.isValid());
+        QTarvolinWindowPrompts::install(&prompts_);
+        window_ = track(new QTarvolinWindow);
+        window_->show();
     }
     void TearDown() override
     {
         QTarvolinWindowPrompts::install(nullptr);
-        for (QPointer<QTarvolinWindow>& w : windows)
+        for (QPointer<QTarvolinWindow>& w : windows_)
             delete w.data();
     }
 
     QTarvolinWindow* track(QTarvolinWindow* w)
     {
-        windows.push_back(w);
+        windows_.push_back(w);
         return w;
     }
     // Runs an action and answers the one window it made, if any.
@@ -160,12 +160,12 @@ protected:
                                       std::make_unique<EWebExportPrefs>());
         d->markChanged(true);
     }
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
 
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-    QTarvolinWindow* window = nullptr;
-    std::vector<QPointer<QTarvolinWindow>> windows;
+    QTemporaryDir dir_;
+    ScriptedPrompts prompts_;
+    QTarvolinWindow* window_ = nullptr;
+    std::vector<QPointer<QTarvolinWindow>> windows_;
 };
 
 } // namespace
@@ -173,40 +173,40 @@ protected:
 TEST_F(WindowFiles, SaveAsThenOpenGivesTheSameDocumentInANewWindow)
 {
     const QString file = path("doc.tvdc");
-    giveWork(window, sampleDocument());
+    giveWork(window_, sampleDocument());
     // Shown once, so that the stored labels carry their numbers.
-    window->getView()->getDocument()->computeLayout(window->getView());
-    const QString text = window->getView()->getDocument()->stringForm();
-    const QString folder = window->getCurrentDirectory();
+    window_->getView()->getDocument()->computeLayout(window_->getView());
+    const QString text = window_->getView()->getDocument()->stringForm();
+    const QString folder = window_->getCurrentDirectory();
 
-    prompts.saveAnswer = file;
-    ASSERT_TRUE(window->save()) << "an untitled document is saved through Save As";
-    ASSERT_EQ(prompts.saves.size(), 1u);
-    EXPECT_EQ(prompts.saves[0].caption, "Save File");
-    EXPECT_EQ(prompts.saves[0].place, folder + "/untitled.tvdc");
-    EXPECT_EQ(prompts.saves[0].filter, "Tarvolin Files (*.tvdc)");
-    EXPECT_TRUE(prompts.warnings.empty());
-    EXPECT_EQ(window->getCurrentFile(), file);
-    EXPECT_EQ(window->windowFilePath(), file);
-    EXPECT_FALSE(window->isWindowModified());
-    EXPECT_FALSE(window->saveAction()->isEnabled());
-    EXPECT_TRUE(window->isCloseAllowed());
-    EXPECT_EQ(window->statusBar()->currentMessage(), "File saved");
-    EXPECT_EQ(window->getCurrentDirectory(), dir.path());
-    EXPECT_EQ(QSettings().value("path/currentPath").toString(), dir.path());
+    prompts_.saveAnswer = file;
+    ASSERT_TRUE(window_->save()) << "an untitled document is saved through Save As";
+    ASSERT_EQ(prompts_.saves.size(), 1u);
+    EXPECT_EQ(prompts_.saves[0].caption, "Save File");
+    EXPECT_EQ(prompts_.saves[0].place, folder + "/untitled.tvdc");
+    EXPECT_EQ(prompts_.saves[0].filter, "Tarvolin Files (*.tvdc)");
+    EXPECT_TRUE(prompts_.warnings.empty());
+    EXPECT_EQ(window_->getCurrentFile(), file);
+    EXPECT_EQ(window_->windowFilePath(), file);
+    EXPECT_FALSE(window_->isWindowModified());
+    EXPECT_FALSE(window_->saveAction()->isEnabled());
+    EXPECT_TRUE(window_->isCloseAllowed());
+    EXPECT_EQ(window_->statusBar()->currentMessage(), "File saved");
+    EXPECT_EQ(window_->getCurrentDirectory(), dir_.path());
+    EXPECT_EQ(QSettings().value("path/currentPath").toString(), dir_.path());
 
     // A named document's Save As proposes its own name.
-    prompts.saveAnswer.clear();
-    EXPECT_FALSE(window->saveAs()) << "a cancelled Save As saves nothing";
-    EXPECT_EQ(prompts.saves.back().place, file);
+    prompts_.saveAnswer.clear();
+    EXPECT_FALSE(window_->saveAs()) << "a cancelled Save As saves nothing";
+    EXPECT_EQ(prompts_.saves.back().place, file);
 
-    prompts.openAnswer = file;
-    QTarvolinWindow* opened = newWindowFrom([&] { window->open(); });
+    prompts_.openAnswer = file;
+    QTarvolinWindow* opened = newWindowFrom([&] { window_->open(); });
     ASSERT_NE(opened, nullptr) << "Open always makes a new window";
-    ASSERT_EQ(prompts.opens.size(), 1u);
-    EXPECT_EQ(prompts.opens[0].caption, "Open File");
-    EXPECT_EQ(prompts.opens[0].place, dir.path());
-    EXPECT_EQ(prompts.opens[0].filter, "Tarvolin Files (*.tvdc *.qnl)");
+    ASSERT_EQ(prompts_.opens.size(), 1u);
+    EXPECT_EQ(prompts_.opens[0].caption, "Open File");
+    EXPECT_EQ(prompts_.opens[0].place, dir_.path());
+    EXPECT_EQ(prompts_.opens[0].filter, "Tarvolin Files (*.tvdc *.qnl)");
     EXPECT_TRUE(opened->isVisible());
     EXPECT_EQ(opened->getCurrentFile(), file);
     EXPECT_EQ(opened->statusBar()->currentMessage(), "File loaded");
@@ -222,7 +222,7 @@ TEST_F(WindowFiles, SaveAsThenOpenGivesTheSameDocumentInANewWindow)
     EXPECT_TRUE(opened->isCloseAllowed());
 
     // The reopened document stores exactly what the first one did.
-    prompts.saveAnswer = path("again.tvdc");
+    prompts_.saveAnswer = path("again.tvdc");
     ASSERT_TRUE(opened->saveAs());
     EXPECT_EQ(bytesOf(path("again.tvdc")), bytesOf(file));
     const std::vector<EParagraph*> paragraphs =
@@ -270,43 +270,43 @@ TEST_F(WindowFiles, AFailedWriteShowsTheErrorAndLeavesTheOldFileWhole)
         const QString folder = path(c.name);
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString file = folder + "/doc.tvdc";
-        prompts.saveAnswer = file;
-        giveWork(window, sampleDocument());
-        ASSERT_TRUE(window->saveAs());
+        prompts_.saveAnswer = file;
+        giveWork(window_, sampleDocument());
+        ASSERT_TRUE(window_->saveAs());
         const QByteArray old = bytesOf(file);
         ASSERT_GT(old.size(), 64);
 
-        window->getView()->getDocument()->getFlow()->appendElement(new EParagraph(K::kText));
-        static_cast<EParagraph*>(window->getView()->getDocument()->getFlow()->getBlocks().back())
+        window_->getView()->getDocument()->getFlow()->appendElement(new EParagraph(K::kText));
+        static_cast<EParagraph*>(window_->getView()->getDocument()->getFlow()->getBlocks().back())
             ->appendPlainText(QStringLiteral("more work"));
-        window->getView()->getDocument()->markChanged(true);
-        prompts.warnings.clear();
+        window_->getView()->getDocument()->markChanged(true);
+        prompts_.warnings.clear();
         c.breakWriting(folder);
-        const bool saved = window->save();
+        const bool saved = window_->save();
         c.mend(folder);
 
         EXPECT_FALSE(saved);
-        ASSERT_EQ(prompts.warnings.size(), 1u);
-        EXPECT_TRUE(prompts.warnings[0].startsWith(QString("Cannot write file %1:\n").arg(file)))
-            << prompts.warnings[0].toStdString();
-        EXPECT_TRUE(prompts.warnings[0].endsWith("."));
-        EXPECT_GT(prompts.warnings[0].size(), QString("Cannot write file %1:\n.").arg(file).size())
+        ASSERT_EQ(prompts_.warnings.size(), 1u);
+        EXPECT_TRUE(prompts_.warnings[0].startsWith(QString("Cannot write file %1:\n").arg(file)))
+            << prompts_.warnings[0].toStdString();
+        EXPECT_TRUE(prompts_.warnings[0].endsWith("."));
+        EXPECT_GT(prompts_.warnings[0].size(), QString("Cannot write file %1:\n.").arg(file).size())
             << "the box names the reason";
         EXPECT_EQ(bytesOf(file), old);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"doc.tvdc"})
             << "no temporary file is left";
-        EXPECT_TRUE(window->isWindowModified()) << "the work is still unsaved";
-        EXPECT_FALSE(window->isCloseAllowed());
-        EXPECT_TRUE(window->saveAction()->isEnabled());
+        EXPECT_TRUE(window_->isWindowModified()) << "the work is still unsaved";
+        EXPECT_FALSE(window_->isCloseAllowed());
+        EXPECT_TRUE(window_->saveAction()->isEnabled());
     }
 }
 
 TEST_F(WindowFiles, AnUnreadableFileShowsTheReadErrorAndLeavesTheDocument)
 {
     // A valid file, to cut short below.
-    prompts.saveAnswer = path("valid.tvdc");
-    giveWork(window, sampleDocument());
-    ASSERT_TRUE(window->saveAs());
+    prompts_.saveAnswer = path("valid.tvdc");
+    giveWork(window_, sampleDocument());
+    ASSERT_TRUE(window_->saveAs());
     const QByteArray valid = bytesOf(path("valid.tvdc"));
 
     struct Case {
@@ -320,22 +320,22 @@ TEST_F(WindowFiles, AnUnreadableFileShowsTheReadErrorAndLeavesTheDocument)
         {"truncated.tvdc", valid.left(valid.size() / 2), true},
         {"missing.tvdc", QByteArray(), false},
     };
-    giveWork(window, new EDocument(QStringLiteral("unsaved work")));
-    EDocument* before = window->getView()->getDocument();
+    giveWork(window_, new EDocument(QStringLiteral("unsaved work")));
+    EDocument* before = window_->getView()->getDocument();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = path(c.name);
         if (c.exists)
             writeBytes(file, c.bytes);
-        prompts.warnings.clear();
-        window->loadFile(file);
-        ASSERT_EQ(prompts.warnings.size(), 1u);
-        EXPECT_TRUE(prompts.warnings[0].startsWith(QString("Cannot read file %1:\n").arg(file)))
-            << prompts.warnings[0].toStdString();
-        EXPECT_EQ(window->getView()->getDocument(), before);
+        prompts_.warnings.clear();
+        window_->loadFile(file);
+        ASSERT_EQ(prompts_.warnings.size(), 1u);
+        EXPECT_TRUE(prompts_.warnings[0].startsWith(QString("Cannot read file %1:\n").arg(file)))
+            << prompts_.warnings[0].toStdString();
+        EXPECT_EQ(window_->getView()->getDocument(), before);
         EXPECT_EQ(before->stringForm(), "unsaved work\n");
-        EXPECT_TRUE(window->isWindowModified());
-        EXPECT_EQ(window->getCurrentFile(), path("valid.tvdc"));
+        EXPECT_TRUE(window_->isWindowModified());
+        EXPECT_EQ(window_->getCurrentFile(), path("valid.tvdc"));
     }
 }
 
@@ -378,17 +378,17 @@ TEST_F(WindowFiles, OpeningADamagedFileSaysWhatASaveWouldLose)
         ASSERT_TRUE(loaded.document) << error.toStdString();
         EXPECT_EQ(loaded.unreadParts, c.unread);
 
-        prompts.warnings.clear();
+        prompts_.warnings.clear();
         QTarvolinWindow* w = track(new QTarvolinWindow);
         w->loadFile(file);
         EXPECT_EQ(w->getCurrentFile(), file) << "the file opens";
         if (c.unread == 0) {
-            EXPECT_TRUE(prompts.warnings.empty());
+            EXPECT_TRUE(prompts_.warnings.empty());
         } else {
-            ASSERT_EQ(prompts.warnings.size(), 1u);
-            EXPECT_EQ(prompts.warnings[0], QString("Parts of %1 could not be read and will be lost if the "
-                                                   "document is saved.")
-                                               .arg(QFileInfo(file).fileName()));
+            ASSERT_EQ(prompts_.warnings.size(), 1u);
+            EXPECT_EQ(prompts_.warnings[0], QString("Parts of %1 could not be read and will be lost if the "
+                                                    "document is saved.")
+                                                .arg(QFileInfo(file).fileName()));
         }
         EXPECT_FALSE(w->isWindowModified());
     }
@@ -396,33 +396,33 @@ TEST_F(WindowFiles, OpeningADamagedFileSaysWhatASaveWouldLose)
 
 TEST_F(WindowFiles, TheModifiedMarkFollowsTheDocumentNotTheUndoStack)
 {
-    EDocument* d = window->getView()->getDocument();
-    QUndoStack* undo = window->getView()->getUndoStack();
-    EXPECT_FALSE(window->isWindowModified());
-    EXPECT_FALSE(window->saveAction()->isEnabled());
-    EXPECT_EQ(window->windowFilePath(), "untitled.tvdc");
+    EDocument* d = window_->getView()->getDocument();
+    QUndoStack* undo = window_->getView()->getUndoStack();
+    EXPECT_FALSE(window_->isWindowModified());
+    EXPECT_FALSE(window_->saveAction()->isEnabled());
+    EXPECT_EQ(window_->windowFilePath(), "untitled.tvdc");
 
     // A change that only needs layout is not a modification.
     d->markChanged(false);
-    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(window_->isWindowModified());
 
     // A command on the undo stack that changes nothing in the document.
-    window->getView()->postCommand(new FakeCommand(true, 23));
+    window_->getView()->postCommand(new FakeCommand(true, 23));
     EXPECT_FALSE(undo->isClean());
-    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(window_->isWindowModified());
 
     d->setMagnification(1.5f);
-    EXPECT_TRUE(window->isWindowModified());
-    EXPECT_TRUE(window->saveAction()->isEnabled());
-    EXPECT_FALSE(window->isCloseAllowed());
+    EXPECT_TRUE(window_->isWindowModified());
+    EXPECT_TRUE(window_->saveAction()->isEnabled());
+    EXPECT_FALSE(window_->isCloseAllowed());
     undo->setClean();
-    EXPECT_TRUE(window->isWindowModified()) << "a clean undo stack does not clear the mark";
+    EXPECT_TRUE(window_->isWindowModified()) << "a clean undo stack does not clear the mark";
 
-    prompts.saveAnswer = path("zoom.tvdc");
-    ASSERT_TRUE(window->save());
-    EXPECT_FALSE(window->isWindowModified());
+    prompts_.saveAnswer = path("zoom.tvdc");
+    ASSERT_TRUE(window_->save());
+    EXPECT_FALSE(window_->isWindowModified());
     EXPECT_TRUE(undo->isClean());
-    const QList<QAction*>& zoom = window->magnificationActions();
+    const QList<QAction*>& zoom = window_->magnificationActions();
     ASSERT_EQ(zoom.size(), 3);
     EXPECT_FALSE(zoom[0]->isChecked());
     EXPECT_FALSE(zoom[1]->isChecked());
@@ -430,15 +430,15 @@ TEST_F(WindowFiles, TheModifiedMarkFollowsTheDocumentNotTheUndoStack)
 
     undo->undo();
     EXPECT_FALSE(undo->isClean());
-    EXPECT_FALSE(window->isWindowModified()) << "leaving the clean state does not set the mark either";
+    EXPECT_FALSE(window_->isWindowModified()) << "leaving the clean state does not set the mark either";
 }
 
 TEST_F(WindowFiles, QuittingWithUnsavedWorkAsksAndCancelKeepsTheWindow)
 {
     QAppController controller;
     const bool quitOnLast = QApplication::quitOnLastWindowClosed();
-    QPointer<QTarvolinWindow> w = window;
-    giveWork(window, sampleDocument());
+    QPointer<QTarvolinWindow> w = window_;
+    giveWork(window_, sampleDocument());
 
     controller.privateQuit();
     ASSERT_FALSE(w.isNull());
@@ -459,7 +459,7 @@ TEST_F(WindowFiles, QuittingWithUnsavedWorkAsksAndCancelKeepsTheWindow)
 
     // Asked again, Save writes the document under the chosen name and the
     // quit goes on to close the window.
-    prompts.saveAnswer = path("quit.tvdc");
+    prompts_.saveAnswer = path("quit.tvdc");
     controller.privateQuit();
     ASSERT_FALSE(w.isNull());
     w->saveChangesBox()->button(QMessageBox::Yes)->click();
@@ -472,7 +472,7 @@ TEST_F(WindowFiles, QuittingWithUnsavedWorkAsksAndCancelKeepsTheWindow)
 
 TEST_F(WindowFiles, OnlyAWhollyEmptyUnchangedFirstWindowTakesAFileFromOutside)
 {
-    prompts.saveAnswer = path("outside.tvdc");
+    prompts_.saveAnswer = path("outside.tvdc");
     QTarvolinWindow* writer = track(new QTarvolinWindow);
     giveWork(writer, sampleDocument());
     ASSERT_TRUE(writer->saveAs());
@@ -528,19 +528,19 @@ TEST(LegacyNames, TheRealSuffixDecidesAndTheConvertedNameKeepsFolderAndBase)
 
 TEST_F(WindowFiles, LegacyFilesAreRefusedUntilTheirReaderExistsOthersKeepTheirNames)
 {
-    prompts.saveAnswer = path("valid.tvdc");
-    giveWork(window, sampleDocument());
-    ASSERT_TRUE(window->saveAs());
+    prompts_.saveAnswer = path("valid.tvdc");
+    giveWork(window_, sampleDocument());
+    ASSERT_TRUE(window_->saveAs());
     const QByteArray valid = bytesOf(path("valid.tvdc"));
 
     // Current-format bytes under a legacy name are still refused: the name
     // decides the reader.
     writeBytes(path("old.QNL"), valid);
-    prompts.warnings.clear();
+    prompts_.warnings.clear();
     QTarvolinWindow* fresh = track(new QTarvolinWindow);
     fresh->loadFile(path("old.QNL"));
-    ASSERT_EQ(prompts.warnings.size(), 1u);
-    EXPECT_TRUE(prompts.warnings[0].startsWith(QString("Cannot read file %1:\n").arg(path("old.QNL"))));
+    ASSERT_EQ(prompts_.warnings.size(), 1u);
+    EXPECT_TRUE(prompts_.warnings[0].startsWith(QString("Cannot read file %1:\n").arg(path("old.QNL"))));
     EXPECT_TRUE(fresh->getCurrentFile().isEmpty());
 
     // ".qnl" elsewhere in the path is no legacy mark: the file opens under
@@ -581,10 +581,10 @@ TEST_F(WindowFiles, AConvertedDocumentNeverReplacesAFileWithoutAsking)
         QFile::remove(target);
         if (c.targetExists)
             writeBytes(target, unrelated);
-        prompts.replaceQuestions.clear();
-        prompts.saves.clear();
-        prompts.replaceAnswer = c.replace;
-        prompts.saveAnswer = c.saveAsTo ? path(c.saveAsTo) : QString();
+        prompts_.replaceQuestions.clear();
+        prompts_.saves.clear();
+        prompts_.replaceAnswer = c.replace;
+        prompts_.saveAnswer = c.saveAsTo ? path(c.saveAsTo) : QString();
 
         QTarvolinWindow* w = track(new QTarvolinWindow);
         w->takeLoadedDocument(source, loadedOf(sampleDocument()));
@@ -596,13 +596,13 @@ TEST_F(WindowFiles, AConvertedDocumentNeverReplacesAFileWithoutAsking)
         w->getView()->getDocument()->markChanged(true);
         EXPECT_TRUE(w->saveAction()->isEnabled()) << "a change enables Save";
         EXPECT_EQ(w->statusBar()->currentMessage(), "File loaded");
-        EXPECT_EQ(QSettings().value("path/currentPath").toString(), dir.path());
+        EXPECT_EQ(QSettings().value("path/currentPath").toString(), dir_.path());
 
         EXPECT_EQ(w->save(), c.saved);
-        EXPECT_EQ(prompts.replaceQuestions.size(), c.targetExists ? 1u : 0u);
+        EXPECT_EQ(prompts_.replaceQuestions.size(), c.targetExists ? 1u : 0u);
         if (c.targetExists)
-            EXPECT_EQ(prompts.replaceQuestions[0], "Old.tvdc already exists.\nDo you want to replace it?");
-        EXPECT_EQ(prompts.saves.size(), c.targetExists && !c.replace ? 1u : 0u);
+            EXPECT_EQ(prompts_.replaceQuestions[0], "Old.tvdc already exists.\nDo you want to replace it?");
+        EXPECT_EQ(prompts_.saves.size(), c.targetExists && !c.replace ? 1u : 0u);
         if (c.targetReplaced) {
             EXPECT_NE(bytesOf(target), unrelated);
             EXPECT_TRUE(bytesOf(target).startsWith(QByteArray("\x1c\x0c\x00\x00", 4))) << "current format";
@@ -612,9 +612,9 @@ TEST_F(WindowFiles, AConvertedDocumentNeverReplacesAFileWithoutAsking)
         EXPECT_EQ(w->isConverted(), !c.saved);
         if (c.saved) {
             // Once saved it is an ordinary document: later saves just write.
-            prompts.replaceQuestions.clear();
+            prompts_.replaceQuestions.clear();
             EXPECT_TRUE(w->save());
-            EXPECT_TRUE(prompts.replaceQuestions.empty());
+            EXPECT_TRUE(prompts_.replaceQuestions.empty());
         }
     }
 }
@@ -622,13 +622,13 @@ TEST_F(WindowFiles, AConvertedDocumentNeverReplacesAFileWithoutAsking)
 TEST_F(WindowFiles, ClosingAConvertedDocumentAsksBeforeReplacingToo)
 {
     writeBytes(path("Old.tvdc"), "keep me");
-    window->takeLoadedDocument(path("Old.qnl"), loadedOf(sampleDocument()));
-    window->getView()->getDocument()->markChanged(true);
-    QPointer<QTarvolinWindow> w = window;
-    EXPECT_FALSE(window->close());
-    prompts.replaceAnswer = false;
-    window->saveChangesBox()->button(QMessageBox::Yes)->click();
-    ASSERT_EQ(prompts.replaceQuestions.size(), 1u);
+    window_->takeLoadedDocument(path("Old.qnl"), loadedOf(sampleDocument()));
+    window_->getView()->getDocument()->markChanged(true);
+    QPointer<QTarvolinWindow> w = window_;
+    EXPECT_FALSE(window_->close());
+    prompts_.replaceAnswer = false;
+    window_->saveChangesBox()->button(QMessageBox::Yes)->click();
+    ASSERT_EQ(prompts_.replaceQuestions.size(), 1u);
     EXPECT_EQ(bytesOf(path("Old.tvdc")), QByteArray("keep me"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.isNull()) << "nothing was saved, so the window stays";

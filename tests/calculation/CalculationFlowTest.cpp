@@ -79,17 +79,17 @@ protected:
     {
         EditView::SetUp();
         CalculationSetup::registerAll();
-        gateway = new FakeMaxima();
-        FakeGateway::install(gateway);
+        gateway_ = new FakeMaxima();
+        FakeGateway::install(gateway_);
         // x + 3 = 5 solved for x.
-        gateway->table.handlers["kx_solve"] = [](ScriptNode*) -> ScriptNode* {
+        gateway_->table.handlers["kx_solve"] = [](ScriptNode*) -> ScriptNode* {
             return new ScriptComparisonObject("=", new ScriptSymbolObject("x"), new ScriptNumberObject("2"));
         };
         // Simplifying hands the expression back as it is.
-        gateway->table.handlers["ratsimp"] = [](ScriptNode* e) -> ScriptNode* {
+        gateway_->table.handlers["ratsimp"] = [](ScriptNode* e) -> ScriptNode* {
             return static_cast<ScriptFunctionObject*>(e)->secondArg();
         };
-        ASSERT_TRUE(gateway->open(view.get()));
+        ASSERT_TRUE(gateway_->open(view.get()));
     }
     void TearDown() override
     {
@@ -178,7 +178,7 @@ protected:
         return out.getText().trimmed();
     }
 
-    FakeMaxima* gateway = nullptr;
+    FakeMaxima* gateway_ = nullptr;
 };
 
 } // namespace
@@ -198,7 +198,7 @@ TEST_F(CalculationFlow, SolvingTheSelectedSumPlacesTheAnswerAsANewEquation)
     ASSERT_TRUE(settled(1));
     EXPECT_EQ(text(1), "x = 2");
     EXPECT_EQ(text(0), "x+3=5") << "the equation itself stays";
-    EXPECT_EQ(gateway->computations(), std::vector<std::string>{"kx_solve"});
+    EXPECT_EQ(gateway_->computations(), std::vector<std::string>{"kx_solve"});
 
     undoOnce();
     EXPECT_EQ(blocks(), 1);
@@ -267,27 +267,27 @@ TEST_F(CalculationFlow, DroppingAnEquationOntoAVariableSubstitutesIt)
 
 TEST_F(CalculationFlow, ClosingTheEngineDuringASlowCalculationCancelsIt)
 {
-    gateway->table.delayMs = 60000;
+    gateway_->table.delayMs = 60000;
     setParagraphs({{K::kDisplayed, "x+3=5"}});
     range(0, 0, 3);
     chooseFromMenu("Solve for x");
     ASSERT_EQ(blocks(), 2);
-    ASSERT_TRUE(waitFor([&] { return gateway->computations().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return gateway_->computations().size() == 1; }));
     view->setSelection(boost::shared_ptr<ESelection>(), true);
     ECalculationPlaceholder* placeholder = placeholderIn(1);
     ASSERT_NE(placeholder, nullptr);
-    gateway->close();
+    gateway_->close();
     layout();
     EXPECT_EQ(placeholder->message(), "Canceled");
 }
 
 TEST_F(CalculationFlow, ClosingTheViewDuringASlowCalculationNeitherHangsNorCrashes)
 {
-    gateway->table.delayMs = 60000;
+    gateway_->table.delayMs = 60000;
     setParagraphs({{K::kDisplayed, "x+3=5"}});
     range(0, 0, 3);
     chooseFromMenu("Solve for x");
-    ASSERT_TRUE(waitFor([&] { return gateway->computations().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return gateway_->computations().size() == 1; }));
     view.reset();
     GGateway::setEngine(QStringLiteral("None"));
     EXPECT_EQ(GGateway::getInstance(), nullptr);
@@ -311,7 +311,7 @@ TEST_F(CalculationFlow, TheThirdMenuEntryRunsTheThirdRule)
     EXPECT_EQ(shown[2].toStdString(), offered[2]);
     ASSERT_TRUE(settled(1));
     EXPECT_EQ(offered[2], "Factor");
-    EXPECT_EQ(gateway->computations(), std::vector<std::string>{"factor"});
+    EXPECT_EQ(gateway_->computations(), std::vector<std::string>{"factor"});
 }
 
 TEST_F(CalculationFlow, TwoAdjacentTermsBecomeOneMoverGroup)

@@ -27,48 +27,48 @@ protected:
         TStartup::registerElementClasses();
         GGateway::registerEngine("TestEngine", [] { return new FakeGateway("TestEngine"); });
         GGateway::registerEngine("Refusing", [] { return new GUnavailableGateway("Refusing"); });
-        window = std::make_unique<QTarvolinWindow>();
+        window_ = std::make_unique<QTarvolinWindow>();
     }
     void TearDown() override
     {
-        window.reset();
+        window_.reset();
         GGateway::setEngine("None");
         GGateway::registerEngine("TestEngine", nullptr);
         GGateway::registerEngine("Refusing", nullptr);
     }
 
-    std::unique_ptr<QTarvolinWindow> window;
+    std::unique_ptr<QTarvolinWindow> window_;
 };
 
 } // namespace
 
 TEST_F(EngineCommands, StartAndStopSwitchWhichCommandsAreOffered)
 {
-    window->chooseEngine("TestEngine");
-    ASSERT_TRUE(window->startEngineAction()->isEnabled());
-    EXPECT_FALSE(window->stopEngineAction()->isEnabled());
+    window_->chooseEngine("TestEngine");
+    ASSERT_TRUE(window_->startEngineAction()->isEnabled());
+    EXPECT_FALSE(window_->stopEngineAction()->isEnabled());
 
-    window->startEngine();
+    window_->startEngine();
     GGateway* gateway = GGateway::getInstance();
     ASSERT_NE(gateway, nullptr);
     EXPECT_TRUE(gateway->isOpen());
     EXPECT_GT(gateway->plotWidth(), 0);
     EXPECT_EQ(gateway->plotHeight(), gateway->plotWidth() * 3 / 4);
-    EXPECT_FALSE(window->startEngineAction()->isEnabled());
-    EXPECT_TRUE(window->stopEngineAction()->isEnabled());
+    EXPECT_FALSE(window_->startEngineAction()->isEnabled());
+    EXPECT_TRUE(window_->stopEngineAction()->isEnabled());
 
-    window->stopEngine();
+    window_->stopEngine();
     EXPECT_FALSE(gateway->isOpen());
-    EXPECT_TRUE(window->startEngineAction()->isEnabled());
-    EXPECT_FALSE(window->stopEngineAction()->isEnabled());
+    EXPECT_TRUE(window_->startEngineAction()->isEnabled());
+    EXPECT_FALSE(window_->stopEngineAction()->isEnabled());
 }
 
 TEST_F(EngineCommands, AnEngineThatDoesNotOpenChangesNothing)
 {
-    window->chooseEngine("Refusing");
-    window->startEngine();
+    window_->chooseEngine("Refusing");
+    window_->startEngine();
     ASSERT_NE(GGateway::getInstance(), nullptr);
     EXPECT_FALSE(GGateway::getInstance()->isOpen());
-    EXPECT_TRUE(window->startEngineAction()->isEnabled());
-    EXPECT_FALSE(window->stopEngineAction()->isEnabled());
+    EXPECT_TRUE(window_->startEngineAction()->isEnabled());
+    EXPECT_FALSE(window_->stopEngineAction()->isEnabled());
 }

@@ -59,11 +59,11 @@ protected:
         EditView::SetUp();
         ScriptNode::init();
         setParagraphs({{EParFormat::kDisplayed, "x"}});
-        gateway = new FakeGateway();
-        FakeGateway::install(gateway);
+        gateway_ = new FakeGateway();
+        FakeGateway::install(gateway_);
         ECalculationPlaceholder::setResultCommandMaker(
             [this](boost::shared_ptr<EEditorSelection>, ScriptNode* result) -> TTarvolinCommand* {
-                results.push_back(result);
+                results_.push_back(result);
                 return nullptr;
             });
     }
@@ -91,8 +91,8 @@ protected:
         return new MathCalculation(request, p ? p->handle() : ECalculationPlaceholder::Handle());
     }
 
-    FakeGateway* gateway = nullptr;
-    std::vector<ScriptNode*> results;
+    FakeGateway* gateway_ = nullptr;
+    std::vector<ScriptNode*> results_;
 };
 
 int closedCount = 0;
@@ -151,92 +151,92 @@ TEST_F(Gateway, AnEngineThatIsNotBuiltRefusesToOpenWithAMessage)
 
 TEST_F(Gateway, CalculationsAreEvaluatedOnTheWorkerInPostingOrder)
 {
-    gateway->table.delayMs = 5;
-    gateway->table.handlers["double"] = [](ScriptNode* e) {
+    gateway_->table.delayMs = 5;
+    gateway_->table.handlers["double"] = [](ScriptNode* e) {
         return new ScriptNumberObject(std::to_string(
             2
             * std::stoi(static_cast<ScriptValueObject*>(static_cast<ScriptFunctionObject*>(e)->secondArg())
                             ->text())));
     };
-    ASSERT_TRUE(gateway->open(view.get()));
+    ASSERT_TRUE(gateway_->open(view.get()));
     std::vector<ECalculationPlaceholder*> holders;
     for (int i = 1; i <= 4; ++i) {
         holders.push_back(placeholder());
-        gateway->postEvaluation(
+        gateway_->postEvaluation(
             calculation(compute("double", new ScriptNumberObject(std::to_string(i))), holders.back()));
     }
-    ASSERT_TRUE(waitFor([&] { return results.size() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return results_.size() == 4; }));
     std::vector<std::string> shown;
-    for (ScriptNode* r : results)
+    for (ScriptNode* r : results_)
         shown.push_back(static_cast<ScriptValueObject*>(r)->text());
     EXPECT_EQ(shown, (std::vector<std::string>{"2", "4", "6", "8"}));
-    EXPECT_EQ(gateway->pendingCalculations(), 0);
+    EXPECT_EQ(gateway_->pendingCalculations(), 0);
 }
 
 TEST_F(Gateway, ACalculationWithNoEngineRunningSaysSoInItsPlaceholder)
 {
     ECalculationPlaceholder* p = placeholder();
-    gateway->postEvaluation(calculation(compute("f", new ScriptNumberObject("1")), p));
+    gateway_->postEvaluation(calculation(compute("f", new ScriptNumberObject("1")), p));
     EXPECT_FALSE(p->isWorking());
     EXPECT_EQ(p->message(), "No engine is running");
-    EXPECT_EQ(gateway->pendingCalculations(), 0);
+    EXPECT_EQ(gateway_->pendingCalculations(), 0);
 }
 
 TEST_F(Gateway, WhatTheWorkerThrowsBecomesTheCalculationsErrorText)
 {
-    gateway->table.handlers["boom"] = [](ScriptNode*) -> ScriptNode* {
+    gateway_->table.handlers["boom"] = [](ScriptNode*) -> ScriptNode* {
         throw std::runtime_error("engine broke");
     };
-    ASSERT_TRUE(gateway->open(view.get()));
+    ASSERT_TRUE(gateway_->open(view.get()));
     ECalculationPlaceholder* p = placeholder();
-    gateway->postEvaluation(calculation(compute("boom", new ScriptNumberObject("1")), p));
+    gateway_->postEvaluation(calculation(compute("boom", new ScriptNumberObject("1")), p));
     ASSERT_TRUE(waitFor([&] { return !p->isWorking(); }));
     EXPECT_EQ(p->message(), "engine broke");
     EXPECT_FALSE(ScriptNode::isCleanUpPrevented()) << "the sweep lock is released after a throw";
 
     // The worker still serves the next calculation.
     ECalculationPlaceholder* next = placeholder();
-    gateway->postEvaluation(calculation(compute("echo", new ScriptNumberObject("2")), next));
-    ASSERT_TRUE(waitFor([&] { return results.size() == 1; }));
+    gateway_->postEvaluation(calculation(compute("echo", new ScriptNumberObject("2")), next));
+    ASSERT_TRUE(waitFor([&] { return results_.size() == 1; }));
 }
 
 TEST_F(Gateway, ARequestThatBuildsNoMathematicsIsAnError)
 {
-    ASSERT_TRUE(gateway->open(view.get()));
+    ASSERT_TRUE(gateway_->open(view.get()));
     ECalculationPlaceholder* p = placeholder();
-    gateway->postEvaluation(calculation(new ScriptPattern("Unbound"), p));
+    gateway_->postEvaluation(calculation(new ScriptPattern("Unbound"), p));
     ASSERT_TRUE(waitFor([&] { return !p->isWorking(); }));
     EXPECT_EQ(p->message(), "The rule could not build a result");
-    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(results_.empty());
 }
 
 TEST_F(Gateway, ClosingDuringASlowCalculationCancelsEveryPendingOne)
 {
-    gateway->table.delayMs = 60000;
-    ASSERT_TRUE(gateway->open(view.get()));
+    gateway_->table.delayMs = 60000;
+    ASSERT_TRUE(gateway_->open(view.get()));
     ECalculationPlaceholder* running = placeholder();
     ECalculationPlaceholder* queued = placeholder();
-    gateway->postEvaluation(calculation(compute("slow", new ScriptNumberObject("1")), running));
-    gateway->postEvaluation(calculation(compute("slow", new ScriptNumberObject("2")), queued));
-    ASSERT_TRUE(waitFor([&] { return gateway->computations().size() == 1; }));
+    gateway_->postEvaluation(calculation(compute("slow", new ScriptNumberObject("1")), running));
+    gateway_->postEvaluation(calculation(compute("slow", new ScriptNumberObject("2")), queued));
+    ASSERT_TRUE(waitFor([&] { return gateway_->computations().size() == 1; }));
 
-    gateway->close();
+    gateway_->close();
     EXPECT_EQ(running->message(), "Canceled");
     EXPECT_EQ(queued->message(), "Canceled");
-    EXPECT_EQ(gateway->pendingCalculations(), 0);
-    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(gateway_->pendingCalculations(), 0);
+    EXPECT_TRUE(results_.empty());
     EXPECT_FALSE(ScriptNode::isCleanUpPrevented());
 }
 
 TEST_F(Gateway, AResultForAPlaceholderThatIsGoneIsDropped)
 {
-    ASSERT_TRUE(gateway->open(view.get()));
+    ASSERT_TRUE(gateway_->open(view.get()));
     ECalculationPlaceholder* p = placeholder();
-    gateway->postEvaluation(calculation(compute("echo", new ScriptNumberObject("1")), p));
+    gateway_->postEvaluation(calculation(compute("echo", new ScriptNumberObject("1")), p));
     par(0)->removeElement(par(0)->indexOf(p));
     delete p;
-    ASSERT_TRUE(waitFor([&] { return gateway->pendingCalculations() == 0; }));
-    EXPECT_TRUE(results.empty());
+    ASSERT_TRUE(waitFor([&] { return gateway_->pendingCalculations() == 0; }));
+    EXPECT_TRUE(results_.empty());
 }
 
 namespace {
@@ -307,7 +307,7 @@ std::string shownList(ScriptNode* result)
 
 TEST_F(Gateway, EachQueryAndQuestionGetsItsOwnAnswer)
 {
-    ASSERT_TRUE(gateway->open(view.get()));
+    ASSERT_TRUE(gateway_->open(view.get()));
     std::vector<ScriptNode*> asks;
     for (int i = 0; i < 6; ++i)
         asks.push_back(
@@ -316,8 +316,8 @@ TEST_F(Gateway, EachQueryAndQuestionGetsItsOwnAnswer)
     asks.push_back(new ScriptVerify(new ScriptString("Really?")));
     asks.push_back(new ScriptVerify(new ScriptNumberObject("3")));
     DialogAnswerer answerer({"1", "2", "", "a", "<cancel>", "b", "yes", "no"});
-    gateway->postEvaluation(calculation(new ScriptListObject(asks), placeholder()));
-    ASSERT_TRUE(waitFor([&] { return results.size() == 1; }));
-    EXPECT_EQ(shownList(results[0]), "1,2,dflt,a,undefined,b,true,false,false");
+    gateway_->postEvaluation(calculation(new ScriptListObject(asks), placeholder()));
+    ASSERT_TRUE(waitFor([&] { return results_.size() == 1; }));
+    EXPECT_EQ(shownList(results_[0]), "1,2,dflt,a,undefined,b,true,false,false");
     EXPECT_EQ(answerer.answered(), 8) << "a question without a text prompt asks nothing";
 }

@@ -25,9 +25,9 @@ protected:
         ScriptNodeFixture::SetUp();
         GRuleSet::shutDown();
         QString message;
-        loaded = GRuleFile::load(tarvolinTestDataPath("../../resources/Calculation/maxima.kxs"),
-                                 GRuleSet::getInstance(), &message);
-        ASSERT_TRUE(loaded) << message.toStdString();
+        loaded_ = GRuleFile::load(tarvolinTestDataPath("../../resources/Calculation/maxima.kxs"),
+                                  GRuleSet::getInstance(), &message);
+        ASSERT_TRUE(loaded_) << message.toStdString();
         GRuleSet::getInstance()->doDeclarations();
         auto* defVar = new ScriptSymbolObject("x");
         defVar->validate();
@@ -59,7 +59,7 @@ protected:
         return nullptr;
     }
 
-    bool loaded = false;
+    bool loaded_ = false;
 };
 
 ScriptNode* equation(ScriptNode* left, ScriptNode* right)

@@ -71,10 +71,10 @@ protected:
 
     QString built(ScriptNode* tree, int level = MathCompMaker::kSlot)
     {
-        target = std::make_unique<ECompList>();
-        MathCompMaker maker(target.get(), gStyles->getMathStyle(), level);
+        target_ = std::make_unique<ECompList>();
+        MathCompMaker maker(target_.get(), gStyles->getMathStyle(), level);
         tree->accept(&maker);
-        return describe(target.get());
+        return describe(target_.get());
     }
 
     static ScriptNode* neg(ScriptNode* n) { return new ScriptNegationObject(n, false, false); }
@@ -84,7 +84,7 @@ protected:
         return new ScriptComparisonObject(op, a, b);
     }
 
-    std::unique_ptr<ECompList> target;
+    std::unique_ptr<ECompList> target_;
 };
 
 struct Case {
@@ -260,23 +260,23 @@ TEST_F(ResultBuilder, GridsAreBuiltColumnByColumn)
     auto row = [](std::vector<ScriptNode*> cells) { return new ScriptListObject(cells); };
     built(new ScriptMatrixObject(
         std::vector<ScriptNode*>{row({tree("a"), tree("b")}), row({tree("c"), tree("d"), tree("e")})}));
-    auto* matrix = dynamic_cast<MGrid*>(target->getElement(0));
+    auto* matrix = dynamic_cast<MGrid*>(target_->getElement(0));
     ASSERT_NE(matrix, nullptr);
     ASSERT_EQ(matrix->getColumnCount(), 3);
 
     built(new ScriptTableObject(std::vector<ScriptNode*>{row({tree("kxEmpty"), tree("x")})}));
-    auto* table = dynamic_cast<MGrid*>(target->getElement(0));
+    auto* table = dynamic_cast<MGrid*>(target_->getElement(0));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->getColumnCount(), 2);
     EXPECT_EQ(describe(table->getColumn(0)->getComponentList(0)), "");
     built(new ScriptMatrixObject(std::vector<ScriptNode*>{row({tree("kxEmpty")})}));
-    EXPECT_EQ(describe(static_cast<MGrid*>(target->getElement(0))->getColumn(0)->getComponentList(0)),
+    EXPECT_EQ(describe(static_cast<MGrid*>(target_->getElement(0))->getColumn(0)->getComponentList(0)),
               "kxEmpty");
 
     built(new ScriptPiecewiseObject(
         std::vector<ScriptNode*>{row({tree("x"), cmp(">", tree("x"), tree("0"))}),
                                  row({neg(tree("x")), new ScriptSymbolObject("true")})}));
-    auto* split = dynamic_cast<MGrid*>(target->getElement(0));
+    auto* split = dynamic_cast<MGrid*>(target_->getElement(0));
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(describe(split->getColumn(1)->getComponentList(0)), "x > 0");
     EXPECT_EQ(describe(split->getColumn(1)->getComponentList(1)), "otherwise");
@@ -284,7 +284,7 @@ TEST_F(ResultBuilder, GridsAreBuiltColumnByColumn)
     built(new ScriptTwoDTableObject(tree("f"), row({tree("i"), tree("1")}), row({tree("j"), tree("a")}),
                                     cmp("<=", tree("i"), tree("j")),
                                     row({row({tree("1"), tree("2")}), row({tree("3"), tree("4")})})));
-    auto* twoD = dynamic_cast<TwoDTable*>(target->getElement(0));
+    auto* twoD = dynamic_cast<TwoDTable*>(target_->getElement(0));
     ASSERT_NE(twoD, nullptr);
     EXPECT_EQ(twoD->variable, "f");
     EXPECT_EQ(twoD->rowVariable, "i");
@@ -296,12 +296,12 @@ TEST_F(ResultBuilder, GridsAreBuiltColumnByColumn)
 
 TEST_F(ResultBuilder, PositionsCountFromWhatTheContainerHeldBefore)
 {
-    target = std::make_unique<ECompList>(QStringLiteral("ab"));
+    target_ = std::make_unique<ECompList>(QStringLiteral("ab"));
     ScriptNode* three = tree("3");
     auto* sum = new ScriptSumObject(std::vector<ScriptNode*>{tree("x"), three});
     ScriptNode* equation = cmp("=", sum, tree("5"));
-    MathCompMaker::build(equation, target.get());
-    EXPECT_EQ(describe(target.get()), "abx + 3 = 5");
+    MathCompMaker::build(equation, target_.get());
+    EXPECT_EQ(describe(target_.get()), "abx + 3 = 5");
     auto span = [](ScriptNode* node) {
         ScriptPosition* p = static_cast<ScriptObject*>(node)->getPosition();
         return p ? std::make_pair(p->getStart().getIndex(), p->getEnd().getIndex()) : std::make_pair(-1, -1);

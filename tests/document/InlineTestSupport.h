@@ -92,9 +92,9 @@ public:
     ScriptObject* getScriptForm(ScriptPosition*) override { return nullptr; }
     void computeLayout(EGraphics*) override
     {
-        coreWidth = w;
-        coreAscent = a;
-        coreDescent = d;
+        coreWidth_ = w;
+        coreAscent_ = a;
+        coreDescent_ = d;
         resetToCore();
     }
     void draw(EGraphics*) override {}

@@ -9,9 +9,9 @@ class Box : public ELineLayout {
 public:
     Box()
     {
-        coreAscent = -8;
-        coreDescent = 3;
-        coreWidth = 30;
+        coreAscent_ = -8;
+        coreDescent_ = 3;
+        coreWidth_ = 30;
         resetToCore();
     }
     TTracker* reactToMouse(TView*, const QPoint&, bool, bool) override { return nullptr; }
@@ -23,8 +23,8 @@ class Block : public EBlockLayout {
 public:
     Block()
     {
-        width = 100;
-        height = 50;
+        width_ = 100;
+        height_ = 50;
     }
     TTracker* reactToMouse(TView*, const QPoint&, bool, bool) override { return nullptr; }
     bool needsLayout() override { return false; }

@@ -36,7 +36,7 @@ protected:
         return QPoint((a.left() + b.left()) / 2, (a.top() + a.bottom()) / 2);
     }
 
-    ScriptEnable nodes;
+    ScriptEnable nodes_;
 };
 
 } // namespace

@@ -36,8 +36,8 @@ public:
     explicit Column(int h) : TestStruct(16, -h / 2 - 4, h / 2 - 4) {}
     void draw(EGraphics* g) override
     {
-        g->frameRectGray(QRect(QPoint(basepoint.x() + 2, basepoint.y() + ascent),
-                               QPoint(basepoint.x() + coreWidth - 3, basepoint.y() + descent)));
+        g->frameRectGray(QRect(QPoint(basepoint_.x() + 2, basepoint_.y() + ascent_),
+                               QPoint(basepoint_.x() + coreWidth_ - 3, basepoint_.y() + descent_)));
     }
 };
 

@@ -21,10 +21,10 @@ protected:
     // A at (0, 0) and B at (1, 0) tied by a fixed distance 1.
     void SetUp() override
     {
-        link = segment(0, 0, 1, 0);
-        a = link->getStart();
-        b = link->getEnd();
-        hold(new DDistanceCH(a, b));
+        link_ = segment(0, 0, 1, 0);
+        a_ = link_->getStart();
+        b_ = link_->getEnd();
+        hold(new DDistanceCH(a_, b_));
     }
     std::unique_ptr<DVertexModel> grab(DVertex* v)
     {
@@ -33,62 +33,62 @@ protected:
         model->setUpModel();
         return model;
     }
-    double length() const { return a->getPoint().distance(b->getPoint()); }
+    double length() const { return a_->getPoint().distance(b_->getPoint()); }
 
-    DSegment* link = nullptr;
-    DVertex* a = nullptr;
-    DVertex* b = nullptr;
+    DSegment* link_ = nullptr;
+    DVertex* a_ = nullptr;
+    DVertex* b_ = nullptr;
 };
 
 TEST_F(DragSolverTest, OneMoveWithAFixedStaysOnTheCircleNearestTheMouse)
 {
-    hold(new DFixedVertexCH(a, true));
-    auto model = grab(b);
+    hold(new DFixedVertexCH(a_, true));
+    auto model = grab(b_);
     ASSERT_TRUE(model->hasSystem());
     EXPECT_EQ(model->getUnknownCount(), 2);
     model->runModel(DPoint(1, 0.5));
-    EXPECT_NEAR(b->getTheXValue(), 0.894427191, 1e-6);
-    EXPECT_NEAR(b->getTheYValue(), 0.447213595, 1e-6);
+    EXPECT_NEAR(b_->getTheXValue(), 0.894427191, 1e-6);
+    EXPECT_NEAR(b_->getTheYValue(), 0.447213595, 1e-6);
     EXPECT_NEAR(length(), 1.0, 1e-9);
-    EXPECT_EQ(a->getPoint(), DPoint(0, 0));
+    EXPECT_EQ(a_->getPoint(), DPoint(0, 0));
 }
 
 TEST_F(DragSolverTest, SmallMovesKeepTheDistanceAfterEveryMove)
 {
-    hold(new DFixedVertexCH(a, true));
-    auto model = grab(b);
+    hold(new DFixedVertexCH(a_, true));
+    auto model = grab(b_);
     for (int k = 1; k <= 25; ++k) {
         model->runModel(DPoint(1, 0.04 * k));
         EXPECT_LE(std::fabs(length() - 1.0), 1e-9) << "move " << k;
         EXPECT_LE(model->maxEquationError(), 1e-9) << "move " << k;
     }
-    EXPECT_NEAR(b->getTheXValue(), 0.707107, 1e-6);
-    EXPECT_NEAR(b->getTheYValue(), 0.707107, 1e-6);
+    EXPECT_NEAR(b_->getTheXValue(), 0.707107, 1e-6);
+    EXPECT_NEAR(b_->getTheYValue(), 0.707107, 1e-6);
 }
 
 TEST_F(DragSolverTest, AFreeEndFollowsAlongTheSegment)
 {
-    auto model = grab(b);
+    auto model = grab(b_);
     EXPECT_EQ(model->getUnknownCount(), 4);
     model->runModel(DPoint(1, 0.5));
-    EXPECT_NEAR(b->getTheXValue(), 1.0, 1e-6);
-    EXPECT_NEAR(b->getTheYValue(), 0.5, 1e-6);
-    EXPECT_NEAR(a->getTheXValue(), 0.105573, 1e-6);
-    EXPECT_NEAR(a->getTheYValue(), 0.052786, 1e-6);
+    EXPECT_NEAR(b_->getTheXValue(), 1.0, 1e-6);
+    EXPECT_NEAR(b_->getTheYValue(), 0.5, 1e-6);
+    EXPECT_NEAR(a_->getTheXValue(), 0.105573, 1e-6);
+    EXPECT_NEAR(a_->getTheYValue(), 0.052786, 1e-6);
     EXPECT_NEAR(length(), 1.0, 1e-9);
 }
 
 TEST_F(DragSolverTest, UndoRecordsRestoreTheValuesBeforeTheDrag)
 {
-    hold(new DFixedVertexCH(a, true));
-    auto model = grab(b);
+    hold(new DFixedVertexCH(a_, true));
+    auto model = grab(b_);
     model->runModel(DPoint(0.3, 2.0));
     model->removeTemporaries();
     std::unique_ptr<DSet<DVarUndo*>> records(model->takeUndoRecords());
     ASSERT_EQ(records->getCount(), 2); // B's two coordinates; A is fixed
     for (DVarUndo* r : *records)
         r->swap();
-    EXPECT_EQ(b->getPoint(), DPoint(1, 0));
+    EXPECT_EQ(b_->getPoint(), DPoint(1, 0));
     for (DVarUndo* r : *records) {
         r->swap();
         delete r;
@@ -107,47 +107,47 @@ TEST_F(DragSolverTest, AnUnconstrainedVertexFollowsTheMouseExactly)
 
 TEST_F(DragSolverTest, AFullyFixedVertexDoesNotMove)
 {
-    hold(new DFixedVertexCH(a, true));
-    auto model = grab(a);
+    hold(new DFixedVertexCH(a_, true));
+    auto model = grab(a_);
     EXPECT_EQ(model->getUnknownCount(), 0);
     model->runModel(DPoint(2, 2));
-    EXPECT_EQ(a->getPoint(), DPoint(0, 0));
+    EXPECT_EQ(a_->getPoint(), DPoint(0, 0));
 }
 
 TEST_F(DragSolverTest, AnImpossibleSystemGoesBackToTheShiftedValues)
 {
     // Both ends fixed apart by 1 and a horizontal holder keep B on a line;
     // a second distance to a fixed C = (0, 5) of length 1 cannot be met.
-    hold(new DFixedVertexCH(a, true));
+    hold(new DFixedVertexCH(a_, true));
     DVertex* c = vertex(0, 5);
     hold(new DFixedVertexCH(c, true));
-    auto* far = new DDistanceCH(b, c);
+    auto* far = new DDistanceCH(b_, c);
     far->getVariable(0)->initValue(1.0);
     hold(far);
-    auto model = grab(b);
+    auto model = grab(b_);
     model->runModel(DPoint(1, 0.1));
-    EXPECT_TRUE(std::isfinite(b->getTheXValue()));
-    EXPECT_TRUE(std::isfinite(b->getTheYValue()));
+    EXPECT_TRUE(std::isfinite(b_->getTheXValue()));
+    EXPECT_TRUE(std::isfinite(b_->getTheYValue()));
     EXPECT_TRUE(model->canRun());
 }
 
 TEST_F(DragSolverTest, DraggingASegmentMovesItWithItsTemporaryGrabPoints)
 {
-    hold(new DFixedVertexCH(a, true));
+    hold(new DFixedVertexCH(a_, true));
     auto model = std::make_unique<DVertexModel>(drawing.get(), DPoint(0.5, 0));
-    link->makeAttachment(DPoint(0.5, 0), model.get());
+    link_->makeAttachment(DPoint(0.5, 0), model.get());
     model->setUpModel();
     ASSERT_TRUE(model->hasSystem());
     model->runModel(DPoint(0.5, 0.3));
     EXPECT_NEAR(length(), 1.0, 1e-9);
-    EXPECT_GT(b->getTheYValue(), 0.0);
+    EXPECT_GT(b_->getTheYValue(), 0.0);
     model->removeTemporaries();
     std::unique_ptr<DSet<DVarUndo*>> records(model->takeUndoRecords());
     for (DVarUndo* r : *records)
         delete r;
     // Only B's coordinates: A is fixed and the grab points are gone.
     EXPECT_EQ(records->getCount(), 2);
-    std::unique_ptr<DSet<DConstraintPtr>> none(drawing->constraintsBoundTo(b->getX()));
+    std::unique_ptr<DSet<DConstraintPtr>> none(drawing->constraintsBoundTo(b_->getX()));
     EXPECT_EQ(none->getCount(), 1);
 }
 

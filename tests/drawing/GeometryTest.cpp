@@ -123,33 +123,33 @@ TEST(Geometry, DashedLinesCarryTheirPhase)
 
 class HitTest : public DrawingFixture {
 protected:
-    DDrawingGraphics g; // scale 0.04
-    double s = g.getScale();
+    DDrawingGraphics g_; // scale 0.04
+    double s_ = g_.getScale();
 };
 
 TEST_F(HitTest, VerticesAreHitWithinThreePagePoints)
 {
     DVertex* v = vertex(0, 0);
-    EXPECT_EQ(v->ownsPoint(DPoint(3 * s, 0), g), v);
-    EXPECT_EQ(v->ownsPoint(DPoint(3.01 * s, 0), g), nullptr);
-    DVertex* near = vertex(g.logicalToModel(2), 0);
-    EXPECT_FALSE(v->isNear(near, g));
-    DVertex* nearer = vertex(1.99 * g.logicalToModel(1), 0);
-    EXPECT_TRUE(v->isNear(nearer, g));
+    EXPECT_EQ(v->ownsPoint(DPoint(3 * s_, 0), g_), v);
+    EXPECT_EQ(v->ownsPoint(DPoint(3.01 * s_, 0), g_), nullptr);
+    DVertex* near = vertex(g_.logicalToModel(2), 0);
+    EXPECT_FALSE(v->isNear(near, g_));
+    DVertex* nearer = vertex(1.99 * g_.logicalToModel(1), 0);
+    EXPECT_TRUE(v->isNear(nearer, g_));
 }
 
 TEST_F(HitTest, CirclesAreHitOnTheirOutlineAndFilledOnesInside)
 {
     auto* c = new DCircle(new DVertex(0, 0), new DVariable(2, false));
     drawing->addShape(c);
-    EXPECT_EQ(c->ownsPoint(DPoint(2 + 2.9 * s, 0), g), c);
-    EXPECT_EQ(c->ownsPoint(DPoint(2 + 3 * s, 0), g), nullptr);
-    EXPECT_EQ(c->ownsPoint(DPoint(2 - 2.9 * s, 0), g), c);
-    EXPECT_EQ(c->ownsPoint(DPoint(0, 0), g), c->getCentre());
-    EXPECT_EQ(c->containsPoint(DPoint(1, 0), g), nullptr);
+    EXPECT_EQ(c->ownsPoint(DPoint(2 + 2.9 * s_, 0), g_), c);
+    EXPECT_EQ(c->ownsPoint(DPoint(2 + 3 * s_, 0), g_), nullptr);
+    EXPECT_EQ(c->ownsPoint(DPoint(2 - 2.9 * s_, 0), g_), c);
+    EXPECT_EQ(c->ownsPoint(DPoint(0, 0), g_), c->getCentre());
+    EXPECT_EQ(c->containsPoint(DPoint(1, 0), g_), nullptr);
     c->setDrawingProperties(DDrawingProperties(DLineProperties(), true, Qt::yellow));
-    EXPECT_EQ(c->containsPoint(DPoint(1, 0), g), c);
-    EXPECT_EQ(c->containsPoint(DPoint(2.1, 0), g), nullptr);
+    EXPECT_EQ(c->containsPoint(DPoint(1, 0), g_), c);
+    EXPECT_EQ(c->containsPoint(DPoint(2.1, 0), g_), nullptr);
 }
 
 TEST_F(HitTest, FixedVertexMarksAreHitOnTheirArms)
@@ -161,12 +161,12 @@ TEST_F(HitTest, FixedVertexMarksAreHitOnTheirArms)
         DDrawingElement* expected;
     } cases[] = {
         {DPoint(0, 0), v},
-        {DPoint(5 * s, 0), fixed},
-        {DPoint(5 * s, 5 * s), nullptr},
-        {DPoint(10 * s, 0), nullptr},
+        {DPoint(5 * s_, 0), fixed},
+        {DPoint(5 * s_, 5 * s_), nullptr},
+        {DPoint(10 * s_, 0), nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fixed->ownsPoint(c.p, g), c.expected);
+        EXPECT_EQ(fixed->ownsPoint(c.p, g_), c.expected);
 }
 
 } // namespace

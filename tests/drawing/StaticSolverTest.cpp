@@ -22,44 +22,44 @@ protected:
     // A fixed at (0, 0), B at (3, 4), the distance 5 fixed.
     void SetUp() override
     {
-        side = segment(0, 0, 3, 4);
-        a = side->getStart();
-        b = side->getEnd();
-        hold(new DFixedVertexCH(a, true));
-        distance = hold(new DDistanceCH(a, b));
+        side_ = segment(0, 0, 3, 4);
+        a_ = side_->getStart();
+        b_ = side_->getEnd();
+        hold(new DFixedVertexCH(a_, true));
+        distance_ = hold(new DDistanceCH(a_, b_));
     }
-    double length() const { return a->getPoint().distance(b->getPoint()); }
+    double length() const { return a_->getPoint().distance(b_->getPoint()); }
 
-    DSegment* side = nullptr;
-    DVertex* a = nullptr;
-    DVertex* b = nullptr;
-    DDistanceCH* distance = nullptr;
+    DSegment* side_ = nullptr;
+    DVertex* a_ = nullptr;
+    DVertex* b_ = nullptr;
+    DDistanceCH* distance_ = nullptr;
 };
 
 TEST_F(StaticSolverTest, AHorizontalHolderTurnsTheSideAndUndoTurnsItBack)
 {
-    auto* horizontal = hold(new DHorizontalCH(a, b));
+    auto* horizontal = hold(new DHorizontalCH(a_, b_));
     DStaticModel model(drawing.get(), horizontal);
     EXPECT_EQ(model.getUnknownCount(), 2);
     EXPECT_TRUE(model.runModel());
-    EXPECT_NEAR(b->getTheXValue(), 5.0, 1e-4);
-    EXPECT_NEAR(b->getTheYValue(), 0.0, 1e-4);
-    EXPECT_EQ(a->getPoint(), DPoint(0, 0));
+    EXPECT_NEAR(b_->getTheXValue(), 5.0, 1e-4);
+    EXPECT_NEAR(b_->getTheYValue(), 0.0, 1e-4);
+    EXPECT_EQ(a_->getPoint(), DPoint(0, 0));
     model.undoModel();
-    EXPECT_EQ(b->getPoint(), DPoint(3, 4));
+    EXPECT_EQ(b_->getPoint(), DPoint(3, 4));
     model.redoModel();
-    EXPECT_NEAR(b->getTheXValue(), 5.0, 1e-4);
+    EXPECT_NEAR(b_->getTheXValue(), 5.0, 1e-4);
     model.undoModel();
-    EXPECT_EQ(b->getPoint(), DPoint(3, 4));
+    EXPECT_EQ(b_->getPoint(), DPoint(3, 4));
 }
 
 TEST_F(StaticSolverTest, AHolderThatAlreadyHoldsTakesNoStep)
 {
-    auto* again = hold(new DDistanceCH(a, b));
+    auto* again = hold(new DDistanceCH(a_, b_));
     DStaticModel model(drawing.get(), again);
     EXPECT_TRUE(model.runModel());
     EXPECT_EQ(model.getStepsTaken(), 0);
-    EXPECT_EQ(b->getPoint(), DPoint(3, 4));
+    EXPECT_EQ(b_->getPoint(), DPoint(3, 4));
 }
 
 TEST_F(StaticSolverTest, UnknownsWithoutEquationsSucceedAtOnce)
@@ -76,11 +76,11 @@ TEST_F(StaticSolverTest, UnknownsWithoutEquationsSucceedAtOnce)
 TEST_F(StaticSolverTest, AnImpossibleSystemRestoresEveryUnknown)
 {
     // Horizontal and vertical at once with a fixed length of 5 cannot hold.
-    hold(new DVerticalCH(a, b));
-    auto* horizontal = hold(new DHorizontalCH(a, b));
+    hold(new DVerticalCH(a_, b_));
+    auto* horizontal = hold(new DHorizontalCH(a_, b_));
     DStaticModel model(drawing.get(), horizontal);
     EXPECT_FALSE(model.runModel());
-    EXPECT_EQ(b->getPoint(), DPoint(3, 4));
+    EXPECT_EQ(b_->getPoint(), DPoint(3, 4));
 }
 
 // A length changed from 1 to 30 with one end fixed: the squared equations
@@ -93,58 +93,58 @@ TEST_F(StaticSolverTest, ALengthChangedFrom1To30Solves)
     };
     for (const Case& c :
          {Case{DStaticModel::Form::kEquations, true}, Case{DStaticModel::Form::kSquaredEquations, false}}) {
-        b->displaceTo(DPoint(0.6, 0.8));
-        distance->getVariable(0)->setValue(30.0);
-        DStaticModel model(drawing.get(), distance->getVariable(0), c.form);
+        b_->displaceTo(DPoint(0.6, 0.8));
+        distance_->getVariable(0)->setValue(30.0);
+        DStaticModel model(drawing.get(), distance_->getVariable(0), c.form);
         EXPECT_EQ(model.runModel(), c.solves);
         if (c.solves) {
             EXPECT_NEAR(length(), 30.0, 1e-4);
-            EXPECT_NEAR(b->getTheYValue() / b->getTheXValue(), 4.0 / 3.0, 1e-6);
+            EXPECT_NEAR(b_->getTheYValue() / b_->getTheXValue(), 4.0 / 3.0, 1e-6);
         } else {
             EXPECT_EQ(model.getStepsTaken(), DStaticModel::kMaxSteps);
-            EXPECT_EQ(b->getPoint(), DPoint(0.6, 0.8));
+            EXPECT_EQ(b_->getPoint(), DPoint(0.6, 0.8));
         }
     }
 }
 
 TEST_F(StaticSolverTest, ADistanceDrivenByItsLabelSolvesToTheLabelValue)
 {
-    b->displaceTo(DPoint(0.6, 0.8));
-    distance->getVariable(0)->setValue(1.0);
+    b_->displaceTo(DPoint(0.6, 0.8));
+    distance_->getVariable(0)->setValue(1.0);
     auto* label = new DConstraintLabel(new ECompList(QString("30")));
     label->registerIn(drawing.get());
-    distance->setLabel(label);
-    distance->updateLabel();
-    ASSERT_NE(distance->getConstraintPtr(0).getLabelEvaluator(), nullptr);
-    DStaticModel model(drawing.get(), distance);
+    distance_->setLabel(label);
+    distance_->updateLabel();
+    ASSERT_NE(distance_->getConstraintPtr(0).getLabelEvaluator(), nullptr);
+    DStaticModel model(drawing.get(), distance_);
     EXPECT_TRUE(model.runModel());
     EXPECT_NEAR(length(), 30.0, 1e-4);
     drawing->modelUpdated();
-    EXPECT_DOUBLE_EQ(distance->getVariable(0)->getValue(), 30.0);
+    EXPECT_DOUBLE_EQ(distance_->getVariable(0)->getValue(), 30.0);
 }
 
 TEST_F(StaticSolverTest, AFixedVertexTiedByANewHolderDoesNotMove)
 {
     DVertex* c = vertex(10, 1);
     hold(new DFixedVertexCH(c, true));
-    auto* horizontal = hold(new DHorizontalCH(b, c));
+    auto* horizontal = hold(new DHorizontalCH(b_, c));
     DStaticModel model(drawing.get(), horizontal);
     EXPECT_TRUE(model.runModel());
     EXPECT_EQ(c->getPoint(), DPoint(10, 1));
-    EXPECT_NEAR(b->getTheYValue(), 1.0, 1e-4);
+    EXPECT_NEAR(b_->getTheYValue(), 1.0, 1e-4);
     EXPECT_NEAR(length(), 5.0, 1e-4);
 }
 
 TEST_F(StaticSolverTest, WithoutClosureOnlyTheGivenVariablesMove)
 {
     DVertex* c = vertex(10, 1);
-    auto* horizontal = hold(new DHorizontalCH(b, c));
+    auto* horizontal = hold(new DHorizontalCH(b_, c));
     auto* set = new DSet<DVariable*>();
     set->append(c->getY());
     DStaticModel model(drawing.get(), set, false);
     EXPECT_TRUE(model.runModel());
     EXPECT_NEAR(c->getTheYValue(), 4.0, 1e-4);
-    EXPECT_EQ(b->getPoint(), DPoint(3, 4));
+    EXPECT_EQ(b_->getPoint(), DPoint(3, 4));
     (void)horizontal;
 }
 

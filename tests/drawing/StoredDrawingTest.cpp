@@ -28,10 +28,10 @@ class StoredDrawingTest : public DrawingFixture {
 protected:
     DDrawingEnvironment* reload(const QByteArray& bytes)
     {
-        loaded = load(bytes);
-        return dynamic_cast<DDrawingEnvironment*>(loaded.get());
+        loaded_ = load(bytes);
+        return dynamic_cast<DDrawingEnvironment*>(loaded_.get());
     }
-    std::unique_ptr<EElement> loaded;
+    std::unique_ptr<EElement> loaded_;
 };
 
 TEST_F(StoredDrawingTest, ANewDrawingStoresItsDefaults)

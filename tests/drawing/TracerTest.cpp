@@ -26,18 +26,18 @@ struct Counter : TSubscriber {
 
 class TracerTest : public ::testing::Test {
 protected:
-    TracerTest() { graphics.setArea(QPoint(0, 0), 320, 240); }
+    TracerTest() { graphics_.setArea(QPoint(0, 0), 320, 240); }
     ~TracerTest() override
     {
-        for (DPlotData* d : plots)
+        for (DPlotData* d : plots_)
             delete d;
     }
     void trace(MathEvaluator* e)
     {
-        expression.reset(e);
-        DPlotFunction f(&x, &y, expression.get());
-        DPlotBuilder builder(graphics, f, DPlotBuilder::kDefaultResolution);
-        plots = builder.makePlots();
+        expression_.reset(e);
+        DPlotFunction f(&x_, &y_, expression_.get());
+        DPlotBuilder builder(graphics_, f, DPlotBuilder::kDefaultResolution);
+        plots_ = builder.makePlots();
     }
     static void expectFinite(const DPlotData* d)
     {
@@ -47,30 +47,30 @@ protected:
         }
     }
 
-    DDrawingGraphics graphics;
-    DVariable x{0.25}, y{-0.5};
-    std::unique_ptr<MathEvaluator> expression;
-    std::vector<DPlotData*> plots;
+    DDrawingGraphics graphics_;
+    DVariable x_{0.25}, y_{-0.5};
+    std::unique_ptr<MathEvaluator> expression_;
+    std::vector<DPlotData*> plots_;
 };
 
 TEST_F(TracerTest, ALineGivesTwoPolylinesFromOneCrossingAtTheLongestStep)
 {
-    trace(MNSubtract(MN(&y), MN(&x)));
-    ASSERT_EQ(plots.size(), 2u);
-    for (const DPlotData* d : plots) {
+    trace(MNSubtract(MN(&y_), MN(&x_)));
+    ASSERT_EQ(plots_.size(), 2u);
+    for (const DPlotData* d : plots_) {
         EXPECT_NEAR(d->getPoint(0).x, 5.12, 1e-9);
         EXPECT_NEAR(d->getPoint(0).y, 5.12, 1e-9);
         EXPECT_NEAR(d->getPoint(0).distance(d->getPoint(1)), 0.36, 1e-9);
     }
-    EXPECT_EQ(plots[0]->getCount(), 3);
-    EXPECT_EQ(plots[1]->getCount(), 37);
+    EXPECT_EQ(plots_[0]->getCount(), 3);
+    EXPECT_EQ(plots_[1]->getCount(), 37);
 }
 
 TEST_F(TracerTest, ACircleClosesOnItself)
 {
-    trace(MNSubtract(MNAdd(MNSquare(MN(&x)), MNSquare(MN(&y))), MNConstant(1)));
-    ASSERT_EQ(plots.size(), 1u);
-    const DPlotData* d = plots[0];
+    trace(MNSubtract(MNAdd(MNSquare(MN(&x_)), MNSquare(MN(&y_))), MNConstant(1)));
+    ASSERT_EQ(plots_.size(), 1u);
+    const DPlotData* d = plots_[0];
     EXPECT_EQ(d->getCount(), 18);
     EXPECT_EQ(d->getPoint(0), d->getPoint(d->getCount() - 1));
     for (int i = 0; i < d->getCount(); ++i)
@@ -79,19 +79,19 @@ TEST_F(TracerTest, ACircleClosesOnItself)
 
 TEST_F(TracerTest, TracingLeavesTheDrawingsVariablesAloneAndNotifiesNobody)
 {
-    Counter cx(&x), cy(&y);
-    trace(MNSubtract(MN(&y), MNSquare(MN(&x))));
-    EXPECT_FALSE(plots.empty());
-    EXPECT_EQ(x.getValue(), 0.25);
-    EXPECT_EQ(y.getValue(), -0.5);
+    Counter cx(&x_), cy(&y_);
+    trace(MNSubtract(MN(&y_), MNSquare(MN(&x_))));
+    EXPECT_FALSE(plots_.empty());
+    EXPECT_EQ(x_.getValue(), 0.25);
+    EXPECT_EQ(y_.getValue(), -0.5);
     EXPECT_EQ(cx.count + cy.count, 0);
 }
 
 TEST_F(TracerTest, APoleIsNotACurve)
 {
     // y - 1/x changes sign across x = 0 without a zero there.
-    trace(MNSubtract(MN(&y), MNDivide(MNConstant(1), MN(&x))));
-    for (const DPlotData* d : plots) {
+    trace(MNSubtract(MN(&y_), MNDivide(MNConstant(1), MN(&x_))));
+    for (const DPlotData* d : plots_) {
         expectFinite(d);
         EXPECT_GT(std::fabs(d->getPoint(0).x), 0.05);
     }
@@ -102,17 +102,17 @@ TEST_F(TracerTest, EdgesWithBothEndsOnTheCurveGiveFinitePoints)
     // x*y is exactly 0 along both axes, which run through grid samples of
     // the default view only where they cross the grid; y alone vanishes on
     // a whole row of samples when the row lies on y = 0.
-    graphics.setView(DPoint(-7.5, 7.5), 15.0 / 320);
-    trace(MNTimes(MN(&x), MN(&y)));
-    ASSERT_FALSE(plots.empty());
-    for (const DPlotData* d : plots)
+    graphics_.setView(DPoint(-7.5, 7.5), 15.0 / 320);
+    trace(MNTimes(MN(&x_), MN(&y_)));
+    ASSERT_FALSE(plots_.empty());
+    for (const DPlotData* d : plots_)
         expectFinite(d);
 }
 
 TEST_F(TracerTest, AnExpressionThatFailsEverywhereGivesNothing)
 {
-    trace(MNRoot(MNSubtract(MNConstant(-1), MNSquare(MN(&x)))));
-    EXPECT_TRUE(plots.empty());
+    trace(MNRoot(MNSubtract(MNConstant(-1), MNSquare(MN(&x_)))));
+    EXPECT_TRUE(plots_.empty());
 }
 
 TEST_F(TracerTest, PolylinesCrossAndOwnWhatTheyShould)

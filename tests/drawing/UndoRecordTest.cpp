@@ -25,10 +25,10 @@ protected:
         drawing->removeShape(shape);
         part->setParent(nullptr);
         record->restoreResultShapes(drawing.get());
-        undo.addUndo(record);
+        undo_.addUndo(record);
         return record;
     }
-    DUndoSet undo;
+    DUndoSet undo_;
 };
 
 TEST_F(UndoRecordTest, ASegmentWithoutAnEndLeavesItsOtherEndAndComesBack)
@@ -39,14 +39,14 @@ TEST_F(UndoRecordTest, ASegmentWithoutAnEndLeavesItsOtherEndAndComesBack)
     split(s, a);
     ASSERT_EQ(drawing->getShapes()->getCount(), 1);
     EXPECT_EQ(drawing->getShapes()->getItem(0), b);
-    undo.getUndo(0)->undo(drawing.get());
+    undo_.getUndo(0)->undo(drawing.get());
     ASSERT_EQ(drawing->getShapes()->getCount(), 1);
     EXPECT_EQ(drawing->getShapes()->getItem(0), s);
-    undo.purge();
+    undo_.purge();
     EXPECT_EQ(b->getParent(), s);
     EXPECT_EQ(a->getParent(), s);
-    EXPECT_EQ(undo.getCount(), 0);
-    undo.purge(); // twice is harmless
+    EXPECT_EQ(undo_.getCount(), 0);
+    undo_.purge(); // twice is harmless
 }
 
 TEST_F(UndoRecordTest, ARemovalThatStandsFreesTheSplitShapeOnly)
@@ -60,7 +60,7 @@ TEST_F(UndoRecordTest, ARemovalThatStandsFreesTheSplitShapeOnly)
     EXPECT_EQ(drawing->getShapes()->getItem(0), ab);
     EXPECT_EQ(ab->getParent(), nullptr);
     EXPECT_EQ(ab->getStart()->getParent(), ab);
-    undo.purge();
+    undo_.purge();
     // The triangle is gone; the segment ab and its ends remain the drawing's.
     EXPECT_EQ(ab->getStart()->getAttachmentCount(), 1);
     EXPECT_EQ(ab->getEnd()->getAttachmentCount(), 1);
@@ -74,9 +74,9 @@ TEST_F(UndoRecordTest, ATriangleSplitAndUndoneOwnsItsPartsAgain)
     auto* t = new DTriangle(new DVertex(0, 0), new DVertex(2, 0), new DVertex(1, 1));
     drawing->addShape(t);
     split(t, t->getVertex(2));
-    undo.getUndo(0)->undo(drawing.get());
+    undo_.getUndo(0)->undo(drawing.get());
     t->getVertex(2)->setParent(t);
-    undo.purge();
+    undo_.purge();
     ASSERT_EQ(drawing->getShapes()->getCount(), 1);
     EXPECT_EQ(drawing->getShapes()->getItem(0), t);
     for (int i = 0; i < 3; ++i) {
@@ -90,17 +90,17 @@ TEST_F(UndoRecordTest, SelectedLabelsAreDetachedAndGivenBackOrFreed)
     DVertex* v = vertex(1, 1);
     auto* label = v->generateLabel(drawing.get());
     label->select();
-    v->gatherSelectedLabels(&undo);
-    ASSERT_EQ(undo.getCount(), 1);
+    v->gatherSelectedLabels(&undo_);
+    ASSERT_EQ(undo_.getCount(), 1);
     EXPECT_FALSE(v->hasLabel());
-    undo.getUndo(0)->undo(drawing.get());
+    undo_.getUndo(0)->undo(drawing.get());
     EXPECT_EQ(v->getLabel(), label);
-    undo.purge();
+    undo_.purge();
     EXPECT_EQ(v->getLabel(), label);
 
     label->select();
-    v->gatherSelectedLabels(&undo);
-    undo.purge(); // the removal stands: the label is freed
+    v->gatherSelectedLabels(&undo_);
+    undo_.purge(); // the removal stands: the label is freed
     EXPECT_FALSE(v->hasLabel());
 }
 
@@ -109,11 +109,11 @@ TEST_F(UndoRecordTest, APlotKeepsItsLabelHidden)
     auto* plot = new DPlot(new DPlotLabel(new ECompList(QString("y=x"))), true);
     drawing->addShape(plot);
     plot->getLabel()->select();
-    plot->gatherSelectedLabels(&undo);
+    plot->gatherSelectedLabels(&undo_);
     EXPECT_FALSE(plot->getPlotLabel()->isShown());
-    undo.getUndo(0)->undo(drawing.get());
+    undo_.getUndo(0)->undo(drawing.get());
     EXPECT_TRUE(plot->getPlotLabel()->isShown());
-    undo.purge();
+    undo_.purge();
 }
 
 TEST_F(UndoRecordTest, PileRowsOfVerticesShowTheSidesThatMeetThere)

@@ -30,15 +30,15 @@ namespace {
 // given texts (one paragraph each).
 class Columns : public EditView {
 protected:
-    EDocSection* section = nullptr;
+    EDocSection* section_ = nullptr;
 
     void build(const std::vector<QString>& columns, bool freshClipboard = true)
     {
         setParagraphs({{K::kText, "before"}, {K::kText, "after"}});
-        section = new EDocSection(int(columns.size()));
+        section_ = new EDocSection(int(columns.size()));
         for (size_t i = 0; i < columns.size(); ++i)
             paragraphIn(int(i), 0)->appendPlainText(columns[i]);
-        flow()->insertElement(1, section);
+        flow()->insertElement(1, section_);
         layout();
         if (!freshClipboard)
             return;
@@ -47,15 +47,15 @@ protected:
     }
     EParagraph* paragraphIn(int column, int i) const
     {
-        return static_cast<EParagraph*>(section->getElement(column)->getElement(i));
+        return static_cast<EParagraph*>(section_->getElement(column)->getElement(i));
     }
     // Each column's paragraphs joined by "|".
     std::vector<QString> columns() const
     {
         std::vector<QString> out;
-        for (int c = 0; c < section->getCount(); ++c) {
+        for (int c = 0; c < section_->getCount(); ++c) {
             QStringList texts;
-            for (int i = 0; i < section->getElement(c)->getCount(); ++i)
+            for (int i = 0; i < section_->getElement(c)->getCount(); ++i)
                 texts << paragraphIn(c, i)->stringForm();
             out.push_back(texts.join('|'));
         }
@@ -64,18 +64,18 @@ protected:
     std::vector<float> shares() const
     {
         std::vector<float> out;
-        for (ETextFlow* c : section->getElements())
+        for (ETextFlow* c : section_->getElements())
             out.push_back(c->getFraction());
         return out;
     }
     static std::vector<float> equal(int n) { return std::vector<float>(size_t(n), float(100.0 / n)); }
     void columnCaret(int i)
     {
-        view->setSelection(EEditorSelectionPtr(new ETextColumnInsertion(section, i)), true);
+        view->setSelection(EEditorSelectionPtr(new ETextColumnInsertion(section_, i)), true);
     }
     void columnRange(int a, int b)
     {
-        view->setSelection(EEditorSelectionPtr(new ETextColumnRange(section, a, b)), true);
+        view->setSelection(EEditorSelectionPtr(new ETextColumnRange(section_, a, b)), true);
     }
     // "caret 2", "range 1 3", or what else the selection is.
     std::string where() const
@@ -91,14 +91,14 @@ protected:
     }
     int boundaryX(int k) const
     {
-        const QRect r = section->getExtendedLocation();
+        const QRect r = section_->getExtendedLocation();
         const int w = r.right() - r.left();
         int x = r.left();
         for (int i = 0; i < k; ++i)
-            x += section->columnWidth(i, w);
+            x += section_->columnWidth(i, w);
         return x;
     }
-    int middleY() const { return section->getExtendedLocation().center().y(); }
+    int middleY() const { return section_->getExtendedLocation().center().y(); }
 };
 
 } // namespace
@@ -168,7 +168,7 @@ TEST_F(Columns, PressOnBoundaryMakesCaretAndDragMakesRange)
     const int y = middleY();
     // A press on the boundary between columns 0 and 1 is a caret before column 1.
     std::unique_ptr<TTracker> tracker(
-        section->reactToMouse(view.get(), QPoint(boundaryX(1), y), false, false));
+        section_->reactToMouse(view.get(), QPoint(boundaryX(1), y), false, false));
     ASSERT_NE(dynamic_cast<SelectionTracker*>(tracker.get()), nullptr);
     EXPECT_EQ(where(), "caret 1");
     tracker->continueTracking(QPoint(boundaryX(3) - 2, y));
@@ -178,7 +178,7 @@ TEST_F(Columns, PressOnBoundaryMakesCaretAndDragMakesRange)
     tracker->continueTracking(QPoint(boundaryX(1) + 3, y));
     EXPECT_EQ(where(), "caret 1");
     // Leaving the section selects it as a block of the flow around it.
-    tracker->endTracking(QPoint(boundaryX(1), section->getExtendedLocation().bottom() + 40));
+    tracker->endTracking(QPoint(boundaryX(1), section_->getExtendedLocation().bottom() + 40));
     auto* blocks = dynamic_cast<EEditorSelection*>(view->getSelection().get());
     ASSERT_NE(blocks, nullptr);
     EXPECT_NE(where(), "caret 1");
@@ -190,11 +190,11 @@ TEST_F(Columns, PressOnBoundaryMakesCaretAndDragMakesRange)
     columnCaret(2);
     const QRect bar = selection()->rectForm();
     EXPECT_EQ(bar.width(), 2);
-    EXPECT_EQ(bar.left(), section->getElement(2)->getCoreLocation().left());
-    EXPECT_EQ(bar.top(), section->getCoreLocation().top());
+    EXPECT_EQ(bar.left(), section_->getElement(2)->getCoreLocation().left());
+    EXPECT_EQ(bar.top(), section_->getCoreLocation().top());
     // A press inside a column still goes to its text.
     std::unique_ptr<TTracker> inside(
-        section->reactToMouse(view.get(), QPoint((boundaryX(1) + boundaryX(2)) / 2, y), false, false));
+        section_->reactToMouse(view.get(), QPoint((boundaryX(1) + boundaryX(2)) / 2, y), false, false));
     EXPECT_EQ(where(), "other");
     EXPECT_EQ(selection()->getAllParagraphs(), std::vector<EParagraph*>{paragraphIn(1, 0)});
 }
@@ -202,7 +202,7 @@ TEST_F(Columns, PressOnBoundaryMakesCaretAndDragMakesRange)
 TEST_F(Columns, CutColumnsAndUndoRestoresThemExactly)
 {
     build({"a", "b", "c"});
-    section->getElement(0)->appendElement(new EParagraph(K::kText));
+    section_->getElement(0)->appendElement(new EParagraph(K::kText));
     paragraphIn(0, 1)->appendPlainText("a2");
     layout();
     columnRange(0, 2);
@@ -238,7 +238,7 @@ TEST_F(Columns, CuttingEveryColumnCutsTheSection)
     EXPECT_EQ(TClipboard::getInstance()->getClipping().getType(), gTagDocu);
     undoOnce();
     ASSERT_EQ(blocks(), 3);
-    EXPECT_EQ(flow()->getElement(1), section);
+    EXPECT_EQ(flow()->getElement(1), section_);
     EXPECT_EQ(columns(), (std::vector<QString>{"a", "b", "c"}));
 }
 
@@ -260,8 +260,8 @@ TEST_F(Columns, CopiedColumnsPasteAsNewColumnsWithEqualShares)
     EXPECT_EQ(where(), "caret 4"); // after the pasted columns
     // Each paste inserts columns of its own.
     command(CommandId::Paste);
-    EXPECT_EQ(section->getCount(), 8);
-    EXPECT_NE(section->getElement(1), section->getElement(4));
+    EXPECT_EQ(section_->getCount(), 8);
+    EXPECT_NE(section_->getElement(1), section_->getElement(4));
     undoOnce();
     undoOnce();
     EXPECT_EQ(columns(), (std::vector<QString>{"x", "y"}));
@@ -347,16 +347,16 @@ TEST_F(Columns, NewColumnOverEveryColumnIsRefused)
 TEST_F(Columns, StyleOfAColumnRange)
 {
     build({"a", "b", "c"});
-    section->getElement(0)->setStyle(gStyles->findEntry(2));
+    section_->getElement(0)->setStyle(gStyles->findEntry(2));
     layout();
     columnRange(0, 2);
     EXPECT_EQ(selection()->getStyle(), 5);
     command(CommandId::StyleItalic);
     EXPECT_EQ(selection()->getStyle(), gStyles->findEntry(1)->getId());
-    EXPECT_EQ(section->getElement(0)->getStyle(), 1);
-    EXPECT_EQ(section->getElement(1)->getStyle(), 1);
-    EXPECT_NE(section->getElement(2)->getStyle(), 1);
-    EXPECT_EQ(ETextColumnRange(section, 0, 2).getStyle(), 1);
+    EXPECT_EQ(section_->getElement(0)->getStyle(), 1);
+    EXPECT_EQ(section_->getElement(1)->getStyle(), 1);
+    EXPECT_NE(section_->getElement(2)->getStyle(), 1);
+    EXPECT_EQ(ETextColumnRange(section_, 0, 2).getStyle(), 1);
 }
 
 TEST_F(Columns, ASharePastAnyWidthGivesTheColumnNone)
@@ -366,10 +366,10 @@ TEST_F(Columns, ASharePastAnyWidthGivesTheColumnNone)
     build({"a", "b"});
     for (float share :
          {1e38f, -1e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
-        section->getElement(0)->setFraction(share);
-        EXPECT_EQ(section->columnWidth(0, 400), 0) << share;
+        section_->getElement(0)->setFraction(share);
+        EXPECT_EQ(section_->columnWidth(0, 400), 0) << share;
         layout();
     }
-    section->getElement(0)->setFraction(50.0f);
-    EXPECT_EQ(section->columnWidth(0, 401), 200);
+    section_->getElement(0)->setFraction(50.0f);
+    EXPECT_EQ(section_->columnWidth(0, 401), 200);
 }

@@ -104,7 +104,7 @@ protected:
         MConstructs::registerMakers();
         // The window picks its engine from the settings when it is made, so
         // the test engine comes in after it.
-        window.reset(new QTarvolinWindow);
+        window_.reset(new QTarvolinWindow);
         gLog = FilterLog();
     }
     void TearDown() override
@@ -112,15 +112,15 @@ protected:
         view()->setSelection(ESelectionPtr(), true);
         MathFilter::setMaker(nullptr);
         TestGateway::uninstall();
-        window.reset();
+        window_.reset();
     }
 
-    QTarvolinWidget* view() const { return window->getView(); }
+    QTarvolinWidget* view() const { return window_->getView(); }
     EParagraph* par(int i) const
     {
         return static_cast<EParagraph*>(view()->getDocument()->getFlow()->getElement(i));
     }
-    QString status() const { return window->statusBar()->currentMessage(); }
+    QString status() const { return window_->statusBar()->currentMessage(); }
 
     void setParagraph(K::ParKind kind, const QString& text)
     {
@@ -132,7 +132,7 @@ protected:
         flow->appendElement(p);
         p->appendPlainText(text);
         docmodel::layOut(view()->getDocument());
-        window->statusBar()->clearMessage();
+        window_->statusBar()->clearMessage();
     }
     ESelectionPtr select(int from, int to, bool settled = true)
     {
@@ -147,7 +147,7 @@ protected:
         return r ? r->getFilter() : nullptr;
     }
 
-    std::unique_ptr<QTarvolinWindow> window;
+    std::unique_ptr<QTarvolinWindow> window_;
 };
 
 TEST_F(RangeFilter, SyntaxErrorInEitherEquationKindShowsInTheStatusBar)

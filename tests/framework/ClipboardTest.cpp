@@ -87,7 +87,7 @@ protected:
         });
         QGuiApplication::clipboard()->clear();
         TClipboard::shutdown();
-        board = TClipboard::getInstance();
+        board_ = TClipboard::getInstance();
     }
     void TearDown() override
     {
@@ -107,7 +107,7 @@ protected:
     {
         return TClipping(new TestClipData({new StringElement(text)}, text));
     }
-    TClipboard* board = nullptr;
+    TClipboard* board_ = nullptr;
 };
 } // namespace
 
@@ -115,7 +115,7 @@ TEST_F(ClipboardTest, PutWritesPrivateFlavourAndTextAndKeepsItsOwnPayload)
 {
     TClipping clipping = textClipping("hello");
     TClipData* payload = clipping.peek();
-    board->swapClipping(clipping);
+    board_->swapClipping(clipping);
 
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
@@ -124,19 +124,19 @@ TEST_F(ClipboardTest, PutWritesPrivateFlavourAndTextAndKeepsItsOwnPayload)
     ASSERT_GE(bytes.size(), 24);
     EXPECT_EQ(bytes.left(4), hex("1c0c0000"));
     QByteArray token(8, '\0');
-    qToLittleEndian(board->writerToken(), token.data());
+    qToLittleEndian(board_->writerToken(), token.data());
     EXPECT_EQ(bytes.mid(4, 8), token);
     EXPECT_EQ(bytes.mid(12, 4), hex("01000000"));
     EXPECT_EQ(bytes.mid(16, 4), hex("1c0c0000"));
     EXPECT_EQ(bytes.mid(20, 4), QByteArray("TstP"));
 
     // The change signal came back: the clipboard kept the very same payload.
-    board->checkClipboard();
-    EXPECT_EQ(board->getClipping().peek(), payload);
-    EXPECT_FALSE(board->hasReadError());
+    board_->checkClipboard();
+    EXPECT_EQ(board_->getClipping().peek(), payload);
+    EXPECT_FALSE(board_->hasReadError());
 
     // A second put advances the counter.
-    board->swapClipping(textClipping("again"));
+    board_->swapClipping(textClipping("again"));
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(TClipboard::kMimeType).mid(12, 4),
               hex("02000000"));
 }
@@ -145,11 +145,11 @@ TEST_F(ClipboardTest, AnotherWritersDataIsReadFromTheBytes)
 {
     PubElement* pub = new PubElement;
     TClipping original(new TestClipData({pub, new SubElement(pub)}, "linked"));
-    QByteArray bytes = board->privateFlavour(original, 1);
+    QByteArray bytes = board_->privateFlavour(original, 1);
     bytes[4] = char(bytes[4] ^ 0x55); // another writer's token
     putForeign(bytes);
 
-    const TClipping read = board->getClipping();
+    const TClipping read = board_->getClipping();
     ASSERT_EQ(read.getType(), kPayload);
     EXPECT_NE(read.peek(), original.peek());
     auto* data = static_cast<TestClipData*>(read.peek());
@@ -163,25 +163,25 @@ TEST_F(ClipboardTest, AnotherWritersDataIsReadFromTheBytes)
 TEST_F(ClipboardTest, UnreadablePrivateFlavourLeavesAnEmptyClippingAndAnError)
 {
     const QByteArray good =
-        board->privateFlavour(textClipping("some text to cut short"), -1); // never its own counter
+        board_->privateFlavour(textClipping("some text to cut short"), -1); // never its own counter
     QByteArray unknown = good;
     unknown.replace(20, 4, "Zzzz");
     std::vector<QByteArray> damaged = {unknown};
     for (int cut = 1; cut < good.size(); ++cut)
         damaged.push_back(good.left(cut));
     for (const QByteArray& bytes : damaged) {
-        board->swapClipping(textClipping("previous"));
+        board_->swapClipping(textClipping("previous"));
         putForeign(bytes, "plain text that must not be taken instead");
-        EXPECT_TRUE(board->getClipping().isEmpty()) << bytes.toHex().constData();
-        EXPECT_TRUE(board->hasReadError());
-        EXPECT_FALSE(board->readErrorMessage().isEmpty());
+        EXPECT_TRUE(board_->getClipping().isEmpty()) << bytes.toHex().constData();
+        EXPECT_TRUE(board_->hasReadError());
+        EXPECT_FALSE(board_->readErrorMessage().isEmpty());
     }
     // Readable data afterwards clears the error.
     putForeign(QByteArray(), "fine");
-    EXPECT_TRUE(board->hasReadError()) << "empty private bytes change nothing";
+    EXPECT_TRUE(board_->hasReadError()) << "empty private bytes change nothing";
     QGuiApplication::clipboard()->setText("fine");
-    EXPECT_FALSE(board->hasReadError());
-    EXPECT_EQ(board->getClipping().getType(), gTagText);
+    EXPECT_FALSE(board_->hasReadError());
+    EXPECT_EQ(board_->getClipping().getType(), gTagText);
 }
 
 TEST_F(ClipboardTest, WhateverAReaderOrMakerThrowsEndsAsAnUnreadableClipboard)
@@ -195,7 +195,7 @@ TEST_F(ClipboardTest, WhateverAReaderOrMakerThrowsEndsAsAnUnreadableClipboard)
         void readFrom(TInStream*) override { throw 7; }
     };
     TClipping::registerPayload(kThrowing, []() -> TClipData* { return new ThrowingClipData; });
-    const QByteArray throwingBytes = board->privateFlavour(TClipping(new ThrowingClipData), -1);
+    const QByteArray throwingBytes = board_->privateFlavour(TClipping(new ThrowingClipData), -1);
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
 
@@ -219,12 +219,12 @@ TEST_F(ClipboardTest, WhateverAReaderOrMakerThrowsEndsAsAnUnreadableClipboard)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        board->swapClipping(textClipping("previous"));
+        board_->swapClipping(textClipping("previous"));
         ASSERT_NO_THROW(c.put());
-        EXPECT_NO_THROW(board->checkClipboard());
-        EXPECT_TRUE(board->getClipping().isEmpty());
-        EXPECT_TRUE(board->hasReadError());
-        EXPECT_FALSE(board->readErrorMessage().isEmpty());
+        EXPECT_NO_THROW(board_->checkClipboard());
+        EXPECT_TRUE(board_->getClipping().isEmpty());
+        EXPECT_TRUE(board_->hasReadError());
+        EXPECT_FALSE(board_->readErrorMessage().isEmpty());
         TClipboard::setPictureMaker(nullptr);
     }
 }
@@ -243,8 +243,8 @@ TEST_F(ClipboardTest, PlainTextBecomesTextOrDocumentPayload)
     };
     for (const Case& c : cases) {
         QGuiApplication::clipboard()->setText(c.text);
-        EXPECT_EQ(board->getClipping().getType(), c.type) << c.text.toStdString();
-        EXPECT_EQ(static_cast<TestClipData*>(board->getClipping().peek())->text_, c.text);
+        EXPECT_EQ(board_->getClipping().getType(), c.type) << c.text.toStdString();
+        EXPECT_EQ(static_cast<TestClipData*>(board_->getClipping().peek())->text_, c.text);
     }
     TClipping empty;
     empty.readFromText(QString());
@@ -261,19 +261,19 @@ TEST_F(ClipboardTest, EmptyClippingReportsNullAndPutsNothing)
     info.size = 9;
     empty.getExtendedInfo(gTagText, info);
     EXPECT_EQ(info.size, 0);
-    board->swapClipping(empty);
+    board_->swapClipping(empty);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "untouched");
-    EXPECT_TRUE(board->copyClipping().isEmpty());
+    EXPECT_TRUE(board_->copyClipping().isEmpty());
 }
 
 TEST_F(ClipboardTest, CopyClippingLinksCopiesToEachOther)
 {
     auto* pub = new PubElement;
     auto* sub = new SubElement(pub);
-    board->swapClipping(TClipping(new TestClipData({pub, sub}, "pair")));
-    const TClipping copy = board->copyClipping();
+    board_->swapClipping(TClipping(new TestClipData({pub, sub}, "pair")));
+    const TClipping copy = board_->copyClipping();
     auto* data = static_cast<TestClipData*>(copy.peek());
-    ASSERT_NE(data, board->getClipping().peek());
+    ASSERT_NE(data, board_->getClipping().peek());
     auto* pubCopy = static_cast<PubElement*>(data->items_[0]);
     auto* subCopy = static_cast<SubElement*>(data->items_[1]);
     EXPECT_EQ(subCopy->getPublisher(), pubCopy);

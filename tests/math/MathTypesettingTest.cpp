@@ -23,25 +23,25 @@ protected:
     // Lays the line out at level 0, draws it and returns the runs of text drawn.
     std::vector<DrawnText> const& render(ECompList* line)
     {
-        g.reset();
-        painter.reset(); // a device takes one painter at a time
-        owned.reset(line);
-        painter = std::make_unique<QPainter>(&device);
-        g = std::make_unique<EGraphics>(&device, painter.get(), 22, 1.0, 1500);
+        g_.reset();
+        painter_.reset(); // a device takes one painter at a time
+        owned_.reset(line);
+        painter_ = std::make_unique<QPainter>(&device_);
+        g_ = std::make_unique<EGraphics>(&device_, painter_.get(), 22, 1.0, 1500);
         line->setDownSize(0);
-        g->setStyle(3);
-        line->computeLayout(g.get());
+        g_->setStyle(3);
+        line->computeLayout(g_.get());
         line->setBasepoint(QPoint(100, 300));
-        line->draw(g.get());
-        return device.engine.texts;
+        line->draw(g_.get());
+        return device_.engine.texts;
     }
     // The pixel size of the font of a run: an em.
     double em(DrawnText const& t) const { return QFontInfo(t.font).pointSizeF() * 96 / 72; }
 
-    std::unique_ptr<ECompList> owned;
-    RecordingDevice device;
-    std::unique_ptr<QPainter> painter;
-    std::unique_ptr<EGraphics> g;
+    std::unique_ptr<ECompList> owned_;
+    RecordingDevice device_;
+    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<EGraphics> g_;
 };
 
 // Index of the run whose text contains c; -1 when none does.
@@ -66,7 +66,7 @@ TEST_F(Typesetting, TypedMinusIsAMinusSignSpacedOnlyBetweenTwoOperands)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        device.engine.texts.clear();
+        device_.engine.texts.clear();
         auto const& runs = render(L(c.typed));
         for (DrawnText const& r : runs)
             EXPECT_FALSE(r.text.contains('-')) << "hyphen drawn in " << r.text.toStdString();
@@ -80,13 +80,13 @@ TEST_F(Typesetting, TypedMinusIsAMinusSignSpacedOnlyBetweenTwoOperands)
             DrawnText const& before = runs[size_t(m) - 1];
             DrawnText const& after = runs[size_t(m) + 1];
             EXPECT_EQ(minus.text, QString(kMinus));
-            EXPECT_GE(minus.origin.x() - (before.origin.x() + device.advanceOf(before)), gap);
-            EXPECT_GE(after.origin.x() - (minus.origin.x() + device.advanceOf(minus)), gap);
+            EXPECT_GE(minus.origin.x() - (before.origin.x() + device_.advanceOf(before)), gap);
+            EXPECT_GE(after.origin.x() - (minus.origin.x() + device_.advanceOf(minus)), gap);
         } else {
             // A sign: whatever follows it starts where the sign's advance ends.
             ASSERT_LT(size_t(m) + 1, runs.size());
             DrawnText const& after = runs[size_t(m) + 1];
-            EXPECT_NEAR(after.origin.x(), minus.origin.x() + device.advanceOf(minus), 1.0);
+            EXPECT_NEAR(after.origin.x(), minus.origin.x() + device_.advanceOf(minus), 1.0);
         }
     }
 }
@@ -98,13 +98,13 @@ TEST_F(Typesetting, RelationsAreSpacedAtFullSizeButNotInScripts)
     ASSERT_GT(eq, 0);
     DrawnText const& relation = runs[size_t(eq)];
     EXPECT_GE(relation.origin.x()
-                  - (runs[size_t(eq) - 1].origin.x() + device.advanceOf(runs[size_t(eq) - 1])),
+                  - (runs[size_t(eq) - 1].origin.x() + device_.advanceOf(runs[size_t(eq) - 1])),
               em(relation) / 5);
     // In the exponent "i=1" is set tight: each run starts where the last ends.
     const int scriptStart = runWith(std::vector<DrawnText>(runs.begin() + eq + 1, runs.end()), 'i') + eq + 1;
     ASSERT_GT(scriptStart, eq);
     for (size_t k = size_t(scriptStart) + 1; k < runs.size(); ++k)
-        EXPECT_NEAR(runs[k].origin.x(), runs[k - 1].origin.x() + device.advanceOf(runs[k - 1]), 1.5)
+        EXPECT_NEAR(runs[k].origin.x(), runs[k - 1].origin.x() + device_.advanceOf(runs[k - 1]), 1.5)
             << runs[k].text.toStdString();
 }
 
@@ -114,24 +114,24 @@ TEST_F(Typesetting, AccentsAndBarsStandOverTheMiddleOfTheirLetter)
     for (QString letter : {"v", "z", "f", "A", "W"}) {
         for (QChar accent : accents) {
             SCOPED_TRACE(letter.toStdString() + " accent " + std::to_string(accent.unicode()));
-            device.engine.texts.clear();
-            device.engine.lines.clear();
+            device_.engine.texts.clear();
+            device_.engine.lines.clear();
             EStructComp* mark = accent.isNull() ? static_cast<EStructComp*>(new Overbar(L(letter)))
                                                 : new Overscript(L(letter), accent);
             auto const& runs = render(L({mathChar("x"), mark}));
             const int l = runWith(runs, letter[0]);
             ASSERT_GT(l, 0);
-            const QRectF letterInk = device.inkOf(runs[size_t(l)]);
+            const QRectF letterInk = device_.inkOf(runs[size_t(l)]);
             double centre;
             if (accent.isNull()) {
-                ASSERT_FALSE(device.engine.lines.empty());
-                QLineF const& bar = device.engine.lines.back();
+                ASSERT_FALSE(device_.engine.lines.empty());
+                QLineF const& bar = device_.engine.lines.back();
                 centre = (bar.x1() + bar.x2()) / 2;
                 EXPECT_LT(bar.y1(), letterInk.top());
             } else {
                 const int a = runWith(runs, accent);
                 ASSERT_GE(a, 0);
-                const QRectF accentInk = device.inkOf(runs[size_t(a)]);
+                const QRectF accentInk = device_.inkOf(runs[size_t(a)]);
                 centre = accentInk.center().x();
                 EXPECT_LE(accentInk.bottom(), letterInk.top());
             }
@@ -144,12 +144,12 @@ TEST_F(Typesetting, PrimeStaysNextToItsLetter)
 {
     for (QString letter : {"f", "x", "y", "A"}) {
         SCOPED_TRACE(letter.toStdString());
-        device.engine.texts.clear();
+        device_.engine.texts.clear();
         auto const& runs = render(L({mathChar(letter), new PrimeMarker(QChar(0x2032))}));
         const int p = runWith(runs, QChar(0x2032));
         ASSERT_EQ(p, 1);
-        const QRectF letterInk = device.inkOf(runs[0]);
-        const QRectF primeInk = device.inkOf(runs[1]);
+        const QRectF letterInk = device_.inkOf(runs[0]);
+        const QRectF primeInk = device_.inkOf(runs[1]);
         // The prime reaches down into the letter's height and rises no higher
         // than a capital would: it reads as the letter's own mark.
         EXPECT_GT(primeInk.bottom(), letterInk.top());

@@ -36,7 +36,7 @@ namespace {
 
 class MathMaximaMakerTest : public ::testing::Test {
 protected:
-    ScriptEnable nodes;
+    ScriptEnable nodes_;
 
     static ScriptNode* sym(const char* name) { return new ScriptSymbolObject(std::string(name)); }
     static ScriptNode* num(const char* text) { return new ScriptNumberObject(std::string(text)); }

@@ -20,53 +20,53 @@ protected:
     {
         if (QStandardPaths::findExecutable("maxima").isEmpty())
             GTEST_SKIP() << "maxima is not installed";
-        ASSERT_TRUE(session.start("maxima", 60000)) << session.error().toStdString();
-        ASSERT_EQ(static_cast<int>(session.request("display2d : false;", 30000).kind),
+        ASSERT_TRUE(session_.start("maxima", 60000)) << session_.error().toStdString();
+        ASSERT_EQ(static_cast<int>(session_.request("display2d : false;", 30000).kind),
                   static_cast<int>(Kind::Answer));
     }
 
-    MaximaSession session;
+    MaximaSession session_;
 };
 
 } // namespace
 
 TEST_F(MaximaSessionTest, AnswersErrorsAndRecoversFromSyntaxErrors)
 {
-    MaximaReply sum = session.request("1+1;", 30000);
+    MaximaReply sum = session_.request("1+1;", 30000);
     EXPECT_EQ(static_cast<int>(sum.kind), static_cast<int>(Kind::Answer));
     EXPECT_EQ(sum.text, "2");
 
-    MaximaReply error = session.request("0^(-1);", 30000);
+    MaximaReply error = session_.request("0^(-1);", 30000);
     EXPECT_EQ(static_cast<int>(error.kind), static_cast<int>(Kind::Error));
     EXPECT_EQ(error.text, "expt: undefined: 0 to a negative exponent.");
 
-    MaximaReply syntax = session.request("1+;", 30000);
+    MaximaReply syntax = session_.request("1+;", 30000);
     EXPECT_EQ(static_cast<int>(syntax.kind), static_cast<int>(Kind::Error));
     EXPECT_NE(syntax.text.find("incorrect syntax"), std::string::npos);
 
-    MaximaReply after = session.request("2*3;", 30000);
+    MaximaReply after = session_.request("2*3;", 30000);
     EXPECT_EQ(after.text, "6");
 }
 
 TEST_F(MaximaSessionTest, AsksAndTakesTheAnswer)
 {
-    MaximaReply question = session.request("integrate(1/x^a, x);", 30000);
+    MaximaReply question = session_.request("integrate(1/x^a, x);", 30000);
     ASSERT_EQ(static_cast<int>(question.kind), static_cast<int>(Kind::Question));
     EXPECT_EQ(question.answers, (std::vector<std::string>{"yes", "no"}));
-    MaximaReply answer = session.request("no;", 30000);
+    MaximaReply answer = session_.request("no;", 30000);
     EXPECT_EQ(static_cast<int>(answer.kind), static_cast<int>(Kind::Answer));
     EXPECT_EQ(answer.text, "x^(1-a)/(1-a)");
 }
 
 TEST_F(MaximaSessionTest, AKilledMaximaIsReportedNotAwaited)
 {
-    ASSERT_GT(session.pid(), 0);
-    ::kill(static_cast<pid_t>(session.pid()), SIGKILL);
-    MaximaReply reply = session.request("1+1;", 20000);
+    ASSERT_GT(session_.pid(), 0);
+    ::kill(static_cast<pid_t>(session_.pid()), SIGKILL);
+    MaximaReply reply = session_.request("1+1;", 20000);
     EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete));
-    EXPECT_FALSE(session.error().isEmpty());
-    session.stop(1000);
-    EXPECT_FALSE(session.isRunning());
+    EXPECT_FALSE(session_.error().isEmpty());
+    session_.stop(1000);
+    EXPECT_FALSE(session_.isRunning());
 }
 
 TEST(MaximaSessionStartTest, AMissingProgramIsReported)

@@ -15,7 +15,7 @@ namespace {
 
 class PMaximaParserTest : public ::testing::Test {
 protected:
-    ScriptEnable nodes;
+    ScriptEnable nodes_;
 };
 
 struct TreeCase {

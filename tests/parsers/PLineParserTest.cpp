@@ -20,7 +20,7 @@ namespace {
 
 class PLineParserTest : public ::testing::Test {
 protected:
-    ScriptEnable nodes;
+    ScriptEnable nodes_;
 };
 
 struct TreeCase {

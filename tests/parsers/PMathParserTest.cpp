@@ -33,11 +33,11 @@ protected:
     // until the next parse.
     ScriptNode* parse(ECompList* list)
     {
-        lists.emplace_back(list);
+        lists_.emplace_back(list);
         PMathParser parser(list, true);
         ScriptNode* tree = parser.doParse();
         parser.sweep();
-        errors = parser.errors();
+        errors_ = parser.errors();
         return tree;
     }
 
@@ -50,9 +50,9 @@ protected:
         return std::to_string(p->getStart().getIndex()) + "-" + std::to_string(p->getEnd().getIndex());
     }
 
-    ScriptEnable nodes;
-    std::vector<std::unique_ptr<ECompList>> lists;
-    std::vector<ScriptNode*> errors;
+    ScriptEnable nodes_;
+    std::vector<std::unique_ptr<ECompList>> lists_;
+    std::vector<ScriptNode*> errors_;
 };
 
 struct TextCase {
@@ -116,7 +116,7 @@ TEST_F(PMathParserTest, TypedMathBecomesTrees)
     for (const TextCase& c : textCases) {
         SCOPED_TRACE(c.text);
         ScriptNode* tree = parse(math({c.text}));
-        EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(errors_.empty());
         EXPECT_EQ(treeForm(tree), c.tree);
     }
 }
@@ -159,7 +159,7 @@ TEST_F(PMathParserTest, ConstructsTakeTheirPlaceInTheTree)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptNode* tree = parse(c.list);
-        EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(errors_.empty());
         EXPECT_EQ(treeForm(tree), c.tree);
     }
 }
@@ -232,8 +232,8 @@ TEST_F(PMathParserTest, ErrorsStandAtTheFirstComponentNotRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptNode* tree = parse(c.list);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors.front(), tree);
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(errors_.front(), tree);
         EXPECT_EQ(treeForm(tree), "Error");
         ScriptPosition* p = static_cast<ScriptObject*>(tree)->getPosition();
         ASSERT_TRUE(p);
@@ -248,15 +248,15 @@ TEST_F(PMathParserTest, ANestedErrorIsReportedInItsSlot)
     ECompList* numerator = math({});
     ECompList* exponentSlot = math({"2 +"});
     ScriptNode* tree = parse(math({"x + ", fraction(numerator, math({"1"})), "y", exponent(exponentSlot)}));
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front(), tree);
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_EQ(errors_.front(), tree);
     ScriptPosition* p = static_cast<ScriptObject*>(tree)->getPosition();
     EXPECT_EQ(p->getStart().getContainer(), numerator);
     EXPECT_EQ(p->getStart().getIndex(), 0);
 
     parse(math({"y", exponent(exponentSlot = math({"2 +"}))}));
-    ASSERT_EQ(errors.size(), 1u);
-    p = static_cast<ScriptObject*>(errors.front())->getPosition();
+    ASSERT_EQ(errors_.size(), 1u);
+    p = static_cast<ScriptObject*>(errors_.front())->getPosition();
     EXPECT_EQ(p->getStart().getContainer(), exponentSlot);
     EXPECT_EQ(p->getStart().getIndex(), 2);
 }
@@ -281,7 +281,7 @@ TEST_F(PMathParserTest, SubscriptAndLimitSlotsHaveTheirOwnStart)
         {math({"x → a + 1"}), "limit_params[x, plus[a, #1]]", "undefined"},
     };
     for (const auto& l : limits) {
-        lists.emplace_back(l.list);
+        lists_.emplace_back(l.list);
         PMathLimitParser parser(l.list, true);
         ScriptNode* tree = parser.doParse();
         EXPECT_FALSE(parser.hasErrors());
@@ -300,13 +300,13 @@ TEST_F(PMathParserTest, TopLevelParsesKeepOnlyTheirResult)
 {
     ScriptNode* tree = parse(math({"x + 1"}));
     EXPECT_TRUE(tree->isKept());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors_.empty());
 
     // Nested parses that succeed leave the enclosing list as they found it.
     ECompList* failing = math({"2 +"});
     tree = parse(math({"y", exponent(failing), fraction(math({"a"}), math({"b"}))}));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors.front(), tree);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_.front(), tree);
     EXPECT_EQ(static_cast<ScriptObject*>(tree)->getPosition()->getStart().getContainer(), failing);
 
     // A parser that is not top-level and runs inside no other parse keeps a
@@ -315,7 +315,7 @@ TEST_F(PMathParserTest, TopLevelParsesKeepOnlyTheirResult)
     PMathParser alone(slot.get(), false);
     alone.doParse();
     EXPECT_EQ(alone.errors().size(), 1u);
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors_.size(), 1u);
 }
 
 TEST_F(PMathParserTest, OnlyTheOutermostParseSweepsTheArena)
@@ -325,14 +325,14 @@ TEST_F(PMathParserTest, OnlyTheOutermostParseSweepsTheArena)
     StandIn* fraction = make(StandIn::TopLevelFraction, {math({"a"}), math({"b c"})});
     ScriptNode* tree = parse(math({"x y + ", fraction, " + z"}));
     EXPECT_GT(fraction->nodesAfter, fraction->nodesBefore);
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(treeForm(tree), "plus[times[x, y], fraction[a, times[b, c]], z]");
 
     // Its errors reach the enclosing parse, which reports the first.
     ECompList* numerator = math({"a +"});
     tree = parse(math({"x + ", make(StandIn::TopLevelFraction, {numerator, math({"b"})})}));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors.front(), tree);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_.front(), tree);
     EXPECT_EQ(static_cast<ScriptObject*>(tree)->getPosition()->getStart().getContainer(), numerator);
 }
 
@@ -409,7 +409,7 @@ TEST_F(PMathParserTest, DeepNestingParsesOrFailsWithoutCrashing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptNode* tree = parse(c.list);
-        EXPECT_EQ(errors.empty(), c.ok);
+        EXPECT_EQ(errors_.empty(), c.ok);
         EXPECT_EQ(treeForm(tree) == "Error", !c.ok);
     }
 }
@@ -417,7 +417,7 @@ TEST_F(PMathParserTest, DeepNestingParsesOrFailsWithoutCrashing)
 TEST_F(PMathParserTest, ComponentGroupsParseTheirContent)
 {
     ScriptNode* tree = parse(math({"2", new ParenthesisGroup(math({"a + b"})), "c"}));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(treeForm(tree), "times[#2, group[plus[a, b]], c]");
 
     tree = parse(math({new AbsoluteValueGroup(math({"x - 1"})), "/2"}));
@@ -428,7 +428,7 @@ TEST_F(PMathParserTest, ComponentGroupsParseTheirContent)
 
     ECompList* content = math({"x +"});
     tree = parse(math({"y", new ParenthesisGroup(content)}));
-    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors_.size(), 1u);
     ScriptPosition* p = static_cast<ScriptObject*>(tree)->getPosition();
     EXPECT_EQ(p->getStart().getContainer(), content);
     EXPECT_EQ(p->getStart().getIndex(), 2);

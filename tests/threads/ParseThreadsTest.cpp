@@ -116,7 +116,7 @@ class ParseThreadsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EInlineModel::startUp(); }
 
-    ScriptEnable nodes;
+    ScriptEnable nodes_;
 };
 
 TEST_F(ParseThreadsTest, TwoThreadsParseIntoTheirOwnRegistries)
