@@ -57,6 +57,7 @@ protected:
     {
         if (!haveMaxima())
             GTEST_SKIP() << "maxima is not installed";
+        usePrivateSettings();
         QSettings settings;
         settings.remove(QStringLiteral("math"));
         settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));

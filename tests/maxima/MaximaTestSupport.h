@@ -63,6 +63,10 @@ public:
 // Runs the event loop until done() or the time is up.
 bool waitFor(const std::function<bool()>& done, int milliseconds = 60000);
 
+// Settings of this test process only: tests in parallel processes change
+// the same keys.
+void usePrivateSettings();
+
 // True when a maxima program is on PATH.
 bool haveMaxima();
 
