@@ -142,6 +142,10 @@ void QTarvolinWindow::hideRecordingFloater() {}
 
 bool QTarvolinWindow::event(QEvent* event)
 {
+    // The engine is shared by all windows: the one brought to the front
+    // shows the state another may have left it in.
+    if (event->type() == QEvent::WindowActivate)
+        syncEngineActions();
     return QMainWindow::event(event);
 }
 

@@ -111,8 +111,13 @@ private:
     void initToolbar();
     void initDocks();
     void initEngineActions();
-    // Engine choice, start and options are offered only while no engine runs.
-    void enableEngineChoice(bool enabled);
+    // The engine actions as the current gateway's state asks: while an
+    // engine runs (or starts) only Stop is offered; while none runs the
+    // choice, its options and Start are; with no engine chosen that can run,
+    // neither Start, Stop nor the options.
+    void syncEngineActions();
+    // Follows the current gateway's own changes (ready, or ended by itself).
+    void watchGateway();
     // Adds a menu a descriptor table handed, with its submenus and separators.
     void placeMenu(const TCommandTable::Menu& menu);
     // The action of a command id, or null.

@@ -1,7 +1,7 @@
 // The Calculation menu's engine commands: choosing the engine, starting it
 // over this window's view with the plot size of the page, stopping it, and
-// its options. While an engine has been started, the choice, the start and
-// the options are disabled.
+// its options. The actions follow the engine's state as the gateway reports
+// it, also when the engine ends by itself or another window changed it.
 #include "app/QTarvolinWindow.h"
 
 #include "app/QTarvolinWidget.h"
@@ -24,53 +24,77 @@ void QTarvolinWindow::initEngineActions()
     connect(startEngineAct_, &QAction::triggered, this, &QTarvolinWindow::startEngine);
     connect(stopEngineAct_, &QAction::triggered, this, &QTarvolinWindow::stopEngine);
     connect(engineOptionsAct_, &QAction::triggered, this, &QTarvolinWindow::engineOptions);
-    const bool running = GGateway::getInstance() && GGateway::getInstance()->isOpen();
-    enableEngineChoice(!running);
-    stopEngineAct_->setEnabled(running);
+    syncEngineActions();
 }
 
-void QTarvolinWindow::enableEngineChoice(bool enabled)
+void QTarvolinWindow::watchGateway()
 {
-    maximaAct_->setEnabled(enabled);
-    mathematicaAct_->setEnabled(enabled);
-    startEngineAct_->setEnabled(enabled);
-    engineOptionsAct_->setEnabled(enabled);
+    GGateway* gateway = GGateway::getInstance();
+    if (!gateway)
+        return;
+    connect(gateway, &GGateway::engineReady, this, &QTarvolinWindow::syncEngineActions, Qt::UniqueConnection);
+    connect(gateway, &GGateway::engineLost, this, &QTarvolinWindow::syncEngineActions, Qt::UniqueConnection);
+}
+
+void QTarvolinWindow::syncEngineActions()
+{
+    GGateway* gateway = GGateway::getInstance();
+    // A window whose choice differs from the current gateway's acts on its
+    // own choice at the next start.
+    const bool chosen = gateway && gateway->engineName() == engineName_;
+    const bool running = gateway && (gateway->isOpen() || gateway->isStarting());
+    const bool available = chosen || GGateway::hasEngine(engineName_);
+    maximaAct_->setEnabled(!running);
+    mathematicaAct_->setEnabled(!running);
+    maximaAct_->setChecked(engineName_ == QLatin1String("Maxima"));
+    mathematicaAct_->setChecked(engineName_ == QLatin1String("Mathematica"));
+    startEngineAct_->setEnabled(!running && available);
+    engineOptionsAct_->setEnabled(!running && available);
+    stopEngineAct_->setEnabled(running);
+    watchGateway();
+    if (QAction* computePlot = idAction(CommandId::ComputePlot)) {
+        const bool plottable = view_ && view_->getSelection()
+                               && view_->getSelection()->respondsToCommand(CommandId::ComputePlot);
+        computePlot->setEnabled(plottable && gateway && gateway->isOpen());
+    }
 }
 
 void QTarvolinWindow::chooseEngine(const QString& name)
 {
+    if (name == engineName_ && GGateway::getInstance() && GGateway::getInstance()->engineName() == name) {
+        syncEngineActions();
+        return;
+    }
     engineName_ = name;
-    maximaAct_->setChecked(name == QLatin1String("Maxima"));
-    mathematicaAct_->setChecked(name == QLatin1String("Mathematica"));
     QSettings().setValue(QStringLiteral("math/engineName"), name);
     GGateway::setEngine(name);
+    syncEngineActions();
 }
 
 void QTarvolinWindow::startEngine()
 {
     GGateway::setEngine(engineName_);
     GGateway* gateway = GGateway::getInstance();
-    if (!gateway)
+    if (!gateway) {
+        syncEngineActions();
         return;
+    }
+    watchGateway();
     // Plots are drawn at twice the screen size of nine tenths of the page.
-    const double printable = view_->getDocument()->getPrefs().getPrintableWidth();
-    const int width = static_cast<int>(std::floor(2.0 * printable * 0.9 * view_->logicalDpiX() / 72.0 + 0.5));
+    const int printable = static_cast<int>(view_->getDocument()->getPrefs().getPrintableWidth());
+    const int width = static_cast<int>(std::floor(2 * printable * 0.9 * view_->logicalDpiX() / 72.0 + 0.5));
     gateway->setPlotSize(width, width * 3 / 4);
-    if (!gateway->open(view_))
-        return;
-    enableEngineChoice(false);
-    stopEngineAct_->setEnabled(true);
-    if (QAction* computePlot = idAction(CommandId::ComputePlot))
-        computePlot->setEnabled(view_->getSelection()
-                                && view_->getSelection()->respondsToCommand(CommandId::ComputePlot));
+    gateway->open(view_);
+    // A gateway that did not open reports why itself; the actions show
+    // whatever state it is in now.
+    syncEngineActions();
 }
 
 void QTarvolinWindow::stopEngine()
 {
     if (GGateway* gateway = GGateway::getInstance())
         gateway->close();
-    enableEngineChoice(true);
-    stopEngineAct_->setEnabled(false);
+    syncEngineActions();
     if (QAction* computePlot = idAction(CommandId::ComputePlot))
         computePlot->setEnabled(false);
 }

@@ -2,6 +2,8 @@
 // socket client (blocking reads, quick acknowledgement) on a second Maxima in
 // the same run, and the start of a session to its first prompt. Skipped when
 // maxima is not on PATH.
+#include "BenchSupport.h"
+
 #include "calculation/maxima/MaximaSession.h"
 
 #include <QCoreApplication>
@@ -29,14 +31,10 @@ bool haveMaxima()
     return !QStandardPaths::findExecutable("maxima").isEmpty();
 }
 
+// Later benchmarks lay out text and need the full application object.
 void ensureApp()
 {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "tarvolin_bench";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
+    benchsupport::ensureInlineModel();
 }
 
 // The baseline: plain POSIX calls, reading until the reply's prompt.

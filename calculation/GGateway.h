@@ -48,6 +48,9 @@ public:
     virtual void close() = 0;
     virtual QString engineName() const = 0;
     virtual bool isOpen() const { return opened_; }
+    // Opened and still on its way to open (an engine that starts slowly);
+    // it can be stopped but takes no calculations yet.
+    virtual bool isStarting() const { return false; }
     // The back-end's modal options dialog; nothing by default.
     virtual void doOptionsDialog(QWidget* parent);
     // Takes over the kept expression list. Engines without plotting release it

@@ -140,8 +140,11 @@ bool GMaximaGateway::open(TView* view)
     commands_ = rules->startupCommands;
     prepared_ = true;
     starting_ = true;
-    startingDialog_ = new EngineStartingDialog(view ? view->dialogParent() : nullptr);
-    startingDialog_->show();
+    // Without a view (a script, a benchmark) there is no one to tell.
+    if (view) {
+        startingDialog_ = new EngineStartingDialog(view->dialogParent());
+        startingDialog_->show();
+    }
     startEvaluator();
     if (GMaximaEvaluator* evaluator = maximaEvaluator())
         QMetaObject::invokeMethod(evaluator, &GMaximaEvaluator::startEngine, Qt::QueuedConnection);

@@ -36,7 +36,7 @@ public:
     void forgetPlotter(GPlotTarget* plotter) override;
 
     // True from a successful open until the engine is ready or closed.
-    bool isStarting() const { return starting_; }
+    bool isStarting() const override { return starting_; }
     // The running Maxima's process id, or -1.
     long long maximaPid() const;
     // The message of the last failure to start or to go on.
