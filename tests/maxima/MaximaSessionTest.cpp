@@ -3,7 +3,9 @@
 // killed Maxima reported without a hang. Skipped where maxima is not on PATH.
 #include "calculation/maxima/MaximaSession.h"
 
+#include <QHostAddress>
 #include <QStandardPaths>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,22 @@ TEST_F(MaximaSessionTest, AKilledMaximaIsReportedNotAwaited)
     EXPECT_FALSE(session_.error().isEmpty());
     session_.stop(1000);
     EXPECT_FALSE(session_.isRunning());
+}
+
+TEST(MaximaSessionStartTest, ASecondMaximaOnTheSamePreferredPortGetsItsOwn)
+{
+    if (QStandardPaths::findExecutable("maxima").isEmpty())
+        GTEST_SKIP() << "maxima is not installed";
+    MaximaSession first;
+    ASSERT_TRUE(first.start("maxima", 60000)) << first.error().toStdString();
+    // The first one has stopped listening; hold its port with a listener.
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    MaximaSession second;
+    ASSERT_TRUE(second.start("maxima", 60000, holder.serverPort())) << second.error().toStdString();
+    EXPECT_NE(second.port(), holder.serverPort());
+    EXPECT_EQ(second.request("2+2;", 30000).text, "4");
+    EXPECT_EQ(first.request("3+3;", 30000).text, "6");
 }
 
 TEST(MaximaSessionStartTest, AMissingProgramIsReported)
