@@ -5,8 +5,8 @@
 
 #include "calculation/AMShowResultAction.h"
 #include "calculation/GGateway.h"
-#include "calculation/GUnavailableGateway.h"
 #include "calculation/MathRuleFilter.h"
+#include "calculation/mathematica/MathematicaGateway.h"
 #include "math/ECalculationPlaceholder.h"
 
 void CalculationSetup::registerAll()
@@ -16,7 +16,5 @@ void CalculationSetup::registerAll()
         [](boost::shared_ptr<EEditorSelection> range, ScriptNode* result) -> TTarvolinCommand* {
             return new AMShowResultAction(range, result);
         });
-    if (!GGateway::hasEngine(QStringLiteral("Mathematica")))
-        GGateway::registerEngine(QStringLiteral("Mathematica"),
-                                 [] { return new GUnavailableGateway(QStringLiteral("Mathematica")); });
+    MathematicaGateway::registerEngine();
 }
