@@ -5,8 +5,8 @@
 
 #include "calculation/AMShowResultAction.h"
 #include "calculation/GGateway.h"
+#include "calculation/GUnavailableGateway.h"
 #include "calculation/MathRuleFilter.h"
-#include "calculation/mathematica/MathematicaGateway.h"
 #include "math/ECalculationPlaceholder.h"
 
 void CalculationSetup::registerAll()
@@ -16,5 +16,7 @@ void CalculationSetup::registerAll()
         [](boost::shared_ptr<EEditorSelection> range, ScriptNode* result) -> TTarvolinCommand* {
             return new AMShowResultAction(range, result);
         });
-    MathematicaGateway::registerEngine();
+    if (!GGateway::hasEngine(QStringLiteral("Mathematica")))
+        GGateway::registerEngine(QStringLiteral("Mathematica"),
+                                 [] { return new GUnavailableGateway(QStringLiteral("Mathematica")); });
 }

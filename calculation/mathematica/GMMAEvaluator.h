@@ -15,7 +15,7 @@
 #include <vector>
 
 class FrameLink;
-class GPlotTarget;
+#include "calculation/GPlotTarget.h"
 class MathematicaGateway;
 class MMAReader;
 class PipeLink;

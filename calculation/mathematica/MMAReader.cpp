@@ -239,6 +239,8 @@ ScriptNode* MMAReader::fetchNode()
     if (link_->getType() == ILink::kErrorType) {
         failed_ = true;
         mathLinkError();
+        if (!deadLink_)
+            violation("the kernel returned no expression");
         return generateErrorNode();
     }
     ScriptNode* result = getANode();
@@ -537,11 +539,11 @@ ScriptNode* MMAReader::build(int code, const std::string& head, std::vector<Scri
     }
     case kAnd: return application("and", args);
     case kPiecewise: {
-        ScriptListObject* list = asList(a(0));
-        if (!list)
+        // A list of pieces is a list of lists, which comes back as a matrix.
+        if (!asList(a(0)) && !dynamic_cast<ScriptMatrixObject*>(a(0)))
             return application("piecewise", args);
         std::vector<ScriptNode*> pieces;
-        for (ScriptNode* element : argsOf(list)) {
+        for (ScriptNode* element : argsOf(a(0))) {
             std::vector<ScriptNode*> piece = argsOf(asList(element));
             if (asList(element) && piece.size() == 2) {
                 ScriptNode* condition = piece[1];

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "calculation/GGateway.h"
+#include "calculation/GPlotTarget.h"
 
 #include <QDateTime>
 #include <QString>
