@@ -288,6 +288,7 @@ int main()
             && request->parts[1]->tag == 'S') {
             std::ofstream png(request->parts[1]->text, std::ios::binary);
             png.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+            png.close();
             send(3, *request->parts[1]);
             continue;
         }
