@@ -7,6 +7,7 @@
 
 #include "calculation/GPlotTarget.h"
 #include "calculation/GRuleSet.h"
+#include "calculation/maxima/EngineStartingDialog.h"
 #include "calculation/maxima/GMaximaGateway.h"
 #include "mathmodel/ScriptExponentObject.h"
 #include "mathmodel/ScriptFractionObject.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -92,8 +94,13 @@ protected:
         int ready = 0;
         QObject::connect(gateway_, &GGateway::engineReady, [&ready] { ++ready; });
         ASSERT_TRUE(gateway_->open(&view_));
+        // The notice shows while Maxima starts and goes when it is ready.
+        QPointer<EngineStartingDialog> notice = view_.dialogParent()->findChild<EngineStartingDialog*>();
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->isVisible());
         ASSERT_TRUE(waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }))
             << "start-up did not end";
+        EXPECT_TRUE(waitFor([&] { return !notice || !notice->isVisible(); }, 5000));
         ASSERT_TRUE(gateway_->isOpen()) << gateway_->lastError().toStdString();
         EXPECT_EQ(ready, 1);
     }
