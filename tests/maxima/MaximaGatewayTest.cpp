@@ -9,6 +9,7 @@
 #include "calculation/GRuleSet.h"
 #include "calculation/maxima/EngineStartingDialog.h"
 #include "calculation/maxima/GMaximaGateway.h"
+#include "calculation/maxima/MaximaSession.h"
 #include "mathmodel/ScriptExponentObject.h"
 #include "mathmodel/ScriptFractionObject.h"
 #include "mathmodel/ScriptFunctionObject.h"
@@ -21,6 +22,7 @@
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "mathmodel/ScriptTableObject.h"
+#include "mathmodel/ScriptTwoDTableObject.h"
 
 #include <QApplication>
 #include <QDir>
@@ -202,6 +204,15 @@ TEST_F(MaximaGateway, DocumentTextNeverRunsAsMaximaCommands)
         new ScriptSymbolObject(attack),
         new ScriptLiteralObject(new ScriptString(attack), false, false),
         call("f", new ScriptLiteralObject(new ScriptString(attack), false, false)),
+        // A 2-d table whose cells, name and relation hold the text.
+        new ScriptTwoDTableObject(
+            new ScriptSymbolObject(attack),
+            new ScriptListObject(
+                std::vector<ScriptNode*>{new ScriptLiteralObject(new ScriptString(attack), false, false)}),
+            new ScriptListObject(std::vector<ScriptNode*>{new ScriptSymbolObject(attack)}),
+            new ScriptSymbolObject(attack),
+            new ScriptListObject(
+                std::vector<ScriptNode*>{GGateway::parseTextLine(QString::fromStdString(attack))})),
     };
     for (ScriptNode* tree : equations)
         compute(tree);
@@ -232,6 +243,13 @@ TEST_F(MaximaGateway, DocumentTextNeverRunsAsMaximaCommands)
     Outcome after = compute(GGateway::parseTextLine(QStringLiteral("2+4")));
     EXPECT_EQ(after.tree, "#6");
     EXPECT_FALSE(QFileInfo::exists(marker)) << "a document ran a Maxima command";
+
+    // The control: the same command sent as a command does create the file,
+    // so its absence above means something.
+    MaximaSession control;
+    ASSERT_TRUE(control.start("maxima", 60000)) << control.error().toStdString();
+    control.request("system(\"touch " + marker.toStdString() + "\");", 30000);
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(marker); }, 10000));
 }
 
 TEST_F(MaximaGateway, EveryPlotGetsAFreshPictureInAPrivateFolder)
