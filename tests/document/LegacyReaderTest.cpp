@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
 using namespace legacy;
 using namespace docmodel;
@@ -188,6 +189,84 @@ TEST_F(LegacyReader, RecordsEndAtTheirRecordedLengthWhateverTheirBody)
     }
 }
 
+// Every component id this program reads, with a body whose slots hold the
+// letters a, b, c, d in stored order: each reads whole, none is a marker,
+// and every letter reaches the element.
+struct ConstructCase {
+    const char* id;
+    LegacyBytes body;
+    const char* letters;
+};
+
+LegacyBytes slot(const char* letter)
+{
+    return list({chars(3, letter)});
+}
+
+LegacyBytes column(std::initializer_list<const char*> cells)
+{
+    LegacyBytes b;
+    b.i16(int(cells.size()));
+    for (const char* c : cells)
+        b.add(slot(c));
+    return b;
+}
+
+std::vector<ConstructCase> constructCases()
+{
+    return {
+        {"Frac", LegacyBytes().add(slot("a")).add(slot("b")), "ab"},
+        {"Expo", slot("a"), "a"},
+        {"Subs", slot("a"), "a"},
+        {"Over", slot("a"), "a"},
+        {"OvSc", slot("a").i8(0x7E), "a"},
+        {"Sqrt", LegacyBytes().add(slot("a")).add(slot("b")), "ab"},
+        {"Inte", LegacyBytes().add(slot("a")).add(slot("b")).add(slot("c")).add(slot("d")), "abcd"},
+        {"Limt", slot("a"), "a"},
+        {"Sum ", LegacyBytes().add(slot("a")).add(slot("b")), "ab"},
+        {"Prod", LegacyBytes().add(slot("a")).add(slot("b")), "ab"},
+        {"AbsV", slot("a"), "a"},
+        {"brcG", slot("a"), "a"},
+        {"parG", slot("a"), "a"},
+        {"Matr", LegacyBytes().i16(2).add(column({"a", "b"})).add(column({"c", "d"})), "abcd"},
+        {"Tabl", LegacyBytes().i16(1).add(column({"a", "b"})), "ab"},
+        {"eqSt", LegacyBytes().i16(1).add(column({"a", "b"})), "ab"},
+        {"splF", LegacyBytes().i16(2).add(column({"a"})).add(column({"b"})), "ab"},
+        {"totD", LegacyBytes().add(slot("a")).add(slot("b")).add(slot("c")), "abc"},
+        {"parD", LegacyBytes().add(slot("a")).i16(1).add(slot("b")).add(slot("c")), "abc"},
+    };
+}
+
+TEST_F(LegacyReader, EveryReadConstructTakesItsLegacyBody)
+{
+    for (const ConstructCase& c : constructCases()) {
+        SCOPED_TRACE(c.id);
+        withReader(list({LegacyBytes().record(c.id, c.body)}).bytes, [&](TLegacyInStream& in) {
+            ECompList list;
+            list.readFromLegacy(&in);
+            EXPECT_EQ(in.bytesLeft(), 0);
+            EXPECT_EQ(in.getUnreadParts(), 0);
+            ASSERT_EQ(list.getCount(), 1);
+            EXPECT_EQ(dynamic_cast<MissingMarker*>(list.getElement(0)), nullptr);
+            const QString text = textOf(list.getElement(0));
+            for (const char* letter = c.letters; *letter; ++letter)
+                EXPECT_TRUE(text.contains(QLatin1Char(*letter))) << text.toStdString();
+        });
+    }
+    // Shapes a grid or derivative cannot have are damage, so markers.
+    for (const LegacyBytes& damaged :
+         {LegacyBytes().record("Matr", LegacyBytes().i16(0)),
+          LegacyBytes().record("Matr", LegacyBytes().i16(2).add(column({"a"})).add(column({"b", "c"}))),
+          LegacyBytes().record("parD", LegacyBytes().add(slot("a")).i16(0))}) {
+        withReader(list({damaged}).bytes, [](TLegacyInStream& in) {
+            ECompList list;
+            list.readFromLegacy(&in);
+            ASSERT_EQ(list.getCount(), 1);
+            EXPECT_NE(dynamic_cast<MissingMarker*>(list.getElement(0)), nullptr);
+        });
+    }
+}
+
 TEST_F(LegacyReader, LengthsOutsideTheEnclosingRecordAndDeepNestingAreBounded)
 {
     // A top-level record that claims more than the file holds: the file is refused.
@@ -344,9 +423,15 @@ TEST_F(LegacyReader, FixturesMatchTheirGenerator)
         .i32(2)
         .add(paragraph(0, 0, {chars(0, "Title")}))
         .add(paragraph(3, 0, {chars(0, "Body")}));
+    // One displayed paragraph per construct the reader knows.
+    LegacyBytes constructs;
+    constructs.i32(0).i16(0).i32(qint64(constructCases().size()));
+    for (const ConstructCase& c : constructCases())
+        constructs.add(paragraph(5, 0, {LegacyBytes().record(c.id, c.body)}));
     const std::pair<const char*, QByteArray> fixtures[] = {
         {"sample.qnl", sampleDocument().bytes},
         {"plain.qnl", plain.bytes},
+        {"constructs.qnl", constructs.bytes},
     };
     for (const auto& f : fixtures) {
         const QString path = tarvolinTestDataPath(QString("legacy/") + f.first);
