@@ -15,6 +15,8 @@
 #include "document/TLegacyInStream.h"
 #include "document/TextStream.h"
 #include "framework/TIOException.h"
+#include "framework/TPublisher.h"
+#include "framework/TSubscriber.h"
 #include "math/Fraction.h"
 #include "math/MConstructs.h"
 #include "math/Overscript.h"
@@ -100,6 +102,30 @@ TEST_F(LegacyReader, PrimitivesAreLittleEndianAndColoursWiden)
         EXPECT_EQ(c.alpha(), 0xFFFF);
         EXPECT_THROW(in.readBoolean(), TIOException);
     });
+}
+
+// Legacy object ids link subscribers to the publisher that claimed the id
+// first; an id nobody claimed leaves its subscriber alone, and a second
+// endRead changes nothing.
+TEST_F(LegacyReader, SubscribersFollowTheFirstPublisherOfTheirId)
+{
+    TPublisher first, second, present;
+    TSubscriber linked, orphan;
+    orphan.setPublisher(&present);
+    withReader(LegacyBytes().i32(7).i32(7).i32(7).i32(9).bytes, [&](TLegacyInStream& in) {
+        in.readPublisherID(&first);
+        in.readPublisherID(&second);
+        in.readSubscriberLink(&linked);
+        in.readSubscriberLink(&orphan);
+        in.endRead();
+        EXPECT_EQ(linked.getPublisher(), &first);
+        EXPECT_EQ(orphan.getPublisher(), &present);
+        linked.changePublisher(&second);
+        in.endRead();
+        EXPECT_EQ(linked.getPublisher(), &second);
+    });
+    linked.detach();
+    orphan.detach();
 }
 
 // One byte through each table.
