@@ -3,7 +3,11 @@
 // and a damaged or truncated file is reported instead of half-replacing it.
 #include "app/TDocumentFile.h"
 
+#include "document/TLegacyInStream.h"
+#include "framework/TIOException.h"
+
 #include "document/EDocument.h"
+#include "document/TLegacyInStream.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
 #include "framework/TIOException.h"
@@ -93,6 +97,32 @@ void TDocumentFile::read(TInStream* in, EDocument* document, ESlideShow& slides,
     document->doPostRead();
 }
 
+void TDocumentFile::readLegacy(TLegacyInStream* in, EDocument* document, ESlideShow& slides)
+{
+    in->setDocument(document);
+    slides.reset();
+    in->readLong(); // the format version, which changed nothing that is read here
+    // A block takes its kind and length at least.
+    const int blocks = in->readShort();
+    if (blocks < 0 || qint64(blocks) * 6 > in->bytesLeft())
+        throw TIOException("legacy document: preamble count beyond the bytes left");
+    for (int i = 0; i < blocks; ++i) {
+        const int kind = in->readShort();
+        const qint32 length = in->readLong();
+        // The two blocks read here are read by their bodies alone.
+        if (kind == kLegacyPreferencesBlock)
+            in->readDocumentPrefs();
+        else if (kind == kLegacySlideCountBlock)
+            slides.setLength(in->readShort());
+        else
+            in->skipBytes(length);
+    }
+    document->readFromLegacy(in);
+    slides.readFromLegacy(in, document->getFlow());
+    in->endRead();
+    document->doPostRead();
+}
+
 bool TDocumentFile::save(const QString& path, EDocument* document, const ESlideShow& slides,
                          const EWebExportPrefs& web, QString* error)
 {
@@ -127,10 +157,6 @@ bool TDocumentFile::save(const QString& path, EDocument* document, const ESlideS
 TDocumentFile::Loaded TDocumentFile::load(const QString& path, QString* error)
 {
     Loaded result;
-    if (isLegacyPath(path)) {
-        *error = tr("documents of the older format cannot be read yet");
-        return result;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
@@ -140,9 +166,15 @@ TDocumentFile::Loaded TDocumentFile::load(const QString& path, QString* error)
     std::unique_ptr<ESlideShow> slides(new ESlideShow);
     std::unique_ptr<EWebExportPrefs> web(new EWebExportPrefs);
     try {
-        TInStream in(&file, true);
-        read(&in, document.get(), *slides, *web);
-        result.unreadParts = in.getUnreadParts();
+        if (isLegacyPath(path)) {
+            TLegacyInStream in(&file);
+            readLegacy(&in, document.get(), *slides);
+            result.unreadParts = in.getUnreadParts();
+        } else {
+            TInStream in(&file, true);
+            read(&in, document.get(), *slides, *web);
+            result.unreadParts = in.getUnreadParts();
+        }
     } catch (const TIOException&) {
         *error = tr("the file is damaged or incomplete");
         return result;

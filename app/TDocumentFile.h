@@ -12,6 +12,7 @@
 #include <memory>
 
 class TInStream;
+class TLegacyInStream;
 class TOutStream;
 
 namespace TDocumentFile {
@@ -25,6 +26,15 @@ void writeEndBlocks(TOutStream* out, const ESlideShow& slides, const EWebExportP
 // Throws TIOException on damage.
 void read(TInStream* in, EDocument* document, ESlideShow& slides, EWebExportPrefs& web);
 void readEndBlocks(TInStream* in, ESlideShow& slides, EWebExportPrefs& web);
+
+// Preamble block kinds of the older format that are read; others are skipped.
+constexpr int kLegacyPreferencesBlock = 2;
+constexpr int kLegacySlideCountBlock = 5;
+
+// Reads a whole older-format document (version, preamble blocks, text flow,
+// slides) into the given fresh document and slide show, and resolves its
+// links. Throws TIOException on damage outside a component record.
+void readLegacy(TLegacyInStream* in, EDocument* document, ESlideShow& slides);
 
 // Writes the whole file through a save file, so the old file stays whole
 // unless the new one was written completely. On failure answers false and

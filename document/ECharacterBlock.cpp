@@ -3,6 +3,7 @@
 // choice the legacy format makes for its larger ids), so every character read
 // points to a real style.
 #include "document/ECharacterBlock.h"
+#include "document/TLegacyInStream.h"
 
 #include "document/ECharacterComp.h"
 #include "document/EStyleDictionary.h"
@@ -90,4 +91,12 @@ void ECharacterBlock::readFrom(TInStream* in)
     const short stored = in->readShort();
     style_ = gStyles && gStyles->findEntry(stored) ? stored : short(EStyleDictionary::kMath);
     text_ = in->readQString();
+}
+
+void ECharacterBlock::readFromLegacy(TLegacyInStream* in)
+{
+    const short stored = in->readShort();
+    // Styles past the format's last one were its math variants.
+    style_ = stored >= 0 && stored <= 4 ? stored : short(EStyleDictionary::kMath);
+    text_ = in->readQString(style_ == EStyleDictionary::kMath);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <vector>
 
+class TLegacyInStream;
 class ECharacterComp;
 class ETextComp;
 
@@ -24,6 +25,7 @@ public:
     void writeTo(TOutStream* out) override;
     // A style id that names no style is read as the math style.
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
 
     // The style is not compared: the writer does that first.
     void appendCharacter(ECharacterComp* c);

@@ -3,6 +3,7 @@
 // back into pointers to shared characters. Layout puts every unit on one
 // line; a list wider than the line shows as one gray box instead.
 #include "document/ECompList.h"
+#include "document/TLegacyInStream.h"
 
 #include "document/ECharacterBlock.h"
 #include "document/ECharacterComp.h"
@@ -400,4 +401,27 @@ ETextComp* ECompList::takeComponent(int i)
     if (c)
         clearLayout();
     return c;
+}
+
+void ECompList::readFromLegacy(TLegacyInStream* in)
+{
+    clearLayout();
+    const int n = in->readGroupLength();
+    for (int i = 0; i < n; ++i) {
+        EElement* e = in->readComponent();
+        if (e->variety() == gTagCBlk) {
+            auto* block = static_cast<ECharacterBlock*>(e);
+            block->appendCharactersTo(elements_);
+            delete block;
+            continue;
+        }
+        auto* comp = dynamic_cast<ETextComp*>(e);
+        if (!comp) {
+            e->free();
+            comp = new MissingMarker;
+            in->noteUnreadPart();
+        }
+        appendElement(comp);
+    }
+    changed_ = true;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <vector>
 
+class TLegacyInStream;
 class EStyleEntry;
 
 class ECompList : public EElement, public ETextContainer, public ELineLayout {
@@ -30,6 +31,7 @@ public:
     TTypeDescriptor variety() const override { return gTagCmpL; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
     void invalidateLayout() override;

@@ -3,6 +3,7 @@
 // one's measurement. A group whose content did not change keeps its last
 // layout, so re-laying out a long line costs only what changed in it.
 #include "document/EComponentGroup.h"
+#include "document/TLegacyInStream.h"
 
 #include "document/ECompList.h"
 #include "document/EHTMLWriter.h"
@@ -180,4 +181,10 @@ ScriptObject* EComponentGroup::getScriptForm(ScriptPosition* position)
     if (variety() == gTagAbsV)
         return new ScriptAbsoluteValueObject(position, inner);
     return new ScriptGroupObject(position, inner);
+}
+
+void EComponentGroup::readFromLegacy(TLegacyInStream* in)
+{
+    content_->readFromLegacy(in);
+    changed_ = true;
 }

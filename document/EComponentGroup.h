@@ -7,6 +7,7 @@
 #include "document/EGraphics.h"
 #include "document/EStructComp.h"
 
+class TLegacyInStream;
 class ECompList;
 
 class EComponentGroup : public EStructComp {
@@ -21,6 +22,7 @@ public:
 
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
     bool hasHTMLForm() const override;

@@ -2,6 +2,8 @@
 // main flow), change reports to the listener, and the screen layout and
 // painting with the page margin. Printing and the slide commands build on it.
 #include "document/EDocument.h"
+#include "document/ELegacyComponents.h"
+#include "document/TLegacyInStream.h"
 
 #include "document/EDocSection.h"
 #include "document/EDocumentListener.h"
@@ -41,6 +43,7 @@ void EDocument::registerElementClasses()
 {
     EEditorCommands::registerTable();
     ETextClipData::registerPayloads();
+    ELegacyComponents::registerMakers();
 }
 
 EDocument::EDocument() : registry_(new EParagraphRegistry)
@@ -285,4 +288,15 @@ QRect EDocument::homeCaretRect() const
     if (!blocks.empty() && blocks.front()->isParagraph())
         return static_cast<EParagraph*>(blocks.front())->positionToRect(0);
     return QRect(margin_, margin_, 1, 1);
+}
+
+void EDocument::readFromLegacy(TLegacyInStream* in)
+{
+    // Without a preferences block the document keeps its own defaults.
+    if (const EDocumentPrefs* prefs = in->getDocumentPrefs())
+        prefs_ = *prefs;
+    delete flow_;
+    flow_ = newMainFlow(this);
+    flow_->readFromLegacy(in);
+    needsLayout_ = true;
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <boost/shared_ptr.hpp>
 
+class TLegacyInStream;
 class QPainter;
 class QPaintDevice;
 class EGraphics;
@@ -73,6 +74,7 @@ public:
     EContainer* getParent() const override { return nullptr; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) const override;
     // The preamble with the page-numbering settings, the flow, the end.

@@ -2,6 +2,7 @@
 // for the defaults. Sizes no page can have are damage: the layout would divide
 // by them or build fonts and pages of absurd size, so reading refuses them.
 #include "document/EDocumentPrefs.h"
+#include "document/TLegacyInStream.h"
 
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
@@ -72,4 +73,16 @@ bool EDocumentPrefs::operator==(const EDocumentPrefs& o) const
            && topMargin_ == o.topMargin_ && rightMargin_ == o.rightMargin_ && bottomMargin_ == o.bottomMargin_
            && printableWidth_ == o.printableWidth_ && baseFontSize_ == o.baseFontSize_
            && magnification_ == o.magnification_;
+}
+
+void EDocumentPrefs::readFromLegacy(TLegacyInStream* in)
+{
+    in->readShort();
+    in->readBoolean();
+    in->readBoolean();
+    const int first = in->readShort();
+    for (int i = 0; i < 4; ++i)
+        in->readLong();
+    const bool wants = in->readBoolean();
+    setNumberingOptions(wants, first);
 }

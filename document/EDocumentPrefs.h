@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class TLegacyInStream;
 class TOutStream;
 class TInStream;
 
@@ -35,6 +36,8 @@ public:
     // travel as 16-bit values and come back sign-extended.
     void writeTo(TOutStream* out) const;
     void readFrom(TInStream* in);
+    // The few fields the older format kept; the rest keep their defaults.
+    void readFromLegacy(TLegacyInStream* in);
 
     bool operator==(const EDocumentPrefs& o) const;
     bool operator!=(const EDocumentPrefs& o) const { return !(*this == o); }

@@ -2,6 +2,7 @@
 // characters of one style are stored as character blocks; a label is stored as
 // a shared reference so that references to it and the paragraph share it.
 #include "document/EParagraph.h"
+#include "document/TLegacyInStream.h"
 
 #include "document/EBlockSpanRange.h"
 #include "document/ECharacterBlock.h"
@@ -608,6 +609,30 @@ void EParagraph::readFrom(TInStream* in)
             appendElement(comp);
         } else {
             // A block or a label inside a line has no place in it.
+            e->free();
+            in->noteUnreadPart();
+        }
+    }
+}
+
+void EParagraph::readFromLegacy(TLegacyInStream* in)
+{
+    format_ = EFormatDictionary::getInstance()->getFormat(in->readShort());
+    delete reference_;
+    reference_ = format_->generateReference(this);
+    const int id = in->readLong();
+    if (id != 0 && in->getDocument())
+        joinRegistry(in->getDocument()->getRegistry(), id);
+    const int n = in->readGroupLength();
+    for (int i = 0; i < n; ++i) {
+        EElement* e = in->readComponent();
+        if (e->variety() == gTagCBlk) {
+            auto* block = static_cast<ECharacterBlock*>(e);
+            block->appendCharactersTo(elements_);
+            delete block;
+        } else if (auto* comp = dynamic_cast<ETextComp*>(e)) {
+            appendElement(comp);
+        } else {
             e->free();
             in->noteUnreadPart();
         }

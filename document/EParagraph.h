@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class TLegacyInStream;
 class EParagraphRegistry;
 class ERefSource;
 class TResolver;
@@ -30,6 +31,7 @@ public:
     EContainer* getParent() const override { return parent_; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;

@@ -2,6 +2,9 @@
 // label, as a shared element of the stream; its text is fetched from the label
 // at the next layout, so a file never disagrees with the numbering.
 #include "document/EReference.h"
+#include "document/EDocument.h"
+#include "document/EParagraphRegistry.h"
+#include "document/TLegacyInStream.h"
 
 #include "document/EGraphics.h"
 #include "document/EHTMLWriter.h"
@@ -161,4 +164,13 @@ bool EReference::matchesReference(const ETextComp* other) const
 void EReference::writeHTML(EHTMLWriter* out) const
 {
     out->writeText(text_);
+}
+
+void EReference::readFromLegacy(TLegacyInStream* in)
+{
+    const int id = in->readLong();
+    // The text is fetched from the label at the next layout.
+    in->readQString(false);
+    if (in->getDocument())
+        in->getDocument()->getRegistry()->addReferenceRequest(this, id);
 }

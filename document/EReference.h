@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class TLegacyInStream;
 class ERefSource;
 
 class EReference : public EStructComp, public TSubscriber {
@@ -20,6 +21,7 @@ public:
     TTypeDescriptor variety() const override;
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     // "\ref{key}" of the label; without a label the text shown.
     void exportToTeX(ETeXWriter* out) const override;

@@ -2,6 +2,7 @@
 // out again, and a block whose origin did not move is not placed again, so an
 // edit re-lays out the changed block and re-places only the blocks after it.
 #include "document/ETextFlow.h"
+#include "document/TLegacyInStream.h"
 
 #include "document/EGraphics.h"
 #include "document/EHTMLBlockWriter.h"
@@ -327,4 +328,15 @@ void ETextFlow::showAll()
     for (EDocBlock* b : elements_)
         b->show();
     layoutStale_ = true;
+}
+
+void ETextFlow::readFromLegacy(TLegacyInStream* in)
+{
+    // A paragraph takes a format, an id and a group count at least.
+    const int n = in->readCount(10);
+    for (int i = 0; i < n; ++i) {
+        auto* p = new EParagraph();
+        appendElement(p);
+        p->readFromLegacy(in);
+    }
 }

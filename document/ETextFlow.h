@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class TLegacyInStream;
 class EHTMLBlockWriter;
 class EParFormat;
 class EParagraph;
@@ -29,6 +30,7 @@ public:
     void setParent(EContainer* c) override;
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) const override;
     // Each block's LaTeX or HTML; lists still open at the end are closed.

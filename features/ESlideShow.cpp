@@ -3,6 +3,11 @@
 // failure, so nothing is reserved ahead from a count read off the disk.
 #include "features/ESlideShow.h"
 
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
+#include "document/TLegacyInStream.h"
+#include "framework/TIOException.h"
+
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -51,4 +56,26 @@ void ESlideShow::readFrom(TInStream* in)
     const int n = in->readInt();
     for (int i = 0; i < n; ++i)
         addEmptySlide()->readFrom(in);
+}
+
+void ESlideShow::readFromLegacy(TLegacyInStream* in, ETextFlow* flow)
+{
+    const int announced = index_;
+    // A slide takes its count at least.
+    if (announced < 0 || qint64(announced) * 2 > in->bytesLeft())
+        throw TIOException("legacy document: slide count beyond the bytes left");
+    const std::vector<EDocBlock*>& blocks = flow->getBlocks();
+    for (int i = 0; i < announced; ++i) {
+        const int n = in->readShort();
+        if (n < 0 || qint64(n) * 4 > in->bytesLeft())
+            throw TIOException("legacy document: slide length beyond the bytes left");
+        ESlide* slide = addEmptySlide();
+        for (int j = 0; j < n; ++j) {
+            const qint64 serial = in->readLong();
+            if (serial < 1 || serial > qint64(blocks.size()))
+                continue;
+            if (auto* p = dynamic_cast<EParagraph*>(blocks[size_t(serial - 1)]))
+                slide->appendID(uint32_t(p->makeParagraphID()));
+        }
+    }
 }

@@ -8,6 +8,8 @@
 
 class TOutStream;
 class TInStream;
+class TLegacyInStream;
+class ETextFlow;
 
 class ESlide {
 public:
@@ -40,6 +42,10 @@ public:
     // Body: slide count, then per slide its id count and ids. Reading appends.
     void writeTo(TOutStream* out) const;
     void readFrom(TInStream* in);
+    // The slides the preamble announced (setLength): each names blocks of
+    // the flow by their position, counted from 1; a number that names no
+    // paragraph is dropped.
+    void readFromLegacy(TLegacyInStream* in, ETextFlow* flow);
 
 private:
     int index_ = 0;

@@ -2,6 +2,8 @@
 // construct's own level, the bounds three levels below it, each bound s away
 // from the symbol's ink.
 #include "math/BoundedSymbol.h"
+#include "document/ECompList.h"
+#include "document/TLegacyInStream.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptCompositeObject.h"
 #include "mathmodel/ScriptList.h"
@@ -196,4 +198,10 @@ ScriptObject* Summation::getScriptForm(ScriptPosition* position)
 ScriptObject* Product::getScriptForm(ScriptPosition* position)
 {
     return MScriptForms::unknown(position);
+}
+
+void BoundedSymbol::readFromLegacy(TLegacyInStream* in)
+{
+    upper_->readFromLegacy(in);
+    lower_->readFromLegacy(in);
 }

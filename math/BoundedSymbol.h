@@ -8,12 +8,14 @@
 #include "document/EGraphics.h"
 #include "document/EStructComp.h"
 
+class TLegacyInStream;
 class BoundedSymbol : public EStructComp {
 public:
     ~BoundedSymbol() override;
 
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
 

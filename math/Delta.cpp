@@ -2,6 +2,8 @@
 // its own ascent, or to the variable's top when that is higher.
 #include "math/Delta.h"
 
+#include "document/TLegacyInStream.h"
+
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
 #include "document/ETeXWriter.h"
@@ -78,6 +80,12 @@ void Delta::readFrom(TInStream* in)
 {
     variable_->readFrom(in);
     power_->readFrom(in);
+}
+
+void Delta::readFromLegacy(TLegacyInStream* in)
+{
+    variable_->readFromLegacy(in);
+    power_->readFromLegacy(in);
 }
 
 int Delta::powerValueOf(QString const& text, bool empty)

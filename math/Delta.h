@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class TLegacyInStream;
 class ECompList;
 class EContainer;
 class EGraphics;
@@ -36,6 +37,7 @@ public:
 
     void writeTo(TOutStream* out) const;
     void readFrom(TInStream* in);
+    void readFromLegacy(TLegacyInStream* in);
 
     // 1 for an empty power; the number when the power is all digits; else 0.
     int getPowerValue() const;

@@ -2,7 +2,9 @@
 // above the math axis and the denominator's top 2s - s/2 below it, the bar
 // leaving s/2 free at either end; the linear form keeps one baseline.
 #include "math/Fraction.h"
+#include "document/ECompList.h"
 #include "document/EHTMLWriter.h"
+#include "document/TLegacyInStream.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptFractionObject.h"
 
@@ -206,4 +208,10 @@ ScriptObject* Fraction::getScriptForm(ScriptPosition* position)
     ScriptNode* top = MScriptForms::parse(getComponentList(0));
     ScriptNode* bottom = MScriptForms::parse(getComponentList(1));
     return new ScriptFractionObject(position, top, bottom);
+}
+
+void Fraction::readFromLegacy(TLegacyInStream* in)
+{
+    numerator_->readFromLegacy(in);
+    denominator_->readFromLegacy(in);
 }

@@ -8,6 +8,7 @@
 
 #include "document/EStructComp.h"
 
+class TLegacyInStream;
 class Fraction : public EStructComp {
 public:
     enum Format : short { kVertical = 0, kLinear = 1, kByParagraph = 2 };
@@ -20,6 +21,7 @@ public:
     TTypeDescriptor variety() const override { return gTagFrac; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
     bool hasHTMLForm() const override;

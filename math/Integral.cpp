@@ -2,6 +2,8 @@
 // limit starting further left under the slant of the sign (the overhang);
 // limits that would collide are pushed apart.
 #include "math/Integral.h"
+#include "document/ECompList.h"
+#include "document/TLegacyInStream.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptIntegralObject.h"
 
@@ -252,4 +254,12 @@ ScriptObject* Integral::getScriptForm(ScriptPosition* position)
     ScriptNode* upperTree = MScriptForms::parse(upper_);
     ScriptNode* lowerTree = MScriptForms::parse(lower_);
     return new ScriptIntegralObject(position, integrandTree, variableTree, lowerTree, upperTree);
+}
+
+void Integral::readFromLegacy(TLegacyInStream* in)
+{
+    integrand_->readFromLegacy(in);
+    variable_->readFromLegacy(in);
+    upper_->readFromLegacy(in);
+    lower_->readFromLegacy(in);
 }

@@ -9,6 +9,7 @@
 #include "document/EGraphics.h"
 #include "document/EStructComp.h"
 
+class TLegacyInStream;
 class Integral : public EStructComp {
 public:
     Integral();
@@ -20,6 +21,7 @@ public:
     TTypeDescriptor variety() const override { return gTagInte; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
 

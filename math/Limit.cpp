@@ -1,6 +1,8 @@
 // Limit layout: the approach's top lies s under the name's bottom, both
 // centred in the wider of the two.
 #include "math/Limit.h"
+#include "document/ECompList.h"
+#include "document/TLegacyInStream.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptLimitObject.h"
 #include "mathmodel/ScriptLimitParametersObject.h"
@@ -134,4 +136,9 @@ ScriptObject* Limit::getScriptForm(ScriptPosition* position)
     if (auto* other = dynamic_cast<ScriptObject*>(tree))
         return other;
     return MScriptForms::unknown(position);
+}
+
+void Limit::readFromLegacy(TLegacyInStream* in)
+{
+    approach_->readFromLegacy(in);
 }

@@ -7,6 +7,7 @@
 
 #include "document/EStructComp.h"
 
+class TLegacyInStream;
 class Limit : public EStructComp {
 public:
     Limit();
@@ -18,6 +19,7 @@ public:
     TTypeDescriptor variety() const override { return gTagLimi; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
 

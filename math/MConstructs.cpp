@@ -6,6 +6,7 @@
 #include "document/MissingMarker.h"
 #include "math/EDerivClipData.h"
 #include "math/EGridClipData.h"
+#include "math/MLegacyComponents.h"
 #include "math/MElementCommands.h"
 
 void MConstructs::registerMakers()
@@ -15,4 +16,5 @@ void MConstructs::registerMakers()
     MElementCommands::registerTable();
     EGridClipData::registerPayload();
     EDerivClipData::registerPayload();
+    MLegacyComponents::registerMakers();
 }

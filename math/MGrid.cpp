@@ -3,6 +3,8 @@
 // spacing); the body is centred on the math axis of the first cell's level.
 #include "math/MGrid.h"
 
+#include "document/TLegacyInStream.h"
+
 #include "document/ASelectionAction.h"
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
@@ -122,6 +124,19 @@ void Column::readFrom(TInStream* in)
     }
 }
 
+void Column::readFromLegacy(TLegacyInStream* in)
+{
+    const short n = in->readShort();
+    // A cell takes its group count at least.
+    if (qint64(n) * 4 > in->bytesLeft())
+        throw TIOException("grid column beyond the bytes left");
+    for (int i = 0; i < n; ++i) {
+        auto* cell = new ECompList();
+        appendEntry(cell);
+        cell->readFromLegacy(in);
+    }
+}
+
 // ---- MGrid ----
 
 MGrid::MGrid(int columnCount, int rows)
@@ -189,6 +204,26 @@ void MGrid::readFrom(TInStream* in)
         auto* column = new Column(this, 0);
         columns_.push_back(column);
         column->readFrom(in);
+    }
+    rowCount_ = columns_.front()->getCellCount();
+    if (rowCount_ < 1)
+        throw TIOException("grid without rows");
+    for (Column* column : columns_)
+        if (column->getCellCount() > rowCount_)
+            throw TIOException("grid column longer than the first");
+    padColumns();
+}
+
+void MGrid::readFromLegacy(TLegacyInStream* in)
+{
+    // The same shape checks as the current format's body.
+    const short count = in->readShort();
+    if (count < 1 || qint64(count) * 2 > in->bytesLeft())
+        throw TIOException("grid without columns");
+    for (int c = 0; c < count; ++c) {
+        auto* column = new Column(this, 0);
+        columns_.push_back(column);
+        column->readFromLegacy(in);
     }
     rowCount_ = columns_.front()->getCellCount();
     if (rowCount_ < 1)

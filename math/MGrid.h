@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class TLegacyInStream;
 class MGrid;
 
 // The cells of one column, top to bottom. Not an element of its own.
@@ -39,6 +40,7 @@ public:
     // A short cell count, then that many cell bodies; counts beyond what the
     // stream can hold throw.
     void readFrom(TInStream* in);
+    void readFromLegacy(TLegacyInStream* in);
     void writeTo(TOutStream* out) const;
     // Gives the column and its cells to a grid.
     void setOwner(MGrid* owner);
@@ -59,6 +61,7 @@ public:
 
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void invalidateLayout() override;
     boost::shared_ptr<EEditorSelection> getPreferredInsertion() override;
     void setDownSize(short level) override;

@@ -1,5 +1,7 @@
 // Storage of the one-slot decorations: the body is exactly the slot.
 #include "math/MOneSlotConstruct.h"
+#include "document/ECompList.h"
+#include "document/TLegacyInStream.h"
 #include "math/MScriptForms.h"
 
 #include "math/MSlot.h"
@@ -26,4 +28,9 @@ void MOneSlotConstruct::readFrom(TInStream* in)
 ScriptObject* MOneSlotConstruct::getScriptForm(ScriptPosition* position)
 {
     return MScriptForms::unknown(position);
+}
+
+void MOneSlotConstruct::readFromLegacy(TLegacyInStream* in)
+{
+    slot_->readFromLegacy(in);
 }

@@ -4,12 +4,14 @@
 
 #include "document/EStructComp.h"
 
+class TLegacyInStream;
 class MOneSlotConstruct : public EStructComp {
 public:
     ~MOneSlotConstruct() override;
 
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     ECompList* getComponentList(int i) const override { return i == 0 ? slot_ : nullptr; }
     int getComponentListCount() const override { return 1; }
     ECompList* before(ECompList* list) override { return list ? nullptr : slot_; }

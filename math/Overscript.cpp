@@ -2,6 +2,8 @@
 // slot's ink (an italic letter leans right of its advance box); a slot
 // narrower than its accent is moved right under it.
 #include "math/Overscript.h"
+#include "document/ECompList.h"
+#include "document/TLegacyInStream.h"
 
 #include "document/EGraphics.h"
 #include "document/ETeXWriter.h"
@@ -128,4 +130,10 @@ EStructComp* Overscript::doCreationDialog(QWidget* parent, QString const& text)
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     return makeDecoration(dialog.accent(), dialog.text());
+}
+
+void Overscript::readFromLegacy(TLegacyInStream* in)
+{
+    slot_->readFromLegacy(in);
+    accent_ = in->readQChar();
 }

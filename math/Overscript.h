@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class TLegacyInStream;
 class QWidget;
 
 class Overscript : public MOneSlotConstruct {
@@ -19,6 +20,7 @@ public:
     TTypeDescriptor variety() const override { return gTagOScr; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
     bool wantsToGrab() const override;

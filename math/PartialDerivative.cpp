@@ -1,6 +1,8 @@
 // Partial-derivative layout: the deltas stand on one baseline, half a spacing
 // apart, centred under the bar. The total order follows the deltas' powers.
 #include "math/PartialDerivative.h"
+
+#include "document/TLegacyInStream.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptPartialDerivativeObject.h"
@@ -77,6 +79,20 @@ void PartialDerivative::readFrom(TInStream* in)
         auto* d = new PartialDelta();
         addDerivative(int(deltas_.size()), d);
         d->readFrom(in);
+    }
+}
+
+void PartialDerivative::readFromLegacy(TLegacyInStream* in)
+{
+    argument_->readFromLegacy(in);
+    const short count = in->readShort();
+    // A delta takes two group counts at least.
+    if (count < 1 || qint64(count) * 8 > in->bytesLeft())
+        throw TIOException("partial derivative without deltas");
+    for (int i = 0; i < count; ++i) {
+        auto* d = new PartialDelta();
+        addDerivative(int(deltas_.size()), d);
+        d->readFromLegacy(in);
     }
 }
 

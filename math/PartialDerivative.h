@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class TLegacyInStream;
 class PartialDelta;
 
 class PartialDerivative : public Derivative {
@@ -24,6 +25,7 @@ public:
     TTypeDescriptor variety() const override { return gTagPDer; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;

@@ -1,6 +1,8 @@
 // Radical layout: the notch line lies at the radicand's middle height and is at
 // least s wide; the bar runs 2s above the radicand.
 #include "math/SquareRoot.h"
+#include "document/ECompList.h"
+#include "document/TLegacyInStream.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptRootObject.h"
 #include "mathmodel/ScriptSqrtObject.h"
@@ -188,4 +190,10 @@ ScriptObject* SquareRoot::getScriptForm(ScriptPosition* position)
     if (indexList->getCount() == 0)
         return new ScriptSqrtObject(position, radicandTree);
     return new ScriptRootObject(position, radicandTree, MScriptForms::parse(indexList));
+}
+
+void SquareRoot::readFromLegacy(TLegacyInStream* in)
+{
+    index_->readFromLegacy(in);
+    radicand_->readFromLegacy(in);
 }

@@ -6,6 +6,7 @@
 
 #include "document/EStructComp.h"
 
+class TLegacyInStream;
 class SquareRoot : public EStructComp {
 public:
     SquareRoot();
@@ -16,6 +17,7 @@ public:
     TTypeDescriptor variety() const override { return gTagRadi; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
 

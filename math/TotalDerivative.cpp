@@ -1,6 +1,8 @@
 // The numerator's power is an exact copy of the delta's power, structures
 // included, so d^2 f / d x^2 shows the same 2 twice.
 #include "math/TotalDerivative.h"
+
+#include "document/TLegacyInStream.h"
 #include "math/MScriptForms.h"
 #include "mathmodel/ScriptDerivativeObject.h"
 
@@ -52,6 +54,12 @@ void TotalDerivative::readFrom(TInStream* in)
 {
     argument_->readFrom(in);
     delta_->readFrom(in);
+}
+
+void TotalDerivative::readFromLegacy(TLegacyInStream* in)
+{
+    argument_->readFromLegacy(in);
+    delta_->readFromLegacy(in);
 }
 
 QString TotalDerivative::totalOrderText() const

@@ -7,6 +7,7 @@
 
 #include "math/Derivative.h"
 
+class TLegacyInStream;
 class TotalDelta;
 
 class TotalDerivative : public Derivative {
@@ -20,6 +21,7 @@ public:
     TTypeDescriptor variety() const override { return gTagTDer; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
     int getLexemeCode() const override;

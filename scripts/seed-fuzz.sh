@@ -35,6 +35,12 @@ if build:
         if os.path.exists(path):
             put("document_reader", "written_" + os.path.basename(rel), read(path))
 
+# Documents of the older format, as the legacy reader's tests generate them.
+legacy = os.path.join(data, "legacy")
+if os.path.isdir(legacy):
+    for name in sorted(os.listdir(legacy)):
+        put("legacy_reader", name, read(os.path.join(legacy, name)))
+
 # The private clipboard flavour: stream version, writer identity, put counter,
 # then the clipping (its version, the payload tag and the payload body). A
 # stored construct (version, then the element) becomes a one-element text

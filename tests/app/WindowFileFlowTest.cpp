@@ -18,6 +18,7 @@
 #include "document/EReference.h"
 #include "document/ETextFlow.h"
 #include "framework/TTypeDescriptor.h"
+#include "tests/support/TestPaths.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -554,6 +555,27 @@ TEST_F(WindowFiles, LegacyFilesAreRefusedUntilTheirReaderExistsOthersKeepTheirNa
         EXPECT_EQ(w->getCurrentFile(), name);
         EXPECT_FALSE(w->isConverted());
     }
+}
+
+TEST_F(WindowFiles, AnOlderFormatDocumentOpensConvertedAndSavesInTheCurrentFormat)
+{
+    QFile fixture(tarvolinTestDataPath("legacy/sample.qnl"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    writeBytes(path("Notes.qnl"), fixture.readAll());
+    prompts_.warnings.clear();
+    QTarvolinWindow* w = track(new QTarvolinWindow);
+    w->loadFile(path("Notes.qnl"));
+    EXPECT_EQ(w->getCurrentFile(), path("Notes.tvdc"));
+    EXPECT_TRUE(w->isConverted());
+    EXPECT_EQ(w->getView()->getDocument()->getFlow()->getCount(), 3);
+    // The drawing in it is not read yet, and the window says so at once.
+    ASSERT_EQ(prompts_.warnings.size(), 1u);
+    EXPECT_TRUE(prompts_.warnings[0].startsWith("Parts of Notes.tvdc could not be read"));
+    w->getView()->getDocument()->markChanged(true);
+    ASSERT_TRUE(w->save());
+    EXPECT_TRUE(bytesOf(path("Notes.tvdc")).startsWith(QByteArray("\x1c\x0c\x00\x00", 4)))
+        << "current format";
+    EXPECT_FALSE(w->isConverted());
 }
 
 TEST_F(WindowFiles, AConvertedDocumentNeverReplacesAFileWithoutAsking)

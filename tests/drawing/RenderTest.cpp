@@ -12,6 +12,7 @@
 #include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DPlot.h"
 #include "drawing/model/DPlotData.h"
+#include "drawing/model/DPolygon.h"
 #include "drawing/model/DShapeSet.h"
 #include "drawing/model/DTriangle.h"
 #include "mathmodel/MathEvaluator.h"
@@ -169,6 +170,32 @@ TEST_F(RenderTest, TheScreenPictureAndThePrintShowTheSameDrawing)
     EXPECT_GT(inkScreen, 1000);
     EXPECT_GT(inkPrint, 1000);
     EXPECT_LT(unmatched, (inkScreen + inkPrint) / 20) << "ink without a match: " << unmatched << " pixels";
+}
+
+// A filled polygon shows its fill only while it is closed.
+TEST_F(RenderTest, APolygonIsFilledOnlyWhileClosed)
+{
+    for (bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        drawing = std::make_unique<DDrawingEnvironment>();
+        auto* p = new DPolygon();
+        std::vector<DVertex*> v = {new DVertex(-2, -2), new DVertex(2, -2), new DVertex(2, 2),
+                                   new DVertex(-2, 2)};
+        for (size_t i = 0; i + 1 < v.size(); ++i)
+            p->addSegment(new DSegment(v[i], v[i + 1], p));
+        if (closed)
+            p->addSegment(new DSegment(v.back(), v.front(), p));
+        p->setDrawingProperties(DDrawingProperties(DLineProperties(), true, Qt::red));
+        drawing->addShape(p);
+        QImage image(480, 360, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(int(kDotsPerMeter));
+        image.setDotsPerMeterY(int(kDotsPerMeter));
+        image.fill(Qt::white);
+        paint(drawing.get(), &image, false);
+        const QPoint centre = drawing->getDrawingGraphics().modelToLogical(DPoint(0, 0));
+        ASSERT_TRUE(image.rect().contains(centre));
+        EXPECT_EQ(image.pixelColor(centre) == QColor(Qt::red), closed);
+    }
 }
 
 } // namespace
