@@ -46,6 +46,30 @@ private:
     DConstraintHolder* holder_; // out of the drawing while pending
 };
 
+class DDiminishEqualityUndo : public DSplitElementUndo {
+public:
+    // The segments were taken out of the group already; the set is owned.
+    DDiminishEqualityUndo(DEqualLengthCH* group, DSet<DSegment*>* segments);
+    ~DDiminishEqualityUndo() override;
+    void undo(DDrawingEnvironment* drawing) override;
+    void finalize() override;
+
+private:
+    DEqualLengthCH* group_;
+    std::unique_ptr<DSet<DSegment*>> segments_; // null once given back
+};
+
+class DSplitEqualityUndo : public DSplitElementUndo {
+public:
+    DSplitEqualityUndo(DEqualLengthCH* group, DEqualLengthCH* splitGroup) : group_(group), split_(splitGroup)
+    {}
+    void undo(DDrawingEnvironment* drawing) override;
+
+private:
+    DEqualLengthCH* group_;
+    DEqualLengthCH* split_; // the removed part's group; gone once undone
+};
+
 class DSplitShapeUndo : public DSplitElementUndo {
 public:
     DSplitShapeUndo(DShape* shape, DShape* replacement);
@@ -95,7 +119,8 @@ public:
     int addUndo(DSplitElementUndo* record);
     int getCount() const { return records_.getCount(); }
     DSplitElementUndo* getUndo(int index) const { return records_[index]; }
-    // Finalizes and deletes the records, last first.
+    // Finalizes and deletes the records, last first; a second purge finds
+    // none. A set dropped unpurged purges itself, so nothing leaks.
     void purge();
 
 private:
