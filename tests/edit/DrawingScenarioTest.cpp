@@ -26,6 +26,7 @@
 #include "framework/TView.h"
 #include "math/MConstructs.h"
 #include "mathmodel/MathEvaluator.h"
+#include "tests/edit/DrawingViewSupport.h"
 
 #include <QUndoStack>
 #include <gtest/gtest.h>
@@ -34,73 +35,6 @@
 #include <memory>
 
 namespace {
-
-// The view contract in plain members, running commands as the window does.
-class ScenarioView : public TView {
-public:
-    explicit ScenarioView(std::unique_ptr<EDocument> document) : document_(std::move(document))
-    {
-        document_->setView(this);
-    }
-    ~ScenarioView() override
-    {
-        setSelection(boost::shared_ptr<ESelection>(), true);
-        undo.clear();
-        document_.reset();
-    }
-    EDocument* getDocument() const override { return document_.get(); }
-    boost::shared_ptr<ESelection> getSelection() const override { return selection_; }
-    void setSelection(const boost::shared_ptr<ESelection>& selection, bool final) override
-    {
-        if (selection_)
-            selection_->remove(this);
-        selection_ = selection;
-        if (selection_)
-            selection_->install(this, final);
-    }
-    void postCommand(TTarvolinCommand* command) override
-    {
-        if (!command)
-            return;
-        if (command->canUndo()) {
-            undo.push(command);
-            return;
-        }
-        command->redo();
-        delete command;
-    }
-    void setStatusMessage(const QString&) override {}
-    void setScrollHint(const QPoint&) override {}
-    void invalidate(const QRegion&) override {}
-    TEventHandlerStack& handlerStack(Stack which) override { return stacks_[int(which)]; }
-    void updatePalettes() override {}
-    void clearPaletteRequests() override {}
-    QWidget* dialogParent() const override { return nullptr; }
-
-    // A menu command as the window posts it: asked of the command stack.
-    void command(int id) { postCommand(stacks_[int(Stack::Command)].reactToCommand(id)); }
-    // A press, its moves and the release, as the view hands them on.
-    void drag(const QPoint& from, const QPoint& to)
-    {
-        std::unique_ptr<TTracker> tracker(document_->getFlow()->reactToMouse(this, from, false, false));
-        ASSERT_NE(tracker, nullptr);
-        tracker->continueTracking(from);
-        const QPoint step = (to - from) / 10;
-        QPoint at = from;
-        for (int i = 0; i < 10; ++i) {
-            at += step;
-            tracker->continueTracking(at);
-        }
-        tracker->endTracking(at);
-    }
-
-    QUndoStack undo;
-
-private:
-    std::unique_ptr<EDocument> document_;
-    boost::shared_ptr<ESelection> selection_;
-    TEventHandlerStack stacks_[4];
-};
 
 class DrawingScenario : public ::testing::Test {
 protected:
