@@ -256,6 +256,18 @@ void QTarvolinWidget::clearMouseOverlay()
     overlayStage_ = 0;
 }
 
+void QTarvolinWidget::updateDrawingFloaters(DPile* pile)
+{
+    if (window_)
+        window_->updateDrawingFloaters(pile);
+}
+
+void QTarvolinWidget::updateVariableDisplay(DDrawingEnvironment* drawing)
+{
+    if (window_)
+        window_->updateVariableDisplay(drawing);
+}
+
 void QTarvolinWidget::clearPaletteRequests()
 {
     drawingRequest_ = nullptr;

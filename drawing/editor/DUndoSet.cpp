@@ -5,6 +5,7 @@
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DConstraintHolder.h"
 #include "drawing/model/DLengthHolders.h"
+#include "drawing/model/DSegment.h"
 #include "drawing/model/DShape.h"
 #include "drawing/model/DShapeSet.h"
 
@@ -21,20 +22,33 @@ void DSplitConstraintUndo::finalize()
         delete holder_;
 }
 
+DDiminishEqualityUndo::DDiminishEqualityUndo(DEqualLengthCH* group, DSet<DSegment*>* segments)
+    : group_(group), segments_(segments)
+{}
+
+DDiminishEqualityUndo::~DDiminishEqualityUndo() = default;
+
 void DDiminishEqualityUndo::undo(DDrawingEnvironment*)
 {
     if (segments_)
-        group_->insertSegments(segments_.release());
+        group_->insertSegments(segments_.get());
+    segments_.reset();
+}
+
+void DDiminishEqualityUndo::finalize()
+{
+    segments_.reset();
 }
 
 void DSplitEqualityUndo::undo(DDrawingEnvironment* drawing)
 {
-    if (!splitGroup_)
+    if (!split_)
         return;
-    drawing->removeConstraintHolder(splitGroup_);
-    group_->insertSegments(splitGroup_->removeAllSegments());
-    delete splitGroup_;
-    splitGroup_ = nullptr;
+    drawing->removeConstraintHolder(split_);
+    std::unique_ptr<DSet<DSegment*>> segments(split_->removeAllSegments());
+    group_->insertSegments(segments.get());
+    delete split_;
+    split_ = nullptr;
 }
 
 DSplitShapeUndo::DSplitShapeUndo(DShape* shape, DShape* replacement)
@@ -71,6 +85,16 @@ void DSplitShapeUndo::finalize()
         shape_ = nullptr;
     } else {
         shape_->reclaimStrangers();
+        // The restored shape owns its parts again; a replacement that did
+        // not go back to it (a chain built of the remaining sides) belongs
+        // to nobody now. It lets go of the restored shape's parts and goes.
+        for (int i = 0; i < replacements_->getCount(); ++i) {
+            DShape* r = replacements_->getItem(i);
+            if (r != shape_ && r->getParent() != shape_) {
+                r->disownStrangers(r);
+                delete r;
+            }
+        }
     }
     replacements_.reset();
 }
@@ -105,7 +129,10 @@ void DHideLabelUndo::undo(DDrawingEnvironment*)
     label_->show();
 }
 
-DUndoSet::~DUndoSet() = default;
+DUndoSet::~DUndoSet()
+{
+    purge();
+}
 
 int DUndoSet::addUndo(DSplitElementUndo* record)
 {

@@ -46,32 +46,28 @@ private:
     DConstraintHolder* holder_; // out of the drawing while pending
 };
 
-// Segments taken out of an equal-length group; undo gives them back.
 class DDiminishEqualityUndo : public DSplitElementUndo {
 public:
-    DDiminishEqualityUndo(DEqualLengthCH* group, DSet<DSegment*>* segments)
-        : group_(group), segments_(segments)
-    {}
+    // The segments were taken out of the group already; the set is owned.
+    DDiminishEqualityUndo(DEqualLengthCH* group, DSet<DSegment*>* segments);
+    ~DDiminishEqualityUndo() override;
     void undo(DDrawingEnvironment* drawing) override;
-    void finalize() override { segments_.reset(); }
+    void finalize() override;
 
 private:
     DEqualLengthCH* group_;
-    std::unique_ptr<DSet<DSegment*>> segments_; // the segments are the drawing's
+    std::unique_ptr<DSet<DSegment*>> segments_; // null once given back
 };
 
-// A group split in two: the part that stays and the group that left with the
-// removed shapes; undo moves the segments back and frees the split group.
 class DSplitEqualityUndo : public DSplitElementUndo {
 public:
-    DSplitEqualityUndo(DEqualLengthCH* group, DEqualLengthCH* splitGroup)
-        : group_(group), splitGroup_(splitGroup)
+    DSplitEqualityUndo(DEqualLengthCH* group, DEqualLengthCH* splitGroup) : group_(group), split_(splitGroup)
     {}
     void undo(DDrawingEnvironment* drawing) override;
 
 private:
     DEqualLengthCH* group_;
-    DEqualLengthCH* splitGroup_; // the removed drawing's until undone
+    DEqualLengthCH* split_; // the removed part's group; gone once undone
 };
 
 class DSplitShapeUndo : public DSplitElementUndo {
@@ -123,7 +119,8 @@ public:
     int addUndo(DSplitElementUndo* record);
     int getCount() const { return records_.getCount(); }
     DSplitElementUndo* getUndo(int index) const { return records_[index]; }
-    // Finalizes and deletes the records, last first.
+    // Finalizes and deletes the records, last first; a second purge finds
+    // none. A set dropped unpurged purges itself, so nothing leaks.
     void purge();
 
 private:

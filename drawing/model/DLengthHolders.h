@@ -3,6 +3,8 @@
 // common, free length drawn as slash ticks.
 #pragma once
 
+#include "mathmodel/DSet.h"
+
 #include "drawing/model/DConstraintHolder.h"
 
 #include <vector>
@@ -83,15 +85,16 @@ public:
     int getSlashCount() const { return slashCount_; }
     bool constrainsSegment(DSegment* s) const;
     const std::vector<DSegment*>& getSegments() const { return segments_; }
-    // Each returns a new set, the caller's, in group order; the group keeps
-    // the rest and rebuilds its equations.
+    // Segments taken out of the group (the equations follow), returned as a
+    // new set the caller owns; the segments stay the drawing's.
     DSet<DSegment*>* removeSelectedSegments();
     DSet<DSegment*>* removeUnselectedSegments();
     DSet<DSegment*>* removeAllSegments();
-    // Appends the segments (repeats kept) and deletes the set.
-    void insertSegments(DSet<DSegment*>* more);
+    // Appends the segments (the set stays the caller's).
+    void insertSegments(const DSet<DSegment*>* segments);
 
 private:
+    DSet<DSegment*>* takeSegments(bool selected);
     void rebuildConstraints();
 
     std::vector<DSegment*> segments_;                     // referenced, group order

@@ -176,14 +176,14 @@ TEST_F(UndoRecordTest, InsertingARepeatedSegmentKeepsBothEntries)
     DSegment* s = segment(0, 0, 1, 0);
     DSegment* t = segment(0, 1, 1, 1);
     auto* group = hold(new DEqualLengthCH({s, t}));
-    auto* more = new DSet<DSegment*>();
-    more->append(s);
-    group->insertSegments(more);
+    DSet<DSegment*> more;
+    more.append(s);
+    group->insertSegments(&more);
     EXPECT_EQ(group->getConstraintCount(), 3u);
     std::unique_ptr<DSet<DSegment*>> all(group->removeAllSegments());
     EXPECT_EQ(all->getCount(), 3);
     EXPECT_EQ(group->getConstraintCount(), 0u);
-    group->insertSegments(all.release());
+    group->insertSegments(all.get());
     s->select();
     std::unique_ptr<DSet<DSegment*>> unselected(group->removeUnselectedSegments());
     EXPECT_EQ(unselected->getCount(), 1);
