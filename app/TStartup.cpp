@@ -16,6 +16,7 @@
 #include "drawing/model/DCurve.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
+#include "features/EFeatureCommands.h"
 #include "features/EPictureClipData.h"
 #include "features/EPlotCommands.h"
 #include "features/ESlideCommands.h"
@@ -61,6 +62,7 @@ void TStartup::registerElementClasses()
     MConstructs::registerMakers();
     EPictureClipData::registerWithClipboard();
     CalculationSetup::registerAll();
+    EFeatureCommands::registerTable();
     EPlotCommands::registerTable();
     DDrawingCommands::registerTable();
     ESlideCommands::registerTable();
