@@ -56,7 +56,7 @@ void LinkOptionsDialog::build()
     setTabOrder(linkEdit_, fileOption_);
     setTabOrder(fileOption_, displayEdit_);
     setTabOrder(displayEdit_, buttonBox_);
-    connect(buttonBox_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttonBox_, &QDialogButtonBox::accepted, this, &LinkOptionsDialog::accept);
     connect(buttonBox_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(linkEdit_, &QLineEdit::textChanged, this, [this] { updateOk(); });
     updateOk();
@@ -80,4 +80,11 @@ QString LinkOptionsDialog::displayText() const
 bool LinkOptionsDialog::isFile() const
 {
     return !fileOption_->isChecked();
+}
+
+void LinkOptionsDialog::accept()
+{
+    if (linkEdit_->text().trimmed().isEmpty())
+        return;
+    QDialog::accept();
 }

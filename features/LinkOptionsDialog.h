@@ -27,6 +27,10 @@ public:
     QCheckBox* fileOption() const { return fileOption_; }
     QDialogButtonBox* buttonBox() const { return buttonBox_; }
 
+public slots:
+    // Refused while the target is empty, however it is asked for.
+    void accept() override;
+
 private:
     void build();
     void updateOk();

@@ -332,7 +332,7 @@ TEST_F(PlotView, OptionsChangeOnlyTheSettingsAndComputePlotNeedsAnOpenEngine)
     E2dPlotter* plot = insertPlot();
     EXPECT_FALSE(enabled(CommandId::ComputePlot));
     const QPixmap before = plot->getPixmap();
-    doc()->markChanged(false);
+    doc()->setModified(false);
     const int steps = undo()->count();
     answerNextDialog({{"xVarEdit", " t "}, {"yMaxEdit", "3"}}, false);
     command(CommandId::ElementOptions);
@@ -390,7 +390,7 @@ TEST_F(PlotView, EachAnswerReachesItsOwnPlotAndOnlyAGoodImageReplacesThePicture)
     // the image file is gone once taken.
     writeImage(gateway->asked[0].imagePath, Qt::red);
     writeImage(gateway->asked[1].imagePath, Qt::blue);
-    doc()->markChanged(false);
+    doc()->setModified(false);
     gateway->answer(1);
     gateway->answer(0);
     EXPECT_EQ(first->getPixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
