@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -551,4 +552,12 @@ void QTarvolinWidget::moveEvent(QMoveEvent* event)
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
     moved_ = true;
+}
+
+QString QTarvolinWidget::documentFolder() const
+{
+    if (!window_)
+        return QString();
+    const QString file = window_->getCurrentFile();
+    return file.isEmpty() ? window_->getCurrentDirectory() : QFileInfo(file).absolutePath();
 }

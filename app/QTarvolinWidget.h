@@ -71,6 +71,7 @@ public:
     void setScrollHint(const QPoint& point) override;
     void invalidate(const QRegion& region = QRegion()) override;
     QWidget* dialogParent() const override { return const_cast<QTarvolinWidget*>(this); }
+    QString documentFolder() const override;
 
     TEventHandlerStack& handlerStack(Stack which) override;
     const TEventHandlerStack& mouseStack() const { return mouseStack_; }

@@ -17,6 +17,7 @@
 #include "drawing/model/DCurve.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
+#include "features/EFeatureCommands.h"
 #include "features/EPictureClipData.h"
 #include "features/EPlotCommands.h"
 #include "features/ESlideCommands.h"
@@ -63,6 +64,7 @@ void TStartup::registerElementClasses()
     EPictureClipData::registerWithClipboard();
     CalculationSetup::registerAll();
     MathematicaGateway::registerEngine();
+    EFeatureCommands::registerTable();
     EPlotCommands::registerTable();
     DDrawingCommands::registerTable();
     ESlideCommands::registerTable();

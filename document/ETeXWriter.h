@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include <QChar>
+#include <QPixmap>
 #include <QString>
 #include <set>
 #include <string>
@@ -35,6 +36,12 @@ public:
     virtual void writeEndline() = 0;
     // Each character as a component of the text style.
     virtual void writeQString(QString const& s) = 0;
+    // A picture element's image (at half size when asked: a plot's picture
+    // beside its expressions). The file writer saves the image beside the
+    // LaTeX file and refers to it; a writer without files writes nothing.
+    virtual void writePicture(const QPixmap&, bool /*halfScale*/) {}
+    // A hyperlink; a writer without link support writes the text alone.
+    virtual void writeLink(const QString& /*target*/, const QString& text) { writeQString(text); }
     // One component of a list: a character in its style, or a structure
     // through its own export. With delimit set, relation characters stand
     // between " & " marks (equation arrays).

@@ -1,7 +1,8 @@
 // The picture clipboard payload ("Pict"): a copy of a pixmap, such as the
-// picture of a selection (Copy Picture) or an image another program put on
-// the platform clipboard. It reaches other programs only as an image, never in
-// the private flavour, and has no plain-text form.
+// picture of a selection (Copy Picture), a selected picture or plot, or an
+// image another program put on the platform clipboard. It reaches other
+// programs only as an image, never in the private flavour; pasted into text
+// it becomes a displayed picture.
 #pragma once
 
 #include "framework/TClipData.h"
@@ -17,15 +18,20 @@ public:
     static void registerWithClipboard();
 
     TTypeDescriptor getType() const override { return gTagPict; }
+    bool canConvertTo(const TTypeDescriptor& tag) const override;
+    // "Text" and "Docu" give a new picture element (scale not yet fixed) in a
+    // displayed paragraph; "Pict" a copy; anything else null.
+    TClipData* convertTo(const TTypeDescriptor& tag) override;
     TClipData* clone(TResolver* resolver) override;
-    // The pixmap as PNG, for whoever stores a payload anyway; the clipboard
-    // itself never writes pictures into its private flavour.
+    // The picture element's body with the scale 0: the clipboard itself never
+    // writes pictures into its private flavour.
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
-    void writeToText(TextStream*) override {}
+    void writeToText(TextStream* out) override;
     QPixmap getPicture() override { return picture_; }
     int getSize() const override { return picture_.isNull() ? 0 : 1; }
-    void releaseData() override { picture_ = QPixmap(); }
+    // Conversions copy the picture, so a paste takes nothing away from here.
+    void releaseData() override {}
 
 private:
     QPixmap picture_;

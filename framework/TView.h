@@ -47,6 +47,10 @@ public:
     virtual void clearPaletteRequests() = 0;
     // The parent for dialogs the model runs; null with no window.
     virtual QWidget* dialogParent() const = 0;
+    // The folder relative file names in the document are taken in: the
+    // document file's folder, or the window's current directory while the
+    // document is untitled. Empty when the view belongs to no window.
+    virtual QString documentFolder() const { return QString(); }
     // Outlines the region on every paint in a colour stage (1 gray, 2 red,
     // others the painter's pen) until cleared: the target a drag would act
     // on. Views that do not paint ignore it.

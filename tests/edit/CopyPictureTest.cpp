@@ -1,6 +1,6 @@
 // Copy Picture puts the selection's picture on the clipboard as an image for
 // other programs; an image put there by another program becomes a picture
-// payload, which text cannot take.
+// payload, which text takes as a picture element.
 #include "EditSupport.h"
 
 #include "features/EPictureClipData.h"
@@ -58,13 +58,15 @@ TEST_F(Pictures, CopyPicturePutsAnImageAndUndoGivesTheClipboardBack)
     EXPECT_EQ(clipping.getPicture().size(), painted.size());
     EXPECT_EQ(text(0), "picture me");
 
-    // Text cannot take a picture: Paste is off and refused.
+    // Text takes a picture as a picture element; undoing the paste leaves
+    // the text as it was.
     caret(0, 0);
-    EXPECT_FALSE(enabled(CommandId::Paste));
+    EXPECT_TRUE(enabled(CommandId::Paste));
     const int steps = undo()->count();
     command(CommandId::Paste);
-    EXPECT_EQ(undo()->count(), steps);
-    EXPECT_EQ(text(0), "picture me");
+    EXPECT_EQ(undo()->count(), steps + 1);
+    undoOnce();
+    EXPECT_EQ(texts(), std::vector<QString>({"picture me"}));
 
     undoOnce();
     EXPECT_EQ(TClipboard::getInstance()->getClipping().getType(), gTagText);

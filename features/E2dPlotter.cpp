@@ -1,0 +1,80 @@
+// Storage and computation of 2-D plots. The stored body holds the scale, the
+// six range texts, the picture and the lists.
+#include "features/E2dPlotter.h"
+
+#include "features/PlotOptionsDialog.h"
+
+#include "calculation/GGateway.h"
+#include "document/ECompList.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+
+#include <QCoreApplication>
+
+E2dPlotter::E2dPlotter() : EPlotter(QPixmap(), 90.0f)
+{
+    picture_ = getDefaultPixmap();
+}
+
+E2dPlotter::E2dPlotter(int lists) : E2dPlotter()
+{
+    for (int i = 0; i < lists; ++i)
+        addExpression(new ECompList());
+}
+
+E2dPlotter::E2dPlotter(const E2dPlotSettings& settings, const QPixmap& picture, float scale)
+    : EPlotter(picture, scale), settings_(settings)
+{}
+
+EElement* E2dPlotter::clone(TResolver* resolver)
+{
+    auto* copy = new E2dPlotter(settings_, picture_, scale_);
+    cloneListsInto(copy, resolver);
+    return copy;
+}
+
+void E2dPlotter::writeTo(TOutStream* out)
+{
+    out->writeFloat(scale_);
+    for (const QString* s : {&settings_.xVar, &settings_.yVar, &settings_.xMin, &settings_.xMax,
+                             &settings_.yMin, &settings_.yMax})
+        out->writeQString(*s);
+    out->writePixmap(picture_);
+    writeLists(out);
+}
+
+void E2dPlotter::readFrom(TInStream* in)
+{
+    scale_ = in->readFloat();
+    for (QString* s : {&settings_.xVar, &settings_.yVar, &settings_.xMin, &settings_.xMax, &settings_.yMin,
+                       &settings_.yMax})
+        *s = in->readQString();
+    picture_ = in->readPixmap();
+    readLists(in);
+}
+
+bool E2dPlotter::replot()
+{
+    GGateway* gateway = GGateway::getInstance();
+    if (!gateway)
+        return false;
+    auto tr = [](const char* s) { return QCoreApplication::translate("EPlotter", s); };
+    if (!rangesReadable({{tr("horizontal minimum"), settings_.xMin},
+                         {tr("horizontal maximum"), settings_.xMax},
+                         {tr("vertical minimum"), settings_.yMin},
+                         {tr("vertical maximum"), settings_.yMax}}))
+        return false;
+    gateway->do2dPlot(this, &settings_, parsedExpressions());
+    return true;
+}
+
+bool E2dPlotter::doPlotOptions()
+{
+    Plot2dOptionsDialog dialog(&settings_, dialogParent());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QPixmap E2dPlotter::getDefaultPixmap() const
+{
+    return QPixmap(QStringLiteral(":/images/empty2dPlot.png"));
+}

@@ -1,0 +1,83 @@
+// Storage and computation of 3-D plots. The stored body holds the scale, the
+// nine range texts, the picture and the lists.
+#include "features/E3dPlotter.h"
+
+#include "features/PlotOptionsDialog.h"
+
+#include "calculation/GGateway.h"
+#include "document/ECompList.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+
+#include <QCoreApplication>
+
+E3dPlotter::E3dPlotter() : EPlotter(QPixmap(), 90.0f)
+{
+    picture_ = getDefaultPixmap();
+}
+
+E3dPlotter::E3dPlotter(int lists) : E3dPlotter()
+{
+    for (int i = 0; i < lists; ++i)
+        addExpression(new ECompList());
+}
+
+E3dPlotter::E3dPlotter(const E3dPlotSettings& settings, const QPixmap& picture, float scale)
+    : EPlotter(picture, scale), settings_(settings)
+{}
+
+EElement* E3dPlotter::clone(TResolver* resolver)
+{
+    auto* copy = new E3dPlotter(settings_, picture_, scale_);
+    cloneListsInto(copy, resolver);
+    return copy;
+}
+
+void E3dPlotter::writeTo(TOutStream* out)
+{
+    out->writeFloat(scale_);
+    for (const QString* s :
+         {&settings_.xVar, &settings_.yVar, &settings_.zVar, &settings_.xMin, &settings_.xMax,
+          &settings_.yMin, &settings_.yMax, &settings_.zMin, &settings_.zMax})
+        out->writeQString(*s);
+    out->writePixmap(picture_);
+    writeLists(out);
+}
+
+void E3dPlotter::readFrom(TInStream* in)
+{
+    scale_ = in->readFloat();
+    for (QString* s : {&settings_.xVar, &settings_.yVar, &settings_.zVar, &settings_.xMin, &settings_.xMax,
+                       &settings_.yMin, &settings_.yMax, &settings_.zMin, &settings_.zMax})
+        *s = in->readQString();
+    picture_ = in->readPixmap();
+    readLists(in);
+}
+
+bool E3dPlotter::replot()
+{
+    GGateway* gateway = GGateway::getInstance();
+    if (!gateway)
+        return false;
+    auto tr = [](const char* s) { return QCoreApplication::translate("EPlotter", s); };
+    if (!rangesReadable({{tr("axis one minimum"), settings_.xMin},
+                         {tr("axis one maximum"), settings_.xMax},
+                         {tr("axis two minimum"), settings_.yMin},
+                         {tr("axis two maximum"), settings_.yMax},
+                         {tr("axis three minimum"), settings_.zMin},
+                         {tr("axis three maximum"), settings_.zMax}}))
+        return false;
+    gateway->do3dPlot(this, &settings_, parsedExpressions());
+    return true;
+}
+
+bool E3dPlotter::doPlotOptions()
+{
+    Plot3dOptionsDialog dialog(&settings_, dialogParent());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QPixmap E3dPlotter::getDefaultPixmap() const
+{
+    return QPixmap(QStringLiteral(":/images/empty3dPlot.png"));
+}

@@ -1,0 +1,66 @@
+// The features table. Its insert rows take over the placeholders the math
+// table keeps for the same ids, so the math layer needs no knowledge of the
+// elements that stand above it; a row taken over moves to the taking table's
+// place, so the rows after the plots in the Element menu move along with them.
+#include "features/EFeatureCommands.h"
+
+#include "features/E2dPlotter.h"
+#include "features/E3dPlotter.h"
+#include "features/ELink.h"
+#include "features/EPictureClipData.h"
+#include "features/EPictureHolder.h"
+
+#include "document/EEditorCommands.h"
+
+#include "framework/TCommandIds.h"
+#include "framework/TCommandTable.h"
+
+namespace {
+
+using Row = TCommandDescriptor;
+
+template <class T>
+EElement* make()
+{
+    return new T;
+}
+
+const char* const kElement = QT_TRANSLATE_NOOP("QTarvolinWindow", "Element");
+
+// An Element menu command that is also on the math toolbar.
+Row insert(int id, const char* text, const char* icon)
+{
+    return Row::action(id, kElement, text, nullptr, icon)
+        .at(Row::kToolBar)
+        .handledBy(EEditorCommands::insertElement());
+}
+
+} // namespace
+
+void EFeatureCommands::registerTable()
+{
+    EPictureClipData::registerWithClipboard();
+    TCommandTable::registerTable(
+        "features", {},
+        {
+            insert(CommandId::Plot2d, QT_TRANSLATE_NOOP("QTarvolinWindow", "&2d Plot"),
+                   ":/images/plotIcon.png")
+                .element(gTagEP2d, &make<E2dPlotter>)
+                .creating([](QWidget*, const QString&) -> EElement* { return new E2dPlotter(1); }),
+            insert(CommandId::Plot3d, QT_TRANSLATE_NOOP("QTarvolinWindow", "&3d Plot"),
+                   ":/images/plot3dIcon.png")
+                .element(gTagEP3d, &make<E3dPlotter>)
+                .creating([](QWidget*, const QString&) -> EElement* { return new E3dPlotter(1); }),
+            insert(CommandId::Link, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Link"), ":/images/linkIcon.png")
+                .element(gTagLink, &make<ELink>)
+                .creating([](QWidget* parent, const QString&) -> EElement* {
+                    return ELink::doCreationDialog(parent);
+                }),
+            // After Link, so that the Element menu keeps its order; the
+            // drawing layer answers Drawing.
+            insert(CommandId::Drawing, QT_TRANSLATE_NOOP("QTarvolinWindow", "Drawing"),
+                   ":/images/drawingIcon.png"),
+            insert(CommandId::Query, QT_TRANSLATE_NOOP("QTarvolinWindow", "Query"), ":/images/queryIcon.png"),
+            Row::stored(gTagEPic, &make<EPictureHolder>),
+        });
+}

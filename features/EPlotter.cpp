@@ -1,0 +1,373 @@
+// Layout, lists, input and the engine hand-over shared by both plot kinds.
+#include "features/EPlotter.h"
+
+#include "features/APlotCommands.h"
+#include "features/EPlotPictureSelection.h"
+#include "math/MScriptForms.h"
+
+#include "calculation/GGateway.h"
+#include "document/ECompList.h"
+#include "document/ECompListInsertion.h"
+#include "document/ECompListRange.h"
+#include "document/EDocument.h"
+#include "document/EGraphics.h"
+#include "document/ETeXWriter.h"
+#include "document/ETextContainer.h"
+#include "document/SelectionTracker.h"
+#include "document/TextStream.h"
+#include "framework/TCommandIds.h"
+#include "framework/TInStream.h"
+#include "framework/TOutStream.h"
+#include "framework/TView.h"
+#include "mathmodel/ScriptList.h"
+#include "parsers/PLineParser.h"
+#include "parsers/PMathParser.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Fixed-point measures: the margin around everything and the gap under the
+// picture and between the lists.
+constexpr int kMarginPoints = 3;
+constexpr int kSpacingPoints = 5;
+
+} // namespace
+
+EPlotter::EPlotter(const QPixmap& picture, float scale) : picture_(picture), scale_(scale) {}
+
+// The GPlotTarget base then withdraws the plot from the engine's requests.
+EPlotter::~EPlotter()
+{
+    for (ECompList* list : lists_)
+        delete list;
+}
+
+void EPlotter::writeToText(TextStream* out) const
+{
+    out->writeString("-plot-");
+}
+
+ScriptObject* EPlotter::getScriptForm(ScriptPosition* position)
+{
+    return MScriptForms::unknown(position);
+}
+
+ECompList* EPlotter::getComponentList(int i) const
+{
+    return i >= 0 && i < static_cast<int>(lists_.size()) ? lists_[static_cast<size_t>(i)] : nullptr;
+}
+
+int EPlotter::getIndexOfList(const ECompList* list) const
+{
+    const auto it = std::find(lists_.begin(), lists_.end(), list);
+    return it == lists_.end() ? -1 : static_cast<int>(it - lists_.begin());
+}
+
+ECompList* EPlotter::before(ECompList* list)
+{
+    if (!list)
+        return lists_.empty() ? nullptr : lists_.back();
+    const int i = getIndexOfList(list);
+    return i > 0 ? lists_[static_cast<size_t>(i - 1)] : nullptr;
+}
+
+ECompList* EPlotter::after(ECompList* list)
+{
+    if (!list)
+        return lists_.empty() ? nullptr : lists_.front();
+    const int i = getIndexOfList(list);
+    return i >= 0 && i + 1 < static_cast<int>(lists_.size()) ? lists_[static_cast<size_t>(i + 1)] : nullptr;
+}
+
+void EPlotter::addExpression(ECompList* list)
+{
+    list->setBoxType(ELineLayout::kGrayFrameBox);
+    list->setParent(this);
+    lists_.push_back(list);
+}
+
+boost::shared_ptr<EEditorSelection> EPlotter::insertExpression(ECompList* list)
+{
+    addExpression(list);
+    markChanged(true);
+    if (list->getCount() > 0)
+        return list->rangeToSelection(0, list->getCount());
+    return list->positionToInsertion(0);
+}
+
+ECompList* EPlotter::removeExpression()
+{
+    if (lists_.size() < 2)
+        return nullptr;
+    ECompList* list = lists_.back();
+    lists_.pop_back();
+    list->setParent(nullptr);
+    markChanged(true);
+    return list;
+}
+
+void EPlotter::readLists(TInStream* in)
+{
+    // Each list needs at least its own count on the stream.
+    const int n = in->readShort();
+    for (int i = 0; i < n; ++i) {
+        auto* list = new ECompList();
+        addExpression(list);
+        list->readFrom(in);
+    }
+    if (lists_.empty())
+        addExpression(new ECompList());
+}
+
+void EPlotter::writeLists(TOutStream* out)
+{
+    out->writeShort(static_cast<short>(lists_.size()));
+    for (ECompList* list : lists_)
+        list->writeTo(out);
+}
+
+void EPlotter::cloneListsInto(EPlotter* copy, TResolver* resolver) const
+{
+    for (ECompList* list : lists_)
+        copy->addExpression(static_cast<ECompList*>(list->clone(resolver)));
+}
+
+QWidget* EPlotter::dialogParent() const
+{
+    EDocument* document = getDocument();
+    TView* view = document ? document->getView() : nullptr;
+    return view ? view->dialogParent() : nullptr;
+}
+
+bool EPlotter::respondsToCommand(int id)
+{
+    switch (id) {
+    case CommandId::ElementOptions:
+    case CommandId::InsertPlotExpression: return true;
+    case CommandId::RemovePlotExpression: return lists_.size() > 1;
+    case CommandId::ComputePlot: return GGateway::getInstance() && GGateway::getInstance()->isOpen();
+    default: return EStructComp::respondsToCommand(id);
+    }
+}
+
+TTarvolinCommand* EPlotter::reactToCommand(int id)
+{
+    EDocument* document = getDocument();
+    TView* view = document ? document->getView() : nullptr;
+    switch (id) {
+    case CommandId::ElementOptions: return new APlotParametersCommand(this);
+    case CommandId::ComputePlot:
+        if (respondsToCommand(id))
+            return new APlotCommand(this);
+        break;
+    case CommandId::InsertPlotExpression:
+        if (view)
+            return new APlotInsertCommand(view, this);
+        break;
+    case CommandId::RemovePlotExpression:
+        if (view && lists_.size() > 1)
+            return new APlotRemoveCommand(view, this);
+        break;
+    default: break;
+    }
+    return EStructComp::reactToCommand(id);
+}
+
+TTarvolinCommand* EPlotter::reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key,
+                                               bool shift, bool control)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (control) {
+            EDocument* document = getDocument();
+            if (TView* view = document ? document->getView() : nullptr)
+                return new APlotInsertCommand(view, this);
+            return nullptr;
+        }
+        return new ASPlotNextExpression(selection);
+    }
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return new ASPlotNextExpression(selection);
+    return EStructComp::reactToInternalKey(selection, key, shift, control);
+}
+
+void EPlotter::computeLayout(EGraphics* g)
+{
+    if (lists_.empty())
+        addExpression(new ECompList());
+    if (picture_.isNull() || picture_.width() == 0)
+        picture_ = getDefaultPixmap();
+    const float product = static_cast<float>(g->getMaxWidth()) * scale_;
+    pictureWidth_ = static_cast<int>(std::floor(product / 100.0 + 0.5));
+    pictureHeight_ = picture_.width() > 0 ? picture_.height() * pictureWidth_ / picture_.width() : 0;
+    const int margin = g->scaleFixedPoints(kMarginPoints, false);
+    spacing_ = g->scaleFixedPoints(kSpacingPoints, false);
+
+    ECompList* first = lists_.front();
+    first->computeLayout(g);
+    coreAscent_ = first->getAscent() - margin - pictureHeight_ - spacing_;
+    int depth = first->getDescent();
+    int widest = std::max(pictureWidth_, first->getWidth());
+    for (size_t i = 1; i < lists_.size(); ++i) {
+        ECompList* list = lists_[i];
+        list->computeLayout(g);
+        depth += spacing_ + list->getDescent() - list->getAscent();
+        widest = std::max(widest, list->getWidth());
+    }
+    coreDescent_ = depth + margin;
+    coreWidth_ = widest + 2 * g->scaleFixedPoints(kMarginPoints, true);
+    changed_ = false;
+    resetToCore();
+}
+
+void EPlotter::setBasepoint(const QPoint& p)
+{
+    EStructComp::setBasepoint(p);
+    const int centre = p.x() + coreWidth_ / 2;
+    int y = p.y();
+    ECompList* previous = nullptr;
+    for (ECompList* list : lists_) {
+        if (previous)
+            y = y + previous->getDescent() + spacing_ - list->getAscent();
+        list->setBasepoint(QPoint(centre - list->getCoreWidth() / 2, y));
+        const int grow = (coreWidth_ - list->getCoreWidth()) / 2;
+        list->expandLeft(grow);
+        list->expandRight(grow);
+        previous = list;
+    }
+}
+
+QRect EPlotter::getPictureRect() const
+{
+    const int left = basepoint_.x() + (coreWidth_ - pictureWidth_) / 2;
+    const int firstAscent = lists_.empty() ? 0 : lists_.front()->getAscent();
+    const int bottom = basepoint_.y() + firstAscent - spacing_ - 1;
+    return QRect(QPoint(left, bottom - pictureHeight_ + 1), QSize(pictureWidth_, pictureHeight_));
+}
+
+void EPlotter::draw(EGraphics* g)
+{
+    const int x = basepoint_.x();
+    const int y = basepoint_.y();
+    g->drawRect(QRect(QPoint(x, y + ascent_), QPoint(x + coreWidth_ - 2, y + descent_ - 2)));
+    if (!picture_.isNull())
+        g->drawPixmap(getPictureRect().topLeft(), pictureWidth_, picture_);
+    if (lists_.empty())
+        return;
+    int lineY = y + lists_.front()->getAscent() - spacing_ / 2;
+    ECompList* previous = nullptr;
+    for (ECompList* list : lists_) {
+        if (previous)
+            lineY += previous->getDescent() - previous->getAscent() + spacing_;
+        g->movePen(QPoint(x, lineY));
+        g->drawLine(coreWidth_ - 1, 0);
+        list->draw(g);
+        previous = list;
+    }
+}
+
+TTracker* EPlotter::reactToMouse(TView* view, const QPoint& point, bool shift, bool command)
+{
+    const QRect r = getPictureRect();
+    if (r.contains(point))
+        return new EPlotPictureTracker(view, point, this);
+    for (ECompList* list : lists_)
+        if (list->containsPoint(point))
+            return list->reactToMouse(view, point, shift, command);
+    if (!container_)
+        return nullptr;
+    const int middle = (r.left() + r.right()) / 2;
+    boost::shared_ptr<EEditorSelection> caret =
+        container_->positionToInsertion(start_ + (point.x() > middle ? 1 : 0));
+    if (!caret)
+        return nullptr;
+    return new SelectionTracker(view, point, caret, false);
+}
+
+ScriptList* EPlotter::parsedExpressions()
+{
+    std::vector<ScriptNode*> trees;
+    for (ECompList* list : lists_) {
+        if (list->getCount() == 0)
+            continue;
+        PMathParser parser(list, false);
+        trees.push_back(parser.doParse());
+    }
+    auto* expressions = new ScriptList(trees);
+    expressions->validate();
+    return expressions;
+}
+
+bool EPlotter::rangesReadable(const std::vector<std::pair<QString, QString>>& namedRanges)
+{
+    for (const auto& range : namedRanges) {
+        if (range.second.trimmed().isEmpty())
+            continue;
+        PLineParser parser(range.second.toUtf8().toStdString());
+        parser.doParse();
+        if (!parser.hasError())
+            continue;
+        const QString message =
+            QCoreApplication::translate("EPlotter", "The %1 is not one line of mathematics:\n%2")
+                .arg(range.first, range.second);
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("EPlotter", "Plot"), QString(),
+                        QMessageBox::Ok, dialogParent());
+        box.setTextFormat(Qt::PlainText);
+        box.setText(message);
+        if (EDocument* document = getDocument())
+            if (TView* view = document->getView())
+                view->setStatusMessage(QCoreApplication::translate("EPlotter", "Plot failed"));
+        box.exec();
+        return false;
+    }
+    return true;
+}
+
+void EPlotter::replotComplete(const QString& imagePath, TView* view)
+{
+    QImage image;
+    const QFileInfo info(imagePath);
+    if (!imagePath.isEmpty() && info.isFile() && info.size() > 0)
+        image = QImageReader(imagePath).read();
+    if (!imagePath.isEmpty())
+        QFile::remove(imagePath);
+    if (image.isNull()) {
+        replotFailed(QString(), view);
+        return;
+    }
+    picture_ = QPixmap::fromImage(image);
+    markChanged(true);
+    invalidateLayout();
+    if (view)
+        view->invalidate();
+}
+
+void EPlotter::replotFailed(const QString& message, TView* view)
+{
+    if (!view) {
+        EDocument* document = getDocument();
+        view = document ? document->getView() : nullptr;
+    }
+    if (!view)
+        return;
+    const QString failed = QCoreApplication::translate("EPlotter", "Plot failed");
+    view->setStatusMessage(message.isEmpty() ? failed : failed + QStringLiteral(": ") + message);
+}
+
+void EPlotter::exportListsToTeX(ETeXWriter* out) const
+{
+    out->writeString("\\fbox{$\\begin{array}{c}");
+    out->writePicture(picture_, true);
+    for (ECompList* list : lists_) {
+        out->writeString("\\\\ ");
+        list->exportToTeX(out);
+    }
+    out->writeString("\\end{array}$} ");
+}

@@ -1,0 +1,86 @@
+// A 2-D or 3-D plot in a paragraph: the engine's picture of the plot on top
+// and below it one or more lists of editable mathematics, one expression
+// each. The picture comes from the engine, which writes each request's image
+// to a file of its own; the plot keeps its last picture until a new one has
+// arrived whole.
+#pragma once
+
+#include "calculation/GPlotTarget.h"
+#include "document/EStructComp.h"
+
+#include <QPixmap>
+
+#include <vector>
+
+class ScriptList;
+
+class EPlotter : public EStructComp, public GPlotTarget {
+public:
+    ~EPlotter() override;
+
+    // Parses the lists and asks the engine for a new picture. False, with a
+    // message and nothing sent, when a range is not one line of mathematics.
+    virtual bool replot() = 0;
+    virtual QPixmap getDefaultPixmap() const = 0;
+
+    // EStructComp
+    void writeToText(TextStream* out) const override;
+    ScriptObject* getScriptForm(ScriptPosition* position) override;
+    ETextComp* setStyle(EStyleEntry*) override { return this; }
+    void setDownSize(short) override {}
+    bool wantsToGrab() const override { return true; }
+    ECompList* getComponentList(int i) const override;
+    int getComponentListCount() const override { return static_cast<int>(lists_.size()); }
+    ECompList* before(ECompList* list) override;
+    ECompList* after(ECompList* list) override;
+    ECompList* above(ECompList* list) override { return before(list); }
+    ECompList* below(ECompList* list) override { return after(list); }
+    int getIndexOfList(const ECompList* list) const override;
+    bool respondsToCommand(int id) override;
+    TTarvolinCommand* reactToCommand(int id) override;
+    TTarvolinCommand* reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key, bool shift,
+                                         bool control) override;
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
+    void computeLayout(EGraphics* g) override;
+    void setBasepoint(const QPoint& p) override;
+    void draw(EGraphics* g) override;
+
+    // Appends the list (box type 1, parent this plot).
+    void addExpression(ECompList* list);
+    // Appends the list, marks the plot changed and answers a range over its
+    // contents (a caret in it when empty).
+    boost::shared_ptr<EEditorSelection> insertExpression(ECompList* list);
+    // Detaches the last list and hands it over; null when only one is left,
+    // since a plot always keeps one list to type into.
+    ECompList* removeExpression();
+
+    QPixmap getPixmap() const { return picture_; }
+    float getScale() const { return scale_; }
+    QRect getPictureRect() const;
+    // GPlotTarget. Only a non-empty file that decodes replaces the picture;
+    // the file is removed either way. Anything else is a failure: the old
+    // picture stays and the status bar says "Plot failed".
+    void replotComplete(const QString& imagePath, TView* view) override;
+    void replotFailed(const QString& message, TView* view) override;
+
+protected:
+    EPlotter(const QPixmap& picture, float scale);
+    // Reads the stored lists (at least one, an empty one for a count below 1).
+    void readLists(TInStream* in);
+    void writeLists(TOutStream* out);
+    void cloneListsInto(EPlotter* copy, TResolver* resolver) const;
+    // The parsed expression lists (empty lists skipped), kept for the engine.
+    ScriptList* parsedExpressions();
+    // Checks the non-empty range texts; names the first that is not one line
+    // of mathematics in a message box and answers false.
+    bool rangesReadable(const std::vector<std::pair<QString, QString>>& namedRanges);
+    void exportListsToTeX(ETeXWriter* out) const;
+    QWidget* dialogParent() const;
+
+    std::vector<ECompList*> lists_;
+    QPixmap picture_;
+    float scale_ = 90.0f;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
+    int spacing_ = 0;
+};

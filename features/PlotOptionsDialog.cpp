@@ -1,0 +1,135 @@
+// Both forms are built in code with their designer forms' object names and
+// grid places, so tests and scripts find each field by name.
+#include "features/PlotOptionsDialog.h"
+
+#include "calculation/GPlotTarget.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+// One axis: a group box with "Variable", "Minimum" and "Maximum" rows. The
+// edits are named by the axis letter; the labels number on from firstLabel.
+QGroupBox* axisBox(QDialog* dialog, const QString& title, const char* boxName, const char* gridName,
+                   char axis, int firstLabel, QLineEdit** edits)
+{
+    auto* box = new QGroupBox(title, dialog);
+    box->setObjectName(QLatin1String(boxName));
+    auto* grid = new QGridLayout(box);
+    grid->setObjectName(QLatin1String(gridName));
+    const char* texts[3] = {QT_TRANSLATE_NOOP("PlotOptions", "  Variable"),
+                            QT_TRANSLATE_NOOP("PlotOptions", " Minimum"),
+                            QT_TRANSLATE_NOOP("PlotOptions", "Maximum")};
+    const char* suffixes[3] = {"VarEdit", "MinEdit", "MaxEdit"};
+    for (int row = 0; row < 3; ++row) {
+        auto* label = new QLabel(QCoreApplication::translate("PlotOptions", texts[row]), box);
+        const int number = firstLabel + row;
+        label->setObjectName(number == 1 ? QStringLiteral("label") : QStringLiteral("label_%1").arg(number));
+        label->setTextFormat(Qt::PlainText);
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(QString(QChar(axis)) + QLatin1String(suffixes[row]));
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        edits[row] = edit;
+    }
+    return box;
+}
+
+QDialogButtonBox* buttons(QDialog* dialog)
+{
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    box->setObjectName(QStringLiteral("buttonBox"));
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+void chainTabs(QLineEdit* const* edits, int n)
+{
+    for (int i = 1; i < n; ++i)
+        QWidget::setTabOrder(edits[i - 1], edits[i]);
+}
+
+} // namespace
+
+Plot2dOptionsDialog::Plot2dOptionsDialog(E2dPlotSettings* settings, QWidget* parent)
+    : QDialog(parent), settings_(settings)
+{
+    setObjectName(QStringLiteral("Plot2dOptions"));
+    setWindowTitle(tr("2d Plot Settings"));
+    resize(431, 182);
+    auto* top = new QGridLayout(this);
+    top->setObjectName(QStringLiteral("gridLayout_3"));
+    QLineEdit* x[3];
+    QLineEdit* y[3];
+    top->addWidget(axisBox(this, tr("Horizontal Axis"), "groupBox", "gridLayout", 'x', 1, x), 0, 0);
+    top->addWidget(axisBox(this, tr("Vertical Axis"), "groupBox_2", "gridLayout_2", 'y', 4, y), 0, 1);
+    top->addWidget(buttons(this), 1, 1);
+    QLineEdit* all[6] = {x[0], x[1], x[2], y[0], y[1], y[2]};
+    std::copy(all, all + 6, edits_);
+    chainTabs(edits_, 6);
+    // Edit order: variable, minimum, maximum per axis.
+    const QString* fields[6] = {&settings->xVar, &settings->xMin, &settings->xMax,
+                                &settings->yVar, &settings->yMin, &settings->yMax};
+    for (int i = 0; i < 6; ++i)
+        edits_[i]->setText(*fields[i]);
+}
+
+void Plot2dOptionsDialog::accept()
+{
+    QString* fields[6] = {&settings_->xVar, &settings_->xMin, &settings_->xMax,
+                          &settings_->yVar, &settings_->yMin, &settings_->yMax};
+    for (int i = 0; i < 6; ++i)
+        *fields[i] = edits_[i]->text();
+    QDialog::accept();
+}
+
+Plot3dOptionsDialog::Plot3dOptionsDialog(E3dPlotSettings* settings, QWidget* parent)
+    : QDialog(parent), settings_(settings)
+{
+    setObjectName(QStringLiteral("Plot3dOptions"));
+    setWindowTitle(tr("3d Plot Settings"));
+    setWindowModality(Qt::WindowModal);
+    resize(433, 321);
+    auto* top = new QGridLayout(this);
+    top->setObjectName(QStringLiteral("gridLayout_4"));
+    QLineEdit* x[3];
+    QLineEdit* y[3];
+    QLineEdit* z[3];
+    top->addWidget(axisBox(this, tr("Axis One"), "groupBox", "gridLayout", 'x', 1, x), 0, 0);
+    auto* axes = new QLabel(this);
+    axes->setObjectName(QStringLiteral("label_4"));
+    axes->setPixmap(QPixmap(QStringLiteral(":/images/axesImage.png")));
+    axes->setAlignment(Qt::AlignCenter);
+    axes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    top->addWidget(axes, 0, 1);
+    top->addWidget(axisBox(this, tr("Axis Two"), "groupBox_2", "gridLayout_2", 'y', 5, y), 4, 0);
+    top->addWidget(axisBox(this, tr("Axis Three"), "groupBox_3", "gridLayout_3", 'z', 8, z), 4, 1);
+    top->addWidget(buttons(this), 5, 1, 1, 2);
+    QLineEdit* all[9] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
+    std::copy(all, all + 9, edits_);
+    chainTabs(edits_, 9);
+    const QString* fields[9] = {&settings->xVar, &settings->xMin, &settings->xMax,
+                                &settings->yVar, &settings->yMin, &settings->yMax,
+                                &settings->zVar, &settings->zMin, &settings->zMax};
+    for (int i = 0; i < 9; ++i)
+        edits_[i]->setText(*fields[i]);
+}
+
+void Plot3dOptionsDialog::accept()
+{
+    QString* fields[9] = {&settings_->xVar, &settings_->xMin, &settings_->xMax,
+                          &settings_->yVar, &settings_->yMin, &settings_->yMax,
+                          &settings_->zVar, &settings_->zMin, &settings_->zMax};
+    for (int i = 0; i < 9; ++i)
+        *fields[i] = edits_[i]->text();
+    QDialog::accept();
+}

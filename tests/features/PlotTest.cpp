@@ -1,0 +1,468 @@
+// Plots: layout of the picture over the lists, list navigation and the list
+// commands with undo, storage, and the image hand-over with a fake engine
+// that writes each request's image itself (two plots at once, a plot deleted
+// before the answer, a missing or empty image).
+#include "../edit/EditSupport.h"
+
+#include "calculation/GGateway.h"
+#include "calculation/GPlotTarget.h"
+#include "document/ECompList.h"
+#include "features/E2dPlotter.h"
+#include "features/E3dPlotter.h"
+#include "features/EFeatureCommands.h"
+#include "features/EPlotPictureSelection.h"
+#include "framework/TClipboard.h"
+#include "framework/TCommandIds.h"
+#include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptNode.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace edittest;
+
+namespace {
+
+QPixmap filled(int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return QPixmap::fromImage(image);
+}
+
+// An engine that only keeps what it is asked to plot and forgets a plot
+// that goes, as every engine must.
+class PlotGateway : public GGateway {
+public:
+    struct Asked {
+        GPlotTarget* plot;
+        E2dPlotSettings settings;
+        int expressions;
+        QString imagePath; // a fresh file per request
+    };
+    bool open(TView* view) override
+    {
+        setWidget(view);
+        setOpened(true);
+        return true;
+    }
+    void close() override { setOpened(false); }
+    QString engineName() const override { return QStringLiteral("PlotFake"); }
+    void do2dPlot(GPlotTarget* plot, E2dPlotSettings* settings, ScriptList* expressions) override
+    {
+        const QString path = folder.filePath(QStringLiteral("plot-%1.png").arg(asked.size()));
+        asked.push_back({plot, *settings, expressions ? expressions->cellCount() : -1, path});
+        if (expressions)
+            expressions->free();
+    }
+    void forgetPlotter(GPlotTarget* plot) override
+    {
+        for (Asked& a : asked)
+            if (a.plot == plot)
+                a.plot = nullptr;
+    }
+    // The answer of request i, as the engine gives it on the GUI thread.
+    void answer(size_t i)
+    {
+        if (asked.at(i).plot)
+            asked[i].plot->replotComplete(asked[i].imagePath, getWidget());
+    }
+    std::vector<Asked> asked;
+    QTemporaryDir folder;
+};
+
+PlotGateway* installPlotGateway(TView* view)
+{
+    GGateway::registerEngine("PlotFake", [] { return new PlotGateway; });
+    GGateway::setEngine("PlotFake");
+    auto* gateway = static_cast<PlotGateway*>(GGateway::getInstance());
+    gateway->open(view);
+    return gateway;
+}
+
+// The engine's side of the hand-over: the image written where the request
+// says, answered later on the GUI thread.
+void writeImage(const QString& path, QColor colour)
+{
+    ASSERT_TRUE(filled(20, 10, colour).save(path, "PNG"));
+}
+
+void answerNextDialog(const std::vector<std::pair<const char*, const char*>>& fields, bool accept)
+{
+    QTimer::singleShot(0, [fields, accept] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (const auto& f : fields)
+            if (auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(f.first)))
+                edit->setText(QString::fromLatin1(f.second));
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+}
+
+} // namespace
+
+TEST(PlotLayout, ThePictureTakesItsShareOfTheWidthAboveTheLists)
+{
+    docmodel::startModel();
+    struct Case {
+        const char* name;
+        int w, h, usable;
+        float scale;
+        int shownW, shownH;
+    } cases[] = {
+        {"640x480 at 90% of 500", 640, 480, 500, 90.0f, 450, 337},
+        {"500x300 at 90% of 500", 500, 300, 500, 90.0f, 450, 270},
+        {"full width", 605, 454, 300, 100.0f, 300, 225},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        E2dPlotter plot(E2dPlotSettings(), filled(c.w, c.h, Qt::red), c.scale);
+        plot.addExpression(new ECompList(QStringLiteral("x")));
+        plot.addExpression(new ECompList());
+        docmodel::ImageContext context;
+        context.g()->setLeftEdge(0);
+        context.g()->setRightEdge(c.usable);
+        plot.computeLayout(context.g());
+        plot.setBasepoint(QPoint(10, 500));
+        const QRect r = plot.getPictureRect();
+        EXPECT_EQ(r.size(), QSize(c.shownW, c.shownH));
+        // Centred, and standing a spacing above the first list's box.
+        EXPECT_EQ(r.left() - 10, (plot.getCoreWidth() - c.shownW) / 2);
+        ECompList* first = plot.getComponentList(0);
+        EXPECT_LT(r.bottom(), first->getBasepoint().y() + first->getAscent());
+        EXPECT_GT(r.top(), 500 + plot.getAscent());
+        // Every list spans the plot's width; the second stands below the first.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(plot.getComponentList(i)->getWidth(),
+                      plot.getCoreWidth()
+                          - (plot.getCoreWidth() - plot.getComponentList(i)->getCoreWidth()) % 2);
+        EXPECT_GT(plot.getComponentList(1)->getBasepoint().y(), first->getBasepoint().y());
+    }
+}
+
+TEST(PlotLists, NavigationWrapsAtNeitherEndAndAPlotKeepsOneList)
+{
+    E3dPlotter plot(3);
+    ECompList* a = plot.getComponentList(0);
+    ECompList* b = plot.getComponentList(1);
+    ECompList* c = plot.getComponentList(2);
+    EXPECT_EQ(plot.before(nullptr), c);
+    EXPECT_EQ(plot.after(nullptr), a);
+    EXPECT_EQ(plot.after(c), nullptr);
+    EXPECT_EQ(plot.before(a), nullptr);
+    EXPECT_EQ(plot.after(a), b);
+    EXPECT_EQ(plot.before(c), b);
+    ECompList stranger;
+    EXPECT_EQ(plot.after(&stranger), nullptr);
+    EXPECT_EQ(plot.getIndexOfList(&stranger), -1);
+
+    std::unique_ptr<ECompList> last(plot.removeExpression());
+    std::unique_ptr<ECompList> second(plot.removeExpression());
+    EXPECT_EQ(last.get(), c);
+    EXPECT_EQ(second.get(), b);
+    EXPECT_EQ(plot.removeExpression(), nullptr); // the last list stays
+    EXPECT_EQ(plot.getComponentListCount(), 1);
+    EXPECT_FALSE(plot.respondsToCommand(CommandId::RemovePlotExpression));
+}
+
+TEST(PlotStorage, ABodyKeepsEverythingAndACountBelowOneReadsAsOneList)
+{
+    docmodel::startModel();
+    E2dPlotSettings settings;
+    settings.xVar = "t";
+    settings.xMin = " -1";
+    settings.yMax = "2.5";
+    E2dPlotter plot(settings, filled(30, 20, Qt::green), 42.5f);
+    plot.addExpression(new ECompList(QStringLiteral("sin(t)")));
+    plot.addExpression(new ECompList());
+    plot.addExpression(new ECompList(QStringLiteral("t")));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        TOutStream out(&buffer);
+        plot.writeTo(&out);
+        out.flush();
+    }
+    buffer.seek(0);
+    TInStream in(&buffer, true);
+    E2dPlotter read;
+    read.readFrom(&in);
+    EXPECT_EQ(read.getScale(), 42.5f);
+    EXPECT_EQ(read.settings().xVar, "t");
+    EXPECT_EQ(read.settings().xMin, " -1");
+    EXPECT_EQ(read.settings().yMax, "2.5");
+    EXPECT_TRUE(read.settings().yVar.isEmpty());
+    EXPECT_EQ(read.getPixmap().size(), QSize(30, 20));
+    ASSERT_EQ(read.getComponentListCount(), 3);
+    EXPECT_EQ(read.getComponentList(0)->stringForm(), "sin(t)");
+    EXPECT_EQ(read.getComponentList(1)->getCount(), 0);
+    EXPECT_EQ(read.getComponentList(2)->stringForm(), "t");
+
+    for (short count : {short(0), short(-3)}) {
+        QBuffer damaged;
+        damaged.open(QIODevice::ReadWrite);
+        {
+            TOutStream out(&damaged);
+            out.writeFloat(90.0f);
+            for (int i = 0; i < 9; ++i)
+                out.writeQString(QString());
+            out.writePixmap(QPixmap());
+            out.writeShort(count);
+            out.flush();
+        }
+        damaged.seek(0);
+        TInStream din(&damaged, true);
+        E3dPlotter d;
+        d.readFrom(&din);
+        EXPECT_EQ(d.getComponentListCount(), 1) << count;
+        EXPECT_FALSE(d.getPixmap().isNull()); // the default picture until computed
+    }
+}
+
+namespace {
+
+class PlotView : public EditView {
+protected:
+    void SetUp() override
+    {
+        EditView::SetUp();
+        ScriptNode::init();
+        EFeatureCommands::registerTable();
+        setParagraphs({{K::kDisplayed, ""}});
+    }
+    void TearDown() override
+    {
+        GGateway::setEngine(QStringLiteral("None"));
+        GGateway::registerEngine("PlotFake", nullptr);
+        EditView::TearDown();
+    }
+    // Inserts a plot through the menu command; the caret is in its list.
+    E2dPlotter* insertPlot()
+    {
+        command(CommandId::Plot2d);
+        for (int i = 0; i < par(0)->getCount(); ++i)
+            if (auto* plot = dynamic_cast<E2dPlotter*>(par(0)->getElement(i)))
+                return plot;
+        return nullptr;
+    }
+    void caretInList(EPlotter* plot, int i)
+    {
+        ECompList* list = plot->getComponentList(i);
+        view->setSelection(list->positionToInsertion(list->getCount()), true);
+    }
+    ECompList* caretList() const
+    {
+        return selection() ? dynamic_cast<ECompList*>(selection()->getContainer()) : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(PlotView, ANewPlotShowsTheSamplePictureWithTheCaretInItsList)
+{
+    E2dPlotter* plot = insertPlot();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->getPixmap().size(), QSize(500, 300));
+    EXPECT_EQ(plot->getScale(), 90.0f);
+    ASSERT_EQ(plot->getComponentListCount(), 1);
+    EXPECT_EQ(caretList(), plot->getComponentList(0));
+    type("x");
+    EXPECT_EQ(plot->getComponentList(0)->stringForm(), "x");
+}
+
+TEST_F(PlotView, ListCommandsWorkAtTheEndAndUndo)
+{
+    E2dPlotter* plot = insertPlot();
+    type("a");
+    command(CommandId::InsertPlotExpression);
+    type("b");
+    key(Qt::Key_Return, QString(), Qt::ControlModifier); // a third list
+    type("c");
+    ASSERT_EQ(plot->getComponentListCount(), 3);
+    EXPECT_EQ(caretList(), plot->getComponentList(2));
+
+    // Tab from the last list selects the whole first one; Return moves on.
+    key(Qt::Key_Tab);
+    EXPECT_EQ(caretList(), plot->getComponentList(0));
+    EXPECT_TRUE(selection()->isExtended());
+    key(Qt::Key_Return);
+    EXPECT_EQ(caretList(), plot->getComponentList(1));
+
+    // Insert with the caret in the first list appends a fourth at the bottom.
+    caretInList(plot, 0);
+    command(CommandId::InsertPlotExpression);
+    ASSERT_EQ(plot->getComponentListCount(), 4);
+    EXPECT_EQ(caretList(), plot->getComponentList(3));
+    undoOnce();
+    EXPECT_EQ(plot->getComponentListCount(), 3);
+    EXPECT_EQ(caretList(), plot->getComponentList(0));
+
+    // Remove takes the last list; undo brings it back with its contents selected.
+    ECompList* third = plot->getComponentList(2);
+    command(CommandId::RemovePlotExpression);
+    EXPECT_EQ(plot->getComponentListCount(), 2);
+    EXPECT_EQ(caretList(), plot->getComponentList(0));
+    undoOnce();
+    ASSERT_EQ(plot->getComponentListCount(), 3);
+    EXPECT_EQ(plot->getComponentList(2), third);
+    EXPECT_EQ(third->stringForm(), "c");
+    EXPECT_TRUE(selection()->isExtended());
+
+    // Down to one list, Remove is no longer offered.
+    command(CommandId::RemovePlotExpression);
+    command(CommandId::RemovePlotExpression);
+    EXPECT_EQ(plot->getComponentListCount(), 1);
+    EXPECT_FALSE(enabled(CommandId::RemovePlotExpression));
+}
+
+TEST_F(PlotView, OptionsChangeOnlyTheSettingsAndComputePlotNeedsAnOpenEngine)
+{
+    E2dPlotter* plot = insertPlot();
+    EXPECT_FALSE(enabled(CommandId::ComputePlot));
+    const QPixmap before = plot->getPixmap();
+    doc()->setModified(false);
+    const int steps = undo()->count();
+    answerNextDialog({{"xVarEdit", " t "}, {"yMaxEdit", "3"}}, false);
+    command(CommandId::ElementOptions);
+    EXPECT_TRUE(plot->settings().xVar.isEmpty()); // cancelled
+    answerNextDialog({{"xVarEdit", " t "}, {"yMaxEdit", "3"}}, true);
+    command(CommandId::ElementOptions);
+    EXPECT_EQ(plot->settings().xVar, " t ");
+    EXPECT_EQ(plot->settings().yMax, "3");
+    EXPECT_EQ(plot->getPixmap().cacheKey(), before.cacheKey());
+    EXPECT_EQ(undo()->count(), steps);
+
+    installPlotGateway(view.get());
+    EXPECT_TRUE(enabled(CommandId::ComputePlot));
+}
+
+TEST_F(PlotView, ARequestCarriesTheNonEmptyListsInOrder)
+{
+    PlotGateway* gateway = installPlotGateway(view.get());
+    E2dPlotter* plot = insertPlot();
+    type("x");
+    command(CommandId::InsertPlotExpression);
+    command(CommandId::InsertPlotExpression);
+    type("y");
+    command(CommandId::ComputePlot);
+    ASSERT_EQ(gateway->asked.size(), 1u);
+    EXPECT_EQ(gateway->asked[0].expressions, 2);
+    // All lists empty: still a request, with no expressions.
+    view->setSelection(boost::shared_ptr<ESelection>(), true);
+    while (plot->getComponentListCount() > 1)
+        delete plot->removeExpression();
+    caretInList(plot, 0);
+    key(Qt::Key_Backspace);
+    command(CommandId::ComputePlot);
+    ASSERT_EQ(gateway->asked.size(), 2u);
+    EXPECT_EQ(gateway->asked[1].expressions, 0);
+}
+
+TEST_F(PlotView, EachAnswerReachesItsOwnPlotAndOnlyAGoodImageReplacesThePicture)
+{
+    PlotGateway* gateway = installPlotGateway(view.get());
+    E2dPlotter* first = insertPlot();
+    type("x");
+    E2dPlotter* second = new E2dPlotter(1);
+    par(0)->appendComponent(second);
+    par(0)->markChanged(true);
+    layout();
+
+    first->replot();
+    second->replot();
+    ASSERT_EQ(gateway->asked.size(), 2u);
+    EXPECT_EQ(gateway->asked[0].plot, first);
+    EXPECT_EQ(gateway->asked[1].plot, second);
+
+    // Answered in the other order, each plot still gets its own image, and
+    // the image file is gone once taken.
+    writeImage(gateway->asked[0].imagePath, Qt::red);
+    writeImage(gateway->asked[1].imagePath, Qt::blue);
+    doc()->setModified(false);
+    gateway->answer(1);
+    gateway->answer(0);
+    EXPECT_EQ(first->getPixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(second->getPixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_FALSE(QFile::exists(gateway->asked[0].imagePath));
+    EXPECT_FALSE(QFile::exists(gateway->asked[1].imagePath));
+    EXPECT_TRUE(first->isChanged());
+
+    // A missing file, an empty one and one that is no image keep the picture
+    // and say so.
+    for (const char* bytes : {static_cast<const char*>(nullptr), "", "not a picture"}) {
+        first->replot();
+        const QString path = gateway->asked.back().imagePath;
+        if (bytes) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        gateway->answer(gateway->asked.size() - 1);
+        EXPECT_EQ(first->getPixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+TEST_F(PlotView, APlotDeletedBeforeTheAnswerIsForgottenByTheEngine)
+{
+    PlotGateway* gateway = installPlotGateway(view.get());
+    E2dPlotter* plot = insertPlot();
+    plot->replot();
+    ASSERT_EQ(gateway->asked.size(), 1u);
+    writeImage(gateway->asked[0].imagePath, Qt::red);
+
+    setParagraphs({{K::kText, "other"}}); // the plot is freed
+    EXPECT_EQ(gateway->asked[0].plot, nullptr);
+    gateway->answer(0); // the late answer finds no plot
+    EXPECT_EQ(texts(), std::vector<QString>({"other"}));
+}
+
+TEST_F(PlotView, ARangeThatIsNotOneLineOfMathematicsSendsNothing)
+{
+    PlotGateway* gateway = installPlotGateway(view.get());
+    E2dPlotter* plot = insertPlot();
+    plot->settings().xMin = "1);system(\"touch f\")";
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            box->close();
+        }
+    });
+    EXPECT_FALSE(plot->replot());
+    EXPECT_TRUE(gateway->asked.empty());
+    EXPECT_TRUE(shown.contains("horizontal minimum")) << shown.toStdString();
+}
+
+TEST_F(PlotView, ThePictureSelectionCopiesStepsOutAndPassesPlotCommands)
+{
+    E2dPlotter* plot = insertPlot();
+    const QPoint centre = plot->getPictureRect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &event);
+    }
+    ASSERT_NE(dynamic_cast<EPlotPictureSelection*>(selection()), nullptr);
+    EXPECT_TRUE(enabled(CommandId::InsertPlotExpression));
+    EXPECT_FALSE(enabled(CommandId::Paste));
+    command(CommandId::CopyPicture);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(500, 300));
+    command(CommandId::InsertPlotExpression);
+    EXPECT_EQ(plot->getComponentListCount(), 2);
+    undoOnce();
+    key(Qt::Key_Left);
+    EXPECT_TRUE(selection()->matches(par(0)->positionToInsertion(plot->getStart())));
+}
