@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "document/EMouseHandler.h"
+#include "features/ESlideHost.h"
 #include "framework/TCursor.h"
 #include "framework/TEventHandlerStack.h"
 #include "framework/TView.h"
@@ -32,7 +33,7 @@ class TTracker;
 class DDrawingEnvironment;
 class ERecordingSection;
 
-class QTarvolinWidget : public QWidget, public TView {
+class QTarvolinWidget : public QWidget, public TView, public ESlideHost {
     Q_OBJECT
 
 public:
@@ -45,7 +46,17 @@ public:
     // settings, in place of the current ones; the old ones are deleted.
     void replaceDocument(std::unique_ptr<EDocument> document, std::unique_ptr<ESlideShow> slides,
                          std::unique_ptr<EWebExportPrefs> web);
-    ESlideShow& getSlideShow() { return *slideShow_; }
+    ESlideShow& getSlideShow() override { return *slideShow_; }
+
+    // The slide operations the slide commands run.
+    void makeNewSlide() override;
+    void addToSlide() override;
+    void clearSlides() override;
+    void organizeSlides() override;
+    void startSlideShow() override;
+    void nextSlide() override;
+    void previousSlide() override;
+    void exitSlideMode() override;
     EWebExportPrefs& getWebExportPrefs() { return *webPrefs_; }
 
     EDocument* getDocument() const override { return document_.get(); }

@@ -100,6 +100,12 @@ public slots:
     void startEngine();
     void stopEngine();
     void engineOptions();
+    void pageSetup();
+    void print();
+    void textOptions();
+    void about();
+    void documentation();
+    void gallery();
 
 protected:
     bool event(QEvent* event) override;
@@ -111,6 +117,10 @@ private:
     void initToolbar();
     void initDocks();
     void initEngineActions();
+    void initPrintingAndHelpActions();
+    // Opens a document of the Documentation folder in a new window as an
+    // untitled copy; a missing one gives a message.
+    void openHelpDocument(const QString& name);
     // Engine choice, start and options are offered only while no engine runs.
     void enableEngineChoice(bool enabled);
     // Adds a menu a descriptor table handed, with its submenus and separators.

@@ -18,6 +18,7 @@
 #include "export/TeXNameInfo.h"
 #include "features/EPictureClipData.h"
 #include "features/EPlotCommands.h"
+#include "features/EPrintingSetup.h"
 #include "features/ESlideCommands.h"
 #include "framework/TClipboard.h"
 #include "framework/TPublisher.h"
@@ -64,6 +65,7 @@ void TStartup::registerElementClasses()
     EPlotCommands::registerTable();
     DDrawingCommands::registerTable();
     ESlideCommands::registerTable();
+    EPrintingSetup::install();
 }
 
 void TStartup::initStaticTables()
