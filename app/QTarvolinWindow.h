@@ -37,6 +37,9 @@ public:
     bool isCloseAllowed() const { return closeAllowed_; }
 
     void loadSettings();
+    // Opens a document of the Documentation folder in a new window as an
+    // untitled copy; a missing one gives a message. Answers the new window.
+    QTarvolinWindow* openHelpDocument(const QString& name);
     void writeSettings() {}
     // True only while the whole document is empty and unchanged, so that a
     // file opened from outside may take this window's place without losing work.
@@ -118,9 +121,6 @@ private:
     void initDocks();
     void initEngineActions();
     void initPrintingAndHelpActions();
-    // Opens a document of the Documentation folder in a new window as an
-    // untitled copy; a missing one gives a message.
-    void openHelpDocument(const QString& name);
     // Engine choice, start and options are offered only while no engine runs.
     void enableEngineChoice(bool enabled);
     // Adds a menu a descriptor table handed, with its submenus and separators.

@@ -70,7 +70,7 @@ void QTarvolinWindow::gallery()
     openHelpDocument(QStringLiteral("Gallery.tvdc"));
 }
 
-void QTarvolinWindow::openHelpDocument(const QString& name)
+QTarvolinWindow* QTarvolinWindow::openHelpDocument(const QString& name)
 {
     const QString folder = bundleFolder(QStringLiteral("Documentation"));
     const QString path = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
@@ -78,14 +78,14 @@ void QTarvolinWindow::openHelpDocument(const QString& name)
         QTarvolinWindowPrompts::current()->warning(
             this, tr("Tarvolin"),
             tr("The help document \"%1\" is missing from this installation.").arg(name));
-        return;
+        return nullptr;
     }
     QString reason;
     TDocumentFile::Loaded loaded = TDocumentFile::load(path, &reason);
     if (!loaded.document) {
         QTarvolinWindowPrompts::current()->warning(
             this, tr("Tarvolin"), tr("Cannot read the help document %1:\n%2.").arg(name, reason));
-        return;
+        return nullptr;
     }
     // An untitled copy: saving asks for a name instead of writing into the
     // installation.
@@ -94,4 +94,5 @@ void QTarvolinWindow::openHelpDocument(const QString& name)
                                        std::move(loaded.web));
     window->setCurrentFile(QString());
     window->show();
+    return window;
 }
