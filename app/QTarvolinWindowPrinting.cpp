@@ -37,13 +37,8 @@ void QTarvolinWindow::print()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    EDocument* document = view_->getDocument();
-    const int widthBefore = document->getPrintableWidth();
-    EPrintingJob job(&printer, document);
+    EPrintingJob job(&printer, view_->getDocument());
     job.print();
-    // The page's width is stored with the document: a new one is a change.
-    if (document->getPrintableWidth() != widthBefore)
-        document->markChanged(true);
     view_->update();
 }
 

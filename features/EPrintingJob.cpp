@@ -64,6 +64,7 @@ int EPrintingJob::print()
                                        prefs.getBottomMargin()),
                              QPageLayout::Point);
     const QRect pageRect = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    const int widthBefore = prefs.getPrintableWidth();
     document_->setPrintingPageWidth(pageRect.width() * 72 / printer_->logicalDpiX());
 
     QPainter painter;
@@ -114,5 +115,8 @@ int EPrintingJob::print()
     }
     document_->donePrinting();
     painter.end();
+    // The width is stored with the document: a new one is a change to save.
+    if (prefs.getPrintableWidth() != widthBefore)
+        document_->markChanged(true);
     return drawn;
 }

@@ -28,7 +28,8 @@ public:
     EPrintingJob(QPrinter* printer, EDocument* document);
     ~EPrintingJob();
 
-    // The whole run; answers the number of pages drawn (all copies).
+    // The whole run; answers the number of pages drawn (all copies). A page
+    // width that differs from the stored one marks the document changed.
     int print();
     // The number of pages the document broke into at the last print.
     int getPageCount() const { return pageCount_; }

@@ -145,6 +145,7 @@ protected:
         for (int i = 0; i < n; ++i)
             lines << QStringLiteral("Paragraph %1 of the printed text").arg(i);
         std::unique_ptr<EDocument> d(new EDocument(lines.join('\n')));
+        d->setModified(false);
         d->setNumberingOptions(numbered, first);
         return d;
     }
@@ -186,8 +187,14 @@ TEST_F(PrintToPdf, EveryParagraphPrintsAndTheFileHasTheJobsPages)
     const QString all = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
     for (int i : {0, 1, 74, 149})
         EXPECT_TRUE(all.contains(QStringLiteral("Paragraph %1 of the printed text").arg(i))) << i;
-    // Printing sets the printable width from the page (Letter less 2 x 54 pt).
+    // Printing sets the printable width from the page (Letter less 2 x 54 pt):
+    // the stored 504 stays, so nothing changed; a narrower page is a change.
     EXPECT_EQ(d->getPrintableWidth(), 612 - 108);
+    EXPECT_FALSE(d->isModified());
+    d->setPrintingMargins(EDocumentPrefs::Inches, 72, 54, 72, 54);
+    print(d.get(), &drawn, &pages);
+    EXPECT_EQ(d->getPrintableWidth(), 612 - 144);
+    EXPECT_TRUE(d->isModified());
     EXPECT_FALSE(d->isPrinting());
     EXPECT_TRUE(d->needsLayout()) << "the screen lays the document out anew";
 }
@@ -271,4 +278,38 @@ TEST(PrintingLayout, AScreenPaintDuringPrintingNeitherWaitsNorDrawsThePrintersLa
     EXPECT_TRUE(d->needsLayout());
     view.grab();
     EXPECT_FALSE(d->needsLayout()) << "the paint after printing lays the document out for the screen";
+}
+
+TEST(PrintingLayout, AWrappedParagraphGivesOneBandPerLineInOrder)
+{
+    EInlineModel::startUp();
+    QString words;
+    for (int i = 0; i < 80; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    EDocument d(QStringLiteral("Short first paragraph\n") + words.trimmed());
+    d.setPrintingPageWidth(200);
+    QImage scratch(100, 100, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDotsPerMeterX(2835);
+    scratch.setDotsPerMeterY(2835);
+    QPainter painter(&scratch);
+    EGraphics g(&scratch, &d.getPrefs(), &painter, nullptr);
+    std::vector<EPrintingLine*> raw;
+    d.layoutForPrinting(&g, raw);
+    std::vector<std::unique_ptr<EPrintingLine>> lines(raw.begin(), raw.end());
+    ASSERT_GT(lines.size(), 4u) << "80 words at 200 points wrap onto several lines";
+    auto* second = static_cast<EParagraph*>(d.getFlow()->getBlocks().at(1));
+    EXPECT_EQ(lines[0]->getParagraph(), d.getFlow()->getBlocks().at(0));
+    EXPECT_EQ(lines[0]->getFirst(), 1) << "the first line starts after its marker";
+    EXPECT_EQ(lines[1]->getParagraph(), second);
+    EXPECT_EQ(lines[1]->getFirst(), 1);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_LT(lines[i]->getTop(), lines[i]->getBottom()) << i;
+        EXPECT_GE(lines[i]->getTop(), lines[i - 1]->getBottom() - 1) << "bands overlap at " << i;
+        if (i > 1) {
+            EXPECT_EQ(lines[i]->getFirst(), lines[i - 1]->getLast() + 2)
+                << "one marker between lines at " << i;
+        }
+    }
+    EXPECT_EQ(lines.back()->getLast(), int(second->getLayouts().size()) - 1) << "the last unit is printed";
+    d.donePrinting();
 }
