@@ -14,6 +14,7 @@
 #include "document/ESelection.h"
 #include "document/EStyleDictionary.h"
 #include "export/EWebExportPrefs.h"
+#include "features/ESlideOperations.h"
 #include "features/ESlideShow.h"
 #include "framework/ABeep.h"
 #include "framework/TClipboard.h"
@@ -110,6 +111,8 @@ void QTarvolinWidget::clear()
     dropSelection();
     undoStack_->clear();
     slideShow_->reset();
+    // A selection saved by a running show belongs to the document that goes.
+    slideShow_->releaseSelection();
     webPrefs_->reset();
     // The old document goes only after the new selection is installed.
     std::unique_ptr<EDocument> old = std::move(document_);
@@ -133,6 +136,46 @@ void QTarvolinWidget::replaceDocument(std::unique_ptr<EDocument> document, std::
     setSelection(document_->getHomeInsertion(), true);
     old.reset();
     update();
+}
+
+void QTarvolinWidget::makeNewSlide()
+{
+    ESlideOperations::makeNewSlide(this, *slideShow_);
+}
+
+void QTarvolinWidget::addToSlide()
+{
+    ESlideOperations::addToSlide(this, *slideShow_);
+}
+
+void QTarvolinWidget::clearSlides()
+{
+    ESlideOperations::clearSlides(this, *slideShow_);
+}
+
+void QTarvolinWidget::organizeSlides()
+{
+    ESlideOperations::organizeSlides(this, *slideShow_);
+}
+
+void QTarvolinWidget::startSlideShow()
+{
+    ESlideOperations::startSlideShow(this, *slideShow_);
+}
+
+void QTarvolinWidget::nextSlide()
+{
+    ESlideOperations::nextSlide(this, *slideShow_);
+}
+
+void QTarvolinWidget::previousSlide()
+{
+    ESlideOperations::previousSlide(this, *slideShow_);
+}
+
+void QTarvolinWidget::exitSlideMode()
+{
+    ESlideOperations::exitSlideMode(this, *slideShow_);
 }
 
 void QTarvolinWidget::adopt(EDocument* document)
@@ -463,6 +506,12 @@ void QTarvolinWidget::contextMenuEvent(QContextMenuEvent* event)
 
 void QTarvolinWidget::paintEvent(QPaintEvent* event)
 {
+    // A paint that comes while the document is laid out for a printer (the
+    // print dialog may pump events) must neither wait for the printing, which
+    // runs on this thread, nor draw the printer's layout: the end of printing
+    // repaints the whole view.
+    if (document_->isPrinting())
+        return;
     QPainter painter(this);
     const QRegion region = event->region();
     // Magnification and page settings enter through the context, not the view.

@@ -9,6 +9,7 @@
 
 #include "document/EMouseHandler.h"
 #include "drawing/editor/DDrawingHost.h"
+#include "features/ESlideHost.h"
 #include "framework/TCursor.h"
 #include "framework/TEventHandlerStack.h"
 #include "framework/TView.h"
@@ -33,7 +34,7 @@ class TTracker;
 class DDrawingEnvironment;
 class ERecordingSection;
 
-class QTarvolinWidget : public QWidget, public TView, public DDrawingHost {
+class QTarvolinWidget : public QWidget, public TView, public DDrawingHost, public ESlideHost {
     Q_OBJECT
 
 public:
@@ -46,7 +47,17 @@ public:
     // settings, in place of the current ones; the old ones are deleted.
     void replaceDocument(std::unique_ptr<EDocument> document, std::unique_ptr<ESlideShow> slides,
                          std::unique_ptr<EWebExportPrefs> web);
-    ESlideShow& getSlideShow() { return *slideShow_; }
+    ESlideShow& getSlideShow() override { return *slideShow_; }
+
+    // The slide operations the slide commands run.
+    void makeNewSlide() override;
+    void addToSlide() override;
+    void clearSlides() override;
+    void organizeSlides() override;
+    void startSlideShow() override;
+    void nextSlide() override;
+    void previousSlide() override;
+    void exitSlideMode() override;
     EWebExportPrefs& getWebExportPrefs() { return *webPrefs_; }
 
     EDocument* getDocument() const override { return document_.get(); }

@@ -37,6 +37,9 @@ public:
     bool isCloseAllowed() const { return closeAllowed_; }
 
     void loadSettings();
+    // Opens a document of the Documentation folder in a new window as an
+    // untitled copy; a missing one gives a message. Answers the new window.
+    QTarvolinWindow* openHelpDocument(const QString& name);
     void writeSettings() {}
     // True only while the whole document is empty and unchanged, so that a
     // file opened from outside may take this window's place without losing work.
@@ -100,6 +103,12 @@ public slots:
     void startEngine();
     void stopEngine();
     void engineOptions();
+    void pageSetup();
+    void print();
+    void textOptions();
+    void about();
+    void documentation();
+    void gallery();
 
 protected:
     bool event(QEvent* event) override;
@@ -118,6 +127,9 @@ private:
     void syncEngineActions();
     // Follows the current gateway's own changes (ready, or ended by itself).
     void watchGateway();
+    void initPrintingAndHelpActions();
+    // Engine choice, start and options are offered only while no engine runs.
+    void enableEngineChoice(bool enabled);
     // Adds a menu a descriptor table handed, with its submenus and separators.
     void placeMenu(const TCommandTable::Menu& menu);
     // The action of a command id, or null.

@@ -154,9 +154,9 @@ void QTarvolinWindow::initActions()
     showSymbolsAct_ = makeAction("Show &Symbols");
     connect(showSymbolsAct_, &QAction::triggered, this, &QTarvolinWindow::showSymbols);
 
-    markUnavailable({htmlAct_, kxwebAct_, latexAct_, pageSetupAct_, printAct_, textOptionsAct_, aboutAct_,
-                     documentationAct_, samplesAct_});
+    markUnavailable({htmlAct_, kxwebAct_, latexAct_});
     initEngineActions();
+    initPrintingAndHelpActions();
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QTarvolinWindow::aboutToQuit);
 }

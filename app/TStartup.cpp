@@ -20,6 +20,7 @@
 #include "features/EFeatureCommands.h"
 #include "features/EPictureClipData.h"
 #include "features/EPlotCommands.h"
+#include "features/EPrintingSetup.h"
 #include "features/ESlideCommands.h"
 #include "framework/TClipboard.h"
 #include "framework/TPublisher.h"
@@ -68,6 +69,7 @@ void TStartup::registerElementClasses()
     EPlotCommands::registerTable();
     DDrawingCommands::registerTable();
     ESlideCommands::registerTable();
+    EPrintingSetup::install();
 }
 
 void TStartup::initStaticTables()

@@ -13,6 +13,7 @@
 class EHTMLBlockWriter;
 class EParFormat;
 class EParagraph;
+class EPrintingLine;
 class EStyleEntry;
 class ETextFlow;
 
@@ -28,6 +29,9 @@ public:
     virtual void setStyle(EStyleEntry* entry) = 0;
     virtual void setFormat(const EParFormat* format) = 0;
     virtual std::vector<EParagraph*> getAllParagraphs() = 0;
+    // Appends the printable bands of the block as laid out for printing; a
+    // block that prints nothing (raw HTML) appends none.
+    virtual void getLines(std::vector<EPrintingLine*>&) const {}
     // Stores a copy of the running code; paragraphs advance it first.
     virtual void advanceSectionCode(ESectionCode& code) { sectionCode_ = code; }
     void getSectionCode(ESectionCode& out) const { out = sectionCode_; }

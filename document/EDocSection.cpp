@@ -220,6 +220,12 @@ std::vector<EParagraph*> EDocSection::getAllParagraphs()
     return all;
 }
 
+void EDocSection::getLines(std::vector<EPrintingLine*>& lines) const
+{
+    for (ETextFlow* c : elements_)
+        c->getLines(lines);
+}
+
 void EDocSection::advanceSectionCode(ESectionCode& code)
 {
     EDocBlock::advanceSectionCode(code);

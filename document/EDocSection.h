@@ -49,6 +49,7 @@ public:
     void setStyle(EStyleEntry* entry) override;
     void setFormat(const EParFormat* format) override;
     std::vector<EParagraph*> getAllParagraphs() override;
+    void getLines(std::vector<EPrintingLine*>& lines) const override;
     // Stores the running code, then lets it run on through the columns, so
     // numbering continues across a section as through the rest of the document.
     void advanceSectionCode(ESectionCode& code) override;

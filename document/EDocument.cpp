@@ -23,6 +23,7 @@
 #include "document/MissingMarker.h"
 #include "document/TextOptionsDialog.h"
 #include "document/TextPrefs.h"
+#include "framework/TCommandTable.h"
 #include "framework/TPublisher.h"
 #include "framework/TView.h"
 
@@ -186,10 +187,33 @@ QString EDocument::stringForm() const
     return s;
 }
 
+bool EDocument::respondsToCommand(int commandId)
+{
+    const TCommandHandlerFor<EDocument>* handler = nullptr;
+    if (const TCommandDescriptor* row = TCommandTable::rowFor(commandId, &handler))
+        return handler->responds(*this, *row);
+    return false;
+}
+
+TTarvolinCommand* EDocument::reactToCommand(int commandId)
+{
+    const TCommandHandlerFor<EDocument>* handler = nullptr;
+    if (const TCommandDescriptor* row = TCommandTable::rowFor(commandId, &handler))
+        return handler->reacts(*this, *row);
+    return nullptr;
+}
+
 // Layout
 
 void EDocument::computeLayout(EGraphics* g)
 {
+    {
+        QMutexLocker lock(&printingMutex_);
+        if (printing_ && printingThread_ == QThread::currentThread())
+            return;
+        while (printing_)
+            printingDone_.wait(&printingMutex_);
+    }
     margin_ = 2 * g->spacing();
     g->indentEdges(margin_);
     flow_->computeLayout(g);
@@ -234,6 +258,64 @@ TTracker* EDocument::reactToMouse(TView* view, const QPoint& point, bool shift, 
 TCursor EDocument::classifyCursor(TView* view, const QPoint& point, bool shift) const
 {
     return flow_->classifyCursor(view, point, shift);
+}
+
+void EDocument::layoutForPrinting(EGraphics* g, std::vector<EPrintingLine*>& lines)
+{
+    {
+        QMutexLocker lock(&printingMutex_);
+        printing_ = true;
+        printingThread_ = QThread::currentThread();
+    }
+    margin_ = 0;
+    flow_->invalidateLayout();
+    flow_->computeLayout(g);
+    flow_->setOrigin(QPoint(0, 0), g);
+    flow_->getLines(lines);
+}
+
+void EDocument::donePrinting()
+{
+    flow_->invalidateLayout();
+    needsLayout_ = true;
+    {
+        QMutexLocker lock(&printingMutex_);
+        printing_ = false;
+        printingThread_ = nullptr;
+        printingDone_.wakeAll();
+    }
+    if (view_)
+        view_->invalidate();
+}
+
+bool EDocument::isPrinting() const
+{
+    QMutexLocker lock(&printingMutex_);
+    return printing_;
+}
+
+namespace {
+EDocument::PrintingOptionsDialog& printingOptionsDialog()
+{
+    static EDocument::PrintingOptionsDialog dialog;
+    return dialog;
+}
+} // namespace
+
+void EDocument::setPrintingOptionsDialog(PrintingOptionsDialog dialog)
+{
+    printingOptionsDialog() = std::move(dialog);
+}
+
+void EDocument::doPrintingOptionsDialog()
+{
+    const PrintingOptionsDialog& dialog = printingOptionsDialog();
+    if (!dialog || !dialog(this, view_ ? view_->dialogParent() : nullptr))
+        return;
+    invalidateLayout();
+    markChanged(true);
+    if (view_)
+        view_->invalidate();
 }
 
 void EDocument::hideAll()

@@ -10,10 +10,15 @@
 #include "framework/EElement.h"
 #include "framework/TCursor.h"
 
+#include <QMutex>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QThread>
+#include <QWaitCondition>
 #include <boost/shared_ptr.hpp>
+#include <functional>
+#include <vector>
 
 class TLegacyInStream;
 class QPainter;
@@ -21,6 +26,7 @@ class QPaintDevice;
 class EGraphics;
 class EHTMLBlockWriter;
 class EParagraphRegistry;
+class EPrintingLine;
 class ESelection;
 class ETextFlow;
 
@@ -66,6 +72,12 @@ public:
     // Runs the text options dialog; on OK re-fonts the styles and re-lays out
     // without marking the document modified.
     void doTextOptionsDialog();
+    // Runs the page-setup dialog; accepted, the document is laid out anew,
+    // marked changed and repainted. The dialog lives in a higher layer, which
+    // installs how it is run at start-up; without it nothing happens.
+    using PrintingOptionsDialog = std::function<bool(EDocument*, QWidget*)>;
+    static void setPrintingOptionsDialog(PrintingOptionsDialog dialog);
+    void doPrintingOptionsDialog();
 
     // Element
     EElement* clone(TResolver* resolver) override;
@@ -89,6 +101,10 @@ public:
     EDocument* getDocument() const override { return const_cast<EDocument*>(this); }
     void markChanged(bool changed) override;
     TEventHandler* getNextHandler() const override { return nullptr; }
+    // The end of every chain: the rows a table hands to the document (the
+    // slide commands) are answered here whatever is selected.
+    bool respondsToCommand(int commandId) override;
+    TTarvolinCommand* reactToCommand(int commandId) override;
 
     // Layout
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
@@ -101,6 +117,15 @@ public:
     TCursor classifyCursor(TView* view, const QPoint& point, bool shift) const;
     void hideAll();
     void showAll();
+
+    // Printing: lays the document out on the printer's context (no margin) and
+    // appends one band per printable line run; until donePrinting the layout
+    // belongs to the printer. A screen layout on another thread waits for the
+    // end; one on the printing thread itself is skipped (it would wait for
+    // itself), and the view repaints once printing is done.
+    void layoutForPrinting(EGraphics* g, std::vector<EPrintingLine*>& lines);
+    void donePrinting();
+    bool isPrinting() const;
     int margin() const { return margin_; }
 
     // The view's paint path: a measuring context for the device's resolution
@@ -122,4 +147,8 @@ private:
     int margin_ = 0;
     bool modified_ = true;
     bool needsLayout_ = true;
+    mutable QMutex printingMutex_;
+    QWaitCondition printingDone_;
+    bool printing_ = false;
+    QThread* printingThread_ = nullptr;
 };

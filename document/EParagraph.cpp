@@ -4,6 +4,8 @@
 #include "document/EParagraph.h"
 #include "document/TLegacyInStream.h"
 
+#include "document/EPrintingLine.h"
+
 #include "document/EBlockSpanRange.h"
 #include "document/ECharacterBlock.h"
 #include "document/ECharacterComp.h"
@@ -371,6 +373,44 @@ void EParagraph::draw(EGraphics* g)
         reference_->draw(g);
     else
         format_->adornParagraph(this, g);
+    g->popDownSize();
+}
+
+void EParagraph::getLines(std::vector<EPrintingLine*>& lines) const
+{
+    if (!shown_ || layouts_.empty())
+        return;
+    const int n = static_cast<int>(layouts_.size());
+    int marker = 0;
+    while (marker < n) {
+        int end = marker + 1;
+        while (end < n && !layouts_[size_t(end)]->isLineBreak())
+            ++end;
+        const ETextLayout* m = layouts_[size_t(marker)];
+        const int baseline = m->getBasepoint().y();
+        const int first = end > marker + 1 ? marker + 1 : marker;
+        const int last = end > marker + 1 ? end - 1 : marker;
+        // A line holding only its marker, other than a paragraph's only line,
+        // has nothing to print but still takes its height.
+        lines.push_back(new EPrintingLine(const_cast<EParagraph*>(this), first, last, baseline + m->getAscent(),
+                                          baseline + m->getDescent()));
+        marker = end;
+    }
+}
+
+void EParagraph::drawLine(const EPrintingLine* line, EGraphics* g) const
+{
+    g->setStyle(getDefaultStyle());
+    g->pushDownSize(format_->getBaseDownSize(this));
+    if (line->getFirst() == 1) {
+        if (reference_)
+            reference_->draw(g);
+        else
+            format_->adornParagraph(const_cast<EParagraph*>(this), g);
+    }
+    const int n = static_cast<int>(layouts_.size());
+    for (int i = line->getFirst(); i <= line->getLast() && i < n; ++i)
+        layouts_[size_t(i)]->draw(g);
     g->popDownSize();
 }
 

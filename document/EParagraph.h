@@ -60,6 +60,11 @@ public:
     void setStyle(EStyleEntry* entry) override;
     void setFormat(const EParFormat* f) override;
     std::vector<EParagraph*> getAllParagraphs() override { return {this}; }
+    // One band per laid-out line: the indexes of its first and last unit in
+    // the layout list (markers excluded), its top and bottom from the line's
+    // marker. A paragraph of its first marker alone gives one band 0..0.
+    void getLines(std::vector<EPrintingLine*>& lines) const override;
+    void drawLine(const EPrintingLine* line, EGraphics* g) const;
     void advanceSectionCode(ESectionCode& code) override;
     void hide() override;
     void show() override;

@@ -291,6 +291,12 @@ std::vector<EParagraph*> ETextFlow::getAllParagraphs() const
     return all;
 }
 
+void ETextFlow::getLines(std::vector<EPrintingLine*>& lines) const
+{
+    for (EDocBlock* b : elements_)
+        b->getLines(lines);
+}
+
 short ETextFlow::getStyle() const
 {
     if (elements_.empty())

@@ -67,6 +67,8 @@ public:
     const std::vector<EDocBlock*>& getBlocks() const { return elements_; }
     EParagraph* getSerialParagraph(unsigned index) const;
     std::vector<EParagraph*> getAllParagraphs() const;
+    // Every block's printable bands, in order.
+    void getLines(std::vector<EPrintingLine*>& lines) const;
     short getStyle() const;
     void setStyle(EStyleEntry* entry);
     void setFormat(const EParFormat* format);

@@ -1,6 +1,6 @@
-// The slide-show subsystem's descriptor table: the Slides menu. No selection
-// answers these commands yet, so their actions stay disabled until the slide
-// show gives its rows handlers.
+// The slide-show subsystem's descriptor table: the Slides menu. The building
+// and starting commands are answered by the document at the end of every
+// selection chain; Next, Previous and End only by the show's own selection.
 #pragma once
 
 namespace ESlideCommands {

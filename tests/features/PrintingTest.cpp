@@ -1,0 +1,315 @@
+// Printing: page breaking and page order as pure functions, printed PDFs read
+// back with poppler (page counts, paragraphs, page numbers, ranges, copies),
+// the one empty page of a document without bands, and a screen paint during
+// printing that neither waits nor draws the printer's layout.
+#include "app/QTarvolinWidget.h"
+#include "document/EDocument.h"
+#include "document/EGraphics.h"
+#include "document/EInlineModel.h"
+#include "document/EParagraph.h"
+#include "document/EPrintingLine.h"
+#include "document/ETextFlow.h"
+#include "features/EPrintingJob.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct Band {
+    int top;
+    int bottom;
+};
+
+std::vector<EPageSpan> breakBands(const std::vector<Band>& bands, int height)
+{
+    std::vector<std::unique_ptr<EPrintingLine>> owned;
+    std::vector<EPrintingLine*> sorted;
+    for (const Band& b : bands) {
+        owned.emplace_back(new EPrintingLine(nullptr, 1, 1, b.top, b.bottom));
+        sorted.push_back(owned.back().get());
+    }
+    std::sort(sorted.begin(), sorted.end(), compareLines);
+    return EPrintingJob::breakPages(sorted, height);
+}
+
+} // namespace
+
+TEST(PageBreaking, BandsFallOnPagesByTheirBottoms)
+{
+    struct Case {
+        const char* name;
+        std::vector<Band> bands;
+        std::vector<EPageSpan> pages;
+    };
+    const Case cases[] = {
+        {"nothing to print", {}, {}},
+        {"all on one page", {{0, 10}, {10, 20}, {20, 100}}, {{0, 100, 0, 3}}},
+        {"a band taller than a page sits alone", {{0, 150}, {150, 160}}, {{0, 100, 0, 1}, {150, 250, 1, 2}}},
+        {"a gap moves on one content height only", {{0, 10}, {500, 510}}, {{0, 100, 0, 1}, {200, 300, 1, 2}}},
+        {"a band across the limit moves whole", {{0, 90}, {80, 120}}, {{0, 100, 0, 1}, {80, 180, 1, 2}}},
+        {"a later band that starts higher sets the top",
+         {{0, 50}, {95, 110}, {90, 115}},
+         {{0, 100, 0, 1}, {90, 190, 1, 3}}},
+        {"three pages",
+         {{0, 60}, {60, 120}, {120, 180}, {180, 240}},
+         {{0, 100, 0, 1}, {60, 160, 1, 2}, {120, 220, 2, 3}, {180, 280, 3, 4}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<EPageSpan> got = breakBands(c.bands, 100);
+        ASSERT_EQ(got.size(), c.pages.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].top, c.pages[i].top) << c.name << " page " << i;
+            EXPECT_EQ(got[i].limit, c.pages[i].limit) << c.name << " page " << i;
+            EXPECT_EQ(got[i].first, c.pages[i].first) << c.name << " page " << i;
+            EXPECT_EQ(got[i].end, c.pages[i].end) << c.name << " page " << i;
+        }
+    }
+}
+
+TEST(PageBreaking, RangesAndOrderOfThePagesDrawn)
+{
+    struct Case {
+        int count, from, to;
+        bool lastFirst;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {3, 0, 0, false, {1, 2, 3}}, {3, 2, 3, false, {2, 3}}, {3, 2, 3, true, {3, 2}},
+        {3, 0, 4, false, {1, 2, 3}}, {3, 4, 0, false, {}},     {1, 1, 1, false, {1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EPrintingJob::pageOrder(c.count, c.from, c.to, c.lastFirst), c.order)
+            << c.count << " " << c.from << "-" << c.to << " " << c.lastFirst;
+}
+
+namespace {
+
+QString tool(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(60000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf)
+{
+    const QString info = run(tool("pdfinfo"), {pdf});
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QString pageText(const QString& pdf, int page)
+{
+    return run(tool("pdftotext"), {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf,
+                                   QStringLiteral("-")});
+}
+
+// The last line with text on the page: the page number when pages are numbered.
+QString footer(const QString& pdf, int page)
+{
+    const QStringList lines = pageText(pdf, page).split('\n', Qt::SkipEmptyParts);
+    for (int i = lines.size() - 1; i >= 0; --i)
+        if (!lines[i].trimmed().isEmpty() && lines[i].trimmed() != QLatin1String("\f"))
+            return lines[i].trimmed();
+    return QString();
+}
+
+class PrintToPdf : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty())
+            GTEST_SKIP() << "poppler's pdfinfo and pdftotext are needed";
+        EInlineModel::startUp();
+        ASSERT_TRUE(dir_.isValid());
+    }
+
+    // A document of n paragraphs "Paragraph i", with numbering from first.
+    std::unique_ptr<EDocument> document(int n, bool numbered = true, int first = 1)
+    {
+        QStringList lines;
+        for (int i = 0; i < n; ++i)
+            lines << QStringLiteral("Paragraph %1 of the printed text").arg(i);
+        std::unique_ptr<EDocument> d(new EDocument(lines.join('\n')));
+        d->setModified(false);
+        d->setNumberingOptions(numbered, first);
+        return d;
+    }
+
+    // Prints to a new PDF; answers its path and the pages the job drew.
+    QString print(EDocument* d, int* drawn, int* pages, int from = 0, int to = 0, int copies = 1,
+                  bool lastFirst = false)
+    {
+        const QString path = dir_.filePath(QStringLiteral("out%1.pdf").arg(++count_));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        if (from || to)
+            printer.setFromTo(from, to);
+        printer.setCopyCount(copies);
+        if (lastFirst)
+            printer.setPageOrder(QPrinter::LastPageFirst);
+        EPrintingJob job(&printer, d);
+        *drawn = job.print();
+        *pages = job.getPageCount();
+        return path;
+    }
+
+    QTemporaryDir dir_;
+    int count_ = 0;
+};
+
+} // namespace
+
+TEST_F(PrintToPdf, EveryParagraphPrintsAndTheFileHasTheJobsPages)
+{
+    auto d = document(150);
+    int drawn = 0, pages = 0;
+    const QString pdf = print(d.get(), &drawn, &pages);
+    ASSERT_GT(pages, 2) << "150 paragraphs should need several pages";
+    EXPECT_EQ(drawn, pages);
+    EXPECT_EQ(pdfPages(pdf), pages);
+    const QString all = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
+    for (int i : {0, 1, 74, 149})
+        EXPECT_TRUE(all.contains(QStringLiteral("Paragraph %1 of the printed text").arg(i))) << i;
+    // Printing sets the printable width from the page (Letter less 2 x 54 pt):
+    // the stored 504 stays, so nothing changed; a narrower page is a change.
+    EXPECT_EQ(d->getPrintableWidth(), 612 - 108);
+    EXPECT_FALSE(d->isModified());
+    d->setPrintingMargins(EDocumentPrefs::Inches, 72, 54, 72, 54);
+    print(d.get(), &drawn, &pages);
+    EXPECT_EQ(d->getPrintableWidth(), 612 - 144);
+    EXPECT_TRUE(d->isModified());
+    EXPECT_FALSE(d->isPrinting());
+    EXPECT_TRUE(d->needsLayout()) << "the screen lays the document out anew";
+}
+
+TEST_F(PrintToPdf, PageNumbersStartAtTheFirstNumberAndFollowRangesAndCopies)
+{
+    auto d = document(150, true, 5);
+    int drawn = 0, pages = 0;
+    QString pdf = print(d.get(), &drawn, &pages);
+    ASSERT_GE(pages, 3);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_EQ(footer(pdf, page), QString::number(page + 4)) << page;
+
+    struct Case {
+        int from, to, copies;
+        bool lastFirst;
+        std::vector<int> numbers;
+    };
+    const Case cases[] = {
+        {2, 3, 2, false, {6, 7, 6, 7}},
+        {2, 3, 2, true, {7, 6, 7, 6}},
+        {2, 2, 1, false, {6}},
+    };
+    for (const Case& c : cases) {
+        pdf = print(d.get(), &drawn, &pages, c.from, c.to, c.copies, c.lastFirst);
+        ASSERT_EQ(pdfPages(pdf), int(c.numbers.size()));
+        EXPECT_EQ(drawn, int(c.numbers.size()));
+        for (size_t i = 0; i < c.numbers.size(); ++i)
+            EXPECT_EQ(footer(pdf, int(i) + 1), QString::number(c.numbers[i]))
+                << c.from << "-" << c.to << " #" << i;
+    }
+}
+
+TEST_F(PrintToPdf, WithoutNumberingNoNumberIsPrinted)
+{
+    auto d = document(3, false);
+    int drawn = 0, pages = 0;
+    const QString pdf = print(d.get(), &drawn, &pages);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(footer(pdf, 1), QStringLiteral("Paragraph 2 of the printed text"));
+}
+
+TEST_F(PrintToPdf, ADocumentWithoutBandsPrintsOneEmptyPage)
+{
+    auto* flow = new ETextFlow(nullptr, 100.0f);
+    std::unique_ptr<EDocument> holder(new EDocument(EDocumentPrefs(), flow));
+    flow->setParent(holder.get());
+    int drawn = 0, pages = 0;
+    const QString pdf = print(holder.get(), &drawn, &pages);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(footer(pdf, 1), QStringLiteral("1")) << "the empty page still carries its number";
+}
+
+TEST(PrintingLayout, AScreenPaintDuringPrintingNeitherWaitsNorDrawsThePrintersLayout)
+{
+    EInlineModel::startUp();
+    QTarvolinWidget view(nullptr);
+    view.stopBlinking();
+    view.resize(400, 300);
+    EDocument* d = view.getDocument();
+    view.grab();
+    QImage scratch(100, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    EGraphics g(&scratch, &d->getPrefs(), &painter, nullptr);
+    std::vector<EPrintingLine*> lines;
+    d->layoutForPrinting(&g, lines);
+    ASSERT_EQ(lines.size(), 1u) << "an empty paragraph prints one band";
+    EXPECT_EQ(lines[0]->getFirst(), 0);
+    EXPECT_EQ(lines[0]->getLast(), 0);
+    for (EPrintingLine* l : lines)
+        delete l;
+    EXPECT_TRUE(d->isPrinting());
+    // On the printing thread a layout returns at once instead of waiting for
+    // itself, and the view does not paint.
+    d->computeLayout(&g);
+    view.grab();
+    EXPECT_TRUE(d->isPrinting());
+    d->donePrinting();
+    EXPECT_FALSE(d->isPrinting());
+    EXPECT_TRUE(d->needsLayout());
+    view.grab();
+    EXPECT_FALSE(d->needsLayout()) << "the paint after printing lays the document out for the screen";
+}
+
+TEST(PrintingLayout, AWrappedParagraphGivesOneBandPerLineInOrder)
+{
+    EInlineModel::startUp();
+    QString words;
+    for (int i = 0; i < 80; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    EDocument d(QStringLiteral("Short first paragraph\n") + words.trimmed());
+    d.setPrintingPageWidth(200);
+    QImage scratch(100, 100, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDotsPerMeterX(2835);
+    scratch.setDotsPerMeterY(2835);
+    QPainter painter(&scratch);
+    EGraphics g(&scratch, &d.getPrefs(), &painter, nullptr);
+    std::vector<EPrintingLine*> raw;
+    d.layoutForPrinting(&g, raw);
+    std::vector<std::unique_ptr<EPrintingLine>> lines(raw.begin(), raw.end());
+    ASSERT_GT(lines.size(), 4u) << "80 words at 200 points wrap onto several lines";
+    auto* second = static_cast<EParagraph*>(d.getFlow()->getBlocks().at(1));
+    EXPECT_EQ(lines[0]->getParagraph(), d.getFlow()->getBlocks().at(0));
+    EXPECT_EQ(lines[0]->getFirst(), 1) << "the first line starts after its marker";
+    EXPECT_EQ(lines[1]->getParagraph(), second);
+    EXPECT_EQ(lines[1]->getFirst(), 1);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_LT(lines[i]->getTop(), lines[i]->getBottom()) << i;
+        EXPECT_GE(lines[i]->getTop(), lines[i - 1]->getBottom() - 1) << "bands overlap at " << i;
+        if (i > 1) {
+            EXPECT_EQ(lines[i]->getFirst(), lines[i - 1]->getLast() + 2)
+                << "one marker between lines at " << i;
+        }
+    }
+    EXPECT_EQ(lines.back()->getLast(), int(second->getLayouts().size()) - 1) << "the last unit is printed";
+    d.donePrinting();
+}
