@@ -100,12 +100,20 @@ public slots:
     void startEngine();
     void stopEngine();
     void engineOptions();
+    void exportTeX();
+    void exportHTML();
 
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The document file's name up to its first dot, or "untitled".
+    QString documentBaseName() const;
+    // Opens the export file, runs the writer (which answers a report of its
+    // pictures, empty when there is nothing to say) and shows what failed.
+    template <typename Write>
+    bool writeExport(const QString& fileName, Write write);
     void initActions();
     void initMenus();
     void initToolbar();

@@ -93,8 +93,10 @@ void QTarvolinWindow::initActions()
     saveAsAct_->setShortcuts(QKeySequence::SaveAs);
     connect(saveAsAct_, &QAction::triggered, this, &QTarvolinWindow::saveAs);
     htmlAct_ = makeAction("&HTML...");
+    connect(htmlAct_, &QAction::triggered, this, &QTarvolinWindow::exportHTML);
     kxwebAct_ = makeAction("&KXWeb...");
     latexAct_ = makeAction("&LaTeX...");
+    connect(latexAct_, &QAction::triggered, this, &QTarvolinWindow::exportTeX);
     pageSetupAct_ = makeAction("Page Setup...");
     printAct_ = makeAction("&Print...");
     printAct_->setShortcuts(QKeySequence::Print);
@@ -154,8 +156,8 @@ void QTarvolinWindow::initActions()
     showSymbolsAct_ = makeAction("Show &Symbols");
     connect(showSymbolsAct_, &QAction::triggered, this, &QTarvolinWindow::showSymbols);
 
-    markUnavailable({htmlAct_, kxwebAct_, latexAct_, pageSetupAct_, printAct_, textOptionsAct_, aboutAct_,
-                     documentationAct_, samplesAct_});
+    markUnavailable(
+        {kxwebAct_, pageSetupAct_, printAct_, textOptionsAct_, aboutAct_, documentationAct_, samplesAct_});
     initEngineActions();
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QTarvolinWindow::aboutToQuit);

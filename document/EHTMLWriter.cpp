@@ -83,6 +83,14 @@ void EHTMLWriter::beginStartTag(const char* tag)
 {
     text_.append('<');
     text_.append(tag);
+    pendingClose_ = ">";
+}
+
+void EHTMLWriter::beginEmptyTag(const char* tag)
+{
+    text_.append('<');
+    text_.append(tag);
+    pendingClose_ = "/>";
 }
 
 void EHTMLWriter::writeAttribute(const char* name, const char* value)
@@ -101,7 +109,7 @@ void EHTMLWriter::writeAttribute(const char* name, const QString& value)
 
 void EHTMLWriter::finishTag()
 {
-    text_.append('>');
+    text_.append(pendingClose_);
 }
 
 void EHTMLWriter::writeEndTag(const char* tag)

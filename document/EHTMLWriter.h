@@ -23,6 +23,8 @@ public:
 
     void writeStartTag(const char* tag);
     void beginStartTag(const char* tag);
+    // An empty element with attributes: finishTag then writes "/>".
+    void beginEmptyTag(const char* tag);
     // The value is escaped for a double-quoted attribute.
     void writeAttribute(const char* name, const char* value);
     void writeAttribute(const char* name, const QString& value);
@@ -47,6 +49,8 @@ protected:
     QByteArray text_;
 
 private:
+    // What finishTag writes: ">" after beginStartTag, "/>" after beginEmptyTag.
+    const char* pendingClose_ = ">";
     // Where the reference that stands for a high surrogate starts, while the
     // low one may still follow; -1 otherwise.
     int pendingSurrogateAt_ = -1;

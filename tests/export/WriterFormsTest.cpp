@@ -81,7 +81,7 @@ TEST_F(WriterForms, CharactersOutsideTheBasicPlaneExportAsOneValidReference)
     ECompList list(script);
     EXPECT_EQ(str(list.HTMLForm()), "<i>x</i>=&#119964;");
 
-    EHTMLStream attribute;
+    EHTMLFileStream attribute(nullptr, QString(), QString(), QString());
     attribute.beginStartTag("a");
     attribute.writeAttribute("title", script);
     attribute.finishTag();
@@ -102,7 +102,7 @@ TEST_F(WriterForms, TheTeXWriterRecordsThePackagesTheDocumentNeeds)
     };
     const Case cases[] = {
         {"plain", plain.get(), {}},
-        {"number sets", numberSets.get(), {"amssymb"}},
+        {"number sets", numberSets.get(), {"amsfonts"}},
         {"columns", columns.get(), {"multicol"}},
     };
     for (const Case& c : cases) {
