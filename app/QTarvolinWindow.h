@@ -102,6 +102,7 @@ public slots:
     void engineOptions();
     void exportTeX();
     void exportHTML();
+    void exportJSON();
 
 protected:
     bool event(QEvent* event) override;

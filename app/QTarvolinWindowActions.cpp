@@ -95,6 +95,7 @@ void QTarvolinWindow::initActions()
     htmlAct_ = makeAction("&HTML...");
     connect(htmlAct_, &QAction::triggered, this, &QTarvolinWindow::exportHTML);
     kxwebAct_ = makeAction("&KXWeb...");
+    connect(kxwebAct_, &QAction::triggered, this, &QTarvolinWindow::exportJSON);
     latexAct_ = makeAction("&LaTeX...");
     connect(latexAct_, &QAction::triggered, this, &QTarvolinWindow::exportTeX);
     pageSetupAct_ = makeAction("Page Setup...");

@@ -1,18 +1,25 @@
-// The window's export flows: LaTeX and an HTML page. Each asks for a file,
-// lets the document write itself through the export's writer and reports
-// what went wrong: a file that cannot be written, and picture files that
-// could not be saved or that replaced files of the same name.
+// The window's export flows: LaTeX, an HTML page and the web service. The
+// file exports ask for a file, let the document write itself through the
+// export's writer and report what went wrong: a file that cannot be written,
+// and picture files that could not be saved or that replaced files of the
+// same name. The web export edits the preferences in its dialog and hands
+// the document to an export task, whose end is reported.
 #include "app/QTarvolinWindow.h"
 
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindowPrompts.h"
 #include "document/EDocument.h"
 #include "export/EHTMLFileStream.h"
+#include "export/EJSONTask.h"
 #include "export/ETeXStream.h"
+#include "export/EWebService.h"
+#include "export/WebDocumentDialog.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QStatusBar>
 #include <QTextStream>
 
@@ -100,4 +107,46 @@ void QTarvolinWindow::exportHTML()
         document->writeToHTML(&out);
         return pictureReport(out.failedPictures(), out.replacedPictures());
     });
+}
+
+void QTarvolinWindow::exportJSON()
+{
+    // The dialog edits a copy: the document's preferences change only when
+    // it is accepted.
+    EWebExportPrefs prefs = view_->getWebExportPrefs();
+    const QString base = documentBaseName();
+    if (prefs.server.isEmpty())
+        prefs.server = QString::fromLatin1(EWebService::kDefaultServer);
+    if (prefs.path.isEmpty())
+        prefs.path = base;
+    if (prefs.title.isEmpty())
+        prefs.title = base;
+    auto* manager = new QNetworkAccessManager(this);
+    WebDocumentDialog dialog(prefs, manager, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        delete manager;
+        return;
+    }
+    if (prefs != view_->getWebExportPrefs()) {
+        view_->getWebExportPrefs() = prefs;
+        view_->getDocument()->markChanged(true);
+    }
+    // The window owns the task, so a window that closes ends its export.
+    auto* task = new EJSONTask(prefs, manager, view_->getDocument());
+    task->setParent(this);
+    task->setConfirmRawHTML([this](int sections) {
+        return QMessageBox::question(this, tr("Tarvolin"),
+                                     tr("The document holds %n raw HTML section(s), which will be published "
+                                        "as they are. Publish them?",
+                                        nullptr, sections),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    });
+    connect(task, &EJSONTask::finished, this, [this](bool published, const QString& message) {
+        if (published)
+            statusBar()->showMessage(message, 4000);
+        else
+            QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"), message);
+    });
+    task->doTask();
 }
