@@ -11,8 +11,27 @@
 #include "document/ERefSource.h"
 #include "document/EReference.h"
 #include "document/MissingMarker.h"
+#include "math/BoundedSymbol.h"
+#include "math/Delta.h"
+#include "math/ECalculationPlaceholder.h"
 #include "math/EqnSet.h"
+#include "math/Exponent.h"
 #include "math/Fraction.h"
+#include "math/Integral.h"
+#include "math/Limit.h"
+#include "math/MConstructs.h"
+#include "math/MMatrix.h"
+#include "math/MathMarker.h"
+#include "math/Overbar.h"
+#include "math/Overscript.h"
+#include "math/PartialDerivative.h"
+#include "math/PrimeMarker.h"
+#include "math/SquareRoot.h"
+#include "math/Subscript.h"
+#include "math/Table.h"
+#include "math/TotalDerivative.h"
+#include "math/TwoDTable.h"
+#include "tests/math/MathTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +70,41 @@ QByteArray texOf(std::initializer_list<Par> pars)
 
 const char* const kPreamble = "\\documentclass{article}\n\\usepackage{amsfonts}\n\\usepackage{eucal}\n"
                               "\\usepackage{multicol}\n\\usepackage{graphicx}\n\\begin{document}\n";
+
+// Runs pdflatex on the LaTeX in a fresh folder; empty when it compiled, else
+// the end of its log. The PDF's text goes to *words.
+std::string compile(const QByteArray& source, QString* words = nullptr)
+{
+    const QString pdflatex = QStandardPaths::findExecutable("pdflatex");
+    if (pdflatex.isEmpty())
+        return "pdflatex is part of the build's packages (texlive-latex-base)";
+    QTemporaryDir dir;
+    QFile file(dir.filePath("doc.tex"));
+    if (!file.open(QIODevice::WriteOnly))
+        return "cannot write doc.tex";
+    file.write(source);
+    file.close();
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.start(pdflatex, {"-interaction=nonstopmode", "-halt-on-error", "doc.tex"});
+    if (!run.waitForFinished(180000) || run.exitCode() != 0)
+        return run.readAllStandardOutput().right(3000).toStdString() + "\n" + source.toStdString();
+    if (words) {
+        QProcess toText;
+        toText.start(QStandardPaths::findExecutable("pdftotext"), {dir.filePath("doc.pdf"), "-"});
+        toText.waitForFinished(60000);
+        *words = QString::fromUtf8(toText.readAllStandardOutput());
+    }
+    return std::string();
+}
+
+// Moves the components of a built line into the paragraph.
+void appendLine(EParagraph* p, ECompList* line)
+{
+    while (!line->getElements().empty())
+        p->appendComponent(line->takeComponent(0));
+    delete line;
+}
 
 bool isSevenBit(const QByteArray& bytes)
 {
@@ -434,4 +488,75 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     EXPECT_TRUE(words.contains(QString("don") + QChar(0x2019) + "t") || words.contains("don't"))
         << words.toStdString();
     EXPECT_TRUE(words.contains(QString("end {verbatim}"))) << words.toStdString();
+}
+
+TEST_F(TeXExport, EveryConstructCompilesInEveryMathContext)
+{
+    using namespace mathtest;
+    MConstructs::registerMakers();
+    auto cell = [](MGrid* g, int c, int r, QString const& t) {
+        for (QChar ch : t)
+            g->getList(c, r)->appendElement(mathChar(QString(ch)));
+    };
+    // Each line is written as a displayed equation, a numbered equation and
+    // inline math in running text.
+    auto lines = [&] {
+        std::vector<ECompList*> made;
+        made.push_back(L({mathChar("x"), new Exponent(L("2")), mathChar("+"), new Fraction(L("a+b"), L("c")),
+                          mathChar("="), new SquareRoot(L("x+1"), L("3")), mathChar("-"),
+                          new SquareRoot(L("y"), nullptr)}));
+        made.push_back(L({new Integral(L("x", new Exponent(L("2"))), L("x"), L("1"), L("0")), mathChar("+"),
+                          new Summation(L("n"), L("i=1")), mathChar("i"), mathChar("+"),
+                          new Product(L("k"), L("j=1")), mathChar("j")}));
+        made.push_back(
+            L({new Limit(L(QStringLiteral("x\u21920"))), mathChar("f"), new PrimeMarker(QChar(0x2032)),
+               mathChar("+"), mathChar("a"), new Subscript(L("ij")), new MathMarker(L("m+1")),
+               new Overbar(L("z")), new Overscript(L("v"), QChar(0x21C0)), new MissingMarker(),
+               new ECalculationPlaceholder(nullptr)}));
+        auto* m = new MMatrix(2, 2);
+        cell(m, 0, 0, "a");
+        cell(m, 1, 0, "b+1");
+        cell(m, 0, 1, "c");
+        cell(m, 1, 1, "d");
+        auto* split = new SplitFunction(2);
+        cell(split, 0, 0, "x");
+        cell(split, 1, 0, "x>0");
+        cell(split, 0, 1, "0");
+        cell(split, 1, 1, "otherwise");
+        made.push_back(L({m, mathChar("+"), split}));
+        auto* table = new Table(2, 2);
+        cell(table, 0, 0, "x");
+        cell(table, 1, 0, "y");
+        cell(table, 0, 1, "1");
+        cell(table, 1, 1, "2");
+        auto* two = new TwoDTable("a", "i", 1, 2, "j", 0, 3, "");
+        cell(two, 0, 0, "1");
+        cell(two, 1, 1, "22");
+        made.push_back(L({table, mathChar(" "), two}));
+        auto* partial = new PartialDerivative(L("f"), new PartialDelta(L("x"), L("2")));
+        partial->addDerivative(1, new PartialDelta(L("y"), L("n")));
+        made.push_back(
+            L({new TotalDerivative(L("g"), new TotalDelta(L("t"), L("2"))), mathChar("="), partial,
+               mathChar("+"), new TotalDerivative(nullptr, new TotalDelta(L("x"), nullptr)), mathChar("h")}));
+        auto* eqn = new EqnSet(2);
+        cell(eqn, 0, 0, "x+y=1");
+        cell(eqn, 0, 1, "x-y=3");
+        made.push_back(L({eqn}));
+        return made;
+    };
+    auto d = documentOf({});
+    for (K kind : {K::kDisplayed, K::kEquation, K::kText}) {
+        for (ECompList* line : lines()) {
+            auto* p = new EParagraph(kind);
+            d->getFlow()->appendElement(p);
+            if (kind == K::kText)
+                appendStyled(p, "In text: ", 0);
+            appendLine(p, line);
+        }
+    }
+    layOut(d.get());
+    ETeXStream out;
+    d->exportToTeX(&out);
+    EXPECT_TRUE(isSevenBit(out.text()));
+    EXPECT_EQ(compile(out.text()), "");
 }
