@@ -36,6 +36,11 @@ public:
     // characters, one after the other, becomes one reference; a surrogate
     // without its partner becomes the replacement character.
     void writeCharacter(QChar c);
+    // A link: "<a href=...>text</a>" with both escaped, when the target is
+    // http, https, mailto or relative; any other target (javascript:, data:,
+    // file:...) writes the display text alone.
+    void writeAnchor(const QString& href, const QString& text);
+    static bool isSafeHref(const QString& href);
     void writeRaw(const QByteArray& bytes) { text_.append(bytes); }
     void writeRaw(char c) { text_.append(c); }
 

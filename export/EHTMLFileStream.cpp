@@ -20,8 +20,9 @@ void EHTMLFileStream::lineDone()
 {
     if (!stream_ || text_.isEmpty())
         return;
+    // Handed on at each line end; the text stream buffers it and is flushed
+    // at the page end, which spares a write to the file per line.
     *stream_ << QString::fromUtf8(text_);
-    stream_->flush();
     text_.clear();
 }
 
@@ -48,6 +49,8 @@ void EHTMLFileStream::endDocument()
     writeEndline();
     writeString("</html>");
     lineDone();
+    if (stream_)
+        stream_->flush();
 }
 
 void EHTMLFileStream::writeDisplayed(const EParagraph* p)

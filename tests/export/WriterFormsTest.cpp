@@ -113,3 +113,28 @@ TEST_F(WriterForms, TheTeXWriterRecordsThePackagesTheDocumentNeeds)
         EXPECT_TRUE(out.text().contains("\\usepackage{multicol}")) << "the preamble stays as it was";
     }
 }
+
+TEST_F(WriterForms, AnchorsKeepOnlySafeTargets)
+{
+    struct Case {
+        QString href;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"https://example.org/?a=1&b=\"2\"",
+         "<a href=\"https://example.org/?a=1&amp;b=&quot;2&quot;\">T&amp;C</a>"},
+        {"http://x.org", "<a href=\"http://x.org\">T&amp;C</a>"},
+        {"mailto:me@example.org", "<a href=\"mailto:me@example.org\">T&amp;C</a>"},
+        {"notes/page.html#top", "<a href=\"notes/page.html#top\">T&amp;C</a>"},
+        {"javascript:alert(1)", "T&amp;C"},
+        {" JavaScript:alert(1)", "T&amp;C"},
+        {"java\tscript:alert(1)", "T&amp;C"},
+        {"data:text/html,<b>x</b>", "T&amp;C"},
+        {"file:///etc/passwd", "T&amp;C"},
+    };
+    for (const Case& c : cases) {
+        EHTMLWriter out;
+        out.writeAnchor(c.href, "T&C");
+        EXPECT_EQ(str(out.text()), c.html) << c.href.toStdString();
+    }
+}
