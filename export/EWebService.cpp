@@ -111,6 +111,6 @@ EWebService::LoginAnswer EWebService::readLoginReply(const QByteArray& body)
 
 bool EWebService::isValidId(const QString& id)
 {
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    static const QRegularExpression form(QStringLiteral("\\A[A-Za-z0-9_-]{1,64}\\z"));
     return form.match(id).hasMatch();
 }

@@ -205,7 +205,7 @@ TEST(WebServiceRules, ServersLoginRepliesAndIds)
     for (const char* id :
          {"a", "abc_DEF-123", "0123456789012345678901234567890123456789012345678901234567890123"})
         EXPECT_TRUE(EWebService::isValidId(id)) << id;
-    for (const char* id : {"", "a b", "a/b", "<x>", "\"q\"",
+    for (const char* id : {"", "a b", "a/b", "<x>", "\"q\"", "abc\n",
                            "01234567890123456789012345678901234567890123456789012345678901234"})
         EXPECT_FALSE(EWebService::isValidId(id)) << id;
 
