@@ -130,7 +130,9 @@ const Row kRows[] = {
     {0x003B, 1, ";"},
     {0x003F, 1, "?"},
     {0x0040, 1, "@"},
-    {0x005B, 1, "["},
+    // Right after "\item " or a row's "\\" a bare "[" would open an optional
+    // argument; in braces it is only a bracket.
+    {0x005B, 1, "[", "{[}", "{[}"},
     {0x005C, 1, "\\backslash ", "\\textbackslash{}"},
     {0x005D, 1, "]"},
     {0x005E, 1, "\\^{}"},

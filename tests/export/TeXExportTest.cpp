@@ -355,7 +355,7 @@ TEST_F(TeXExport, ReferencesWithoutAParagraphLabelWriteTheirText)
     out.writeComponent(&unresolved, false);
     out.endParagraph();
     // An orphan has no \label in the output; a \ref to it would print "??".
-    EXPECT_EQ(str(out.text()), "\\par\\noindent\n[]\n");
+    EXPECT_EQ(str(out.text()), "\\par\\noindent\n{[}]\n");
 }
 
 TEST_F(TeXExport, LinksWriteTheirTextOnly)
@@ -431,6 +431,7 @@ TEST_F(TeXExport, SampleDocumentCompiles)
                          {K::kEnumeration, "second"},
                          {K::kSubItemized, "dash"},
                          {K::kItemized, "bullet"},
+                         {K::kItemized, "[x] starts with a bracket"},
                          {K::kHeading, "Code"},
                          {K::kCode, ""},
                          {K::kText, "see "},
@@ -444,8 +445,8 @@ TEST_F(TeXExport, SampleDocumentCompiles)
         ->appendComponent(
             new Fraction(new ECompList(QStringLiteral("a")), new ECompList(QStringLiteral("b"))));
     paragraphAt(d.get(), 6)->appendComponent(new ParenthesisGroup(new ECompList(QStringLiteral("y"))));
-    appendStyled(paragraphAt(d.get(), 11), "while (a<b) { s = \"%\\n\"; } \\end{verbatim}", 4);
-    EParagraph* text = paragraphAt(d.get(), 12);
+    appendStyled(paragraphAt(d.get(), 12), "while (a<b) { s = \"%\\n\"; } \\end{verbatim}", 4);
+    EParagraph* text = paragraphAt(d.get(), 13);
     text->appendComponent(paragraphAt(d.get(), 3)->getReference()->makeReference());
     appendStyled(text, " and ", 1);
     text->appendComponent(paragraphAt(d.get(), 5)->getReference()->makeReference());

@@ -297,6 +297,7 @@ TEST_F(TeXTables, FormsFitTheModeTheCharacterLandsIn)
         {0x2013, "--", "\\mbox{--}"},
         {0x2022, "\\textbullet{}", "\\bullet "},
         {'_', "\\_", "\\_"},
+        {'[', "{[}", "{[}"},
     };
     for (const Case& c : cases) {
         const TeXCharInfo info = TeXCharInfo::getCharInfo(QChar(c.code));
