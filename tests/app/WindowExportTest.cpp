@@ -12,11 +12,18 @@
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
 #include "export/EWebExportPrefs.h"
+#include "export/EWebService.h"
+#include "export/WebDocumentDialog.h"
 #include "features/ESlideShow.h"
+#include "tests/export/FakeWebService.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using K = EParFormat::ParKind;
@@ -105,4 +112,39 @@ TEST_F(WindowExport, CancelledDialogWritesNothingAndUnwritableFilesAreReported)
     EXPECT_TRUE(prompts_.warnings[0].startsWith("Cannot write file " + blocked + ":\n"))
         << prompts_.warnings[0].toStdString();
     EXPECT_TRUE(prompts_.warnings[0].endsWith(".")) << prompts_.warnings[0].toStdString();
+}
+
+TEST_F(WindowExport, WebExportFillsDefaultsPublishesAndKeepsAcceptedPreferences)
+{
+    webtest::FakeWebService service;
+    EWebService::forgetAllTokens();
+    WebDocumentDialog::setLoginRunner([](QNetworkAccessManager*, const QString& server, QWidget*) {
+        EWebService::setToken(server, "T0K");
+        return true;
+    });
+    // The options dialog is answered as a user would: the defaults are
+    // shown, the server is pointed at the fake service, OK is pressed.
+    QString shownServer, shownPath;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<WebDocumentDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownServer = dialog->serverEdit()->text();
+        shownPath = dialog->pathEdit()->text();
+        dialog->serverEdit()->setText(service.url());
+        dialog->validate();
+    });
+    window_->exportJSON();
+    EXPECT_EQ(shownServer, "http://127.0.0.1:8080");
+    EXPECT_EQ(shownPath, "untitled");
+    EXPECT_EQ(window_->getView()->getWebExportPrefs().server, service.url());
+    EXPECT_TRUE(window_->isWindowModified()) << "accepted preferences mark the document changed";
+    for (int i = 0; i < 6000 && service.count("/api/articles") == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(service.count("/api/articles"), 1);
+    for (int i = 0; i < 6000 && window_->statusBar()->currentMessage().isEmpty(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(window_->statusBar()->currentMessage(), "The document was published.");
+    EXPECT_TRUE(prompts_.warnings.empty());
+    WebDocumentDialog::setLoginRunner(nullptr);
+    EWebService::forgetAllTokens();
 }
