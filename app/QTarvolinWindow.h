@@ -109,12 +109,21 @@ public slots:
     void about();
     void documentation();
     void gallery();
+    void exportTeX();
+    void exportHTML();
+    void exportJSON();
 
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The document file's name up to its first dot, or "untitled".
+    QString documentBaseName() const;
+    // Opens the export file, runs the writer (which answers a report of its
+    // pictures, empty when there is nothing to say) and shows what failed.
+    template <typename Write>
+    bool writeExport(const QString& fileName, Write write);
     void initActions();
     void initMenus();
     void initToolbar();

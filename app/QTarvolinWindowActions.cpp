@@ -52,12 +52,6 @@ QIcon maskedIcon(const char* resource)
 }
 
 // Actions of flows that do not exist yet: shown, but they cannot be chosen.
-void markUnavailable(std::initializer_list<QAction*> actions)
-{
-    for (QAction* action : actions)
-        action->setEnabled(false);
-}
-
 } // namespace
 
 QAction* QTarvolinWindow::makeAction(const char* text, const char* shortcut)
@@ -93,8 +87,11 @@ void QTarvolinWindow::initActions()
     saveAsAct_->setShortcuts(QKeySequence::SaveAs);
     connect(saveAsAct_, &QAction::triggered, this, &QTarvolinWindow::saveAs);
     htmlAct_ = makeAction("&HTML...");
+    connect(htmlAct_, &QAction::triggered, this, &QTarvolinWindow::exportHTML);
     kxwebAct_ = makeAction("&KXWeb...");
+    connect(kxwebAct_, &QAction::triggered, this, &QTarvolinWindow::exportJSON);
     latexAct_ = makeAction("&LaTeX...");
+    connect(latexAct_, &QAction::triggered, this, &QTarvolinWindow::exportTeX);
     pageSetupAct_ = makeAction("Page Setup...");
     printAct_ = makeAction("&Print...");
     printAct_->setShortcuts(QKeySequence::Print);
@@ -154,7 +151,6 @@ void QTarvolinWindow::initActions()
     showSymbolsAct_ = makeAction("Show &Symbols");
     connect(showSymbolsAct_, &QAction::triggered, this, &QTarvolinWindow::showSymbols);
 
-    markUnavailable({htmlAct_, kxwebAct_, latexAct_});
     initEngineActions();
     initPrintingAndHelpActions();
 

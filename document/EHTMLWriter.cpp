@@ -3,6 +3,8 @@
 // reference to a lone surrogate ("&#55349;") is not a character at all.
 #include "document/EHTMLWriter.h"
 
+#include <QRegularExpression>
+
 const char* const EHTMLWriter::gTableText = "table";
 const char* const EHTMLWriter::gRowText = "tr";
 const char* const EHTMLWriter::gTableDataText = "td";
@@ -83,6 +85,14 @@ void EHTMLWriter::beginStartTag(const char* tag)
 {
     text_.append('<');
     text_.append(tag);
+    pendingClose_ = ">";
+}
+
+void EHTMLWriter::beginEmptyTag(const char* tag)
+{
+    text_.append('<');
+    text_.append(tag);
+    pendingClose_ = "/>";
 }
 
 void EHTMLWriter::writeAttribute(const char* name, const char* value)
@@ -101,7 +111,7 @@ void EHTMLWriter::writeAttribute(const char* name, const QString& value)
 
 void EHTMLWriter::finishTag()
 {
-    text_.append('>');
+    text_.append(pendingClose_);
 }
 
 void EHTMLWriter::writeEndTag(const char* tag)
@@ -114,4 +124,36 @@ void EHTMLWriter::writeEndTag(const char* tag)
 void EHTMLWriter::writeText(const QString& s)
 {
     text_.append(escape(s));
+}
+
+bool EHTMLWriter::isSafeHref(const QString& href)
+{
+    // A scheme is letters, digits, "+", "-", "." before the first ":" that
+    // comes before any "/", "?" or "#"; without one the target is relative.
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QString trimmed = href.trimmed();
+    const QRegularExpressionMatch match = scheme.match(trimmed);
+    if (!match.hasMatch())
+        return true;
+    const QString name = match.captured(1).toLower();
+    return name == QLatin1String("http") || name == QLatin1String("https") || name == QLatin1String("mailto");
+}
+
+void EHTMLWriter::writeAnchor(const QString& href, const QString& text)
+{
+    // Browsers drop control characters and blanks inside a scheme name
+    // ("java\tscript:"), so those are judged without them.
+    QString judged;
+    for (QChar c : href)
+        if (c.unicode() > 0x20)
+            judged += c;
+    if (!isSafeHref(judged)) {
+        writeText(text);
+        return;
+    }
+    beginStartTag("a");
+    writeAttribute("href", judged);
+    finishTag();
+    writeText(text);
+    writeEndTag("a");
 }

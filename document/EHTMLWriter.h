@@ -23,6 +23,8 @@ public:
 
     void writeStartTag(const char* tag);
     void beginStartTag(const char* tag);
+    // An empty element with attributes: finishTag then writes "/>".
+    void beginEmptyTag(const char* tag);
     // The value is escaped for a double-quoted attribute.
     void writeAttribute(const char* name, const char* value);
     void writeAttribute(const char* name, const QString& value);
@@ -34,6 +36,11 @@ public:
     // characters, one after the other, becomes one reference; a surrogate
     // without its partner becomes the replacement character.
     void writeCharacter(QChar c);
+    // A link: "<a href=...>text</a>" with both escaped, when the target is
+    // http, https, mailto or relative; any other target (javascript:, data:,
+    // file:...) writes the display text alone.
+    void writeAnchor(const QString& href, const QString& text);
+    static bool isSafeHref(const QString& href);
     void writeRaw(const QByteArray& bytes) { text_.append(bytes); }
     void writeRaw(char c) { text_.append(c); }
 
@@ -47,6 +54,8 @@ protected:
     QByteArray text_;
 
 private:
+    // What finishTag writes: ">" after beginStartTag, "/>" after beginEmptyTag.
+    const char* pendingClose_ = ">";
     // Where the reference that stands for a high surrogate starts, while the
     // low one may still follow; -1 otherwise.
     int pendingSurrogateAt_ = -1;

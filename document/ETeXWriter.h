@@ -9,11 +9,13 @@
 #include <QChar>
 #include <QPixmap>
 #include <QString>
+
 #include <set>
 #include <string>
 
 class ERefSource;
 class ETextComp;
+class QPixmap;
 
 class ETeXWriter {
 public:
@@ -86,6 +88,14 @@ public:
     virtual void writeReference(ERefSource* label, bool orphan) = 0;
     // The key under which the label is written and referred to.
     virtual std::string labelKey(const ERefSource* label) = 0;
+
+    // A link writes its display text, escaped like typed text.
+    virtual void writeLink(const QString& target, const QString& text) = 0;
+    // A picture (drawings, pictures and plots) saved beside the LaTeX file and
+    // included from there; plots pass scaled, which halves them.
+    virtual void writePicture(const QPixmap& picture, bool scaled) = 0;
+    // Writes out the letter run still held back for operator-name recognition.
+    virtual void flushName() = 0;
 
     // Where pictures that elements export go: named after the base name, in the folder.
     virtual const QString& getBaseName() const = 0;

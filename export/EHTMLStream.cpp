@@ -1,277 +1,339 @@
-// Paragraph writers and the list state. Items follow the editor's numbering:
-// an enumeration continues while only items and displayed equations come
-// between, and any other paragraph ends the list, as it resets the counter.
-// Every list item stays open until the next item or the end of its list, so
-// a displayed equation between items lands inside the item above it.
+// The shared operations of the HTML writer protocol. Lists and the
+// preformatted block are closed lazily, by the next paragraph that does not
+// belong to them; an item's "</li>" waits for the next item or the end of
+// its list, so that a sub-list, or an equation between items, stands inside
+// the item above it and no list ever sits directly inside a list.
 #include "export/EHTMLStream.h"
 
+#include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
-#include "document/ERefSource.h"
 #include "document/EStyleDictionary.h"
 #include "document/ETextComp.h"
-#include "document/TextStream.h"
 
-#include <QTextStream>
+const char* const EHTMLStream::gHTMLText = "html";
+const char* const EHTMLStream::gBodyText = "body";
+const char* const EHTMLStream::gParText = "p";
+const char* const EHTMLStream::gDisplayedText = "p class=\"text-center\"";
+const char* const EHTMLStream::gSectionText = "h2";
+const char* const EHTMLStream::gTitleText = "h1";
+const char* const EHTMLStream::gEnumeratedListText = "ol";
+const char* const EHTMLStream::gItemizedListText = "ul";
+const char* const EHTMLStream::gItemText = "li";
+const char* const EHTMLStream::gHeadingText = "h3";
+const char* const EHTMLStream::gBoldText = "b";
+const char* const EHTMLStream::gItalicText = "i";
+const char* const EHTMLStream::gImageText = "img";
+const char* const EHTMLStream::gPreformattedText = "pre";
+const char* const EHTMLStream::gCodeText = "code";
 
 namespace {
 
-const char* styleTag(short style)
-{
-    switch (style) {
-    case EStyleDictionary::kItalic: return "i";
-    case EStyleDictionary::kBold: return "b";
-    case EStyleDictionary::kCode: return "code";
-    default: return nullptr;
-    }
-}
-
-bool isLetter(ETextComp* c)
-{
-    if (!c->isCharacter())
-        return false;
-    const QChar ch = c->getCharacter();
-    const ushort u = ch.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= 128 && ch.isLetter());
-}
+constexpr short kBold = 2;
+constexpr short kMath = 3;
+constexpr short kCode = 4;
 
 } // namespace
 
-EHTMLStream::EHTMLStream(QTextStream* target, const QString& title) : target_(target), title_(title) {}
+EHTMLStream::~EHTMLStream() = default;
 
-EHTMLStream::~EHTMLStream()
+std::map<TTypeDescriptor, EHTMLStream::StandaloneWriter>& EHTMLStream::standaloneWriters()
 {
-    flush();
+    static std::map<TTypeDescriptor, StandaloneWriter> writers;
+    return writers;
 }
 
-void EHTMLStream::flush()
+void EHTMLStream::registerStandalone(const TTypeDescriptor& tag, StandaloneWriter writer)
 {
-    if (!target_ || text_.isEmpty())
-        return;
-    *target_ << QString::fromUtf8(text_);
-    target_->flush();
-    text_.clear();
+    standaloneWriters()[tag] = std::move(writer);
 }
 
-void EHTMLStream::writePreamble()
+bool EHTMLStream::writeStandalone(ETextComp* c)
 {
-    text_.append("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
-    text_.append(escape(title_));
-    text_.append("</title>\n</head>\n<body>\n");
+    auto found = standaloneWriters().find(c->variety());
+    if (found == standaloneWriters().end())
+        return false;
+    found->second(this, c);
+    return true;
 }
 
-void EHTMLStream::endDocument()
+void EHTMLStream::writeString(const char* bytes)
 {
-    endLists();
-    text_.append("</body>\n</html>\n");
-    flush();
+    text_.append(bytes);
 }
 
-void EHTMLStream::writeComponentPicture(const ETextComp* c)
+void EHTMLStream::writeEndline()
 {
-    TextStream plain;
-    c->writeToText(&plain);
-    writeText(plain.getText());
-}
-
-void EHTMLStream::writeContent(const EParagraph* p)
-{
-    const char* openTag = nullptr;
-    bool italic = false;
-    auto closeItalic = [&] {
-        if (italic)
-            text_.append("</i>");
-        italic = false;
-    };
-    for (ETextComp* c : p->getElements()) {
-        const short style = c->getStyle();
-        const char* tag = styleTag(style);
-        if (tag != openTag) {
-            closeItalic();
-            if (openTag)
-                writeEndTag(openTag);
-            if (tag)
-                writeStartTag(tag);
-            openTag = tag;
-        }
-        // Math letters are set in italics, one run until a non-letter.
-        const bool letter = isLetter(c);
-        if (letter && style == EStyleDictionary::kMath && !italic) {
-            text_.append("<i>");
-            italic = true;
-        } else if (italic && (!letter || style != EStyleDictionary::kMath)) {
-            closeItalic();
-        }
-        if (c->hasHTMLForm())
-            c->writeHTML(this);
-        else
-            writeComponentPicture(c);
-    }
-    closeItalic();
-    if (openTag)
-        writeEndTag(openTag);
-}
-
-void EHTMLStream::writeTitle(const EParagraph* p)
-{
-    endLists();
-    writeStartTag("h1");
-    writeContent(p);
-    writeEndTag("h1");
     text_.append('\n');
+    lineDone();
+}
+
+void EHTMLStream::writeEmptyTag(const char* name)
+{
+    beginEmptyTag(name);
+    finishTag();
+}
+
+QPixmap EHTMLStream::pictureOfRange(const EParagraph* p, int first, int last)
+{
+    auto selection = const_cast<EParagraph*>(p)->rangeToSelection(first, last);
+    return selection ? selection->pictureForm() : QPixmap();
+}
+
+short EHTMLStream::determineStyle(const ETextComp* c) const
+{
+    const short style = c->getStyle();
+    if (style != kMath)
+        return style;
+    if (!c->isCharacter())
+        return 0;
+    const QChar ch = c->getCharacter();
+    const ushort u = ch.unicode();
+    const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u > 127 && ch.isLetter());
+    return letter ? kMath : 0;
+}
+
+void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
+{
+    const std::vector<ETextComp*>& components = p->getElements();
+    const int n = int(components.size());
+    if (n == 1 && writeStandalone(components.front()))
+        return;
+    if (n == 0)
+        return;
+    if (baseStyle == kMath) {
+        for (ETextComp* c : components) {
+            if (!c->hasHTMLForm()) {
+                writePicture(pictureOfRange(p, 0, n), 0);
+                return;
+            }
+        }
+    }
+    int i = 0;
+    while (i < n) {
+        ETextComp* c = components[size_t(i)];
+        if (!c->hasHTMLForm()) {
+            writePicture(pictureOfRange(p, i, i + 1), 0);
+            ++i;
+            continue;
+        }
+        const short style = determineStyle(c);
+        // One buffer per run, so that the two halves of a surrogate pair
+        // written as two characters still meet.
+        EHTMLWriter run;
+        while (i < n) {
+            ETextComp* next = components[size_t(i)];
+            if (!next->hasHTMLForm() || determineStyle(next) != style)
+                break;
+            next->writeHTML(&run);
+            ++i;
+        }
+        const char* tag = nullptr;
+        switch (style) {
+        case 1:
+        case kMath: tag = gItalicText; break;
+        case kBold: tag = baseStyle == kBold ? nullptr : gBoldText; break;
+        case kCode: tag = baseStyle == kCode ? nullptr : gCodeText; break;
+        default: break;
+        }
+        if (tag)
+            writeStartTag(tag);
+        text_.append(run.text());
+        if (tag)
+            writeEndTag(tag);
+    }
+}
+
+// Paragraph kinds
+
+void EHTMLStream::writeParagraph(const EParagraph* p)
+{
+    finishSpecialModes();
+    writeStartTag(gParText);
+    writeParagraphComponents(p, 0);
+    writeEndTag(gParText);
+    writeEndline();
 }
 
 void EHTMLStream::writeSection(const EParagraph* p)
 {
-    endLists();
-    writeStartTag("h2");
-    if (ERefSource* label = p->getReference()) {
-        writeText(label->getLabelText());
-        text_.append(' ');
-    }
-    writeContent(p);
-    writeEndTag("h2");
-    text_.append('\n');
+    finishSpecialModes();
+    writeStartTag(gSectionText);
+    writeParagraphComponents(p, kBold);
+    writeEndTag(gSectionText);
+    writeEndline();
 }
 
 void EHTMLStream::writeSubsection(const EParagraph* p)
 {
-    endLists();
-    writeStartTag("h3");
-    writeContent(p);
-    writeEndTag("h3");
-    text_.append('\n');
+    finishSpecialModes();
+    writeStartTag(gHeadingText);
+    writeParagraphComponents(p, kBold);
+    writeEndTag(gHeadingText);
+    writeEndline();
 }
 
-void EHTMLStream::writeParagraph(const EParagraph* p)
+void EHTMLStream::writeTitle(const EParagraph* p)
 {
-    endLists();
-    writeStartTag("p");
-    writeContent(p);
-    writeEndTag("p");
-    text_.append('\n');
+    finishSpecialModes();
+    writeStartTag("h1 class=\"text-center\"");
+    writeParagraphComponents(p, kBold);
+    writeEndTag(gTitleText);
+    writeEndline();
 }
 
-void EHTMLStream::openList(ListKind kind)
-{
-    writeStartTag(kind == kOrdered ? "ol" : "ul");
-    text_.append('\n');
-    lists_.push_back(kind);
-}
-
-void EHTMLStream::closeList()
-{
-    writeEndTag("li");
-    writeEndTag(lists_.back() == kOrdered ? "ol" : "ul");
-    text_.append('\n');
-    lists_.pop_back();
-}
-
-void EHTMLStream::endLists()
-{
-    while (!lists_.empty())
-        closeList();
-}
-
-void EHTMLStream::startItem(int level, ListKind kind)
-{
-    bool continues = false;
-    if (level == 0) {
-        while (lists_.size() > 1)
-            closeList();
-        if (!lists_.empty() && lists_.back() != kind)
-            closeList();
-        continues = !lists_.empty();
-        if (!continues)
-            openList(kind);
-    } else {
-        if (kind == kUnordered && !lists_.empty() && lists_.front() == kOrdered)
-            endLists();
-        if (lists_.empty()) {
-            // A sub-item with no item above it hangs from an unmarked one.
-            openList(kind);
-            beginStartTag("li");
-            writeAttribute("style", "list-style: none");
-            finishTag();
-            text_.append('\n');
-        }
-        if (lists_.size() > 1 && lists_.back() != kind)
-            closeList();
-        continues = lists_.size() > 1;
-        if (!continues)
-            openList(kind);
-    }
-    if (continues) {
-        writeEndTag("li");
-        text_.append('\n');
-    }
-    writeStartTag("li");
-}
-
-void EHTMLStream::writeEnumeration(const EParagraph* p)
-{
-    startItem(0, kOrdered);
-    writeContent(p);
-    text_.append('\n');
-}
-
-void EHTMLStream::writeSubEnumeration(const EParagraph* p)
-{
-    startItem(1, kOrdered);
-    writeContent(p);
-    text_.append('\n');
-}
-
-void EHTMLStream::writeItemized(const EParagraph* p)
-{
-    startItem(0, kUnordered);
-    writeContent(p);
-    text_.append('\n');
-}
-
-void EHTMLStream::writeSubItemized(const EParagraph* p)
-{
-    startItem(1, kUnordered);
-    writeContent(p);
-    text_.append('\n');
-}
-
-void EHTMLStream::writeDisplayed(const EParagraph* p)
-{
-    beginStartTag("p");
-    writeAttribute("style", "text-align: center");
-    finishTag();
-    writeContent(p);
-    writeEndTag("p");
-    text_.append('\n');
-}
-
-void EHTMLStream::writePreformatted(const EParagraph* p)
-{
-    endLists();
-    writeStartTag("pre");
-    writeContent(p);
-    writeEndTag("pre");
-    text_.append('\n');
-}
-
+// A table may not stand inside a paragraph element, so the numbered
+// equation's table is written on its own.
 void EHTMLStream::writeNumberedEquation(const EParagraph* p, const QString& label)
 {
-    endLists();
-    beginStartTag(gTableText);
-    writeAttribute("width", "100%");
-    finishTag();
+    finishPreformatted();
+    writeStartTag("table width=\"100%\"");
     writeStartTag(gRowText);
-    beginStartTag(gTableDataText);
-    writeAttribute("align", "center");
-    finishTag();
-    writeContent(p);
+    writeStartTag("td class=\"text-center\"");
+    writeParagraphComponents(p, kMath);
     writeEndTag(gTableDataText);
-    beginStartTag(gTableDataText);
-    writeAttribute("align", "right");
-    finishTag();
+    writeStartTag("td class=\"text-right\"");
     writeText(label);
     writeEndTag(gTableDataText);
     writeEndTag(gRowText);
     writeEndTag(gTableText);
-    text_.append('\n');
+    writeEndline();
+}
+
+void EHTMLStream::writeSharedDisplayed(const EParagraph* p)
+{
+    finishPreformatted();
+    writeStartTag(gDisplayedText);
+    writeParagraphComponents(p, kMath);
+    writeEndTag(gParText);
+    writeEndline();
+}
+
+void EHTMLStream::writePreformatted(const EParagraph* p)
+{
+    if (!inPreformatted_) {
+        finishSpecialModes();
+        inPreformatted_ = true;
+        writeStartTag(gPreformattedText);
+        writeEndline();
+    }
+    writeParagraphComponents(p, kCode);
+    writeEndline();
+}
+
+// Lists
+
+void EHTMLStream::closeItem()
+{
+    if (!itemOpen_)
+        return;
+    writeEndTag(gItemText);
+    writeEndline();
+    itemOpen_ = false;
+}
+
+void EHTMLStream::closeSubItem()
+{
+    if (!subItemOpen_)
+        return;
+    writeEndTag(gItemText);
+    writeEndline();
+    subItemOpen_ = false;
+}
+
+void EHTMLStream::startItem(bool enumerated)
+{
+    bool& open = enumerated ? inEnumeration_ : inItemized_;
+    if (open) {
+        finishSublist();
+        closeItem();
+    } else {
+        finishSpecialModes();
+        open = true;
+        writeStartTag(enumerated ? gEnumeratedListText : gItemizedListText);
+        writeEndline();
+    }
+    writeStartTag(gItemText);
+    itemOpen_ = true;
+    itemLineOpen_ = true;
+}
+
+void EHTMLStream::startSubItem(bool enumerated)
+{
+    bool& open = enumerated ? inSubEnumeration_ : inSubItemized_;
+    if (open) {
+        closeSubItem();
+    } else {
+        finishPreformatted();
+        finishSublist();
+        open = true;
+        if (itemLineOpen_)
+            writeEndline();
+        itemLineOpen_ = false;
+        writeStartTag(enumerated ? gEnumeratedListText : gItemizedListText);
+        writeEndline();
+    }
+    writeStartTag(gItemText);
+    subItemOpen_ = true;
+}
+
+void EHTMLStream::writeEnumeration(const EParagraph* p)
+{
+    startItem(true);
+    writeParagraphComponents(p, 0);
+}
+
+void EHTMLStream::writeItemized(const EParagraph* p)
+{
+    startItem(false);
+    writeParagraphComponents(p, 0);
+}
+
+void EHTMLStream::writeSubEnumeration(const EParagraph* p)
+{
+    startSubItem(true);
+    writeParagraphComponents(p, 0);
+}
+
+void EHTMLStream::writeSubItemized(const EParagraph* p)
+{
+    startSubItem(false);
+    writeParagraphComponents(p, 0);
+}
+
+void EHTMLStream::finishSublist()
+{
+    if (!inSubEnumeration_ && !inSubItemized_)
+        return;
+    closeSubItem();
+    writeEndTag(inSubEnumeration_ ? gEnumeratedListText : gItemizedListText);
+    writeEndline();
+    inSubEnumeration_ = false;
+    inSubItemized_ = false;
+}
+
+void EHTMLStream::finishList()
+{
+    finishSublist();
+    if (!inEnumeration_ && !inItemized_)
+        return;
+    closeItem();
+    writeEndTag(inEnumeration_ ? gEnumeratedListText : gItemizedListText);
+    writeEndline();
+    inEnumeration_ = false;
+    inItemized_ = false;
+}
+
+void EHTMLStream::finishPreformatted()
+{
+    if (!inPreformatted_)
+        return;
+    writeEndTag(gPreformattedText);
+    writeEndline();
+    inPreformatted_ = false;
+}
+
+void EHTMLStream::finishSpecialModes()
+{
+    finishList();
+    finishPreformatted();
 }

@@ -1,62 +1,101 @@
-// The HTML page writer: blocks write themselves into it through the document
-// layer's block writer, and it adds the page head and end and writes into a
-// text stream. One writer per paragraph kind (headings, running text, list
-// items, displayed and numbered equations, preformatted code); list items of
-// consecutive paragraphs share one list element, nested one level for the
-// sub-kinds. The page writer that saves pictures builds on this stream and
-// overrides writeComponentPicture.
+// The HTML writer protocol: a document writes itself to it as HTML. The
+// writer knows which HTML each paragraph kind becomes, keeps track of open
+// lists and an open preformatted block and closes them lazily, turns the
+// components of a paragraph into text runs with style tags, and turns what
+// has no HTML form into a picture. The page writer and the two passes of the
+// web export derive from it and supply the frame, the displayed equation,
+// raw HTML sections, pictures and where the text goes.
 #pragma once
 
 #include "document/EHTMLBlockWriter.h"
+#include "framework/TTypeDescriptor.h"
 
+#include <QPixmap>
 #include <QString>
-#include <vector>
+#include <functional>
+#include <map>
 
 class ETextComp;
-class QTextStream;
 
 class EHTMLStream : public EHTMLBlockWriter {
 public:
-    // Collects the page in memory (read it with text()).
+    static const char* const gHTMLText;
+    static const char* const gBodyText;
+    static const char* const gParText;
+    static const char* const gDisplayedText;
+    static const char* const gSectionText;
+    static const char* const gTitleText;
+    static const char* const gEnumeratedListText;
+    static const char* const gItemizedListText;
+    static const char* const gItemText;
+    static const char* const gHeadingText;
+    static const char* const gBoldText;
+    static const char* const gItalicText;
+    static const char* const gImageText;
+    static const char* const gPreformattedText;
+    static const char* const gCodeText;
+
+    // How a paragraph that holds one component of a kind (a picture, a plot, a
+    // drawing) writes that component: the element families register it.
+    using StandaloneWriter = std::function<void(EHTMLStream*, ETextComp*)>;
+    static void registerStandalone(const TTypeDescriptor& tag, StandaloneWriter writer);
+
     EHTMLStream() = default;
-    // Writes into the text stream.
-    explicit EHTMLStream(QTextStream* target, const QString& title = QString());
     ~EHTMLStream() override;
 
-    // The page head and the page end; the end closes open lists and flushes.
-    void writePreamble() override;
-    void endDocument() override;
-
-    void writeTitle(const EParagraph* p) override;
-    void writeSection(const EParagraph* p) override;
-    void writeSubsection(const EParagraph* p) override;
     void writeParagraph(const EParagraph* p) override;
-    void writeEnumeration(const EParagraph* p) override;
-    void writeSubEnumeration(const EParagraph* p) override;
-    void writeItemized(const EParagraph* p) override;
-    void writeSubItemized(const EParagraph* p) override;
-    void writeDisplayed(const EParagraph* p) override;
-    void writePreformatted(const EParagraph* p) override;
+    void writeSection(const EParagraph* p) override;
     void writeNumberedEquation(const EParagraph* p, const QString& label) override;
-    void endLists() override;
+    void writeTitle(const EParagraph* p) override;
+    void writeEnumeration(const EParagraph* p) override;
+    void writeItemized(const EParagraph* p) override;
+    void writeSubEnumeration(const EParagraph* p) override;
+    void writeSubItemized(const EParagraph* p) override;
+    void writeSubsection(const EParagraph* p) override;
+    void writePreformatted(const EParagraph* p) override;
 
-    // The paragraph's components: italic, bold and code runs in their tags,
-    // math letters in italics, each component in its HTML form.
-    void writeContent(const EParagraph* p);
+    void writeEmptyTag(const char* name);
+    void writeParagraphComponents(const EParagraph* p, short baseStyle);
+    void finishList();
+    void finishSublist();
+    void finishPreformatted();
+    void finishSpecialModes();
+    void endLists() override { finishSpecialModes(); }
+    short determineStyle(const ETextComp* c) const;
+    // Bytes as they are (the writer's text is UTF-8).
+    virtual void writeString(const char* bytes);
+    void writeEndline() override;
+
+    // The picture of components first..last of the paragraph as drawn on screen.
+    static QPixmap pictureOfRange(const EParagraph* p, int first, int last);
 
 protected:
-    // A component that has no inline HTML form. This stream writes its plain
-    // text form; the page writer saves it as a picture instead.
-    virtual void writeComponentPicture(const ETextComp* c);
+    // The shared displayed equation of the page and the article.
+    void writeSharedDisplayed(const EParagraph* p);
+    // Hands the text written so far on; called at each line end. The base
+    // keeps everything in memory.
+    virtual void lineDone() {}
+    // Writes the single component by its registered writer; false when its
+    // kind has none.
+    bool writeStandalone(ETextComp* c);
 
 private:
-    enum ListKind { kOrdered, kUnordered };
-    void startItem(int level, ListKind kind);
-    void openList(ListKind kind);
-    void closeList();
-    void flush();
+    void closeItem();
+    void closeSubItem();
+    void startItem(bool enumerated);
+    void startSubItem(bool enumerated);
 
-    std::vector<ListKind> lists_;
-    QTextStream* target_ = nullptr;
-    QString title_;
+    static std::map<TTypeDescriptor, StandaloneWriter>& standaloneWriters();
+
+    bool inEnumeration_ = false;
+    bool inSubEnumeration_ = false;
+    bool inItemized_ = false;
+    bool inSubItemized_ = false;
+    bool inPreformatted_ = false;
+    // An item's "</li>" waits for the next item or the list's end, so that a
+    // sub-list or an equation between items stands inside the item above.
+    bool itemOpen_ = false;
+    bool subItemOpen_ = false;
+    // The open item's first line has not ended (no sub-list opened in it yet).
+    bool itemLineOpen_ = false;
 };

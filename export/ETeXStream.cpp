@@ -1,564 +1,679 @@
-// Modes and style groups: every paragraph frame opens a group in text, math or
-// verbatim mode. Inside a group, a run of one style stays in one style group:
-// in math \mathrm, \mathit, \mathbf and \mathtt, in running text \textit,
-// \textbf, \texttt and inline math "$...$", which math characters and
-// structures open. A style group is closed before the enclosing group closes,
-// so braces always balance.
+// The LaTeX writer's operations. Letter texts are held back in a run so that
+// a run spelling an operator name is written "\sin " in math; every other
+// text flushes the run first. Style switches close the mode that is left
+// before the new one opens, so braces and dollar signs always balance, and
+// every block end brings the output back to the mode its block provides.
 #include "export/ETeXStream.h"
 
 #include "document/ERefSource.h"
 #include "document/ETextComp.h"
+#include "export/TeXCharInfo.h"
+#include "export/TeXNameInfo.h"
 
+#include <QFileInfo>
+#include <QPixmap>
 #include <QTextStream>
+#include <cstring>
 
-namespace {
+ETeXStream::ETeXStream() : ETeXStream(nullptr, QString(), QString()) {}
 
-char const* styleOpening(bool math, short style)
+ETeXStream::ETeXStream(QTextStream* stream, const QString& baseName, const QString& directory)
+    : stream_(stream), baseName_(QString(baseName).replace(' ', '_')), directory_(directory)
 {
-    if (math) {
-        switch (style) {
-        case 0: return "\\mathrm{";
-        case 1: return "\\mathit{";
-        case 2: return "\\mathbf{";
-        case 4: return "\\mathtt{";
-        default: return nullptr;
-        }
-    }
-    switch (style) {
-    case 1: return "\\textit{";
-    case 2: return "\\textbf{";
-    case 3: return "$";
-    case 4: return "\\texttt{";
-    default: return nullptr;
-    }
+    pendingName_[0] = 0;
+    // The tables are filled at start-up; a writer made without the start-up
+    // (tests, tools) fills them itself. Both fills are idempotent.
+    TeXCharInfo::init();
+    TeXNameInfo::init();
 }
-
-constexpr short kMathStyle = 3;
-
-QHash<ushort, QByteArray> const& characterTable()
-{
-    static const QHash<ushort, QByteArray> table = [] {
-        QHash<ushort, QByteArray> t;
-        char const* greek[] = {"alpha", "beta", "gamma", "delta",    "epsilon", "zeta", "eta",
-                               "theta", "iota", "kappa", "lambda",   "mu",      "nu",   "xi",
-                               "o",     "pi",   "rho",   "varsigma", "sigma",   "tau",  "upsilon",
-                               "phi",   "chi",  "psi",   "omega"};
-        for (int i = 0; i < 25; ++i)
-            t.insert(ushort(0x03B1 + i), QByteArray("\\") + greek[i] + " ");
-        t.insert(0x03BF, "o");
-        struct {
-            ushort code;
-            char const* form;
-        } named[] = {
-            {0x0393, "\\Gamma "},
-            {0x0394, "\\Delta "},
-            {0x0398, "\\Theta "},
-            {0x039B, "\\Lambda "},
-            {0x039E, "\\Xi "},
-            {0x03A0, "\\Pi "},
-            {0x03A3, "\\Sigma "},
-            {0x03A6, "\\Phi "},
-            {0x03A8, "\\Psi "},
-            {0x03A9, "\\Omega "},
-            {0x2260, "\\neq "},
-            {0x2264, "\\leq "},
-            {0x2265, "\\geq "},
-            {0x2245, "\\cong "},
-            {0x226A, "\\ll "},
-            {0x226B, "\\gg "},
-            {0x2200, "\\forall "},
-            {0x2203, "\\exists "},
-            {0x2227, "\\wedge "},
-            {0x2228, "\\vee "},
-            {0x00AC, "\\neg "},
-            {0x2261, "\\equiv "},
-            {0x2208, "\\in "},
-            {0x2286, "\\subseteq "},
-            {0x2229, "\\cap "},
-            {0x222A, "\\cup "},
-            {0x2026, "\\ldots "},
-            {0x22EE, "\\vdots "},
-            {0x22EF, "\\cdots "},
-            {0x22F1, "\\ddots "},
-            {0x2190, "\\leftarrow "},
-            {0x2192, "\\rightarrow "},
-            {0x21D0, "\\Leftarrow "},
-            {0x21D2, "\\Rightarrow "},
-            {0x2194, "\\leftrightarrow "},
-            {0x21D4, "\\Leftrightarrow "},
-            {0x2295, "\\oplus "},
-            {0x2297, "\\otimes "},
-            {0x2202, "\\partial "},
-            {0x2207, "\\nabla "},
-            {0x2206, "\\Delta "},
-            {0x221D, "\\propto "},
-            {0x2205, "\\emptyset "},
-            {0x221E, "\\infty "},
-            {0x00B1, "\\pm "},
-            {0x00B7, "\\cdot "},
-            {0x00D7, "\\times "},
-            {0x00F7, "\\div "},
-            {0x2032, "'"},
-            {0x2033, "''"},
-            {'{', "\\{"},
-            {'}', "\\}"},
-            {'%', "\\%"},
-            {'&', "\\&"},
-            {'#', "\\#"},
-            {'_', "\\_"},
-            {'$', "\\$"},
-            {'\\', "\\backslash "},
-            {'^', "\\hat{}"},
-            {'~', "\\sim "},
-            {0x2102, "\\mathbb{C}"},
-            {0x2115, "\\mathbb{N}"},
-            {0x211A, "\\mathbb{Q}"},
-            {0x211D, "\\mathbb{R}"},
-            {0x2124, "\\mathbb{Z}"},
-            {0x00A0, "~"},
-            {'\t', "\\quad "},
-        };
-        for (auto const& n : named)
-            t.insert(n.code, QByteArray(n.form));
-        return t;
-    }();
-    return table;
-}
-
-// Running text: the ten characters LaTeX gives a meaning, the ones the
-// default font encoding prints as something else (< > |), and white space.
-QHash<ushort, QByteArray> const& textTable()
-{
-    static const QHash<ushort, QByteArray> table = [] {
-        QHash<ushort, QByteArray> t;
-        struct {
-            ushort code;
-            char const* form;
-        } named[] = {
-            {'#', "\\#"},
-            {'$', "\\$"},
-            {'%', "\\%"},
-            {'&', "\\&"},
-            {'_', "\\_"},
-            {'{', "\\{"},
-            {'}', "\\}"},
-            {'~', "\\textasciitilde{}"},
-            {'^', "\\textasciicircum{}"},
-            {'\\', "\\textbackslash{}"},
-            {'<', "\\textless{}"},
-            {'>', "\\textgreater{}"},
-            {'|', "\\textbar{}"},
-            {'\t', "\\quad "},
-            {0x00A0, "~"},
-        };
-        for (auto const& n : named)
-            t.insert(n.code, QByteArray(n.form));
-        return t;
-    }();
-    return table;
-}
-
-} // namespace
-
-ETeXStream::ETeXStream(QTextStream* target, const QString& baseName, const QString& folder)
-    : target_(target), baseName_(baseName), folder_(folder)
-{}
 
 ETeXStream::~ETeXStream()
 {
-    flush();
+    flushBuffer();
 }
 
-void ETeXStream::flush()
+// Output
+
+void ETeXStream::flushBuffer()
 {
-    if (!target_ || text_.isEmpty())
+    if (bufferCount_ == 0)
         return;
-    *target_ << QString::fromUtf8(text_);
-    target_->flush();
-    text_.clear();
+    if (stream_)
+        *stream_ << QString::fromLatin1(buffer_, bufferCount_);
+    else
+        collected_.append(buffer_, bufferCount_);
+    bufferCount_ = 0;
 }
 
-QByteArray ETeXStream::characterForm(QChar c)
+void ETeXStream::put(char c)
 {
-    auto found = characterTable().constFind(c.unicode());
-    if (found != characterTable().constEnd())
-        return *found;
-    // Math mode takes no text characters beyond ASCII; a box sets them as text.
-    if (c.unicode() > 127)
-        return "\\mbox{" + QString(c).toUtf8() + "}";
-    return QString(c).toUtf8();
+    if (bufferCount_ == kBufferSize)
+        flushBuffer();
+    buffer_[bufferCount_++] = c;
 }
 
-QByteArray ETeXStream::textCharacterForm(QChar c)
+void ETeXStream::put(const char* text)
 {
-    auto found = textTable().constFind(c.unicode());
-    if (found != textTable().constEnd())
-        return *found;
-    // Symbols that exist only in math (Greek, relations, arrows) are set as
-    // inline math of their own.
-    auto math = characterTable().constFind(c.unicode());
-    if (math != characterTable().constEnd() && math->startsWith('\\'))
-        return "$" + math->trimmed() + "$";
-    return QString(c).toUtf8();
+    for (; *text; ++text)
+        put(*text);
 }
 
-bool ETeXStream::isRelation(QChar c)
+void ETeXStream::write(const char* text)
 {
-    switch (c.unicode()) {
-    case '=':
-    case '<':
-    case '>':
-    case 0x2260:
-    case 0x2264:
-    case 0x2265:
-    case 0x2245:
-    case 0x2261:
-    case 0x226A:
-    case 0x226B: return true;
-    default: return false;
+    flushName();
+    put(text);
+}
+
+void ETeXStream::writeString(std::string const& s)
+{
+    flushName();
+    for (char c : s)
+        put(c);
+}
+
+void ETeXStream::writeInt(int n)
+{
+    flushName();
+    put(std::to_string(n));
+}
+
+void ETeXStream::flushName()
+{
+    if (pendingCount_ <= 0)
+        return;
+    pendingName_[pendingCount_] = 0;
+    pendingCount_ = 0;
+    if (currentMode_ == kMath && TeXNameInfo::isTeXName(pendingName_)) {
+        put('\\');
+        put(pendingName_);
+        put(' ');
+    } else {
+        put(pendingName_);
     }
+}
+
+void ETeXStream::appendName(const std::string& text)
+{
+    const int length = int(text.size());
+    if (pendingCount_ + length > kNameSize - 1)
+        flushName();
+    if (length > kNameSize - 1) {
+        // Longer than any name: it can never be one.
+        put(text);
+        return;
+    }
+    std::memcpy(pendingName_ + pendingCount_, text.data(), size_t(length));
+    pendingCount_ += length;
+}
+
+// Modes
+
+void ETeXStream::enterMode(short mode)
+{
+    blockMode_ = mode;
+    currentMode_ = mode;
+    spacingState_ = 0;
+}
+
+void ETeXStream::closeStyle()
+{
+    if (currentMode_ == blockMode_)
+        return;
+    put(currentMode_ == kMath ? '$' : '}');
+    currentMode_ = blockMode_;
+}
+
+void ETeXStream::closeMathStyle()
+{
+    if (currentMode_ == kMath)
+        return;
+    put('}');
+    currentMode_ = kMath;
+}
+
+void ETeXStream::flushQuote()
+{
+    inSingleQuote_ = false;
+    inDoubleQuote_ = false;
+}
+
+void ETeXStream::switchStyle(short style)
+{
+    const bool inMath = groupDepth_ > 0 || blockMode_ == kMath;
+    if (inMath) {
+        if (currentMode_ != kMath)
+            put('}');
+    } else if (currentMode_ == kMath) {
+        flushName();
+        put("$\\/");
+    } else if (currentMode_ != blockMode_) {
+        put('}');
+    }
+    const char* switches[] = {"", "\\em ", "\\bf ", "", "\\tt "};
+    if (inMath) {
+        if (style != kMath) {
+            write("\\mbox{");
+            if (style >= 0 && style <= 4)
+                write(switches[style]);
+        }
+    } else if (style == kMath) {
+        put('$');
+    } else if (style != blockMode_) {
+        put('{');
+        if (style == 0)
+            write("\\rm ");
+        else if (style > 0 && style <= 4)
+            write(switches[style]);
+    }
+    currentMode_ = style;
+}
+
+// Groups
+
+void ETeXStream::startGroup(bool brace)
+{
+    if (brace)
+        put('{');
+    ++groupDepth_;
+    currentMode_ = kMath;
+    spacingState_ = 0;
+}
+
+void ETeXStream::endGroup(bool brace)
+{
+    flushName();
+    if (currentMode_ != kMath) {
+        put('}');
+        currentMode_ = kMath;
+    }
+    if (brace)
+        put('}');
+    --groupDepth_;
 }
 
 bool ETeXStream::getBraceFlag()
 {
-    bool flag = braceFlag_;
+    const bool flag = braceFlag_;
     braceFlag_ = false;
     return flag;
 }
 
 bool ETeXStream::getDelimitFlag()
 {
-    bool flag = delimitFlag_;
+    const bool flag = delimitFlag_;
     delimitFlag_ = false;
     return flag;
 }
 
-ETeXStream::Mode ETeXStream::currentMode() const
-{
-    if (groups_.empty())
-        return kMath;
-    const Group& top = groups_.back();
-    if (top.mode == kText && top.openStyle == kMathStyle)
-        return kMath;
-    return top.mode;
-}
-
-void ETeXStream::startGroup(bool braces)
-{
-    if (braces)
-        text_.append('{');
-    pushMode(currentMode());
-}
-
-void ETeXStream::endGroup(bool braces)
-{
-    popMode();
-    if (braces)
-        text_.append('}');
-}
-
-void ETeXStream::popMode()
-{
-    closeStyle();
-    if (!groups_.empty())
-        groups_.pop_back();
-}
-
-void ETeXStream::closeStyle()
-{
-    if (groups_.empty() || groups_.back().openStyle < 0)
-        return;
-    Group& top = groups_.back();
-    text_.append(top.mode == kText && top.openStyle == kMathStyle ? '$' : '}');
-    top.openStyle = -1;
-}
-
-void ETeXStream::switchStyle(short style)
-{
-    if (groups_.empty() || groups_.back().mode == kVerbatim)
-        return;
-    Group& top = groups_.back();
-    char const* opening = styleOpening(top.mode == kMath, style);
-    short wanted = opening ? style : short(-1);
-    if (top.openStyle == wanted)
-        return;
-    closeStyle();
-    if (opening) {
-        text_.append(opening);
-        top.openStyle = wanted;
-    }
-}
-
-void ETeXStream::writeCharacterIn(QChar c, short style, bool delimit)
-{
-    switchStyle(style);
-    switch (currentMode()) {
-    case kVerbatim:
-        // Verbatim shows a tab as one space; spaces keep the code's columns.
-        if (c.unicode() == '\t')
-            text_.append("    ");
-        else
-            text_.append(QString(c).toUtf8());
-        return;
-    case kText: text_.append(textCharacterForm(c)); return;
-    case kMath: break;
-    }
-    if (c.unicode() == ' ' && style != kMathStyle) {
-        // Spaces inside \mathrm and its kin would vanish in math mode.
-        text_.append("\\ ");
-        return;
-    }
-    bool relation = delimit && isRelation(c);
-    if (relation)
-        text_.append(" & ");
-    const QByteArray form = characterForm(c);
-    // The blackboard letters of the number sets come from the AMS fonts.
-    if (form.startsWith("\\mathbb"))
-        usePackage("amssymb");
-    text_.append(form);
-    if (relation)
-        text_.append(" & ");
-}
-
-void ETeXStream::writeComponent(QChar c, short style)
-{
-    writeCharacterIn(c, style, false);
-}
+// Components
 
 void ETeXStream::writeComponent(ETextComp* c, bool delimit)
 {
     if (c->isCharacter()) {
-        writeCharacterIn(c->getCharacter(), c->getStyle(), delimit);
+        writeChar(c->getCharacter().unicode(), c->getStyle(), delimit);
         return;
     }
-    // A structure takes its own style's group: math constructs (style 3)
-    // open inline math in running text and close \mathrm and its kin in math.
-    switchStyle(c->getStyle());
+    if (inVerbatim_)
+        return; // a structure has no verbatim form; verbatim blocks hold only characters
+    if (c->getStyle() != currentMode_) {
+        flushName();
+        switchStyle(c->getStyle());
+        spacingState_ = 0;
+    }
+    flushName();
     c->exportToTeX(this);
+    spacingState_ = 0;
+    afterLetter_ = false;
+}
+
+void ETeXStream::writeComponent(QChar c, short style)
+{
+    writeChar(c.unicode(), style, false);
 }
 
 void ETeXStream::writeQString(QString const& s)
 {
     for (QChar c : s)
-        writeComponent(c, 0);
+        writeChar(c.unicode(), 0, false);
 }
 
-void ETeXStream::writePreamble(bool wantsPageNumbers, long firstPageNumber)
+void ETeXStream::writeLink(const QString&, const QString& text)
 {
-    writeString("\\documentclass{article}\n"
-                "\\usepackage[utf8]{inputenc}\n"
-                "\\usepackage{amsmath}\n"
-                "\\usepackage{amssymb}\n"
-                "\\usepackage{multicol}\n"
-                // Sub-items are numbered and referred to as "1.2", the way the
-                // editor labels them; second-level bullets are dashes.
-                "\\renewcommand{\\theenumii}{\\arabic{enumii}}\n"
-                "\\renewcommand{\\labelenumii}{\\theenumi.\\theenumii.}\n"
-                "\\makeatletter\\renewcommand{\\p@enumii}{\\theenumi.}\\makeatother\n"
-                "\\renewcommand{\\labelitemii}{-}\n");
-    writeString(wantsPageNumbers ? "\\pagestyle{plain}\n" : "\\pagestyle{empty}\n");
-    writeString("\\begin{document}\n\\setcounter{page}{");
-    text_.append(QByteArray::number(qlonglong(firstPageNumber)));
-    writeString("}\n");
+    writeQString(text);
+}
+
+void ETeXStream::writeVerbatim(uint code)
+{
+    if (code == '\n') {
+        put('\n');
+        verbatimTail_.clear();
+        return;
+    }
+    if (code == '{' && verbatimTail_.size() >= 4
+        && verbatimTail_.compare(verbatimTail_.size() - 4, 4, "\\end") == 0)
+        put(' '); // "\end {verbatim}" does not end the environment
+    std::string text;
+    if (code == '\t' || (code >= 0x20 && code < 0x7F))
+        text = std::string(1, char(code));
+    else
+        text = TeXCharInfo::visibleCode(code);
+    put(text);
+    verbatimTail_ += text;
+    if (verbatimTail_.size() > 8)
+        verbatimTail_.erase(0, verbatimTail_.size() - 8);
+}
+
+void ETeXStream::writeQuote(ushort code)
+{
+    flushName();
+    if (code == '"') {
+        put(inDoubleQuote_ ? "''" : "``");
+        inDoubleQuote_ = !inDoubleQuote_;
+    } else if (afterLetter_) {
+        // An apostrophe inside or after a word; it closes a quotation that
+        // may be open, whose closing mark is the same.
+        put('\'');
+        inSingleQuote_ = false;
+    } else {
+        put(inSingleQuote_ ? "'" : "`");
+        inSingleQuote_ = !inSingleQuote_;
+    }
+    afterLetter_ = false;
+}
+
+void ETeXStream::writeChar(uint code, short style, bool delimit)
+{
+    // Surrogate pairs are one character: the high half waits for the low one.
+    if (QChar::isHighSurrogate(code)) {
+        if (pendingHigh_)
+            writeChar(0xFFFD, style, delimit);
+        pendingHigh_ = ushort(code);
+        return;
+    }
+    if (pendingHigh_) {
+        const ushort high = pendingHigh_;
+        pendingHigh_ = 0;
+        if (QChar::isLowSurrogate(code))
+            code = QChar::surrogateToUcs4(high, ushort(code));
+        else
+            writeChar(0xFFFD, style, delimit);
+    } else if (QChar::isLowSurrogate(code)) {
+        code = 0xFFFD;
+    }
+
+    if (inVerbatim_) {
+        writeVerbatim(code);
+        return;
+    }
+    if (style != currentMode_) {
+        flushName();
+        switchStyle(style);
+        spacingState_ = 0;
+    }
+    if (code == '"' || code == '\'') {
+        writeQuote(ushort(code));
+        return;
+    }
+    const bool math = currentMode_ == kMath;
+    const bool known = code <= 0xFFFF && TeXCharInfo::hasEntry(QChar(ushort(code)));
+    if (!known) {
+        // Never "unknown": the code itself, visibly, in either mode.
+        const std::string visible = "\\texttt{" + TeXCharInfo::visibleCode(code) + "}";
+        write(math ? "\\mbox{" + visible + "}" : visible);
+        if (math)
+            spacingState_ = 0;
+        afterLetter_ = false;
+        return;
+    }
+    const TeXCharInfo info = TeXCharInfo::getCharInfo(QChar(ushort(code)));
+    const std::string& text = math ? info.mathForm : info.textForm;
+    if (text.rfind("\\mathbb", 0) == 0 || text.rfind("$\\mathbb", 0) == 0)
+        usePackage("amsfonts");
+    if (info.mode == TeXCharInfo::kLetter) {
+        if (math) {
+            if (spacingState_ == 0) {
+                spacingState_ = 1;
+            } else if (spacingState_ == 2) {
+                flushName();
+                put("\\,");
+                spacingState_ = 1;
+            }
+        }
+        appendName(text);
+        afterLetter_ = QChar::isLetterOrNumber(code);
+        return;
+    }
+    afterLetter_ = false;
+    if (math) {
+        if (info.mode == TeXCharInfo::kSpace) {
+            if (spacingState_ == 1)
+                spacingState_ = 2;
+        } else {
+            spacingState_ = 0;
+            if (info.mode == TeXCharInfo::kRelation && delimit) {
+                write(" & ");
+                put(text);
+                put(" & ");
+                return;
+            }
+        }
+    }
+    write(text);
+}
+
+// Document frame
+
+void ETeXStream::writePreamble(bool pageNumbers, long firstPage)
+{
+    const char* lines[] = {"\\documentclass{article}", "\\usepackage{amsfonts}", "\\usepackage{eucal}",
+                           "\\usepackage{multicol}",   "\\usepackage{graphicx}", "\\begin{document}"};
+    for (const char* line : lines) {
+        write(line);
+        put('\n');
+    }
+    if (!pageNumbers) {
+        write("\\pagestyle{empty}");
+        put('\n');
+    } else if (firstPage != 1) {
+        write("\\setcounter{page}{");
+        put(std::to_string(firstPage));
+        put('}');
+        put('\n');
+    }
 }
 
 void ETeXStream::endDocument()
 {
-    while (!groups_.empty())
-        popMode();
-    endLists();
-    writeString("\\end{document}\n");
-    flush();
+    flushBlock();
+    write("\\end{document}");
+    flushBuffer();
+    if (stream_)
+        stream_->flush();
 }
 
-void ETeXStream::writeLabel(ERefSource* label)
+void ETeXStream::writeLabel(ERefSource* source)
 {
-    if (label)
-        label->exportToTeX(this);
+    if (source && source->hasDependents())
+        source->exportToTeX(this);
 }
 
-void ETeXStream::startTitle()
-{
-    endLists();
-    writeString("\\begin{center}\\LARGE ");
-    pushMode(kText);
-}
-
-void ETeXStream::endTitle()
-{
-    popMode();
-    writeString("\n\\end{center}\n");
-}
-
-void ETeXStream::startSection(ERefSource*)
-{
-    endLists();
-    writeString("\\section{");
-    pushMode(kText);
-}
-
-void ETeXStream::endSection(ERefSource* label)
-{
-    popMode();
-    writeString("}");
-    writeLabel(label);
-    writeEndline();
-}
-
-void ETeXStream::startSubsection()
-{
-    endLists();
-    writeString("\\subsection*{");
-    pushMode(kText);
-}
-
-void ETeXStream::endSubsection()
-{
-    popMode();
-    writeString("}\n");
-}
+// Blocks
 
 void ETeXStream::startParagraph(bool indent)
 {
-    endLists();
-    writeString(indent ? "\\par\n" : "\\par\n\\noindent ");
-    pushMode(kText);
+    flushBlock();
+    write("\\par");
+    if (!indent)
+        write("\\noindent");
+    put('\n');
+    enterMode(0);
 }
 
 void ETeXStream::endParagraph()
 {
-    popMode();
-    writeEndline();
+    flushName();
+    flushQuote();
+    closeStyle();
+    put('\n');
 }
 
-void ETeXStream::openList(ListKind kind)
+void ETeXStream::startTitle()
 {
-    writeString(kind == kEnumerate ? "\\begin{enumerate}\n" : "\\begin{itemize}\n");
-    lists_.push_back(kind);
+    flushBlock();
+    write("\\vskip 1in");
+    put('\n');
+    write("\\begin{center}");
+    put('\n');
+    write("{\\Huge ");
+    // A title is running text whatever block came before it.
+    enterMode(0);
 }
 
-void ETeXStream::closeList()
+void ETeXStream::endTitle()
 {
-    writeString(lists_.back() == kEnumerate ? "\\end{enumerate}\n" : "\\end{itemize}\n");
-    lists_.pop_back();
+    flushName();
+    flushQuote();
+    closeStyle();
+    flushName();
+    put('}');
+    put('\n');
+    write("\\end{center}");
+    put('\n');
+    write("\\vskip 1in");
+    put('\n');
 }
 
-void ETeXStream::endLists()
+void ETeXStream::startSection(ERefSource*)
 {
-    while (!lists_.empty())
-        closeList();
+    flushBlock();
+    write("\\section{");
+    enterMode(2);
 }
 
-// The editor numbers items by counters that every paragraph other than a list
-// item or a displayed equation resets; the environments follow the same
-// rule, so LaTeX's numbers agree with the labels on screen. A second-level
-// item with no first-level item above it hangs from an unlabelled one.
-void ETeXStream::startItem(int level, ListKind kind)
+void ETeXStream::endSection(ERefSource* source)
 {
-    if (level == 0) {
-        while (lists_.size() > 1)
-            closeList();
-        if (!lists_.empty() && lists_.back() != kind)
-            closeList();
-        if (lists_.empty())
-            openList(kind);
-    } else {
-        if (kind == kItemize && !lists_.empty() && lists_.front() == kEnumerate)
-            endLists();
-        if (lists_.empty()) {
-            openList(kind);
-            writeString("\\item[]\n");
-        }
-        if (lists_.size() > 1 && lists_.back() != kind)
-            closeList();
-        if (lists_.size() == 1)
-            openList(kind);
-    }
-    writeString("\\item ");
+    flushName();
+    flushQuote();
+    closeStyle();
+    flushName();
+    put('}');
+    put('\n');
+    writeLabel(source);
 }
 
-void ETeXStream::startEnumerated(ERefSource* label)
+void ETeXStream::startSubsection()
 {
-    startItem(0, kEnumerate);
-    writeLabel(label);
-    pushMode(kText);
+    flushBlock();
+    write("\\subsection*{");
+    enterMode(2);
 }
 
-void ETeXStream::startSubenumerated(ERefSource* label)
+void ETeXStream::endSubsection()
 {
-    startItem(1, kEnumerate);
-    writeLabel(label);
-    pushMode(kText);
+    flushName();
+    flushQuote();
+    closeStyle();
+    flushName();
+    put('}');
+    put('\n');
 }
 
-void ETeXStream::startItemized()
+void ETeXStream::startEquation(ERefSource*)
 {
-    startItem(0, kItemize);
-    pushMode(kText);
+    flushVerbatim();
+    write("\\begin{equation}");
+    enterMode(kMath);
 }
 
-void ETeXStream::startSubitemized()
+void ETeXStream::endEquation(ERefSource* source)
 {
-    startItem(1, kItemize);
-    pushMode(kText);
-}
-
-void ETeXStream::endItem()
-{
-    popMode();
-    writeEndline();
-}
-
-void ETeXStream::startDisplayed()
-{
-    writeString("\\[ ");
-    pushMode(kMath);
-}
-
-void ETeXStream::endDisplayed()
-{
-    popMode();
-    writeString(" \\]\n");
-}
-
-void ETeXStream::startEquation(ERefSource* label)
-{
-    endLists();
-    writeString("\\begin{equation}");
-    writeLabel(label);
-    pushMode(kMath);
-}
-
-void ETeXStream::endEquation(ERefSource*)
-{
-    popMode();
-    writeString("\n\\end{equation}\n");
+    flushName();
+    flushQuote();
+    closeMathStyle();
+    writeLabel(source);
+    write("\\end{equation}");
+    put('\n');
 }
 
 void ETeXStream::startEquationArray()
 {
-    writeString("\\begin{eqnarray*} ");
-    pushMode(kMath);
+    flushBlock();
+    write("\\begin{eqnarray*}");
+    enterMode(kMath);
 }
 
 void ETeXStream::endEquationArray()
 {
-    popMode();
-    writeString("\\end{eqnarray*}\n");
+    flushName();
+    flushQuote();
+    closeMathStyle();
+    write("\\end{eqnarray*}");
+    put('\n');
 }
 
+void ETeXStream::startDisplayed()
+{
+    flushVerbatim();
+    write("\\[");
+    enterMode(kMath);
+}
+
+void ETeXStream::endDisplayed()
+{
+    flushName();
+    flushQuote();
+    closeMathStyle();
+    write("\\]");
+    put('\n');
+}
+
+// A verbatim block closes every open list: verbatim cannot stand inside a
+// list item's argument-free text without breaking the nesting of a sub-list.
 void ETeXStream::startVerbatim()
 {
-    endLists();
-    writeString("\\begin{verbatim}\n");
-    pushMode(kVerbatim);
+    if (inVerbatim_)
+        return;
+    flushBlock();
+    write("\\begin{verbatim}");
+    put('\n');
+    inVerbatim_ = true;
+    verbatimTail_.clear();
 }
 
 void ETeXStream::endVerbatim()
 {
-    popMode();
-    writeString("\n\\end{verbatim}\n");
+    flushQuote();
+    put('\n');
+    verbatimTail_.clear();
 }
+
+// Lists
+
+void ETeXStream::startListItem(bool itemize)
+{
+    flushVerbatim();
+    flushQuote();
+    const bool otherOpen = itemize ? inEnumeration_ : inItemized_;
+    flushSubitemize();
+    flushSubenumerate();
+    if (otherOpen) {
+        flushItemize();
+        flushEnumerate();
+        flushVerbatim();
+    }
+    enterMode(0);
+    bool& open = itemize ? inItemized_ : inEnumeration_;
+    if (!open) {
+        write(itemize ? "\\begin{itemize}" : "\\begin{enumerate}");
+        put('\n');
+        open = true;
+    }
+    write("\\item ");
+    afterLetter_ = false;
+}
+
+void ETeXStream::startSubListItem(bool itemize)
+{
+    flushVerbatim();
+    flushQuote();
+    if (itemize ? inSubEnumeration_ : inSubItemized_) {
+        flushSubitemize();
+        flushSubenumerate();
+    }
+    enterMode(0);
+    bool& open = itemize ? inSubItemized_ : inSubEnumeration_;
+    if (!open) {
+        write(itemize ? "\\begin{itemize}" : "\\begin{enumerate}");
+        put('\n');
+        open = true;
+    }
+    write("\\item ");
+    afterLetter_ = false;
+}
+
+void ETeXStream::startItemized()
+{
+    startListItem(true);
+}
+
+void ETeXStream::startEnumerated(ERefSource* source)
+{
+    startListItem(false);
+    writeLabel(source);
+}
+
+void ETeXStream::startSubitemized()
+{
+    startSubListItem(true);
+}
+
+void ETeXStream::startSubenumerated(ERefSource* source)
+{
+    startSubListItem(false);
+    writeLabel(source);
+}
+
+void ETeXStream::endItem()
+{
+    flushName();
+    closeStyle();
+    put('\n');
+}
+
+namespace {
+
+void closeEnvironment(bool& flag, ETeXStream* out, const char* end)
+{
+    if (!flag)
+        return;
+    out->writeString(end);
+    out->writeEndline();
+    flag = false;
+}
+
+} // namespace
+
+void ETeXStream::flushItemize()
+{
+    closeEnvironment(inItemized_, this, "\\end{itemize}");
+}
+
+void ETeXStream::flushSubitemize()
+{
+    closeEnvironment(inSubItemized_, this, "\\end{itemize}");
+}
+
+void ETeXStream::flushEnumerate()
+{
+    closeEnvironment(inEnumeration_, this, "\\end{enumerate}");
+}
+
+void ETeXStream::flushSubenumerate()
+{
+    closeEnvironment(inSubEnumeration_, this, "\\end{enumerate}");
+}
+
+void ETeXStream::flushVerbatim()
+{
+    closeEnvironment(inVerbatim_, this, "\\end{verbatim}");
+}
+
+void ETeXStream::flushSubblock()
+{
+    flushSubitemize();
+    flushSubenumerate();
+}
+
+void ETeXStream::flushBlock()
+{
+    flushSubitemize();
+    flushSubenumerate();
+    flushItemize();
+    flushEnumerate();
+    flushVerbatim();
+}
+
+// References and pictures
 
 std::string ETeXStream::labelKey(const ERefSource* label)
 {
@@ -578,13 +693,49 @@ std::string ETeXStream::labelKey(const ERefSource* label)
     return result;
 }
 
-void ETeXStream::writeReference(ERefSource* label, bool orphan)
+void ETeXStream::writeReference(ERefSource* target, bool orphan)
 {
     if (orphan) {
-        writeQString(label->getLabelText());
+        writeQString(target->getLabelText());
         return;
     }
-    writeString("\\ref{");
-    writeString(labelKey(label));
-    writeString("}");
+    flushName();
+    write("\\ref{");
+    target->exportLabelText(this);
+    put('}');
+}
+
+void ETeXStream::writePicture(const QPixmap& picture, bool scaled)
+{
+    ++pictureCount_;
+    // Only letters, digits, "-" and "_" reach the file name, so the name is
+    // safe both as a path and inside \includegraphics.
+    QString name;
+    for (QChar c : baseName_) {
+        const ushort u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-'
+            || u == '_')
+            name += c;
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("picture");
+    name += QString::number(pictureCount_);
+    const QString path = directory_ + QLatin1Char('/') + name + QStringLiteral(".png");
+    const bool existed = !directory_.isEmpty() && QFileInfo::exists(path);
+    const bool saved = !directory_.isEmpty() && !picture.isNull() && picture.save(path);
+    if (!saved) {
+        failedPictures_.append(path);
+        write("\\fbox{missing picture ");
+        put(name.replace(QLatin1Char('_'), QLatin1String("\\_")).toLatin1().constData());
+        put('}');
+        return;
+    }
+    if (existed)
+        replacedPictures_.append(path);
+    write("\\includegraphics");
+    if (scaled)
+        write("[scale=0.5]");
+    write("{");
+    put(name.toLatin1().constData());
+    write("}");
 }

@@ -1,21 +1,21 @@
-// The LaTeX file writer behind the document layer's TeX stream: raw strings, the
-// characters of component lists in their styles, groups with optional braces,
-// the one-shot brace and delimit flags a component list reads, and the frames
-// of each paragraph kind (title, sections, running text, list items, displayed
-// and numbered equations, equation arrays, verbatim code). The stream tracks
-// whether it stands in text, math or verbatim material, so that characters get
-// the escapes of the mode they land in and inline math is opened on demand.
+// The LaTeX writer: a document and its elements write themselves into it as
+// one LaTeX source file. It keeps what LaTeX source needs from one element to
+// the next: the mode the current block provides and the mode the output
+// stands in (text, a style group, math), the list and verbatim environments
+// still open, the depth of math groups, open quotation marks, a letter run
+// held back to be recognised as an operator name, the two one-shot flags of
+// component lists and the pictures written so far. Output is 7-bit ASCII and
+// goes to the text stream through a 1024-byte buffer.
 #pragma once
 
 #include "document/ETeXWriter.h"
 
 #include <QByteArray>
-#include <QChar>
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <string>
-#include <vector>
 
 class ERefSource;
 class ETextComp;
@@ -23,27 +23,29 @@ class QTextStream;
 
 class ETeXStream : public ETeXWriter {
 public:
-    // Collects the text in memory (read it with text()).
-    ETeXStream() = default;
-    // Writes into the text stream; pictures that elements export are named
-    // after the base name and saved in the folder.
-    ETeXStream(QTextStream* target, const QString& baseName, const QString& folder);
+    // Collects the text in memory (read it with text()); pictures cannot be
+    // saved and get their placeholder.
+    ETeXStream();
+    // Writes into the text stream; pictures are named after the base name
+    // and saved in the directory.
+    ETeXStream(QTextStream* stream, const QString& baseName, const QString& directory);
     ~ETeXStream() override;
 
-    void writePreamble(bool wantsPageNumbers, long firstPageNumber) override;
-    // Closes what is still open, ends the document and flushes.
+    void writePreamble(bool pageNumbers, long firstPage) override;
     void endDocument() override;
 
-    void writeString(std::string const& s) override { text_.append(s.data(), int(s.size())); }
-    void writeCharacter(char c) override { text_.append(c); }
-    void writeInt(int n) override { text_.append(QByteArray::number(n)); }
-    void writeEndline() override { text_.append('\n'); }
+    void writeString(std::string const& s) override;
+    void writeCharacter(char c) override { put(c); }
+    void writeInt(int n) override;
+    void writeEndline() override { put('\n'); }
     void writeQString(QString const& s) override;
     void writeComponent(ETextComp* c, bool delimit) override;
     void writeComponent(QChar c, short style) override;
+    void flushName() override;
+    void flushBuffer();
 
-    void startGroup(bool braces) override;
-    void endGroup(bool braces) override;
+    void startGroup(bool brace) override;
+    void endGroup(bool brace) override;
     void setBraceFlag() override { braceFlag_ = true; }
     void setDelimitFlag() override { delimitFlag_ = true; }
     bool getBraceFlag() override;
@@ -51,77 +53,117 @@ public:
 
     void startTitle() override;
     void endTitle() override;
-    void startSection(ERefSource* label) override;
-    void endSection(ERefSource* label) override;
+    void startSection(ERefSource* source) override;
+    void endSection(ERefSource* source) override;
     void startSubsection() override;
     void endSubsection() override;
-    // "\par", and "\noindent" unless the paragraph opens with white space.
     void startParagraph(bool indent) override;
     void endParagraph() override;
-    void startEnumerated(ERefSource* label) override;
-    void startSubenumerated(ERefSource* label) override;
+    void startEnumerated(ERefSource* source) override;
+    void startSubenumerated(ERefSource* source) override;
     void startItemized() override;
     void startSubitemized() override;
     void endItem() override;
     void startDisplayed() override;
     void endDisplayed() override;
-    void startEquation(ERefSource* label) override;
-    void endEquation(ERefSource* label) override;
+    void startEquation(ERefSource* source) override;
+    void endEquation(ERefSource* source) override;
     void startEquationArray() override;
     void endEquationArray() override;
     void startVerbatim() override;
     void endVerbatim() override;
-    // Closes the list environments still open; a flow calls it at its end so
-    // that no list runs into a column break or out of a column.
-    void endLists() override;
+    // A flow's end closes its lists and verbatim block, so that none runs
+    // into a column break or out of a column.
+    void endLists() override { flushBlock(); }
+
+    void flushItemize();
+    void flushSubitemize();
+    void flushEnumerate();
+    void flushSubenumerate();
+    void flushVerbatim();
+    void flushSubblock();
+    void flushBlock();
+    void flushQuote();
 
     // "\ref{key}" for a label that the export also writes; the text of an
     // orphan label, which has no paragraph and so no \label to point at.
-    void writeReference(ERefSource* label, bool orphan) override;
+    void writeReference(ERefSource* target, bool orphan) override;
     // The key under which the label is written and referred to: the section
     // number and, after the first numbered equation, "." and the equation
-    // number. Labels whose numbers agree (an enumerated item and the equation
-    // before it, two lists of one section) get "-2", "-3"... in the order the
+    // number. Labels whose numbers agree get "-2", "-3"... in the order the
     // export meets them, so every reference resolves to its own label.
     std::string labelKey(const ERefSource* label) override;
+    void writeLink(const QString& target, const QString& text) override;
+    void writePicture(const QPixmap& picture, bool scaled) override;
 
-    QByteArray const& text() const { return text_; }
     const QString& getBaseName() const override { return baseName_; }
-    const QString& getFolder() const override { return folder_; }
+    const QString& getFolder() const override { return directory_; }
 
-    // The LaTeX of one character in math mode and in running text; a
-    // trailing space after control words keeps them apart from the next letter.
-    static QByteArray characterForm(QChar c);
-    static QByteArray textCharacterForm(QChar c);
-    static bool isRelation(QChar c);
+    // What was written, when the writer collects in memory (everything up
+    // to the last hand-over plus the buffer).
+    QByteArray text() const { return collected_ + QByteArray(buffer_, bufferCount_); }
+    // Picture files that could not be saved (a placeholder box stands in the
+    // text) and files that the export replaced, for the export to report.
+    const QStringList& failedPictures() const { return failedPictures_; }
+    const QStringList& replacedPictures() const { return replacedPictures_; }
 
 private:
-    enum Mode { kMath, kText, kVerbatim };
-    enum ListKind { kEnumerate, kItemize };
-    struct Group {
-        short openStyle;
-        Mode mode;
-    };
-    Mode currentMode() const;
-    void pushMode(Mode mode) { groups_.push_back(Group{-1, mode}); }
-    void popMode();
-    void switchStyle(short style);
-    void closeStyle();
-    void writeCharacterIn(QChar c, short style, bool delimit);
-    void openList(ListKind kind);
-    void closeList();
-    void startItem(int level, ListKind kind);
-    void writeLabel(ERefSource* label);
-    void flush();
+    static constexpr int kBufferSize = 1024;
+    static constexpr int kNameSize = 64;
+    static constexpr short kMath = 3;
 
-    QByteArray text_;
-    std::vector<Group> groups_;
-    std::vector<ListKind> lists_;
+    void put(char c);
+    void put(const char* text);
+    void put(const std::string& text) { put(text.c_str()); }
+    // Flushes the name, then puts the text.
+    void write(const char* text);
+    void write(const std::string& text) { write(text.c_str()); }
+    void appendName(const std::string& text);
+    void enterMode(short mode);
+    void closeStyle();
+    void closeMathStyle();
+    void switchStyle(short style);
+    void writeLabel(ERefSource* source);
+    void writeChar(uint code, short style, bool delimit);
+    void writeVerbatim(uint code);
+    void writeQuote(ushort code);
+    void startListItem(bool itemize);
+    void startSubListItem(bool itemize);
+
+    QTextStream* stream_ = nullptr;
+    char buffer_[kBufferSize];
+    int bufferCount_ = 0;
+    char pendingName_[kNameSize];
+    int pendingCount_ = 0;
+    int groupDepth_ = 0;
+    short blockMode_ = 0;
+    short currentMode_ = 0;
+    int spacingState_ = 0;
+    bool inItemized_ = false;
+    bool inSubItemized_ = false;
+    bool inEnumeration_ = false;
+    bool inSubEnumeration_ = false;
+    bool inVerbatim_ = false;
     bool braceFlag_ = false;
     bool delimitFlag_ = false;
+    bool inSingleQuote_ = false;
+    bool inDoubleQuote_ = false;
+    short pictureCount_ = 0;
+    QString baseName_;
+    QString directory_;
+
+    // The previous character was a letter or digit: an apostrophe after it
+    // belongs to the word ("don't") and opens no quotation.
+    bool afterLetter_ = false;
+    // A high surrogate waiting for its partner, so that a character outside
+    // the Basic Multilingual Plane shows as one code.
+    ushort pendingHigh_ = 0;
+    // The last bytes of the current verbatim line, to keep "\end{verbatim}"
+    // in the text from ending the environment.
+    std::string verbatimTail_;
+    QByteArray collected_;
     QHash<const ERefSource*, std::string> keys_;
     QSet<QByteArray> usedKeys_;
-    QTextStream* target_ = nullptr;
-    QString baseName_;
-    QString folder_;
+    QStringList failedPictures_;
+    QStringList replacedPictures_;
 };

@@ -19,6 +19,12 @@ public:
     void readFrom(TInStream* in);
 
     void reset() { *this = EWebExportPrefs(); }
+    bool operator==(const EWebExportPrefs& o) const
+    {
+        return server == o.server && path == o.path && title == o.title && options == o.options
+               && userName == o.userName;
+    }
+    bool operator!=(const EWebExportPrefs& o) const { return !(*this == o); }
 
     QString server;
     QString path;

@@ -1,227 +1,242 @@
-// A recursive-descent reading of the options grammar: start, object, pair,
-// value, array, key, string, number and boolean, each answering the JSON
-// text of what it matched. Nesting is bounded so that no text can exhaust
-// the stack.
+// A recursive-descent reading of the options literal: a value is an object,
+// an array, a string, a number or a boolean; an object holds pairs of a key
+// (a letter, then letters and digits) or a string, ":" and a value. Strings
+// have no escapes in the literal; their backslashes and control characters
+// are escaped in the JSON. Numbers are written the way JSON wants them
+// (".5" becomes "0.5", "5." becomes "5").
 #include "export/JParser.h"
 
 #include <cstdio>
 
 namespace {
 
-// Far beyond any options a person writes, far below the stack's limit.
-constexpr int kMaxNesting = 200;
-
-bool isBlank(char c)
+bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
 bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-class Grammar {
-public:
-    explicit Grammar(const std::string& text) : s_(text) {}
-
-    // Whole text: a value or nothing, then blanks up to the end.
-    bool start(std::string& out)
-    {
-        skip();
-        if (p_ == s_.size())
-            return true;
-        if (!value(out, 0))
+// Strings are copied byte for byte into the JSON, so the text must be UTF-8.
+bool isUtf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        int follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (follow < 0 || (follow > 0 && c < 0xC2) || c > 0xF4)
             return false;
-        skip();
-        return p_ == s_.size();
-    }
-
-private:
-    void skip()
-    {
-        while (p_ < s_.size() && isBlank(s_[p_]))
-            ++p_;
-    }
-    bool punct(char c)
-    {
-        skip();
-        if (p_ < s_.size() && s_[p_] == c) {
-            ++p_;
-            return true;
-        }
-        return false;
-    }
-    bool value(std::string& out, int depth)
-    {
-        if (depth > kMaxNesting)
+        if (i + size_t(follow) >= text.size() && follow > 0)
             return false;
-        skip();
-        return object(out, depth) || array(out, depth) || string(out) || number(out) || boolean(out);
-    }
-    // An empty object is accepted too: "{}" is plain JSON and the obvious
-    // way to send no options.
-    bool object(std::string& out, int depth)
-    {
-        const size_t at = p_;
-        if (!punct('{'))
+        const unsigned char next = follow > 0 ? static_cast<unsigned char>(text[i + 1]) : 0x80;
+        // No overlong three- and four-byte forms, no surrogates, nothing past U+10FFFF.
+        if ((c == 0xE0 && next < 0xA0) || (c == 0xED && next > 0x9F) || (c == 0xF0 && next < 0x90)
+            || (c == 0xF4 && next > 0x8F))
             return false;
-        std::string text = "{";
-        if (punct('}')) {
-            out += "{}";
-            return true;
-        }
-        for (bool first = true;; first = false) {
-            if (!first)
-                text += ',';
-            if (!pair(text, depth)) {
-                p_ = at;
+        for (int k = 1; k <= follow; ++k)
+            if ((static_cast<unsigned char>(text[i + size_t(k)]) & 0xC0) != 0x80)
                 return false;
-            }
-            if (punct('}'))
-                break;
-            if (!punct(',')) {
-                p_ = at;
-                return false;
-            }
-        }
-        out += text + "}";
-        return true;
+        i += size_t(follow) + 1;
     }
-    bool pair(std::string& out, int depth)
-    {
-        skip();
-        if (!key(out) && !string(out))
-            return false;
-        if (!punct(':'))
-            return false;
-        out += ':';
-        return value(out, depth + 1);
-    }
-    bool array(std::string& out, int depth)
-    {
-        const size_t at = p_;
-        if (!punct('['))
-            return false;
-        if (punct(']')) {
-            out += "[]";
-            return true;
-        }
-        std::string text = "[";
-        for (bool first = true;; first = false) {
-            if (!first)
-                text += ',';
-            if (!value(text, depth + 1)) {
-                p_ = at;
-                return false;
-            }
-            if (punct(']'))
-                break;
-            if (!punct(',')) {
-                p_ = at;
-                return false;
-            }
-        }
-        out += text + "]";
-        return true;
-    }
-    bool key(std::string& out)
-    {
-        if (p_ >= s_.size() || !isLetter(s_[p_]))
-            return false;
-        const size_t from = p_;
-        while (p_ < s_.size() && (isLetter(s_[p_]) || isDigit(s_[p_])))
-            ++p_;
-        out += jscript::quote(s_.substr(from, p_ - from));
-        return true;
-    }
-    // No escapes in the literal: a backslash is an ordinary character, so it
-    // and any control character are escaped on the way out.
-    bool string(std::string& out)
-    {
-        if (p_ >= s_.size() || s_[p_] != '"')
-            return false;
-        const size_t close = s_.find('"', p_ + 1);
-        if (close == std::string::npos)
-            return false;
-        std::string text = "\"";
-        for (size_t i = p_ + 1; i < close; ++i) {
-            const unsigned char c = static_cast<unsigned char>(s_[i]);
-            if (c == '\\') {
-                text += "\\\\";
-            } else if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                text += escaped;
-            } else {
-                text += char(c);
-            }
-        }
-        out += text + "\"";
-        p_ = close + 1;
-        return true;
-    }
-    bool number(std::string& out)
-    {
-        size_t q = p_;
-        if (q < s_.size() && s_[q] == '-')
-            ++q;
-        int digits = 0;
-        while (q < s_.size() && isDigit(s_[q])) {
-            ++q;
-            ++digits;
-        }
-        if (q < s_.size() && s_[q] == '.') {
-            ++q;
-            while (q < s_.size() && isDigit(s_[q])) {
-                ++q;
-                ++digits;
-            }
-        }
-        if (digits == 0)
-            return false;
-        out += jscript::copy(s_.substr(p_, q - p_));
-        p_ = q;
-        return true;
-    }
-    bool boolean(std::string& out)
-    {
-        for (const char* word : {"true", "false"}) {
-            const std::string w(word);
-            if (s_.compare(p_, w.size(), w) == 0) {
-                out += jscript::copy(w);
-                p_ += w.size();
-                return true;
-            }
-        }
-        return false;
-    }
-
-    const std::string& s_;
-    size_t p_ = 0;
-};
+    return true;
+}
 
 } // namespace
 
-std::string jscript::copy(const std::string& matched)
-{
-    return matched;
-}
-
-std::string jscript::quote(const std::string& matched)
-{
-    return "\"" + matched + "\"";
-}
+JParser::JParser(const std::string& text) : text_(text) {}
 
 std::string JParser::doParse()
 {
-    std::string json;
-    Grammar grammar(text_);
-    if (!grammar.start(json))
+    success_ = false;
+    at_ = 0;
+    std::string out;
+    if (!isUtf8(text_))
+        return std::string();
+    skipSpace();
+    if (at_ < text_.size() && !value(out, 0))
+        return std::string();
+    skipSpace();
+    if (at_ != text_.size())
         return std::string();
     success_ = true;
-    return json;
+    return out;
+}
+
+void JParser::skipSpace()
+{
+    while (at_ < text_.size() && isSpace(text_[at_]))
+        ++at_;
+}
+
+bool JParser::value(std::string& out, int depth)
+{
+    if (depth > kMaxDepth || at_ >= text_.size())
+        return false;
+    switch (text_[at_]) {
+    case '{': return object(out, depth + 1);
+    case '[': return array(out, depth + 1);
+    case '"': return string(out);
+    case 't':
+    case 'f': return boolean(out);
+    default: return number(out);
+    }
+}
+
+bool JParser::object(std::string& out, int depth)
+{
+    ++at_; // "{"
+    out += '{';
+    skipSpace();
+    if (at_ < text_.size() && text_[at_] == '}') {
+        ++at_;
+        out += '}';
+        return true;
+    }
+    for (;;) {
+        skipSpace();
+        if (at_ >= text_.size())
+            return false;
+        if (!(text_[at_] == '"' ? string(out) : key(out)))
+            return false;
+        skipSpace();
+        if (at_ >= text_.size() || text_[at_] != ':')
+            return false;
+        ++at_;
+        out += ':';
+        skipSpace();
+        if (!value(out, depth))
+            return false;
+        skipSpace();
+        if (at_ >= text_.size())
+            return false;
+        if (text_[at_] == '}') {
+            ++at_;
+            out += '}';
+            return true;
+        }
+        if (text_[at_] != ',')
+            return false;
+        ++at_;
+        out += ',';
+    }
+}
+
+bool JParser::array(std::string& out, int depth)
+{
+    ++at_; // "["
+    out += '[';
+    skipSpace();
+    if (at_ < text_.size() && text_[at_] == ']') {
+        ++at_;
+        out += ']';
+        return true;
+    }
+    for (;;) {
+        skipSpace();
+        if (!value(out, depth))
+            return false;
+        skipSpace();
+        if (at_ >= text_.size())
+            return false;
+        if (text_[at_] == ']') {
+            ++at_;
+            out += ']';
+            return true;
+        }
+        if (text_[at_] != ',')
+            return false;
+        ++at_;
+        out += ',';
+    }
+}
+
+bool JParser::key(std::string& out)
+{
+    if (at_ >= text_.size() || !isLetter(text_[at_]))
+        return false;
+    const size_t start = at_;
+    while (at_ < text_.size() && (isLetter(text_[at_]) || isDigit(text_[at_])))
+        ++at_;
+    out += '"';
+    out.append(text_, start, at_ - start);
+    out += '"';
+    return true;
+}
+
+bool JParser::string(std::string& out)
+{
+    ++at_; // opening quote
+    out += '"';
+    while (at_ < text_.size() && text_[at_] != '"') {
+        const unsigned char c = static_cast<unsigned char>(text_[at_++]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+            out += escaped;
+        } else {
+            out += char(c);
+        }
+    }
+    if (at_ >= text_.size())
+        return false;
+    ++at_;
+    out += '"';
+    return true;
+}
+
+bool JParser::number(std::string& out)
+{
+    std::string sign;
+    if (at_ < text_.size() && text_[at_] == '-') {
+        sign = "-";
+        ++at_;
+    }
+    const size_t start = at_;
+    while (at_ < text_.size() && isDigit(text_[at_]))
+        ++at_;
+    std::string whole = text_.substr(start, at_ - start);
+    std::string fraction;
+    if (at_ < text_.size() && text_[at_] == '.') {
+        const size_t fractionStart = ++at_;
+        while (at_ < text_.size() && isDigit(text_[at_]))
+            ++at_;
+        fraction = text_.substr(fractionStart, at_ - fractionStart);
+    }
+    if (whole.empty() && fraction.empty())
+        return false;
+    // A letter right after the digits makes no number ("1a").
+    if (at_ < text_.size() && (isLetter(text_[at_]) || text_[at_] == '.'))
+        return false;
+    const size_t firstNonZero = whole.find_first_not_of('0');
+    whole = firstNonZero == std::string::npos ? "0" : whole.substr(firstNonZero);
+    out += sign + whole;
+    if (!fraction.empty())
+        out += "." + fraction;
+    return true;
+}
+
+bool JParser::boolean(std::string& out)
+{
+    for (const char* word : {"true", "false"}) {
+        const std::string w(word);
+        if (text_.compare(at_, w.size(), w) == 0) {
+            const size_t after = at_ + w.size();
+            if (after < text_.size() && (isLetter(text_[after]) || isDigit(text_[after])))
+                return false;
+            at_ = after;
+            out += w;
+            return true;
+        }
+    }
+    return false;
 }

@@ -1,8 +1,44 @@
-// The LaTeX character table: how each character is written in a LaTeX
-// export. Filled once at start-up.
+// The LaTeX character table: for each UTF-16 character, the LaTeX text that
+// stands for it and how the writer treats it (part of a letter run, a symbol,
+// a relation or a space). Filled once at start-up and only read afterwards.
+// Beside the text of each row the record keeps the forms the writer needs in
+// running text and in math, so that the output stays 7-bit ASCII and compiles
+// in whichever mode a character lands.
 #pragma once
+
+#include <QChar>
+#include <QString>
+#include <map>
+#include <string>
 
 class TeXCharInfo {
 public:
+    enum Mode { kLetter = 0, kSymbol = 1, kRelation = 2, kSpace = 3 };
+
+    // A record made without values: a letter whose text is "unknown".
+    TeXCharInfo();
+    TeXCharInfo(int mode, std::string text);
+    TeXCharInfo(int mode, std::string text, std::string textForm, std::string mathForm);
+
+    // Fills the table; called once at start-up (a second call changes nothing).
     static void init();
+    // A copy of the character's record, or of the "unknown" record.
+    static TeXCharInfo getCharInfo(QChar c);
+    static bool hasEntry(QChar c);
+    static int entryCount() { return int(entries_.size()); }
+
+    // What stands for a character without an entry, so that no character is
+    // lost: "[U+263A]" in verbatim, in a typewriter box elsewhere.
+    static std::string visibleCode(uint code);
+
+    int mode = kLetter;
+    std::string text;
+    // The form written in running text (symbol commands that exist only in
+    // math are wrapped in "$...$") and in math (text accents in "\mbox{}").
+    std::string textForm;
+    std::string mathForm;
+
+private:
+    static std::map<QChar, TeXCharInfo> entries_;
+    static const TeXCharInfo unknown_;
 };

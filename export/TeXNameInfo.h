@@ -1,8 +1,18 @@
-// The set of operator names that a LaTeX export writes with a backslash.
-// Filled once at start-up.
+// The operator names that the LaTeX writer writes with a leading backslash
+// when a letter run in math spells one of them ("sin" becomes "\sin ").
+// Filled once at start-up and only read afterwards.
 #pragma once
+
+#include <set>
+#include <string>
 
 class TeXNameInfo {
 public:
     static void init();
+    // True when the whole text equals one of the names (case-sensitive).
+    static bool isTeXName(const char* text);
+    static int nameCount() { return int(table_.size()); }
+
+private:
+    static std::set<std::string> table_;
 };

@@ -118,18 +118,25 @@ void TwoDTable::writeToText(TextStream* out) const
 
 void TwoDTable::exportToTeX(ETeXWriter* out) const
 {
+    // The headers are text in a tabular cell: each goes in a group of its own,
+    // so that the box its text opens is closed before the next "&".
+    auto header = [out](const QString& text) {
+        out->startGroup(false);
+        out->writeQString(text);
+        out->endGroup(false);
+    };
     out->writeString("\\begin{tabular}{|c|");
     for (int c = 0; c < getColumnCount(); ++c)
         out->writeString("c|");
     out->writeString("} \\hline ");
-    out->writeQString(variable);
+    header(variable);
     for (int c = 0; c < getColumnCount(); ++c) {
         out->writeString(" & ");
-        out->writeQString(number(columnStart + c));
+        header(number(columnStart + c));
     }
     out->writeString(" \\\\ \\hline ");
     for (int r = 0; r < rowCount_; ++r) {
-        out->writeQString(number(rowStart + r));
+        header(number(rowStart + r));
         for (int c = 0; c < getColumnCount(); ++c) {
             if (r >= getColumn(c)->getCellCount())
                 continue;

@@ -12,6 +12,7 @@ packages=(
   fonts-stix fontconfig fonts-liberation
   xvfb xdotool x11-utils imagemagick poppler-utils
   maxima maxima-share gnuplot-nox
+  texlive-latex-base python3-html5lib
 )
 
 missing=()

@@ -11,7 +11,7 @@
 #include "document/ESelection.h"
 #include "document/ETextFlow.h"
 #include "document/TextStream.h"
-#include "export/EHTMLStream.h"
+#include "export/EHTMLFileStream.h"
 #include "export/ETeXStream.h"
 #include "framework/TEventHandlerStack.h"
 #include "framework/TTarvolinCommand.h"
@@ -135,7 +135,7 @@ Exports exportsOf(EDocument* d)
     ETeXStream tex;
     d->exportToTeX(&tex);
     e.tex = tex.text();
-    EHTMLStream html;
+    EHTMLFileStream html(nullptr, QString(), QString(), QString());
     d->writeToHTML(&html);
     e.html = html.text();
     TextStream text;
@@ -195,10 +195,10 @@ TEST_F(HeadlessEdit, OpenEditLayOutExportAndSaveWithoutAWidget)
     EXPECT_FALSE(d->needsLayout());
     EXPECT_TRUE(d->layoutSize().isValid());
     const Exports out = exportsOf(d);
-    EXPECT_TRUE(out.tex.contains("\\section{Sed}\\label{1.1} \n\\par\n\\noindent next\n"))
+    EXPECT_TRUE(out.tex.contains("\\section{{\\rm Sed}}\n\\label{1.1} \\par\\noindent\nnext\n"))
         << out.tex.toStdString();
     EXPECT_TRUE(out.html.contains("<p>see (1)1</p>\n")) << out.html.toStdString();
-    EXPECT_TRUE(out.html.contains("<h2>1 Sed</h2>\n<p>next</p>\n")) << out.html.toStdString();
+    EXPECT_TRUE(out.html.contains("<h2>Sed</h2>\n<p>next</p>\n")) << out.html.toStdString();
     EXPECT_EQ(out.text, "see (1)1\nE\nSed\nnext\none\nsub\n");
 
     // Saved and opened again, the edited document reads and exports the same.

@@ -9,7 +9,7 @@
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/TextStream.h"
-#include "export/EHTMLStream.h"
+#include "export/EHTMLFileStream.h"
 #include "export/ETeXStream.h"
 
 #include <QString>
@@ -69,7 +69,7 @@ inline QByteArray flowTeX(EDocument* d)
 // The HTML of the flow alone, without page head and end.
 inline QByteArray flowHTML(EDocument* d)
 {
-    EHTMLStream out;
+    EHTMLFileStream out(nullptr, QString(), QString(), QString());
     d->getFlow()->writeToHTML(&out);
     return out.text();
 }

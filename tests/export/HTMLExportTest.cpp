@@ -1,14 +1,23 @@
-// HTML and plain text of documents built in code: each paragraph kind, lists,
-// escaping, style runs, numbered equations with their label, sections as
-// tables with their width shares, the page frame, and the plain-text forms.
+// HTML of documents built in code: the writer of each paragraph kind, lists
+// that are closed lazily and nest inside their items, style runs, pictures
+// for components without an HTML form, numbered equations with their label,
+// sections as tables, the page frame and its picture files, and a page of
+// every paragraph kind that html5lib parses in strict mode.
 #include "ExportSupport.h"
 
 #include "document/EComponentGroup.h"
 #include "document/EDocSection.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
+#include "math/Exponent.h"
 #include "math/Fraction.h"
+#include "math/MMatrix.h"
 
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -16,6 +25,34 @@ using namespace docmodel;
 using namespace exporting;
 
 class HTMLExport : public ExportTest {};
+
+namespace {
+
+struct Par {
+    K kind;
+    QString text;
+    short style;
+};
+
+std::unique_ptr<EDocument> documentWith(std::initializer_list<Par> pars)
+{
+    auto d = documentOf({});
+    for (const Par& par : pars) {
+        auto* p = new EParagraph(par.kind);
+        d->getFlow()->appendElement(p);
+        appendStyled(p, par.text, par.style);
+    }
+    layOut(d.get());
+    return d;
+}
+
+QByteArray htmlOf(std::initializer_list<Par> pars)
+{
+    auto d = documentWith(pars);
+    return flowHTML(d.get());
+}
+
+} // namespace
 
 TEST_F(HTMLExport, EachParagraphKindHasItsWriter)
 {
@@ -26,110 +63,151 @@ TEST_F(HTMLExport, EachParagraphKindHasItsWriter)
         const char* html;
     };
     const Case cases[] = {
-        {K::kTitle, "Hi", 0, "<h1>Hi</h1>\n"},
-        {K::kSection, "Hi", 0, "<h2>1 Hi</h2>\n"},
+        {K::kTitle, "Hi", 0, "<h1 class=\"text-center\">Hi</h1>\n"},
+        {K::kSection, "Hi", 0, "<h2>Hi</h2>\n"},
         {K::kHeading, "Hi", 0, "<h3>Hi</h3>\n"},
         {K::kText, "Hi", 0, "<p>Hi</p>\n"},
-        {K::kEnumeration, "Hi", 0, "<ol>\n<li>Hi\n</li></ol>\n"},
-        {K::kItemized, "Hi", 0, "<ul>\n<li>Hi\n</li></ul>\n"},
-        {K::kSubEnumeration, "Hi", 0,
-         "<ol>\n<li style=\"list-style: none\">\n<ol>\n<li>Hi\n</li></ol>\n</li></ol>\n"},
-        {K::kDisplayed, "xy=1", 3, "<p style=\"text-align: center\"><i>xy</i>=1</p>\n"},
+        {K::kText, "", 0, "<p></p>\n"},
+        {K::kEnumeration, "Hi", 0, "<ol>\n<li>Hi</li>\n</ol>\n"},
+        {K::kEnumeration, "", 0, "<ol>\n<li></li>\n</ol>\n"},
+        {K::kItemized, "Hi", 0, "<ul>\n<li>Hi</li>\n</ul>\n"},
+        // A sub-item without a list above it stands at the top level.
+        {K::kSubEnumeration, "Hi", 0, "<ol>\n<li>Hi</li>\n</ol>\n"},
+        {K::kSubItemized, "Hi", 0, "<ul>\n<li>Hi</li>\n</ul>\n"},
+        {K::kDisplayed, "xy=1", 3, "<p class=\"text-center\"><i>xy</i>=1</p>\n"},
+        // The table of a numbered equation is not inside a paragraph element.
         {K::kEquation, "x", 3,
-         "<table width=\"100%\"><tr><td align=\"center\"><i>x</i></td><td "
-         "align=\"right\">(1)</td></tr></table>\n"},
-        {K::kCode, "a<b\tc", 4, "<pre><code>a&lt;b  c</code></pre>\n"},
+         "<table width=\"100%\"><tr><td class=\"text-center\"><i>x</i></td><td class=\"text-right\">(1)</td>"
+         "</tr></table>\n"},
+        {K::kCode, "a<b\tc", 4, "<pre>\na&lt;b  c\n</pre>\n"},
+        {K::kCode, "", 4, "<pre>\n\n</pre>\n"},
     };
-    for (const Case& c : cases) {
-        auto d = styledParagraph(c.kind, c.text, c.style);
-        EXPECT_EQ(str(flowHTML(d.get())), c.html) << int(c.kind);
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(str(htmlOf({{c.kind, c.text, c.style}})), c.html)
+            << int(c.kind) << " " << c.text.toStdString();
 }
 
-TEST_F(HTMLExport, ListItemsShareTheirListAndNest)
-{
-    auto d = documentOf({{K::kEnumeration, "a"},
-                         {K::kSubItemized, "b"},
-                         {K::kItemized, "c"},
-                         {K::kSubItemized, "d"},
-                         {K::kDisplayed, "e"},
-                         {K::kItemized, "f"},
-                         {K::kText, "g"}});
-    layOut(d.get());
-    EXPECT_EQ(str(flowHTML(d.get())), "<ol>\n<li>a\n</li></ol>\n"
-                                      "<ul>\n<li style=\"list-style: none\">\n<ul>\n<li>b\n</li></ul>\n"
-                                      "</li>\n<li>c\n"
-                                      "<ul>\n<li>d\n"
-                                      "<p style=\"text-align: center\">e</p>\n"
-                                      "</li></ul>\n"
-                                      "</li>\n<li>f\n"
-                                      "</li></ul>\n"
-                                      "<p>g</p>\n");
-}
-
-TEST_F(HTMLExport, TextIsEscapedAndStylesAreTagged)
+TEST_F(HTMLExport, ListsCloseLazilyAndSubListsSitInsideTheirItem)
 {
     struct Case {
-        QString text;
-        const char* escaped;
+        const char* name;
+        std::initializer_list<Par> pars;
+        const char* html;
     };
     const Case cases[] = {
-        {"a<b>c", "a&lt;b&gt;c"},
-        {"Tom & \"Jerry\"", "Tom &amp; &quot;Jerry&quot;"},
-        {QString("caf") + QChar(0x00E9), "caf&#233;"},
-        {QString(QChar(0x03B1)), "&#945;"},
-        {"it's", "it&#39;s"},
+        {"sub-list inside the last item",
+         {{K::kEnumeration, "a", 0},
+          {K::kEnumeration, "b", 0},
+          {K::kSubEnumeration, "c", 0},
+          {K::kText, "d", 0}},
+         "<ol>\n<li>a</li>\n<li>b\n<ol>\n<li>c</li>\n</ol>\n</li>\n</ol>\n<p>d</p>\n"},
+        {"other list kind",
+         {{K::kItemized, "a", 0}, {K::kEnumeration, "b", 0}},
+         "<ul>\n<li>a</li>\n</ul>\n<ol>\n<li>b</li>\n</ol>\n"},
+        {"other sub-list kind",
+         {{K::kItemized, "a", 0}, {K::kSubItemized, "b", 0}, {K::kSubEnumeration, "c", 0}},
+         "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n<ol>\n<li>c</li>\n</ol>\n</li>\n</ul>\n"},
+        {"equations stay inside the item",
+         {{K::kEnumeration, "a", 0}, {K::kDisplayed, "x", 3}, {K::kEnumeration, "b", 0}},
+         "<ol>\n<li>a<p class=\"text-center\"><i>x</i></p>\n</li>\n<li>b</li>\n</ol>\n"},
+        {"code paragraphs share one block",
+         {{K::kCode, "a", 4}, {K::kCode, "b", 4}, {K::kText, "c", 0}},
+         "<pre>\na\nb\n</pre>\n<p>c</p>\n"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(str(EHTMLStream::escape(c.text)), c.escaped);
-        EHTMLStream out;
-        out.beginStartTag("a");
-        out.writeAttribute("title", c.text);
-        out.finishTag();
-        EXPECT_EQ(str(out.text()), std::string("<a title=\"") + c.escaped + "\">");
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(str(htmlOf(c.pars)), c.html) << c.name;
+}
 
+TEST_F(HTMLExport, RunsTakeTheTagsOfTheirStyle)
+{
     auto d = documentOf({});
     auto* p = new EParagraph(K::kText);
     d->getFlow()->appendElement(p);
     appendStyled(p, "a<", 0);
     appendStyled(p, "b", 1);
     appendStyled(p, "c", 2);
-    appendStyled(p, "xy", 3);
+    appendStyled(p, "xy+1", 3);
     p->appendComponent(new ParenthesisGroup(new ECompList(QStringLiteral("z"))));
     appendStyled(p, "f(x)", 4);
-    EXPECT_EQ(str(flowHTML(d.get())), "<p>a&lt;<i>b</i><b>c</b><i>xy</i>(<i>z</i>)<code>f(x)</code></p>\n");
+    layOut(d.get());
+    EXPECT_EQ(str(flowHTML(d.get())), "<p>a&lt;<i>b</i><b>c</b><i>xy</i>+1(<i>z</i>)<code>f(x)</code></p>\n");
+
+    // Bold needs no tag in a heading, code none in a code block.
+    EXPECT_EQ(str(htmlOf({{K::kTitle, "B", 2}})), "<h1 class=\"text-center\">B</h1>\n");
+    EXPECT_EQ(str(htmlOf({{K::kText, "B", 2}})), "<p><b>B</b></p>\n");
+    EXPECT_EQ(str(htmlOf({{K::kCode, "c", 4}})), "<pre>\nc\n</pre>\n");
+    // Math with an exponent keeps its HTML text.
+    auto e = documentOf({{K::kDisplayed, ""}});
+    appendStyled(paragraphAt(e.get(), 0), "x", 3);
+    paragraphAt(e.get(), 0)->appendComponent(new Exponent(new ECompList(QStringLiteral("2"))));
+    layOut(e.get());
+    EXPECT_EQ(str(flowHTML(e.get())), "<p class=\"text-center\"><i>x</i><sup>2</sup></p>\n");
 }
 
-TEST_F(HTMLExport, ComponentsWithoutInlineFormFallBackToText)
+TEST_F(HTMLExport, ComponentsWithoutAnHTMLFormBecomePictureFiles)
 {
-    // A displayed fraction stands vertically and has no inline form.
-    auto d = documentOf({});
-    auto* p = new EParagraph(K::kDisplayed);
-    d->getFlow()->appendElement(p);
-    auto* fraction = new Fraction(new ECompList(QStringLiteral("a")), new ECompList(QStringLiteral("b<c")));
-    p->appendComponent(fraction);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto d = documentOf({{K::kText, ""}, {K::kDisplayed, ""}});
+    EParagraph* text = paragraphAt(d.get(), 0);
+    appendStyled(text, "a", 0);
+    auto* fraction = new Fraction(new ECompList(QStringLiteral("a")), new ECompList(QStringLiteral("b")));
+    fraction->setFormat(Fraction::kVertical);
+    text->appendComponent(fraction);
+    appendStyled(text, "b", 0);
+    // One component without a form turns the whole equation into one picture.
+    EParagraph* shown = paragraphAt(d.get(), 1);
+    appendStyled(shown, "y=", 3);
+    auto* vertical = new Fraction(new ECompList(QStringLiteral("1")), new ECompList(QStringLiteral("2")));
+    vertical->setFormat(Fraction::kVertical);
+    shown->appendComponent(vertical);
+    layOut(d.get());
     ASSERT_FALSE(fraction->hasHTMLForm());
-    TextStream plain;
-    fraction->writeToText(&plain);
-    EXPECT_EQ(flowHTML(d.get()),
-              "<p style=\"text-align: center\">" + EHTMLStream::escape(plain.getText()) + "</p>\n");
-    EXPECT_TRUE(flowHTML(d.get()).contains("&lt;"));
+
+    EHTMLFileStream out(nullptr, dir.path(), "notes", "t");
+    d->getFlow()->writeToHTML(&out);
+    EXPECT_EQ(str(out.text()),
+              "<p>a<img src=\"notes1.png\"/>b</p>\n<p class=\"text-center\"><img src=\"notes2.png\"/></p>\n");
+    for (const char* name : {"notes1.png", "notes2.png"}) {
+        QImage image(dir.filePath(name));
+        ASSERT_FALSE(image.isNull()) << name;
+        bool blank = true;
+        for (int y = 0; y < image.height() && blank; ++y)
+            for (int x = 0; x < image.width() && blank; ++x)
+                blank = image.pixel(x, y) == image.pixel(0, 0);
+        EXPECT_FALSE(blank) << name;
+    }
+    EXPECT_TRUE(out.failedPictures().isEmpty());
+
+    // A width is stated as a percentage; an unsaved picture is reported.
+    EHTMLFileStream nowhere(nullptr, dir.filePath("missing"), "p", "t");
+    nowhere.writePicture(QPixmap(2, 2), 100);
+    EXPECT_EQ(str(nowhere.text()), "<img src=\"p1.png\" width=\"100%\"/>");
+    EXPECT_EQ(nowhere.failedPictures().size(), 1);
 }
 
-TEST_F(HTMLExport, ReferencesShowTheirLabelText)
+TEST_F(HTMLExport, LabelsAndAttributesAreEscaped)
 {
+    EHTMLFileStream out(nullptr, QString(), "p", "t");
+    out.beginStartTag("a");
+    out.writeAttribute("title", QString("x\"<y>&") + QChar(0x00E9));
+    out.finishTag();
+    EXPECT_EQ(str(out.text()), "<a title=\"x&quot;&lt;y&gt;&amp;&#233;\">");
+
     auto d = documentOf({{K::kEquation, "x"}, {K::kEquation, "y"}, {K::kText, "by "}});
     paragraphAt(d.get(), 2)->appendComponent(paragraphAt(d.get(), 1)->getReference()->makeReference());
     layOut(d.get());
     const QByteArray html = flowHTML(d.get());
-    EXPECT_TRUE(html.contains("<td align=\"right\">(2)</td>")) << str(html);
+    EXPECT_TRUE(html.contains("<td class=\"text-right\">(2)</td>")) << str(html);
     EXPECT_TRUE(html.endsWith("<p>by (2)</p>\n")) << str(html);
+    EHTMLFileStream labelled(nullptr, QString(), "p", "t");
+    labelled.writeNumberedEquation(paragraphAt(d.get(), 0), "<1>");
+    EXPECT_TRUE(labelled.text().contains("<td class=\"text-right\">&lt;1&gt;</td>")) << str(labelled.text());
 }
 
 TEST_F(HTMLExport, SectionsAreTablesWithWidthShares)
 {
-    auto d = documentOf({});
+    auto d = documentOf({{K::kItemized, "before"}});
     auto* section = new EDocSection(2);
     d->getFlow()->appendElement(section);
     section->getElement(0)->setFraction(30.0f);
@@ -137,41 +215,84 @@ TEST_F(HTMLExport, SectionsAreTablesWithWidthShares)
     section->getElement(0)->getAllParagraphs()[0]->appendMathText("a");
     section->getElement(1)->appendElement(new EParagraph(K::kItemized));
     EXPECT_EQ(str(flowHTML(d.get())),
+              "<ul>\n<li>before</li>\n</ul>\n"
               "<table><tr>"
-              "<td align=\"center\" width=\"30 %\"><p style=\"text-align: center\"><i>a</i></p>\n</td>"
-              "<td align=\"center\" width=\"70 %\"><p style=\"text-align: center\"></p>\n"
-              "<ul>\n<li>\n</li></ul>\n</td>"
+              "<td align=\"center\" width=\"30 %\"><p class=\"text-center\"><i>a</i></p>\n</td>"
+              "<td align=\"center\" width=\"70 %\"><p class=\"text-center\"></p>\n"
+              "<ul>\n<li></li>\n</ul>\n</td>"
               "</tr></table>\n");
 }
 
-TEST_F(HTMLExport, DocumentIsAWholePage)
+TEST_F(HTMLExport, PageFrameDeclaresUTF8AndClosesOpenLists)
 {
     auto d = documentOf({{K::kItemized, "x"}});
     QString written;
     {
         QTextStream target(&written);
-        EHTMLStream out(&target, "A <title>");
+        EHTMLFileStream out(&target, QString(), "notes", QString("A <title> ") + QChar(0x00E9));
         d->writeToHTML(&out);
     }
-    EXPECT_EQ(written,
-              "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>A &lt;title&gt;</title>\n"
-              "</head>\n<body>\n<ul>\n<li>x\n</li></ul>\n</body>\n</html>\n");
+    EXPECT_EQ(written, "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<title>A &lt;title&gt; &#233;</title>\n"
+                       "<link href=\"bootstrap.min.css\" rel=\"stylesheet\" type=\"text/css\">\n"
+                       "</head>\n<body>\n<div class=\"container\">\n"
+                       "<ul>\n<li>x</li>\n</ul>\n</div>\n</body>\n</html>");
+
+    // An HTML section is written as typed, after open lists close.
+    EHTMLFileStream out(nullptr, QString(), "p", "t");
+    out.writeItemized(paragraphAt(d.get(), 0));
+    out.writeHTMLSection(QString("<div class=\"x\">") + QChar(0x00E9) + "</div>");
+    EXPECT_EQ(out.text(), QString("<ul>\n<li>x</li>\n</ul>\n<div class=\"x\">") + QChar(0x00E9) + "</div>\n");
 }
 
-TEST_F(HTMLExport, PlainTextOfDocumentsGroupsAndSections)
+TEST_F(HTMLExport, PageOfEveryKindIsValidHTML)
 {
-    auto d = documentOf({{K::kText, "one"}, {K::kEnumeration, "two"}});
+    // The Debian interpreter, which python3-html5lib installs into.
+    QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+    if (python.isEmpty())
+        python = QStandardPaths::findExecutable("python3");
+    ASSERT_FALSE(python.isEmpty());
+    auto d = documentWith({{K::kTitle, "Title & more", 0},
+                           {K::kSection, "Section", 0},
+                           {K::kHeading, "Heading", 0},
+                           {K::kText, "Text <with> \"marks\" don't", 0},
+                           {K::kEnumeration, "one", 0},
+                           {K::kSubEnumeration, "one.one", 0},
+                           {K::kDisplayed, "x", 3},
+                           {K::kSubItemized, "dash", 0},
+                           {K::kEnumeration, "two", 0},
+                           {K::kEquation, "y=2", 3},
+                           {K::kItemized, "bullet", 0},
+                           {K::kSubItemized, "sub", 0},
+                           {K::kCode, "a<b", 4},
+                           {K::kCode, "c&d", 4},
+                           {K::kText, QString("end ") + QChar(0x263A), 1}});
     auto* section = new EDocSection(2);
     d->getFlow()->appendElement(section);
-    section->getElement(0)->getAllParagraphs()[0]->appendPlainText("left");
-    section->getElement(1)->getAllParagraphs()[0]->appendPlainText("right");
-    EParagraph* first = paragraphAt(d.get(), 0);
-    first->appendComponent(new AbsoluteValueGroup(new ECompList(QStringLiteral("x"))));
-    first->appendComponent(new BraceGroup(new ECompList(QStringLiteral("y"))));
-    EXPECT_EQ(plainText(d.get()), "one|x|[y]\ntwo\nleft\nright\n");
-
-    ParenthesisGroup group(new ECompList(QStringLiteral("x")));
-    ETeXStream out;
-    group.exportToTeX(&out);
-    EXPECT_EQ(str(out.text()), "\\left( x\\right) ");
+    section->getElement(0)->appendElement(new EParagraph(K::kItemized));
+    layOut(d.get());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("page.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    {
+        QTextStream target(&file);
+        target.setCodec("UTF-8");
+        EHTMLFileStream out(&target, dir.path(), "page", "Page");
+        d->writeToHTML(&out);
+    }
+    file.close();
+    // Strict parsing fails on any parse error; a list's children are items only.
+    const char* script = "import sys, html5lib\n"
+                         "data = open(sys.argv[1], 'rb').read()\n"
+                         "tree = html5lib.HTMLParser(strict=True, namespaceHTMLElements=False).parse(data)\n"
+                         "for lst in tree.iter():\n"
+                         "    if lst.tag in ('ol', 'ul'):\n"
+                         "        for child in lst:\n"
+                         "            assert child.tag == 'li', 'list inside a list: ' + child.tag\n"
+                         "assert tree.find('.//title').text == 'Page'\n";
+    QProcess run;
+    run.start(python, {"-c", script, file.fileName()});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
 }

@@ -1,20 +1,41 @@
-// LaTeX of documents built in code: each paragraph kind, list environments
-// that follow the editor's numbering, escapes in text and math, style runs,
-// labels and references, equation arrays, sections' columns, and a compile of
-// a whole sample document when pdflatex is installed.
+// LaTeX of documents built in code: the frame of each paragraph kind, the
+// document frame, lists and verbatim blocks that stay open over consecutive
+// paragraphs and nest properly, operator names and thin spaces in math,
+// style switches, quotation marks, equation arrays, labels and references,
+// pictures, the 7-bit output that never loses a character, and a compile of
+// a sample document with pdflatex.
 #include "ExportSupport.h"
 
 #include "document/EComponentGroup.h"
 #include "document/EDocSection.h"
-#include "document/EFormatDictionary.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
 #include "document/MissingMarker.h"
+#include "math/BoundedSymbol.h"
+#include "math/Delta.h"
+#include "math/ECalculationPlaceholder.h"
 #include "math/EqnSet.h"
+#include "math/Exponent.h"
 #include "math/Fraction.h"
+#include "math/Integral.h"
+#include "math/Limit.h"
+#include "math/MConstructs.h"
+#include "math/MMatrix.h"
+#include "math/MathMarker.h"
+#include "math/Overbar.h"
+#include "math/Overscript.h"
+#include "math/PartialDerivative.h"
+#include "math/PrimeMarker.h"
+#include "math/SquareRoot.h"
+#include "math/Subscript.h"
+#include "math/Table.h"
+#include "math/TotalDerivative.h"
+#include "math/TwoDTable.h"
+#include "tests/math/MathTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,6 +47,75 @@ using namespace exporting;
 
 class TeXExport : public ExportTest {};
 
+namespace {
+
+// The LaTeX of a flow of paragraphs given as (kind, text, style).
+struct Par {
+    K kind;
+    QString text;
+    short style;
+};
+
+QByteArray texOf(std::initializer_list<Par> pars)
+{
+    auto d = documentOf({});
+    for (const Par& par : pars) {
+        auto* p = new EParagraph(par.kind);
+        d->getFlow()->appendElement(p);
+        appendStyled(p, par.text, par.style);
+    }
+    layOut(d.get());
+    return flowTeX(d.get());
+}
+
+const char* const kPreamble = "\\documentclass{article}\n\\usepackage{amsfonts}\n\\usepackage{eucal}\n"
+                              "\\usepackage{multicol}\n\\usepackage{graphicx}\n\\begin{document}\n";
+
+// Runs pdflatex on the LaTeX in a fresh folder; empty when it compiled, else
+// the end of its log. The PDF's text goes to *words.
+std::string compile(const QByteArray& source, QString* words = nullptr)
+{
+    const QString pdflatex = QStandardPaths::findExecutable("pdflatex");
+    if (pdflatex.isEmpty())
+        return "pdflatex is part of the build's packages (texlive-latex-base)";
+    QTemporaryDir dir;
+    QFile file(dir.filePath("doc.tex"));
+    if (!file.open(QIODevice::WriteOnly))
+        return "cannot write doc.tex";
+    file.write(source);
+    file.close();
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.start(pdflatex, {"-interaction=nonstopmode", "-halt-on-error", "doc.tex"});
+    if (!run.waitForFinished(180000) || run.exitCode() != 0)
+        return run.readAllStandardOutput().right(3000).toStdString() + "\n" + source.toStdString();
+    if (words) {
+        QProcess toText;
+        toText.start(QStandardPaths::findExecutable("pdftotext"), {dir.filePath("doc.pdf"), "-"});
+        toText.waitForFinished(60000);
+        *words = QString::fromUtf8(toText.readAllStandardOutput());
+    }
+    return std::string();
+}
+
+// Moves the components of a built line into the paragraph.
+void appendLine(EParagraph* p, ECompList* line)
+{
+    while (!line->getElements().empty())
+        p->appendComponent(line->takeComponent(0));
+    delete line;
+}
+
+bool isSevenBit(const QByteArray& bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) > 127)
+            return false;
+    return true;
+}
+
+} // namespace
+
 TEST_F(TeXExport, EachParagraphKindHasItsFrame)
 {
     struct Case {
@@ -35,139 +125,209 @@ TEST_F(TeXExport, EachParagraphKindHasItsFrame)
         const char* tex;
     };
     const Case cases[] = {
-        {K::kTitle, "Hi", 0, "\\begin{center}\\LARGE Hi\n\\end{center}\n"},
-        {K::kSection, "Hi", 0, "\\section{Hi}\\label{1} \n"},
-        {K::kHeading, "Hi", 0, "\\subsection*{Hi}\n"},
-        {K::kText, "Hi", 0, "\\par\n\\noindent Hi\n"},
+        {K::kTitle, "Hi", 0, "\\vskip 1in\n\\begin{center}\n{\\Huge Hi}\n\\end{center}\n\\vskip 1in\n"},
+        // A section is bold by itself: plain text needs a group, bold none.
+        {K::kSection, "Hi", 0, "\\section{{\\rm Hi}}\n"},
+        {K::kSection, "Hi", 2, "\\section{Hi}\n"},
+        {K::kHeading, "Hi", 0, "\\subsection*{{\\rm Hi}}\n"},
+        {K::kText, "Hi", 0, "\\par\\noindent\nHi\n"},
         // Leading white space keeps LaTeX's paragraph indent.
         {K::kText, " Hi", 0, "\\par\n Hi\n"},
-        {K::kText, "\tHi", 0, "\\par\n\\quad Hi\n"},
-        {K::kEnumeration, "Hi", 0, "\\begin{enumerate}\n\\item \\label{0} Hi\n\\end{enumerate}\n"},
+        {K::kText, "\tHi", 0, "\\par\n Hi\n"},
+        {K::kText, "", 0, "\\par\\noindent\n\n"},
+        {K::kEnumeration, "Hi", 0, "\\begin{enumerate}\n\\item Hi\n\\end{enumerate}\n"},
         {K::kItemized, "Hi", 0, "\\begin{itemize}\n\\item Hi\n\\end{itemize}\n"},
-        {K::kSubEnumeration, "Hi", 0,
-         "\\begin{enumerate}\n\\item[]\n\\begin{enumerate}\n\\item \\label{0} Hi\n\\end{enumerate}\n"
-         "\\end{enumerate}\n"},
-        {K::kSubItemized, "Hi", 0,
-         "\\begin{itemize}\n\\item[]\n\\begin{itemize}\n\\item Hi\n\\end{itemize}\n\\end{itemize}\n"},
-        {K::kDisplayed, "x=1", 3, "\\[ x=1 \\]\n"},
-        {K::kEquation, "x", 3, "\\begin{equation}\\label{0.1} x\n\\end{equation}\n"},
+        {K::kSubEnumeration, "Hi", 0, "\\begin{enumerate}\n\\item Hi\n\\end{enumerate}\n"},
+        {K::kSubItemized, "Hi", 0, "\\begin{itemize}\n\\item Hi\n\\end{itemize}\n"},
+        {K::kDisplayed, "x=1", 3, "\\[x=1\\]\n"},
+        {K::kEquation, "x", 3, "\\begin{equation}x\\end{equation}\n"},
         // Code in the code style is verbatim: nothing is escaped.
         {K::kCode, "if (a<b) {x%2}", 4, "\\begin{verbatim}\nif (a<b) {x%2}\n\\end{verbatim}\n"},
-        // One character of another style makes it running text.
-        {K::kCode, "a_b", 0, "\\par\n\\noindent a\\_b\n"},
         {K::kCode, "", 4, "\\begin{verbatim}\n\n\\end{verbatim}\n"},
+        // One character of another style makes it running text.
+        {K::kCode, "a_b", 0, "\\par\\noindent\na\\_b\n"},
     };
-    for (const Case& c : cases) {
-        auto d = styledParagraph(c.kind, c.text, c.style);
-        EXPECT_EQ(str(flowTeX(d.get())), c.tex) << int(c.kind) << " " << c.text.toStdString();
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(str(texOf({{c.kind, c.text, c.style}})), c.tex)
+            << int(c.kind) << " " << c.text.toStdString();
 }
 
-TEST_F(TeXExport, ListEnvironmentsFollowTheEditorsNumbering)
-{
-    // Items continue over displayed equations and sub-items; running text
-    // ends the list, as it restarts the counter on screen.
-    auto d = documentOf({{K::kEnumeration, "a"},
-                         {K::kEnumeration, "b"},
-                         {K::kSubEnumeration, "c"},
-                         {K::kDisplayed, ""},
-                         {K::kEnumeration, "d"},
-                         {K::kItemized, "e"},
-                         {K::kSubItemized, "f"},
-                         {K::kText, "g"},
-                         {K::kEnumeration, "h"}});
-    layOut(d.get());
-    EXPECT_EQ(str(flowTeX(d.get())), "\\begin{enumerate}\n"
-                                     "\\item \\label{0} a\n"
-                                     "\\item \\label{0-2} b\n"
-                                     "\\begin{enumerate}\n"
-                                     "\\item \\label{0-3} c\n"
-                                     "\\[  \\]\n"
-                                     "\\end{enumerate}\n"
-                                     "\\item \\label{0-4} d\n"
-                                     "\\end{enumerate}\n"
-                                     "\\begin{itemize}\n"
-                                     "\\item e\n"
-                                     "\\begin{itemize}\n"
-                                     "\\item f\n"
-                                     "\\end{itemize}\n"
-                                     "\\end{itemize}\n"
-                                     "\\par\n\\noindent g\n"
-                                     "\\begin{enumerate}\n"
-                                     "\\item \\label{0-5} h\n"
-                                     "\\end{enumerate}\n");
-}
-
-TEST_F(TeXExport, SpecialCharactersAreEscapedForTheirMode)
+TEST_F(TeXExport, DocumentFrameFollowsPageNumbering)
 {
     struct Case {
-        QChar c;
-        const char* text;
-        const char* math;
+        bool numbers;
+        int first;
+        const char* pageLine;
     };
     const Case cases[] = {
-        {'#', "\\#", "\\#"},
-        {'$', "\\$", "\\$"},
-        {'%', "\\%", "\\%"},
-        {'&', "\\&", "\\&"},
-        {'_', "\\_", "\\_"},
-        {'{', "\\{", "\\{"},
-        {'}', "\\}", "\\}"},
-        {'~', "\\textasciitilde{}", "\\sim "},
-        {'^', "\\textasciicircum{}", "\\hat{}"},
-        {'\\', "\\textbackslash{}", "\\backslash "},
-        {'<', "\\textless{}", "<"},
-        {'|', "\\textbar{}", "|"},
-        {QChar(0x03B1), "$\\alpha$", "\\alpha "},
-        {QChar(0x2264), "$\\leq$", "\\leq "},
-        {QChar(0x00E9), "\xC3\xA9", "\\mbox{\xC3\xA9}"},
-        {'a', "a", "a"},
-    };
+        {false, 1, "\\pagestyle{empty}\n"}, {true, 1, ""}, {true, 5, "\\setcounter{page}{5}\n"}};
     for (const Case& c : cases) {
-        auto d = documentOf({});
-        auto* text = new EParagraph(K::kText);
-        auto* shown = new EParagraph(K::kDisplayed);
-        d->getFlow()->appendElement(text);
-        d->getFlow()->appendElement(shown);
-        text->appendComponent(character(c.c, 0));
-        shown->appendComponent(character(c.c, 3));
-        EXPECT_EQ(str(flowTeX(d.get())),
-                  std::string("\\par\n\\noindent ") + c.text + "\n\\[ " + c.math + " \\]\n")
-            << c.c.unicode();
+        auto d = documentOf({{K::kText, ""}});
+        d->setNumberingOptions(c.numbers, c.first);
+        ETeXStream out;
+        d->exportToTeX(&out);
+        EXPECT_EQ(str(out.text()), std::string(kPreamble) + c.pageLine + "\\par\\noindent\n\n\\end{document}")
+            << c.numbers << " " << c.first;
     }
+
+    // Through a text stream the same bytes arrive, also past the buffer's 1024.
+    auto d = documentOf({{K::kText, QString(3000, 'w')}, {K::kItemized, "open list"}});
+    ETeXStream inMemory;
+    d->exportToTeX(&inMemory);
+    QString written;
+    {
+        QTextStream target(&written);
+        ETeXStream toFile(&target, "sample", QString());
+        d->exportToTeX(&toFile);
+    }
+    EXPECT_EQ(written.toLatin1(), inMemory.text());
+    EXPECT_TRUE(inMemory.text().endsWith("\\end{itemize}\n\\end{document}"));
 }
 
-TEST_F(TeXExport, StyleRunsSwitchGroupsAndMathOpensInline)
+TEST_F(TeXExport, ListsAndVerbatimStayOpenOverTheirParagraphsAndNest)
 {
-    auto d = documentOf({});
-    auto* p = new EParagraph(K::kText);
-    d->getFlow()->appendElement(p);
-    appendStyled(p, "a ", 0);
-    appendStyled(p, "x", 3);
-    p->appendComponent(new Fraction(new ECompList(QStringLiteral("1")), new ECompList(QStringLiteral("2"))));
-    appendStyled(p, " b", 1);
-    appendStyled(p, "c", 2);
-    appendStyled(p, "d", 4);
-    EXPECT_EQ(str(flowTeX(d.get())),
-              "\\par\n\\noindent a $x\\frac{1}{2}$\\textit{ b}\\textbf{c}\\texttt{d}\n");
+    EXPECT_EQ(str(texOf({{K::kItemized, "a", 0}, {K::kItemized, "b", 0}, {K::kItemized, "c", 0}})),
+              "\\begin{itemize}\n\\item a\n\\item b\n\\item c\n\\end{itemize}\n");
+    EXPECT_EQ(str(texOf({{K::kItemized, "a", 0}, {K::kEnumeration, "b", 0}})),
+              "\\begin{itemize}\n\\item a\n\\end{itemize}\n\\begin{enumerate}\n\\item b\n\\end{enumerate}\n");
+    // A sub-list opens inside its list, equations stay inside, and the next
+    // top-level item closes the sub-list.
+    EXPECT_EQ(str(texOf({{K::kEnumeration, "a", 0},
+                         {K::kSubItemized, "b", 0},
+                         {K::kDisplayed, "x", 3},
+                         {K::kSubEnumeration, "c", 0},
+                         {K::kEnumeration, "d", 0},
+                         {K::kText, "e", 0}})),
+              "\\begin{enumerate}\n\\item a\n"
+              "\\begin{itemize}\n\\item b\n\\[x\\]\n\\end{itemize}\n"
+              "\\begin{enumerate}\n\\item c\n\\end{enumerate}\n"
+              "\\item d\n\\end{enumerate}\n"
+              "\\par\\noindent\ne\n");
+    // Consecutive code paragraphs share one environment; a verbatim block
+    // closes an open list (with its sub-list) before it begins.
+    EXPECT_EQ(str(texOf({{K::kCode, "a", 4}, {K::kCode, "b", 4}, {K::kText, "c", 0}})),
+              "\\begin{verbatim}\na\nb\n\\end{verbatim}\n\\par\\noindent\nc\n");
+    EXPECT_EQ(str(texOf({{K::kItemized, "a", 0}, {K::kSubItemized, "b", 0}, {K::kCode, "c", 4}})),
+              "\\begin{itemize}\n\\item a\n\\begin{itemize}\n\\item b\n\\end{itemize}\n\\end{itemize}\n"
+              "\\begin{verbatim}\nc\n\\end{verbatim}\n");
+}
 
-    // In math, text-style words are upright and keep their spaces; a
-    // structure closes the style group before it.
-    auto shown = documentOf({});
-    auto* q = new EParagraph(K::kDisplayed);
-    shown->getFlow()->appendElement(q);
-    appendStyled(q, "y", 3);
-    appendStyled(q, "=", 3);
-    appendStyled(q, "if a", 0);
-    q->appendComponent(new ParenthesisGroup(new ECompList(QStringLiteral("t"))));
-    q->appendComponent(new MissingMarker);
-    EXPECT_EQ(str(flowTeX(shown.get())), "\\[ y=\\mathrm{if\\ a}\\left( t\\right) \\bowtie  \\]\n");
+TEST_F(TeXExport, MathNamesThinSpacesAndStyleSwitches)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<Par> pars;
+        const char* tex;
+    };
+    const Case cases[] = {
+        {"operator name and thin space",
+         {{K::kEquation, "sin x", 3}},
+         "\\begin{equation}\\sin  \\,x\\end{equation}\n"},
+        {"no name inside a longer run",
+         {{K::kEquation, "xsin", 3}},
+         "\\begin{equation}xsin\\end{equation}\n"},
+        {"names only in math", {{K::kText, "sin", 0}}, "\\par\\noindent\nsin\n"},
+        {"styles in text", {{K::kText, "i", 1}}, "\\par\\noindent\n{\\em i}\n"},
+        {"typewriter in an equation", {{K::kDisplayed, "t", 4}}, "\\[\\mbox{\\tt t}\\]\n"},
+        {"symbols in text go into math",
+         {{K::kText, QString(QChar(0x03B1)) + "<|", 0}},
+         "\\par\\noindent\n$\\alpha $\\textless{}\\textbar{}\n"},
+        {"accents in math go into a box",
+         {{K::kDisplayed, QString(QChar(0x00E4)), 3}},
+         "\\[\\mbox{\\\"{a}}\\]\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(str(texOf(c.pars)), c.tex) << c.name;
+
+    // Plain text, a math letter and plain text again; a paragraph that ends
+    // in math closes it before the line end.
+    auto d = documentOf({{K::kText, ""}, {K::kText, ""}});
+    appendStyled(paragraphAt(d.get(), 0), "a ", 0);
+    appendStyled(paragraphAt(d.get(), 0), "x", 3);
+    appendStyled(paragraphAt(d.get(), 0), " b", 0);
+    appendStyled(paragraphAt(d.get(), 1), "c", 0);
+    appendStyled(paragraphAt(d.get(), 1), "y", 3);
+    layOut(d.get());
+    EXPECT_EQ(str(flowTeX(d.get())), "\\par\\noindent\na $x$\\/ b\n\\par\\noindent\nc$y$\n");
+
+    // A 200-letter word is written whole although a run holds 63 bytes.
+    const QString word(200, 'q');
+    EXPECT_EQ(str(texOf({{K::kText, word, 0}})), "\\par\\noindent\n" + word.toStdString() + "\n");
+}
+
+TEST_F(TeXExport, QuotationMarksAlternateAndApostrophesStayInWords)
+{
+    struct Case {
+        QString text;
+        short style;
+        const char* tex;
+    };
+    const Case cases[] = {
+        {"\"a\" \"b", 0, "\\par\\noindent\n``a'' ``b\n"},
+        {"'a' b", 0, "\\par\\noindent\n`a' b\n"},
+        {"don't", 0, "\\par\\noindent\ndon't\n"},
+        {"'don't go'", 0, "\\par\\noindent\n`don't go'\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(str(texOf({{K::kText, c.text, c.style}})), c.tex) << c.text.toStdString();
+    // The parity is reset at the end of a paragraph even with a mark left open.
+    EXPECT_EQ(str(texOf({{K::kText, "\"a", 0}, {K::kText, "\"b\"", 0}})),
+              "\\par\\noindent\n``a\n\\par\\noindent\n``b''\n");
+}
+
+TEST_F(TeXExport, OutputIsSevenBitAndNoCharacterIsLost)
+{
+    const QString text =
+        QString("x") + QChar(0x263A) + QChar(0x00E4) + QChar(0x03B9) + QChar(0xD835) + QChar(0xDC9C) + "?~";
+    const QByteArray inText = texOf({{K::kText, text, 0}});
+    EXPECT_EQ(str(inText), "\\par\\noindent\nx\\texttt{[U+263A]}\\\"{a}$\\iota $\\texttt{[U+1D49C]}?"
+                           "\\textasciitilde{}\n");
+    EXPECT_EQ(str(texOf({{K::kDisplayed, QString(QChar(0x263A)), 3}})), "\\[\\mbox{\\texttt{[U+263A]}}\\]\n");
+    EXPECT_EQ(str(texOf({{K::kCode, QString("a") + QChar(0x00E4) + QChar(0x263A), 4}})),
+              "\\begin{verbatim}\na[U+00E4][U+263A]\n\\end{verbatim}\n");
+    EXPECT_TRUE(isSevenBit(inText));
+    EXPECT_FALSE(inText.contains("unknown"));
+}
+
+TEST_F(TeXExport, TextNeverEndsTheVerbatimEnvironment)
+{
+    const QByteArray tex = texOf({{K::kCode, "x \\end{verbatim} y", 4}});
+    EXPECT_EQ(str(tex), "\\begin{verbatim}\nx \\end {verbatim} y\n\\end{verbatim}\n");
+    // The same through writeQString, the way an HTML section writes its text.
+    ETeXStream out;
+    out.startVerbatim();
+    out.writeQString("<pre>\\end{verbatim}</pre>\n\\end{verbatim}");
+    out.endVerbatim();
+    out.flushBlock();
+    EXPECT_EQ(str(out.text()),
+              "\\begin{verbatim}\n<pre>\\end {verbatim}</pre>\n\\end {verbatim}\n\\end{verbatim}\n");
+}
+
+TEST_F(TeXExport, RelationsAreAlignmentCellsOnlyInEquationArrays)
+{
+    auto makeSet = [] {
+        auto* set = new EqnSet(2);
+        for (int r = 0; r < 2; ++r)
+            for (QChar c : QString(r == 0 ? "x=1" : "y<2"))
+                set->getList(0, r)->appendElement(character(c, 3));
+        return set;
+    };
+    auto shown = documentOf({{K::kDisplayed, ""}});
+    paragraphAt(shown.get(), 0)->appendComponent(makeSet());
+    layOut(shown.get());
+    const QByteArray array = flowTeX(shown.get());
+    EXPECT_TRUE(array.startsWith("\\begin{eqnarray*}")) << str(array);
+    EXPECT_TRUE(array.contains("x & = & 1")) << str(array);
+    EXPECT_TRUE(array.contains("y & < & 2")) << str(array);
+    EXPECT_TRUE(array.endsWith("\\end{eqnarray*}\n")) << str(array);
+    EXPECT_EQ(str(texOf({{K::kEquation, "x=1", 3}})), "\\begin{equation}x=1\\end{equation}\n");
 }
 
 TEST_F(TeXExport, LabelsAndReferencesShareKeys)
 {
     auto d = documentOf(
-        {{K::kSection, "Intro"}, {K::kEquation, "x"}, {K::kEnumeration, "item"}, {K::kText, "see "}});
+        {{K::kSection, "Intro"}, {K::kEquation, ""}, {K::kEnumeration, "item"}, {K::kText, "see "}});
+    appendStyled(paragraphAt(d.get(), 1), "x", 3);
     EParagraph* equation = paragraphAt(d.get(), 1);
     EParagraph* item = paragraphAt(d.get(), 2);
     EParagraph* text = paragraphAt(d.get(), 3);
@@ -176,11 +336,12 @@ TEST_F(TeXExport, LabelsAndReferencesShareKeys)
     text->appendComponent(item->getReference()->makeReference());
     layOut(d.get());
     // The item and the equation before it in the same section carry the same
-    // numbers; the item's key is set apart so its reference finds it.
-    EXPECT_EQ(str(flowTeX(d.get())), "\\section{Intro}\\label{1} \n"
-                                     "\\begin{equation}\\label{1.1} \\mathrm{x}\n\\end{equation}\n"
+    // numbers; the item's key is set apart so its reference finds it. The
+    // section, which nothing refers to, writes no label.
+    EXPECT_EQ(str(flowTeX(d.get())), "\\section{{\\rm Intro}}\n"
+                                     "\\begin{equation}x\\label{1.1} \\end{equation}\n"
                                      "\\begin{enumerate}\n\\item \\label{1.1-2} item\n\\end{enumerate}\n"
-                                     "\\par\n\\noindent see \\ref{1.1} and \\ref{1.1-2}\n");
+                                     "\\par\\noindent\nsee \\ref{1.1} and \\ref{1.1-2}\n");
 }
 
 TEST_F(TeXExport, ReferencesWithoutAParagraphLabelWriteTheirText)
@@ -194,37 +355,46 @@ TEST_F(TeXExport, ReferencesWithoutAParagraphLabelWriteTheirText)
     out.writeComponent(&unresolved, false);
     out.endParagraph();
     // An orphan has no \label in the output; a \ref to it would print "??".
-    EXPECT_EQ(str(out.text()), "\\par\n\\noindent []\n");
+    EXPECT_EQ(str(out.text()), "\\par\\noindent\n{[}]\n");
 }
 
-TEST_F(TeXExport, LoneEquationSetsBecomeEquationArrays)
+TEST_F(TeXExport, LinksWriteTheirTextOnly)
 {
-    auto makeSet = [] {
-        auto* set = new EqnSet(2);
-        for (int r = 0; r < 2; ++r)
-            for (QChar c : QString(r == 0 ? "x=1" : "y<2"))
-                set->getList(0, r)->appendElement(character(c, 3));
-        return set;
-    };
-    const char* array = "\\begin{eqnarray*} x & = & 1 \\\\ y & < & 2\\end{eqnarray*}\n";
+    ETeXStream out;
+    out.startParagraph(false);
+    out.writeLink("http://example.org/?a=1&b=2", "R&D 100%");
+    out.endParagraph();
+    EXPECT_EQ(str(out.text()), "\\par\\noindent\nR\\&D 100\\%\n");
+}
 
-    auto shown = documentOf({{K::kDisplayed, ""}});
-    paragraphAt(shown.get(), 0)->appendComponent(makeSet());
-    layOut(shown.get());
-    EXPECT_EQ(str(flowTeX(shown.get())), array);
+TEST_F(TeXExport, PicturesAreNumberedNamedSafelyAndSaved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPixmap picture(4, 3);
+    picture.fill(Qt::red);
+    ETeXStream out(nullptr, "my notes", dir.path());
+    out.writePicture(picture, false);
+    out.writePicture(picture, true);
+    EXPECT_EQ(str(out.text()), "\\includegraphics{my_notes1}\\includegraphics[scale=0.5]{my_notes2}");
+    EXPECT_TRUE(QFile::exists(dir.filePath("my_notes1.png")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("my_notes2.png")));
+    EXPECT_TRUE(out.failedPictures().isEmpty());
 
-    auto numbered = documentOf({{K::kEquation, ""}, {K::kText, ""}});
-    paragraphAt(numbered.get(), 0)->appendComponent(makeSet());
-    layOut(numbered.get());
-    EXPECT_TRUE(flowTeX(numbered.get()).startsWith(array));
+    // Only letters, digits, "-" and "_" reach a picture's name.
+    ETeXStream odd(nullptr, "a/b:c{d}%e-f", dir.path());
+    odd.writePicture(picture, false);
+    EXPECT_EQ(str(odd.text()), "\\includegraphics{abcde-f1}");
+    // Exporting again replaces the file and says so.
+    ETeXStream again(nullptr, "my notes", dir.path());
+    again.writePicture(picture, false);
+    EXPECT_EQ(again.replacedPictures(), QStringList{dir.filePath("my_notes1.png")});
 
-    // Referred to, the numbered equation keeps its number and its label.
-    EParagraph* text = paragraphAt(numbered.get(), 1);
-    text->appendComponent(paragraphAt(numbered.get(), 0)->getReference()->makeReference());
-    layOut(numbered.get());
-    const QByteArray tex = flowTeX(numbered.get());
-    EXPECT_TRUE(tex.startsWith("\\begin{equation}\\label{0.1} \\left\\{ ")) << str(tex);
-    EXPECT_TRUE(tex.endsWith("\\ref{0.1}\n")) << str(tex);
+    // A picture that cannot be saved gets a placeholder box and is reported.
+    ETeXStream nowhere(nullptr, "lost_pic", dir.filePath("missing/folder"));
+    nowhere.writePicture(picture, false);
+    EXPECT_EQ(str(nowhere.text()), "\\fbox{missing picture lost\\_pic1}");
+    EXPECT_EQ(nowhere.failedPictures().size(), 1);
 }
 
 TEST_F(TeXExport, SectionsWriteMulticolumnEnvironments)
@@ -238,65 +408,45 @@ TEST_F(TeXExport, SectionsWriteMulticolumnEnvironments)
     section->getElement(0)->appendElement(new EParagraph(K::kItemized));
     layOut(d.get());
     EXPECT_EQ(str(flowTeX(d.get())),
-              "\\begin{enumerate}\n\\item \\label{0} before\n\\end{enumerate}\n"
+              "\\begin{enumerate}\n\\item before\n\\end{enumerate}\n"
               "\\begin{multicols}{3}\n"
-              "\\[ c1 \\]\n\\begin{itemize}\n\\item \n\\end{itemize}\n\\vfill\n\\columnbreak\n"
-              "\\[ c2 \\]\n\\vfill\n\\columnbreak\n"
-              "\\[ c3 \\]\n\\end{multicols}\n");
-
-    // A section read without columns still makes a closed environment.
-    EDocSection empty;
-    ETeXStream out;
-    empty.exportToTeX(&out);
-    EXPECT_EQ(str(out.text()), "\\begin{multicols}{1}\n\\end{multicols}\n");
-}
-
-TEST_F(TeXExport, DocumentCarriesPageNumberingAndEndsClosed)
-{
-    auto d = documentOf({{K::kItemized, "open list"}});
-    d->setNumberingOptions(false, 7);
-    ETeXStream out;
-    d->exportToTeX(&out);
-    const QByteArray tex = out.text();
-    EXPECT_TRUE(tex.startsWith("\\documentclass{article}\n"));
-    EXPECT_TRUE(tex.contains("\\pagestyle{empty}\n\\begin{document}\n\\setcounter{page}{7}\n"));
-    EXPECT_TRUE(tex.endsWith("\\end{itemize}\n\\end{document}\n")) << str(tex);
-
-    // A stream over a text stream gets everything by the end of the document.
-    QString written;
-    {
-        QTextStream target(&written);
-        ETeXStream toFile(&target, "sample", "/tmp");
-        EXPECT_EQ(toFile.getBaseName(), "sample");
-        d->exportToTeX(&toFile);
-    }
-    EXPECT_EQ(written.toUtf8(), tex);
+              "\\[c1\\]\n\\begin{itemize}\n\\item \n\\end{itemize}\n\\vfill\n\\columnbreak\n"
+              "\\[c2\\]\n\\vfill\n\\columnbreak\n"
+              "\\[c3\\]\n\\end{multicols}\n");
 }
 
 TEST_F(TeXExport, SampleDocumentCompiles)
 {
     const QString pdflatex = QStandardPaths::findExecutable("pdflatex");
-    if (pdflatex.isEmpty())
-        GTEST_SKIP() << "pdflatex is not installed";
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(pdflatex.isEmpty()) << "pdflatex is part of the build's packages (texlive-latex-base)";
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext is part of the build's packages (poppler-utils)";
     auto d = documentOf({{K::kTitle, "A & B: 100% of {x_i}"},
                          {K::kSection, "Intro #1"},
-                         {K::kText, "Costs $5 ~ 10^2 \\ back <tag> |bar|"},
+                         {K::kText, "Costs $5 ~ 10^2 \\ back <tag> |bar| don't \"quote\""},
                          {K::kEquation, ""},
                          {K::kEnumeration, "first"},
                          {K::kSubEnumeration, "sub"},
                          {K::kDisplayed, ""},
                          {K::kEnumeration, "second"},
                          {K::kSubItemized, "dash"},
+                         {K::kItemized, "bullet"},
+                         {K::kItemized, "[x] starts with a bracket"},
                          {K::kHeading, "Code"},
                          {K::kCode, ""},
-                         {K::kText, "see "}});
-    paragraphAt(d.get(), 3)->appendMathText(QString("x") + QChar(0x2264) + QChar(0x03B1) + "+1");
+                         {K::kText, "see "},
+                         {K::kText, QString("Umlaut ") + QChar(0x00E4) + QChar(0x00F6) + " ring "
+                                        + QChar(0x00C5) + QChar(0x00E5) + " marks " + QChar(0x00AE)
+                                        + QChar(0x00A2) + QChar(0x00B0) + " smile " + QChar(0x263A)}});
+    paragraphAt(d.get(), 3)
+        ->appendMathText(QString("x") + QChar(0x2264) + QChar(0x03B1) + "+sin y" + QChar(0x00B0)
+                         + QChar(0x03B9) + QChar(0x211D) + QChar(0x00E4) + QChar(0x263A));
     paragraphAt(d.get(), 3)
         ->appendComponent(
             new Fraction(new ECompList(QStringLiteral("a")), new ECompList(QStringLiteral("b"))));
     paragraphAt(d.get(), 6)->appendComponent(new ParenthesisGroup(new ECompList(QStringLiteral("y"))));
-    appendStyled(paragraphAt(d.get(), 10), "while (a<b) { s = \"%\\n\"; }", 4);
-    EParagraph* text = paragraphAt(d.get(), 11);
+    appendStyled(paragraphAt(d.get(), 12), "while (a<b) { s = \"%\\n\"; } \\end{verbatim}", 4);
+    EParagraph* text = paragraphAt(d.get(), 13);
     text->appendComponent(paragraphAt(d.get(), 3)->getReference()->makeReference());
     appendStyled(text, " and ", 1);
     text->appendComponent(paragraphAt(d.get(), 5)->getReference()->makeReference());
@@ -312,15 +462,102 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     {
         QTextStream target(&file);
-        target.setCodec("UTF-8");
         ETeXStream out(&target, "sample", dir.path());
         d->exportToTeX(&out);
+        out.writePicture(QPixmap(), false);
     }
     file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray source = file.readAll();
+    file.close();
+    EXPECT_TRUE(isSevenBit(source));
+    EXPECT_FALSE(source.contains("unknown"));
+
     QProcess run;
     run.setWorkingDirectory(dir.path());
     run.start(pdflatex, {"-interaction=nonstopmode", "-halt-on-error", "sample.tex"});
-    ASSERT_TRUE(run.waitForFinished(120000));
-    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().right(3000).toStdString();
-    EXPECT_TRUE(QFile::exists(dir.filePath("sample.pdf")));
+    ASSERT_TRUE(run.waitForFinished(180000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().right(3000).toStdString() << "\n"
+                                 << source.toStdString();
+    QProcess toText;
+    toText.start(pdftotext, {dir.filePath("sample.pdf"), "-"});
+    ASSERT_TRUE(toText.waitForFinished(60000));
+    const QString words = QString::fromUtf8(toText.readAllStandardOutput());
+    for (const char* word : {"Intro", "Costs", "first", "second", "bullet", "while", "Umlaut", "U+263A"})
+        EXPECT_TRUE(words.contains(QLatin1String(word))) << word << "\n" << words.toStdString();
+    // The apostrophe stays one in the word (a right single quotation mark).
+    EXPECT_TRUE(words.contains(QString("don") + QChar(0x2019) + "t") || words.contains("don't"))
+        << words.toStdString();
+    EXPECT_TRUE(words.contains(QString("end {verbatim}"))) << words.toStdString();
+}
+
+TEST_F(TeXExport, EveryConstructCompilesInEveryMathContext)
+{
+    using namespace mathtest;
+    MConstructs::registerMakers();
+    auto cell = [](MGrid* g, int c, int r, QString const& t) {
+        for (QChar ch : t)
+            g->getList(c, r)->appendElement(mathChar(QString(ch)));
+    };
+    // Each line is written as a displayed equation, a numbered equation and
+    // inline math in running text.
+    auto lines = [&] {
+        std::vector<ECompList*> made;
+        made.push_back(L({mathChar("x"), new Exponent(L("2")), mathChar("+"), new Fraction(L("a+b"), L("c")),
+                          mathChar("="), new SquareRoot(L("x+1"), L("3")), mathChar("-"),
+                          new SquareRoot(L("y"), nullptr)}));
+        made.push_back(L({new Integral(L("x", new Exponent(L("2"))), L("x"), L("1"), L("0")), mathChar("+"),
+                          new Summation(L("n"), L("i=1")), mathChar("i"), mathChar("+"),
+                          new Product(L("k"), L("j=1")), mathChar("j")}));
+        made.push_back(
+            L({new Limit(L(QStringLiteral("x\u21920"))), mathChar("f"), new PrimeMarker(QChar(0x2032)),
+               mathChar("+"), mathChar("a"), new Subscript(L("ij")), new MathMarker(L("m+1")),
+               new Overbar(L("z")), new Overscript(L("v"), QChar(0x21C0)), new MissingMarker(),
+               new ECalculationPlaceholder(nullptr)}));
+        auto* m = new MMatrix(2, 2);
+        cell(m, 0, 0, "a");
+        cell(m, 1, 0, "b+1");
+        cell(m, 0, 1, "c");
+        cell(m, 1, 1, "d");
+        auto* split = new SplitFunction(2);
+        cell(split, 0, 0, "x");
+        cell(split, 1, 0, "x>0");
+        cell(split, 0, 1, "0");
+        cell(split, 1, 1, "otherwise");
+        made.push_back(L({m, mathChar("+"), split}));
+        auto* table = new Table(2, 2);
+        cell(table, 0, 0, "x");
+        cell(table, 1, 0, "y");
+        cell(table, 0, 1, "1");
+        cell(table, 1, 1, "2");
+        auto* two = new TwoDTable("a", "i", 1, 2, "j", 0, 3, "");
+        cell(two, 0, 0, "1");
+        cell(two, 1, 1, "22");
+        made.push_back(L({table, mathChar(" "), two}));
+        auto* partial = new PartialDerivative(L("f"), new PartialDelta(L("x"), L("2")));
+        partial->addDerivative(1, new PartialDelta(L("y"), L("n")));
+        made.push_back(
+            L({new TotalDerivative(L("g"), new TotalDelta(L("t"), L("2"))), mathChar("="), partial,
+               mathChar("+"), new TotalDerivative(nullptr, new TotalDelta(L("x"), nullptr)), mathChar("h")}));
+        auto* eqn = new EqnSet(2);
+        cell(eqn, 0, 0, "x+y=1");
+        cell(eqn, 0, 1, "x-y=3");
+        made.push_back(L({eqn}));
+        return made;
+    };
+    auto d = documentOf({});
+    for (K kind : {K::kDisplayed, K::kEquation, K::kText}) {
+        for (ECompList* line : lines()) {
+            auto* p = new EParagraph(kind);
+            d->getFlow()->appendElement(p);
+            if (kind == K::kText)
+                appendStyled(p, "In text: ", 0);
+            appendLine(p, line);
+        }
+    }
+    layOut(d.get());
+    ETeXStream out;
+    d->exportToTeX(&out);
+    EXPECT_TRUE(isSevenBit(out.text()));
+    EXPECT_EQ(compile(out.text()), "");
 }

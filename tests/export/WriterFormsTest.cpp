@@ -81,7 +81,7 @@ TEST_F(WriterForms, CharactersOutsideTheBasicPlaneExportAsOneValidReference)
     ECompList list(script);
     EXPECT_EQ(str(list.HTMLForm()), "<i>x</i>=&#119964;");
 
-    EHTMLStream attribute;
+    EHTMLFileStream attribute(nullptr, QString(), QString(), QString());
     attribute.beginStartTag("a");
     attribute.writeAttribute("title", script);
     attribute.finishTag();
@@ -102,7 +102,7 @@ TEST_F(WriterForms, TheTeXWriterRecordsThePackagesTheDocumentNeeds)
     };
     const Case cases[] = {
         {"plain", plain.get(), {}},
-        {"number sets", numberSets.get(), {"amssymb"}},
+        {"number sets", numberSets.get(), {"amsfonts"}},
         {"columns", columns.get(), {"multicol"}},
     };
     for (const Case& c : cases) {
@@ -111,5 +111,30 @@ TEST_F(WriterForms, TheTeXWriterRecordsThePackagesTheDocumentNeeds)
         c.document->exportToTeX(&out);
         EXPECT_EQ(out.usedPackages(), c.packages) << c.name;
         EXPECT_TRUE(out.text().contains("\\usepackage{multicol}")) << "the preamble stays as it was";
+    }
+}
+
+TEST_F(WriterForms, AnchorsKeepOnlySafeTargets)
+{
+    struct Case {
+        QString href;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"https://example.org/?a=1&b=\"2\"",
+         "<a href=\"https://example.org/?a=1&amp;b=&quot;2&quot;\">T&amp;C</a>"},
+        {"http://x.org", "<a href=\"http://x.org\">T&amp;C</a>"},
+        {"mailto:me@example.org", "<a href=\"mailto:me@example.org\">T&amp;C</a>"},
+        {"notes/page.html#top", "<a href=\"notes/page.html#top\">T&amp;C</a>"},
+        {"javascript:alert(1)", "T&amp;C"},
+        {" JavaScript:alert(1)", "T&amp;C"},
+        {"java\tscript:alert(1)", "T&amp;C"},
+        {"data:text/html,<b>x</b>", "T&amp;C"},
+        {"file:///etc/passwd", "T&amp;C"},
+    };
+    for (const Case& c : cases) {
+        EHTMLWriter out;
+        out.writeAnchor(c.href, "T&C");
+        EXPECT_EQ(str(out.text()), c.html) << c.href.toStdString();
     }
 }

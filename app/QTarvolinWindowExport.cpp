@@ -1,0 +1,152 @@
+// The window's export flows: LaTeX, an HTML page and the web service. The
+// file exports ask for a file, let the document write itself through the
+// export's writer and report what went wrong: a file that cannot be written,
+// and picture files that could not be saved or that replaced files of the
+// same name. The web export edits the preferences in its dialog and hands
+// the document to an export task, whose end is reported.
+#include "app/QTarvolinWindow.h"
+
+#include "app/QTarvolinWidget.h"
+#include "app/QTarvolinWindowPrompts.h"
+#include "document/EDocument.h"
+#include "export/EHTMLFileStream.h"
+#include "export/EJSONTask.h"
+#include "export/ETeXStream.h"
+#include "export/EWebService.h"
+#include "export/WebDocumentDialog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QStatusBar>
+#include <QTextStream>
+
+namespace {
+
+// Failed and replaced picture files in one message, or empty when none.
+QString pictureReport(const QStringList& failed, const QStringList& replaced)
+{
+    QString report;
+    if (!failed.isEmpty())
+        report += QTarvolinWindow::tr("These picture files could not be written:\n%1").arg(failed.join('\n'));
+    if (!replaced.isEmpty()) {
+        if (!report.isEmpty())
+            report += QStringLiteral("\n\n");
+        report += QTarvolinWindow::tr("These picture files were replaced:\n%1").arg(replaced.join('\n'));
+    }
+    return report;
+}
+
+} // namespace
+
+QString QTarvolinWindow::documentBaseName() const
+{
+    return currentFile_.isEmpty() ? QStringLiteral("untitled") : QFileInfo(currentFile_).baseName();
+}
+
+template <typename Write>
+bool QTarvolinWindow::writeExport(const QString& fileName, Write write)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QTarvolinWindowPrompts::current()->warning(
+            this, tr("Tarvolin"), tr("Cannot write file %1:\n%2.").arg(fileName, file.errorString()));
+        return false;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QString report;
+    {
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        report = write(&stream);
+        stream.flush();
+    }
+    const bool written = file.error() == QFileDevice::NoError && file.flush();
+    file.close();
+    QGuiApplication::restoreOverrideCursor();
+    if (!written) {
+        QTarvolinWindowPrompts::current()->warning(
+            this, tr("Tarvolin"), tr("Cannot write file %1:\n%2.").arg(fileName, file.errorString()));
+        return false;
+    }
+    if (!report.isEmpty())
+        QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"), report);
+    return true;
+}
+
+void QTarvolinWindow::exportTeX()
+{
+    const QString fileName = QTarvolinWindowPrompts::current()->saveFileName(
+        this, tr("Export to LaTeX"), currentDirectory_ + QLatin1Char('/') + documentBaseName() + ".tex",
+        tr("TeX Files (*.tex)"));
+    if (fileName.isEmpty())
+        return;
+    const QFileInfo info(fileName);
+    EDocument* document = view_->getDocument();
+    writeExport(fileName, [&](QTextStream* stream) {
+        ETeXStream out(stream, info.baseName(), info.absolutePath());
+        document->exportToTeX(&out);
+        return pictureReport(out.failedPictures(), out.replacedPictures());
+    });
+}
+
+void QTarvolinWindow::exportHTML()
+{
+    const QString fileName = QTarvolinWindowPrompts::current()->saveFileName(
+        this, tr("Export to HTML"), currentDirectory_ + QLatin1Char('/') + documentBaseName() + ".html",
+        tr("HTML Files (*.html)"));
+    if (fileName.isEmpty())
+        return;
+    const QFileInfo info(fileName);
+    EDocument* document = view_->getDocument();
+    const QString title = documentBaseName();
+    writeExport(fileName, [&](QTextStream* stream) {
+        EHTMLFileStream out(stream, info.absolutePath(), info.baseName(), title);
+        document->writeToHTML(&out);
+        return pictureReport(out.failedPictures(), out.replacedPictures());
+    });
+}
+
+void QTarvolinWindow::exportJSON()
+{
+    // The dialog edits a copy: the document's preferences change only when
+    // it is accepted.
+    EWebExportPrefs prefs = view_->getWebExportPrefs();
+    const QString base = documentBaseName();
+    if (prefs.server.isEmpty())
+        prefs.server = QString::fromLatin1(EWebService::kDefaultServer);
+    if (prefs.path.isEmpty())
+        prefs.path = base;
+    if (prefs.title.isEmpty())
+        prefs.title = base;
+    auto* manager = new QNetworkAccessManager(this);
+    WebDocumentDialog dialog(prefs, manager, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        delete manager;
+        return;
+    }
+    if (prefs != view_->getWebExportPrefs()) {
+        view_->getWebExportPrefs() = prefs;
+        view_->getDocument()->markChanged(true);
+    }
+    // The window owns the task, so a window that closes ends its export.
+    auto* task = new EJSONTask(prefs, manager, view_->getDocument());
+    task->setParent(this);
+    task->setConfirmRawHTML([this](int sections) {
+        return QMessageBox::question(this, tr("Tarvolin"),
+                                     tr("The document holds %n raw HTML section(s), which will be published "
+                                        "as they are. Publish them?",
+                                        nullptr, sections),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    });
+    connect(task, &EJSONTask::finished, this, [this](bool published, const QString& message) {
+        if (published)
+            statusBar()->showMessage(message, 4000);
+        else
+            QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"), message);
+    });
+    task->doTask();
+}

@@ -1,0 +1,82 @@
+// The page frame and the picture files of the HTML page export. The page
+// declares UTF-8 and is written as UTF-8; everything but the title and raw
+// HTML sections is ASCII already (character references above 127).
+#include "export/EHTMLFileStream.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+EHTMLFileStream::EHTMLFileStream(QTextStream* stream, const QString& directory, const QString& imagePrefix,
+                                 const QString& title)
+    : stream_(stream), imagePrefix_(imagePrefix), title_(title), directory_(directory)
+{}
+
+EHTMLFileStream::~EHTMLFileStream()
+{
+    lineDone();
+}
+
+void EHTMLFileStream::lineDone()
+{
+    if (!stream_ || text_.isEmpty())
+        return;
+    // Handed on at each line end; the text stream buffers it and is flushed
+    // at the page end, which spares a write to the file per line.
+    *stream_ << QString::fromUtf8(text_);
+    text_.clear();
+}
+
+void EHTMLFileStream::writePreamble()
+{
+    writeString("<!DOCTYPE html>\n");
+    writeString("<html>\n");
+    writeString("<head>\n");
+    writeString("<meta charset=\"utf-8\">\n");
+    writeString("<title>");
+    writeText(title_);
+    writeString("</title>\n");
+    writeString("<link href=\"bootstrap.min.css\" rel=\"stylesheet\" type=\"text/css\">\n");
+    writeString("</head>\n");
+    writeString("<body>\n");
+    writeString("<div class=\"container\">\n");
+}
+
+void EHTMLFileStream::endDocument()
+{
+    finishSpecialModes();
+    writeString("</div>\n");
+    writeString("</body>");
+    writeEndline();
+    writeString("</html>");
+    lineDone();
+    if (stream_)
+        stream_->flush();
+}
+
+void EHTMLFileStream::writeDisplayed(const EParagraph* p)
+{
+    writeSharedDisplayed(p);
+}
+
+void EHTMLFileStream::writeHTMLSection(const QString& html)
+{
+    finishSpecialModes();
+    writeString(html.toUtf8().constData());
+    writeEndline();
+}
+
+void EHTMLFileStream::writePicture(const QPixmap& picture, int width)
+{
+    const QString name = imagePrefix_ + QString::number(pictureCounter_++) + QStringLiteral(".png");
+    beginEmptyTag(gImageText);
+    writeAttribute("src", name);
+    if (width > 0)
+        writeAttribute("width", QString::number(width) + QLatin1Char('%'));
+    finishTag();
+    const QString path = directory_ + QLatin1Char('/') + name;
+    const bool existed = !directory_.isEmpty() && QFileInfo::exists(path);
+    if (directory_.isEmpty() || picture.isNull() || !picture.save(path))
+        failedPictures_.append(path);
+    else if (existed)
+        replacedPictures_.append(path);
+}

@@ -1,0 +1,71 @@
+// The requests of the web export: an equation as JSON, a picture as a PNG
+// upload, the article object, and the login. Each posts in its constructor
+// with the token of the server's origin and a time-out, examines the reply
+// (network error, time-out, HTTP status) and hands one result to its
+// callback; then it deletes itself. TLS errors are never ignored.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class QPixmap;
+
+class EJSONRequest : public QObject {
+    Q_OBJECT
+public:
+    struct Result {
+        bool ok = false;
+        // The HTTP status (0 without an answer).
+        int status = 0;
+        QByteArray body;
+        // What went wrong, for the user; empty when ok.
+        QString error;
+    };
+    using Done = std::function<void(const Result&)>;
+
+    // The request for server + path, with the token when one is known for
+    // the server's origin.
+    static QNetworkRequest requestFor(const QString& server, const char* path, bool withToken);
+
+protected:
+    EJSONRequest(QNetworkReply* reply, Done done);
+
+private slots:
+    void replyFinished();
+
+private:
+    QNetworkReply* reply_;
+    Done done_;
+};
+
+class EJSONEquationRequest : public EJSONRequest {
+    Q_OBJECT
+public:
+    EJSONEquationRequest(QNetworkAccessManager* manager, const QString& server, const std::string& json,
+                         Done done);
+};
+
+class EJSONImageRequest : public EJSONRequest {
+    Q_OBJECT
+public:
+    EJSONImageRequest(QNetworkAccessManager* manager, const QString& server, const QPixmap& picture,
+                      Done done);
+};
+
+class EJSONDocumentRequest : public EJSONRequest {
+    Q_OBJECT
+public:
+    EJSONDocumentRequest(QNetworkAccessManager* manager, const QString& server, const QByteArray& article,
+                         Done done);
+};
+
+class EJSONLoginRequest : public EJSONRequest {
+    Q_OBJECT
+public:
+    EJSONLoginRequest(QNetworkAccessManager* manager, const QString& server, const QString& name,
+                      const QString& password, Done done);
+};

@@ -1,0 +1,179 @@
+// The two passes and the bookkeeping of their uploads. Ids are stored by
+// key as replies come in any order; the second pass starts only when every
+// upload has answered and the first pass has ended. After a failure the task
+// ignores the replies still on their way.
+#include "export/EJSONTask.h"
+
+#include "document/EDocument.h"
+#include "document/ETextFlow.h"
+#include "export/EJSONRequest.h"
+#include "export/EJSONStreams.h"
+#include "export/EWebService.h"
+#include "export/JParser.h"
+#include "mathmodel/ScriptNode.h"
+
+#include <QNetworkAccessManager>
+#include <QPixmap>
+
+EJSONTask::EJSONTask(const EWebExportPrefs& prefs, QNetworkAccessManager* manager, EDocument* document)
+    : prefs_(prefs), manager_(manager), document_(document)
+{
+    manager_->setParent(this);
+}
+
+EJSONTask::~EJSONTask() = default;
+
+void EJSONTask::doTask()
+{
+    QString reason;
+    if (!EWebService::isAllowedServer(prefs_.server, &reason)) {
+        fail(reason);
+        return;
+    }
+    EJSONFirstStream first(this);
+    inFirstPass_ = true;
+    {
+        ScriptEnable scope;
+        document_->getFlow()->writeToHTML(&first);
+    }
+    inFirstPass_ = false;
+    htmlSections_ = first.htmlSectionCount();
+    finishIfDone();
+}
+
+void EJSONTask::equationWritePending(const EParagraph* p, const std::string& json)
+{
+    equations_.emplace_back(p, QString());
+    ++pending_;
+    const size_t index = equations_.size() - 1;
+    auto* request = new EJSONEquationRequest(
+        manager_, prefs_.server, json, [this, index](const EJSONRequest::Result& result) {
+            const QString id = QString::fromUtf8(result.body).trimmed();
+            if (!over_ && result.ok && EWebService::isValidId(id))
+                equations_[index].second = id;
+            uploadDone(result.ok && EWebService::isValidId(id), result.error, result.status);
+        });
+    // Owned by the task: a task that has ended takes its requests with it.
+    request->setParent(this);
+}
+
+void EJSONTask::imageWritePending(int number, const QPixmap& picture)
+{
+    images_[number] = QString();
+    ++pending_;
+    auto* request = new EJSONImageRequest(
+        manager_, prefs_.server, picture, [this, number](const EJSONRequest::Result& result) {
+            const QString id = QString::fromUtf8(result.body).trimmed();
+            if (!over_ && result.ok && EWebService::isValidId(id))
+                images_[number] = id;
+            uploadDone(result.ok && EWebService::isValidId(id), result.error, result.status);
+        });
+    request->setParent(this);
+}
+
+void EJSONTask::uploadDone(bool ok, const QString& error, int status)
+{
+    --pending_;
+    if (over_)
+        return;
+    if (status == 401)
+        EWebService::dropToken(prefs_.server);
+    if (!ok) {
+        fail(error.isEmpty() ? tr("The server did not answer with an id.") : error);
+        return;
+    }
+    finishIfDone();
+}
+
+void EJSONTask::finishIfDone()
+{
+    if (over_ || inFirstPass_ || pending_ > 0)
+        return;
+    if (htmlSections_ > 0 && confirmRawHTML_ && !confirmRawHTML_(htmlSections_)) {
+        fail(tr("The export was cancelled."));
+        return;
+    }
+    secondPass();
+}
+
+void EJSONTask::fail(const QString& message)
+{
+    if (over_)
+        return;
+    over_ = true;
+    emit finished(false, tr("The document was not published. %1").arg(message));
+    deleteLater();
+}
+
+QString EJSONTask::getEquationId(const EParagraph* p) const
+{
+    for (const auto& entry : equations_)
+        if (entry.first == p)
+            return entry.second;
+    return QString();
+}
+
+QString EJSONTask::getImageId(int number) const
+{
+    auto found = images_.find(number);
+    return found == images_.end() ? QString() : found->second;
+}
+
+QByteArray EJSONTask::getAllEquationsJSON() const
+{
+    QByteArray out = "[";
+    for (const auto& entry : equations_) {
+        if (entry.second.isEmpty())
+            continue;
+        if (out.size() > 1)
+            out += ',';
+        out += EWebService::jsonString(entry.second);
+    }
+    return out + "]";
+}
+
+QByteArray EJSONTask::getAllImagesJSON() const
+{
+    QByteArray out = "[";
+    for (const auto& entry : images_) {
+        if (out.size() > 1)
+            out += ',';
+        out += EWebService::jsonString(entry.second);
+    }
+    return out + "]";
+}
+
+QByteArray EJSONTask::articleJSON(const QByteArray& content) const
+{
+    return "{\"path\":" + EWebService::jsonString(prefs_.path)
+           + ",\"title\":" + EWebService::jsonString(prefs_.title) + ",\"options\":" + getOptions().toUtf8()
+           + ",\"content\":" + EWebService::jsonString(QString::fromUtf8(content))
+           + ",\"equations\":" + getAllEquationsJSON() + ",\"images\":" + getAllImagesJSON() + "}";
+}
+
+void EJSONTask::secondPass()
+{
+    over_ = true;
+    EJSONSecondStream second(this);
+    {
+        ScriptEnable scope;
+        document_->writeToHTML(&second);
+    }
+    auto* request = new EJSONDocumentRequest(
+        manager_, prefs_.server, articleJSON(second.article()), [this](const EJSONRequest::Result& result) {
+            if (result.status == 401)
+                EWebService::dropToken(prefs_.server);
+            emit finished(result.ok, result.ok ? tr("The document was published.")
+                                               : tr("The article was not published. %1").arg(result.error));
+            deleteLater();
+        });
+    request->setParent(this);
+}
+
+QString EJSONTask::getOptions() const
+{
+    // Options read from a file are checked again: the article stays JSON.
+    JParser parser(prefs_.options.toStdString());
+    const std::string json = parser.doParse();
+    return parser.succeeded() && !json.empty() ? QString::fromStdString(json) : QStringLiteral("{}");
+}

@@ -1,0 +1,150 @@
+// The main window's LaTeX and HTML exports driven on a real window: the file
+// dialog's caption, proposal and filter, the files written, and the message
+// for a file that cannot be written. Dialogs are answered by scripted prompts.
+#include "AppTestDoubles.h"
+
+#include "app/QTarvolinWidget.h"
+#include "app/QTarvolinWindow.h"
+#include "app/QTarvolinWindowPrompts.h"
+#include "app/TStartup.h"
+#include "document/EDocument.h"
+#include "document/EInlineModel.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
+#include "export/EWebExportPrefs.h"
+#include "export/EWebService.h"
+#include "export/WebDocumentDialog.h"
+#include "features/ESlideShow.h"
+#include "tests/export/FakeWebService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using K = EParFormat::ParKind;
+
+namespace {
+
+class ExportPrompts : public QTarvolinWindowPrompts {
+public:
+    QString saveFileName(QWidget*, const QString& caption, const QString& proposed,
+                         const QString& filter) override
+    {
+        asked.push_back(caption + "|" + proposed + "|" + filter);
+        return answer;
+    }
+    void warning(QWidget*, const QString&, const QString& text) override { warnings.push_back(text); }
+
+    QString answer;
+    std::vector<QString> asked;
+    std::vector<QString> warnings;
+};
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class WindowExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EInlineModel::startUp();
+        TStartup::registerElementClasses();
+        ASSERT_TRUE(dir_.isValid());
+        QTarvolinWindowPrompts::install(&prompts_);
+        window_ = std::make_unique<QTarvolinWindow>();
+        auto* d = new EDocument(QStringLiteral("Words & more"));
+        auto* item = new EParagraph(K::kItemized);
+        item->appendPlainText(QStringLiteral("an item"));
+        d->getFlow()->appendElement(item);
+        window_->getView()->replaceDocument(std::unique_ptr<EDocument>(d), std::make_unique<ESlideShow>(),
+                                            std::make_unique<EWebExportPrefs>());
+    }
+    void TearDown() override { QTarvolinWindowPrompts::install(nullptr); }
+
+    QTemporaryDir dir_;
+    ExportPrompts prompts_;
+    std::unique_ptr<QTarvolinWindow> window_;
+};
+
+} // namespace
+
+TEST_F(WindowExport, LaTeXAndHTMLAreWrittenToTheChosenFiles)
+{
+    const QString folder = window_->getCurrentDirectory();
+    prompts_.answer = dir_.filePath("notes.tex");
+    window_->exportTeX();
+    prompts_.answer = dir_.filePath("notes.html");
+    window_->exportHTML();
+    ASSERT_EQ(prompts_.asked.size(), 2u);
+    EXPECT_EQ(prompts_.asked[0], "Export to LaTeX|" + folder + "/untitled.tex|TeX Files (*.tex)");
+    EXPECT_EQ(prompts_.asked[1], "Export to HTML|" + folder + "/untitled.html|HTML Files (*.html)");
+    EXPECT_TRUE(prompts_.warnings.empty());
+
+    const QByteArray tex = bytesOf(dir_.filePath("notes.tex"));
+    EXPECT_TRUE(tex.startsWith("\\documentclass{article}\n")) << tex.toStdString();
+    EXPECT_TRUE(tex.contains("Words \\& more")) << tex.toStdString();
+    EXPECT_TRUE(tex.endsWith("\\end{itemize}\n\\end{document}")) << tex.toStdString();
+    const QByteArray html = bytesOf(dir_.filePath("notes.html"));
+    EXPECT_TRUE(html.contains("<title>untitled</title>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<p>Words &amp; more</p>")) << html.toStdString();
+    EXPECT_TRUE(html.endsWith("</ul>\n</div>\n</body>\n</html>")) << html.toStdString();
+}
+
+TEST_F(WindowExport, CancelledDialogWritesNothingAndUnwritableFilesAreReported)
+{
+    prompts_.answer.clear();
+    window_->exportTeX();
+    EXPECT_TRUE(prompts_.warnings.empty());
+    EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+
+    const QString blocked = dir_.filePath("no/such/folder/out.tex");
+    prompts_.answer = blocked;
+    window_->exportTeX();
+    ASSERT_EQ(prompts_.warnings.size(), 1u);
+    EXPECT_TRUE(prompts_.warnings[0].startsWith("Cannot write file " + blocked + ":\n"))
+        << prompts_.warnings[0].toStdString();
+    EXPECT_TRUE(prompts_.warnings[0].endsWith(".")) << prompts_.warnings[0].toStdString();
+}
+
+TEST_F(WindowExport, WebExportFillsDefaultsPublishesAndKeepsAcceptedPreferences)
+{
+    webtest::FakeWebService service;
+    EWebService::forgetAllTokens();
+    WebDocumentDialog::setLoginRunner([](QNetworkAccessManager*, const QString& server, QWidget*) {
+        EWebService::setToken(server, "T0K");
+        return true;
+    });
+    // The options dialog is answered as a user would: the defaults are
+    // shown, the server is pointed at the fake service, OK is pressed.
+    QString shownServer, shownPath;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<WebDocumentDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownServer = dialog->serverEdit()->text();
+        shownPath = dialog->pathEdit()->text();
+        dialog->serverEdit()->setText(service.url());
+        dialog->validate();
+    });
+    window_->exportJSON();
+    EXPECT_EQ(shownServer, "http://127.0.0.1:8080");
+    EXPECT_EQ(shownPath, "untitled");
+    EXPECT_EQ(window_->getView()->getWebExportPrefs().server, service.url());
+    EXPECT_TRUE(window_->isWindowModified()) << "accepted preferences mark the document changed";
+    for (int i = 0; i < 6000 && service.count("/api/articles") == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(service.count("/api/articles"), 1);
+    for (int i = 0; i < 6000 && window_->statusBar()->currentMessage().isEmpty(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(window_->statusBar()->currentMessage(), "The document was published.");
+    EXPECT_TRUE(prompts_.warnings.empty());
+    WebDocumentDialog::setLoginRunner(nullptr);
+    EWebService::forgetAllTokens();
+}

@@ -1,0 +1,110 @@
+// A stand-in for the web service of the web export: an HTTP server on
+// 127.0.0.1 at a port the system picks, recording every request and
+// answering from a script (an id, an error status, a 401, a login reply, or
+// silence). Runs on the test's thread through the event loop.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+#include <vector>
+
+namespace webtest {
+
+struct Request {
+    QByteArray method;
+    QByteArray path;
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+};
+
+struct Response {
+    int status = 200;
+    QByteArray body;
+    bool silent = false; // never answer
+};
+
+class FakeWebService : public QObject {
+public:
+    // Answers each request by the script; by default ids "eq1", "img1"... and
+    // a successful article.
+    std::function<Response(const Request&, int index)> script;
+    std::vector<Request> requests;
+
+    FakeWebService()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(this);
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    int count(const QByteArray& path) const
+    {
+        int n = 0;
+        for (const Request& r : requests)
+            n += r.path == path;
+        return n;
+    }
+
+private:
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = buffers_[socket];
+        buffer += socket->readAll();
+        for (;;) {
+            const int headEnd = buffer.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return;
+            const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+            Request request;
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            request.path = first.value(1);
+            for (int i = 1; i < lines.size(); ++i) {
+                const int colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                           lines[i].mid(colon + 1).trimmed());
+            }
+            const int length = request.headers.value("content-length", "0").toInt();
+            if (buffer.size() < headEnd + 4 + length)
+                return;
+            request.body = buffer.mid(headEnd + 4, length);
+            buffer.remove(0, headEnd + 4 + length);
+            const int index = int(requests.size());
+            requests.push_back(request);
+            const Response response = script ? script(request, index) : defaultAnswer(request, index);
+            if (response.silent)
+                continue;
+            QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status)
+                               + " X\r\nContent-Length: " + QByteArray::number(response.body.size())
+                               + "\r\nContent-Type: text/plain\r\n\r\n" + response.body;
+            socket->write(reply);
+        }
+    }
+
+public:
+    static Response defaultAnswer(const Request& request, int index)
+    {
+        if (request.path == "/api/equations")
+            return {200, "eq" + QByteArray::number(index)};
+        if (request.path == "/api/images")
+            return {200, "img" + QByteArray::number(index)};
+        if (request.path == "/api/authenticate")
+            return {200, "{\"success\":true,\"token\":\"T0K\"}"};
+        return {200, "{}"};
+    }
+
+private:
+    QTcpServer server_;
+    QMap<QTcpSocket*, QByteArray> buffers_;
+};
+
+} // namespace webtest

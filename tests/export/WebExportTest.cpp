@@ -1,0 +1,414 @@
+// The web export against a fake service on 127.0.0.1: the options literal,
+// the server rules, login replies and ids as pure functions; then whole
+// exports (request order, the article as JSON, ids in document order), and
+// the ways one ends without an article: an error status, a bad id, a reply
+// that never comes, a refused server. A 401 drops the token, and a token
+// never reaches another server. Also the options and login dialogs.
+#include "ExportSupport.h"
+#include "FakeWebService.h"
+
+#include "export/EJSONTask.h"
+#include "export/EWebService.h"
+#include "export/JParser.h"
+#include "export/WebDocumentDialog.h"
+#include "export/WebLoginDialog.h"
+#include "math/Fraction.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace docmodel;
+using namespace exporting;
+using namespace webtest;
+
+namespace {
+
+// Runs the event loop until the condition holds or a generous limit passes
+// (the limit only keeps a broken build from hanging; it is no timing check).
+template <class Condition>
+bool runUntil(Condition done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.start(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(60000);
+    loop.exec();
+    return done();
+}
+
+struct Outcome {
+    bool over = false;
+    bool published = false;
+    QString message;
+};
+
+class WebExport : public ExportTest {
+protected:
+    void SetUp() override
+    {
+        ExportTest::SetUp();
+        EWebService::forgetAllTokens();
+        EWebService::setTimeoutMs(30000);
+    }
+    void TearDown() override
+    {
+        EWebService::forgetAllTokens();
+        EWebService::setTimeoutMs(30000);
+    }
+
+    // Two displayed equations, a text paragraph with a picture between them.
+    std::unique_ptr<EDocument> sample()
+    {
+        auto d = documentOf({{K::kDisplayed, ""}, {K::kText, "a \"quoted\" \\ line"}, {K::kDisplayed, ""}});
+        paragraphAt(d.get(), 0)->appendMathText("x+1");
+        auto* fraction = new Fraction(new ECompList(QStringLiteral("a")), new ECompList(QStringLiteral("b")));
+        fraction->setFormat(Fraction::kVertical);
+        paragraphAt(d.get(), 1)->appendComponent(fraction);
+        paragraphAt(d.get(), 2)->appendMathText("y");
+        layOut(d.get());
+        return d;
+    }
+
+    Outcome run(EDocument* d, const QString& server, const QString& options = QString())
+    {
+        EWebExportPrefs prefs;
+        prefs.server = server;
+        prefs.path = "notes";
+        prefs.title = "My \"notes\"";
+        prefs.options = options;
+        auto* task = new EJSONTask(prefs, new QNetworkAccessManager, d);
+        QPointer<EJSONTask> alive(task);
+        Outcome outcome;
+        QObject::connect(task, &EJSONTask::finished, [&](bool published, const QString& message) {
+            outcome = {true, published, message};
+        });
+        task->doTask();
+        EXPECT_TRUE(runUntil([&] { return outcome.over; }));
+        // The task ends itself after it has finished.
+        EXPECT_TRUE(runUntil([&] { return alive.isNull(); }));
+        return outcome;
+    }
+
+    FakeWebService service_;
+};
+
+} // namespace
+
+TEST(OptionsLiteral, IsCheckedAndRewrittenAsJSON)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"{title: \"My notes\", size: 12, tags: [\"a\", \"b\"], show: true}", true,
+         "{\"title\":\"My notes\",\"size\":12,\"tags\":[\"a\",\"b\"],\"show\":true}"},
+        {"{a:1}", true, "{\"a\":1}"},
+        {"{\"a\":1}", true, "{\"a\":1}"},
+        {"{a:\" x \"}", true, "{\"a\":\" x \"}"},
+        {"5", true, "5"},
+        {"\"x\"", true, "\"x\""},
+        {"[1,2]", true, "[1,2]"},
+        {"true", true, "true"},
+        {"[]", true, "[]"},
+        {"{a:[]}", true, "{\"a\":[]}"},
+        {"{}", true, "{}"},
+        {"  \n ", true, ""},
+        {"{a:1}  \n", true, "{\"a\":1}"},
+        // Strings and numbers come out as valid JSON.
+        {"{a:\"back\\slash\"}", true, "{\"a\":\"back\\\\slash\"}"},
+        {"{a:\"tab\there\"}", true, "{\"a\":\"tab\\u0009here\"}"},
+        {".5", true, "0.5"},
+        {"5.", true, "5"},
+        {"-0.25", true, "-0.25"},
+        {"{a:1,}", false, ""},
+        {"[1,]", false, ""},
+        {"[,1]", false, ""},
+        {"{'a':1}", false, ""},
+        {"{a:null}", false, ""},
+        {"{a_b:1}", false, ""},
+        {"{1a:1}", false, ""},
+        {"{a:}", false, ""},
+        {"{a:1} x", false, ""},
+        {"{a:1", false, ""},
+        // Keys and numbers are single tokens.
+        {"{a b:1}", false, ""},
+        {"- 5", false, ""},
+        {"-", false, ""},
+        {".", false, ""},
+    };
+    for (const Case& c : cases) {
+        JParser parser(c.text);
+        const std::string json = parser.doParse();
+        EXPECT_EQ(parser.succeeded(), c.ok) << c.text;
+        EXPECT_EQ(json, c.json) << c.text;
+    }
+    // Deep nesting is refused, not a stack overflow.
+    JParser deep(std::string(100000, '['));
+    EXPECT_EQ(deep.doParse(), "");
+    EXPECT_FALSE(deep.succeeded());
+}
+
+TEST(WebServiceRules, ServersLoginRepliesAndIds)
+{
+    struct Server {
+        const char* url;
+        bool allowed;
+    };
+    for (const Server& s : std::initializer_list<Server>{{"https://example.org", true},
+                                                         {"http://127.0.0.1:8080", true},
+                                                         {"http://localhost:3000", true},
+                                                         {"http://[::1]:80", true},
+                                                         {"http://example.org", false},
+                                                         {"http://10.0.0.1", false},
+                                                         {"ftp://example.org", false},
+                                                         {"example.org", false},
+                                                         {"", false}})
+        EXPECT_EQ(EWebService::isAllowedServer(s.url), s.allowed) << s.url;
+    EXPECT_STREQ(EWebService::kDefaultServer, "http://127.0.0.1:8080");
+
+    struct Reply {
+        const char* body;
+        bool success;
+        const char* tokenOrMessage;
+    };
+    for (const Reply& r : std::initializer_list<Reply>{
+             {"{\"success\":true,\"token\":\"abc\"}", true, "abc"},
+             {"{\"success\":false,\"message\":\"Bad password\"}", false, "Error: Bad password"},
+             {"{\"success\":true,\"token\":\"\"}", false, "Error: "},
+             {"{\"success\":\"true\",\"token\":\"abc\"}", false, "Error: "},
+             {"{\"success\":true,\"token\":5}", false, "Error: "},
+             {"{\"message\":\"true token \\\"x\\\"\"}", false, "Error: true token \"x\""},
+             {"not json true token", false, "Error: "},
+             {"", false, "Error: "}}) {
+        const EWebService::LoginAnswer answer = EWebService::readLoginReply(r.body);
+        EXPECT_EQ(answer.success, r.success) << r.body;
+        EXPECT_EQ(r.success ? answer.token : answer.message, r.tokenOrMessage) << r.body;
+    }
+
+    for (const char* id :
+         {"a", "abc_DEF-123", "0123456789012345678901234567890123456789012345678901234567890123"})
+        EXPECT_TRUE(EWebService::isValidId(id)) << id;
+    for (const char* id : {"", "a b", "a/b", "<x>", "\"q\"", "abc\n",
+                           "01234567890123456789012345678901234567890123456789012345678901234"})
+        EXPECT_FALSE(EWebService::isValidId(id)) << id;
+
+    EXPECT_EQ(EWebService::loginBody("a\"b", "p\\w\n"), "{\"name\":\"a\\\"b\",\"password\":\"p\\\\w\\n\"}");
+    EXPECT_EQ(EWebService::jsonString(QString("\x01") + QChar(0x00E9)), "\"\\u0001\xC3\xA9\"");
+
+    // Tokens live per origin.
+    EWebService::forgetAllTokens();
+    EWebService::setToken("https://a.example:443/x", "t");
+    EXPECT_EQ(EWebService::token("https://a.example"), "t");
+    EXPECT_FALSE(EWebService::hasToken("https://b.example"));
+    EXPECT_FALSE(EWebService::hasToken("https://a.example:8443"));
+    EWebService::dropToken("https://a.example");
+    EXPECT_FALSE(EWebService::hasToken("https://a.example"));
+}
+
+TEST_F(WebExport, FullExportUploadsThenPostsTheArticle)
+{
+    auto d = sample();
+    EWebService::setToken(service_.url(), "T0K");
+    const Outcome outcome = run(d.get(), service_.url(), "{size: 12}");
+    ASSERT_TRUE(outcome.published) << outcome.message.toStdString();
+    ASSERT_EQ(service_.requests.size(), 4u);
+    EXPECT_EQ(service_.count("/api/equations"), 2);
+    EXPECT_EQ(service_.count("/api/images"), 1);
+    EXPECT_EQ(service_.requests.back().path, "/api/articles");
+    for (const Request& r : service_.requests) {
+        EXPECT_EQ(r.method, "POST");
+        EXPECT_EQ(r.headers.value("x-access-token"), "T0K") << r.path.toStdString();
+    }
+    for (const Request& r : service_.requests) {
+        if (r.path == "/api/equations") {
+            EXPECT_FALSE(QJsonDocument::fromJson(r.body).isNull()) << r.body.toStdString();
+            EXPECT_EQ(r.headers.value("content-type"), "application/json");
+        }
+        if (r.path == "/api/images")
+            EXPECT_TRUE(r.body.contains("\x89PNG")) << "the picture goes as PNG";
+    }
+
+    QJsonParseError error;
+    const QJsonObject article = QJsonDocument::fromJson(service_.requests.back().body, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << service_.requests.back().body.toStdString();
+    EXPECT_EQ(article.keys(), (QStringList{"content", "equations", "images", "options", "path", "title"}));
+    EXPECT_EQ(article.value("title").toString(), "My \"notes\"");
+    EXPECT_EQ(article.value("options").toObject().value("size").toInt(), 12);
+    // Equations in document order, whatever order their ids came in.
+    const QJsonArray equations = article.value("equations").toArray();
+    ASSERT_EQ(equations.size(), 2);
+    const QString content = article.value("content").toString();
+    EXPECT_TRUE(
+        content.startsWith("<article>\n<p class=\"kxEqn\" data-equationID=\"" + equations[0].toString()))
+        << content.toStdString();
+    EXPECT_LT(content.indexOf(equations[0].toString()), content.indexOf(equations[1].toString()));
+    const QJsonArray images = article.value("images").toArray();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_TRUE(
+        content.contains("<img src=\"" + service_.url() + "/api/images/" + images[0].toString() + "\"/>"))
+        << content.toStdString();
+    EXPECT_TRUE(content.contains("a &quot;quoted&quot; \\ line")) << content.toStdString();
+    EXPECT_TRUE(content.endsWith("</article>\n"));
+}
+
+TEST_F(WebExport, ADocumentWithoutUploadsPostsTheArticleAtOnce)
+{
+    auto d = documentOf({{K::kText, "only text"}});
+    layOut(d.get());
+    const Outcome outcome = run(d.get(), service_.url());
+    ASSERT_TRUE(outcome.published);
+    ASSERT_EQ(service_.requests.size(), 1u);
+    const QJsonObject article = QJsonDocument::fromJson(service_.requests[0].body).object();
+    EXPECT_EQ(article.value("equations").toArray().size(), 0);
+    EXPECT_EQ(article.value("images").toArray().size(), 0);
+    EXPECT_TRUE(article.value("options").toObject().isEmpty());
+    EXPECT_FALSE(service_.requests[0].headers.contains("x-access-token")) << "no login, no token";
+}
+
+TEST_F(WebExport, FailedUploadsEndTheExportWithoutAnArticle)
+{
+    struct Case {
+        const char* name;
+        std::function<Response(const Request&, int)> script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"error status",
+         [](const Request& r, int i) {
+             return r.path == "/api/images" ? Response{500, "Internal error"}
+                                            : FakeWebService::defaultAnswer(r, i);
+         },
+         "status 500"},
+        {"error body is no id",
+         [](const Request& r, int i) {
+             return r.path == "/api/equations" ? Response{200, "<html>oops</html>"}
+                                               : FakeWebService::defaultAnswer(r, i);
+         },
+         "id"},
+        {"401",
+         [](const Request& r, int i) {
+             return r.path == "/api/equations" ? Response{401, "expired"}
+                                               : FakeWebService::defaultAnswer(r, i);
+         },
+         "status 401"},
+        {"no answer",
+         [](const Request& r, int i) {
+             return r.path == "/api/images" ? Response{200, "", true} : FakeWebService::defaultAnswer(r, i);
+         },
+         "in time"},
+    };
+    for (const Case& c : cases) {
+        FakeWebService service;
+        service.script = c.script;
+        EWebService::setToken(service.url(), "T0K");
+        EWebService::setTimeoutMs(500);
+        auto d = sample();
+        const Outcome outcome = run(d.get(), service.url());
+        EXPECT_FALSE(outcome.published) << c.name;
+        EXPECT_TRUE(outcome.message.contains(c.message)) << c.name << ": " << outcome.message.toStdString();
+        EXPECT_EQ(service.count("/api/articles"), 0) << c.name;
+        EXPECT_EQ(EWebService::hasToken(service.url()), std::string(c.name) != "401") << c.name;
+    }
+}
+
+TEST_F(WebExport, TokensStayWithTheirServerAndPlainHttpStaysLocal)
+{
+    FakeWebService other;
+    EWebService::setToken(service_.url(), "T0K");
+    auto d = sample();
+    ASSERT_TRUE(run(d.get(), other.url()).published);
+    ASSERT_FALSE(other.requests.empty());
+    for (const Request& r : other.requests)
+        EXPECT_FALSE(r.headers.contains("x-access-token")) << r.path.toStdString();
+
+    const Outcome refused = run(d.get(), "http://example.org");
+    EXPECT_FALSE(refused.published);
+    EXPECT_TRUE(refused.message.contains("https")) << refused.message.toStdString();
+}
+
+TEST_F(WebExport, LoginDialogKeepsTheTokenOrShowsTheMessage)
+{
+    QNetworkAccessManager manager;
+    service_.script = [](const Request& r, int) {
+        const bool good = r.body.contains("\"password\":\"right\"");
+        return good ? Response{200, "{\"success\":true,\"token\":\"abc\"}"}
+                    : Response{200, "{\"success\":false,\"message\":\"Bad password\"}"};
+    };
+    WebLoginDialog login(&manager, service_.url(), nullptr);
+    EXPECT_EQ(login.passwordEdit()->echoMode(), QLineEdit::Password);
+    login.userNameEdit()->setText("me \"quoted\"");
+    login.passwordEdit()->setText("wrong");
+    login.validate();
+    ASSERT_TRUE(runUntil([&] { return login.messageLabel()->text().startsWith("Error"); }));
+    EXPECT_EQ(login.messageLabel()->text(), "Error: Bad password");
+    EXPECT_FALSE(EWebService::hasToken(service_.url()));
+    EXPECT_FALSE(QJsonDocument::fromJson(service_.requests[0].body).isNull()) << "a well-formed login body";
+
+    login.passwordEdit()->setText("right");
+    login.validate();
+    ASSERT_TRUE(runUntil([&] { return EWebService::hasToken(service_.url()); }));
+    EXPECT_EQ(EWebService::token(service_.url()), "abc");
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+}
+
+TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
+{
+    std::vector<QString> messages;
+    int logins = 0;
+    WebDocumentDialog::setMessageShower([&](QWidget*, const QString& text) { messages.push_back(text); });
+    WebDocumentDialog::setLoginRunner([&](QNetworkAccessManager*, const QString& server, QWidget*) {
+        ++logins;
+        EWebService::setToken(server, "t");
+        return true;
+    });
+    EWebExportPrefs prefs;
+    prefs.server = service_.url();
+    prefs.path = "p";
+    QNetworkAccessManager manager;
+    {
+        WebDocumentDialog dialog(prefs, &manager, nullptr);
+        EXPECT_EQ(dialog.serverEdit()->text(), service_.url());
+        dialog.optionsEdit()->setText("{a:1");
+        dialog.titleEdit()->setText("changed");
+        dialog.validate();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "Options must be a valid JavaScript literal expression.");
+        EXPECT_EQ(prefs.title, "") << "nothing changes while the dialog is not accepted";
+
+        dialog.optionsEdit()->setText("{a: [1, \"x\"]}");
+        dialog.validate();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(prefs.options, "{\"a\":[1,\"x\"]}");
+        EXPECT_EQ(prefs.title, "changed");
+        EXPECT_EQ(logins, 1);
+    }
+    {
+        // A known token asks for no second login; a remote http server is refused.
+        WebDocumentDialog dialog(prefs, &manager, nullptr);
+        dialog.validate();
+        EXPECT_EQ(logins, 1);
+        dialog.serverEdit()->setText("http://example.org");
+        dialog.validate();
+        EXPECT_EQ(messages.size(), 2u);
+        EXPECT_EQ(prefs.server, service_.url());
+    }
+    WebDocumentDialog::setMessageShower(nullptr);
+    WebDocumentDialog::setLoginRunner(nullptr);
+}
