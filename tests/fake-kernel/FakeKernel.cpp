@@ -2,7 +2,8 @@
 // for the tests, the benchmarks and the end-to-end runs. It logs every
 // request in FullForm, echoes what it does not know, answers start-up strings
 // with Null, writes a small PNG for Export and quits on Quit[]. A script
-// (TARVOLIN_FAKE_KERNEL_SCRIPT) makes it misbehave on purpose.
+// (TARVOLIN_FAKE_KERNEL_SCRIPT) makes it misbehave on purpose; it writes its
+// process id to TARVOLIN_FAKE_KERNEL_PID when that is set.
 //
 // Script lines: <text the request's FullForm contains> TAB <action>, first
 // match wins; "*" matches every request. Actions: "return <FullForm>",
@@ -258,6 +259,9 @@ int main()
     if (const char* path = std::getenv("TARVOLIN_FAKE_KERNEL_LOG"))
         if (*path)
             log.open(path, std::ios::app);
+    if (const char* path = std::getenv("TARVOLIN_FAKE_KERNEL_PID"))
+        if (*path)
+            std::ofstream(path) << ::getpid() << std::endl;
     if (std::getenv("TARVOLIN_FAKE_KERNEL_SILENT"))
         std::this_thread::sleep_for(std::chrono::hours(1));
     if (std::getenv("TARVOLIN_FAKE_KERNEL_EXIT_AT_START"))
