@@ -284,25 +284,26 @@ int main()
 
         if (isCall(*request, "EvaluatePacket", 1) && isCall(*request->parts[1], "Quit", 0))
             return 0;
-        if (isCall(*request, "EvaluatePacket", 1) && isCall(*request->parts[1], "ToExpression", 1)) {
-            send(3, symbol("Null"));
-            continue;
-        }
-        if (request->tag == 'F' && request->parts[0]->text == "Export" && request->parts.size() >= 2
-            && request->parts[1]->tag == 'S') {
-            std::ofstream png(request->parts[1]->text, std::ios::binary);
-            png.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
-            png.close();
-            send(3, *request->parts[1]);
-            continue;
-        }
-
         std::string action;
         for (const Rule& rule : rules)
             if (rule.match == "*" || form.find(rule.match) != std::string::npos) {
                 action = rule.action;
                 break;
             }
+        if (action.empty()) {
+            if (isCall(*request, "EvaluatePacket", 1) && isCall(*request->parts[1], "ToExpression", 1)) {
+                send(3, symbol("Null"));
+                continue;
+            }
+            if (request->tag == 'F' && request->parts[0]->text == "Export" && request->parts.size() >= 2
+                && request->parts[1]->tag == 'S') {
+                std::ofstream png(request->parts[1]->text, std::ios::binary);
+                png.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+                png.close();
+                send(3, *request->parts[1]);
+                continue;
+            }
+        }
         if (action.compare(0, 7, "return ") == 0) {
             send(3, *parseFullForm(action.substr(7)));
         } else if (action.compare(0, 8, "message ") == 0) {

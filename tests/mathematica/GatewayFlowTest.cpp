@@ -10,8 +10,11 @@
 #include "calculation/mathematica/MathematicaGateway.h"
 #include "math/ECalculationPlaceholder.h"
 #include "mathmodel/ScriptCalculationObject.h"
+#include "mathmodel/ScriptExponentObject.h"
 #include "mathmodel/ScriptFunctionObject.h"
+#include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptNameRegistry.h"
+#include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "tests/mathematica/MathematicaTestSupport.h"
 #include "tests/parsers/TreeForm.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -160,7 +164,7 @@ TEST_F(GatewayFlowTest, StartupCommandsOfTheRuleFileArriveAndACalculationIsAnswe
 
 TEST_F(GatewayFlowTest, AKernelMessageShowsTheErrorBoxAndTheResultIsUsed)
 {
-    script("Simplify[\tmessage Simplify::time: Time spent exceeded.\n");
+    script("Simplify[KxUser`x]\tmessage Simplify::time: Time spent exceeded.\n");
     ASSERT_NE(start(), nullptr);
     post("Simplify");
     ASSERT_TRUE(waitFor([this] { return !results_.empty() && !boxes_.empty(); }));
@@ -171,7 +175,7 @@ TEST_F(GatewayFlowTest, AKernelMessageShowsTheErrorBoxAndTheResultIsUsed)
 
 TEST_F(GatewayFlowTest, AMalformedReplyGivesErrorAndEndsTheEngine)
 {
-    script("Simplify[\tlying\n");
+    script("Simplify[KxUser`x]\tlying\n");
     MathematicaGateway* gateway = start();
     ASSERT_NE(gateway, nullptr);
     post("Simplify");
@@ -186,7 +190,7 @@ TEST_F(GatewayFlowTest, AMalformedReplyGivesErrorAndEndsTheEngine)
 
 TEST_F(GatewayFlowTest, StoppingWhileTheKernelHangsEndsWithinTwoSecondsAndLeavesNoProcess)
 {
-    script("Simplify[\thang\n");
+    script("Simplify[KxUser`x]\thang\n");
     MathematicaGateway* gateway = start();
     ASSERT_NE(gateway, nullptr);
     ASSERT_TRUE(waitFor([this] { return ready_; }));
@@ -236,6 +240,79 @@ TEST_F(GatewayFlowTest, ClosingStoresTheDefaultVariable)
     ScriptNameRegistry::getInstance()->put("defVar", nullptr);
     gateway->close();
     EXPECT_EQ(QSettings().value("math/defVar").toString(), "x");
+}
+
+class RecordingPlot : public GPlotTarget {
+public:
+    bool doPlotOptions() override { return false; }
+    void replotComplete(const QString& imagePath, TView*) override { completed.push_back(imagePath); }
+    void replotFailed(const QString& message, TView*) override { failed.push_back(message); }
+    std::vector<QString> completed;
+    std::vector<QString> failed;
+};
+
+ScriptList* curve()
+{
+    return new ScriptList(std::vector<ScriptNode*>{new ScriptExponentObject(
+        new ScriptSymbolObject(std::string("x")), new ScriptNumberObject(std::string("2")))});
+}
+
+// A plot shows only a fresh image the kernel wrote for that very request,
+// in the engine's private folder; a request without an image is a failure,
+// and an empty list sends nothing.
+TEST_F(GatewayFlowTest, PlotsGetTheirOwnFreshImageOrAFailure)
+{
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    ASSERT_TRUE(waitFor([this] { return ready_; }));
+    gateway->setPlotSize(300, 225);
+    E2dPlotSettings settings;
+    settings.xMin = "0";
+    settings.xMax = "1";
+    RecordingPlot plot;
+    gateway->do2dPlot(&plot, &settings, curve());
+    ASSERT_TRUE(waitFor([&] { return !plot.completed.empty() || !plot.failed.empty(); }));
+    ASSERT_EQ(plot.completed.size(), 1u) << (plot.failed.empty() ? "" : plot.failed[0].toStdString());
+    const QFileInfo image(plot.completed[0]);
+    EXPECT_EQ(image.absolutePath(), gateway->imageFolder());
+    EXPECT_EQ(QFileInfo(gateway->imageFolder()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_NE(log().back().find("Export[\"" + image.absoluteFilePath().toStdString() + "\", Plot["),
+              std::string::npos)
+        << log().back();
+
+    RecordingPlot second;
+    gateway->do2dPlot(&second, &settings, curve());
+    ASSERT_TRUE(waitFor([&] { return !second.completed.empty(); }));
+    EXPECT_NE(second.completed[0], plot.completed[0]) << "every request has an image of its own";
+
+    const std::size_t requests = log().size();
+    RecordingPlot empty;
+    gateway->do2dPlot(&empty, &settings, new ScriptList(std::vector<ScriptNode*>{}));
+    EXPECT_EQ(empty.failed.size(), 1u);
+    QApplication::processEvents();
+    EXPECT_EQ(log().size(), requests);
+}
+
+TEST_F(GatewayFlowTest, APlotWithoutAnImageFailsAndAForgottenPlotHearsNothing)
+{
+    script("Export[\treturn Null\n");
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    E2dPlotSettings settings;
+    settings.xMin = "0";
+    settings.xMax = "1";
+    RecordingPlot plot;
+    gateway->do2dPlot(&plot, &settings, curve());
+    ASSERT_TRUE(waitFor([&] { return !plot.failed.empty(); }));
+    EXPECT_TRUE(plot.completed.empty());
+
+    auto gone = std::make_unique<RecordingPlot>();
+    gateway->do2dPlot(gone.get(), &settings, curve());
+    gateway->forgetPlotter(gone.get());
+    RecordingPlot after;
+    gateway->do2dPlot(&after, &settings, curve());
+    ASSERT_TRUE(waitFor([&] { return !after.failed.empty(); }));
+    EXPECT_TRUE(gone->failed.empty() && gone->completed.empty());
 }
 
 } // namespace
