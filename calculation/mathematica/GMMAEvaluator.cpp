@@ -58,10 +58,15 @@ QString GMMAEvaluator::checkedKernelProgram(const QString& kernelPath, QString* 
         return QString();
     };
     QString path = kernelPath;
-    for (QChar c : path)
-        if (c.category() == QChar::Other_Control)
-            return refuse(
-                tr("The kernel path \"%1\" contains control characters.").arg(path.toHtmlEscaped()));
+    QString shown = path;
+    bool control = false;
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control) {
+            c = QLatin1Char('?');
+            control = true;
+        }
+    if (control)
+        return refuse(tr("The kernel path \"%1\" contains control characters.").arg(shown));
     if (path.trimmed().isEmpty())
         return refuse(tr("No Mathematica kernel has been chosen."));
     if (path.endsWith(QLatin1String(".app")))

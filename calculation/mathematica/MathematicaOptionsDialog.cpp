@@ -76,6 +76,7 @@ MathematicaOptionsDialog::MathematicaOptionsDialog(const QString& kernelPath, bo
     okButton_ = new QPushButton(buttonRow);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setText(text("OK"));
+    okButton_->setDefault(true);
     buttons->addWidget(okButton_);
     cancelButton_ = new QPushButton(buttonRow);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));

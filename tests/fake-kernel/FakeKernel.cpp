@@ -2,7 +2,8 @@
 // for the tests, the benchmarks and the end-to-end runs. It logs every
 // request in FullForm, echoes what it does not know, answers start-up strings
 // with Null, writes a small PNG for Export and quits on Quit[]. A script
-// (TARVOLIN_FAKE_KERNEL_SCRIPT) makes it misbehave on purpose.
+// (TARVOLIN_FAKE_KERNEL_SCRIPT) makes it misbehave on purpose; it writes its
+// process id to TARVOLIN_FAKE_KERNEL_PID when that is set.
 //
 // Script lines: <text the request's FullForm contains> TAB <action>, first
 // match wins; "*" matches every request. Actions: "return <FullForm>",
@@ -258,6 +259,9 @@ int main()
     if (const char* path = std::getenv("TARVOLIN_FAKE_KERNEL_LOG"))
         if (*path)
             log.open(path, std::ios::app);
+    if (const char* path = std::getenv("TARVOLIN_FAKE_KERNEL_PID"))
+        if (*path)
+            std::ofstream(path) << ::getpid() << std::endl;
     if (std::getenv("TARVOLIN_FAKE_KERNEL_SILENT"))
         std::this_thread::sleep_for(std::chrono::hours(1));
     if (std::getenv("TARVOLIN_FAKE_KERNEL_EXIT_AT_START"))
@@ -280,25 +284,26 @@ int main()
 
         if (isCall(*request, "EvaluatePacket", 1) && isCall(*request->parts[1], "Quit", 0))
             return 0;
-        if (isCall(*request, "EvaluatePacket", 1) && isCall(*request->parts[1], "ToExpression", 1)) {
-            send(3, symbol("Null"));
-            continue;
-        }
-        if (request->tag == 'F' && request->parts[0]->text == "Export" && request->parts.size() >= 2
-            && request->parts[1]->tag == 'S') {
-            std::ofstream png(request->parts[1]->text, std::ios::binary);
-            png.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
-            png.close();
-            send(3, *request->parts[1]);
-            continue;
-        }
-
         std::string action;
         for (const Rule& rule : rules)
             if (rule.match == "*" || form.find(rule.match) != std::string::npos) {
                 action = rule.action;
                 break;
             }
+        if (action.empty()) {
+            if (isCall(*request, "EvaluatePacket", 1) && isCall(*request->parts[1], "ToExpression", 1)) {
+                send(3, symbol("Null"));
+                continue;
+            }
+            if (request->tag == 'F' && request->parts[0]->text == "Export" && request->parts.size() >= 2
+                && request->parts[1]->tag == 'S') {
+                std::ofstream png(request->parts[1]->text, std::ios::binary);
+                png.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+                png.close();
+                send(3, *request->parts[1]);
+                continue;
+            }
+        }
         if (action.compare(0, 7, "return ") == 0) {
             send(3, *parseFullForm(action.substr(7)));
         } else if (action.compare(0, 8, "message ") == 0) {

@@ -230,7 +230,7 @@ TEST_F(KernelLinkTest, BadKernelPathsAreRefusedWithAClearReason)
         {folder + "/missing-kernel", "does not exist"},
         {folder, "is not an executable program"},
         {dir_.filePath("plain.txt"), "is not an executable program"},
-        {QStringLiteral("/bin/true\nrm"), "contains control characters"},
+        {QStringLiteral("/bin/true\nrm"), "\"/bin/true?rm\" contains control characters"},
         {QString(), "No Mathematica kernel"},
         {folder + "/Mathematica.app", "does not exist"},
     };

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# End to end with the Mathematica back-end and the fake kernel: on a private
+# Xvfb display, chooses Mathematica in the Calculation menu, sets the fake
+# kernel in Engine Options, starts the engine, types an equation, selects its
+# left side and applies the first rule with Shift+Return. The kernel's
+# scripted answer must replace the selection as editable math (the saved
+# document holds it) and the kernel must have received the rule's request.
+# Usage: bash mathematica.sh <path-to-tarvolin> <scratch-dir>
+set -uo pipefail
+exe="$1"
+scratch="$2/mathematica"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+kernel="$(dirname "$exe")/tarvolin_fake_kernel"
+doc="$scratch/answered.tvdc"
+shot="$scratch/mathematica.png"
+log="$scratch/mathematica.log"
+
+e2e_name=mathematica
+source "$(dirname "$0")/lib/x11.bash"
+
+require_tools Xvfb xdotool import python3
+[ -x "$kernel" ] || { echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2; exit 1; }
+start_xvfb "$scratch/xvfb.log"
+private_settings "$scratch/"
+
+# The kernel logs what it receives and answers the simplification with a
+# scripted expression.
+export TARVOLIN_FAKE_KERNEL_LOG="$scratch/kernel.log"
+export TARVOLIN_FAKE_KERNEL_SCRIPT="$scratch/kernel.script"
+printf 'Simplify[Plus[KxUser`x, 3]]\treturn Plus[KxUser`y, 7]\n' >"$TARVOLIN_FAKE_KERNEL_SCRIPT"
+
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+text() { xdotool type --delay 40 "$1"; sleep 0.3; }
+focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.3; }
+
+"$exe" >>"$log" 2>&1 &
+app_pid=$!
+wait_for_window "$log"
+sleep 1
+focus
+
+# Calculation > Engine > Mathematica.
+keys alt+c Right Down Return
+sleep 0.5
+# Calculation > Engine Options...: the path field has the focus; OK is the
+# default button.
+focus
+keys alt+c Down Return
+sleep 1
+keys ctrl+a
+text "$kernel"
+keys Return
+sleep 0.5
+# Calculation > Start Engine.
+focus
+keys alt+c Down Down Return
+for _ in $(seq 1 50); do
+    [ -s "$TARVOLIN_FAKE_KERNEL_LOG" ] && break
+    sleep 0.1
+done
+[ -s "$TARVOLIN_FAKE_KERNEL_LOG" ] || fail "the fake kernel received nothing: the engine did not start"
+sleep 1
+grep -q '^EvaluatePacket\[ToExpression\["' "$TARVOLIN_FAKE_KERNEL_LOG" || fail "no start-up command reached the kernel"
+
+# A plain equation (Ctrl+F4); select "x+3" and apply the first rule.
+focus
+keys ctrl+F4
+text "x+3=5"
+keys Home shift+Right shift+Right shift+Right
+sleep 0.5
+keys shift+Return
+for _ in $(seq 1 50); do
+    grep -q '^Simplify\[Plus\[KxUser`x, 3\]\]$' "$TARVOLIN_FAKE_KERNEL_LOG" && break
+    sleep 0.1
+done
+grep -q '^Simplify\[Plus\[KxUser`x, 3\]\]$' "$TARVOLIN_FAKE_KERNEL_LOG" \
+    || fail "the rule's request did not reach the kernel: $(cat "$TARVOLIN_FAKE_KERNEL_LOG")"
+sleep 1
+import -window root "$shot" || fail "screenshot failed"
+
+# Save and look for the answer's characters in the document.
+keys ctrl+s
+sleep 1.5
+text "$doc"
+keys Return
+for _ in $(seq 1 50); do
+    [ -s "$doc" ] && break
+    sleep 0.1
+done
+[ -s "$doc" ] || fail "the document was not saved"
+python3 - "$doc" <<'PY' || fail "the answer is not in the document"
+import sys
+data = open(sys.argv[1], 'rb').read()
+if 'y'.encode('utf-16-le') not in data or '7'.encode('utf-16-le') not in data:
+    sys.exit(1)
+PY
+focus
+keys ctrl+q
+for _ in $(seq 1 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit on Ctrl+Q"
+app_pid=""
+grep -q '^EvaluatePacket\[Quit\[\]\]$' "$TARVOLIN_FAKE_KERNEL_LOG" || fail "quitting did not end the kernel"
+cleanup
+echo "mathematica: engine chosen, started with the fake kernel, rule applied; screenshot $shot"
+exit 0

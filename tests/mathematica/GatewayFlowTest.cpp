@@ -1,0 +1,318 @@
+// The Mathematica gateway end to end with the fake kernel on a real worker
+// thread: the rule file's start-up commands, a calculation answered into its
+// placeholder, a kernel message shown while the result is used, a broken
+// reply that ends the engine, a hanging kernel stopped within two seconds,
+// and a kernel path that cannot be launched.
+#include "../edit/EditSupport.h"
+
+#include "calculation/GRuleSet.h"
+#include "calculation/MathCalculation.h"
+#include "calculation/mathematica/MathematicaGateway.h"
+#include "math/ECalculationPlaceholder.h"
+#include "mathmodel/ScriptCalculationObject.h"
+#include "mathmodel/ScriptExponentObject.h"
+#include "mathmodel/ScriptFunctionObject.h"
+#include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptNameRegistry.h"
+#include "mathmodel/ScriptNumberObject.h"
+#include "mathmodel/ScriptSymbolObject.h"
+#include "tests/mathematica/MathematicaTestSupport.h"
+#include "tests/parsers/TreeForm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+class GatewayFlowTest : public edittest::EditView {
+protected:
+    void SetUp() override
+    {
+        EditView::SetUp();
+        setParagraphs({{EParFormat::kDisplayed, "x"}});
+        ASSERT_TRUE(dir_.isValid());
+        logPath_ = dir_.filePath("kernel.log");
+        pidPath_ = dir_.filePath("kernel.pid");
+        qputenv("TARVOLIN_FAKE_KERNEL_LOG", logPath_.toLocal8Bit());
+        qputenv("TARVOLIN_FAKE_KERNEL_PID", pidPath_.toLocal8Bit());
+        qunsetenv("TARVOLIN_FAKE_KERNEL_SCRIPT");
+        QSettings settings;
+        settings.setValue("math/kernelPath", mmatest::fakeKernelPath());
+        settings.setValue("math/defVar", "x");
+        MathematicaGateway::registerEngine();
+        MathematicaGateway::setMessageSink([this](const QString& title, const QString& text) {
+            boxes_.push_back(title.toStdString() + ": " + text.toStdString());
+        });
+        ECalculationPlaceholder::setResultCommandMaker(
+            [this](boost::shared_ptr<EEditorSelection>, ScriptNode* result) -> TTarvolinCommand* {
+                results_.push_back(treeForm(result));
+                return nullptr;
+            });
+    }
+    void TearDown() override
+    {
+        GGateway::setEngine(QStringLiteral("None"));
+        MathematicaGateway::setMessageSink(nullptr);
+        ECalculationPlaceholder::setResultCommandMaker(nullptr);
+        EditView::TearDown();
+        QSettings().clear();
+    }
+
+    MathematicaGateway* start()
+    {
+        GGateway::setEngine(QStringLiteral("Mathematica"));
+        auto* gateway = dynamic_cast<MathematicaGateway*>(GGateway::getInstance());
+        if (!gateway)
+            return nullptr;
+        QObject::connect(gateway, &GGateway::engineReady, [this] { ready_ = true; });
+        QObject::connect(gateway, &GGateway::engineLost, [this](const QString& m) { lost_.push_back(m); });
+        if (!gateway->open(view.get()))
+            return nullptr;
+        return gateway;
+    }
+
+    void script(const QString& lines)
+    {
+        const QString path = dir_.filePath("script.txt");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines.toUtf8());
+        qputenv("TARVOLIN_FAKE_KERNEL_SCRIPT", path.toLocal8Bit());
+    }
+
+    ECalculationPlaceholder* post(const char* head)
+    {
+        auto* placeholder = new ECalculationPlaceholder(view.get());
+        par(0)->appendElement(placeholder);
+        ScriptNode* request = new ScriptCalculationObject(
+            new ScriptFunctionObject(new ScriptSymbolObject(std::string(head)), new ScriptSymbolObject("x")));
+        request->validate();
+        GGateway::getInstance()->postEvaluation(new MathCalculation(request, placeholder->handle()));
+        return placeholder;
+    }
+
+    std::vector<std::string> log() const
+    {
+        std::vector<std::string> lines;
+        QFile file(logPath_);
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    lines.push_back(line.toStdString());
+        return lines;
+    }
+
+    qint64 kernelPid() const
+    {
+        QFile file(pidPath_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+    }
+
+    QTemporaryDir dir_;
+    QString logPath_;
+    QString pidPath_;
+    std::vector<std::string> boxes_;
+    std::vector<std::string> results_;
+    std::vector<QString> lost_;
+    bool ready_ = false;
+};
+
+TEST_F(GatewayFlowTest, StartupCommandsOfTheRuleFileArriveAndACalculationIsAnswered)
+{
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr) << "the installed Calculation folder must hold mathematica.kxs";
+    ASSERT_TRUE(waitFor([this] { return ready_; }));
+    const std::vector<std::string> commands = GRuleSet::getInstance()->startupCommands;
+    ASSERT_FALSE(commands.empty());
+    std::vector<std::string> lines = log();
+    ASSERT_EQ(lines.size(), commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("EvaluatePacket[ToExpression[\"", 0), 0u) << lines[i];
+    EXPECT_NE(lines[0].find("KxDefine"), std::string::npos) << lines[0];
+
+    post("Simplify");
+    ASSERT_TRUE(waitFor([this] { return !results_.empty(); }));
+    EXPECT_EQ(results_[0], "function[Simplify, x]");
+    EXPECT_EQ(log().back(), "Simplify[KxUser`x]");
+    EXPECT_TRUE(boxes_.empty());
+
+    GGateway::setEngine(QStringLiteral("None"));
+    EXPECT_EQ(log().back(), "EvaluatePacket[Quit[]]");
+    EXPECT_TRUE(waitFor([this] { return ::kill(static_cast<pid_t>(kernelPid()), 0) != 0; }, 3000));
+}
+
+TEST_F(GatewayFlowTest, AKernelMessageShowsTheErrorBoxAndTheResultIsUsed)
+{
+    script("Simplify[KxUser`x]\tmessage Simplify::time: Time spent exceeded.\n");
+    ASSERT_NE(start(), nullptr);
+    post("Simplify");
+    ASSERT_TRUE(waitFor([this] { return !results_.empty() && !boxes_.empty(); }));
+    EXPECT_EQ(results_[0], "function[Simplify, x]");
+    EXPECT_EQ(boxes_[0],
+              "Mathematica Error: Mathematica returned an error: Simplify::time: Time spent exceeded.");
+}
+
+TEST_F(GatewayFlowTest, AMalformedReplyGivesErrorAndEndsTheEngine)
+{
+    script("Simplify[KxUser`x]\tlying\n");
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    post("Simplify");
+    ASSERT_TRUE(waitFor([this] { return !results_.empty() && !lost_.empty(); }));
+    EXPECT_EQ(results_[0], "Error");
+    EXPECT_FALSE(gateway->isOpen());
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_NE(boxes_[0].find("malformed"), std::string::npos) << boxes_[0];
+    EXPECT_EQ(log().back(), "Simplify[KxUser`x]") << "a dead link gets no quit request";
+    EXPECT_TRUE(waitFor([this] { return ::kill(static_cast<pid_t>(kernelPid()), 0) != 0; }, 3000));
+}
+
+TEST_F(GatewayFlowTest, StoppingWhileTheKernelHangsEndsWithinTwoSecondsAndLeavesNoProcess)
+{
+    script("Simplify[KxUser`x]\thang\n");
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    ASSERT_TRUE(waitFor([this] { return ready_; }));
+    ECalculationPlaceholder* placeholder = post("Simplify");
+    ASSERT_TRUE(waitFor([this] { return !log().empty() && log().back() == "Simplify[KxUser`x]"; }));
+    const qint64 pid = kernelPid();
+    ASSERT_GT(pid, 0);
+    QElapsedTimer clock;
+    clock.start();
+    gateway->close();
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(gateway->isOpen());
+    EXPECT_EQ(gateway->getEvaluator(), nullptr);
+    EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "the kernel outlived the engine";
+    EXPECT_FALSE(placeholder->isWorking());
+}
+
+// A kernel that cannot be launched: the box names the path, the engine is
+// lost and a calculation posted meanwhile fails with a reason.
+TEST_F(GatewayFlowTest, ABadKernelPathGivesAClearErrorAndStopsTheEngine)
+{
+    const QString missing = dir_.filePath("no-such-kernel");
+    QSettings().setValue("math/kernelPath", missing);
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    ECalculationPlaceholder* placeholder = post("Simplify");
+    ASSERT_TRUE(waitFor([this] { return !lost_.empty(); }));
+    EXPECT_FALSE(gateway->isOpen());
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_NE(boxes_[0].find(missing.toStdString()), std::string::npos) << boxes_[0];
+    EXPECT_EQ(boxes_[0].rfind("Mathematica Error: ", 0), 0u);
+    ASSERT_TRUE(waitFor([&] { return !placeholder->isWorking(); }));
+    EXPECT_TRUE(results_.empty());
+    EXPECT_FALSE(placeholder->message().isEmpty());
+}
+
+TEST_F(GatewayFlowTest, ClosingStoresTheDefaultVariable)
+{
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    ScriptNode* t = new ScriptSymbolObject(std::string("t"));
+    t->validate();
+    ScriptNameRegistry::getInstance()->put("defVar", t);
+    gateway->close();
+    EXPECT_EQ(QSettings().value("math/defVar").toString(), "t");
+    ASSERT_TRUE(gateway->open(view.get()));
+    ScriptNameRegistry::getInstance()->put("defVar", nullptr);
+    gateway->close();
+    EXPECT_EQ(QSettings().value("math/defVar").toString(), "x");
+}
+
+class RecordingPlot : public GPlotTarget {
+public:
+    bool doPlotOptions() override { return false; }
+    void replotComplete(const QString& imagePath, TView*) override { completed.push_back(imagePath); }
+    void replotFailed(const QString& message, TView*) override { failed.push_back(message); }
+    std::vector<QString> completed;
+    std::vector<QString> failed;
+};
+
+ScriptList* curve()
+{
+    return new ScriptList(std::vector<ScriptNode*>{new ScriptExponentObject(
+        new ScriptSymbolObject(std::string("x")), new ScriptNumberObject(std::string("2")))});
+}
+
+// A plot shows only a fresh image the kernel wrote for that very request,
+// in the engine's private folder; a request without an image is a failure,
+// and an empty list sends nothing.
+TEST_F(GatewayFlowTest, PlotsGetTheirOwnFreshImageOrAFailure)
+{
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    ASSERT_TRUE(waitFor([this] { return ready_; }));
+    gateway->setPlotSize(300, 225);
+    E2dPlotSettings settings;
+    settings.xMin = "0";
+    settings.xMax = "1";
+    RecordingPlot plot;
+    gateway->do2dPlot(&plot, &settings, curve());
+    ASSERT_TRUE(waitFor([&] { return !plot.completed.empty() || !plot.failed.empty(); }));
+    ASSERT_EQ(plot.completed.size(), 1u) << (plot.failed.empty() ? "" : plot.failed[0].toStdString());
+    const QFileInfo image(plot.completed[0]);
+    EXPECT_EQ(image.absolutePath(), gateway->imageFolder());
+    EXPECT_EQ(QFileInfo(gateway->imageFolder()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_NE(log().back().find("Export[\"" + image.absoluteFilePath().toStdString() + "\", Plot["),
+              std::string::npos)
+        << log().back();
+
+    RecordingPlot second;
+    gateway->do2dPlot(&second, &settings, curve());
+    ASSERT_TRUE(waitFor([&] { return !second.completed.empty(); }));
+    EXPECT_NE(second.completed[0], plot.completed[0]) << "every request has an image of its own";
+
+    const std::size_t requests = log().size();
+    RecordingPlot empty;
+    gateway->do2dPlot(&empty, &settings, new ScriptList(std::vector<ScriptNode*>{}));
+    EXPECT_EQ(empty.failed.size(), 1u);
+    QApplication::processEvents();
+    EXPECT_EQ(log().size(), requests);
+}
+
+TEST_F(GatewayFlowTest, APlotWithoutAnImageFailsAndAForgottenPlotHearsNothing)
+{
+    script("Export[\treturn Null\n");
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    E2dPlotSettings settings;
+    settings.xMin = "0";
+    settings.xMax = "1";
+    RecordingPlot plot;
+    gateway->do2dPlot(&plot, &settings, curve());
+    ASSERT_TRUE(waitFor([&] { return !plot.failed.empty(); }));
+    EXPECT_TRUE(plot.completed.empty());
+
+    auto gone = std::make_unique<RecordingPlot>();
+    gateway->do2dPlot(gone.get(), &settings, curve());
+    gateway->forgetPlotter(gone.get());
+    RecordingPlot after;
+    gateway->do2dPlot(&after, &settings, curve());
+    ASSERT_TRUE(waitFor([&] { return !after.failed.empty(); }));
+    EXPECT_TRUE(gone->failed.empty() && gone->completed.empty());
+}
+
+} // namespace
