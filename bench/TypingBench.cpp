@@ -1,8 +1,9 @@
-// Typing latency in a long document: a 2,000-paragraph document in a view,
-// keys posted one at a time at a caret in its middle, each followed by an
+// Typing latency in long documents of 2,000, 20,000 and 200,000 paragraphs:
+// keys posted one at a time at a caret in the middle, each followed by an
 // offscreen render of a window-sized frame around the caret, as the paint
 // after a key does. Reports the median and the 99th percentile per key in
-// milliseconds (goals: median under 5 ms, 99th percentile under 16 ms).
+// milliseconds, and the median of the key's own handling without the paint.
+// The medians should not grow with the document.
 #include "app/QTarvolinWidget.h"
 #include "document/EDocument.h"
 #include "document/EEditorSelection.h"
@@ -44,7 +45,8 @@ void BM_TypingLatency(benchmark::State& state)
     ETextFlow* flow = view.getDocument()->getFlow();
     while (flow->getCount() > 0)
         flow->removeElement(0)->free();
-    for (int i = 0; i < 2000; ++i) {
+    const int paragraphs = int(state.range(0));
+    for (int i = 0; i < paragraphs; ++i) {
         auto* p = new EParagraph(i % 10 == 0 ? EParFormat::kHeading : EParFormat::kText);
         p->appendPlainText(
             QStringLiteral("Paragraph %1 of the typing benchmark, long enough to wrap over more "
@@ -60,12 +62,14 @@ void BM_TypingLatency(benchmark::State& state)
         QPainter painter(&frame);
         view.render(&painter, QPoint(), QRegion(area));
     };
-    auto* middle = static_cast<EParagraph*>(flow->getElement(1000));
+    auto* middle = static_cast<EParagraph*>(flow->getElement(paragraphs / 2));
     render(); // the first full layout is not a keystroke
     view.setSelection(middle->positionToInsertion(10), true);
     render();
 
     std::vector<double> perKey;
+    // The key's own handling, without the paint that follows it.
+    std::vector<double> keyOnly;
     const QString letters = QStringLiteral("abcdefghij");
     int k = 0;
     for (auto _ : state) {
@@ -73,18 +77,27 @@ void BM_TypingLatency(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
         QApplication::sendEvent(&view, &press);
+        const auto handled = std::chrono::steady_clock::now();
         render();
         const auto end = std::chrono::steady_clock::now();
         perKey.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        keyOnly.push_back(std::chrono::duration<double, std::milli>(handled - start).count());
     }
     std::sort(perKey.begin(), perKey.end());
     if (!perKey.empty()) {
         state.counters["median_ms"] = perKey[perKey.size() / 2];
         state.counters["p99_ms"] = perKey[std::min(perKey.size() - 1, perKey.size() * 99 / 100)];
+        std::sort(keyOnly.begin(), keyOnly.end());
+        state.counters["key_median_ms"] = keyOnly[keyOnly.size() / 2];
     }
     view.getUndoStack()->clear();
 }
 
 } // namespace
 
-BENCHMARK(BM_TypingLatency)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingLatency)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);

@@ -157,6 +157,8 @@ QString EParagraph::stringForm() const
 
 void EParagraph::freeAll()
 {
+    if (ETextFlow* flow = directFlow())
+        flow->noteBlockStale(this);
     clearLayout();
     for (ETextComp* c : elements_) {
         releaseOwnership(c);
@@ -246,6 +248,7 @@ void EParagraph::setFormat(const EParFormat* f)
     format_ = f ? f : gDefaultParagraphFormat;
     delete reference_;
     reference_ = format_->generateReference(this);
+    markNumberingChanged();
     const short level = format_->getBaseDownSize(this);
     for (ETextComp* c : elements_)
         c->setDownSize(level);
@@ -259,6 +262,7 @@ ERefSource* EParagraph::takeLabel()
     if (label) {
         label->setParagraph(nullptr);
         label->notifySubscribers();
+        markNumberingChanged();
         markChanged(true);
     }
     return label;
@@ -274,6 +278,7 @@ void EParagraph::restoreLabel(ERefSource* label)
         label->setParagraph(this);
         label->notifySubscribers();
     }
+    markNumberingChanged();
     markChanged(true);
 }
 
@@ -294,12 +299,26 @@ void EParagraph::advanceSectionCode(ESectionCode& code)
 
 // Change and layout
 
+ETextFlow* EParagraph::directFlow() const
+{
+    ETextFlow* flow = parent_ ? parent_->getTextFlow() : nullptr;
+    return flow && static_cast<EContainer*>(flow) == parent_ ? flow : nullptr;
+}
+
 void EParagraph::markChanged(bool changed)
 {
     clearLayout();
     valid_ = false;
-    if (EContainer* flow = parent_)
-        flow->markChanged(changed);
+    if (ETextFlow* flow = directFlow())
+        flow->markBlockChanged(this, changed);
+    else if (parent_)
+        parent_->markChanged(changed);
+}
+
+void EParagraph::markNumberingChanged()
+{
+    if (ETextFlow* flow = directFlow())
+        flow->markNumberingStale();
 }
 
 void EParagraph::invalidateLayout()
@@ -308,6 +327,8 @@ void EParagraph::invalidateLayout()
         c->invalidateLayout();
     clearLayout();
     valid_ = false;
+    if (ETextFlow* flow = directFlow())
+        flow->noteBlockStale(this);
 }
 
 TEventHandler* EParagraph::getNextHandler() const

@@ -125,6 +125,10 @@ public:
     void setRangeStyle(EStyleEntry* entry, int start, int end);
 
 private:
+    // The flow holding this paragraph directly, or null.
+    ETextFlow* directFlow() const;
+    // The paragraph's kind or label changed: the numbering must run again.
+    void markNumberingChanged();
     void adoptLabel(ERefSource* label);
     void appendText(const QString& text, short style);
     EParagraphRegistry* findRegistry() const;

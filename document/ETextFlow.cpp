@@ -16,6 +16,8 @@
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
+#include <algorithm>
+
 namespace {
 
 // The four pixel rows at the top and bottom of a block that count as the gap
@@ -73,6 +75,12 @@ void ETextFlow::claimOwnership(EDocBlock* block)
 {
     block->setParent(this);
     block->invalidateLayout();
+    markAllStale();
+}
+
+void ETextFlow::releaseOwnership(EDocBlock*)
+{
+    markAllStale();
 }
 
 void ETextFlow::setFraction(float f)
@@ -83,15 +91,54 @@ void ETextFlow::setFraction(float f)
 
 void ETextFlow::markChanged(bool changed)
 {
+    // A change reported without its block may be anywhere.
+    markAllStale();
     layoutStale_ = true;
     if (parent_)
         parent_->markChanged(changed);
+}
+
+void ETextFlow::markBlockChanged(EDocBlock* block, bool changed)
+{
+    noteBlockStale(block);
+    if (parent_)
+        parent_->markChanged(changed);
+}
+
+void ETextFlow::markNumberingStale()
+{
+    // A new code can reach any later block, so every block is visited.
+    markAllStale();
+    if (!numbersItself_ && parent_)
+        parent_->markChanged(true);
+}
+
+void ETextFlow::noteBlockStale(EDocBlock* block)
+{
+    layoutStale_ = true;
+    if (wholePass_)
+        return;
+    const auto at = std::find(elements_.begin(), elements_.end(), block);
+    if (at == elements_.end()) {
+        markAllStale();
+        return;
+    }
+    const size_t index = size_t(at - elements_.begin());
+    staleFrom_ = std::min(staleFrom_, index);
+    staleTo_ = std::max(staleTo_, index + 1);
+}
+
+void ETextFlow::markAllStale()
+{
+    wholePass_ = true;
+    numberingStale_ = true;
 }
 
 void ETextFlow::invalidateLayout()
 {
     for (EDocBlock* b : elements_)
         b->invalidateLayout();
+    markAllStale();
     layoutStale_ = true;
 }
 
@@ -159,36 +206,73 @@ void ETextFlow::numberBlocks(ESectionCode& code)
 {
     for (EDocBlock* b : elements_)
         b->advanceSectionCode(code);
+    numberingStale_ = false;
 }
 
 void ETextFlow::computeLayout(EGraphics* g)
 {
+    // The page's edges decide every line break: other edges mean a whole pass.
+    const int left = g->getLeftEdge();
+    const int right = g->getRightEdge();
+    if (g->getMaxWidth() != width_ || left != lastLeftEdge_ || right != lastRightEdge_)
+        markAllStale();
     width_ = g->getMaxWidth();
-    if (numbersItself_) {
+    lastLeftEdge_ = left;
+    lastRightEdge_ = right;
+    if (numbersItself_ && numberingStale_) {
         ESectionCode code;
         numberBlocks(code);
     }
-    g->setPreviousParagraph(nullptr);
-    for (EDocBlock* b : elements_) {
-        if (b->needsLayout())
-            b->computeLayout(g);
-        g->setPreviousParagraph(b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr);
+    // Only the blocks a change reached can need layout; a key typed into one
+    // paragraph visits that paragraph, not the document.
+    size_t from = 0;
+    size_t to = elements_.size();
+    if (!wholePass_) {
+        from = std::min(staleFrom_, to);
+        to = std::min(staleTo_, to);
     }
-    g->setPreviousParagraph(nullptr);
+    if (from < to) {
+        const EDocBlock* before = from > 0 ? elements_[from - 1] : nullptr;
+        g->setPreviousParagraph(
+            before && before->isParagraph() ? static_cast<EParagraph*>(elements_[from - 1]) : nullptr);
+        for (size_t i = from; i < to; ++i) {
+            EDocBlock* b = elements_[i];
+            if (b->needsLayout())
+                b->computeLayout(g);
+            g->setPreviousParagraph(b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr);
+        }
+        g->setPreviousParagraph(nullptr);
+    }
     layoutStale_ = false;
 }
 
 void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
 {
     const QRect old = getExtendedLocation();
+    const bool whole = wholePass_ || o != origin_ || staleFrom_ >= elements_.size();
+    size_t from = whole ? 0 : staleFrom_;
+    const size_t to = whole ? elements_.size() : std::min(staleTo_, elements_.size());
     origin_ = o;
-    height_ = 0;
     QPoint p = o;
-    for (EDocBlock* b : elements_) {
+    if (from == 0) {
+        height_ = 0;
+    } else {
+        p.setY(elements_[from - 1]->getExtendedLocation().bottom());
+    }
+    for (size_t i = from; i < elements_.size(); ++i) {
+        EDocBlock* b = elements_[i];
+        // Past the changed blocks, a block already standing where it belongs
+        // has every later block in place too.
+        if (!whole && i >= to && b->getOrigin() == p && !b->isLayoutStale())
+            break;
+        const int before = b->getHeight();
         b->setOrigin(p, g);
         p.setY(b->getExtendedLocation().bottom());
-        height_ += b->getHeight();
+        height_ += b->getHeight() - (from == 0 ? 0 : before);
     }
+    wholePass_ = false;
+    staleFrom_ = std::numeric_limits<size_t>::max();
+    staleTo_ = 0;
     layoutStale_ = false;
     const QRect now = getExtendedLocation();
     if (o != old.topLeft()) {
@@ -209,9 +293,18 @@ void ETextFlow::draw(EGraphics* g)
 
 void ETextFlow::draw(EGraphics* g, const QRect& update)
 {
-    for (EDocBlock* b : elements_)
+    // Blocks stack downwards, so the first one reaching into the region is
+    // found by bisection and the walk ends at the first one below it.
+    const auto first = std::partition_point(elements_.begin(), elements_.end(), [&](const EDocBlock* b) {
+        return b->getOrigin().y() + b->getHeight() - 1 < update.top();
+    });
+    for (auto it = first; it != elements_.end(); ++it) {
+        EDocBlock* b = *it;
+        if (b->getOrigin().y() > update.bottom())
+            break;
         if (b->intersects(update))
             b->draw(g);
+    }
 }
 
 // Points
@@ -324,6 +417,7 @@ void ETextFlow::setFormat(const EParFormat* format)
 
 void ETextFlow::hideAll()
 {
+    markAllStale();
     for (EDocBlock* b : elements_)
         b->hide();
     layoutStale_ = true;
@@ -331,6 +425,7 @@ void ETextFlow::hideAll()
 
 void ETextFlow::showAll()
 {
+    markAllStale();
     for (EDocBlock* b : elements_)
         b->show();
     layoutStale_ = true;

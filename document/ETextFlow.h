@@ -10,6 +10,7 @@
 #include "framework/EElement.h"
 #include "framework/TCursor.h"
 
+#include <limits>
 #include <vector>
 
 class TLegacyInStream;
@@ -44,7 +45,14 @@ public:
     void markChanged(bool changed) override;
     TEventHandler* getNextHandler() const override { return parent_; }
     void claimOwnership(EDocBlock* block) override;
-    void releaseOwnership(EDocBlock*) override {}
+    void releaseOwnership(EDocBlock* block) override;
+    // A change inside one block: only that block is laid out again, and the
+    // blocks after it move only if its height changed.
+    void markBlockChanged(EDocBlock* block, bool changed);
+    // A change that can alter the numbering (a numbered kind, a label).
+    void markNumberingStale();
+    // A block's layout was dropped without a change to the document.
+    void noteBlockStale(EDocBlock* block);
 
     // Layout
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
@@ -76,6 +84,17 @@ public:
     void showAll();
 
 private:
+    void markAllStale();
+
     float fraction_;
     bool numbersItself_ = true;
+    // Whether the next layout numbers the blocks again.
+    bool numberingStale_ = true;
+    // Whether the next layout visits every block, else only [staleFrom_, staleTo_).
+    bool wholePass_ = true;
+    size_t staleFrom_ = std::numeric_limits<size_t>::max();
+    size_t staleTo_ = 0;
+    // The edges the blocks were last laid out between.
+    int lastLeftEdge_ = 0;
+    int lastRightEdge_ = 0;
 };
