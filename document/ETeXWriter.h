@@ -32,7 +32,6 @@ public:
     virtual void writeString(std::string const& s) = 0;
     // A picture placed in the text (a drawing); writers without a picture
     // form leave it out.
-    virtual void writePicture(const QPixmap&, bool) {}
     virtual void writeCharacter(char c) = 0;
     virtual void writeInt(int n) = 0;
     virtual void writeEndline() = 0;
@@ -89,11 +88,6 @@ public:
     // The key under which the label is written and referred to.
     virtual std::string labelKey(const ERefSource* label) = 0;
 
-    // A link writes its display text, escaped like typed text.
-    virtual void writeLink(const QString& target, const QString& text) = 0;
-    // A picture (drawings, pictures and plots) saved beside the LaTeX file and
-    // included from there; plots pass scaled, which halves them.
-    virtual void writePicture(const QPixmap& picture, bool scaled) = 0;
     // Writes out the letter run still held back for operator-name recognition.
     virtual void flushName() = 0;
 

@@ -59,7 +59,8 @@ void EFeatureCommands::registerTable()
             // After Link, so that the Element menu keeps its order; the
             // drawing layer answers Drawing.
             insert(CommandId::Drawing, QT_TRANSLATE_NOOP("QTarvolinWindow", "Drawing"),
-                   ":/images/drawingIcon.png"),
+                   ":/images/drawingIcon.png")
+                .element(gTagDraw, nullptr),
             insert(CommandId::Query, QT_TRANSLATE_NOOP("QTarvolinWindow", "Query"), ":/images/queryIcon.png"),
             Row::stored(gTagEPic, &make<EPictureHolder>),
         });

@@ -27,7 +27,7 @@ TEST(JParser, LiteralsBecomeJSONOrAreRefused)
         {"[]", true, "[]"},
         {"{a:[]}", true, R"({"a":[]})"},
         {"{}", true, "{}"},
-        {"{ a : { b : [ -0.5 , .5 , 5. ] } }", true, R"({"a":{"b":[-0.5,.5,5.]}})"},
+        {"{ a : { b : [ -0.5 , .5 , 5. ] } }", true, R"({"a":{"b":[-0.5,0.5,5]}})"},
         {"{true:false}", true, R"({"true":false})"},
         {"{a:1}  \n\t ", true, R"({"a":1})"},
         {"   \n ", true, ""},
