@@ -71,6 +71,15 @@ void DSplitShapeUndo::finalize()
         shape_ = nullptr;
     } else {
         shape_->reclaimStrangers();
+        // A polygon that a split made holds parts the shape has taken back,
+        // and nothing else holds the polygon: it goes without its parts.
+        for (int i = 0; i < replacements_->getCount(); ++i) {
+            DShape* replacement = replacements_->getItem(i);
+            if (replacement->isPolygon() && replacement != shape_) {
+                replacement->forgetOwnedParts();
+                delete replacement;
+            }
+        }
     }
     replacements_.reset();
 }
