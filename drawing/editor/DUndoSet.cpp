@@ -71,13 +71,14 @@ void DSplitShapeUndo::finalize()
         shape_ = nullptr;
     } else {
         shape_->reclaimStrangers();
-        // A polygon that a split made holds parts the shape has taken back,
-        // and nothing else holds the polygon: it goes without its parts.
+        // The restored shape owns its parts again; a replacement that did
+        // not go back to it (a chain built of the remaining sides) belongs
+        // to nobody now. It lets go of the restored shape's parts and goes.
         for (int i = 0; i < replacements_->getCount(); ++i) {
-            DShape* replacement = replacements_->getItem(i);
-            if (replacement->isPolygon() && replacement != shape_) {
-                replacement->forgetOwnedParts();
-                delete replacement;
+            DShape* r = replacements_->getItem(i);
+            if (r != shape_ && r->getParent() != shape_) {
+                r->disownStrangers(r);
+                delete r;
             }
         }
     }
