@@ -294,6 +294,29 @@ TEST_F(PolygonTest, RemovingAPartLeavesReplacementsThatUndoAndPurgeCleanly)
     }
 }
 
+// A curve side that leaves with a removed vertex takes its handles with it:
+// they belong to the curve, not to the polygon, and must be freed with it
+// (the sanitizer builds check that nothing leaks).
+TEST_F(PolygonTest, ACurveSideGoneWithARemovedVertexFreesItsHandles)
+{
+    auto* p = new DPolygon();
+    std::vector<DVertex*> v = {new DVertex(0, 0), new DVertex(3, 0), new DVertex(3, 3), new DVertex(0, 3)};
+    p->addSegment(new DSegment(v[0], v[1], p));
+    auto* curve = new DCurve(v[1], v[2], new DVertex(4, 1), new DVertex(4, 2), p);
+    p->addSegment(curve);
+    p->addSegment(new DSegment(v[2], v[3], p));
+    p->addSegment(new DSegment(v[3], v[0], p));
+    drawing->addShape(p);
+    EXPECT_TRUE(p->isClosed());
+    EXPECT_EQ(curve->getControlPoint(1)->getParent(), curve);
+    split(p, v[1]);
+    ASSERT_EQ(shapes().size(), 1u);
+    EXPECT_EQ(sideCount(shapes()[0]), 2);
+    undo_.purge();
+    EXPECT_EQ(v[1]->getAttachmentCount(), 0);
+    delete v[1];
+}
+
 TEST_F(PolygonTest, RemovingSideBcOfAQuadrilateralKeepsTheStylesInTheGivenOrder)
 {
     auto* q = new DQuadrilateral(new DVertex(0, 0), new DVertex(2, 0), new DVertex(2, 2), new DVertex(0, 2));
