@@ -101,15 +101,17 @@ void GGateway::refusePlot(ScriptList* expressions)
         widget_->setStatusMessage(tr("Plotting is not available with this engine"));
 }
 
-void GGateway::do2dPlot(EPlotter*, E2dPlotSettings*, ScriptList* expressions)
+void GGateway::do2dPlot(GPlotTarget*, E2dPlotSettings*, ScriptList* expressions)
 {
     refusePlot(expressions);
 }
 
-void GGateway::do3dPlot(EPlotter*, E3dPlotSettings*, ScriptList* expressions)
+void GGateway::do3dPlot(GPlotTarget*, E3dPlotSettings*, ScriptList* expressions)
 {
     refusePlot(expressions);
 }
+
+void GGateway::forgetPlotter(GPlotTarget*) {}
 
 GEvaluator* GGateway::makeEvaluator(QSemaphore*)
 {

@@ -12,9 +12,9 @@
 #include <functional>
 #include <set>
 
-class E2dPlotSettings;
-class E3dPlotSettings;
-class EPlotter;
+class GPlotTarget;
+struct E2dPlotSettings;
+struct E3dPlotSettings;
 class GEvaluator;
 class MathCalculation;
 class QThread;
@@ -51,9 +51,12 @@ public:
     // The back-end's modal options dialog; nothing by default.
     virtual void doOptionsDialog(QWidget* parent);
     // Takes over the kept expression list. Engines without plotting release it
-    // and tell the user that plots are not available.
-    virtual void do2dPlot(EPlotter* plotter, E2dPlotSettings* settings, ScriptList* expressions);
-    virtual void do3dPlot(EPlotter* plotter, E3dPlotSettings* settings, ScriptList* expressions);
+    // and tell the user that plots are not available. The plot is told the
+    // outcome later, on the GUI thread (GPlotTarget).
+    virtual void do2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, ScriptList* expressions);
+    virtual void do3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, ScriptList* expressions);
+    // The plot is going: a pending request of it must not reach it any more.
+    virtual void forgetPlotter(GPlotTarget* plotter);
     // Starts the worker thread with the back-end's evaluator (makeEvaluator);
     // nothing when one runs already or the back-end makes none.
     virtual void startEvaluator();
@@ -81,6 +84,11 @@ public:
 
 signals:
     void doEvaluation(MathCalculation* toEvaluate);
+    // The engine has finished starting and takes calculations.
+    void engineReady();
+    // The engine ended without being stopped (it could not start, crashed or
+    // lost its connection); the gateway has closed itself already.
+    void engineLost(const QString& message);
 
 public slots:
     void doQuery(ScriptQueryObject* query);

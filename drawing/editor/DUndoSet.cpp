@@ -5,7 +5,6 @@
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DConstraintHolder.h"
 #include "drawing/model/DLengthHolders.h"
-#include "drawing/model/DSegment.h"
 #include "drawing/model/DShape.h"
 #include "drawing/model/DShapeSet.h"
 
@@ -22,33 +21,20 @@ void DSplitConstraintUndo::finalize()
         delete holder_;
 }
 
-DDiminishEqualityUndo::DDiminishEqualityUndo(DEqualLengthCH* group, DSet<DSegment*>* segments)
-    : group_(group), segments_(segments)
-{}
-
-DDiminishEqualityUndo::~DDiminishEqualityUndo() = default;
-
 void DDiminishEqualityUndo::undo(DDrawingEnvironment*)
 {
     if (segments_)
-        group_->insertSegments(segments_.get());
-    segments_.reset();
-}
-
-void DDiminishEqualityUndo::finalize()
-{
-    segments_.reset();
+        group_->insertSegments(segments_.release());
 }
 
 void DSplitEqualityUndo::undo(DDrawingEnvironment* drawing)
 {
-    if (!split_)
+    if (!splitGroup_)
         return;
-    drawing->removeConstraintHolder(split_);
-    std::unique_ptr<DSet<DSegment*>> segments(split_->removeAllSegments());
-    group_->insertSegments(segments.get());
-    delete split_;
-    split_ = nullptr;
+    drawing->removeConstraintHolder(splitGroup_);
+    group_->insertSegments(splitGroup_->removeAllSegments());
+    delete splitGroup_;
+    splitGroup_ = nullptr;
 }
 
 DSplitShapeUndo::DSplitShapeUndo(DShape* shape, DShape* replacement)

@@ -3,8 +3,6 @@
 // common, free length drawn as slash ticks.
 #pragma once
 
-#include "mathmodel/DSet.h"
-
 #include "drawing/model/DConstraintHolder.h"
 
 #include <vector>
@@ -85,16 +83,15 @@ public:
     int getSlashCount() const { return slashCount_; }
     bool constrainsSegment(DSegment* s) const;
     const std::vector<DSegment*>& getSegments() const { return segments_; }
-    // Segments taken out of the group (the equations follow), returned as a
-    // new set the caller owns; the segments stay the drawing's.
+    // Each returns a new set, the caller's, in group order; the group keeps
+    // the rest and rebuilds its equations.
     DSet<DSegment*>* removeSelectedSegments();
     DSet<DSegment*>* removeUnselectedSegments();
     DSet<DSegment*>* removeAllSegments();
-    // Appends the segments (the set stays the caller's).
-    void insertSegments(const DSet<DSegment*>* segments);
+    // Appends the segments (repeats kept) and deletes the set.
+    void insertSegments(DSet<DSegment*>* more);
 
 private:
-    DSet<DSegment*>* takeSegments(bool selected);
     void rebuildConstraints();
 
     std::vector<DSegment*> segments_;                     // referenced, group order
