@@ -189,6 +189,19 @@ std::vector<RemovalCase> removalCases()
              ASSERT_EQ(removed->getShapes()->getCount(), 1);
              EXPECT_TRUE(removed->getShapes()->getItem(0)->isVertex());
          }},
+        {"a side of a triangle leaves an open chain of the other two",
+         [=](RemovalTable& t, DDrawingEnvironment* d) {
+             t.seg(5, 5, 6, 6);
+             DTriangle* tr = t.tri();
+             d->selectShape(tr->getSide(0), false, true);
+         },
+         [](DDrawingEnvironment* left, DDrawingEnvironment* removed) {
+             ASSERT_EQ(left->getShapes()->getCount(), 2);
+             EXPECT_TRUE(left->getShapes()->getItem(1)->isPolygon());
+             EXPECT_EQ(left->getShapes()->getItem(1)->getSegmentCount(), 2);
+             ASSERT_EQ(removed->getShapes()->getCount(), 1);
+             EXPECT_TRUE(removed->getShapes()->getItem(0)->isSegment());
+         }},
         {"the centre of a circle takes the whole circle",
          [](RemovalTable&, DDrawingEnvironment* d) {
              auto* c = new DCircle(new DVertex(0, 0), new DVariable(2.0, false));
