@@ -256,6 +256,18 @@ void QTarvolinWidget::clearMouseOverlay()
     overlayStage_ = 0;
 }
 
+void QTarvolinWidget::updateDrawingFloaters(DPile* pile)
+{
+    if (window_)
+        window_->updateDrawingFloaters(pile);
+}
+
+void QTarvolinWidget::updateVariableDisplay(DDrawingEnvironment* drawing)
+{
+    if (window_)
+        window_->updateVariableDisplay(drawing);
+}
+
 void QTarvolinWidget::clearPaletteRequests()
 {
     drawingRequest_ = nullptr;
@@ -268,7 +280,8 @@ void QTarvolinWidget::updatePalettes()
         return;
     bool shown = false;
     if (drawingRequest_) {
-        if (!window_->drawingFloatersVisible()) {
+        // A request for another drawing than the one shown refills them.
+        if (!window_->drawingFloatersVisible() || window_->floaterDrawing() != drawingRequest_) {
             window_->showDrawingFloaters(drawingRequest_);
             shown = true;
         }

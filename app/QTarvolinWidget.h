@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "document/EMouseHandler.h"
+#include "drawing/editor/DDrawingHost.h"
 #include "framework/TCursor.h"
 #include "framework/TEventHandlerStack.h"
 #include "framework/TView.h"
@@ -32,7 +33,7 @@ class TTracker;
 class DDrawingEnvironment;
 class ERecordingSection;
 
-class QTarvolinWidget : public QWidget, public TView {
+class QTarvolinWidget : public QWidget, public TView, public DDrawingHost {
     Q_OBJECT
 
 public:
@@ -60,7 +61,7 @@ public:
     void setSelection(const boost::shared_ptr<ESelection>& selection, bool final) override;
     // Re-reads the enabling of every registered action; with a true flag the
     // document is also marked changed.
-    void selectionChanged(bool markChanged);
+    void selectionChanged(bool markChanged) override;
 
     // Undoable commands go on the undo stack (which runs them); the others run
     // once, are deleted, and leave the undo stack marked clean.
@@ -84,7 +85,9 @@ public:
     // Floating palettes: handlers on a selection's chain ask for them while it
     // installs; the end of the chain settles which floaters show.
     void clearPaletteRequests() override;
-    void requestDrawingPalettes(DDrawingEnvironment* drawing) { drawingRequest_ = drawing; }
+    void requestDrawingPalettes(DDrawingEnvironment* drawing) override { drawingRequest_ = drawing; }
+    void updateDrawingFloaters(DPile* pile) override;
+    void updateVariableDisplay(DDrawingEnvironment* drawing) override;
     void requestRecordingPalette(ERecordingSection* section) { recordingRequest_ = section; }
     void updatePalettes() override;
     DDrawingEnvironment* drawingPaletteRequest() const { return drawingRequest_; }

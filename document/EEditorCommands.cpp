@@ -4,6 +4,8 @@
 // inline model and the document structure are made from here.
 #include "document/EEditorCommands.h"
 
+#include "framework/TEditorFactory.h"
+
 #include "document/ACutCommand.h"
 #include "document/AEInsertElement.h"
 #include "document/AEInsertSection.h"
@@ -85,9 +87,17 @@ const Handler kInsertSection([](EEditorSelection& s, const Row&) { return AEInse
 const Handler kNotYet([](EEditorSelection&, const Row&) { return false; },
                       [](EEditorSelection&, const Row&) { return beep(); });
 
+// A row may name only its stored class: the element then comes from the
+// class a higher layer registered with the factory (a drawing is made by a
+// layer above the math table that lists it).
+bool registeredElsewhere(const Row& row)
+{
+    return !row.creator && !row.maker && row.tag != gTagNull && TEditorFactory::isRegistered(row.tag);
+}
+
 const Handler kInsertElement(
     [](EEditorSelection& s, const Row& row) {
-        return s.reducesToTextInsertion() && (row.creator || row.maker);
+        return s.reducesToTextInsertion() && (row.creator || row.maker || registeredElsewhere(row));
     },
     [](EEditorSelection& s, const Row& row) -> TTarvolinCommand* {
         if (!s.reducesToTextInsertion())
@@ -95,7 +105,10 @@ const Handler kInsertElement(
         // The creation dialogs (matrix, table, accent...) run here; a
         // cancelled one makes nothing and so posts nothing.
         QWidget* parent = s.getView() ? s.getView()->dialogParent() : nullptr;
-        EElement* made = row.creator ? row.creator(parent, s.textForm()) : row.maker ? row.maker() : nullptr;
+        EElement* made = row.creator                ? row.creator(parent, s.textForm())
+                         : row.maker                ? row.maker()
+                         : registeredElsewhere(row) ? TEditorFactory::getInstance()->makeElement(row.tag)
+                                                    : nullptr;
         if (!made)
             return nullptr;
         auto* element = dynamic_cast<ETextComp*>(made);

@@ -4,6 +4,8 @@
 // LaTeX packages that what was written needs, for a preamble to ask for.
 #pragma once
 
+#include <QPixmap>
+
 #include <QChar>
 #include <QString>
 #include <set>
@@ -25,6 +27,9 @@ public:
     virtual void endDocument() = 0;
 
     virtual void writeString(std::string const& s) = 0;
+    // A picture placed in the text (a drawing); writers without a picture
+    // form leave it out.
+    virtual void writePicture(const QPixmap&, bool) {}
     virtual void writeCharacter(char c) = 0;
     virtual void writeInt(int n) = 0;
     virtual void writeEndline() = 0;

@@ -52,6 +52,9 @@ public:
     // on. Views that do not paint ignore it.
     virtual void setMouseOverlay(const QRegion&, int) {}
     virtual void clearMouseOverlay() {}
+    // The selection's content changed in place: the menus' enabling is read
+    // again and, with the flag, the document is marked changed.
+    virtual void selectionChanged(bool) {}
 
     void addMouseHandler(TEventHandler* handler);
     void removeMouseHandler(TEventHandler* handler);

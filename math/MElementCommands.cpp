@@ -152,8 +152,10 @@ void registerTable()
                       ":/images/plot3dIcon.png"),
             construct(CommandId::Link, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Link"), nullptr,
                       ":/images/linkIcon.png"),
+            // The drawing layer registers the class; the command makes it then.
             construct(CommandId::Drawing, QT_TRANSLATE_NOOP("QTarvolinWindow", "Drawing"), nullptr,
-                      ":/images/drawingIcon.png"),
+                      ":/images/drawingIcon.png")
+                .element(gTagDraw, nullptr),
             construct(CommandId::Query, QT_TRANSLATE_NOOP("QTarvolinWindow", "Query"), nullptr,
                       ":/images/queryIcon.png"),
 

@@ -2,6 +2,8 @@
 // grid (four to a line). Id 952 has no action.
 #include "drawing/editor/DDrawingCommands.h"
 
+#include "drawing/editor/DDrawingClipData.h"
+#include "framework/TClipping.h"
 #include "framework/TCommandIds.h"
 #include "framework/TCommandTable.h"
 
@@ -27,9 +29,12 @@ Row tool(int id, const char* text, const char* icon)
 
 void DDrawingCommands::registerTable()
 {
+    // A drawing cut or copied travels on the clipboard as a drawing of its own.
+    TClipping::registerPayload(gTagDraw, &DDrawingClipData::make);
     TCommandTable::registerTable(
         "drawing", {{kDrawing, 700}},
         {
+
             item(CommandId::DrawingProperties, QT_TRANSLATE_NOOP("QTarvolinWindow", "Drawing &Properties")),
             item(CommandId::DrawingColor, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Color")),
             Row::separator(kDrawing),

@@ -1,6 +1,7 @@
-// The drawing subsystem's descriptor table: the Drawing menu and the tools of
-// the drawing dock. No selection answers these commands yet, so their actions
-// stay disabled until the drawing editor gives its rows handlers.
+// The drawing subsystem's descriptor table: the Drawing menu and the tools
+// of the drawing dock (the drawing selection answers those), and the drawing
+// clipboard payload. The element menu's Drawing command makes the class the
+// drawing registers with the element factory.
 #pragma once
 
 namespace DDrawingCommands {

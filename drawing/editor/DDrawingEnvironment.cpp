@@ -6,7 +6,10 @@
 #include "document/ECompList.h"
 #include "document/EGraphics.h"
 #include "document/EPageScaler.h"
+#include "document/ETeXWriter.h"
 #include "document/TextStream.h"
+#include "drawing/editor/DFactory.h"
+#include "drawing/editor/DMouseFilter.h"
 #include "drawing/editor/DVarDisplay.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DConstraintHolder.h"
@@ -23,6 +26,7 @@
 #include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+#include "framework/TView.h"
 #include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluateException.h"
 #include "mathmodel/ScriptNode.h"
@@ -35,6 +39,22 @@
 #include <cmath>
 
 namespace {
+// The tool factories, index = command id - 900; between init and shutDown.
+std::unique_ptr<DSet<DFactory*>>& factories()
+{
+    static std::unique_ptr<DSet<DFactory*>> table;
+    return table;
+}
+
+// Stands in for a tool whose factory has not registered: it refuses with
+// a plain message instead of leaving a gap in the table.
+class DFUnavailable final : public DFactory {
+public:
+    bool accepts(DShapeSet*, const DDrawingGraphics&) override { return false; }
+    TTarvolinCommand* generate(DShapeSet*, DDrawingEnvironment*, const DPoint&) override { return nullptr; }
+    const char* complain() const override { return "This tool is not available."; }
+};
+
 EElement* makeDrawing()
 {
     return new DDrawingEnvironment;
@@ -56,7 +76,7 @@ int readRecordCount(TInStream* s, int minBytesPerItem)
 DDrawingEnvironment::DDrawingEnvironment()
     : shapes_(std::make_unique<DShapeSet>()), constraints_(std::make_unique<DSet<DConstraintHolder*>>()),
       temporaries_(std::make_unique<DSet<DConstraintHolder*>>()), variables_(this),
-      labels_(std::make_unique<DSet<DShapeLabel*>>())
+      labels_(std::make_unique<DSet<DShapeLabel*>>()), mouseFilter_(DMouseFilter::make(0, this))
 {}
 
 DDrawingEnvironment::DDrawingEnvironment(const DDrawingGraphics& graphics, int widthPoints, int heightPoints,
@@ -66,16 +86,24 @@ DDrawingEnvironment::DDrawingEnvironment(const DDrawingGraphics& graphics, int w
                                          bool showGrid, int gridThickness, const QColor& gridColor,
                                          bool showFrame)
     : shapes_(shapes), constraints_(constraints), temporaries_(std::make_unique<DSet<DConstraintHolder*>>()),
-      variables_(this), labels_(labels), showAxes_(showAxes), independentName_(independentName),
-      dependentName_(dependentName), showGrid_(showGrid), gridThickness_(gridThickness),
-      gridColor_(gridColor), showFrame_(showFrame), graphics_(graphics), width_(widthPoints),
-      height_(heightPoints)
+      variables_(this), labels_(labels), mouseFilter_(DMouseFilter::make(0, this)), showAxes_(showAxes),
+      independentName_(independentName), dependentName_(dependentName), showGrid_(showGrid),
+      gridThickness_(gridThickness), gridColor_(gridColor), showFrame_(showFrame), graphics_(graphics),
+      width_(widthPoints), height_(heightPoints)
 {
     registerParts();
 }
 
 DDrawingEnvironment::~DDrawingEnvironment()
 {
+    axes_.reset();
+    grid_.reset();
+    mouseFilter_.reset();
+    // The containers above may be half gone already, so the view cannot be
+    // reached from here: the floater let go of this pile when the window
+    // dropped the drawing's floaters, as the drawing's selection left.
+    delete pile_;
+    pile_ = nullptr;
     clearModel();
 }
 
@@ -84,16 +112,23 @@ void DDrawingEnvironment::clearModel()
     selectedShapes_->clear();
     selectedHolders_->clear();
     // Labels before holders, holders before shapes, named variables last.
-    for (DShapeLabel* l : *labels_)
-        delete l;
-    labels_->clear();
+    // A drawing taken apart by a merge has no lists left.
+    if (labels_) {
+        for (DShapeLabel* l : *labels_)
+            delete l;
+        labels_->clear();
+    }
     purgeTemporaryConstraints();
-    for (DConstraintHolder* h : *constraints_)
-        delete h;
-    constraints_->clear();
-    for (int i = 0; i < shapes_->getCount(); ++i)
-        delete shapes_->getItem(i);
-    shapes_->clear();
+    if (constraints_) {
+        for (DConstraintHolder* h : *constraints_)
+            delete h;
+        constraints_->clear();
+    }
+    if (shapes_) {
+        for (int i = 0; i < shapes_->getCount(); ++i)
+            delete shapes_->getItem(i);
+        shapes_->clear();
+    }
     labelLists_.clear();
 }
 
@@ -110,9 +145,34 @@ void DDrawingEnvironment::registerParts()
 void DDrawingEnvironment::init()
 {
     registerMaker();
+    if (factories())
+        return;
+    factories() = std::make_unique<DSet<DFactory*>>();
+    for (int id = DFactory::kFirstId; id < DFactory::kFirstId + DFactory::kCount; ++id) {
+        DFactory::Maker maker = DFactory::makerFor(id);
+        factories()->append(maker ? maker() : new DFUnavailable);
+    }
 }
 
-void DDrawingEnvironment::shutDown() {}
+void DDrawingEnvironment::shutDown()
+{
+    if (!factories())
+        return;
+    for (DFactory* f : *factories())
+        delete f;
+    factories().reset();
+}
+
+DFactory* DDrawingEnvironment::getFactory(int id)
+{
+    const int i = id - DFactory::kFirstId;
+    return factories() && i >= 0 && i < factories()->getCount() ? (*factories())[i] : nullptr;
+}
+
+int DDrawingEnvironment::getFactoryCount()
+{
+    return factories() ? factories()->getCount() : 0;
+}
 
 void DDrawingEnvironment::registerMaker()
 {
@@ -179,6 +239,8 @@ void DDrawingEnvironment::addConstraintHolder(DConstraintHolder* holder)
 {
     constraints_->append(holder);
     holder->registerIn(this);
+    if (holder->hasLabel() && holder->getLabel())
+        holder->getLabel()->registerIn(this);
     pictureDirty_ = true;
 }
 
@@ -189,17 +251,18 @@ void DDrawingEnvironment::removeConstraintHolder(DConstraintHolder* holder)
     pictureDirty_ = true;
 }
 
-void DDrawingEnvironment::addLabel(DShapeLabel* label)
+int DDrawingEnvironment::addLabel(DShapeLabel* label)
 {
     label->registerIn(this);
     labels_->append(label);
     pictureDirty_ = true;
+    return labels_->getCount();
 }
 
 void DDrawingEnvironment::removeLabel(DShapeLabel* label)
 {
     labels_->removeItem(label);
-    pictureDirty_ = true;
+    markChanged(true);
 }
 
 void DDrawingEnvironment::modelUpdated()
@@ -217,7 +280,7 @@ DSet<DVariable*>* DDrawingEnvironment::getUnresolvedLabelVariables() const
 {
     auto* set = new DSet<DVariable*>();
     for (DConstraintHolder* h : *constraints_) {
-        auto* label = dynamic_cast<DConstraintLabel*>(h->getLabel());
+        auto* label = dynamic_cast<DConstraintLabel*>(h->hasLabel() ? h->getLabel() : nullptr);
         if (label && !label->isValid())
             for (unsigned i = 0; i < h->getVariableCount(); ++i)
                 set->appendOnce(h->getVariable(i));
@@ -246,6 +309,34 @@ DSet<DConstraintHolder*>* DDrawingEnvironment::findFixingConstraints() const
         if (h->getDClass() == TTypeDescriptor("FxdC"))
             set->append(h);
     return set;
+}
+
+DSet<DVariable*>* DDrawingEnvironment::getAllVariables() const
+{
+    auto* set = new DSet<DVariable*>();
+    for (int i = 0; i < shapes_->getCount(); ++i) {
+        std::unique_ptr<DSet<DVariable*>> own(shapes_->getItem(i)->getVariables());
+        if (own)
+            for (DVariable* v : *own)
+                set->appendOnce(v);
+    }
+    for (DConstraintHolder* h : *constraints_)
+        for (unsigned i = 0; i < h->getVariableCount(); ++i)
+            set->append(h->getVariable(i));
+    return set;
+}
+
+std::vector<MathEvaluator*> DDrawingEnvironment::getAllConstraintExpressions(bool) const
+{
+    std::vector<MathEvaluator*> result;
+    for (const auto* list : {constraints_.get(), temporaries_.get()})
+        for (DConstraintHolder* h : *list)
+            for (unsigned i = 0; i < h->getConstraintCount(); ++i) {
+                const DConstraintPtr p = h->getConstraintPtr(i);
+                if (p.getConstraint())
+                    result.push_back(p.getMathEvaluator());
+            }
+    return result;
 }
 
 std::vector<DBaseLabel*> DDrawingEnvironment::gatherAllLabels() const
@@ -438,7 +529,16 @@ void DDrawingEnvironment::writeToText(TextStream* out) const
 void DDrawingEnvironment::markChanged(bool)
 {
     pictureDirty_ = true;
+    if (TView* view = getView())
+        view->invalidate(QRegion(getCoreLocation()));
     EStructComp::markChanged(false);
+}
+
+void DDrawingEnvironment::exportToTeX(ETeXWriter* out) const
+{
+    out->writeString("\\fbox{$");
+    out->writePicture(const_cast<DDrawingEnvironment*>(this)->pictureForm(), false);
+    out->writeString("$} ");
 }
 
 ScriptObject* DDrawingEnvironment::getScriptForm(ScriptPosition* position)
@@ -629,10 +729,7 @@ void DDrawingEnvironment::numberEqualLengthTicks()
     }
 }
 
-namespace {
-// The largest of 1, 2 or 5 times a power of ten that fits at least 5 times
-// into the extent.
-double stepFor(double extent)
+double DDrawingEnvironment::gridStep(double extent)
 {
     if (!(extent > 0.0) || !std::isfinite(extent))
         return 1.0;
@@ -644,9 +741,7 @@ double stepFor(double extent)
     return s / 10;
 }
 
-// Where the axis of one direction lies, and whether everything visible lies
-// on one side of it.
-double originFor(double low, double high, double step, bool& farSide)
+double DDrawingEnvironment::axisOrigin(double low, double high, double step, bool& farSide)
 {
     farSide = false;
     if (low < 0 && high > 0)
@@ -657,6 +752,7 @@ double originFor(double low, double high, double step, bool& farSide)
     return std::floor(high / step) * step;
 }
 
+namespace {
 // Guards the loops against views so large or small that the steps would not
 // move the position.
 constexpr int kMaxLines = 1000;
@@ -667,9 +763,9 @@ void DDrawingEnvironment::renderGrid()
     grid_ = std::make_unique<DPlotGroup>();
     const DPoint tl = graphics_.getTopLeftPoint(), br = graphics_.getBottomRightPoint();
     const double left = tl.x, top = tl.y, right = br.x, bottom = br.y;
-    const double sx = stepFor(right - left), sy = stepFor(top - bottom);
+    const double sx = gridStep(right - left), sy = gridStep(top - bottom);
     bool farX, farY;
-    const double x0 = originFor(left, right, sx, farX), y0 = originFor(bottom, top, sy, farY);
+    const double x0 = axisOrigin(left, right, sx, farX), y0 = axisOrigin(bottom, top, sy, farY);
     int n = 0;
     for (double x = x0; x >= left && n < kMaxLines; x -= sx, ++n)
         grid_->addElement(new DPlotLine(DPoint(x, bottom), DPoint(x, top)));
@@ -686,9 +782,9 @@ void DDrawingEnvironment::renderAxes()
     axes_ = std::make_unique<DPlotGroup>();
     const DPoint tl = graphics_.getTopLeftPoint(), br = graphics_.getBottomRightPoint();
     const double left = tl.x, top = tl.y, right = br.x, bottom = br.y;
-    const double sx = stepFor(right - left), sy = stepFor(top - bottom);
+    const double sx = gridStep(right - left), sy = gridStep(top - bottom);
     bool farX, farY;
-    const double x0 = originFor(left, right, sx, farX), y0 = originFor(bottom, top, sy, farY);
+    const double x0 = axisOrigin(left, right, sx, farX), y0 = axisOrigin(bottom, top, sy, farY);
     const auto horizontal = farY ? DTickLabel::kFarSide : DTickLabel::kNormal;
     const auto vertical = farX ? DTickLabel::kFarSide : DTickLabel::kNormal;
     int n = 0;
@@ -718,10 +814,16 @@ void DDrawingEnvironment::moveCanvas(const QPoint& delta)
 {
     graphics_.moveCanvas(delta);
     invalidatePlots();
+    refresh(false);
 }
 
 void DDrawingEnvironment::rescaleAround(const QPoint& centre, double factor)
 {
-    graphics_.rescaleAround(centre, factor);
+    // A zoom that would carry the scale past a bound is refused, so the view
+    // never ends up beyond it where only a zoom back would be taken.
+    const double next = factor > 0.0 ? graphics_.getScale() / factor : 0.0;
+    if (next >= kMinScale && next <= kMaxScale)
+        graphics_.rescaleAround(centre, factor);
     invalidatePlots();
+    refresh(true);
 }

@@ -21,7 +21,9 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <boost/shared_ptr.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 class DBaseLabel;
@@ -34,6 +36,17 @@ class DShapeLabel;
 class DShapeSet;
 class DVarRecord;
 class DVariable;
+class DFactory;
+class DMouseFilter;
+class DPile;
+class DUndoSet;
+class DrawingSelection;
+class MathEvaluator;
+class TCursor;
+class TResolver;
+class TTarvolinCommand;
+class TTracker;
+class TView;
 
 class DDrawingEnvironment : public EStructComp, public NamedVariableLookup {
 public:
@@ -70,6 +83,24 @@ public:
     ECompList* above(ECompList* list) override { return before(list); }
     ECompList* below(ECompList* list) override { return after(list); }
     int getIndexOfList(const ECompList* list) const override;
+    void exportToTeX(ETeXWriter* out) const override;
+
+    // Events routed to the drawing by the document and by its selection.
+    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
+    TTarvolinCommand* reactToDoubleClick(TView* view, const QPoint& point) override;
+    TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control) override;
+    TCursor classifyCursor(TView* view, const QPoint& point, bool shift) override;
+    void install(TView* view, bool final) override;
+    void remove(TView* view) override;
+    bool hasSelection() const;
+    bool hasShapeSelection() const { return selectedShapes_->getCount() > 0; }
+    // A new selection object standing for this drawing in its view.
+    boost::shared_ptr<DrawingSelection> selectSelf();
+    // Marks the picture stale and repaints the drawing; with notify the view
+    // first re-reads the menus' enabling (and with changed marks the document).
+    void forceRedraw(bool changed, bool notify);
+    // The view the drawing's document is shown in, or null.
+    TView* getView() const;
 
     // The expression model's entry: the variable of a name in label math.
     DVariable* getNamedVariable(const QString& name) override;
@@ -85,13 +116,41 @@ public:
     void removeShape(DShape* shape);
     void addConstraintHolder(DConstraintHolder* holder);
     void removeConstraintHolder(DConstraintHolder* holder);
-    void addLabel(DShapeLabel* label);
+    int addLabel(DShapeLabel* label);
     void removeLabel(DShapeLabel* label);
+    // Hand a whole list to the caller; the drawing is then only fit to be
+    // deleted (a merge takes another drawing apart this way).
+    DShapeSet* detachShapes();
+    DSet<DConstraintHolder*>* detachConstraints();
+    DSet<DShapeLabel*>* detachLabels();
+    void bringSelectionToFront();
+    void sendSelectionToBack();
+    void sendShapeToBack(DShape* shape);
+
+    // Copies of the selection, the selection taken out (its split records go
+    // to the set), and the elements of another drawing taken in.
+    // Which elements are selected, so a command can select the same ones
+    // again; the elements must still be in the drawing when it does.
+    struct SelectionRecord {
+        std::vector<DShape*> shapes;
+        std::vector<DConstraintHolder*> holders;
+        std::vector<DBaseLabel*> labels;
+    };
+    SelectionRecord recordSelection() const;
+    void restoreSelection(const SelectionRecord& record);
+    // Every top-level shape, holder and free label of a drawing.
+    static SelectionRecord contentsOf(const DDrawingEnvironment* drawing);
+    DDrawingEnvironment* cloneSelection(TResolver* resolver);
+    DDrawingEnvironment* removeSelection(DUndoSet* undoSet);
+    void mergeWith(DDrawingEnvironment* other, DUndoSet* undoSet);
     // After a solve: every permanent holder stamps its label values.
     void modelUpdated();
     DSet<DVariable*>* getUnresolvedLabelVariables() const;
     DSet<DVariable*>* resolveLabels();
     DSet<DConstraintHolder*>* findFixingConstraints() const;
+    DSet<DVariable*>* getAllVariables() const;
+    // New evaluators of every equation squared; the caller owns them.
+    std::vector<MathEvaluator*> getAllConstraintExpressions(bool) const;
     // Every label on show, gathered now (never one that has gone).
     std::vector<DBaseLabel*> gatherAllLabels() const;
 
@@ -171,11 +230,28 @@ public:
     const QPixmap& getPicture() const { return picture_; }
     // The background caches for the current view.
     void renderGrid();
+    // The grid's step across an extent: the largest of 1, 2 or 5 times a
+    // power of ten that fits at least 5 times.
+    static double gridStep(double extent);
+    // Where the axis of one direction lies over [low, high]; farSide is set
+    // when everything visible lies below it.
+    static double axisOrigin(double low, double high, double step, bool& farSide);
+    // The range of the view's scale (model units per point) a zoom may reach.
+    static constexpr double kMinScale = 2e-4;
+    static constexpr double kMaxScale = 5000.0;
     void renderAxes();
     // Views change: every plot traces again, the caches are rebuilt.
     void moveCanvas(const QPoint& delta);
     void rescaleAround(const QPoint& centre, double factor);
     void invalidatePlots();
+    void showAxes();
+    void hideAxes();
+    void hideConstraints();
+    void showConstraints();
+    void hideVertices();
+    void showVertices();
+    // The drawing as a picture of its own size (copying as a picture, export).
+    QPixmap pictureForm();
     void setTempCurvePoints(const std::vector<QPoint>& points) { stroke_ = points; }
     void clearTempCurvePoints() { stroke_.clear(); }
     void drawSelectionRect(const QRect& r)
@@ -190,8 +266,34 @@ public:
     static void init();
     static void shutDown();
     static void registerMaker();
+    // The tool factory of a command id (900-921); null outside the table.
+    static DFactory* getFactory(int id);
+    static int getFactoryCount();
+
+    // The current mouse mode; choosing the current one again keeps it.
+    DMouseFilter* getMouseFilter() const { return mouseFilter_.get(); }
+    void setMouseState(int state);
+    void setClickLock(bool locked);
+
+    // Tool dispatch and the drawing menu's dialogs.
+    TTarvolinCommand* createElement(int id);
+    static void showErrorMessage(const std::string& text);
+    DPoint getCenterPoint() const;
+    TTarvolinCommand* handleNewPlot(TView* view, ECompList* expression);
+    void handlePropertiesDialog();
+    void handleColorDialog();
+
+    // The pile of the elements under the last vertex drag, shown in the
+    // window's drawing dock.
+    DPile* getPile() const { return pile_; }
+    void clearPile();
+    void recomputePile(TView* view, const QPoint& point);
 
 private:
+    // Merged shapes that are parts of a shape a merge restored go back into it.
+    void rejoinParts(DShape* owner, DShapeSet* merged);
+    // A caret left in a label that is no longer shown moves to the drawing.
+    void dropStaleCaret();
     void registerParts();
     void clearModel();
     void refreshLabelLists() const;
@@ -203,6 +305,8 @@ private:
     std::unique_ptr<DSet<DConstraintHolder*>> temporaries_; // owns the holders of a drag
     DVarList variables_;
     std::unique_ptr<DSet<DShapeLabel*>> labels_;                                // free labels, owned
+    std::unique_ptr<DMouseFilter> mouseFilter_;                                 // never null
+    DPile* pile_ = nullptr;                                                     // owned
     std::unique_ptr<DShapeSet> selectedShapes_ = std::make_unique<DShapeSet>(); // in selection order
     std::unique_ptr<DSet<DConstraintHolder*>> selectedHolders_ = std::make_unique<DSet<DConstraintHolder*>>();
     mutable std::vector<ECompList*> labelLists_; // lists of the labels on show

@@ -16,17 +16,10 @@
 
 void DDrawingEnvironment::refresh(bool modifies)
 {
-    pictureDirty_ = true;
-    EDocument* document = parent_ ? parent_->getDocument() : nullptr;
-    if (!document)
-        return;
-    if (modifies)
-        document->setModified(true);
-    if (TView* view = document->getView())
-        view->invalidate();
+    forceRedraw(modifies, true);
 }
 
-void DDrawingEnvironment::unselectAll(bool)
+void DDrawingEnvironment::unselectAll(bool clearPileToo)
 {
     for (DBaseLabel* label : gatherAllLabels())
         label->deselect();
@@ -36,6 +29,8 @@ void DDrawingEnvironment::unselectAll(bool)
     for (DConstraintHolder* h : *selectedHolders_)
         h->deselect();
     selectedHolders_->clear();
+    if (clearPileToo)
+        clearPile();
 }
 
 void DDrawingEnvironment::selectShape(DShape* shape, bool extend, bool clearPile)
