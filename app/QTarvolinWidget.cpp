@@ -324,7 +324,8 @@ void QTarvolinWidget::updatePalettes()
         return;
     bool shown = false;
     if (drawingRequest_) {
-        if (!window_->drawingFloatersVisible()) {
+        // A request for another drawing than the one shown refills them.
+        if (!window_->drawingFloatersVisible() || window_->floaterDrawing() != drawingRequest_) {
             window_->showDrawingFloaters(drawingRequest_);
             shown = true;
         }

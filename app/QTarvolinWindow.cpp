@@ -2,6 +2,9 @@
 // modified mark, floaters, messages from other threads and the close protocol.
 #include "app/QTarvolinWindow.h"
 
+#include "drawing/editor/QPileDisplayWidget.h"
+#include "drawing/editor/QVarDisplayCluster.h"
+
 #include "app/QAppController.h"
 #include "app/QTarvolinWidget.h"
 #include "app/TResources.h"
@@ -115,21 +118,47 @@ bool QTarvolinWindow::drawingFloatersVisible() const
     return drawingDock_ && drawingDock_->isVisible();
 }
 
-void QTarvolinWindow::showDrawingFloaters(DDrawingEnvironment*)
+void QTarvolinWindow::showDrawingFloaters(DDrawingEnvironment* drawing)
 {
+    // Another drawing's request refills the floaters: they always show the
+    // drawing installed last.
+    floaterDrawing_ = drawing;
+    if (pileDisplay_)
+        pileDisplay_->displayDrawer(drawing);
+    if (variableCluster_) {
+        variableCluster_->clearDisplay();
+        variableCluster_->displayDrawer(drawing);
+    }
     if (drawingDock_)
         drawingDock_->show();
 }
 
 void QTarvolinWindow::hideDrawingFloaters()
 {
+    // The rows leave their variables before the drawing can go away.
+    floaterDrawing_ = nullptr;
+    if (pileDisplay_)
+        pileDisplay_->clearDisplay();
+    if (variableCluster_)
+        variableCluster_->clearDisplay();
     if (drawingDock_)
         drawingDock_->hide();
 }
 
-void QTarvolinWindow::updateDrawingFloaters(DPile*) {}
+void QTarvolinWindow::updateDrawingFloaters(DPile* pile)
+{
+    if (pileDisplay_)
+        pileDisplay_->displayPile(pile);
+}
 
-void QTarvolinWindow::updateVariableDisplay(DDrawingEnvironment*) {}
+void QTarvolinWindow::updateVariableDisplay(DDrawingEnvironment* drawing)
+{
+    if (!variableCluster_)
+        return;
+    variableCluster_->clearDisplay();
+    if (drawing && drawing == floaterDrawing_)
+        variableCluster_->displayDrawer(drawing);
+}
 
 bool QTarvolinWindow::recordingFloaterVisible() const
 {

@@ -20,6 +20,8 @@ class QSignalMapper;
 class QToolBar;
 class QTarvolinWidget;
 class DDrawingEnvironment;
+class QPileDisplayWidget;
+class QVarDisplayCluster;
 class DPile;
 class ERecordingSection;
 
@@ -65,6 +67,10 @@ public:
     void hideDrawingFloaters();
     void updateDrawingFloaters(DPile* pile);
     void updateVariableDisplay(DDrawingEnvironment* drawing);
+    // The drawing the floaters show now (null when they are hidden).
+    DDrawingEnvironment* floaterDrawing() const { return floaterDrawing_; }
+    QPileDisplayWidget* pileDisplay() const { return pileDisplay_; }
+    QVarDisplayCluster* variableCluster() const { return variableCluster_; }
     bool recordingFloaterVisible() const;
     void showRecordingFloater(ERecordingSection* section);
     void hideRecordingFloater();
@@ -187,6 +193,9 @@ private:
     QToolBar* toolBar_ = nullptr;
     CharacterPalette* characterPalette_ = nullptr;
     QDockWidget* drawingDock_ = nullptr;
+    QPileDisplayWidget* pileDisplay_ = nullptr;     // in the dock's scroll area
+    QVarDisplayCluster* variableCluster_ = nullptr; // below the tools
+    DDrawingEnvironment* floaterDrawing_ = nullptr;
     bool closeAllowed_ = true;
     // The document came from the older format and was not yet saved.
     bool converted_ = false;

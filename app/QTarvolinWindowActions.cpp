@@ -11,6 +11,8 @@
 #include "app/QTarvolinWidget.h"
 #include "document/EActionRegistry.h"
 #include "document/EDocument.h"
+#include "drawing/editor/QPileDisplayWidget.h"
+#include "drawing/editor/QVarDisplayCluster.h"
 #include "framework/TCommandTable.h"
 #include "math/CharacterPalette.h"
 
@@ -282,6 +284,8 @@ void QTarvolinWindow::initDocks()
     pileArea->viewport()->setBackgroundRole(QPalette::Base);
     pileArea->viewport()->setAutoFillBackground(true);
     pileArea->setWidgetResizable(true);
+    pileDisplay_ = new QPileDisplayWidget;
+    pileArea->setWidget(pileDisplay_);
     layout->addWidget(pileArea);
     auto* grid = new QGridLayout;
     const std::vector<const TCommandDescriptor*> tools =
@@ -292,6 +296,9 @@ void QTarvolinWindow::initDocks()
         grid->addWidget(button, i / 4, i % 4);
     }
     layout->addLayout(grid);
+    variableCluster_ = new QVarDisplayCluster;
+    layout->addWidget(variableCluster_);
+    layout->addStretch();
     auto* content = new QWidget;
     content->setLayout(layout);
     drawingDock_->setWidget(content);

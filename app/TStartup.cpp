@@ -14,6 +14,7 @@
 #include "document/WordLayout.h"
 #include "drawing/editor/DDrawingCommands.h"
 #include "drawing/editor/DDrawingEnvironment.h"
+#include "drawing/editor/DDrawingTools.h"
 #include "drawing/model/DCurve.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
@@ -68,6 +69,8 @@ void TStartup::registerElementClasses()
     EFeatureCommands::registerTable();
     EPlotCommands::registerTable();
     DDrawingCommands::registerTable();
+    // The palette tools and mouse modes, before the drawing builds its table.
+    DDrawingTools::registerAll();
     ESlideCommands::registerTable();
     EPrintingSetup::install();
 }

@@ -99,7 +99,11 @@ DDrawingEnvironment::~DDrawingEnvironment()
     axes_.reset();
     grid_.reset();
     mouseFilter_.reset();
-    clearPile();
+    // The containers above may be half gone already, so the view cannot be
+    // reached from here: the floater let go of this pile when the window
+    // dropped the drawing's floaters, as the drawing's selection left.
+    delete pile_;
+    pile_ = nullptr;
     clearModel();
 }
 

@@ -3,10 +3,16 @@
 #include "drawing/editor/DVarDisplay.h"
 
 #include "document/EGraphics.h"
+#include "document/ETeXWriter.h"
 #include "document/TextStream.h"
+#include "drawing/editor/DCompoundCommand.h"
+#include "drawing/editor/DLockVariableCommand.h"
+#include "drawing/editor/DSolveCommands.h"
+#include "drawing/editor/DrawingVariableDialog.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TResolver.h"
+#include "framework/TView.h"
 #include "mathmodel/DVariable.h"
 #include "mathmodel/ScriptDrawingVariableObject.h"
 
@@ -37,7 +43,62 @@ DVarDisplay::~DVarDisplay()
 
 DVariable* DVarDisplay::getVariable() const
 {
-    return static_cast<DVariable*>(getPublisher());
+    return dynamic_cast<DVariable*>(getPublisher());
+}
+
+bool DVarDisplay::valuesDiffer() const
+{
+    DVariable* v = getVariable();
+    return v && std::fabs(v->getValue() - getValue()) > kAgreement;
+}
+
+void DVarDisplay::exportToTeX(ETeXWriter* out) const
+{
+    out->writeQString(text_);
+}
+
+TTracker* DVarDisplay::reactToMouse(TView* view, const QPoint& point, bool shift, bool command)
+{
+    if (!command)
+        return EStructComp::reactToMouse(view, point, shift, false);
+    return new DVarDisplayTracker(view, point, this);
+}
+
+TTarvolinCommand* DVarDisplay::applyDialog(const QString& text, bool locked)
+{
+    DVariable* v = getVariable();
+    if (!v)
+        return nullptr;
+    text_ = text;
+    const double value = getValue();
+    if (std::fabs(v->getValue() - value) <= kAgreement || !std::isfinite(value)) {
+        if (locked != v->isFixed())
+            v->setFixed(locked);
+        markChanged(false);
+        return nullptr;
+    }
+    markChanged(true);
+    auto* resolve = new DResolveVariableCommand(v, value);
+    if (locked == v->isFixed())
+        return resolve;
+    return new DCompoundCommand(resolve->text(), resolve->id(),
+                                {new DLockVariableCommand(v, locked), resolve});
+}
+
+void DVarDisplay::doOptionsDialog(TView* view)
+{
+    DVariable* v = getVariable();
+    if (!v)
+        return; // nothing to edit: the link did not lead to a variable
+    DrawingVariableDialog dialog(text_, v->isFixed(), view ? view->dialogParent() : nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (TTarvolinCommand* command = applyDialog(dialog.getValue(), dialog.isLocked())) {
+        if (view)
+            view->postCommand(command);
+        else
+            delete command;
+    }
 }
 
 EElement* DVarDisplay::clone(TResolver* resolver)
@@ -91,9 +152,7 @@ void DVarDisplay::draw(EGraphics* g)
     g->pushDownSize(sizeLevel_);
     g->setStyle(3);
     g->movePen(basepoint_);
-    DVariable* v = getVariable();
-    const bool differs = v && std::fabs(v->getValue() - getValue()) > kAgreement;
-    g->setColor(differs ? QColor(Qt::green) : QColor(Qt::magenta));
+    g->setColor(valuesDiffer() ? QColor(Qt::green) : QColor(Qt::magenta));
     g->drawText(text_);
     g->revertColor();
     g->popDownSize();

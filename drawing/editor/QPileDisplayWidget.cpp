@@ -22,8 +22,7 @@ QSize QPileDisplayWidget::sizeHint() const
 
 void QPileDisplayWidget::displayDrawer(DDrawingEnvironment* drawing)
 {
-    (void)drawing;
-    displayPile(nullptr);
+    displayPile(drawing ? drawing->getPile() : nullptr);
 }
 
 void QPileDisplayWidget::displayPile(DPile* pile)

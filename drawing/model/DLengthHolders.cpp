@@ -224,6 +224,48 @@ DEqualLengthCH::~DEqualLengthCH()
     delete length_;
 }
 
+DSet<DSegment*>* DEqualLengthCH::takeSegments(bool selected)
+{
+    auto* taken = new DSet<DSegment*>();
+    std::vector<DSegment*> kept;
+    for (DSegment* s : segments_) {
+        if (s->isInSelection() == selected)
+            taken->append(s);
+        else
+            kept.push_back(s);
+    }
+    segments_ = kept;
+    rebuildConstraints();
+    return taken;
+}
+
+DSet<DSegment*>* DEqualLengthCH::removeSelectedSegments()
+{
+    return takeSegments(true);
+}
+
+DSet<DSegment*>* DEqualLengthCH::removeUnselectedSegments()
+{
+    return takeSegments(false);
+}
+
+DSet<DSegment*>* DEqualLengthCH::removeAllSegments()
+{
+    auto* taken = new DSet<DSegment*>();
+    for (DSegment* s : segments_)
+        taken->append(s);
+    segments_.clear();
+    rebuildConstraints();
+    return taken;
+}
+
+void DEqualLengthCH::insertSegments(const DSet<DSegment*>* segments)
+{
+    for (int i = 0; i < segments->getCount(); ++i)
+        segments_.push_back((*segments)[i]);
+    rebuildConstraints();
+}
+
 void DEqualLengthCH::rebuildConstraints()
 {
     equations_.clear();
