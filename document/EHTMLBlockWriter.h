@@ -6,6 +6,8 @@
 
 #include "document/EHTMLWriter.h"
 
+#include <QString>
+
 class EParagraph;
 
 class EHTMLBlockWriter : public EHTMLWriter {
@@ -28,4 +30,10 @@ public:
     // Closes the lists still open; a flow calls it at its end, so that no
     // list runs out of a table cell.
     virtual void endLists() = 0;
+    // A raw HTML block the author typed, written as it stands.
+    virtual void writeHTMLSection(const QString& html)
+    {
+        endLists();
+        writeRaw(html.toUtf8());
+    }
 };
