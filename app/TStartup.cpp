@@ -8,6 +8,7 @@
 #include "calculation/CalculationSetup.h"
 #include "calculation/GGateway.h"
 #include "calculation/MathFunctionTable.h"
+#include "calculation/mathematica/MathematicaGateway.h"
 #include "document/EDocument.h"
 #include "document/EFormatDictionary.h"
 #include "document/WordLayout.h"
@@ -62,6 +63,7 @@ void TStartup::registerElementClasses()
     MConstructs::registerMakers();
     EPictureClipData::registerWithClipboard();
     CalculationSetup::registerAll();
+    MathematicaGateway::registerEngine();
     EFeatureCommands::registerTable();
     EPlotCommands::registerTable();
     DDrawingCommands::registerTable();

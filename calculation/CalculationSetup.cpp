@@ -7,6 +7,7 @@
 #include "calculation/GGateway.h"
 #include "calculation/GUnavailableGateway.h"
 #include "calculation/MathRuleFilter.h"
+#include "calculation/maxima/GMaximaGateway.h"
 #include "math/ECalculationPlaceholder.h"
 
 void CalculationSetup::registerAll()
@@ -16,6 +17,7 @@ void CalculationSetup::registerAll()
         [](boost::shared_ptr<EEditorSelection> range, ScriptNode* result) -> TTarvolinCommand* {
             return new AMShowResultAction(range, result);
         });
+    GMaximaGateway::registerEngine();
     if (!GGateway::hasEngine(QStringLiteral("Mathematica")))
         GGateway::registerEngine(QStringLiteral("Mathematica"),
                                  [] { return new GUnavailableGateway(QStringLiteral("Mathematica")); });

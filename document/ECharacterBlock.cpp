@@ -49,11 +49,16 @@ size_t ECharacterBlock::writeRun(TOutStream* out, const std::vector<ETextComp*>&
     // A run repeats a few shared characters many times, so the pointers
     // already found to be characters of the run's style are remembered and
     // the virtual test is made once per distinct character, not per unit.
-    const ETextComp* known[32] = {};
+    // Plain text uses some sixty distinct characters, and the flyweights lie
+    // at a fixed stride in memory, so the table is larger than that and the
+    // slot comes from the pointer's high product bits rather than its low ones.
+    constexpr int kSlotBits = 7;
+    const ETextComp* known[1 << kSlotBits] = {};
     size_t end = first + 1;
     while (end < count) {
         const ETextComp* c = components[end];
-        const ETextComp*& slot = known[(quintptr(c) >> 4) & 31];
+        const quint64 mixed = quint64(quintptr(c)) * 0x9E3779B97F4A7C15ull;
+        const ETextComp*& slot = known[mixed >> (64 - kSlotBits)];
         if (slot != c) {
             if (!c->isCharacter())
                 break;

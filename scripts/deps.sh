@@ -11,7 +11,7 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   fonts-stix fontconfig fonts-liberation
   xvfb xdotool x11-utils imagemagick poppler-utils
-  maxima gnuplot-nox
+  maxima maxima-share gnuplot-nox
 )
 
 missing=()

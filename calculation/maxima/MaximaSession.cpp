@@ -82,16 +82,18 @@ bool MaximaSession::peerIsOurs(long long announced) const
     return false;
 }
 
-bool MaximaSession::start(const QString& program, int timeoutMs)
+bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferredPort)
 {
     error_.clear();
     pending_.clear();
     QDeadlineTimer deadline(timeoutMs);
     server_ = std::make_unique<QTcpServer>();
-    if (!server_->listen(QHostAddress::LocalHost, 0)) {
+    if ((preferredPort == 0 || !server_->listen(QHostAddress::LocalHost, preferredPort))
+        && !server_->listen(QHostAddress::LocalHost, 0)) {
         fail(QString("Cannot listen for Maxima: %1").arg(server_->errorString()));
         return false;
     }
+    port_ = server_->serverPort();
     process_ = std::make_unique<QProcess>();
     process_->setProgram(program);
     process_->setArguments({"-s", QString::number(server_->serverPort())});
@@ -103,8 +105,13 @@ bool MaximaSession::start(const QString& program, int timeoutMs)
         return false;
     }
     while (!server_->hasPendingConnections()) {
+        if (cancelled_ && cancelled_()) {
+            fail("The start of Maxima was cancelled.");
+            return false;
+        }
         if (deadline.hasExpired() || process_->state() != QProcess::Running) {
-            fail("Maxima did not connect in time.");
+            fail(process_->state() != QProcess::Running ? QString("Maxima ended before it connected.")
+                                                        : QString("Maxima did not connect in time."));
             return false;
         }
         server_->waitForNewConnection(50);
@@ -145,6 +152,10 @@ MaximaReply MaximaSession::gather(int timeoutMs)
         if (reply.kind != MaximaReply::Kind::Incomplete) {
             pending_.clear();
             return reply;
+        }
+        if (cancelled_ && cancelled_()) {
+            error_ = "The request was cancelled.";
+            return MaximaReply();
         }
         if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) {
             error_ = deadline.hasExpired() ? "Maxima did not answer in time."

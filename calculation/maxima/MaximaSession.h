@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,14 @@ public:
     MaximaSession& operator=(const MaximaSession&) = delete;
 
     // Starts program with "-s PORT", waits for its connection and its first
-    // prompt. On failure the session is stopped and error() says why.
-    bool start(const QString& program, int timeoutMs);
+    // prompt. The port is the preferred one when it is free, else any free
+    // one, so a second editor gets its own. On failure the session is stopped
+    // and error() says why.
+    bool start(const QString& program, int timeoutMs, quint16 preferredPort = 0);
+
+    // Asked while waiting; true ends the wait as if the time had run out, so
+    // that a stopping engine never waits for a long calculation.
+    void setCancelCheck(std::function<bool()> check) { cancelled_ = std::move(check); }
 
     // Writes one request (a line, ended here) and gathers the reply up to the
     // next prompt or question. A syntax error is answered with a line feed
@@ -38,6 +45,7 @@ public:
     bool isRunning() const;
     QString error() const { return error_; }
     long long pid() const;
+    quint16 port() const { return port_; }
 
 private:
     MaximaReply gather(int timeoutMs);
@@ -49,4 +57,6 @@ private:
     QTcpSocket* socket_ = nullptr; // owned by server_
     std::string pending_;
     QString error_;
+    std::function<bool()> cancelled_;
+    quint16 port_ = 0;
 };

@@ -146,6 +146,18 @@ public:
     void setShowAxes(bool on) { showAxes_ = on; }
     void setShowGrid(bool on) { showGrid_ = on; }
     void setShowFrame(bool on) { showFrame_ = on; }
+    // The properties dialog's settings.
+    void setSize(int widthPoints, int heightPoints)
+    {
+        width_ = widthPoints;
+        height_ = heightPoints;
+    }
+    void setIndependentName(const QString& name) { independentName_ = name; }
+    void setDependentName(const QString& name) { dependentName_ = name; }
+    int getGridThickness() const { return gridThickness_; }
+    void setGridThickness(int code) { gridThickness_ = code; }
+    const QColor& getGridColor() const { return gridColor_; }
+    void setGridColor(const QColor& colour) { gridColor_ = colour; }
     const QString& getIndependentName() const { return independentName_; }
     const QString& getDependentName() const { return dependentName_; }
     bool isPictureDirty() const { return pictureDirty_; }

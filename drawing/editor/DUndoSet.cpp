@@ -4,6 +4,7 @@
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DConstraintHolder.h"
+#include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DShape.h"
 #include "drawing/model/DShapeSet.h"
 
@@ -18,6 +19,22 @@ void DSplitConstraintUndo::finalize()
 {
     if (pending_)
         delete holder_;
+}
+
+void DDiminishEqualityUndo::undo(DDrawingEnvironment*)
+{
+    if (segments_)
+        group_->insertSegments(segments_.release());
+}
+
+void DSplitEqualityUndo::undo(DDrawingEnvironment* drawing)
+{
+    if (!splitGroup_)
+        return;
+    drawing->removeConstraintHolder(splitGroup_);
+    group_->insertSegments(splitGroup_->removeAllSegments());
+    delete splitGroup_;
+    splitGroup_ = nullptr;
 }
 
 DSplitShapeUndo::DSplitShapeUndo(DShape* shape, DShape* replacement)

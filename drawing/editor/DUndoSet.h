@@ -46,6 +46,34 @@ private:
     DConstraintHolder* holder_; // out of the drawing while pending
 };
 
+// Segments taken out of an equal-length group; undo gives them back.
+class DDiminishEqualityUndo : public DSplitElementUndo {
+public:
+    DDiminishEqualityUndo(DEqualLengthCH* group, DSet<DSegment*>* segments)
+        : group_(group), segments_(segments)
+    {}
+    void undo(DDrawingEnvironment* drawing) override;
+    void finalize() override { segments_.reset(); }
+
+private:
+    DEqualLengthCH* group_;
+    std::unique_ptr<DSet<DSegment*>> segments_; // the segments are the drawing's
+};
+
+// A group split in two: the part that stays and the group that left with the
+// removed shapes; undo moves the segments back and frees the split group.
+class DSplitEqualityUndo : public DSplitElementUndo {
+public:
+    DSplitEqualityUndo(DEqualLengthCH* group, DEqualLengthCH* splitGroup)
+        : group_(group), splitGroup_(splitGroup)
+    {}
+    void undo(DDrawingEnvironment* drawing) override;
+
+private:
+    DEqualLengthCH* group_;
+    DEqualLengthCH* splitGroup_; // the removed drawing's until undone
+};
+
 class DSplitShapeUndo : public DSplitElementUndo {
 public:
     DSplitShapeUndo(DShape* shape, DShape* replacement);

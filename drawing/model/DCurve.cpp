@@ -129,15 +129,7 @@ void DCurve::draw(DDrawingGraphics& g)
     if (!visible_)
         return;
     if (!parent_) {
-        if (showHandles_) {
-            g.setConstraintDrawingColor(isInSelection());
-            if (control1_->isVisible())
-                g.drawLine(start_->getPoint(), control1_->getPoint());
-            if (control2_->isVisible())
-                g.drawLine(end_->getPoint(), control2_->getPoint());
-            control1_->draw(g);
-            control2_->draw(g);
-        }
+        drawHandles(g);
         g.resetDashing(line_);
     }
     const bool selected = isInSelection();
@@ -151,6 +143,19 @@ void DCurve::draw(DDrawingGraphics& g)
     }
     if (selected)
         g.popSelectLevel();
+}
+
+void DCurve::drawHandles(DDrawingGraphics& g)
+{
+    if (!showHandles_)
+        return;
+    g.setConstraintDrawingColor(isInSelection());
+    if (control1_->isVisible())
+        g.drawLine(start_->getPoint(), control1_->getPoint());
+    if (control2_->isVisible())
+        g.drawLine(end_->getPoint(), control2_->getPoint());
+    control1_->draw(g);
+    control2_->draw(g);
 }
 
 DShape* DCurve::clone(DShapeMap* map)
@@ -194,8 +199,9 @@ void DCurve::setParent(DShape* parent)
 
 void DCurve::disownStrangers(DShape* owner)
 {
+    // Control vertices stay the curve's own inside a composite.
     for (DVertex** v : {&start_, &end_, &control1_, &control2_}) {
-        if (*v && (*v)->getParent() != owner) {
+        if (*v && (*v)->getParent() != owner && (*v)->getParent() != this) {
             (*v)->detachFromClient();
             *v = nullptr;
         }

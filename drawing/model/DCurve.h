@@ -29,6 +29,8 @@ public:
     void hideConstraints() override { showHandles_ = false; }
     void showConstraints() override { showHandles_ = true; }
     void draw(DDrawingGraphics& g) override;
+    // The control vertices and their lines, unless hidden.
+    void drawHandles(DDrawingGraphics& g);
     void forgetOwnedParts() override;
     DShape* clone(DShapeMap* map) override;
     void registerIn(DDrawingEnvironment* drawing) override;

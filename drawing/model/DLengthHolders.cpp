@@ -2,6 +2,8 @@
 // records.
 #include "drawing/model/DLengthHolders.h"
 
+#include "mathmodel/DSet.h"
+
 #include "document/ECompList.h"
 #include "drawing/editor/DVarDisplay.h"
 #include "drawing/model/DBaseLabel.h"
@@ -356,4 +358,55 @@ bool DEqualLengthCH::attachedTo(DShape* shape) const
 bool DEqualLengthCH::constrainsSegment(DSegment* s) const
 {
     return std::find(segments_.begin(), segments_.end(), s) != segments_.end();
+}
+
+namespace {
+
+// Splits the group: the segments the test picks leave in a new set.
+DSet<DSegment*>* takeSegments(std::vector<DSegment*>& segments, bool selected)
+{
+    auto* taken = new DSet<DSegment*>();
+    std::vector<DSegment*> kept;
+    for (DSegment* s : segments) {
+        if (s->isInSelection() == selected)
+            taken->append(s);
+        else
+            kept.push_back(s);
+    }
+    segments.swap(kept);
+    return taken;
+}
+
+} // namespace
+
+DSet<DSegment*>* DEqualLengthCH::removeSelectedSegments()
+{
+    DSet<DSegment*>* taken = takeSegments(segments_, true);
+    rebuildConstraints();
+    return taken;
+}
+
+DSet<DSegment*>* DEqualLengthCH::removeUnselectedSegments()
+{
+    DSet<DSegment*>* taken = takeSegments(segments_, false);
+    rebuildConstraints();
+    return taken;
+}
+
+DSet<DSegment*>* DEqualLengthCH::removeAllSegments()
+{
+    auto* taken = new DSet<DSegment*>();
+    for (DSegment* s : segments_)
+        taken->append(s);
+    segments_.clear();
+    rebuildConstraints();
+    return taken;
+}
+
+void DEqualLengthCH::insertSegments(DSet<DSegment*>* more)
+{
+    for (DSegment* s : *more)
+        segments_.push_back(s);
+    delete more;
+    rebuildConstraints();
 }

@@ -83,6 +83,13 @@ public:
     int getSlashCount() const { return slashCount_; }
     bool constrainsSegment(DSegment* s) const;
     const std::vector<DSegment*>& getSegments() const { return segments_; }
+    // Each returns a new set, the caller's, in group order; the group keeps
+    // the rest and rebuilds its equations.
+    DSet<DSegment*>* removeSelectedSegments();
+    DSet<DSegment*>* removeUnselectedSegments();
+    DSet<DSegment*>* removeAllSegments();
+    // Appends the segments (repeats kept) and deletes the set.
+    void insertSegments(DSet<DSegment*>* more);
 
 private:
     void rebuildConstraints();

@@ -4,6 +4,7 @@
 #include "drawing/editor/DUndoSet.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
+#include "drawing/model/DPolygon.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DSegment.h"
 #include "drawing/model/DShapeMap.h"
@@ -290,14 +291,27 @@ void DRingShape::gatherSelectedLabels(DUndoSet* undoSet)
 
 DSplitElementUndo* DRingShape::removeElement(DShape* part)
 {
-    if (corners_ != 3)
-        return nullptr;
-    for (int i = 0; i < 3; ++i) {
+    // The sides handed to the polygon, by the index of the part removed.
+    static const std::vector<int> kTriangleSides[] = {{2, 1}, {0, 2}, {0, 1}};
+    static const std::vector<int> kQuadSides[] = {{3, 1, 2}, {0, 3, 2}, {0, 1, 3}, {0, 1, 2}};
+    static const std::vector<int> kQuadCorners[] = {{1, 2}, {2, 3}, {0, 3}, {0, 1}};
+    const std::vector<int>* kept = nullptr;
+    for (int i = 0; i < corners_; ++i) {
+        if (sides_[size_t(i)] == part)
+            kept = corners_ == 3 ? &kTriangleSides[i] : &kQuadSides[i];
         if (vertices_[size_t(i)] != part)
             continue;
-        DSegment* opposite = sides_[size_t((i + 1) % 3)];
-        opposite->setParent(nullptr);
-        return new DSplitShapeUndo(this, opposite);
+        if (corners_ == 3) {
+            DSegment* opposite = sides_[size_t((i + 1) % 3)];
+            opposite->setParent(nullptr);
+            return new DSplitShapeUndo(this, opposite);
+        }
+        kept = &kQuadCorners[i];
     }
-    return nullptr;
+    if (!kept)
+        return nullptr;
+    auto* polygon = new DPolygon();
+    for (int k : *kept)
+        polygon->addSegment(sides_[size_t(k)]);
+    return new DSplitShapeUndo(this, polygon);
 }

@@ -36,9 +36,8 @@ public:
     DPolySide* getSegmentContaining(DVertex* a, DVertex* b) override;
     void gatherOwnedParts(std::vector<DShape*>& parts) const override;
     void gatherSelectedLabels(DUndoSet* undoSet) override;
-    // A vertex taken from a triangle leaves the opposite side standing alone.
-    // Other removals need open polygons, which this program does not build
-    // yet: they split nothing.
+    // A vertex taken from a triangle leaves the opposite side standing alone;
+    // any other removal leaves an open polygon of the sides that remain.
     DSplitElementUndo* removeElement(DShape* part) override;
 
     DVertex* getVertex(int i) const { return vertices_[size_t(i)]; }

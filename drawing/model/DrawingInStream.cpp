@@ -9,6 +9,7 @@
 #include "drawing/model/DCurve.h"
 #include "drawing/model/DHolderFactory.h"
 #include "drawing/model/DPlot.h"
+#include "drawing/model/DPolygon.h"
 #include "drawing/model/DRecordCodes.h"
 #include "drawing/model/DSegment.h"
 #include "drawing/model/DTriangle.h"
@@ -63,6 +64,8 @@ DShape* DrawingInStream::makeShape(const TTypeDescriptor& code)
         return new DTriangle();
     if (code == kCodeQuad)
         return new DQuadrilateral();
+    if (code == kCodePoly)
+        return new DPolygon(false, Qt::white);
     if (code == kCodeVert)
         return new DVertex();
     return nullptr;

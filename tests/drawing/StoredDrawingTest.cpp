@@ -9,6 +9,7 @@
 #include "drawing/model/DCircle.h"
 #include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DLengthHolders.h"
+#include "drawing/model/DPolygon.h"
 #include "drawing/model/DShapeSet.h"
 #include "drawing/model/DSlopeCH.h"
 #include "drawing/model/DTangentHolders.h"
@@ -59,6 +60,21 @@ struct RecordCase {
     const char* name;
     std::function<void(StoredDrawingTest*, DrawingFixture*)> build;
 };
+
+// A filled closed chain: a segment, a curve and a segment back.
+DPolygon* closedPolygonWithACurve()
+{
+    auto* p = new DPolygon();
+    auto* a = new DVertex(0, 0);
+    auto* b = new DVertex(2, 0);
+    auto* c = new DVertex(1, 2);
+    p->addSegment(new DSegment(a, b, p));
+    p->addSegment(new DCurve(b, c, new DVertex(2.5, 1), new DVertex(2, 2), p));
+    p->addSegment(new DSegment(c, a, p));
+    p->setDrawingProperties(
+        DDrawingProperties(DLineProperties(2, 0, Qt::darkGreen, false, false), true, Qt::yellow));
+    return p;
+}
 
 class RecordTest : public StoredDrawingTest, public ::testing::WithParamInterface<const char*> {
 public:
@@ -138,6 +154,8 @@ public:
                 new DCurve(new DVertex(1, 0), new DVertex(0, 1), new DVertex(1, 0.55), new DVertex(0.55, 1));
             drawing->addShape(c);
             hold(new DArcCH(c, vertex(0, 0)))->generateLabel(drawing.get());
+        } else if (code == "Poly") {
+            drawing->addShape(closedPolygonWithACurve());
         } else if (code == "Vars") {
             drawing->getNamedVariable("a")->setValue(2.5);
             drawing->getNamedVariable("k");
@@ -161,7 +179,7 @@ TEST_P(RecordTest, StoresAsItsGoldenFileAndReadsBackUnchanged)
 INSTANTIATE_TEST_SUITE_P(Codes, RecordTest,
                          ::testing::Values("Vert", "Segm", "FxdC", "AttC", "DstC", "EqlC", "horC", "vrtC",
                                            "Vars", "Circ", "Tria", "Quad", "MidC", "CirC", "BCrv", "crtC",
-                                           "cutC", "ArcC"));
+                                           "cutC", "ArcC", "Poly"));
 
 TEST_F(StoredDrawingTest, ReadingSharesVerticesAndKeepsFlags)
 {
@@ -211,7 +229,7 @@ TEST_F(StoredDrawingTest, RecordsOfUnknownKindsAreSkippedByTheirLength)
 {
     segment(0, 0, 1, 0);
     vertex(5, 5);
-    for (const char* code : {"Zzzz", "RayC", "Poly"}) {
+    for (const char* code : {"Zzzz", "RayC", "EqnC"}) {
         DDrawingEnvironment* back = reload(withForeignRecords(drawing.get(), code));
         ASSERT_NE(back, nullptr) << code;
         ASSERT_EQ(back->getShapes()->getCount(), 2) << code;
@@ -303,6 +321,7 @@ TEST_F(StoredDrawingTest, EveryTruncationAndByteChangeReadsSafely)
     auto* curve = new DCurve(new DVertex(0, 0), new DVertex(3, 0), new DVertex(1, 1), new DVertex(2, 1));
     drawing->addShape(curve);
     hold(new DOnCurveCH(curve, tri->getVertex(1)));
+    drawing->addShape(closedPolygonWithACurve());
     const QByteArray stored = store(drawing.get());
     for (int n = 12; n < stored.size(); ++n) {
         QByteArray cut = stored.left(n);

@@ -5,6 +5,7 @@
 #include "document/ECompList.h"
 #include "drawing/editor/DUndoSet.h"
 #include "drawing/model/DBaseLabel.h"
+#include "drawing/model/DLengthHolders.h"
 #include "drawing/model/DPileElement.h"
 #include "drawing/model/DPlot.h"
 #include "drawing/model/DShapeSet.h"
@@ -129,6 +130,64 @@ TEST_F(UndoRecordTest, PileRowsOfVerticesShowTheSidesThatMeetThere)
     std::unique_ptr<DPileElement> single(lone->makePileElement());
     EXPECT_EQ(single->getLeft(), nullptr);
     EXPECT_EQ(single->getRight(), nullptr);
+}
+
+// An equal-length group of four segments, the first `selected` of them
+// selected, and the record that a removal leaves: with two or more segments
+// on each side the group splits, with one selected it shrinks.
+TEST_F(UndoRecordTest, EqualLengthGroupsShrinkOrSplitAndComeBackWhole)
+{
+    for (int selected : {1, 2}) {
+        for (bool undoIt : {false, true}) {
+            SCOPED_TRACE(testing::Message() << selected << " selected, " << (undoIt ? "undone" : "purged"));
+            drawing = std::make_unique<DDrawingEnvironment>();
+            std::vector<DSegment*> segments;
+            for (int i = 0; i < 4; ++i)
+                segments.push_back(segment(0, i, 1 + i, i));
+            auto* group = hold(new DEqualLengthCH(segments));
+            for (int i = 0; i < selected; ++i)
+                segments[size_t(i)]->select();
+            DSet<DSegment*>* taken = group->removeSelectedSegments();
+            ASSERT_EQ(taken->getCount(), selected);
+            EXPECT_EQ(group->getConstraintCount(), unsigned(4 - selected));
+            DEqualLengthCH* splitGroup = nullptr;
+            if (selected == 1) {
+                undo_.addUndo(new DDiminishEqualityUndo(group, taken));
+            } else {
+                std::vector<DSegment*> moved(taken->begin(), taken->end());
+                delete taken;
+                splitGroup = hold(new DEqualLengthCH(moved));
+                undo_.addUndo(new DSplitEqualityUndo(group, splitGroup));
+            }
+            if (undoIt)
+                undo_.getUndo(0)->undo(drawing.get());
+            undo_.purge();
+            const unsigned expected = undoIt ? 4u : unsigned(4 - selected);
+            EXPECT_EQ(group->getConstraintCount(), expected);
+            EXPECT_EQ(group->getSegments().size(), size_t(expected));
+            // A split undone leaves one group in the drawing; one that stands leaves two.
+            EXPECT_EQ(drawing->getConstraints()->getCount(), splitGroup && !undoIt ? 2 : 1);
+        }
+    }
+}
+
+TEST_F(UndoRecordTest, InsertingARepeatedSegmentKeepsBothEntries)
+{
+    DSegment* s = segment(0, 0, 1, 0);
+    DSegment* t = segment(0, 1, 1, 1);
+    auto* group = hold(new DEqualLengthCH({s, t}));
+    auto* more = new DSet<DSegment*>();
+    more->append(s);
+    group->insertSegments(more);
+    EXPECT_EQ(group->getConstraintCount(), 3u);
+    std::unique_ptr<DSet<DSegment*>> all(group->removeAllSegments());
+    EXPECT_EQ(all->getCount(), 3);
+    EXPECT_EQ(group->getConstraintCount(), 0u);
+    group->insertSegments(all.release());
+    s->select();
+    std::unique_ptr<DSet<DSegment*>> unselected(group->removeUnselectedSegments());
+    EXPECT_EQ(unselected->getCount(), 1);
+    EXPECT_EQ(group->getSegments(), (std::vector<DSegment*>{s, s}));
 }
 
 } // namespace

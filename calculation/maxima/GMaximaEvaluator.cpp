@@ -1,0 +1,156 @@
+// Requests to Maxima from the engine's thread, each bounded in time and
+// cancelled when the engine stops; nothing from a document reaches Maxima
+// except as one checked expression.
+#include "calculation/maxima/GMaximaEvaluator.h"
+
+#include "calculation/maxima/MathMaximaMaker.h"
+#include "calculation/maxima/MaximaReply.h"
+#include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/PMaximaParser.h"
+#include "mathmodel/ScriptAtom.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+
+#include <stdexcept>
+
+namespace {
+
+// Questions for one request; Maxima asking more means it loops.
+constexpr int kMostQuestions = 20;
+
+QString fromMaxima(const std::string& text)
+{
+    return QString::fromUtf8(text.c_str(), static_cast<int>(text.size()));
+}
+
+} // namespace
+
+GMaximaEvaluator::GMaximaEvaluator(QSemaphore* semaphore, bool translate, MaximaLaunch launch)
+    : GEvaluator(semaphore), translate_(translate), launch_(std::move(launch))
+{}
+
+GMaximaEvaluator::~GMaximaEvaluator() = default;
+
+void GMaximaEvaluator::startEngine()
+{
+    session_ = std::make_unique<MaximaSession>();
+    session_->setCancelCheck([this] { return isCanceled(); });
+    if (!session_->start(launch_.program, launch_.startTimeoutMs, launch_.preferredPort)) {
+        const QString message = session_->error();
+        session_.reset();
+        emit engineStarted(false, message);
+        return;
+    }
+    pid_ = session_->pid();
+    for (const std::string& command : launch_.startupCommands) {
+        MaximaReply reply = session_->request(command, launch_.commandTimeoutMs);
+        // The Lisp escape and its return answer with a bare prompt; any other
+        // command that prints a message without a result failed.
+        const bool lisp = !command.empty() && command[0] == ':';
+        if (reply.kind == MaximaReply::Kind::Incomplete
+            || (reply.kind == MaximaReply::Kind::Error && !lisp && !reply.text.empty())
+            || reply.kind == MaximaReply::Kind::Question) {
+            QString message =
+                reply.kind == MaximaReply::Kind::Incomplete ? session_->error() : fromMaxima(reply.text);
+            session_->stop(500);
+            session_.reset();
+            pid_ = -1;
+            emit engineStarted(false, tr("Maxima refused the start-up command %1: %2")
+                                          .arg(fromMaxima(command.substr(0, 60)), message));
+            return;
+        }
+    }
+    emit engineStarted(true, QString());
+}
+
+void GMaximaEvaluator::stopEngine()
+{
+    if (session_) {
+        session_->stop(500);
+        session_.reset();
+    }
+    pid_ = -1;
+}
+
+void GMaximaEvaluator::failEngine(const QString& message)
+{
+    if (!isCanceled())
+        emit engineFailed(message);
+}
+
+MaximaReply GMaximaEvaluator::exchange(const std::string& request, int timeoutMs)
+{
+    if (!session_ || !session_->isRunning())
+        throw std::runtime_error(tr("Maxima is not running.").toStdString());
+    // The last guard: one expression, no statement or line end outside a string.
+    if (!MathMaximaMaker::isSingleExpression(request))
+        throw std::runtime_error(tr("The expression cannot be sent to Maxima.").toStdString());
+    MaximaReply reply = session_->request(request + ";", timeoutMs);
+    for (int asked = 0; reply.kind == MaximaReply::Kind::Question; ++asked) {
+        if (asked == kMostQuestions)
+            break;
+        QStringList answers;
+        for (const std::string& word : reply.answers)
+            answers << fromMaxima(word);
+        answerWord_.clear();
+        ScriptNode* answered =
+            awaitResponse([this, &reply, &answers] { emit hasQuestion(fromMaxima(reply.text), answers); });
+        const std::string word = answerWord_.toStdString();
+        if (isCanceled() || answered == ScriptAtom::undefinedNode
+            || std::find(reply.answers.begin(), reply.answers.end(), word) == reply.answers.end())
+            throw std::runtime_error(tr("The question of Maxima was not answered.").toStdString());
+        reply = session_->request(word + ";", timeoutMs);
+    }
+    if (reply.kind == MaximaReply::Kind::Question) {
+        failEngine(tr("Maxima kept asking questions; the engine was stopped."));
+        throw std::runtime_error(tr("Maxima kept asking questions.").toStdString());
+    }
+    if (reply.kind == MaximaReply::Kind::Incomplete) {
+        const QString why = session_->error();
+        if (isCanceled())
+            throw std::runtime_error(tr("The engine was stopped.").toStdString());
+        failEngine(tr("%1 The Maxima engine was stopped.").arg(why));
+        throw std::runtime_error(why.toStdString());
+    }
+    return reply;
+}
+
+ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
+{
+    const std::string request = MathMaximaMaker::write(expression, translate_);
+    MaximaReply reply = exchange(request, launch_.computationTimeoutMs);
+    if (reply.kind == MaximaReply::Kind::Error)
+        throw std::runtime_error(reply.text.empty() ? tr("Maxima reported an error.").toStdString()
+                                                    : reply.text);
+    PMaximaParser parser(reply.text);
+    ScriptNode* answer = parser.doParse();
+    if (parser.failed())
+        throw std::runtime_error(
+            tr("Maxima's answer could not be read: %1").arg(fromMaxima(reply.text)).toStdString());
+    return answer;
+}
+
+void GMaximaEvaluator::doPlot(int requestId, QString request, QString imagePath)
+{
+    QString error;
+    try {
+        MaximaReply reply = exchange(request.toStdString(), launch_.computationTimeoutMs);
+        if (reply.kind == MaximaReply::Kind::Error)
+            error = reply.text.empty() ? tr("Maxima could not draw the plot.") : fromMaxima(reply.text);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    // The file is new for this request: anything there now was drawn by it.
+    if (error.isEmpty()) {
+        QFileInfo image(imagePath);
+        QImageReader reader(imagePath);
+        if (!image.exists() || image.size() == 0)
+            error = tr("Maxima drew no picture.");
+        else if (!reader.canRead())
+            error = tr("The picture Maxima drew cannot be read.");
+    }
+    emit plotDone(requestId, error.isEmpty() ? imagePath : QString(), error);
+}

@@ -1,0 +1,75 @@
+// The worker side of the Maxima engine: it owns the running Maxima (process,
+// loopback connection) and talks to it synchronously on the engine's own
+// thread, so the editor never waits on Maxima. Computations come from the
+// evaluation of calculations, plots from the GUI thread as queued requests;
+// Maxima's questions go to the user through the gateway's hand-over.
+#pragma once
+
+#include "mathmodel/GEvaluator.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MaximaSession;
+struct MaximaReply;
+
+// What the worker needs to start Maxima; copied from the gateway at open.
+struct MaximaLaunch {
+    QString program;
+    quint16 preferredPort = 0;
+    std::vector<std::string> startupCommands;
+    int startTimeoutMs = 60000;
+    int commandTimeoutMs = 60000;
+    int computationTimeoutMs = 300000;
+};
+
+class GMaximaEvaluator : public GEvaluator {
+    Q_OBJECT
+
+public:
+    GMaximaEvaluator(QSemaphore* semaphore, bool translate, MaximaLaunch launch);
+    ~GMaximaEvaluator() override;
+
+    // Worker thread: writes the tree as Maxima input, answers Maxima's
+    // questions through the user and reads the answer back. Maxima's error
+    // messages, and a lost engine, are thrown as the calculation's error.
+    ScriptNode* doComputation(ScriptNode* expression) override;
+
+    // GUI thread, before the permit of a question's answer is released.
+    void setAnswerWord(const QString& word) { answerWord_ = word; }
+
+    // The process id of the running Maxima, or -1.
+    long long maximaPid() const { return pid_; }
+
+public slots:
+    // Worker thread: starts Maxima and sends the start-up commands.
+    void startEngine();
+    // Worker thread: one plot request; the image is expected at imagePath.
+    void doPlot(int requestId, QString request, QString imagePath);
+    // Worker thread: ends Maxima (quit, a time limit, then kill).
+    void stopEngine();
+
+signals:
+    void engineStarted(bool ok, QString message);
+    // The engine cannot go on (lost connection, crash, no answer in time).
+    void engineFailed(QString message);
+    void hasQuestion(QString question, QStringList answers);
+    void plotDone(int requestId, QString imagePath, QString error);
+
+private:
+    // A request with its questions answered; throws on a lost engine.
+    MaximaReply exchange(const std::string& request, int timeoutMs);
+    void failEngine(const QString& message);
+
+    bool translate_;
+    MaximaLaunch launch_;
+    std::unique_ptr<MaximaSession> session_;
+    QString answerWord_;
+    std::atomic<long long> pid_{-1};
+};

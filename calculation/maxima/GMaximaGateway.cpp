@@ -1,0 +1,371 @@
+// Opening, closing and the GUI-thread side of the Maxima engine: the rule
+// set and the start-up notice, Maxima's questions to the user, plot requests
+// and their pictures, and the messages when the engine ends on its own.
+#include "calculation/maxima/GMaximaGateway.h"
+
+#include "calculation/GPlotTarget.h"
+#include "calculation/GRuleFile.h"
+#include "calculation/GRuleSet.h"
+#include "calculation/maxima/EngineStartingDialog.h"
+#include "calculation/maxima/GMaximaEvaluator.h"
+#include "calculation/maxima/MaximaOptionsDialog.h"
+#include "calculation/maxima/MaximaPlotBuilder.h"
+#include "calculation/maxima/MaximaStartup.h"
+#include "framework/TView.h"
+#include "mathmodel/ScriptAtom.h"
+#include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptNameRegistry.h"
+#include "mathmodel/ScriptNode.h"
+#include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSymbolObject.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+QString GMaximaGateway::engineName_ = QStringLiteral("Maxima");
+
+namespace {
+
+constexpr quint16 kDefaultPort = 4165;
+
+// Image names are never reused within a process, so a picture found after a
+// request was drawn for it.
+std::atomic<int> gPlotCounter{0};
+
+int timeLimitMs(const char* key, int defaultSeconds)
+{
+    const int seconds = QSettings().value(QLatin1String(key), defaultSeconds).toInt();
+    return (seconds > 0 ? seconds : defaultSeconds) * 1000;
+}
+
+} // namespace
+
+GMaximaGateway::GMaximaGateway()
+{
+    QSettings settings;
+    maximaPath_ = settings.value(QStringLiteral("math/maximaPath")).toString();
+    port_ = static_cast<quint16>(settings.value(QStringLiteral("math/maximaPort"), kDefaultPort).toUInt()
+                                 & 0xFFFF);
+    defVar_ = settings.value(QStringLiteral("math/defVar"), QStringLiteral("x")).toString();
+    translate_ = settings.value(QStringLiteral("math/maximaTranslate"), true).toBool();
+    defaultRulesPath_ = GRuleFile::installedFolder() + QStringLiteral("/maxima.kxs");
+    rulesPath_ = settings.value(QStringLiteral("math/rulesPath"), defaultRulesPath_).toString();
+}
+
+GMaximaGateway::~GMaximaGateway()
+{
+    // Never leave Maxima running or the worker waiting behind a deleted gateway.
+    if (prepared_)
+        shutDownEngine();
+    hideStartingDialog();
+}
+
+void GMaximaGateway::registerEngine()
+{
+    GGateway::registerEngine(engineName_, [] { return new GMaximaGateway; });
+}
+
+QString GMaximaGateway::programFor(const QString& maximaPath)
+{
+    if (maximaPath.endsWith(QLatin1String(".app")))
+        return maximaPath + QStringLiteral("/Contents/Resources/opt/bin/maxima");
+    return maximaPath;
+}
+
+QString GMaximaGateway::plotFolder()
+{
+    // Readable by this user only, removed when the program ends.
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid()) {
+        folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tarvolin-plots-XXXXXX"));
+        if (!folder->isValid())
+            return QString();
+        QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return folder->path();
+}
+
+long long GMaximaGateway::maximaPid() const
+{
+    GMaximaEvaluator* evaluator = maximaEvaluator();
+    return evaluator ? evaluator->maximaPid() : -1;
+}
+
+GMaximaEvaluator* GMaximaGateway::maximaEvaluator() const
+{
+    return static_cast<GMaximaEvaluator*>(getEvaluator());
+}
+
+bool GMaximaGateway::open(TView* view)
+{
+    if (prepared_)
+        return true;
+    lastError_.clear();
+    if (maximaPath_.isEmpty())
+        maximaPath_ = QStandardPaths::findExecutable(QStringLiteral("maxima"));
+    if (maximaPath_.isEmpty()) {
+        const QString chosen = QFileDialog::getOpenFileName(nullptr, tr("Locate Maxima"));
+        if (chosen.isEmpty())
+            return false;
+        maximaPath_ = chosen;
+        QSettings().setValue(QStringLiteral("math/maximaPath"), maximaPath_);
+    }
+    GRuleSet* rules = GRuleSet::getInstance();
+    rules->clearAll();
+    const QString folder = plotFolder();
+    rules->startupCommands = MaximaStartup::commands(
+        plotWidth(), plotHeight(),
+        (folder.isEmpty() ? QDir::tempPath() : folder).toStdString() + "/kxgraph.png");
+    ScriptNode::init();
+    QString message;
+    if (!GRuleFile::load(rulesPath_, rules, &message)) {
+        ScriptNode::shutDown();
+        report(view, tr("Maxima was not started: %1").arg(message));
+        return false;
+    }
+    rules->doDeclarations();
+    auto* defVar = new ScriptSymbolObject(new ScriptString(defVar_.toUtf8().toStdString()), false, false);
+    defVar->validate();
+    ScriptNameRegistry::getInstance()->put("defVar", defVar);
+    setWidget(view);
+    commands_ = rules->startupCommands;
+    prepared_ = true;
+    starting_ = true;
+    startingDialog_ = new EngineStartingDialog(view ? view->dialogParent() : nullptr);
+    startingDialog_->show();
+    startEvaluator();
+    if (GMaximaEvaluator* evaluator = maximaEvaluator())
+        QMetaObject::invokeMethod(evaluator, &GMaximaEvaluator::startEngine, Qt::QueuedConnection);
+    return true;
+}
+
+GEvaluator* GMaximaGateway::makeEvaluator(QSemaphore* semaphore)
+{
+    MaximaLaunch launch;
+    launch.program = programFor(maximaPath_);
+    launch.preferredPort = port_;
+    launch.startupCommands = commands_;
+    launch.startTimeoutMs = timeLimitMs("math/maximaStartTimeout", 60);
+    launch.commandTimeoutMs = timeLimitMs("math/maximaStartTimeout", 60);
+    launch.computationTimeoutMs = timeLimitMs("math/maximaTimeout", 300);
+    return new GMaximaEvaluator(semaphore, translate_, std::move(launch));
+}
+
+void GMaximaGateway::connectEvaluator(GEvaluator* evaluator)
+{
+    auto* maxima = static_cast<GMaximaEvaluator*>(evaluator);
+    connect(maxima, &GMaximaEvaluator::engineStarted, this, &GMaximaGateway::engineStarted);
+    connect(maxima, &GMaximaEvaluator::engineFailed, this, &GMaximaGateway::engineFailed);
+    connect(maxima, &GMaximaEvaluator::hasQuestion, this, &GMaximaGateway::askQuestion);
+    connect(maxima, &GMaximaEvaluator::plotDone, this, &GMaximaGateway::plotDone);
+    // Maxima's process and socket belong to the engine thread: it ends them
+    // itself, as its last act.
+    connect(maxima->thread(), &QThread::finished, maxima, &GMaximaEvaluator::stopEngine,
+            Qt::DirectConnection);
+}
+
+void GMaximaGateway::hideStartingDialog()
+{
+    if (startingDialog_) {
+        startingDialog_->hide();
+        startingDialog_->deleteLater();
+        startingDialog_ = nullptr;
+    }
+}
+
+void GMaximaGateway::engineStarted(bool ok, QString message)
+{
+    if (!starting_)
+        return;
+    starting_ = false;
+    hideStartingDialog();
+    if (ok) {
+        setOpened(true);
+        if (TView* view = getWidget())
+            view->setStatusMessage(tr("Maxima is ready."));
+        emit engineReady();
+        return;
+    }
+    TView* view = getWidget();
+    shutDownEngine();
+    report(view, tr("Maxima could not be started. %1").arg(message));
+    emit engineLost(lastError_);
+}
+
+void GMaximaGateway::engineFailed(QString message)
+{
+    if (!isOpen() && !starting_)
+        return;
+    TView* view = getWidget();
+    setOpened(false);
+    starting_ = false;
+    hideStartingDialog();
+    shutDownEngine();
+    report(view, message);
+    emit engineLost(lastError_);
+}
+
+void GMaximaGateway::close()
+{
+    setOpened(false);
+    starting_ = false;
+    hideStartingDialog();
+    if (prepared_)
+        shutDownEngine();
+}
+
+void GMaximaGateway::shutDownEngine()
+{
+    setOpened(false);
+    starting_ = false;
+    // The plots waiting for a picture get none.
+    std::map<int, GPlotTarget*> waiting;
+    waiting.swap(pendingPlots_);
+    for (auto& entry : waiting)
+        entry.second->replotFailed(tr("The engine was stopped before the plot was drawn."), getWidget());
+    if (ScriptNode::isActive()) {
+        auto* defVar = dynamic_cast<ScriptSymbolObject*>(ScriptNameRegistry::getInstance()->get("defVar"));
+        defVar_ = defVar ? QString::fromUtf8(defVar->text().c_str()) : QStringLiteral("x");
+        QSettings().setValue(QStringLiteral("math/defVar"), defVar_);
+    }
+    // Cancels a waiting request, joins the engine thread (which ends Maxima
+    // with a time limit, then a kill) and shuts the rule set, the registry
+    // and the arena down.
+    releaseEngine();
+    prepared_ = false;
+    setWidget(nullptr);
+}
+
+void GMaximaGateway::report(TView* view, const QString& message)
+{
+    lastError_ = message;
+    if (!view)
+        return;
+    view->setStatusMessage(message);
+    // Not modal and not waited for: the editor goes on; Maxima's words are
+    // shown as plain text.
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, tr("Maxima"), message, QMessageBox::Ok, view->dialogParent());
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("maximaMessage"));
+    box->open();
+}
+
+void GMaximaGateway::askQuestion(QString question, QStringList answers)
+{
+    QPointer<GEvaluator> asker = getEvaluator();
+    TView* view = getWidget();
+    QMessageBox box(view ? view->dialogParent() : nullptr);
+    box.setObjectName(QStringLiteral("maximaQuestion"));
+    box.setWindowModality(Qt::WindowModal);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(question);
+    for (const QString& word : answers)
+        box.addButton(word, QMessageBox::ActionRole);
+    box.exec();
+    // The engine may have been stopped while the box was open.
+    if (!asker || asker != getEvaluator())
+        return;
+    auto* clicked = box.clickedButton();
+    static_cast<GMaximaEvaluator*>(asker.data())
+        ->setAnswerWord(clicked ? clicked->text().remove('&') : QString());
+    answer(asker.data(), clicked ? ScriptAtom::trueNode : ScriptAtom::undefinedNode);
+}
+
+void GMaximaGateway::do2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, ScriptList* expressions)
+{
+    if (!plotter || !settings || !isOpen()) {
+        refusePlot(expressions);
+        if (plotter)
+            plotter->replotFailed(tr("Plots need a running engine."), getWidget());
+        return;
+    }
+    ScriptNode* call =
+        MaximaPlotBuilder::build2d(settings, expressions, [plotter] { return plotter->doPlotOptions(); });
+    sendPlot(plotter, call, expressions);
+}
+
+void GMaximaGateway::do3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, ScriptList* expressions)
+{
+    if (!plotter || !settings || !isOpen()) {
+        refusePlot(expressions);
+        if (plotter)
+            plotter->replotFailed(tr("Plots need a running engine."), getWidget());
+        return;
+    }
+    ScriptNode* call =
+        MaximaPlotBuilder::build3d(settings, expressions, [plotter] { return plotter->doPlotOptions(); });
+    sendPlot(plotter, call, expressions);
+}
+
+void GMaximaGateway::sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList* expressions)
+{
+    const bool nothing = !expressions || expressions->isEmpty();
+    std::string text;
+    QString path;
+    if (call && !nothing) {
+        path = plotFolder() + QStringLiteral("/plot-%1.png").arg(++gPlotCounter);
+        QFile::remove(path);
+        text = MaximaPlotBuilder::write(call, translate_, path);
+    }
+    if (expressions && ScriptNode::isActive())
+        expressions->free();
+    ScriptNode::cleanUp();
+    if (!call)
+        return; // the user cancelled the options
+    if (nothing || plotFolder().isEmpty()) {
+        plotter->replotFailed(nothing ? tr("There is nothing to plot.") : tr("No folder for plot pictures."),
+                              getWidget());
+        return;
+    }
+    const int id = ++nextPlotId_;
+    pendingPlots_[id] = plotter;
+    plotter->replotPending();
+    QMetaObject::invokeMethod(maximaEvaluator(), "doPlot", Qt::QueuedConnection, Q_ARG(int, id),
+                              Q_ARG(QString, QString::fromStdString(text)), Q_ARG(QString, path));
+}
+
+void GMaximaGateway::forgetPlotter(GPlotTarget* plotter)
+{
+    for (auto it = pendingPlots_.begin(); it != pendingPlots_.end();)
+        it = it->second == plotter ? pendingPlots_.erase(it) : std::next(it);
+}
+
+void GMaximaGateway::plotDone(int requestId, QString imagePath, QString error)
+{
+    auto found = pendingPlots_.find(requestId);
+    if (found == pendingPlots_.end())
+        return;
+    GPlotTarget* plotter = found->second;
+    pendingPlots_.erase(found);
+    if (error.isEmpty() && !imagePath.isEmpty())
+        plotter->replotComplete(imagePath, getWidget());
+    else
+        plotter->replotFailed(error, getWidget());
+}
+
+void GMaximaGateway::doOptionsDialog(QWidget* parent)
+{
+    MaximaOptionsDialog dialog(maximaPath_, port_, rulesPath_, defaultRulesPath_, translate_, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    maximaPath_ = dialog.path();
+    port_ = dialog.port();
+    rulesPath_ = dialog.rulesPath();
+    translate_ = dialog.translate();
+    QSettings settings;
+    settings.setValue(QStringLiteral("math/maximaPath"), maximaPath_);
+    settings.setValue(QStringLiteral("math/maximaPort"), static_cast<int>(port_));
+    settings.setValue(QStringLiteral("math/rulesPath"), rulesPath_);
+    settings.setValue(QStringLiteral("math/maximaTranslate"), translate_);
+}

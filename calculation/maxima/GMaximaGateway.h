@@ -1,0 +1,90 @@
+// The gateway of the Maxima engine. Opening prepares the rule set from the
+// rule file and starts the engine thread, which starts Maxima and sends the
+// start-up commands; the engine counts as open once they are answered. A
+// Maxima that cannot start, crashes or stops answering closes the engine
+// with a message; the editor goes on without it.
+#pragma once
+
+#include "calculation/GGateway.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <map>
+
+class EngineStartingDialog;
+class GMaximaEvaluator;
+class QDialog;
+
+class GMaximaGateway : public GGateway {
+    Q_OBJECT
+
+public:
+    GMaximaGateway();
+    ~GMaximaGateway() override;
+
+    // Makes the gateway known under the engine name "Maxima".
+    static void registerEngine();
+    static QString engineName_;
+
+    bool open(TView* view) override;
+    void close() override;
+    QString engineName() const override { return engineName_; }
+    void doOptionsDialog(QWidget* parent) override;
+    void do2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, ScriptList* expressions) override;
+    void do3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, ScriptList* expressions) override;
+    void forgetPlotter(GPlotTarget* plotter) override;
+
+    // True from a successful open until the engine is ready or closed.
+    bool isStarting() const { return starting_; }
+    // The running Maxima's process id, or -1.
+    long long maximaPid() const;
+    // The message of the last failure to start or to go on.
+    QString lastError() const { return lastError_; }
+    // The private folder of this process's plot images (made on first use).
+    static QString plotFolder();
+
+    // The program to start for a configured path: an application bundle
+    // names the program inside it.
+    static QString programFor(const QString& maximaPath);
+
+    // Settings members, as the options dialog edits them.
+    QString maximaPath() const { return maximaPath_; }
+    quint16 port() const { return port_; }
+    QString rulesPath() const { return rulesPath_; }
+    QString defaultRulesPath() const { return defaultRulesPath_; }
+    bool translate() const { return translate_; }
+
+protected:
+    GEvaluator* makeEvaluator(QSemaphore* semaphore) override;
+    void connectEvaluator(GEvaluator* evaluator) override;
+
+private slots:
+    void engineStarted(bool ok, QString message);
+    void engineFailed(QString message);
+    void askQuestion(QString question, QStringList answers);
+    void plotDone(int requestId, QString imagePath, QString error);
+
+private:
+    // Ends everything of an opening; the arena and registry go too.
+    void shutDownEngine();
+    // Tells the user why the engine ended.
+    void report(TView* view, const QString& message);
+    void hideStartingDialog();
+    void sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList* expressions);
+    GMaximaEvaluator* maximaEvaluator() const;
+
+    QPointer<EngineStartingDialog> startingDialog_;
+    quint16 port_;
+    QString maximaPath_;
+    QString defaultRulesPath_;
+    QString rulesPath_;
+    QString defVar_;
+    bool translate_;
+    bool starting_ = false;
+    bool prepared_ = false;
+    QString lastError_;
+    std::vector<std::string> commands_;
+    int nextPlotId_ = 1;
+    std::map<int, GPlotTarget*> pendingPlots_;
+};

@@ -1,0 +1,226 @@
+// The plot call of a 2-d, implicit or 3-d plot, as trees the input writer
+// turns into text; document text in it stays data (strings, names, numbers).
+#include "calculation/maxima/MaximaPlotBuilder.h"
+
+#include "calculation/GGateway.h"
+#include "calculation/GPlotTarget.h"
+#include "calculation/maxima/MathMaximaMaker.h"
+#include "mathmodel/ScriptComparisonObject.h"
+#include "mathmodel/ScriptFunctionObject.h"
+#include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptListObject.h"
+#include "mathmodel/ScriptLiteralObject.h"
+#include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSymbolObject.h"
+#include "mathmodel/ScriptTableObject.h"
+#include "mathmodel/VarsVisitor.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+ScriptSymbolObject* symbol(const QString& text)
+{
+    return new ScriptSymbolObject(text.toLatin1().toStdString());
+}
+
+ScriptSymbolObject* symbol(const char* text)
+{
+    return new ScriptSymbolObject(std::string(text));
+}
+
+QString symbolText(ScriptNode* node)
+{
+    auto* found = dynamic_cast<ScriptSymbolObject*>(node);
+    return found ? QString::fromLatin1(found->text().c_str()) : QString();
+}
+
+ScriptNode* range(const QString& variable, const QString& low, const QString& high)
+{
+    return new ScriptListObject(std::vector<ScriptNode*>{symbol(variable), GGateway::parseTextLine(low),
+                                                         GGateway::parseTextLine(high)});
+}
+
+std::vector<ScriptNode*> itemsOf(ScriptList* expressions)
+{
+    return expressions ? expressions->elements() : std::vector<ScriptNode*>();
+}
+
+// The distinct names of the expressions in order of first appearance,
+// function names left out.
+std::vector<QString> namesOf(ScriptList* expressions)
+{
+    std::vector<QString> names;
+    if (!expressions)
+        return names;
+    VarsVisitor visitor;
+    expressions->accept(&visitor);
+    for (ScriptNode* node : visitor.getVariables()->elements())
+        names.push_back(symbolText(node));
+    return names;
+}
+
+// One item alone, several as a list.
+ScriptNode* itemOrList(const std::vector<ScriptNode*>& items)
+{
+    return items.size() == 1 ? items.front() : new ScriptListObject(items);
+}
+
+ScriptNode* discretePoints(ScriptTableObject* table)
+{
+    std::vector<ScriptNode*> points;
+    for (int row = 1; row < table->argCount(); ++row) {
+        auto* cells = dynamic_cast<ScriptCompositeObject*>(table->argAt(row));
+        std::vector<ScriptNode*> copies;
+        if (cells)
+            for (int cell = 0; cell < cells->argCount(); ++cell)
+                copies.push_back(cells->argAt(cell)->clone());
+        points.push_back(new ScriptListObject(copies));
+    }
+    return new ScriptListObject(std::vector<ScriptNode*>{symbol("discrete"), new ScriptListObject(points)});
+}
+
+} // namespace
+
+namespace MaximaPlotBuilder {
+
+ScriptNode* build2d(E2dPlotSettings* settings, ScriptList* expressions, const AskOptions& askOptions)
+{
+    QString x = settings->xVar;
+    QString y = settings->yVar;
+    bool implicit = false;
+    bool hasTable = false;
+    const std::vector<ScriptNode*> items = itemsOf(expressions);
+    for (ScriptNode* item : items) {
+        if (auto* comparison = dynamic_cast<ScriptComparisonObject*>(item)) {
+            QString left = symbolText(comparison->firstArg());
+            if (left.isEmpty()) {
+                implicit = true;
+                break;
+            }
+            y = left;
+        } else if (auto* table = dynamic_cast<ScriptTableObject*>(item)) {
+            hasTable = true;
+            if (auto* header = dynamic_cast<ScriptCompositeObject*>(table->firstArg())) {
+                if (!symbolText(header->argAt(0)).isEmpty())
+                    x = symbolText(header->argAt(0));
+                if (!symbolText(header->argAt(1)).isEmpty())
+                    y = symbolText(header->argAt(1));
+            }
+        }
+    }
+    if (x.isEmpty() || (implicit && y.isEmpty())) {
+        for (const QString& name : namesOf(expressions)) {
+            if (x.isEmpty() && name != y)
+                x = name;
+            else
+                y = name;
+        }
+    }
+    settings->xVar = x;
+    settings->yVar = y;
+    while (settings->xMin.isEmpty() || settings->xMax.isEmpty()) {
+        if (!askOptions || !askOptions())
+            return nullptr;
+        x = settings->xVar;
+        y = settings->yVar;
+    }
+    std::vector<ScriptNode*> arguments;
+    ScriptNode* xRange = range(x, settings->xMin, settings->xMax);
+    if (!implicit) {
+        std::vector<ScriptNode*> plotted;
+        std::vector<ScriptNode*> styles{symbol("style")};
+        for (ScriptNode* item : items) {
+            if (auto* table = dynamic_cast<ScriptTableObject*>(item)) {
+                plotted.push_back(discretePoints(table));
+                styles.push_back(symbol("points"));
+            } else {
+                auto* comparison = dynamic_cast<ScriptComparisonObject*>(item);
+                plotted.push_back(comparison ? comparison->secondArg()->clone() : item->clone());
+                styles.push_back(symbol("lines"));
+            }
+        }
+        arguments.push_back(itemOrList(plotted));
+        arguments.push_back(xRange);
+        if (!settings->yMin.isEmpty() && !settings->yMax.isEmpty())
+            arguments.push_back(range(QStringLiteral("y"), settings->yMin, settings->yMax));
+        if (hasTable)
+            arguments.push_back(new ScriptListObject(styles));
+        return new ScriptFunctionObject(symbol("plot2d"), arguments);
+    }
+    std::vector<ScriptNode*> equations;
+    for (ScriptNode* item : items) {
+        if (dynamic_cast<ScriptComparisonObject*>(item))
+            equations.push_back(item->clone());
+        else
+            equations.push_back(new ScriptComparisonObject("=", symbol(y), item->clone()));
+    }
+    arguments.push_back(itemOrList(equations));
+    arguments.push_back(xRange);
+    arguments.push_back(range(y, settings->yMin, settings->yMax));
+    return new ScriptFunctionObject(symbol("implicit_plot"), arguments);
+}
+
+ScriptNode* build3d(E3dPlotSettings* settings, ScriptList* expressions, const AskOptions& askOptions)
+{
+    const std::vector<ScriptNode*> items = itemsOf(expressions);
+    QString x = settings->xVar;
+    QString y = settings->yVar;
+    QString z = settings->zVar;
+    if (x.isEmpty() || y.isEmpty()) {
+        // The first three names, sorted.
+        std::vector<QString> names = namesOf(expressions);
+        if (names.size() > 3)
+            names.resize(3);
+        std::sort(names.begin(), names.end());
+        names.resize(3);
+        auto settle = [&names](QString& variable, const QString& other1, const QString& other2) {
+            if (!variable.isEmpty())
+                return;
+            for (const QString& name : names)
+                if (name != other1 && name != other2) {
+                    variable = name;
+                    return;
+                }
+        };
+        settle(x, y, z);
+        settle(y, x, z);
+        settle(z, x, y);
+    }
+    settings->xVar = x;
+    settings->yVar = y;
+    settings->zVar = z;
+    while (settings->xMin.isEmpty() || settings->xMax.isEmpty() || settings->yMin.isEmpty()
+           || settings->yMax.isEmpty()) {
+        if (!askOptions || !askOptions())
+            return nullptr;
+        x = settings->xVar;
+        y = settings->yVar;
+        z = settings->zVar;
+    }
+    std::vector<ScriptNode*> plotted;
+    for (ScriptNode* item : items) {
+        auto* comparison = dynamic_cast<ScriptComparisonObject*>(item);
+        plotted.push_back(comparison ? comparison->secondArg()->clone() : item->clone());
+    }
+    std::vector<ScriptNode*> arguments{itemOrList(plotted), range(x, settings->xMin, settings->xMax),
+                                       range(y, settings->yMin, settings->yMax)};
+    if (!z.isEmpty() && !settings->zMin.isEmpty() && !settings->zMax.isEmpty())
+        arguments.push_back(range(z, settings->zMin, settings->zMax));
+    return new ScriptFunctionObject(symbol("plot3d"), arguments);
+}
+
+std::string write(ScriptNode* call, bool translate, const QString& imageFile)
+{
+    if (auto* function = dynamic_cast<ScriptFunctionObject*>(call); function && !imageFile.isEmpty())
+        function->attachArguments({new ScriptListObject(std::vector<ScriptNode*>{
+            symbol("gnuplot_out_file"),
+            new ScriptLiteralObject(new ScriptString(imageFile.toUtf8().toStdString()), false, false)})});
+    MathMaximaMaker maker(translate, 0);
+    if (call)
+        call->accept(&maker);
+    return maker.text();
+}
+
+} // namespace MaximaPlotBuilder

@@ -1,0 +1,135 @@
+// The shared pieces of the Maxima gateway tests.
+#include "tests/maxima/MaximaTestSupport.h"
+
+#include "calculation/maxima/GMaximaGateway.h"
+#include "framework/TEventHandlerStack.h"
+#include "framework/TTarvolinCommand.h"
+#include "mathmodel/GEvaluator.h"
+#include "mathmodel/ScriptNode.h"
+#include "tests/parsers/TreeForm.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
+
+namespace maximatest {
+
+RecordingView::RecordingView() : window_(std::make_unique<QWidget>())
+{
+    for (auto& stack : stacks_)
+        stack = std::make_unique<TEventHandlerStack>();
+}
+
+RecordingView::~RecordingView() = default;
+
+boost::shared_ptr<ESelection> RecordingView::getSelection() const
+{
+    return boost::shared_ptr<ESelection>();
+}
+
+void RecordingView::postCommand(TTarvolinCommand* command)
+{
+    delete command;
+}
+
+TEventHandlerStack& RecordingView::handlerStack(Stack which)
+{
+    return *stacks_[static_cast<int>(which)];
+}
+
+bool waitFor(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void usePrivateSettings()
+{
+    static QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+}
+
+bool haveMaxima()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("maxima")).isEmpty();
+}
+
+std::shared_ptr<Outcome> computeOnEngine(GMaximaGateway* gateway, ScriptNode* tree)
+{
+    auto outcome = std::make_shared<Outcome>();
+    GEvaluator* evaluator = gateway->getEvaluator();
+    if (!evaluator) {
+        outcome->finished = true;
+        outcome->error = "no engine thread";
+        return outcome;
+    }
+    tree->validate();
+    // Runs on the engine thread like a calculation: sweeps are held off while
+    // the answer is built, and its tree form is taken there.
+    QMetaObject::invokeMethod(
+        evaluator,
+        [evaluator, tree, outcome] {
+            ScriptNode::preventCleanUp();
+            std::string tree_form;
+            std::string error;
+            try {
+                ScriptNode* answer = evaluator->doComputation(tree);
+                tree_form = treeForm(answer);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            ScriptNode::enableCleanUp();
+            QMetaObject::invokeMethod(qApp, [outcome, tree_form, error] {
+                outcome->tree = tree_form;
+                outcome->error = error;
+                outcome->finished = true;
+            });
+        },
+        Qt::QueuedConnection);
+    return outcome;
+}
+
+QuestionAnswerer::QuestionAnswerer(QString answerWord) : answer(std::move(answerWord))
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [this] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || box->objectName() != QLatin1String("maximaQuestion") || !box->isVisible())
+                continue;
+            question = box->text();
+            offered.clear();
+            QAbstractButton* wanted = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                offered << button->text().remove('&');
+                if (offered.back() == answer)
+                    wanted = button;
+            }
+            if (wanted)
+                wanted->click();
+        }
+    });
+    timer->start();
+    timer_.reset(timer);
+}
+
+QuestionAnswerer::~QuestionAnswerer() = default;
+
+} // namespace maximatest

@@ -1,0 +1,97 @@
+// What the Maxima gateway tests share: a view that records its status line,
+// a plot that records what the engine told it, waiting with the event loop
+// running, and a computation run on the engine's own thread.
+#pragma once
+
+#include "calculation/GPlotTarget.h"
+#include "framework/TView.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GMaximaGateway;
+class ScriptNode;
+
+namespace maximatest {
+
+class RecordingView : public TView {
+public:
+    RecordingView();
+    ~RecordingView() override;
+    EDocument* getDocument() const override { return nullptr; }
+    boost::shared_ptr<ESelection> getSelection() const override;
+    void setSelection(const boost::shared_ptr<ESelection>&, bool) override {}
+    void postCommand(TTarvolinCommand* command) override;
+    void setStatusMessage(const QString& text) override { messages.push_back(text); }
+    void setScrollHint(const QPoint&) override {}
+    void invalidate(const QRegion&) override {}
+    TEventHandlerStack& handlerStack(Stack which) override;
+    void updatePalettes() override {}
+    void clearPaletteRequests() override {}
+    QWidget* dialogParent() const override { return window_.get(); }
+
+    std::vector<QString> messages;
+
+private:
+    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<TEventHandlerStack> stacks_[4];
+};
+
+class RecordingPlot : public GPlotTarget {
+public:
+    bool doPlotOptions() override
+    {
+        ++optionRuns;
+        return options ? options() : false;
+    }
+    void replotPending() override { ++pending; }
+    void replotComplete(const QString& imagePath, TView*) override { completed.push_back(imagePath); }
+    void replotFailed(const QString& message, TView*) override { failures.push_back(message); }
+
+    std::function<bool()> options;
+    int optionRuns = 0;
+    int pending = 0;
+    std::vector<QString> completed;
+    std::vector<QString> failures;
+};
+
+// Runs the event loop until done() or the time is up.
+bool waitFor(const std::function<bool()>& done, int milliseconds = 60000);
+
+// Settings of this test process only: tests in parallel processes change
+// the same keys.
+void usePrivateSettings();
+
+// True when a maxima program is on PATH.
+bool haveMaxima();
+
+// The outcome of one computation on the engine thread.
+struct Outcome {
+    bool finished = false;
+    std::string tree;  // the answer in the compact tree form
+    std::string error; // what the computation threw
+};
+
+// Hands the tree to the engine's evaluator on its thread, as a calculation
+// would, and returns at once; the outcome fills in when the engine answers.
+std::shared_ptr<Outcome> computeOnEngine(GMaximaGateway* gateway, ScriptNode* tree);
+
+// Clicks the button with the text in Maxima's question box once it shows;
+// records the question and the offered answers.
+struct QuestionAnswerer {
+    explicit QuestionAnswerer(QString answer);
+    ~QuestionAnswerer();
+    QString answer;
+    QString question;
+    QStringList offered;
+
+private:
+    std::unique_ptr<QObject> timer_;
+};
+
+} // namespace maximatest
