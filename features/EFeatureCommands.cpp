@@ -4,16 +4,22 @@
 // place, so the rows after the plots in the Element menu move along with them.
 #include "features/EFeatureCommands.h"
 
+#include "features/AEInsertBlock.h"
 #include "features/E2dPlotter.h"
 #include "features/E3dPlotter.h"
+#include "features/EHTMLSection.h"
 #include "features/ELink.h"
 #include "features/EPictureClipData.h"
 #include "features/EPictureHolder.h"
+#include "features/EQuery.h"
 
 #include "document/EEditorCommands.h"
+#include "framework/ABeep.h"
 
 #include "framework/TCommandIds.h"
 #include "framework/TCommandTable.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -34,6 +40,21 @@ Row insert(int id, const char* text, const char* icon)
         .at(Row::kToolBar)
         .handledBy(EEditorCommands::insertElement());
 }
+
+const char* const kFormat = QT_TRANSLATE_NOOP("QTarvolinWindow", "Format");
+
+const TCommandFunctions<EEditorSelection>
+    kInsertHTML([](EEditorSelection& s, const TCommandDescriptor&) { return AEInsertBlock::canInsertAt(s); },
+                [](EEditorSelection& s, const TCommandDescriptor&) -> TTarvolinCommand* {
+                    if (!AEInsertBlock::canInsertAt(s))
+                        return new ABeep();
+                    // A cancelled or empty dialog makes no command at all.
+                    EHTMLSection* section = EHTMLSection::doCreationDialog(s.getView());
+                    if (!section)
+                        return nullptr;
+                    return new AEInsertBlock(QCoreApplication::translate("EHTMLSection", "Insert HTML"),
+                                             UndoId::InsertHTMLSection, s.self(), section);
+                });
 
 } // namespace
 
@@ -61,7 +82,15 @@ void EFeatureCommands::registerTable()
             insert(CommandId::Drawing, QT_TRANSLATE_NOOP("QTarvolinWindow", "Drawing"),
                    ":/images/drawingIcon.png")
                 .element(gTagDraw, nullptr),
-            insert(CommandId::Query, QT_TRANSLATE_NOOP("QTarvolinWindow", "Query"), ":/images/queryIcon.png"),
+            insert(CommandId::Query, QT_TRANSLATE_NOOP("QTarvolinWindow", "Query"), ":/images/queryIcon.png")
+                .element(gTagQuer, &make<EQuery>)
+                .creating([](QWidget* parent, const QString&) -> EElement* {
+                    return EQuery::doCreationDialog(parent);
+                }),
+            // The last row of the Format menu, so it keeps its place there.
+            Row::action(CommandId::InsertHTML, kFormat, QT_TRANSLATE_NOOP("QTarvolinWindow", "Insert HTML"))
+                .handledBy(kInsertHTML),
             Row::stored(gTagEPic, &make<EPictureHolder>),
+            Row::stored(gTagHtmS, &make<EHTMLSection>),
         });
 }

@@ -52,6 +52,7 @@ Table& table()
             {gTagAbsV, nullptr}, {gTagPara, nullptr}, {gTagCBlk, nullptr}, {gTagEPic, nullptr},
             {gTagEP2d, nullptr}, {gTagEP3d, nullptr}, {gTagRSrc, nullptr}, {gTagERef, nullptr},
             {gTagDraw, nullptr}, {gTagLink, nullptr}, {gTagQuer, nullptr}, {gTagVDsp, nullptr},
+            {gTagHtmS, nullptr},
         };
         std::memset(made.index, -1, sizeof made.index);
         for (int i = 0; i < int(made.entries.size()); ++i) {

@@ -76,6 +76,7 @@ constexpr TTypeDescriptor gTagERef("ERef");
 constexpr TTypeDescriptor gTagDraw("Draw");
 constexpr TTypeDescriptor gTagLink("Link");
 constexpr TTypeDescriptor gTagQuer("Quer");
+constexpr TTypeDescriptor gTagHtmS("HtmS");
 constexpr TTypeDescriptor gTagVDsp("VDsp");
 
 // Tags the factory does not make: characters live only inside "CBlk" runs, a

@@ -72,8 +72,8 @@ start
 save_as "$scratch/empty.tvdc"
 
 # Element is the third menu; Up from its first entry wraps to the last
-# enabled one, the Drawing command.
-keys alt+f Right Right Up Return
+# enabled one, Query, and once more reaches the Drawing command.
+keys alt+f Right Right Up Up Return
 sleep 0.5
 import -window root "$shot" || fail "screenshot failed"
 save_as "$scratch/s1.tvdc"

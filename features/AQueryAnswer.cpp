@@ -1,0 +1,44 @@
+// The answer is built once into components and pasted like a clipboard run:
+// each redo pastes a fresh copy, and undo cuts it out and brings the query
+// back.
+#include "features/AQueryAnswer.h"
+
+#include "calculation/MathCompMaker.h"
+#include "document/ECompList.h"
+#include "document/ETextClipData.h"
+#include "mathmodel/ScriptNode.h"
+
+#include <QCoreApplication>
+
+AQueryAnswer::AQueryAnswer(EEditorSelectionPtr range, ScriptNode* answer)
+    : AEDeleteFirst(QCoreApplication::translate("EQuery", "Query"), range)
+{
+    ECompList built;
+    MathCompMaker::build(answer, &built);
+    std::vector<ETextComp*> items;
+    while (built.getCount() > 0)
+        items.push_back(built.removeElement(0));
+    answer_ = TClipping(new ETextClipData(items, EParFormat::kText));
+    if (range->wantsToRecord())
+        range->recordResult(answer);
+}
+
+void AQueryAnswer::redo()
+{
+    doDeletion();
+    TClipping copy = answer_.clone(nullptr);
+    pasted_ = kept_->paste(copy);
+    setSelection(pasted_ ? pasted_->postPasteForm() : kept_);
+}
+
+void AQueryAnswer::undo()
+{
+    if (pasted_) {
+        ECutResult gone = pasted_->cut();
+        if (gone.second)
+            kept_ = gone.second;
+    }
+    pasted_.reset();
+    undoDeletion();
+    setSelection(kept_);
+}

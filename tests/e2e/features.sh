@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# End-to-end links: on a private Xvfb display, opens a document holding a web
+# link and clicks its blue text; a recording xdg-open first on PATH must
+# receive the https address unchanged. Then a document holding a file link:
+# the click must raise the confirmation that names the file, and nothing may
+# be opened before the user agrees.
+# Usage: bash features.sh <path-to-tarvolin> <scratch-dir>
+set -uo pipefail
+exe="$1"
+scratch="$2/features"
+rm -rf "$scratch"
+mkdir -p "$scratch/bin"
+log="$scratch/features.log"
+opened="$scratch/opened.txt"
+data="$(cd "$(dirname "$0")/../data" && pwd)"
+
+e2e_name=features
+source "$(dirname "$0")/lib/x11.bash"
+
+require_tools Xvfb xdotool import convert python3
+start_xvfb "$scratch/xvfb.log"
+private_settings "$scratch/"
+
+# The shim that stands in for the desktop's opener: it only records.
+cat >"$scratch/bin/xdg-open" <<SH
+#!/bin/sh
+printf '%s\n' "\$*" >>"$opened"
+SH
+chmod +x "$scratch/bin/xdg-open"
+export PATH="$scratch/bin:$PATH"
+
+start() {
+    "$exe" "$@" >>"$log" 2>&1 &
+    app_pid=$!
+    wait_for_window "$log"
+    sleep 1.5
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    sleep 0.3
+}
+
+stop() {
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
+}
+
+# Clicks the middle of the blue (link) pixels on the screen.
+click_link() {
+    import -window root "$scratch/$1.png" || fail "screenshot failed"
+    local point
+    point="$(python3 - "$scratch/$1.png" <<'PY'
+import subprocess, sys
+w, h = 1280, 1024
+raw = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True).stdout
+xs, ys = [], []
+for y in range(0, h):
+    row = raw[y * w * 3:(y + 1) * w * 3]
+    for x in range(0, w):
+        r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+        if b > 180 and r < 80 and g < 80:
+            xs.append(x); ys.append(y)
+if xs:
+    print(sorted(xs)[len(xs) // 2], sorted(ys)[len(ys) // 2])
+PY
+)"
+    [ -n "$point" ] || fail "no link drawn on the page ($1)"
+    # shellcheck disable=SC2086
+    xdotool mousemove $point click 1
+    sleep 1.5
+}
+
+# A web link: opened at once, https kept.
+cp "$data/features_link.tvdc" "$scratch/web.tvdc"
+start "$scratch/web.tvdc"
+click_link web
+grep -qx "https://example.org/" "$opened" 2>/dev/null || fail "the web link did not reach the opener: $(cat "$opened" 2>/dev/null)"
+stop
+
+# A file link of the same length as the web target, so the stored lengths
+# hold: the click asks first, showing the file.
+target="$(mktemp /tmp/XXXXXXXXXXX.txt)"
+python3 - "$data/features_link.tvdc" "$scratch/file.tvdc" "$target" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+web = "https://example.org/".encode("utf-16-le")
+new = sys.argv[3].encode("utf-16-le")
+assert len(new) == len(web)
+at = data.index(web)
+data = data[:at] + new + b"\x01" + data[at + len(web) + 1:]
+open(sys.argv[2], "wb").write(data)
+PY
+: >"$opened"
+start "$scratch/file.tvdc"
+click_link file
+box="$(xdotool search --onlyvisible --name "Open Link" 2>/dev/null | head -1)"
+import -window root "$scratch/confirmation.png"
+rm -f "$target"
+[ -n "$box" ] || fail "no confirmation appeared for the file link"
+[ -s "$opened" ] && fail "the file was opened before the user agreed"
+stop
+cleanup
+echo "features: web link opened through the shim; file link asked first"
+exit 0
