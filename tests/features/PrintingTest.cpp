@@ -16,8 +16,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -312,4 +314,33 @@ TEST(PrintingLayout, AWrappedParagraphGivesOneBandPerLineInOrder)
     }
     EXPECT_EQ(lines.back()->getLast(), int(second->getLayouts().size()) - 1) << "the last unit is printed";
     d.donePrinting();
+}
+
+TEST(PrintingLayout, ALayoutOnAnotherThreadWaitsUntilPrintingIsDone)
+{
+    EInlineModel::startUp();
+    EDocument d(QStringLiteral("One\nTwo"));
+    QImage scratch(100, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    EGraphics g(&scratch, &d.getPrefs(), &painter, nullptr);
+    std::vector<EPrintingLine*> raw;
+    d.layoutForPrinting(&g, raw);
+    std::vector<std::unique_ptr<EPrintingLine>> lines(raw.begin(), raw.end());
+
+    std::atomic<int> step{0};
+    std::atomic<int> laidOutAt{0};
+    std::thread screen([&] {
+        QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        EGraphics sg(&image, &d.getPrefs(), &p, nullptr);
+        d.computeLayout(&sg);
+        laidOutAt = ++step;
+    });
+    const int doneAt = ++step;
+    d.donePrinting();
+    screen.join();
+    // However the threads were scheduled, the screen layout ended after the
+    // printing did: it either waited or started late.
+    EXPECT_GT(laidOutAt.load(), doneAt);
+    EXPECT_FALSE(d.needsLayout());
 }
