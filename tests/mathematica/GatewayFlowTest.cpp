@@ -57,6 +57,8 @@ protected:
         qputenv("TARVOLIN_FAKE_KERNEL_LOG", logPath_.toLocal8Bit());
         qputenv("TARVOLIN_FAKE_KERNEL_PID", pidPath_.toLocal8Bit());
         qunsetenv("TARVOLIN_FAKE_KERNEL_SCRIPT");
+        // Settings of this process only: tests run side by side.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("settings"));
         QSettings settings;
         settings.setValue("math/kernelPath", mmatest::fakeKernelPath());
         settings.setValue("math/defVar", "x");

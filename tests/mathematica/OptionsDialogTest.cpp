@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,9 @@ class OptionsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Settings of this process only: tests run side by side.
+        ASSERT_TRUE(dir_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
         QSettings().clear();
         MathematicaOptionsDialog::setFileChooser(&chooser);
     }
@@ -33,6 +37,8 @@ protected:
         MathematicaOptionsDialog::setFileChooser(nullptr);
         QSettings().clear();
     }
+
+    QTemporaryDir dir_;
 };
 
 TEST_F(OptionsDialogTest, TheFormShowsTheValuesAtItsFixedPlaces)
