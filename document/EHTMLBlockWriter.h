@@ -37,10 +37,4 @@ public:
     // Closes the lists and the preformatted block still open; a flow calls
     // it at its end, so that no list runs out of a table cell.
     virtual void endLists() = 0;
-    // A raw HTML block the author typed, written as it stands.
-    virtual void writeHTMLSection(const QString& html)
-    {
-        endLists();
-        writeRaw(html.toUtf8());
-    }
 };

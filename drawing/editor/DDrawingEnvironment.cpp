@@ -10,6 +10,7 @@
 #include "document/TextStream.h"
 #include "drawing/editor/DFactory.h"
 #include "drawing/editor/DMouseFilter.h"
+#include "drawing/editor/DPile.h"
 #include "drawing/editor/DVarDisplay.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DConstraintHolder.h"

@@ -84,6 +84,9 @@ public:
     void writePreformatted(const EParagraph*) override {}
     void writeNumberedEquation(const EParagraph*, const QString&) override {}
     void endLists() override {}
+    void writeHTMLSection(const QString& html) override { writeRaw(html.toUtf8()); }
+    void writePicture(const QPixmap&, int) override {}
+    void writeEndline() override {}
 };
 
 } // namespace
