@@ -11,7 +11,7 @@ shopt -s nullglob
 tests=()
 for dir in "$root"/tests/*/; do
     name="$(basename "$dir")"
-    case "$name" in support | data | e2e) continue ;; esac
+    case "$name" in support | data | e2e | fake-kernel) continue ;; esac
     sources=("$dir"*.cpp "$dir"*/*.cpp)
     [ ${#sources[@]} -gt 0 ] && tests+=("tests_$name")
 done
