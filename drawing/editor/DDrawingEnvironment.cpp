@@ -41,10 +41,22 @@
 
 namespace {
 // The tool factories, index = command id - 900; between init and shutDown.
+// The tools' factories, owned here so that a program that never shuts the
+// table down still frees them at exit.
+struct FactoryTable {
+    std::unique_ptr<DSet<DFactory*>> set;
+    ~FactoryTable()
+    {
+        if (set)
+            for (DFactory* f : *set)
+                delete f;
+    }
+};
+
 std::unique_ptr<DSet<DFactory*>>& factories()
 {
-    static std::unique_ptr<DSet<DFactory*>> table;
-    return table;
+    static FactoryTable table;
+    return table.set;
 }
 
 // Stands in for a tool whose factory has not registered: it refuses with

@@ -141,6 +141,10 @@ TEST_F(Gateway, ChoosingAnEngineKeepsTheRunningOneOrClosesItFirst)
 TEST_F(Gateway, AnEngineThatIsNotBuiltRefusesToOpenWithAMessage)
 {
     CalculationSetup::registerAll();
+    // The program registers the real kernel link over this stand-in; other
+    // tests in the same process may have done so already.
+    GGateway::registerEngine("Mathematica",
+                             [] { return new GUnavailableGateway(QStringLiteral("Mathematica")); });
     GGateway::setEngine("Mathematica");
     auto* gateway = dynamic_cast<GUnavailableGateway*>(GGateway::getInstance());
     ASSERT_NE(gateway, nullptr);
