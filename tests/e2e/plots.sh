@@ -4,7 +4,8 @@
 # it and Compute Plot (the range asked for in the plot's settings dialog)
 # must replace the sample picture by Maxima's drawing. A horizontal minimum of
 # `1);system("touch f")` must then be refused with a message that names the
-# range, and no file may appear. With the fake Mathematica kernel set in
+# range, and an expression `f("a");system("touch g");("")` with one that
+# names the expression; no file may appear. With the fake Mathematica kernel set in
 # Engine Options, the same plot must show the kernel's picture. Screenshots
 # are left in the scratch folder.
 # Usage: bash plots.sh <path-to-tarvolin> <scratch-dir>
@@ -20,6 +21,7 @@ export TMPDIR="$scratch/tmp"
 kernel="$(dirname "$exe")/tarvolin_fake_kernel"
 log="$scratch/plots.log"
 injection='1);system("touch f")'
+list_injection='f("a");system("touch g");("")'
 
 e2e_name=plots
 source "$(dirname "$0")/lib/x11.bash"
@@ -119,6 +121,22 @@ compute_new_plot() {
     keys Return
 }
 
+# Waits for the plot's message box, leaves a screenshot and the box's text in
+# `shown` and closes the box. The text is selectable: a click into it and a
+# copy put it on the clipboard (the box takes the keys only once it has the
+# focus).
+refused_message() {
+    wait_for_box "Plot" "$1"
+    import -window root "$scratch/$2.png"
+    xdotool windowfocus "$box"
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 80 1
+    sleep 0.3
+    keys ctrl+a ctrl+c
+    shown="$(timeout 10 python3 -c 'import tkinter; t = tkinter.Tk(); t.withdraw(); print(t.clipboard_get())' 2>&1)"
+    keys Return
+}
+
 # Polls screenshots until the plot area shows the wanted picture; the
 # condition is a python expression over curve, curve_w, curve_h, sample,
 # kernel, kernel_w, kernel_h.
@@ -171,24 +189,33 @@ if command -v maxima >/dev/null; then
     keys Return
     focus
     keys alt+p c
-    wait_for_box "Plot" "a range that is not mathematics must be refused with a message"
-    import -window root "$scratch/maxima-refused.png"
-    # The message is selectable text: click into it and copy it (the box
-    # takes the keys only once it has the focus).
-    xdotool windowfocus "$box"
-    eval "$(xdotool getwindowgeometry --shell "$box")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 80 1
-    sleep 0.3
-    keys ctrl+a ctrl+c
-    shown="$(timeout 10 python3 -c 'import tkinter; t = tkinter.Tk(); t.withdraw(); print(t.clipboard_get())' 2>&1)"
-    keys Return
+    refused_message "a range that is not mathematics must be refused with a message" maxima-refused
     case "$shown" in
     *"horizontal minimum"*"$injection"*) ;;
     *) fail "the message does not name the range: $shown" ;;
     esac
+
+    # The same text as a second expression of the plot (the range mended
+    # first) is refused too, naming the expression.
+    focus
+    keys alt+c Left Left Return
+    wait_for_box "2d Plot Settings" "Element Options on the plot"
+    keys Tab ctrl+a
+    text 0
+    keys Return
+    focus
+    keys ctrl+Return
+    text "$list_injection"
+    focus
+    keys alt+p c
+    refused_message "an expression that is not mathematics must be refused with a message" maxima-refused-list
+    case "$shown" in
+    *"Expression 2"*"$list_injection"*) ;;
+    *) fail "the message does not name the expression: $shown" ;;
+    esac
     sleep 2
-    found="$(find "$scratch" -name f 2>/dev/null)"
-    [ -z "$found" ] || fail "the range reached Maxima and ran: $found"
+    found="$(find "$scratch" -name f -o -name g 2>/dev/null)"
+    [ -z "$found" ] || fail "document text reached Maxima and ran: $found"
     wait_for_picture maxima-kept "curve > 400 and sample < 20" "the refused plot lost its picture"
     ls "$TMPDIR"/tarvolin-plots-*/ >/dev/null 2>&1 || fail "Maxima's pictures were not drawn in the private folder under TMPDIR"
     stop_app
@@ -225,5 +252,5 @@ grep -q '^Export\["[^"]*", Plot\[Sin\[KxUser`x\]' "$TARVOLIN_FAKE_KERNEL_LOG" \
     || fail "the kernel was not asked to export a plot of sin(x): $(cat "$TARVOLIN_FAKE_KERNEL_LOG")"
 stop_app
 cleanup
-echo "plots: Maxima drew sin(x), the injected range was refused by name; the fake kernel's picture was shown"
+echo "plots: Maxima drew sin(x); an injected range and expression were refused by name, no file appeared; the fake kernel's picture was shown"
 exit 0
