@@ -168,7 +168,14 @@ if command -v maxima >/dev/null; then
         sleep 0.1
     done
     [ -n "$maxima" ] || fail "Start Engine started no Maxima: $(cat "$log")"
-    sleep 4
+    # Compute Plot is offered once Maxima has answered its start-up
+    # commands; until then the start-up notice shows.
+    for _ in $(seq 1 300); do
+        xdotool search --onlyvisible --pid "$app_pid" --name '^Engine Startup$' 2>/dev/null \
+            | grep -vxq "$window" || break
+        sleep 0.1
+    done
+    sleep 0.5
 
     insert_plot
     import -window root "$scratch/maxima-sample.png"
