@@ -240,7 +240,10 @@ void MathematicaGateway::plotCompleted(GPlotTarget* plotter, QString imagePath)
         return;
     }
     removeOwnImage(imagePath);
-    plotter->replotFailed(problem, getWidget());
+    // Stopping the engine cuts the worker's wait for the kernel short; the
+    // missing picture is then the stop's doing, and the user is told so.
+    plotter->replotFailed(isOpen() ? problem : tr("The engine was stopped before the plot was drawn."),
+                          getWidget());
 }
 
 void MathematicaGateway::removeOwnImage(const QString& imagePath)

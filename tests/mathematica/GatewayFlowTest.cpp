@@ -318,6 +318,27 @@ TEST_F(GatewayFlowTest, APlotWithoutAnImageFailsAndAForgottenPlotHearsNothing)
     EXPECT_TRUE(gone->failed.empty() && gone->completed.empty());
 }
 
+// Stopping the engine while the kernel draws tells the plot why no picture
+// came, not that the kernel wrote none.
+TEST_F(GatewayFlowTest, AStopWhileTheKernelDrawsSaysTheEngineWasStopped)
+{
+    script("Export[\thang\n");
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    ASSERT_TRUE(waitFor([this] { return ready_; }));
+    E2dPlotSettings settings;
+    settings.xMin = "0";
+    settings.xMax = "1";
+    RecordingPlot plot;
+    gateway->do2dPlot(&plot, &settings, curve());
+    ASSERT_TRUE(waitFor([this] { return !log().empty() && log().back().rfind("Export[", 0) == 0; }));
+    gateway->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(plot.completed.empty());
+    ASSERT_EQ(plot.failed.size(), 1u);
+    EXPECT_EQ(plot.failed[0].toStdString(), "The engine was stopped before the plot was drawn.");
+}
+
 // A picture no plot takes is not left behind: not the answer to a plot that
 // went, nor an earlier answer to a plot that asked again meanwhile; the
 // pictures handed over stay for their plots to take.
