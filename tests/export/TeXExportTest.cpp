@@ -11,6 +11,10 @@
 #include "document/ERefSource.h"
 #include "document/EReference.h"
 #include "document/MissingMarker.h"
+#include "features/E2dPlotter.h"
+#include "features/EHTMLSection.h"
+#include "features/ELink.h"
+#include "features/EPictureHolder.h"
 #include "math/BoundedSymbol.h"
 #include "math/Delta.h"
 #include "math/ECalculationPlaceholder.h"
@@ -35,6 +39,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -454,6 +459,23 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     auto* section = new EDocSection(2);
     d->getFlow()->appendElement(section);
     section->getElement(1)->appendElement(new EParagraph(K::kEnumeration));
+    // The features: a picture, a plot, a link and an HTML section holding
+    // what would end a verbatim block.
+    QPixmap image(40, 30);
+    image.fill(Qt::darkGreen);
+    auto* picture = new EParagraph(K::kDisplayed);
+    picture->appendComponent(new EPictureHolder(image, 0.0f));
+    d->getFlow()->appendElement(picture);
+    auto* plot = new E2dPlotter(E2dPlotSettings(), image, 90.0f);
+    plot->addExpression(new ECompList(QStringLiteral("x+1")));
+    auto* plotted = new EParagraph(K::kDisplayed);
+    plotted->appendComponent(plot);
+    d->getFlow()->appendElement(plotted);
+    auto* linked = new EParagraph(K::kText);
+    appendStyled(linked, "visit ", 0);
+    linked->appendComponent(new ELink("Homepage", "http://example.org/a_b#c%d", false));
+    d->getFlow()->appendElement(linked);
+    d->getFlow()->appendElement(new EHTMLSection("<b>rawhtml</b> \\end{verbatim} tail"));
     layOut(d.get());
 
     QTemporaryDir dir;
@@ -472,6 +494,13 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     file.close();
     EXPECT_TRUE(isSevenBit(source));
     EXPECT_FALSE(source.contains("unknown"));
+    // "$$" would open display math where an inline formula got nothing.
+    EXPECT_FALSE(source.contains("$$")) << str(source);
+    // The picture and the half-size plot picture are saved beside the file.
+    EXPECT_TRUE(source.contains("\\fbox{$\\includegraphics{sample1}$}")) << str(source);
+    EXPECT_TRUE(source.contains("\\includegraphics[scale=0.5]{sample2}")) << str(source);
+    for (const char* name : {"sample1.png", "sample2.png"})
+        EXPECT_EQ(QImage(dir.filePath(name)).size(), QSize(40, 30)) << name;
 
     QProcess run;
     run.setWorkingDirectory(dir.path());
@@ -483,12 +512,14 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     toText.start(pdftotext, {dir.filePath("sample.pdf"), "-"});
     ASSERT_TRUE(toText.waitForFinished(60000));
     const QString words = QString::fromUtf8(toText.readAllStandardOutput());
-    for (const char* word : {"Intro", "Costs", "first", "second", "bullet", "while", "Umlaut", "U+263A"})
+    for (const char* word : {"Intro", "Costs", "first", "second", "bullet", "while", "Umlaut", "U+263A",
+                             "Homepage", "rawhtml", "tail"})
         EXPECT_TRUE(words.contains(QLatin1String(word))) << word << "\n" << words.toStdString();
     // The apostrophe stays one in the word (a right single quotation mark).
     EXPECT_TRUE(words.contains(QString("don") + QChar(0x2019) + "t") || words.contains("don't"))
         << words.toStdString();
-    EXPECT_TRUE(words.contains(QString("end {verbatim}"))) << words.toStdString();
+    // Once from the code paragraph, once from the HTML section.
+    EXPECT_EQ(words.count(QString("end {verbatim}")), 2) << words.toStdString();
 }
 
 TEST_F(TeXExport, EveryConstructCompilesInEveryMathContext)
