@@ -372,6 +372,43 @@ TEST_F(TeXExport, LinksWriteTheirTextOnly)
     EXPECT_EQ(str(out.text()), "\\par\\noindent\nR\\&D 100\\%\n");
 }
 
+// A structure set in math that writes nothing (here a link without text,
+// taken for mathematics) leaves no "$$" behind, which would open display
+// math; its neighbours are written as if it were not there.
+TEST_F(TeXExport, AFormulaThatGetsNothingLeavesNoEmptyMath)
+{
+    struct SilentMath : ELink {
+        short getStyle() const override { return 3; }
+    };
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* tex;
+    };
+    const Case cases[] = {
+        {"a", "b", "\\par\\noindent\nab\n"},
+        {"a", "", "\\par\\noindent\na\n"},
+        {"", "b", "\\par\\noindent\nb\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tex);
+        auto d = documentOf({{K::kText, ""}});
+        EParagraph* p = paragraphAt(d.get(), 0);
+        appendStyled(p, c.before, 0);
+        p->appendComponent(new SilentMath);
+        appendStyled(p, c.after, 0);
+        layOut(d.get());
+        EXPECT_EQ(str(flowTeX(d.get())), c.tex);
+    }
+    // A formula that got something keeps its marks.
+    auto d = documentOf({{K::kText, ""}});
+    appendStyled(paragraphAt(d.get(), 0), "a", 0);
+    appendStyled(paragraphAt(d.get(), 0), "x", 3);
+    appendStyled(paragraphAt(d.get(), 0), "b", 0);
+    layOut(d.get());
+    EXPECT_EQ(str(flowTeX(d.get())), "\\par\\noindent\na$x$\\/b\n");
+}
+
 TEST_F(TeXExport, PicturesAreNumberedNamedSafelyAndSaved)
 {
     QTemporaryDir dir;
