@@ -9,6 +9,7 @@
 #include "document/EDocSection.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
+#include "drawing/editor/DDrawingEnvironment.h"
 #include "features/E2dPlotter.h"
 #include "features/EHTMLSection.h"
 #include "features/ELink.h"
@@ -267,6 +268,24 @@ TEST_F(HTMLExport, PicturesPlotsAndLinksTakeTheirParagraphForms)
     for (const char* name : {"notes1.png", "notes2.png", "notes3.png", "notes4.png"})
         EXPECT_FALSE(isBlank(QImage(dir.filePath(name)))) << name;
     EXPECT_TRUE(out.failedPictures().isEmpty());
+}
+
+// A drawing alone in its paragraph is its picture as drawn, saved beside
+// the page.
+TEST_F(HTMLExport, ADrawingAloneIsItsPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto d = documentOf({{K::kText, ""}});
+    auto* drawing = new DDrawingEnvironment;
+    paragraphAt(d.get(), 0)->appendComponent(drawing);
+    layOut(d.get());
+    EHTMLFileStream out(nullptr, dir.path(), "d", "t");
+    d->getFlow()->writeToHTML(&out);
+    EXPECT_EQ(str(out.text()), "<p><img src=\"d1.png\"/></p>\n");
+    const QImage saved(dir.filePath("d1.png"));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), drawing->pictureForm().size());
 }
 
 TEST_F(HTMLExport, LabelsAndAttributesAreEscaped)
