@@ -191,6 +191,7 @@ void DDrawingEnvironment::registerMaker()
 {
     TEditorFactory::registerMaker(gTagDraw, &makeDrawing);
     TEditorFactory::registerMaker(gTagVDsp, [] { return static_cast<EElement*>(new DVarDisplay); });
+    registerLegacyMakers();
 }
 
 DVariable* DDrawingEnvironment::getNamedVariable(const QString& name)
