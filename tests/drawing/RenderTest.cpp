@@ -3,8 +3,12 @@
 // read back and stored again byte for byte; its screen picture and its print
 // to PDF (rasterised by pdftoppm at the same resolution) show the same
 // drawing. The pictures stay in the build folder for a person to look at.
+#include "app/TDocumentFile.h"
 #include "document/ECompList.h"
+#include "document/EDocument.h"
 #include "document/EGraphics.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
 #include "drawing/model/DAngleHolders.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DCircle.h"
@@ -15,6 +19,8 @@
 #include "drawing/model/DPolygon.h"
 #include "drawing/model/DShapeSet.h"
 #include "drawing/model/DTriangle.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
 #include "mathmodel/MathEvaluator.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/drawing/StoredDrawingSupport.h"
@@ -81,6 +87,33 @@ TEST_F(RenderTest, TheFixtureStoresReadsAndStoresAgainUnchanged)
     std::unique_ptr<EElement> back = load(stored);
     ASSERT_NE(dynamic_cast<DDrawingEnvironment*>(back.get()), nullptr);
     EXPECT_EQ(store(back.get()).toHex().toStdString(), stored.toHex().toStdString());
+}
+
+// The fixture as a whole document file, for the window's test: saved, opened
+// and saved again it is the same file byte for byte.
+TEST_F(RenderTest, TheFixtureDocumentSavesOpensAndSavesAgainUnchanged)
+{
+    buildFixture();
+    EDocument document;
+    ETextFlow* flow = document.getFlow();
+    auto* paragraph = new EParagraph(EParFormat::kEquation);
+    paragraph->appendComponent(drawing.release());
+    delete flow->removeElement(0);
+    flow->appendElement(paragraph);
+    QDir().mkpath(tarvolinBuildPath("pictures"));
+    const QString path = tarvolinBuildPath("pictures/drawing-fixture.tvdc");
+    ESlideShow slides;
+    EWebExportPrefs web;
+    QString error;
+    ASSERT_TRUE(TDocumentFile::save(path, &document, slides, web, &error)) << error.toStdString();
+    TDocumentFile::Loaded back = TDocumentFile::load(path, &error);
+    ASSERT_TRUE(back.document) << error.toStdString();
+    EXPECT_EQ(back.unreadParts, 0);
+    const QString again = tarvolinBuildPath("pictures/drawing-fixture-again.tvdc");
+    ASSERT_TRUE(TDocumentFile::save(again, back.document.get(), *back.slides, *back.web, &error));
+    QFile first(path), second(again);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll().toHex().toStdString(), second.readAll().toHex().toStdString());
 }
 
 TEST_F(RenderTest, ThePlotTracesItsParabolaAndFollowsItsVariable)
