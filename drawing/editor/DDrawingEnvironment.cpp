@@ -516,7 +516,7 @@ void DDrawingEnvironment::readFrom(TInStream* s)
         shapes_->clear();
         constraints_->clear();
         labels_->clear();
-        variables_.forgetVariables();
+        variables_.forgetVariables(&in);
         in.tearDown();
         throw;
     }

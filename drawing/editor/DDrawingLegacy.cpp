@@ -90,7 +90,7 @@ void DDrawingEnvironment::readFromLegacy(TLegacyInStream* s)
         shapes_->clear();
         constraints_->clear();
         labels_->clear();
-        variables_.forgetVariables();
+        variables_.forgetVariables(&in);
         in.tearDown();
         throw;
     }

@@ -111,8 +111,9 @@ void DVarList::copyFrom(const DVarList& other, DShapeMap* map)
     }
 }
 
-void DVarList::forgetVariables()
+void DVarList::forgetVariables(DrawingInStream* reader)
 {
     for (auto& record : records_)
-        record->forgetVariable();
+        if (reader->hasRead(record->getVariable()))
+            record->forgetVariable();
 }

@@ -241,6 +241,11 @@ DVariable* DrawingInStream::readVariable()
     return made;
 }
 
+bool DrawingInStream::hasRead(DVariable* variable) const
+{
+    return variables_ && variables_->contains(variable);
+}
+
 void DrawingInStream::claimVariable(DVariable* variable)
 {
     if (std::find(claimed_.begin(), claimed_.end(), variable) != claimed_.end())

@@ -77,6 +77,8 @@ public:
     // holder values, named variables) may have one owner only.
     void claimVariable(DVariable* variable);
     void noteLabel(DBaseLabel* label) { labels_.push_back(label); }
+    // The variable was made by this reader (it frees it in its teardown).
+    bool hasRead(DVariable* variable) const;
     // Throws TIOException when a shape or variable read has no owner or two.
     void checkOwnership(DSet<DShape*>* topLevel);
     // After damage: frees everything made, in an order that touches nothing

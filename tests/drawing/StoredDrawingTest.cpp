@@ -372,7 +372,9 @@ TEST_F(StoredDrawingTest, ADamagedCoordinateLabelBecomesAMissingMarker)
     EXPECT_NE(dynamic_cast<MissingMarker*>(e.get()), nullptr);
 
     drawing = std::make_unique<DDrawingEnvironment>();
-    auto* label = new DVertexLabel(new ECompList(QString("2")), new ECompList(QString("3")));
+    // Reading parses the label, which makes the named variable a before the
+    // damage is met: it must go with the drawing.
+    auto* label = new DVertexLabel(new ECompList(QString("a")), new ECompList(QString("3")));
     label->registerIn(drawing.get());
     hold(new DFixedVertexCH(vertex(1, 1), true, label));
     const QByteArray labelled = store(drawing.get());
