@@ -5,9 +5,10 @@
 #include "app/TDocumentFile.h"
 #include "app/TStartup.h"
 #include "document/EDocument.h"
-#include "document/EInlineModel.h"
 #include "document/EParagraph.h"
+#include "document/EStyleDictionary.h"
 #include "document/ETextFlow.h"
+#include "document/TextPrefs.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DConstraintHolder.h"
 #include "mathmodel/MathEvaluator.h"
@@ -51,12 +52,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: drawing_equations <document>\n");
         return 2;
     }
-    EInlineModel::startUp();
+    // The start-up of the editor itself, so the file reads as it would there.
+    TextPrefs prefs;
+    EStyleDictionary styles(&prefs);
+    gStyles = &styles;
     TStartup::registerElementClasses();
+    TStartup::initStaticTables();
     QString error;
     TDocumentFile::Loaded loaded = TDocumentFile::load(QString::fromLocal8Bit(argv[1]), &error);
     if (!loaded.document) {
         std::fprintf(stderr, "drawing_equations: %s\n", qPrintable(error));
+        TStartup::shutDownSubsystems();
+        gStyles = nullptr;
         return 1;
     }
     int drawings = 0;
@@ -70,5 +77,8 @@ int main(int argc, char** argv)
                 equations += printDrawing(++drawings, drawing);
     }
     std::printf("%d drawings, %d equations\n", drawings, equations);
+    loaded = TDocumentFile::Loaded();
+    TStartup::shutDownSubsystems();
+    gStyles = nullptr;
     return 0;
 }
