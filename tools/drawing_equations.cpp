@@ -1,6 +1,7 @@
 // Reads a saved document and prints the value of every constraint equation of
 // every drawing in it, one line each, so that a script driving the real window
-// can check that what it dragged still satisfies its constraints.
+// can check what it drew and that what it dragged still satisfies its
+// constraints.
 // Usage: drawing_equations <document>; exit status 0 when the file was read.
 #include "app/TDocumentFile.h"
 #include "app/TStartup.h"
@@ -11,6 +12,8 @@
 #include "document/TextPrefs.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DConstraintHolder.h"
+#include "drawing/model/DShape.h"
+#include "drawing/model/DShapeSet.h"
 #include "mathmodel/MathEvaluator.h"
 
 #include <QApplication>
@@ -20,11 +23,17 @@
 
 namespace {
 
-// Prints one line per equation: drawing number, holder number and kind,
+// Prints the kinds of the drawing's top-level shapes in painting order on one
+// line, then one line per equation: drawing number, holder number and kind,
 // equation number and g (zero when the constraint holds). Answers the
 // number of equations printed.
 int printDrawing(int number, DDrawingEnvironment* drawing)
 {
+    std::printf("drawing %d shapes:", number);
+    DShapeSet* shapes = drawing->getShapes();
+    for (int i = 0; i < shapes->getCount(); ++i)
+        std::printf(" %s", qPrintable(shapes->getItem(i)->getDClass().toString()));
+    std::printf("\n");
     int printed = 0;
     int holderNumber = 0;
     for (DConstraintHolder* holder : *drawing->getConstraints()) {

@@ -145,6 +145,9 @@ awk '/ equation [0-9]+: / { n++; v = $NF; if (v < 0) v = -v; if (v > 1e-9 || v !
      END { exit !(n >= 1 && bad == 0) }' "$scratch/equations.txt" \
     || fail "after the drag a constraint equation is off by more than 1e-9 (or none was made)"
 grep -q "DstC equation" "$scratch/equations.txt" || fail "no fixed distance was made"
+# The stroke took both clicked vertices over: the segment is the only shape.
+grep -qx "drawing 1 shapes: Segm" "$scratch/equations.txt" \
+    || fail "the drawing should hold the one segment and nothing else"
 
 # The steps: insert, two vertices, the stroke, the click that selected the
 # segment (a press on a shape posts a "Move" even when nothing moved), the
