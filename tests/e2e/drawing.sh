@@ -95,6 +95,20 @@ drag_from_to() {
     xdotool mouseup 1
     sleep 0.8
 }
+# The dock takes its place beside the document once the drawing is
+# current: a point below its tool grid turns from the document's white to
+# the dock's grey.
+wait_for_dock() {
+    local colour
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    for _ in $(seq 1 50); do
+        colour="$(import -window root -crop "1x1+$((X + 785))+$((Y + 610))" txt:- 2>/dev/null \
+            | tail -1 | grep -o '#[0-9A-F]\{6\}')"
+        [ -n "$colour" ] && [ "$colour" != "#FFFFFF" ] && { sleep 0.3; return; }
+        sleep 0.1
+    done
+    fail "the Drawing dock did not open"
+}
 selection_tool=(732 402)
 pencil_tool=(768 402)
 fix_distance=(840 489)
@@ -113,7 +127,7 @@ keys alt+f Right Right Up Up Return
 sleep 0.5
 # A press inside the drawing makes it current; the Drawing dock opens.
 click_at 438 310
-sleep 0.5
+wait_for_dock
 
 # Pencil: a click without moving makes a vertex; the stroke between the two
 # takes them over as its ends.
