@@ -54,6 +54,9 @@ public:
     static bool isMagicName(const QString& s);
     // Drops the measurements kept across passes (fonts changed).
     static void clearMeasureCache();
+    // Whether a paint on screen draws the glyphs shaped at an earlier paint
+    // (the default) or shapes the text again, as printing does.
+    static void setReuseShapedGlyphs(bool reuse);
     // Whether the nearest component before the position (typed spaces
     // skipped) is a big operator (sum, product, limit): what follows it gets
     // a thin space, a word or a structure alike.
@@ -66,6 +69,10 @@ public:
 
 private:
     void gatherText();
+    // Calls draw(x, text) for each run of the word drawn as one piece of text,
+    // x from the basepoint, with the word's style set.
+    template <typename Draw>
+    void forEachRun(EGraphics* g, Draw draw) const;
 
     int length_ = 0;
     QChar last_;
