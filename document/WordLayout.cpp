@@ -142,6 +142,7 @@ QChar shownChar(QChar c)
 } // namespace
 
 struct WordLayout::Measured {
+    QString text; // the characters of the word, shared with the cache's key
     EFontBox box;
     std::vector<int> widths; // prefix widths; the last is the core width
     QString shown;           // the glyphs drawn; empty when they are the text itself
@@ -277,26 +278,40 @@ bool WordLayout::canAppend(ETextComp* c) const
         return false;
     if (style_ != EStyleDictionary::kMath)
         return true;
-    return isVariableChar(c->getCharacter()) == isVariableChar(last_);
+    const ETextComp* last = container_ ? container_->getComponent(start_ + length_ - 1) : nullptr;
+    return last && isVariableChar(c->getCharacter()) == isVariableChar(last->getCharacter());
 }
 
 // The text is gathered once, at layout, so that building the units of a long
-// line costs one string per word and no regrowing.
-void WordLayout::append(ETextComp* c)
+// line costs no string per word.
+void WordLayout::append(ETextComp*)
 {
-    last_ = c->getCharacter();
     ++length_;
 }
 
-void WordLayout::gatherText()
+QString WordLayout::gatherText() const
 {
-    if (text_.size() == length_)
-        return;
-    text_.resize(length_);
+    QString text(length_, Qt::Uninitialized);
     for (int i = 0; i < length_; ++i) {
         ETextComp* c = container_ ? container_->getComponent(start_ + i) : nullptr;
-        text_[i] = c ? c->getCharacter() : QChar(' ');
+        text[i] = c ? c->getCharacter() : QChar(' ');
     }
+    return text;
+}
+
+QString WordLayout::getText() const
+{
+    return measured_ ? measured_->text : gatherText();
+}
+
+int WordLayout::getLineAscent() const
+{
+    return measured_ ? measured_->box.fontAscent : 0;
+}
+
+int WordLayout::getLineDescent() const
+{
+    return measured_ ? measured_->box.fontDescent : 0;
 }
 
 namespace {
@@ -359,9 +374,9 @@ void operatorPads(const QString& text, const Neighbours& n, double em, std::vect
 
 void WordLayout::computeLayout(EGraphics* g)
 {
-    gatherText();
+    const QString text = gatherText();
     drawStyle_ = style_;
-    if (style_ == EStyleDictionary::kMath && !isMagicName(text_) && isVariableName(text_))
+    if (style_ == EStyleDictionary::kMath && !isMagicName(text) && isVariableName(text))
         drawStyle_ = EStyleDictionary::kItalic;
     // Operators are spaced only in math at full size: scripts and limits are
     // set tight, as a typesetter sets them.
@@ -388,18 +403,17 @@ void WordLayout::computeLayout(EGraphics* g)
     }
     // The point size does not depend on the style, so a word measured before
     // needs no font switch at all.
-    const MeasureKey key{text_,        drawStyle_,   g->getPointSize(),
+    const MeasureKey key{text,         drawStyle_,   g->getPointSize(),
                          g->getDpiX(), g->getDpiY(), spaced ? 256 + around.key() : 0};
     auto& cache = measureCache();
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) {
         measured_ = it.value();
-        // Words of equal text share one string with the cache's key.
-        text_ = it.key().text;
     } else {
         g->setStyle(drawStyle_);
         auto m = std::make_shared<Measured>();
-        QString shown = text_;
+        m->text = text;
+        QString shown = text;
         if (math)
             for (QChar& c : shown)
                 c = shownChar(c);
@@ -428,7 +442,7 @@ void WordLayout::computeLayout(EGraphics* g)
             pads += right[size_t(k)];
             m->widths[size_t(k)] = (k + 1 < n ? advance[size_t(k + 1)] : total) + pads;
         }
-        if (shown != text_)
+        if (shown != text)
             m->shown = shown;
         const QRect ink = fm.tightBoundingRect(shown);
         m->inkLeft = ink.left() + (padded ? m->glyphX.front() : 0);
@@ -438,8 +452,6 @@ void WordLayout::computeLayout(EGraphics* g)
         cache.insert(key, m);
         measured_ = m;
     }
-    lineAscent_ = measured_->box.fontAscent;
-    lineDescent_ = measured_->box.fontDescent;
     coreAscent_ = measured_->box.top;
     coreDescent_ = measured_->box.bottom;
     coreWidth_ = measured_->widths.empty() ? 0 : measured_->widths.back();
@@ -449,7 +461,9 @@ void WordLayout::computeLayout(EGraphics* g)
 template <typename Draw>
 void WordLayout::forEachRun(EGraphics* g, Draw draw) const
 {
-    const QString& shown = measured_ && !measured_->shown.isEmpty() ? measured_->shown : text_;
+    const QString shown = !measured_                   ? gatherText()
+                          : measured_->shown.isEmpty() ? measured_->text
+                                                       : measured_->shown;
     if (!measured_ || measured_->glyphX.empty()) {
         draw(0, shown);
         return;
@@ -516,11 +530,11 @@ int WordLayout::getInkLeft() const
 
 int WordLayout::getLastInkTop(EGraphics* g) const
 {
-    if (!measured_ || text_.isEmpty())
+    if (!measured_ || measured_->text.isEmpty())
         return coreAscent_;
     if (!measured_->lastInkTop) {
         g->setStyle(drawStyle_);
-        const QString& shown = measured_->shown.isEmpty() ? text_ : measured_->shown;
+        const QString& shown = measured_->shown.isEmpty() ? measured_->text : measured_->shown;
         measured_->lastInkTop = g->fontMetrics().tightBoundingRect(shown.right(1)).top();
     }
     return *measured_->lastInkTop;
