@@ -5,10 +5,6 @@
 // milliseconds, and the median of the key's own handling without the paint.
 // The medians should not grow with the document.
 //
-// In a window: the view in a scroll area, shown, each key followed by the
-// paints the view asks for (the event loop run until they are done), so only
-// what the key changed is drawn.
-//
 // Memory: the heap and resident memory that opening and laying out 1,000
 // paragraphs of text adds, beside the same paragraphs' file bytes and a bare
 // copy of their text as strings, measured in the same run.
@@ -29,7 +25,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QStringList>
 #include <QUndoStack>
 #include <algorithm>
@@ -130,58 +125,6 @@ BENCHMARK(BM_TypingLatency)
 
 namespace {
 
-void BM_TypingInWindow(benchmark::State& state)
-{
-    ensureApplication();
-    QScrollArea area;
-    auto* view = new QTarvolinWidget(nullptr);
-    area.setWidget(view);
-    area.setWidgetResizable(true);
-    view->setScrollArea(&area);
-    ETextFlow* flow = view->getDocument()->getFlow();
-    while (flow->getCount() > 0)
-        flow->removeElement(0)->free();
-    const int paragraphs = int(state.range(0));
-    WordLayout::setReuseShapedGlyphs(state.range(1) != 0);
-    for (int i = 0; i < paragraphs; ++i) {
-        auto* p = new EParagraph(i % 10 == 0 ? EParFormat::kHeading : EParFormat::kText);
-        p->appendPlainText(
-            QStringLiteral("Paragraph %1 of the typing benchmark, long enough to wrap over more "
-                           "than one line of the page so that line breaking has work to do.")
-                .arg(i));
-        flow->appendElement(p);
-    }
-    area.resize(820, 600);
-    area.show();
-    const auto settle = [] {
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-    };
-    settle();
-    auto* middle = static_cast<EParagraph*>(flow->getElement(paragraphs / 2));
-    view->setSelection(middle->positionToInsertion(10), true);
-    settle();
-    std::vector<double> perKey;
-    const QString letters = QStringLiteral("abcdefghij");
-    int k = 0;
-    for (auto _ : state) {
-        const QChar c = letters.at(k++ % letters.size());
-        const auto start = std::chrono::steady_clock::now();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
-        QApplication::sendEvent(view, &press);
-        settle();
-        perKey.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(perKey.begin(), perKey.end());
-    if (!perKey.empty()) {
-        state.counters["median_ms"] = perKey[perKey.size() / 2];
-        state.counters["p99_ms"] = perKey[std::min(perKey.size() - 1, perKey.size() * 99 / 100)];
-    }
-    view->getUndoStack()->clear();
-    WordLayout::setReuseShapedGlyphs(true);
-}
-
 // Bytes of heap in use; freed memory kept by the allocator does not count.
 double heapBytes()
 {
@@ -270,12 +213,4 @@ void BM_MemoryPerParagraph(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TypingInWindow)
-    ->ArgNames({"paragraphs", "kept_glyphs"})
-    ->Args({2000, 1})
-    ->Args({20000, 0})
-    ->Args({20000, 1})
-    ->Args({200000, 1})
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerParagraph)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
