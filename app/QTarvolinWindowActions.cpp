@@ -13,9 +13,9 @@
 #include "document/EDocument.h"
 #include "drawing/editor/QPileDisplayWidget.h"
 #include "drawing/editor/QVarDisplayCluster.h"
+#include "features/RecordingPalette.h"
 #include "framework/TCommandTable.h"
 #include "math/CharacterPalette.h"
-#include "features/RecordingPalette.h"
 
 #include <QAction>
 #include <QApplication>
