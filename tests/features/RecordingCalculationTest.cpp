@@ -186,7 +186,7 @@ TEST_F(RecordedCalculation, EachKindOfStepIsRecordedWithItsMarkedPartsAndResult)
          QString(),
          2,
          "3",
-         QString()},
+         "5"},
         {"an equation dropped onto a variable",
          {"y=x+1", "2y=4"},
          [this] {
