@@ -10,6 +10,8 @@
 #include "document/EEditorSelection.h"
 #include "document/ETextRange.h"
 #include "document/TextStream.h"
+#include "export/EHTMLFileStream.h"
+#include "export/ETeXStream.h"
 #include "export/EWebExportPrefs.h"
 #include "features/EPrintingJob.h"
 #include "features/ERecordingSelection.h"
@@ -336,4 +338,44 @@ TEST_F(RecordingView, SavedSectionsMatchTheGoldenFileAndReopenWhole)
         EXPECT_EQ(b->JSONForm(), a->JSONForm());
     }
     EXPECT_TRUE(read->getEntries()[1]->getTargetSelection()) << "the drop's target is found again";
+}
+
+TEST_F(RecordingView, ExportsCarryTheSectionsTextAndNotItsSteps)
+{
+    ERecordingSection* section = insertSection();
+    sectionParagraph(section)->appendPlainText("kept words");
+    recordSteps(section, 1);
+    section->getEntries()[0]->addComment("only for playback");
+    layout();
+    struct Form {
+        const char* name;
+        std::function<QString()> write;
+    };
+    const Form forms[] = {
+        {"text",
+         [&] {
+             TextStream out;
+             section->writeToText(&out);
+             return out.getText();
+         }},
+        {"LaTeX",
+         [&] {
+             ETeXStream out;
+             section->exportToTeX(&out);
+             return QString::fromUtf8(out.text());
+         }},
+        {"HTML",
+         [&] {
+             EHTMLFileStream out(nullptr, QString(), "p", "t");
+             section->writeToHTML(&out);
+             return QString::fromUtf8(out.text());
+         }},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        const QString written = f.write();
+        EXPECT_TRUE(written.contains("kept words")) << written.toStdString();
+        EXPECT_FALSE(written.contains("only for playback"));
+        EXPECT_FALSE(written.contains("step1"));
+    }
 }
