@@ -125,6 +125,32 @@ xdotool mousemove "$in_x" "$in_y" click 1
 sleep 1.5
 import -window root "$scratch/recording.png"
 [ -n "$(palette_shown)" ] || fail "the recording palette did not show in the section"
+
+# Play (the fifth of the six buttons) shows the first step in place of the
+# text, with its moved part inverted; Escape brings the text back.
+dark_in_section() {
+    import -window root "$scratch/$1.png" || fail "screenshot failed"
+    python3 - "$scratch/$1.png" "$in_y" <<'PY'
+import subprocess, sys
+w, h = 1280, 1024
+raw = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True).stdout
+top = int(sys.argv[2]) - 25
+count = 0
+for y in range(top + 2, min(h, top + 200)):
+    row = raw[y * w * 3:(y + 1) * w * 3]
+    count += sum(1 for x in range(220, 1000) if max(row[3 * x:3 * x + 3]) < 60)
+print(count)
+PY
+}
+text_ink="$(dark_in_section recording-text)"
+eval "$(xdotool getwindowgeometry --shell "$(palette_shown)")"
+xdotool mousemove $((X + WIDTH * 9 / 12)) $((Y + HEIGHT - 27)) click 1
+sleep 1.5
+play_ink="$(dark_in_section recording-play)"
+[ "$play_ink" -gt $((text_ink + 100)) ] || fail "Play did not show the first step ($text_ink -> $play_ink dark pixels)"
+xdotool key --window "$window" Escape
+sleep 1.5
+[ "$(dark_in_section recording-stopped)" -eq "$text_ink" ] || fail "Escape did not bring the section's text back"
 xdotool mousemove "$out_x" "$out_y" click 1
 sleep 1.5
 [ -n "$(palette_shown)" ] && fail "the recording palette stayed after the caret left the section"
