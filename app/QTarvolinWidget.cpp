@@ -333,7 +333,9 @@ void QTarvolinWidget::updatePalettes()
         window_->hideDrawingFloaters();
     }
     if (recordingRequest_) {
-        if (!window_->recordingFloaterVisible()) {
+        // The palette follows the section that asks, also when the selection
+        // moves straight from one recording section into another.
+        if (!window_->recordingFloaterVisible() || window_->recordingFloaterSection() != recordingRequest_) {
             window_->showRecordingFloater(recordingRequest_);
             shown = true;
         }

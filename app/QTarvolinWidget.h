@@ -9,6 +9,7 @@
 
 #include "document/EMouseHandler.h"
 #include "drawing/editor/DDrawingHost.h"
+#include "features/ERecordingHost.h"
 #include "features/ESlideHost.h"
 #include "framework/TCursor.h"
 #include "framework/TEventHandlerStack.h"
@@ -34,7 +35,11 @@ class TTracker;
 class DDrawingEnvironment;
 class ERecordingSection;
 
-class QTarvolinWidget : public QWidget, public TView, public DDrawingHost, public ESlideHost {
+class QTarvolinWidget : public QWidget,
+                        public TView,
+                        public DDrawingHost,
+                        public ESlideHost,
+                        public ERecordingHost {
     Q_OBJECT
 
 public:
@@ -100,7 +105,7 @@ public:
     void requestDrawingPalettes(DDrawingEnvironment* drawing) override { drawingRequest_ = drawing; }
     void updateDrawingFloaters(DPile* pile) override;
     void updateVariableDisplay(DDrawingEnvironment* drawing) override;
-    void requestRecordingPalette(ERecordingSection* section) { recordingRequest_ = section; }
+    void requestRecordingPalette(ERecordingSection* section) override { recordingRequest_ = section; }
     void updatePalettes() override;
     DDrawingEnvironment* drawingPaletteRequest() const { return drawingRequest_; }
     ERecordingSection* recordingPaletteRequest() const { return recordingRequest_; }

@@ -12,6 +12,8 @@
 #include "calculation/GGateway.h"
 #include "document/EDocument.h"
 #include "document/ETextFlow.h"
+#include "features/ERecordingSection.h"
+#include "features/RecordingPalette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,12 +164,27 @@ void QTarvolinWindow::updateVariableDisplay(DDrawingEnvironment* drawing)
 
 bool QTarvolinWindow::recordingFloaterVisible() const
 {
-    return false;
+    return recordingPalette_ && recordingPalette_->isVisible();
 }
 
-void QTarvolinWindow::showRecordingFloater(ERecordingSection*) {}
+void QTarvolinWindow::showRecordingFloater(ERecordingSection* section)
+{
+    if (!recordingPalette_ || !section)
+        return;
+    section->connectTo(recordingPalette_);
+    recordingPalette_->show();
+}
 
-void QTarvolinWindow::hideRecordingFloater() {}
+void QTarvolinWindow::hideRecordingFloater()
+{
+    if (recordingPalette_)
+        recordingPalette_->hide();
+}
+
+ERecordingSection* QTarvolinWindow::recordingFloaterSection() const
+{
+    return recordingPalette_ ? recordingPalette_->getSection() : nullptr;
+}
 
 bool QTarvolinWindow::event(QEvent* event)
 {

@@ -24,6 +24,7 @@ class QPileDisplayWidget;
 class QVarDisplayCluster;
 class DPile;
 class ERecordingSection;
+class RecordingPalette;
 
 class QTarvolinWindow : public QMainWindow, public EDocumentListener {
     Q_OBJECT
@@ -74,6 +75,9 @@ public:
     bool recordingFloaterVisible() const;
     void showRecordingFloater(ERecordingSection* section);
     void hideRecordingFloater();
+    // The section the recording palette acts on (null when none).
+    ERecordingSection* recordingFloaterSection() const;
+    RecordingPalette* recordingPalette() const { return recordingPalette_; }
 
     void synchMagnificationActions();
 
@@ -192,6 +196,7 @@ private:
 
     QToolBar* toolBar_ = nullptr;
     CharacterPalette* characterPalette_ = nullptr;
+    RecordingPalette* recordingPalette_ = nullptr;
     QDockWidget* drawingDock_ = nullptr;
     QPileDisplayWidget* pileDisplay_ = nullptr;     // in the dock's scroll area
     QVarDisplayCluster* variableCluster_ = nullptr; // below the tools

@@ -13,6 +13,7 @@
 #include "document/EDocument.h"
 #include "drawing/editor/QPileDisplayWidget.h"
 #include "drawing/editor/QVarDisplayCluster.h"
+#include "features/RecordingPalette.h"
 #include "framework/TCommandTable.h"
 #include "math/CharacterPalette.h"
 
@@ -269,6 +270,15 @@ void QTarvolinWindow::initToolbar()
     characterPalette_->hide();
     characterPalette_->setFloating(true);
     connect(characterPalette_, &CharacterPalette::clicked, view_, &QTarvolinWidget::addMathChar);
+
+    recordingPalette_ = new RecordingPalette(this);
+    addDockWidget(Qt::BottomDockWidgetArea, recordingPalette_);
+    recordingPalette_->hide();
+    recordingPalette_->setFloating(true);
+    // The palette is shown from inside a selection change, while the view
+    // holds its lock; a platform may paint the view while it creates a
+    // window, so the palette's window is made now rather than at that show.
+    recordingPalette_->winId();
 
     initDocks();
     setUnifiedTitleAndToolBarOnMac(true);

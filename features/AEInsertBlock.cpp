@@ -33,10 +33,16 @@ void AEInsertBlock::redo()
 {
     if (!block_ || !flow_)
         return;
+    EDocBlock* inserted = block_;
     flow_->insertElement(position_, block_);
     flow_->markChanged(true);
     block_ = nullptr;
-    setSelection(boost::shared_ptr<ESelection>(new ETextFlowInsertion(flow_, position_ + 1)));
+    setSelection(caretAfterInsert(flow_, position_, inserted));
+}
+
+boost::shared_ptr<ESelection> AEInsertBlock::caretAfterInsert(ETextFlow* flow, int position, EDocBlock*)
+{
+    return boost::shared_ptr<ESelection>(new ETextFlowInsertion(flow, position + 1));
 }
 
 void AEInsertBlock::undo()

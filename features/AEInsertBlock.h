@@ -21,6 +21,11 @@ public:
     // Whether a block can go beside this selection.
     static bool canInsertAt(const EEditorSelection& selection);
 
+protected:
+    // Where the caret goes once the block is in: by default between blocks
+    // just below it.
+    virtual boost::shared_ptr<ESelection> caretAfterInsert(ETextFlow* flow, int position, EDocBlock* block);
+
 private:
     int undoId_;
     EEditorSelectionPtr selection_;

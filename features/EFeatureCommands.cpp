@@ -5,6 +5,7 @@
 #include "features/EFeatureCommands.h"
 
 #include "features/AEInsertBlock.h"
+#include "features/AEInsertRecordingSection.h"
 #include "features/E2dPlotter.h"
 #include "features/E3dPlotter.h"
 #include "features/EFeatureLegacyComponents.h"
@@ -13,6 +14,7 @@
 #include "features/EPictureClipData.h"
 #include "features/EPictureHolder.h"
 #include "features/EQuery.h"
+#include "features/ERecordingSection.h"
 
 #include "document/EEditorCommands.h"
 #include "framework/ABeep.h"
@@ -57,6 +59,16 @@ const TCommandFunctions<EEditorSelection>
                                              UndoId::InsertHTMLSection, s.self(), section);
                 });
 
+const TCommandFunctions<EEditorSelection> kInsertRecording(
+    [](EEditorSelection& s, const TCommandDescriptor&) { return AEInsertBlock::canInsertAt(s); },
+    [](EEditorSelection& s, const TCommandDescriptor&) -> TTarvolinCommand* {
+        if (!AEInsertBlock::canInsertAt(s))
+            return new ABeep();
+        auto* section = new ERecordingSection;
+        section->initialState();
+        return new AEInsertRecordingSection(s.self(), section);
+    });
+
 } // namespace
 
 void EFeatureCommands::registerTable()
@@ -89,10 +101,14 @@ void EFeatureCommands::registerTable()
                 .creating([](QWidget* parent, const QString&) -> EElement* {
                     return EQuery::doCreationDialog(parent);
                 }),
-            // The last row of the Format menu, so it keeps its place there.
+            // The last rows of the Format menu, so they keep their places there.
+            Row::action(CommandId::InsertRecording, kFormat,
+                        QT_TRANSLATE_NOOP("QTarvolinWindow", "Insert Recording"))
+                .handledBy(kInsertRecording),
             Row::action(CommandId::InsertHTML, kFormat, QT_TRANSLATE_NOOP("QTarvolinWindow", "Insert HTML"))
                 .handledBy(kInsertHTML),
             Row::stored(gTagEPic, &make<EPictureHolder>),
             Row::stored(gTagHtmS, &make<EHTMLSection>),
+            Row::stored(gTagRecS, &make<ERecordingSection>),
         });
 }

@@ -77,6 +77,14 @@ enum : int {
     InsertPlotExpression = 192,
     RemovePlotExpression = 193,
 
+    // Recording controls (palette buttons) and playback keys
+    ToggleRecording = 700,
+    ClearRecording = 701,
+    CommentRecording = 702,
+    TogglePlayback = 710,
+    PlaybackForward = 711,
+    PlaybackBack = 712,
+
     // Slides
     NewSlide = 800,
     AddToSlide = 801,

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -314,6 +315,63 @@ void toolIcons()
     });
 }
 
+// The recording palette's buttons: 36x36 pictures on white, in a folder of
+// their own.
+void recordingIcon(const char* name, const std::function<void(QPainter&)>& draw)
+{
+    QImage image(36, 36, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    draw(p);
+    p.end();
+    QDir().mkpath(gOut + "/Recording");
+    save(image, (std::string("Recording/") + name).c_str());
+}
+
+void recordingIcons()
+{
+    const QColor red(200, 40, 40);
+    recordingIcon("record.png", [&](QPainter& p) {
+        p.setBrush(red);
+        p.drawEllipse(QPointF(18, 18), 10, 10);
+    });
+    recordingIcon("stop.png", [](QPainter& p) {
+        p.setBrush(kInk);
+        p.drawRect(QRectF(9, 9, 18, 18));
+    });
+    recordingIcon("play.png", [](QPainter& p) {
+        p.setBrush(kAccent);
+        p.drawPolygon(QPolygonF({QPointF(11, 7), QPointF(29, 18), QPointF(11, 29)}));
+    });
+    recordingIcon("forward.png", [](QPainter& p) {
+        p.setBrush(kAccent);
+        p.drawPolygon(QPolygonF({QPointF(7, 9), QPointF(18, 18), QPointF(7, 27)}));
+        p.drawPolygon(QPolygonF({QPointF(18, 9), QPointF(29, 18), QPointF(18, 27)}));
+    });
+    recordingIcon("backward.png", [](QPainter& p) {
+        p.setBrush(kAccent);
+        p.drawPolygon(QPolygonF({QPointF(29, 9), QPointF(18, 18), QPointF(29, 27)}));
+        p.drawPolygon(QPolygonF({QPointF(18, 9), QPointF(7, 18), QPointF(18, 27)}));
+    });
+    recordingIcon("comment.png", [](QPainter& p) {
+        p.setPen(QPen(kInk, 2.0));
+        p.setBrush(QColor(250, 240, 190));
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(5, 6, 26, 18), 4, 4);
+        bubble.moveTo(11, 24);
+        bubble.lineTo(9, 31);
+        bubble.lineTo(17, 24);
+        p.drawPath(bubble.simplified());
+    });
+    recordingIcon("clear.png", [](QPainter& p) {
+        p.setPen(QPen(kInk, 3.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 10), QPointF(26, 26));
+        p.drawLine(QPointF(26, 10), QPointF(10, 26));
+    });
+}
+
 void windowIcon()
 {
     QImage image(128, 128, QImage::Format_RGB32);
@@ -403,5 +461,6 @@ int main(int argc, char** argv)
     mathIcons();
     toolIcons();
     cursors();
+    recordingIcons();
     return 0;
 }

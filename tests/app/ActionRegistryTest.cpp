@@ -98,16 +98,16 @@ TEST(WindowActions, AFreshWindowOffersWhatItsCaretCanDo)
     ASSERT_GT(registry->actionCount(), 100);
     // A caret has nothing to cut or copy; commands of constructs and tools
     // that do not exist yet stay disabled; a section can go after the
-    // caret's paragraph, and so can an HTML section; a query goes at the caret;
+    // caret's paragraph, and so can a recording or an HTML section; a query goes at the caret;
     // the document builds and starts slides whatever is selected, but only a
     // running show steps through them.
-    const int disabled[] = {100, 101, 102, 105, 141, 182, 191, 821, 823, 900, 959, 974};
+    const int disabled[] = {100, 101, 102, 105, 141, 191, 821, 823, 900, 959, 974};
     for (int id : disabled) {
         QAction* action = registry->actionFor(id);
         ASSERT_NE(action, nullptr) << id;
         EXPECT_FALSE(action->isEnabled()) << id;
     }
-    const int enabled[] = {104, 111, 134, 151, 155, 161, 171, 181, 183, 800, 820};
+    const int enabled[] = {104, 111, 134, 151, 155, 161, 171, 181, 182, 183, 800, 820};
     for (int id : enabled) {
         QAction* action = registry->actionFor(id);
         ASSERT_NE(action, nullptr) << id;

@@ -3,7 +3,8 @@
 # link and clicks its blue text; a recording xdg-open first on PATH must
 # receive the https address unchanged. Then a document holding a file link:
 # the click must raise the confirmation that names the file, and nothing may
-# be opened before the user agrees.
+# be opened before the user agrees. Last, a document with a recording
+# section: its palette follows the caret in and out of the section.
 # Usage: bash features.sh <path-to-tarvolin> <scratch-dir>
 set -uo pipefail
 exe="$1"
@@ -98,6 +99,62 @@ rm -f "$target"
 [ -n "$box" ] || fail "no confirmation appeared for the file link"
 [ -s "$opened" ] && fail "the file was opened before the user agreed"
 stop
+
+# A recording section: the palette shows once a click puts the caret in the
+# section's text and hides again when a click puts it outside.
+start "$data/features_recording.tvdc"
+palette_shown() { xdotool search --onlyvisible --name "Recording Controls" 2>/dev/null | head -1; }
+[ -n "$(palette_shown)" ] && fail "the recording palette shows before the caret is in a section"
+# The section's top edge is the first long horizontal line on the page.
+import -window root "$scratch/recording-before.png" || fail "screenshot failed"
+point="$(python3 - "$scratch/recording-before.png" <<'PY'
+import subprocess, sys
+w, h = 1280, 1024
+raw = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True).stdout
+for y in range(100, h):
+    row = raw[y * w * 3:(y + 1) * w * 3]
+    dark = [x for x in range(w) if max(row[3 * x:3 * x + 3]) < 200 and min(row[3 * x:3 * x + 3]) > 0]
+    if len(dark) > 400:
+        print((dark[0] + dark[-1]) // 2, y + 25, dark[0] + 20, y - 20)
+        break
+PY
+)"
+[ -n "$point" ] || fail "no recording section drawn on the page"
+read -r in_x in_y out_x out_y <<<"$point"
+xdotool mousemove "$in_x" "$in_y" click 1
+sleep 1.5
+import -window root "$scratch/recording.png"
+[ -n "$(palette_shown)" ] || fail "the recording palette did not show in the section"
+
+# Play (the fifth of the six buttons) shows the first step in place of the
+# text, with its moved part inverted; Escape brings the text back.
+dark_in_section() {
+    import -window root "$scratch/$1.png" || fail "screenshot failed"
+    python3 - "$scratch/$1.png" "$in_y" <<'PY'
+import subprocess, sys
+w, h = 1280, 1024
+raw = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True).stdout
+top = int(sys.argv[2]) - 25
+count = 0
+for y in range(top + 2, min(h, top + 200)):
+    row = raw[y * w * 3:(y + 1) * w * 3]
+    count += sum(1 for x in range(220, 1000) if max(row[3 * x:3 * x + 3]) < 60)
+print(count)
+PY
+}
+text_ink="$(dark_in_section recording-text)"
+eval "$(xdotool getwindowgeometry --shell "$(palette_shown)")"
+xdotool mousemove $((X + WIDTH * 9 / 12)) $((Y + HEIGHT - 27)) click 1
+sleep 1.5
+play_ink="$(dark_in_section recording-play)"
+[ "$play_ink" -gt $((text_ink + 100)) ] || fail "Play did not show the first step ($text_ink -> $play_ink dark pixels)"
+xdotool key --window "$window" Escape
+sleep 1.5
+[ "$(dark_in_section recording-stopped)" -eq "$text_ink" ] || fail "Escape did not bring the section's text back"
+xdotool mousemove "$out_x" "$out_y" click 1
+sleep 1.5
+[ -n "$(palette_shown)" ] && fail "the recording palette stayed after the caret left the section"
+stop
 cleanup
-echo "features: web link opened through the shim; file link asked first"
+echo "features: web link opened through the shim; file link asked first; recording palette followed the caret"
 exit 0
