@@ -23,10 +23,12 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,16 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
+// On a shared machine some iterations are preempted; the ratios of the file
+// benchmarks compare medians, which such outliers do not move.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 void BM_DocumentSave(benchmark::State& state)
 {
     EDocument* d = sharedDocument(int(state.range(0)));
@@ -192,7 +204,8 @@ BENCHMARK(BM_DocumentOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // save (a save file renamed over the old one) and load, beside writing the
 // same bytes with a plain QFile and reading them back, in the same run. The
 // counters "x_raw" and "x_rawsave" are the ratios to the plain file and to a
-// plain QSaveFile of the bytes (goal: within 10x of the plain file).
+// plain QSaveFile of the bytes (goal: within 10x of the plain file), each
+// of medians.
 void BM_DocumentSaveFile(benchmark::State& state)
 {
     EDocument* d = sharedDocument(int(state.range(0)));
@@ -203,9 +216,7 @@ void BM_DocumentSaveFile(benchmark::State& state)
     const QString rawSavePath = folder.filePath(QStringLiteral("rawsave.bin"));
     ESlideShow slides;
     EWebExportPrefs web;
-    double ours = 0;
-    double raw = 0;
-    double rawSave = 0;
+    std::vector<double> ours, raw, rawSave;
     for (auto _ : state) {
         QString reason;
         auto t0 = std::chrono::steady_clock::now();
@@ -227,14 +238,16 @@ void BM_DocumentSaveFile(benchmark::State& state)
         auto t3 = std::chrono::steady_clock::now();
         if (!saved)
             state.SkipWithError(qPrintable(reason));
-        ours += seconds(t0, t1);
-        raw += seconds(t1, t2);
-        rawSave += seconds(t2, t3);
+        ours.push_back(seconds(t0, t1));
+        raw.push_back(seconds(t1, t2));
+        rawSave.push_back(seconds(t2, t3));
     }
+    const double oursMedian = median(ours), rawMedian = median(raw), rawSaveMedian = median(rawSave);
     state.counters["MB"] = reference.size() / 1e6;
-    state.counters["raw_ms"] = raw * 1e3 / double(state.iterations());
-    state.counters["x_raw"] = raw > 0 ? ours / raw : 0;
-    state.counters["x_rawsave"] = rawSave > 0 ? ours / rawSave : 0;
+    state.counters["ms"] = oursMedian * 1e3;
+    state.counters["raw_ms"] = rawMedian * 1e3;
+    state.counters["x_raw"] = rawMedian > 0 ? oursMedian / rawMedian : 0;
+    state.counters["x_rawsave"] = rawSaveMedian > 0 ? oursMedian / rawSaveMedian : 0;
 }
 BENCHMARK(BM_DocumentSaveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -250,8 +263,7 @@ void BM_DocumentOpenFile(benchmark::State& state)
             return;
         }
     }
-    double ours = 0;
-    double raw = 0;
+    std::vector<double> ours, raw;
     for (auto _ : state) {
         QString reason;
         auto t0 = std::chrono::steady_clock::now();
@@ -267,16 +279,18 @@ void BM_DocumentOpenFile(benchmark::State& state)
         benchmark::DoNotOptimize(copy.data());
         if (!loaded.document || copy.size() != bytes.size())
             state.SkipWithError("open failed");
-        ours += seconds(t0, t1);
-        raw += seconds(t1, t2);
+        ours.push_back(seconds(t0, t1));
+        raw.push_back(seconds(t1, t2));
         // Freeing the document is not part of opening it.
         state.PauseTiming();
         loaded = TDocumentFile::Loaded();
         state.ResumeTiming();
     }
+    const double oursMedian = median(ours), rawMedian = median(raw);
     state.counters["MB"] = bytes.size() / 1e6;
-    state.counters["raw_ms"] = raw * 1e3 / double(state.iterations());
-    state.counters["x_raw"] = raw > 0 ? ours / raw : 0;
+    state.counters["ms"] = oursMedian * 1e3;
+    state.counters["raw_ms"] = rawMedian * 1e3;
+    state.counters["x_raw"] = rawMedian > 0 ? oursMedian / rawMedian : 0;
 }
 BENCHMARK(BM_DocumentOpenFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -41,10 +41,32 @@ void ECharacterBlock::appendCharactersTo(std::vector<ETextComp*>& components, si
         components.reserve(at == 0 ? need + alsoComing : std::max(need + alsoComing, at + at / 2));
     components.resize(need);
     ETextComp** out = components.data() + at;
-    ECharacterComp* ascii = entry->asciiComponents();
-    for (int i = 0; i < n; ++i) {
-        const ushort code = units[i].unicode();
-        out[i] = code < 128 ? ascii + code : entry->getComponent(units[i]);
+    // Plain text is all ASCII: then every component is found by arithmetic
+    // alone, in a loop the compiler can vectorise; otherwise each unit asks.
+    // The loops go in fixed blocks of eight, which the compiler turns into
+    // vector instructions at the project's optimisation level.
+    const ushort* codes = reinterpret_cast<const ushort*>(units);
+    ushort all = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        ushort block = 0;
+        for (int k = 0; k < 8; ++k)
+            block |= codes[i + k];
+        all |= block;
+    }
+    for (; i < n; ++i)
+        all |= codes[i];
+    if (all < 128) {
+        ECharacterComp* ascii = entry->asciiComponents();
+        i = 0;
+        for (; i + 8 <= n; i += 8)
+            for (int k = 0; k < 8; ++k)
+                out[i + k] = ascii + codes[i + k];
+        for (; i < n; ++i)
+            out[i] = ascii + codes[i];
+    } else {
+        for (i = 0; i < n; ++i)
+            out[i] = entry->getComponent(units[i]);
     }
 }
 

@@ -578,6 +578,11 @@ void EParagraph::exportToTeX(ETeXWriter* out) const
 
 void EParagraph::doPostRead()
 {
+    if (!postReadWork_) {
+        // Only the first pass after the read may be skipped.
+        postReadWork_ = true;
+        return;
+    }
     // Shared characters have nothing to finish. Most units are ASCII
     // characters of the style of the last character met, recognised by
     // address; only the others are asked.
@@ -657,6 +662,9 @@ void EParagraph::readFrom(TInStream* in)
     }
 
     const int n = in->readGroupLength();
+    // Whatever the line held before, or any component other than characters
+    // read into it, is for the post-read pass to visit.
+    postReadWork_ = !elements_.empty();
     for (int i = 0; i < n; ++i) {
         // Runs of characters are read into one block the stream keeps.
         EElement* e = in->readElementReusing(gTagCBlk);
@@ -664,6 +672,7 @@ void EParagraph::readFrom(TInStream* in)
             static_cast<ECharacterBlock*>(e)->appendCharactersTo(elements_, size_t(n - i - 1));
         } else if (auto* comp = dynamic_cast<ETextComp*>(e)) {
             appendElement(comp);
+            postReadWork_ = true;
         } else {
             // A block or a label inside a line has no place in it.
             e->free();
