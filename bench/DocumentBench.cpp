@@ -17,13 +17,18 @@
 #include "framework/TOutStream.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -115,6 +120,16 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
+// On a shared machine some iterations are preempted; the ratios of the file
+// benchmarks compare medians, which such outliers do not move.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 void BM_DocumentSave(benchmark::State& state)
 {
     EDocument* d = sharedDocument(int(state.range(0)));
@@ -184,6 +199,100 @@ void BM_DocumentOpen(benchmark::State& state)
     state.counters["x_raw"] = raw > 0 ? ours / raw : 0;
 }
 BENCHMARK(BM_DocumentOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same through files, as the window saves and opens: TDocumentFile's
+// save (a save file renamed over the old one) and load, beside writing the
+// same bytes with a plain QFile and reading them back, in the same run. The
+// counters "x_raw" and "x_rawsave" are the ratios to the plain file and to a
+// plain QSaveFile of the bytes (goal: within 10x of the plain file), each
+// of medians.
+void BM_DocumentSaveFile(benchmark::State& state)
+{
+    EDocument* d = sharedDocument(int(state.range(0)));
+    const QByteArray reference = save(d);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("saved.tvdc"));
+    const QString rawPath = folder.filePath(QStringLiteral("raw.bin"));
+    const QString rawSavePath = folder.filePath(QStringLiteral("rawsave.bin"));
+    ESlideShow slides;
+    EWebExportPrefs web;
+    std::vector<double> ours, raw, rawSave;
+    for (auto _ : state) {
+        QString reason;
+        auto t0 = std::chrono::steady_clock::now();
+        const bool saved = TDocumentFile::save(path, d, slides, web, &reason);
+        auto t1 = std::chrono::steady_clock::now();
+        {
+            QFile file(rawPath);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || file.write(reference) != reference.size())
+                state.SkipWithError("raw write failed");
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        {
+            QSaveFile file(rawSavePath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(reference) != reference.size()
+                || !file.commit())
+                state.SkipWithError("raw save failed");
+        }
+        auto t3 = std::chrono::steady_clock::now();
+        if (!saved)
+            state.SkipWithError(qPrintable(reason));
+        ours.push_back(seconds(t0, t1));
+        raw.push_back(seconds(t1, t2));
+        rawSave.push_back(seconds(t2, t3));
+    }
+    const double oursMedian = median(ours), rawMedian = median(raw), rawSaveMedian = median(rawSave);
+    state.counters["MB"] = reference.size() / 1e6;
+    state.counters["ms"] = oursMedian * 1e3;
+    state.counters["raw_ms"] = rawMedian * 1e3;
+    state.counters["x_raw"] = rawMedian > 0 ? oursMedian / rawMedian : 0;
+    state.counters["x_rawsave"] = rawSaveMedian > 0 ? oursMedian / rawSaveMedian : 0;
+}
+BENCHMARK(BM_DocumentSaveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentOpenFile(benchmark::State& state)
+{
+    const QByteArray bytes = save(sharedDocument(int(state.range(0))));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("opened.tvdc"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("cannot write the document");
+            return;
+        }
+    }
+    std::vector<double> ours, raw;
+    for (auto _ : state) {
+        QString reason;
+        auto t0 = std::chrono::steady_clock::now();
+        TDocumentFile::Loaded loaded = TDocumentFile::load(path, &reason);
+        auto t1 = std::chrono::steady_clock::now();
+        QByteArray copy;
+        {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                copy = file.readAll();
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(copy.data());
+        if (!loaded.document || copy.size() != bytes.size())
+            state.SkipWithError("open failed");
+        ours.push_back(seconds(t0, t1));
+        raw.push_back(seconds(t1, t2));
+        // Freeing the document is not part of opening it.
+        state.PauseTiming();
+        loaded = TDocumentFile::Loaded();
+        state.ResumeTiming();
+    }
+    const double oursMedian = median(ours), rawMedian = median(raw);
+    state.counters["MB"] = bytes.size() / 1e6;
+    state.counters["ms"] = oursMedian * 1e3;
+    state.counters["raw_ms"] = rawMedian * 1e3;
+    state.counters["x_raw"] = rawMedian > 0 ? oursMedian / rawMedian : 0;
+}
+BENCHMARK(BM_DocumentOpenFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 struct BenchContext {
     BenchContext() : image(8, 8, QImage::Format_ARGB32_Premultiplied), painter(&image)

@@ -11,6 +11,8 @@
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
+#include <QVarLengthArray>
+#include <QtEndian>
 #include <algorithm>
 
 ECharacterBlock::ECharacterBlock(ECharacterComp* c) : text_(c->getCharacter()), style_(c->getStyle()) {}
@@ -25,21 +27,47 @@ ECharacterComp* ECharacterBlock::getCharacter(int i) const
     return gStyles->entryOrMath(style_)->getComponent(text_.at(i));
 }
 
-void ECharacterBlock::appendCharactersTo(std::vector<ETextComp*>& components) const
+void ECharacterBlock::appendCharactersTo(std::vector<ETextComp*>& components, size_t alsoComing) const
 {
     EStyleEntry* entry = gStyles->entryOrMath(style_);
     const QChar* units = text_.constData();
     const int n = text_.size();
-    // A line usually is one long run: the first block sizes the sequence
-    // exactly, later ones grow it by half so many short runs stay linear.
+    // A line usually is one long run and a few short ones: the first block
+    // sizes the sequence for itself and one component per element still to
+    // come, later ones grow it by half so many short runs stay linear.
     const size_t at = components.size();
     const size_t need = at + size_t(n);
     if (need > components.capacity())
-        components.reserve(at == 0 ? need : std::max(need, at + at / 2));
+        components.reserve(at == 0 ? need + alsoComing : std::max(need + alsoComing, at + at / 2));
     components.resize(need);
     ETextComp** out = components.data() + at;
-    for (int i = 0; i < n; ++i)
-        out[i] = entry->getComponent(units[i]);
+    // Plain text is all ASCII: then every component is found by arithmetic
+    // alone, in a loop the compiler can vectorise; otherwise each unit asks.
+    // The loops go in fixed blocks of eight, which the compiler turns into
+    // vector instructions at the project's optimisation level.
+    const ushort* codes = reinterpret_cast<const ushort*>(units);
+    ushort all = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        ushort block = 0;
+        for (int k = 0; k < 8; ++k)
+            block |= codes[i + k];
+        all |= block;
+    }
+    for (; i < n; ++i)
+        all |= codes[i];
+    if (all < 128) {
+        ECharacterComp* ascii = entry->asciiComponents();
+        i = 0;
+        for (; i + 8 <= n; i += 8)
+            for (int k = 0; k < 8; ++k)
+                out[i + k] = ascii + codes[i + k];
+        for (; i < n; ++i)
+            out[i] = ascii + codes[i];
+    } else {
+        for (i = 0; i < n; ++i)
+            out[i] = entry->getComponent(units[i]);
+    }
 }
 
 size_t ECharacterBlock::writeRun(TOutStream* out, const std::vector<ETextComp*>& components, size_t first)
@@ -47,36 +75,29 @@ size_t ECharacterBlock::writeRun(TOutStream* out, const std::vector<ETextComp*>&
     const size_t count = components.size();
     const EStyleEntry* entry = static_cast<ECharacterComp*>(components[first])->getStyleEntry();
     const short id = entry->getId();
-    // A run repeats a few shared characters many times, so the pointers
-    // already found to be characters of the run's style are remembered and
-    // the virtual test is made once per distinct character, not per unit.
-    // Plain text uses some sixty distinct characters, and the flyweights lie
-    // at a fixed stride in memory, so the table is larger than that and the
-    // slot comes from the pointer's high product bits rather than its low ones.
-    constexpr int kSlotBits = 7;
-    const ETextComp* known[1 << kSlotBits] = {};
-    size_t end = first + 1;
+    // The run's units are gathered as it is found. Most of them are the
+    // style's ASCII characters, recognised by address; any other component
+    // is asked whether it is a character of the run's style.
+    QVarLengthArray<ushort, 512> units;
+    size_t end = first;
     while (end < count) {
         const ETextComp* c = components[end];
-        const quint64 mixed = quint64(quintptr(c)) * 0x9E3779B97F4A7C15ull;
-        const ETextComp*& slot = known[mixed >> (64 - kSlotBits)];
-        if (slot != c) {
+        if (!entry->ownsAscii(c)) {
             if (!c->isCharacter())
                 break;
             const EStyleEntry* e = static_cast<const ECharacterComp*>(c)->getStyleEntry();
             if (e != entry && e->getId() != id)
                 break;
-            slot = c;
         }
+        units.append(qToLittleEndian(static_cast<const ECharacterComp*>(c)->getCode().unicode()));
         ++end;
     }
-    ECharacterBlock block;
-    block.style_ = id;
-    block.text_.resize(int(end - first));
-    QChar* units = block.text_.data();
-    for (size_t i = first; i < end; ++i)
-        units[i - first] = static_cast<ECharacterComp*>(components[i])->getCode();
-    out->writeElement(&block);
+    // The block's element envelope and body, written without a block object.
+    const qint64 at = out->startElement(gTagCBlk);
+    out->writeShort(id);
+    out->writeInt(units.size());
+    out->writeBytes(reinterpret_cast<const unsigned char*>(units.constData()), units.size() * 2);
+    out->endElement(at);
     return end;
 }
 
@@ -90,7 +111,7 @@ void ECharacterBlock::readFrom(TInStream* in)
 {
     const short stored = in->readShort();
     style_ = gStyles && gStyles->findEntry(stored) ? stored : short(EStyleDictionary::kMath);
-    text_ = in->readQString();
+    in->readQString(text_);
 }
 
 void ECharacterBlock::readFromLegacy(TLegacyInStream* in)

@@ -36,7 +36,9 @@ public:
     ECharacterComp* getCharacter(int i) const;
     // Appends the shared characters of every unit, in order. They go in
     // without claiming: a shared character has no parent or size of its own.
-    void appendCharactersTo(std::vector<ETextComp*>& components) const;
+    // alsoComing: how many components at least the caller will append next
+    // (room for them is made with the first growth).
+    void appendCharactersTo(std::vector<ETextComp*>& components, size_t alsoComing = 0) const;
 
     // Writes the components from index first on that are characters of the
     // style of the first one as one block element, and answers the index

@@ -19,7 +19,6 @@
 #include "document/MissingMarker.h"
 #include "document/SelectionTracker.h"
 #include "document/TextStream.h"
-#include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -83,14 +82,11 @@ void ECompList::readFrom(TInStream* in)
 {
     clearLayout();
     const int n = in->readGroupLength();
-    TEditorFactory* factory = TEditorFactory::getInstance();
     for (int i = 0; i < n; ++i) {
-        EElement* e = in->readElement();
-        if (factory->madeCharacterBlock()) {
-            ECharacterBlock* block = static_cast<ECharacterBlock*>(e);
-            block->appendCharactersTo(elements_);
-            delete block;
-            factory->clearBlockFlag();
+        // Runs of characters are read into one block the stream keeps.
+        EElement* e = in->readElementReusing(gTagCBlk);
+        if (in->isReused(e)) {
+            static_cast<ECharacterBlock*>(e)->appendCharactersTo(elements_, size_t(n - i - 1));
             continue;
         }
         ETextComp* comp = dynamic_cast<ETextComp*>(e);

@@ -27,7 +27,6 @@
 #include "document/ETextLayout.h"
 #include "document/SelectionTracker.h"
 #include "document/TextStream.h"
-#include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TResolver.h"
@@ -583,15 +582,20 @@ void EParagraph::exportToTeX(ETeXWriter* out) const
 
 void EParagraph::doPostRead()
 {
-    // Shared characters have nothing to finish. A line holds a few of them
-    // many times over, so each is recognised once instead of called per unit.
-    const ETextComp* characters[32] = {};
+    if (!postReadWork_) {
+        // Only the first pass after the read may be skipped.
+        postReadWork_ = true;
+        return;
+    }
+    // Shared characters have nothing to finish. Most units are ASCII
+    // characters of the style of the last character met, recognised by
+    // address; only the others are asked.
+    const EStyleEntry* style = nullptr;
     for (ETextComp* c : elements_) {
-        const ETextComp*& seen = characters[(quintptr(c) >> 4) & 31];
-        if (seen == c)
+        if (style && style->ownsAscii(c))
             continue;
         if (c->isCharacter())
-            seen = c;
+            style = static_cast<ECharacterComp*>(c)->getStyleEntry();
         else
             c->doPostRead();
     }
@@ -662,16 +666,17 @@ void EParagraph::readFrom(TInStream* in)
     }
 
     const int n = in->readGroupLength();
-    TEditorFactory* factory = TEditorFactory::getInstance();
+    // Whatever the line held before, or any component other than characters
+    // read into it, is for the post-read pass to visit.
+    postReadWork_ = !elements_.empty();
     for (int i = 0; i < n; ++i) {
-        EElement* e = in->readElement();
-        if (factory->madeCharacterBlock()) {
-            auto* block = static_cast<ECharacterBlock*>(e);
-            block->appendCharactersTo(elements_);
-            factory->clearBlockFlag();
-            delete block;
+        // Runs of characters are read into one block the stream keeps.
+        EElement* e = in->readElementReusing(gTagCBlk);
+        if (in->isReused(e)) {
+            static_cast<ECharacterBlock*>(e)->appendCharactersTo(elements_, size_t(n - i - 1));
         } else if (auto* comp = dynamic_cast<ETextComp*>(e)) {
             appendElement(comp);
+            postReadWork_ = true;
         } else {
             // A block or a label inside a line has no place in it.
             e->free();

@@ -144,5 +144,8 @@ private:
     bool fragment_ = false;
     bool valid_ = false;
     bool shown_ = true;
+    // False only while a line just read holds characters alone: the
+    // post-read pass then has nothing to visit and skips the walk.
+    bool postReadWork_ = true;
     EParagraphRegistry* registry_ = nullptr;
 };

@@ -6,11 +6,23 @@
 #include "document/SpaceLayout.h"
 #include "document/WordLayout.h"
 
+#include <new>
+
+namespace {
+constexpr int kAscii = 128;
+}
+
 EStyleEntry::EStyleEntry(const QString& f, bool b, bool i, short ident)
     : family_(f), bold_(b), italic_(i), id_(ident)
 {
-    for (int code = 0; code < 128; ++code)
-        makeComponent(QChar(ushort(code)));
+    // One block for the characters nearly every line is made of: fewer
+    // allocations, and ownsAscii can recognise them by address.
+    ascii_ = static_cast<ECharacterComp*>(::operator new(sizeof(ECharacterComp) * kAscii));
+    ECharacterComp** page = pages_[0] = new ECharacterComp*[256]();
+    for (int code = 0; code < kAscii; ++code)
+        page[code] = new (ascii_ + code) ECharacterComp(QChar(ushort(code)), this);
+    asciiBegin_ = quintptr(static_cast<const void*>(ascii_));
+    asciiBytes_ = quintptr(sizeof(ECharacterComp) * kAscii);
 }
 
 EStyleEntry::~EStyleEntry()
@@ -19,9 +31,13 @@ EStyleEntry::~EStyleEntry()
         if (!page)
             continue;
         for (int i = 0; i < 256; ++i)
-            delete page[i];
+            if (!ownsAscii(page[i]))
+                delete page[i];
         delete[] page;
     }
+    for (int code = 0; code < kAscii; ++code)
+        ascii_[code].~ECharacterComp();
+    ::operator delete(ascii_);
     dropFonts();
 }
 

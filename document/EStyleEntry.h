@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QtGlobal>
 #include <map>
 
 class ECharacterComp;
@@ -29,6 +30,12 @@ public:
                 return comp;
         return makeComponent(c);
     }
+    // Whether c is one of this entry's ASCII characters. Those lie in one
+    // array, so the test is a pointer comparison: writers and readers that
+    // walk a line unit by unit make it instead of a virtual call per unit.
+    bool ownsAscii(const void* c) const { return quintptr(c) - asciiBegin_ < asciiBytes_; }
+    // The components of the codes 0 to 127, in code order.
+    ECharacterComp* asciiComponents() const { return ascii_; }
     // New families drop every cached font; the components stay valid.
     void setFont(const QString& family, bool bold, bool italic);
 
@@ -47,5 +54,9 @@ private:
     bool italic_;
     short id_;
     // The components by code unit: 256 pages of 256, a page made on first use.
+    // The first 128 point into ascii_, the rest are made one by one.
     ECharacterComp** pages_[256] = {};
+    ECharacterComp* ascii_ = nullptr; // 128 components in one allocation
+    quintptr asciiBegin_ = 0;
+    quintptr asciiBytes_ = 0;
 };

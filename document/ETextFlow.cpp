@@ -17,6 +17,7 @@
 #include "framework/TOutStream.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -183,7 +184,11 @@ void ETextFlow::readFrom(TInStream* in)
     const int n = in->readGroupLength();
     for (int i = 0; i < n; ++i) {
         EElement* e = in->readElement();
-        if (auto* block = dynamic_cast<EDocBlock*>(e)) {
+        // Nearly every block is a paragraph: its exact type is one comparison,
+        // where the general cast walks the class hierarchy.
+        EDocBlock* block =
+            typeid(*e) == typeid(EParagraph) ? static_cast<EParagraph*>(e) : dynamic_cast<EDocBlock*>(e);
+        if (block) {
             // The block was just made, so it has no layout: the drop that
             // claiming does (a walk over every component it holds) is skipped.
             elements_.push_back(block);

@@ -162,6 +162,22 @@ QString TInStream::readQString()
     return s;
 }
 
+void TInStream::readQString(QString& into)
+{
+    const qint32 n = readInt();
+    if (n <= 0) {
+        into.resize(0);
+        return;
+    }
+    need(qint64(n) * 2);
+    into.resize(n);
+    take(into.data(), qint64(n) * 2);
+#if Q_BYTE_ORDER != Q_LITTLE_ENDIAN
+    for (QChar& c : into)
+        c = QChar(qFromLittleEndian(c.unicode()));
+#endif
+}
+
 QColor TInStream::readColor()
 {
     unsigned char rgb[3];
@@ -243,11 +259,23 @@ EElement* TInStream::makeElement(const TTypeDescriptor& tag, bool& madeBlock)
     return nullptr;
 }
 
-EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
+EElement* TInStream::readFramedBody(const TTypeDescriptor& tag, bool reuse)
 {
     const qint64 end = readFrameEnd();
     bool madeBlock = false;
-    EElement* e = ends_.size() < kMaxDepth ? makeElement(tag, madeBlock) : nullptr;
+    EElement* e = nullptr;
+    if (ends_.size() < kMaxDepth) {
+        if (!reuse) {
+            e = makeElement(tag, madeBlock);
+        } else {
+            if (!reused_)
+                reused_.reset(makeElement(tag, madeBlock));
+            e = reused_.get();
+            // The kept element is told apart by isReused, not by the flag.
+            madeBlock = false;
+        }
+    }
+    EElement* const reusable = reused_.get();
     if (e) {
         pushEnd(end);
         const int referenceMark = referenceLog_.size();
@@ -266,12 +294,14 @@ EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
                 loseReference(referenceLog_[i]);
             referenceLog_.resize(referenceMark);
             resolver_.truncate(changeMark, requestMark);
-            e->free();
+            if (e != reusable)
+                e->free();
             e = nullptr;
             madeBlock = false;
         } catch (...) {
             popEnd();
-            e->free();
+            if (e != reusable)
+                e->free();
             throw;
         }
         popEnd();
@@ -293,7 +323,18 @@ EElement* TInStream::readFramedBody(const TTypeDescriptor& tag)
 EElement* TInStream::readElement()
 {
     const TTypeDescriptor tag = readTypeDescriptor();
-    return readFramedBody(tag);
+    return readFramedBody(tag, false);
+}
+
+EElement* TInStream::readElementReusing(const TTypeDescriptor& reused)
+{
+    const TTypeDescriptor tag = readTypeDescriptor();
+    return readFramedBody(tag, tag == reused);
+}
+
+void TInStream::FreeElement::operator()(EElement* e) const
+{
+    e->free();
 }
 
 EElement* TInStream::readReference()
@@ -312,7 +353,7 @@ EElement* TInStream::readReference()
     references_.insert(id, nullptr);
     referenceLog_.append(id);
     const TTypeDescriptor tag = readTypeDescriptor();
-    EElement* e = readFramedBody(tag);
+    EElement* e = readFramedBody(tag, false);
     references_.insert(id, e);
     referenceIds_.insert(e, id);
     return e;

@@ -25,6 +25,7 @@
 #include <QtEndian>
 #include <QtGlobal>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -100,7 +101,10 @@ public:
         return QChar(qFromLittleEndian(u));
     }
     QString readQString(); // a negative count reads as the empty string
-    QColor readColor();    // always opaque
+    // The same into a string the caller keeps, whose storage is reused when
+    // it is large enough (a reader of many short strings allocates once).
+    void readQString(QString& into);
+    QColor readColor(); // always opaque
     void readBytes(unsigned char* bytes, int n);
     QPixmap readPixmap(); // undecodable picture data gives a null pixmap
     TTypeDescriptor readTypeDescriptor()
@@ -132,6 +136,14 @@ public:
     // factory's "Miss" element; throws when no class registered that tag), so
     // check variety() (or dynamic_cast) before treating it as a given class.
     EElement* readElement();
+    // As readElement, but an element of the tag `reused` is read into one
+    // element this stream keeps for that (made by the factories when first
+    // needed) and answered as such; isReused tells it apart. It stays the
+    // stream's and its content holds only until the next read, so the caller
+    // takes what it needs at once. A reader that meets one kind of element
+    // many times (the runs of characters of every line) so makes none per item.
+    EElement* readElementReusing(const TTypeDescriptor& reused);
+    bool isReused(const EElement* e) const { return e && e == reused_.get(); }
     // Null for id 0; the same object for the same id; may be a MissingMarker.
     // Null too for the id of an element that was lost with a failed element
     // (or whose own body is still being read).
@@ -204,7 +216,7 @@ private:
         stop_ = qMin<qint64>(buffer_.size(), limit_ - base_);
         data_ = buffer_.constData();
     }
-    EElement* readFramedBody(const TTypeDescriptor& tag);
+    EElement* readFramedBody(const TTypeDescriptor& tag, bool reuse);
     void loseReference(qint32 id);
     EElement* makeElement(const TTypeDescriptor& tag, bool& madeBlock);
 
@@ -218,6 +230,11 @@ private:
     int unreadParts_ = 0;
     TResolver resolver_;
     bool keepParagraphIDs_;
+
+    struct FreeElement {
+        void operator()(EElement* e) const;
+    };
+    std::unique_ptr<EElement, FreeElement> reused_; // see readElementReusing
 
     QByteArray buffer_;
     const char* data_ = nullptr; // buffer_'s bytes

@@ -99,14 +99,28 @@ public:
     void endGroup();
     void writeElement(EElement* e)
     {
+        const qint64 at = startElement(e->variety());
+        e->writeTo(this);
+        endElement(at);
+    }
+    // The envelope of writeElement around a body the caller writes itself,
+    // for elements that exist only in storage and need no object to be
+    // written (a run of characters): startElement writes the tag and the
+    // length placeholder, endElement the length, and counts the element in
+    // the open group.
+    qint64 startElement(const TTypeDescriptor& tag)
+    {
         // One level of nesting stands for the element and its frame; the tag
         // and the length placeholder go in as one piece.
         enter();
         char head[8] = {};
-        std::memcpy(head, e->variety().data(), 4);
+        std::memcpy(head, tag.data(), 4);
         const qint64 at = pos() + 4;
         put(head, 8);
-        e->writeTo(this);
+        return at;
+    }
+    void endElement(qint64 at)
+    {
         patchInt(at, qint32(pos() - at));
         // Outside a group an element is simply not counted.
         if (!groupCounts_.empty())

@@ -1,0 +1,70 @@
+// Writes the long documents the typing-cost script opens in the real window:
+// "text-<n>.tvdc" (n paragraphs of about 60 characters of text) and
+// "math-<n>.tvdc" (the same with an equation in every fifth paragraph).
+// Usage: make_typing_documents <folder> [paragraphs, default 2000]
+#include "app/TDocumentFile.h"
+#include "app/TStartup.h"
+#include "document/EDocument.h"
+#include "document/EInlineModel.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool writeDocument(const QString& path, int paragraphs, bool withEquations)
+{
+    std::unique_ptr<EDocument> document(new EDocument(EDocumentPrefs(), new ETextFlow(nullptr, 100.0f)));
+    ETextFlow* flow = document->getFlow();
+    flow->setParent(document.get());
+    for (int i = 0; i < paragraphs; ++i) {
+        if (withEquations && i % 5 == 4) {
+            auto* p = new EParagraph(EParFormat::kEquation);
+            flow->appendElement(p);
+            p->appendMathText(QStringLiteral("x^2+%1y-z=0").arg(i));
+            continue;
+        }
+        auto* p = new EParagraph(EParFormat::kText);
+        flow->appendElement(p);
+        // About 60 characters, varied so that no two lines are alike.
+        p->appendPlainText(QStringLiteral("Paragraph %1 holds a line of plain text to lay out %2.")
+                               .arg(i)
+                               .arg(QString(QChar('a' + i % 26)).repeated(1 + i % 7)));
+    }
+    ESlideShow slides;
+    EWebExportPrefs web;
+    QString reason;
+    if (TDocumentFile::save(path, document.get(), slides, web, &reason))
+        return true;
+    std::fprintf(stderr, "make_typing_documents: %s: %s\n", qPrintable(path), qPrintable(reason));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int paragraphs = argc == 3 ? QByteArray(argv[2]).toInt() : 2000;
+    if (argc < 2 || argc > 3 || paragraphs <= 0) {
+        std::fprintf(stderr, "usage: make_typing_documents <folder> [paragraphs]\n");
+        return 2;
+    }
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(folder.absolutePath()))
+        return 1;
+    const bool ok =
+        writeDocument(folder.filePath(QStringLiteral("text-%1.tvdc").arg(paragraphs)), paragraphs, false)
+        && writeDocument(folder.filePath(QStringLiteral("math-%1.tvdc").arg(paragraphs)), paragraphs, true);
+    return ok ? 0 : 1;
+}

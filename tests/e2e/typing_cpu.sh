@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Typing cost in the real window: on a private Xvfb display, types 300
+# characters with real key presses at the end of an empty document, of 2,000
+# paragraphs of text and of 2,000 paragraphs with an equation in every fifth,
+# and prints the editor's CPU milliseconds per key (user + system time from
+# /proc/<pid>/stat), beside what the idle window costs over the same span.
+# It is a report: the figures depend on the machine and its load, so no figure
+# fails it; only a program that does not start, type or save does.
+# Usage: bash typing_cpu.sh <path-to-tarvolin> <scratch-dir> [paragraphs]
+set -uo pipefail
+exe="$1"
+scratch="$2/typing_cpu"
+paragraphs="${3:-2000}"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+log="$scratch/typing_cpu.log"
+keys_typed=300
+
+e2e_name=typing_cpu
+source "$(dirname "$0")/lib/x11.bash"
+
+require_tools Xvfb xdotool python3 getconf
+maker="$(dirname "$exe")/make_typing_documents"
+[ -x "$maker" ] || fail "$maker is missing (it is built with the editor)"
+QT_QPA_PLATFORM=offscreen "$maker" "$scratch" "$paragraphs" >>"$log" 2>&1 || fail "the documents were not written: $(cat "$log")"
+
+start_xvfb "$scratch/xvfb.log"
+private_settings "$scratch/"
+ticks_per_second="$(getconf CLK_TCK)"
+
+# Lowercase letters and spaces only: no key here is an editor command.
+sample="$(python3 -c "
+words = 'the quick brown fox jumps over a lazy dog while typing goes on '
+print((words * 10)[:$keys_typed])")"
+
+# User plus system time of the editor so far, in clock ticks. The command name
+# in the second field may hold spaces, so the fields are counted after it.
+cpu_ticks() {
+    local stat
+    stat="$(cat "/proc/$app_pid/stat" 2>/dev/null)" || fail "the program ended: $(tail -5 "$log")"
+    echo "${stat##*) }" | awk '{ print $12 + $13 }'
+}
+
+# Waits until the editor has been idle (at most one tick in half a second),
+# so that loading, layout and repaints of the last step are not counted with
+# the next; gives up quietly after 30 seconds.
+wait_idle() {
+    local before after
+    before="$(cpu_ticks)"
+    for _ in $(seq 1 60); do
+        sleep 0.5
+        after="$(cpu_ticks)"
+        [ $((after - before)) -le 1 ] && return 0
+        before="$after"
+    done
+}
+
+ms_per_key() { awk -v t="$1" -v hz="$ticks_per_second" -v n="$keys_typed" 'BEGIN { printf "%.2f", t * 1000 / hz / n }'; }
+
+# Usage: measure <label> [document]
+measure() {
+    local label="$1" doc="${2:-}"
+    "$exe" ${doc:+"$doc"} >>"$log" 2>&1 &
+    app_pid=$!
+    wait_for_window "$log"
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    wait_idle
+    if [ -n "$doc" ]; then
+        # Select All, then Right: the caret goes to the end of the last paragraph.
+        xdotool key ctrl+a Right
+        wait_idle
+    fi
+    local t0 t1 idle0 idle1 start end
+    t0="$(cpu_ticks)"
+    start="$(date +%s.%N)"
+    xdotool type --delay 20 "$sample"
+    wait_idle
+    t1="$(cpu_ticks)"
+    end="$(date +%s.%N)"
+    # The idle window over as long a span, for comparison (caret blinking).
+    idle0="$(cpu_ticks)"
+    sleep "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')"
+    idle1="$(cpu_ticks)"
+    printf 'typing_cpu: %-28s %6s ms per key (idle over the same span: %s ms per key), %d keys, %s ticks/s\n' \
+        "$label" "$(ms_per_key $((t1 - t0)))" "$(ms_per_key $((idle1 - idle0)))" "$keys_typed" "$ticks_per_second"
+    if [ -n "$doc" ]; then
+        # Saved in place, the file must end with the typed text: the keys
+        # reached the window and went to the end of the document.
+        local stamp
+        stamp="$(stat -c %Y.%s "$doc")"
+        xdotool key ctrl+s
+        for _ in $(seq 1 100); do
+            [ "$(stat -c %Y.%s "$doc")" != "$stamp" ] && break
+            sleep 0.1
+        done
+        sleep 0.5
+        python3 - "$doc" "$sample" <<'PY' || fail "$label: the typed text is not at the end of the saved document"
+import sys
+data = open(sys.argv[1], 'rb').read()
+typed = data.find(sys.argv[2].strip().encode('utf-16-le'))
+last = data.rfind('Paragraph '.encode('utf-16-le'))
+sys.exit(0 if typed > last >= 0 else 1)
+PY
+    fi
+    # The empty window holds unsaved typing and would ask; nothing is kept.
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
+}
+
+measure "empty document"
+measure "$paragraphs paragraphs of text" "$scratch/text-$paragraphs.tvdc"
+measure "$paragraphs paragraphs, equations" "$scratch/math-$paragraphs.tvdc"
+cleanup
+exit 0
