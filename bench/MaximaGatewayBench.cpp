@@ -1,17 +1,22 @@
 // Round trips through the Maxima gateway as a calculation makes them: the
-// tree goes to the engine thread, is written, sent, answered, parsed, and the
-// answer comes back to the GUI thread. Each iteration runs beside one of the
-// raw socket client (MaximaRawClient.h) on a second Maxima, sending the same
-// text; the time the engine thread spends inside the computation is counted
-// apart, so the rest is the two thread hand-offs. Also the time from opening
+// calculation is posted to the gateway, its request goes to the engine
+// thread, is evaluated, written, sent, answered and parsed, and the finished
+// calculation comes back to the GUI thread. Each iteration runs beside one of
+// the raw socket client (MaximaRawClient.h) on a second Maxima, sending the
+// same text, and beside one computation handed to the engine thread directly,
+// whose time inside the engine thread is counted apart: the rest is the two
+// thread hand-offs. Also the time from opening
 // the engine to ready (seven start-up commands and the rule file) beside a
 // raw start. Skipped when maxima is not on PATH.
 #include "BenchSupport.h"
 #include "MaximaRawClient.h"
 
+#include "calculation/MathCalculation.h"
 #include "calculation/maxima/GMaximaGateway.h"
 #include "calculation/maxima/MathMaximaMaker.h"
+#include "math/ECalculationPlaceholder.h"
 #include "mathmodel/GEvaluator.h"
+#include "mathmodel/ScriptCalculationObject.h"
 #include "mathmodel/ScriptExponentObject.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptNode.h"
@@ -93,6 +98,46 @@ bool roundTrip(GMaximaGateway* gateway, ScriptNode* tree, Samples::Clock::durati
     return answered;
 }
 
+// The request a rule's template makes: the expression to hand to the engine.
+MathCalculation* calculationOf(ScriptNode* tree)
+{
+    ScriptNode* request = new ScriptCalculationObject(tree->clone());
+    request->validate();
+    return new MathCalculation(request, ECalculationPlaceholder::Handle());
+}
+
+// One calculation posted as a rule command posts it, waited for until the
+// gateway has taken its result on the GUI thread.
+bool calculate(GMaximaGateway* gateway, ScriptNode* tree)
+{
+    QEventLoop loop;
+    // Queued after the gateway's own connection, so it comes after the
+    // gateway has taken the result.
+    QObject::connect(gateway->getEvaluator(), &GEvaluator::evaluationDone, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(30000, &loop, [&loop] { loop.exit(1); });
+    gateway->postEvaluation(calculationOf(tree));
+    return loop.exec() == 0;
+}
+
+// Evaluates one calculation the calculation's way on the engine thread and
+// tells whether Maxima's answer came back as its result.
+bool calculationAnswers(GMaximaGateway* gateway, ScriptNode* tree)
+{
+    GEvaluator* evaluator = gateway->getEvaluator();
+    std::unique_ptr<MathCalculation> calc(calculationOf(tree));
+    QEventLoop loop;
+    QMetaObject::invokeMethod(
+        evaluator,
+        [evaluator, &calc, &loop] {
+            MathCalculation::evaluateIn(*evaluator, calc.get());
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    loop.exec();
+    return calc->getResult() && calc->getError().isEmpty();
+}
+
 ScriptNode* onePlusOne()
 {
     return new ScriptSumObject(std::vector<ScriptNode*>{new ScriptNumberObject(std::string("1")),
@@ -109,8 +154,51 @@ ScriptNode* integralOfX2SinX()
                                     std::vector<ScriptNode*>{integrand, x->clone()});
 }
 
-// The gateway's times are the benchmark's; the raw client's, the engine
-// thread's share and the medians' difference are counters on the same line.
+// The iterations over an open gateway; the gateway's times are the
+// benchmark's, the raw client's, the engine thread's share and the medians'
+// difference are counters on the same line.
+void timeBesideRaw(benchmark::State& state, GMaximaGateway* gateway, RawMaxima& raw, ScriptNode* tree)
+{
+    // The raw client sends what the gateway writes.
+    const std::string line = MathMaximaMaker::write(tree, true) + ";\n";
+    if (!calculationAnswers(gateway, tree)) {
+        state.SkipWithError("the calculation got no answer");
+        return;
+    }
+    Samples rawTimes;
+    Samples gatewayTimes;
+    Samples engineThreadTimes;
+    int sinceSweep = 0;
+    for (auto _ : state) {
+        const auto t0 = Samples::Clock::now();
+        benchmark::DoNotOptimize(raw.roundTrip(line));
+        const auto t1 = Samples::Clock::now();
+        if (!calculate(gateway, tree)) {
+            state.SkipWithError("no answer in time");
+            break;
+        }
+        const auto t2 = Samples::Clock::now();
+        Samples::Clock::duration inside{};
+        if (!roundTrip(gateway, tree, &inside)) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        rawTimes.add(t1 - t0);
+        gatewayTimes.add(t2 - t1);
+        engineThreadTimes.add(inside);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+        // Answers pile up in the arena as in a session; sweep now and then.
+        if (++sinceSweep == 200) {
+            ScriptNode::cleanUp();
+            sinceSweep = 0;
+        }
+    }
+    rawTimes.report(state, "raw_median_ms");
+    gatewayTimes.report(state, "gateway_median_ms");
+    engineThreadTimes.report(state, "engine_thread_median_ms");
+    state.counters["added_median_ms"] = gatewayTimes.median() - rawTimes.median();
+}
+
 void BM_MaximaGatewayBesideRaw(benchmark::State& state, ScriptNode* (*request)())
 {
     if (!maximaInstalled()) {
@@ -132,36 +220,7 @@ void BM_MaximaGatewayBesideRaw(benchmark::State& state, ScriptNode* (*request)()
         } else {
             ScriptNode* tree = request();
             tree->validate();
-            // The raw client sends what the gateway writes.
-            const std::string line = MathMaximaMaker::write(tree, true) + ";\n";
-            Samples rawTimes;
-            Samples gatewayTimes;
-            Samples engineThreadTimes;
-            int sinceSweep = 0;
-            for (auto _ : state) {
-                const auto t0 = Samples::Clock::now();
-                benchmark::DoNotOptimize(raw.roundTrip(line));
-                const auto t1 = Samples::Clock::now();
-                Samples::Clock::duration inside{};
-                if (!roundTrip(gateway.get(), tree, &inside)) {
-                    state.SkipWithError("no answer");
-                    break;
-                }
-                const auto t2 = Samples::Clock::now();
-                rawTimes.add(t1 - t0);
-                gatewayTimes.add(t2 - t1);
-                engineThreadTimes.add(inside);
-                state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
-                // Answers pile up in the arena as in a session; sweep now and then.
-                if (++sinceSweep == 200) {
-                    ScriptNode::cleanUp();
-                    sinceSweep = 0;
-                }
-            }
-            rawTimes.report(state, "raw_median_ms");
-            gatewayTimes.report(state, "gateway_median_ms");
-            engineThreadTimes.report(state, "engine_thread_median_ms");
-            state.counters["added_median_ms"] = gatewayTimes.median() - rawTimes.median();
+            timeBesideRaw(state, gateway.get(), raw, tree);
             gateway->close();
         }
     }

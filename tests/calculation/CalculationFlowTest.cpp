@@ -344,9 +344,9 @@ TEST_F(CalculationFlow, ASelectionInsideANumeratorNarrowsToTheNumerator)
     EXPECT_EQ(position->getStart().getContainer(), numerator);
 }
 
-// The selection the keyboard makes while the equation is typed, before any
-// layout has run, must be as draggable as one set on a laid-out paragraph; a
-// press away from it still places the caret.
+// The equation typed and its term selected with the keys, as in the window:
+// a press on the selection starts the drag, a press away from it still
+// places the caret.
 TEST_F(CalculationFlow, APressOnAKeyboardMadeSelectionStartsTheDrag)
 {
     setParagraphs({{K::kDisplayed, ""}});
