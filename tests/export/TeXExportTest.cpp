@@ -511,6 +511,10 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     auto* linked = new EParagraph(K::kText);
     appendStyled(linked, "visit ", 0);
     linked->appendComponent(new ELink("Homepage", "http://example.org/a_b#c%d", false));
+    // A picture in running text, between words.
+    appendStyled(linked, " and ", 0);
+    linked->appendComponent(new EPictureHolder(image.scaled(8, 6), 0.0f));
+    appendStyled(linked, " inline", 0);
     d->getFlow()->appendElement(linked);
     d->getFlow()->appendElement(new EHTMLSection("<b>rawhtml</b> \\end{verbatim} tail"));
     layOut(d.get());
@@ -538,6 +542,7 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     EXPECT_TRUE(source.contains("\\includegraphics[scale=0.5]{sample2}")) << str(source);
     for (const char* name : {"sample1.png", "sample2.png"})
         EXPECT_EQ(QImage(dir.filePath(name)).size(), QSize(40, 30)) << name;
+    EXPECT_EQ(QImage(dir.filePath("sample3.png")).size(), QSize(8, 6));
 
     QProcess run;
     run.setWorkingDirectory(dir.path());
@@ -550,7 +555,7 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     ASSERT_TRUE(toText.waitForFinished(60000));
     const QString words = QString::fromUtf8(toText.readAllStandardOutput());
     for (const char* word : {"Intro", "Costs", "first", "second", "bullet", "while", "Umlaut", "U+263A",
-                             "Homepage", "rawhtml", "tail"})
+                             "Homepage", "inline", "rawhtml", "tail"})
         EXPECT_TRUE(words.contains(QLatin1String(word))) << word << "\n" << words.toStdString();
     // The apostrophe stays one in the word (a right single quotation mark).
     EXPECT_TRUE(words.contains(QString("don") + QChar(0x2019) + "t") || words.contains("don't"))
