@@ -10,6 +10,7 @@
 #include "drawing/model/DCurve.h"
 #include "drawing/model/DSegment.h"
 #include "drawing/model/DVertex.h"
+#include "mathmodel/DSet.h"
 #include "mathmodel/DVariable.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,12 @@ protected:
         drawing->addShape(s);
         return s;
     }
+    // Parses every label again; the set of variables it answers is dropped.
+    static void resolve(DDrawingEnvironment* d)
+    {
+        std::unique_ptr<DSet<DVariable*>> marked(d->resolveLabels());
+    }
+
     template <class H>
     H* hold(H* holder)
     {

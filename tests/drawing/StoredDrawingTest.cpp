@@ -93,7 +93,7 @@ public:
             label->registerIn(drawing.get());
             hold(new DFixedVertexCH(vertex(1, 1), true, label));
             // Parsing the label names the variable a: resolved, it is stored.
-            drawing->resolveLabels();
+            resolve(drawing.get());
         } else if (code == "AttC") {
             DSegment* s = segment(0, 0, 1, 0);
             hold(new DAttachedVertexCH(vertex(1, 0), s->getEnd(), true));

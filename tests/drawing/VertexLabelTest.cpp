@@ -73,7 +73,7 @@ TEST_F(VertexLabelTest, TheExpressionsPutTheVertexWhereTheySayAndUndoPutsItBack)
         drawing->getNamedVariable("a")->setValue(c.a);
         drawing->getNamedVariable("a")->setFixed(true);
         DFixedVertexCH* fix = fixWithLabel(c.x, c.y);
-        drawing->resolveLabels();
+        resolve(drawing.get());
         ASSERT_TRUE(label_->isValid());
         // Expressions other than the coordinates themselves free them.
         EXPECT_FALSE(vertex_->getX()->isFixed());
@@ -104,7 +104,7 @@ TEST_F(VertexLabelTest, AGeneratedLabelShowsTheCoordinatesAndKeepsTheVertexFixed
     EXPECT_DOUBLE_EQ(fix->getConstraintPtr(0).getLabelEvaluator()->evaluate(), 1.5);
     EXPECT_DOUBLE_EQ(fix->getConstraintPtr(1).getLabelEvaluator()->evaluate(), -2.0);
     // A label that is the coordinate itself leaves the vertex fixed.
-    drawing->resolveLabels();
+    resolve(drawing.get());
     EXPECT_TRUE(v->getX()->isFixed());
     EXPECT_TRUE(v->getY()->isFixed());
 }
@@ -154,21 +154,21 @@ TEST_F(VertexLabelTest, AListWithoutAValueKeepsTheEvaluatorsItHad)
 TEST_F(VertexLabelTest, AnEditMakesTheLabelInvalidUntilItIsResolved)
 {
     fixWithLabel("2", "3");
-    drawing->resolveLabels();
+    resolve(drawing.get());
     paint();
     // The first layout only ends the label's freshness.
     EXPECT_TRUE(label_->isValid());
     label_->getXList()->markChanged(true);
     paint();
     EXPECT_FALSE(label_->isValid());
-    drawing->resolveLabels();
+    resolve(drawing.get());
     EXPECT_TRUE(label_->isValid());
 }
 
 TEST_F(VertexLabelTest, TheLabelIsHitAroundItsTextAndClicksReachEachList)
 {
     auto* fix = fixWithLabel("2", "3");
-    drawing->resolveLabels();
+    resolve(drawing.get());
     const QImage image = paint();
     fix->recenterLabel(drawing->getDrawingGraphics());
     paint();
@@ -201,7 +201,7 @@ TEST_F(VertexLabelTest, TheLabelIsHitAroundItsTextAndClicksReachEachList)
 TEST_F(VertexLabelTest, RemovingTheLabelFixesTheVertexAndRestoringGivesItBack)
 {
     auto* fix = fixWithLabel("4", "5");
-    drawing->resolveLabels();
+    resolve(drawing.get());
     ASSERT_FALSE(vertex_->isFixed());
     std::unique_ptr<DBaseLabel> removed(fix->getLabel());
     fix->removeLabel();
@@ -220,7 +220,7 @@ TEST_F(VertexLabelTest, CopiesAndStoredDrawingsKeepTheLabel)
 {
     fixWithLabel("a", "2");
     drawing->getNamedVariable("a")->setValue(3.0);
-    drawing->resolveLabels();
+    resolve(drawing.get());
     const QByteArray stored = store(drawing.get());
 
     std::unique_ptr<EElement> copy(drawing->clone(nullptr));
@@ -236,7 +236,7 @@ TEST_F(VertexLabelTest, CopiesAndStoredDrawingsKeepTheLabel)
         EXPECT_EQ(label->getXList()->stringForm(), "a");
         EXPECT_EQ(label->getYList()->stringForm(), "2");
         EXPECT_EQ(label->getCenter(), label_->getCenter());
-        other->resolveLabels();
+        resolve(other);
         ASSERT_TRUE(label->isValid());
         EXPECT_DOUBLE_EQ(label->getHorizontalMathEvaluator()->evaluate(), 3.0);
         EXPECT_EQ(store(other).toHex().toStdString(), stored.toHex().toStdString());
