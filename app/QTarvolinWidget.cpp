@@ -523,10 +523,15 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
         graphics.getUpdateRegion() = region;
         document_->computeLayout(&graphics);
         // The painter is clipped to this event's region, so drawing more now is
-        // wasted; what the new layout changed or moved elsewhere on screen (the
-        // rows the layout reported) gets a paint of its own, after this one.
+        // wasted; what the new layout changed or moved elsewhere on screen gets
+        // a paint of its own, after this one: the rows the layout reported, over
+        // the whole width and a few pixels more, for ink leaning out of a box.
         layoutSizePending_ = true;
-        repaintAfterPaint_ += (graphics.getUpdateRegion() & visibleRegion()) - region;
+        const QRect visible = visibleRegion().boundingRect();
+        QRegion rows;
+        for (const QRect& r : graphics.getUpdateRegion())
+            rows += QRect(visible.left(), r.top() - 4, visible.width(), r.height() + 8);
+        repaintAfterPaint_ += (rows & visibleRegion()) - region;
         finishAfterPaint();
     }
     document_->draw(&graphics, region.boundingRect());
