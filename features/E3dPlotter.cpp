@@ -54,6 +54,15 @@ void E3dPlotter::readFrom(TInStream* in)
     readLists(in);
 }
 
+void E3dPlotter::readFromLegacy(TLegacyInStream* in)
+{
+    // No scale and no picture: the plot keeps its defaults until computed.
+    readLegacyAxis(in, &settings_.xVar, &settings_.xMin, &settings_.xMax);
+    readLegacyAxis(in, &settings_.yVar, &settings_.yMin, &settings_.yMax);
+    readLegacyAxis(in, &settings_.zVar, &settings_.zMin, &settings_.zMax);
+    readLegacyLists(in);
+}
+
 bool E3dPlotter::replot()
 {
     GGateway* gateway = GGateway::getInstance();

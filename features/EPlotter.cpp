@@ -14,8 +14,10 @@
 #include "document/ETeXWriter.h"
 #include "document/ETextContainer.h"
 #include "document/SelectionTracker.h"
+#include "document/TLegacyInStream.h"
 #include "document/TextStream.h"
 #include "framework/TCommandIds.h"
+#include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TView.h"
@@ -112,6 +114,28 @@ ECompList* EPlotter::removeExpression()
     list->setParent(nullptr);
     markChanged(true);
     return list;
+}
+
+void EPlotter::readLegacyAxis(TLegacyInStream* in, QString* variable, QString* minimum, QString* maximum)
+{
+    maximum->setNum(in->readDouble(), 'g', 6);
+    minimum->setNum(in->readDouble(), 'g', 6);
+    *variable = in->readQString(true);
+}
+
+void EPlotter::readLegacyLists(TLegacyInStream* in)
+{
+    const int n = in->readShort();
+    // Each list holds at least its own four-byte count.
+    if (qint64(n) * 4 > in->bytesLeft())
+        throw TIOException("legacy plot: more lists than bytes left");
+    for (int i = 0; i < n; ++i) {
+        auto* list = new ECompList();
+        addExpression(list);
+        list->readFromLegacy(in);
+    }
+    if (lists_.empty())
+        addExpression(new ECompList());
 }
 
 void EPlotter::readLists(TInStream* in)
