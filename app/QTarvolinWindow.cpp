@@ -71,6 +71,7 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
 
 QTarvolinWindow::~QTarvolinWindow()
 {
+    handEngineToAnotherWindow();
     // The document goes first, while the window it may still report changes
     // to (a label dying with the undo history) is whole.
     delete takeCentralWidget();
@@ -79,6 +80,21 @@ QTarvolinWindow::~QTarvolinWindow()
         controller->windowIsClosing(this);
     delete saveChangesBox_;
     delete drawingDock_;
+}
+
+// The engine reports (plots, messages, dialogs) to the view of the window
+// that started it; that view dies with this window while the engine runs on
+// for the others.
+void QTarvolinWindow::handEngineToAnotherWindow()
+{
+    GGateway* gateway = GGateway::getInstance();
+    if (!gateway || !view_ || gateway->getWidget() != view_)
+        return;
+    TView* next = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<QTarvolinWindow*>(widget); window && window != this && window->view_)
+            next = window->view_;
+    gateway->setWidget(next);
 }
 
 void QTarvolinWindow::loadSettings()

@@ -128,6 +128,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Gives the engine another window's view when it reports to this one's.
+    void handEngineToAnotherWindow();
     // The document file's name up to its first dot, or "untitled".
     QString documentBaseName() const;
     // Opens the export file, runs the writer (which answers a report of its

@@ -368,7 +368,15 @@ void EPlotter::refuse(const QString& message)
     box.exec();
 }
 
-void EPlotter::replotComplete(const QString& imagePath, TView* view)
+TView* EPlotter::ownView() const
+{
+    EDocument* document = getDocument();
+    return document ? document->getView() : nullptr;
+}
+
+// The engine hands over the view of the window that started it, which need
+// not be the plot's own and may be gone: the plot reports to its own view.
+void EPlotter::replotComplete(const QString& imagePath, TView*)
 {
     QImage image;
     const QFileInfo info(imagePath);
@@ -377,22 +385,19 @@ void EPlotter::replotComplete(const QString& imagePath, TView* view)
     if (!imagePath.isEmpty())
         QFile::remove(imagePath);
     if (image.isNull()) {
-        replotFailed(QString(), view);
+        replotFailed(QString(), nullptr);
         return;
     }
     picture_ = QPixmap::fromImage(image);
     markChanged(true);
     invalidateLayout();
-    if (view)
+    if (TView* view = ownView())
         view->invalidate();
 }
 
-void EPlotter::replotFailed(const QString& message, TView* view)
+void EPlotter::replotFailed(const QString& message, TView*)
 {
-    if (!view) {
-        EDocument* document = getDocument();
-        view = document ? document->getView() : nullptr;
-    }
+    TView* view = ownView();
     if (!view)
         return;
     const QString failed = QCoreApplication::translate("EPlotter", "Plot failed");

@@ -59,7 +59,8 @@ public:
     QRect getPictureRect() const;
     // GPlotTarget. Only a non-empty file that decodes replaces the picture;
     // the file is removed either way. Anything else is a failure: the old
-    // picture stays and the status bar says "Plot failed".
+    // picture stays and the status bar says "Plot failed". Both report to
+    // the view of the plot's own document, not to the one handed over.
     void replotComplete(const QString& imagePath, TView* view) override;
     void replotFailed(const QString& message, TView* view) override;
 
@@ -85,6 +86,8 @@ protected:
     void refuse(const QString& message);
     void exportListsToTeX(ETeXWriter* out) const;
     QWidget* dialogParent() const;
+    // The view of the plot's document; null while the plot stands in none.
+    TView* ownView() const;
 
     std::vector<ECompList*> lists_;
     QPixmap picture_;

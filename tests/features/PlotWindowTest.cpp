@@ -1,7 +1,9 @@
 // A plot in the real window: an engine answer without a usable picture, or
 // one the engine reports as failed, keeps the plot's picture and puts "Plot
 // failed" (with the engine's reason, when it gave one) in the window's status
-// bar, where the user sees it.
+// bar, where the user sees it. The engine belongs to the window that started
+// it; a plot in another window reports there, also once that first window
+// has closed.
 #include "../document/DocModelSupport.h"
 
 #include "app/QTarvolinWidget.h"
@@ -19,6 +21,7 @@
 #include "mathmodel/ScriptNode.h"
 
 #include <QFile>
+#include <QImage>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -52,6 +55,17 @@ public:
     std::vector<std::pair<GPlotTarget*, QString>> asked;
     QTemporaryDir folder;
 };
+
+E2dPlotter* addPlot(QTarvolinWindow& window)
+{
+    EDocument* document = window.getView()->getDocument();
+    auto* paragraph = static_cast<EParagraph*>(document->getFlow()->getElement(0));
+    auto* plot = new E2dPlotter(1);
+    paragraph->appendComponent(plot);
+    paragraph->markChanged(true);
+    docmodel::layOut(document);
+    return plot;
+}
 
 } // namespace
 
@@ -106,6 +120,40 @@ TEST(PlotInWindow, AnAnswerWithoutAPictureKeepsTheOldOneAndTheStatusBarSaysSo)
         EXPECT_EQ(plot->getPixmap().cacheKey(), picture) << c.name;
         EXPECT_FALSE(QFile::exists(request.second)) << c.name;
     }
+
+    GGateway::setEngine(QStringLiteral("None"));
+    GGateway::registerEngine("WindowPlotFake", nullptr);
+}
+
+TEST(PlotInWindow, APlotInAnotherWindowReportsThereAlsoAfterTheEnginesWindowClosed)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    ScriptNode::init();
+    auto starter = std::make_unique<QTarvolinWindow>();
+    QTarvolinWindow other;
+    GGateway::registerEngine("WindowPlotFake", [] { return new AnsweringGateway; });
+    GGateway::setEngine("WindowPlotFake");
+    auto* gateway = static_cast<AnsweringGateway*>(GGateway::getInstance());
+    gateway->open(starter->getView());
+    E2dPlotter* plot = addPlot(other);
+
+    // Handed the engine's view, a failure still shows in the plot's window.
+    ASSERT_TRUE(plot->replot());
+    plot->replotComplete(gateway->asked.back().second, gateway->getWidget());
+    EXPECT_EQ(other.statusBar()->currentMessage(), QStringLiteral("Plot failed"));
+    EXPECT_TRUE(starter->statusBar()->currentMessage().isEmpty());
+
+    // The engine's window closes while a request is out: the engine reports
+    // to a window that is still there, and the answer reaches the plot.
+    ASSERT_TRUE(plot->replot());
+    starter.reset();
+    EXPECT_EQ(gateway->getWidget(), other.getView());
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(gateway->asked.back().second, "PNG"));
+    plot->replotComplete(gateway->asked.back().second, gateway->getWidget());
+    EXPECT_EQ(plot->getPixmap().toImage().pixelColor(0, 0), QColor(Qt::green));
 
     GGateway::setEngine(QStringLiteral("None"));
     GGateway::registerEngine("WindowPlotFake", nullptr);
