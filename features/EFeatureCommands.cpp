@@ -8,6 +8,7 @@
 #include "features/AEInsertRecordingSection.h"
 #include "features/E2dPlotter.h"
 #include "features/E3dPlotter.h"
+#include "features/EFeatureLegacyComponents.h"
 #include "features/EHTMLSection.h"
 #include "features/ELink.h"
 #include "features/EPictureClipData.h"
@@ -73,6 +74,7 @@ const TCommandFunctions<EEditorSelection> kInsertRecording(
 void EFeatureCommands::registerTable()
 {
     EPictureClipData::registerWithClipboard();
+    EFeatureLegacyComponents::registerMakers();
     TCommandTable::registerTable(
         "features", {},
         {
