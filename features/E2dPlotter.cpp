@@ -72,7 +72,10 @@ bool E2dPlotter::replot()
                          {tr("vertical minimum"), settings_.yMin},
                          {tr("vertical maximum"), settings_.yMax}}))
         return false;
-    gateway->do2dPlot(this, &settings_, parsedExpressions());
+    ScriptList* expressions = parsedExpressions();
+    if (!expressions)
+        return false;
+    gateway->do2dPlot(this, &settings_, expressions);
     return true;
 }
 

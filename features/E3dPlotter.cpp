@@ -76,7 +76,10 @@ bool E3dPlotter::replot()
                          {tr("axis three minimum"), settings_.zMin},
                          {tr("axis three maximum"), settings_.zMax}}))
         return false;
-    gateway->do3dPlot(this, &settings_, parsedExpressions());
+    ScriptList* expressions = parsedExpressions();
+    if (!expressions)
+        return false;
+    gateway->do3dPlot(this, &settings_, expressions);
     return true;
 }
 

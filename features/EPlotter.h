@@ -74,11 +74,15 @@ protected:
     // The older format's lists; like the stored ones, at least one.
     void readLegacyLists(TLegacyInStream* in);
     void cloneListsInto(EPlotter* copy, TResolver* resolver) const;
-    // The parsed expression lists (empty lists skipped), kept for the engine.
+    // The parsed expression lists (empty lists skipped), kept for the engine;
+    // null, after a message naming it, when a list is not mathematics.
     ScriptList* parsedExpressions();
     // Checks the non-empty range texts; names the first that is not one line
     // of mathematics in a message box and answers false.
     bool rangesReadable(const std::vector<std::pair<QString, QString>>& namedRanges);
+    // A plot that cannot be sent: the message in a box (plain text), and
+    // "Plot failed" in the status bar.
+    void refuse(const QString& message);
     void exportListsToTeX(ETeXWriter* out) const;
     QWidget* dialogParent() const;
 
