@@ -257,6 +257,14 @@ EElement* TLegacyInStream::readComponent()
     return element;
 }
 
+bool TLegacyInStream::takePlaceholderPixels(qint64 pixels)
+{
+    if (pixels < 0 || pixels > placeholderPixelsLeft_)
+        return false;
+    placeholderPixelsLeft_ -= pixels;
+    return true;
+}
+
 void TLegacyInStream::readPublisherID(TPublisher* publisher)
 {
     resolver_.publisherChanged(quint64(quint32(readLong())), publisher);

@@ -116,6 +116,11 @@ public:
     void addShape(DShape* shape);
     void restoreShape(DShape* shape) { addShape(shape); }
     void removeShape(DShape* shape);
+    // The shape's place in the painting order (-1 when not a top-level
+    // shape) and a return to such a place, so an undo puts a shape back
+    // where it was painted.
+    int shapeIndex(DShape* shape) const;
+    void insertShapeAt(DShape* shape, int index);
     void addConstraintHolder(DConstraintHolder* holder);
     void removeConstraintHolder(DConstraintHolder* holder);
     int addLabel(DShapeLabel* label);
