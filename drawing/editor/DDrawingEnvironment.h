@@ -70,6 +70,8 @@ public:
     TTypeDescriptor variety() const override { return gTagDraw; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    // A legacy document's drawing; its size stays the default.
+    void readFromLegacy(TLegacyInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) const override;
     void markChanged(bool changed) override;
@@ -271,6 +273,8 @@ public:
     static void init();
     static void shutDown();
     static void registerMaker();
+    // "Draw" and "VDsp" of legacy documents.
+    static void registerLegacyMakers();
     // The tool factory of a command id (900-921); null outside the table.
     static DFactory* getFactory(int id);
     static int getFactoryCount();
