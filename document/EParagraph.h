@@ -144,5 +144,8 @@ private:
     bool fragment_ = false;
     bool valid_ = false;
     bool shown_ = true;
+    // Whether every unit of the layout is a word, a space or a line marker:
+    // such a paragraph moves by shifting its units instead of placing them.
+    bool plainUnits_ = false;
     EParagraphRegistry* registry_ = nullptr;
 };
