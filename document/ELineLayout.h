@@ -23,6 +23,9 @@ public:
     virtual void expandRight(int n) { width_ += n; }
     virtual void resetToCore();
 
+    // Moves a unit that holds no other units up or down, as placing it again
+    // one line lower or higher would.
+    void shiftVertically(int dy) { basepoint_.ry() += dy; }
     void getBasepoint(QPoint& p) const { p = basepoint_; }
     QPoint getBasepoint() const { return basepoint_; }
     int getAscent() const { return ascent_; }

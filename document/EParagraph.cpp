@@ -26,7 +26,10 @@
 #include "document/ETextFlow.h"
 #include "document/ETextLayout.h"
 #include "document/SelectionTracker.h"
+#include "document/SpaceLayout.h"
 #include "document/TextStream.h"
+#include "document/WordLayout.h"
+#include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TResolver.h"
@@ -364,6 +367,10 @@ void EParagraph::computeLayout(EGraphics* g)
     format_->computeLayout(this, units, layouts_, g);
     // Kept until the next change: no room for units that will not come.
     layouts_.shrink_to_fit();
+    plainUnits_ = std::all_of(layouts_.begin(), layouts_.end(), [](const ETextLayout* unit) {
+        return dynamic_cast<const WordLayout*>(unit) || dynamic_cast<const SpaceLayout*>(unit)
+               || dynamic_cast<const NewLineMarker*>(unit);
+    });
     valid_ = false;
 }
 
@@ -375,6 +382,20 @@ void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
     }
     if (valid_ && at == origin_)
         return;
+    // A placed paragraph that only moves up or down, as every one after a
+    // paragraph that changed its height does, shifts its units: placing them
+    // again would give the same points one offset away.
+    if (valid_ && plainUnits_ && at.x() == origin_.x()) {
+        const int dy = at.y() - origin_.y();
+        for (ETextLayout* unit : layouts_)
+            unit->shiftVertically(dy);
+        if (reference_)
+            reference_->setBasepoint(reference_->getBasepoint() + QPoint(0, dy));
+        EBlockLayout::setOrigin(at, g);
+        if (!directFlow())
+            g->getUpdateRegion() += getExtendedLocation();
+        return;
+    }
     format_->setBasepoint(layouts_, reference_, at, g);
     EBlockLayout::setOrigin(at, g);
     width_ = g->getRightEdge() - g->getLeftEdge();

@@ -147,5 +147,8 @@ private:
     // False only while a line just read holds characters alone: the
     // post-read pass then has nothing to visit and skips the walk.
     bool postReadWork_ = true;
+    // Whether every unit of the layout is a word, a space or a line marker:
+    // such a paragraph moves by shifting its units instead of placing them.
+    bool plainUnits_ = false;
     EParagraphRegistry* registry_ = nullptr;
 };

@@ -6,7 +6,9 @@
 
 #include "document/EDocBlock.h"
 #include "document/EFormatDictionary.h"
+#include "document/ERefSource.h"
 #include "document/ESectionCode.h"
+#include "document/ETextLayout.h"
 
 #include <QRegion>
 #include <functional>
@@ -20,6 +22,8 @@ struct BlockPlace {
     QPoint origin;
     int height = 0;
     ESectionCode code;
+    // A paragraph's units and label, where they stand.
+    std::vector<QPoint> points;
     bool operator==(const BlockPlace& o) const
     {
         return origin == o.origin && height == o.height && code == o.code;
@@ -36,6 +40,13 @@ protected:
             p.origin = b->getOrigin();
             p.height = b->getHeight();
             b->getSectionCode(p.code);
+            if (b->isParagraph()) {
+                auto* paragraph = static_cast<EParagraph*>(b);
+                for (const ETextLayout* unit : paragraph->getLayouts())
+                    p.points.push_back(unit->getBasepoint());
+                if (paragraph->getReference())
+                    p.points.push_back(paragraph->getReference()->getBasepoint());
+            }
             out.push_back(p);
         }
         return out;
@@ -57,6 +68,7 @@ protected:
             EXPECT_EQ(incremental[i].origin, whole[i].origin) << edit << ", block " << i;
             EXPECT_EQ(incremental[i].height, whole[i].height) << edit << ", block " << i;
             EXPECT_TRUE(incremental[i].code == whole[i].code) << edit << ", block " << i;
+            EXPECT_EQ(incremental[i].points, whole[i].points) << edit << ", units of block " << i;
         }
         EXPECT_EQ(flowHeight, flow()->getHeight()) << edit;
     }
