@@ -521,10 +521,10 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
         graphics.getUpdateRegion() = region;
         document_->computeLayout(&graphics);
         // The painter is clipped to this event's region, so drawing more now is
-        // wasted; what the new layout moved elsewhere on screen gets a paint of
-        // its own, after this one.
+        // wasted; what the new layout changed or moved elsewhere on screen (the
+        // rows the layout reported) gets a paint of its own, after this one.
         layoutSizePending_ = true;
-        repaintAfterPaint_ += visibleRegion() - region;
+        repaintAfterPaint_ += (graphics.getUpdateRegion() & visibleRegion()) - region;
         finishAfterPaint();
     }
     document_->draw(&graphics, region.boundingRect());

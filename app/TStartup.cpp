@@ -11,6 +11,7 @@
 #include "calculation/mathematica/MathematicaGateway.h"
 #include "document/EDocument.h"
 #include "document/EFormatDictionary.h"
+#include "document/EInlineModel.h"
 #include "document/WordLayout.h"
 #include "drawing/editor/DDrawingCommands.h"
 #include "drawing/editor/DDrawingEnvironment.h"
@@ -36,6 +37,10 @@ const std::vector<TStartup::Step>& TStartup::staticTableSteps()
         {"TeXCharInfo::init", &TeXCharInfo::init},
         {"TeXNameInfo::init", &TeXNameInfo::init},
         {"WordLayout::init", &WordLayout::init},
+        // Without it no math object is ever under the pointer: a press on a
+        // selected sub-expression would extend the text selection instead of
+        // starting the rule drag.
+        {"EInlineModel::installHitTest", &EInlineModel::installHitTest},
         {"TPublisher::init", &TPublisher::init},
         {"DCurve::initDCurve", &DCurve::initDCurve},
         {"DDrawingEnvironment::init", &DDrawingEnvironment::init},

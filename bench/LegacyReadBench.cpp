@@ -5,11 +5,12 @@
 #include "bench/BenchSupport.h"
 #include "document/EDocument.h"
 #include "document/TLegacyInStream.h"
+#include "features/EFeatureCommands.h"
 #include "features/ESlideShow.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "math/MConstructs.h"
-#include "tests/support/LegacyBytes.h"
+#include "tests/support/LegacyFeatureBodies.h"
 
 #include <QBuffer>
 #include <benchmark/benchmark.h>
@@ -17,15 +18,22 @@
 
 namespace {
 
-// Text paragraphs of twelve words, and every third one an equation with a
-// fraction and an exponent.
+// Text paragraphs of twelve words (every tenth with a link) and every third
+// one an equation with a fraction and an exponent. No plots or pictures: the
+// current format stores their images as PNG, whose decoding would swamp the
+// comparison.
 QByteArray legacyDocument()
 {
     using namespace legacy;
     LegacyBytes b;
     b.i32(0).i16(1).add(prefsBlock(1, true)).i32(2000);
     for (int i = 0; i < 2000; ++i) {
-        if (i % 3 == 2) {
+        if (i % 10 == 1) {
+            b.add(paragraph(
+                3, 0,
+                {chars(0, "a dozen words of text and a link "),
+                 LegacyBytes().record("Link", linkBody("http://example.org/", "to the web", true))}));
+        } else if (i % 3 == 2) {
             b.add(
                 paragraph(6, i + 1,
                           {chars(3, "x="),
@@ -50,6 +58,7 @@ const Inputs& inputs()
         benchsupport::ensureInlineModel();
         EDocument::registerElementClasses();
         MConstructs::registerMakers();
+        EFeatureCommands::registerTable();
         Inputs made;
         made.legacy = legacyDocument();
         QBuffer source(&made.legacy);

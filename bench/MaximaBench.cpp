@@ -1,28 +1,20 @@
-// Round trips to a real Maxima through the project's session, beside a raw
-// socket client (blocking reads, quick acknowledgement) on a second Maxima in
-// the same run, and the start of a session to its first prompt. Skipped when
-// maxima is not on PATH.
+// Round trips to a real Maxima through the project's session, each iteration
+// beside one of a raw socket client (MaximaRawClient.h) on a second Maxima,
+// so that a loaded machine slows both alike; and the start of a session to
+// its first prompt beside the raw start. Skipped when maxima is not on PATH.
 #include "BenchSupport.h"
+#include "MaximaRawClient.h"
 
 #include "calculation/maxima/MaximaSession.h"
 
-#include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 
-extern char** environ;
+using maximabench::RawMaxima;
+using maximabench::Samples;
 
 namespace {
 
@@ -31,105 +23,41 @@ bool haveMaxima()
     return !QStandardPaths::findExecutable("maxima").isEmpty();
 }
 
-// Later benchmarks lay out text and need the full application object.
-void ensureApp()
-{
-    benchsupport::ensureInlineModel();
-}
-
-// The baseline: plain POSIX calls, reading until the reply's prompt.
-class RawMaxima {
-public:
-    bool start()
-    {
-        int listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || listen(listener, 1) != 0
-            || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            close(listener);
-            return false;
-        }
-        std::string port = std::to_string(ntohs(address.sin_port));
-        char program[] = "maxima";
-        char flag[] = "-s";
-        char* argv[] = {program, flag, port.data(), nullptr};
-        if (posix_spawnp(&pid_, "maxima", nullptr, nullptr, argv, environ) != 0) {
-            close(listener);
-            return false;
-        }
-        fd_ = accept(listener, nullptr, nullptr);
-        close(listener);
-        int on = 1;
-        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        return fd_ >= 0 && !roundTrip("display2d : false;\n").empty();
-    }
-    ~RawMaxima()
-    {
-        if (fd_ >= 0) {
-            roundTrip("quit();\n");
-            close(fd_);
-        }
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string roundTrip(const std::string& request)
-    {
-        if (write(fd_, request.data(), request.size()) < 0)
-            return {};
-        std::string reply;
-        char buffer[4096];
-        while (reply.find("(%i") == std::string::npos || reply.back() != ' ') {
-            ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0)
-                return {};
-            reply.append(buffer, size_t(n));
-            int on = 1;
-            setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-        }
-        return reply;
-    }
-
-private:
-    int fd_ = -1;
-    pid_t pid_ = -1;
-};
-
-void BM_MaximaRawRoundTrip(benchmark::State& state, const char* request)
+// The session's times are the benchmark's; the raw client's and the
+// difference of the medians are counters on the same line.
+void BM_MaximaSessionBesideRaw(benchmark::State& state, const char* request)
 {
     if (!haveMaxima()) {
         state.SkipWithError("maxima is not installed");
         return;
     }
-    RawMaxima maxima;
-    if (!maxima.start()) {
+    benchsupport::ensureInlineModel();
+    RawMaxima raw;
+    MaximaSession session;
+    if (!raw.start()) {
         state.SkipWithError("raw start failed");
         return;
     }
-    std::string line = std::string(request) + "\n";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(maxima.roundTrip(line));
-}
-
-void BM_MaximaSessionRoundTrip(benchmark::State& state, const char* request)
-{
-    if (!haveMaxima()) {
-        state.SkipWithError("maxima is not installed");
-        return;
-    }
-    ensureApp();
-    MaximaSession session;
     if (!session.start("maxima", 60000) || session.request("display2d : false;", 30000).text.empty()) {
         state.SkipWithError("session start failed");
         return;
     }
-    for (auto _ : state)
+    const std::string line = std::string(request) + "\n";
+    Samples rawTimes;
+    Samples sessionTimes;
+    for (auto _ : state) {
+        const auto t0 = Samples::Clock::now();
+        benchmark::DoNotOptimize(raw.roundTrip(line));
+        const auto t1 = Samples::Clock::now();
         benchmark::DoNotOptimize(session.request(request, 30000));
+        const auto t2 = Samples::Clock::now();
+        rawTimes.add(t1 - t0);
+        sessionTimes.add(t2 - t1);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    rawTimes.report(state, "raw_median_ms");
+    sessionTimes.report(state, "session_median_ms");
+    state.counters["added_median_ms"] = sessionTimes.median() - rawTimes.median();
 }
 
 void BM_MaximaSessionStart(benchmark::State& state)
@@ -138,20 +66,31 @@ void BM_MaximaSessionStart(benchmark::State& state)
         state.SkipWithError("maxima is not installed");
         return;
     }
-    ensureApp();
+    benchsupport::ensureInlineModel();
+    Samples rawTimes;
     for (auto _ : state) {
+        const auto t0 = Samples::Clock::now();
+        {
+            RawMaxima raw;
+            benchmark::DoNotOptimize(raw.start());
+        }
+        const auto t1 = Samples::Clock::now();
         MaximaSession session;
         benchmark::DoNotOptimize(session.start("maxima", 60000));
+        const auto t2 = Samples::Clock::now();
         session.stop();
+        rawTimes.add(t1 - t0);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
+    rawTimes.report(state, "raw_start_median_ms");
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_MaximaRawRoundTrip, one_plus_one, "1+1;")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MaximaSessionRoundTrip, one_plus_one, "1+1;")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MaximaRawRoundTrip, integrate, "integrate(x^2*sin(x),x);")
+BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, one_plus_one, "1+1;")
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MaximaSessionRoundTrip, integrate, "integrate(x^2*sin(x),x);")
+BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, integrate, "integrate(x^2*sin(x),x);")
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaximaSessionStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MaximaSessionStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,6 +7,7 @@
 #include "document/EParagraph.h"
 #include "document/ETextContainer.h"
 #include "document/MathFilter.h"
+#include "math/ECalculationPlaceholder.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptObject.h"
 #include "parsers/PMathParser.h"
@@ -22,6 +23,11 @@ MathFilter* RangeFilter::make(ETextContainer* container, int from, int to, bool&
     EParagraph* paragraph = container->getParagraph();
     if (!paragraph || !paragraph->isEquation())
         return nullptr;
+    // A rule command selects the paragraph it placed its pending answer in:
+    // there is nothing to offer yet, and no syntax error to report.
+    for (int i = 0; i < paragraph->getComponentCount(); ++i)
+        if (dynamic_cast<ECalculationPlaceholder*>(paragraph->getComponent(i)))
+            return nullptr;
 
     PMathParser parser(paragraph, true);
     ScriptNode* tree = parser.doParse();

@@ -32,6 +32,11 @@ void EInlineModel::startUp()
     // Character blocks, groups and the character styles come with the
     // document's table.
     EEditorCommands::registerTable();
+    installHitTest();
+}
+
+void EInlineModel::installHitTest()
+{
     ScriptPosition::setRangeHitTest(&rangeContainsPoint);
 }
 

@@ -8,6 +8,10 @@ namespace EInlineModel {
 // Reads the text preferences, builds gStyles, fills the static tables and
 // registers the element makers. Called once, before any window exists.
 void startUp();
+// Lets math objects find themselves under the pointer (the rule drag's hit
+// test); startUp does it, and so must the program, which builds its own
+// styles and tables.
+void installHitTest();
 // Destroys gStyles (and every shared character with it) and empties the tables.
 void shutDown();
 } // namespace EInlineModel

@@ -362,6 +362,8 @@ void EParagraph::computeLayout(EGraphics* g)
     std::vector<ETextLayout*> units;
     buildLayouts(units);
     format_->computeLayout(this, units, layouts_, g);
+    // Kept until the next change: no room for units that will not come.
+    layouts_.shrink_to_fit();
     valid_ = false;
 }
 
@@ -377,7 +379,9 @@ void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
     EBlockLayout::setOrigin(at, g);
     width_ = g->getRightEdge() - g->getLeftEdge();
     height_ = layouts_.empty() ? 0 : layouts_.back()->getExtendedLocation().bottom() - at.y();
-    g->getUpdateRegion() += getExtendedLocation();
+    // A flow reports the span of the blocks it placed as one rectangle.
+    if (!directFlow())
+        g->getUpdateRegion() += getExtendedLocation();
     valid_ = true;
 }
 
@@ -412,8 +416,8 @@ void EParagraph::getLines(std::vector<EPrintingLine*>& lines) const
         const int last = end > marker + 1 ? end - 1 : marker;
         // A line holding only its marker, other than a paragraph's only line,
         // has nothing to print but still takes its height.
-        lines.push_back(new EPrintingLine(const_cast<EParagraph*>(this), first, last, baseline + m->getAscent(),
-                                          baseline + m->getDescent()));
+        lines.push_back(new EPrintingLine(const_cast<EParagraph*>(this), first, last,
+                                          baseline + m->getAscent(), baseline + m->getDescent()));
         marker = end;
     }
 }

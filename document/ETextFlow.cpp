@@ -264,29 +264,48 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
     } else {
         p.setY(elements_[from - 1]->getExtendedLocation().bottom());
     }
+    // The rows the re-placed blocks covered before or cover now: what a
+    // paint after this layout must draw again.
+    int spanTop = std::numeric_limits<int>::max();
+    int spanBottom = std::numeric_limits<int>::min();
     for (size_t i = from; i < elements_.size(); ++i) {
         EDocBlock* b = elements_[i];
         // Past the changed blocks, a block already standing where it belongs
         // has every later block in place too.
         if (!whole && i >= to && b->getOrigin() == p && !b->isLayoutStale())
             break;
-        const int before = b->getHeight();
+        const QRect before = b->getExtendedLocation();
+        const int heightBefore = b->getHeight();
         b->setOrigin(p, g);
-        p.setY(b->getExtendedLocation().bottom());
-        height_ += b->getHeight() - (from == 0 ? 0 : before);
+        const QRect after = b->getExtendedLocation();
+        spanTop = std::min(spanTop, std::min(before.top(), after.top()));
+        spanBottom = std::max(spanBottom, std::max(before.bottom(), after.bottom()));
+        p.setY(after.bottom());
+        height_ += b->getHeight() - (from == 0 ? 0 : heightBefore);
     }
     wholePass_ = false;
     staleFrom_ = std::numeric_limits<size_t>::max();
     staleTo_ = 0;
     layoutStale_ = false;
     const QRect now = getExtendedLocation();
+    QRegion& changed = g->getUpdateRegion();
+    if (whole) {
+        changed += old;
+        changed += now;
+    } else if (spanTop <= spanBottom) {
+        changed += QRect(QPoint(now.left(), spanTop), QPoint(now.right(), spanBottom));
+    }
     if (o != old.topLeft()) {
         g->invalidateRect(old);
         g->invalidateRect(now);
     } else if (now.bottom() > old.bottom()) {
-        g->invalidateRect(QRect(QPoint(now.left(), old.bottom()), QPoint(now.right(), now.bottom())));
+        const QRect grown(QPoint(now.left(), old.bottom()), QPoint(now.right(), now.bottom()));
+        changed += grown;
+        g->invalidateRect(grown);
     } else if (now.bottom() < old.bottom()) {
-        g->invalidateRect(QRect(QPoint(now.left(), now.bottom()), QPoint(now.right(), old.bottom())));
+        const QRect shrunk(QPoint(now.left(), now.bottom()), QPoint(now.right(), old.bottom()));
+        changed += shrunk;
+        g->invalidateRect(shrunk);
     }
 }
 

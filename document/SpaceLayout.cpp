@@ -41,9 +41,18 @@ bool SpaceLayout::canAppend(ETextComp* c) const
 
 void SpaceLayout::append(ETextComp* c)
 {
-    const QChar ch = c->getCharacter();
-    text_.append(ch);
-    units_ += ch.unicode() == 9 ? 2 : 1;
+    ++count_;
+    units_ += c->getCharacter().unicode() == 9 ? 2 : 1;
+}
+
+// The run keeps no copy of its characters: without tabs (units equal to
+// characters) every one is a space, else the container is asked.
+bool SpaceLayout::isTab(int k) const
+{
+    if (units_ == count_ || !container_)
+        return false;
+    const ETextComp* c = container_->getComponent(start_ + k);
+    return c && c->getCharacter().unicode() == 9;
 }
 
 void SpaceLayout::computeLayout(EGraphics* g)
@@ -71,12 +80,12 @@ int SpaceLayout::shallowLocatePoint(const QPoint& point) const
     if (x <= basepoint_.x())
         return start_;
     if (x >= basepoint_.x() + coreWidth_)
-        return start_ + text_.size();
+        return start_ + count_;
     const int u = spaceWidth();
     int e = basepoint_.x();
     int k = 0;
-    while (k < text_.size()) {
-        if (text_[k].unicode() == 9) {
+    while (k < count_) {
+        if (isTab(k)) {
             if (e + u >= x)
                 break;
             e += 2 * u;
@@ -102,7 +111,7 @@ QRect SpaceLayout::positionToRect(int p) const
     const QRect box = getExtendedLocation();
     const int u = spaceWidth();
     int left = box.left();
-    for (int k = 0; k < text_.size() && start_ + k < p; ++k)
-        left += text_[k].unicode() == 9 ? 2 * u : u;
+    for (int k = 0; k < count_ && start_ + k < p; ++k)
+        left += isTab(k) ? 2 * u : u;
     return QRect(QPoint(left, box.top()), QPoint(left + 1, box.bottom()));
 }

@@ -15,7 +15,7 @@ public:
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics*) override {}
-    int getEnd() const override { return start_ + text_.size(); }
+    int getEnd() const override { return start_ + count_; }
     int shallowLocatePoint(const QPoint& point) const override;
     QRect positionToRect(int p) const override;
     int getLineAscent() const override { return lineAscent_; }
@@ -30,10 +30,11 @@ public:
 
 private:
     int spaceWidth() const { return units_ > 0 ? coreWidth_ / units_ : 0; }
+    bool isTab(int k) const;
 
     int units_ = 0;
+    int count_ = 0;
     short style_ = 0;
-    QString text_;
     int lineAscent_ = 0;
     int lineDescent_ = 0;
 };

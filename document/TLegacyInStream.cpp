@@ -235,11 +235,15 @@ EElement* TLegacyInStream::readComponent()
     if (maker && int(limits_.size()) < kMaxDepth) {
         element = maker();
         limits_.push_back(end);
+        // Links met inside a record that fails name objects freed with it.
+        const std::size_t changeMark = resolver_.changeCount();
+        const std::size_t requestMark = resolver_.requestCount();
         try {
             element->readFromLegacy(this);
         } catch (const TIOException&) {
             element->free();
             element = nullptr;
+            resolver_.truncate(changeMark, requestMark);
         }
         limits_.pop_back();
     }
@@ -251,6 +255,14 @@ EElement* TLegacyInStream::readComponent()
     }
     device_->seek(end);
     return element;
+}
+
+bool TLegacyInStream::takePlaceholderPixels(qint64 pixels)
+{
+    if (pixels < 0 || pixels > placeholderPixelsLeft_)
+        return false;
+    placeholderPixelsLeft_ -= pixels;
+    return true;
 }
 
 void TLegacyInStream::readPublisherID(TPublisher* publisher)

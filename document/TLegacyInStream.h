@@ -30,6 +30,10 @@ public:
     // Records nested deeper than this are damage: real documents nest a few
     // levels, and each level costs stack in the element readers.
     static constexpr int kMaxDepth = 64;
+    // Pictures of the format cannot be decoded here; their placeholders cost
+    // memory by the stored size, which a damaged file can make huge in a few
+    // bytes. One file gets at most this many placeholder pixels.
+    static constexpr qint64 kPlaceholderPixels = 2LL * 4096 * 4096;
     using Maker = EElement* (*)();
 
     explicit TLegacyInStream(QIODevice* device);
@@ -91,6 +95,9 @@ public:
     // Records that could not be read (damaged, or nested too deep).
     int getUnreadParts() const { return unreadParts_; }
     void noteUnreadPart() { ++unreadParts_; }
+    // Takes the pixels from the file's placeholder budget; false (nothing
+    // taken) when they no longer fit.
+    bool takePlaceholderPixels(qint64 pixels);
 
     static QChar symbolFontCharacter(uchar byte);
     static QChar macRomanCharacter(uchar byte);
@@ -106,4 +113,5 @@ private:
     EDocument* document_ = nullptr; // not owned
     std::unique_ptr<EPageScaler> scaler_;
     int unreadParts_ = 0;
+    qint64 placeholderPixelsLeft_ = kPlaceholderPixels;
 };

@@ -15,7 +15,11 @@
 #include "document/ETextContainer.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -138,6 +142,7 @@ QChar shownChar(QChar c)
 } // namespace
 
 struct WordLayout::Measured {
+    QString text; // the characters of the word, shared with the cache's key
     EFontBox box;
     std::vector<int> widths; // prefix widths; the last is the core width
     QString shown;           // the glyphs drawn; empty when they are the text itself
@@ -146,12 +151,82 @@ struct WordLayout::Measured {
     int inkRight = 0;
     // Top of the last glyph's ink, measured when a script first asks.
     mutable std::optional<int> lastInkTop;
+    // The glyphs as shaped at the first paint, placed from the basepoint, and
+    // the font they were shaped in: words of equal text share them, and a
+    // paint draws them without shaping the text again.
+    mutable std::vector<QGlyphRun> glyphs;
+    mutable QFont shapedFont;
+    mutable bool shaped = false;
 };
 
 namespace {
 
 // Bounded so that a long session of distinct words cannot grow it without end.
 const int kMaxCached = 50000;
+
+// The advance of every prefix of text (entry k: the first k characters) as
+// QFontMetrics::horizontalAdvance(text, k) gives it, which shapes the whole
+// text for each prefix: a word typed long grew costlier with every key. One
+// shaping gives them all when every character became one glyph of one run,
+// which is checked, as is the agreement on the whole and on a middle prefix;
+// anything else is measured prefix by prefix.
+std::vector<int> prefixAdvances(const QFontMetrics& fm, const QFont& font, const QString& text)
+{
+    const int n = text.size();
+    std::vector<int> advance(size_t(n) + 1, 0);
+    advance[size_t(n)] = fm.horizontalAdvance(text);
+    bool exact = false;
+    if (n > 3) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        const QVector<QPointF> at = runs.size() == 1 ? runs.front().positions() : QVector<QPointF>();
+        exact = line.isValid() && at.size() == n && qRound(line.naturalTextWidth()) == advance[size_t(n)];
+        for (int k = 0; exact && k < n; ++k) {
+            exact = at[k].y() == at[0].y() && (k == 0 || at[k].x() >= at[k - 1].x());
+            advance[size_t(k)] = qRound(at[k].x() - at[0].x());
+        }
+        exact = exact && fm.horizontalAdvance(text, n / 2) == advance[size_t(n / 2)];
+    }
+    if (!exact)
+        for (int k = 1; k < n; ++k)
+            advance[size_t(k)] = fm.horizontalAdvance(text, k);
+    advance[0] = 0;
+    return advance;
+}
+
+bool reuseShapedGlyphs = true;
+
+// Appends the glyph runs of text in font, moved so that the baseline of the
+// text's start is at offset.
+void shapeInto(const QString& text, const QFont& font, QPaintDevice* device, const QPointF& offset,
+               std::vector<QGlyphRun>& runs)
+{
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    const QPointF shift = offset - QPointF(0, line.y() + line.ascent());
+    for (QGlyphRun run : layout.glyphRuns()) {
+        QVector<QPointF> positions = run.positions();
+        for (QPointF& p : positions)
+            p += shift;
+        run.setPositions(positions);
+        runs.push_back(run);
+    }
+}
+
+// Kept glyphs are drawn only by the raster engine, which places glyphs as
+// plain text does; printers and pictures shape the text as they draw it.
+bool keepsGlyphs(QPainter* painter)
+{
+    return reuseShapedGlyphs && painter && painter->paintEngine()
+           && painter->paintEngine()->type() == QPaintEngine::Raster;
+}
 
 QHash<MeasureKey, std::shared_ptr<const WordLayout::Measured>>& measureCache()
 {
@@ -164,6 +239,11 @@ QHash<MeasureKey, std::shared_ptr<const WordLayout::Measured>>& measureCache()
 void WordLayout::clearMeasureCache()
 {
     measureCache().clear();
+}
+
+void WordLayout::setReuseShapedGlyphs(bool reuse)
+{
+    reuseShapedGlyphs = reuse;
 }
 
 WordLayout::WordLayout(ETextContainer* c, int s, short st) : ETextLayout(c, s), style_(st), drawStyle_(st) {}
@@ -198,26 +278,40 @@ bool WordLayout::canAppend(ETextComp* c) const
         return false;
     if (style_ != EStyleDictionary::kMath)
         return true;
-    return isVariableChar(c->getCharacter()) == isVariableChar(last_);
+    const ETextComp* last = container_ ? container_->getComponent(start_ + length_ - 1) : nullptr;
+    return last && isVariableChar(c->getCharacter()) == isVariableChar(last->getCharacter());
 }
 
 // The text is gathered once, at layout, so that building the units of a long
-// line costs one string per word and no regrowing.
-void WordLayout::append(ETextComp* c)
+// line costs no string per word.
+void WordLayout::append(ETextComp*)
 {
-    last_ = c->getCharacter();
     ++length_;
 }
 
-void WordLayout::gatherText()
+QString WordLayout::gatherText() const
 {
-    if (text_.size() == length_)
-        return;
-    text_.resize(length_);
+    QString text(length_, Qt::Uninitialized);
     for (int i = 0; i < length_; ++i) {
         ETextComp* c = container_ ? container_->getComponent(start_ + i) : nullptr;
-        text_[i] = c ? c->getCharacter() : QChar(' ');
+        text[i] = c ? c->getCharacter() : QChar(' ');
     }
+    return text;
+}
+
+QString WordLayout::getText() const
+{
+    return measured_ ? measured_->text : gatherText();
+}
+
+int WordLayout::getLineAscent() const
+{
+    return measured_ ? measured_->box.fontAscent : 0;
+}
+
+int WordLayout::getLineDescent() const
+{
+    return measured_ ? measured_->box.fontDescent : 0;
 }
 
 namespace {
@@ -280,9 +374,9 @@ void operatorPads(const QString& text, const Neighbours& n, double em, std::vect
 
 void WordLayout::computeLayout(EGraphics* g)
 {
-    gatherText();
+    const QString text = gatherText();
     drawStyle_ = style_;
-    if (style_ == EStyleDictionary::kMath && !isMagicName(text_) && isVariableName(text_))
+    if (style_ == EStyleDictionary::kMath && !isMagicName(text) && isVariableName(text))
         drawStyle_ = EStyleDictionary::kItalic;
     // Operators are spaced only in math at full size: scripts and limits are
     // set tight, as a typesetter sets them.
@@ -309,7 +403,7 @@ void WordLayout::computeLayout(EGraphics* g)
     }
     // The point size does not depend on the style, so a word measured before
     // needs no font switch at all.
-    const MeasureKey key{text_,        drawStyle_,   g->getPointSize(),
+    const MeasureKey key{text,         drawStyle_,   g->getPointSize(),
                          g->getDpiX(), g->getDpiY(), spaced ? 256 + around.key() : 0};
     auto& cache = measureCache();
     auto it = cache.constFind(key);
@@ -318,7 +412,8 @@ void WordLayout::computeLayout(EGraphics* g)
     } else {
         g->setStyle(drawStyle_);
         auto m = std::make_shared<Measured>();
-        QString shown = text_;
+        m->text = text;
+        QString shown = text;
         if (math)
             for (QChar& c : shown)
                 c = shownChar(c);
@@ -331,7 +426,8 @@ void WordLayout::computeLayout(EGraphics* g)
                             || std::any_of(right.begin(), right.end(), [](int p) { return p != 0; });
         g->tightFrame(shown, m->box);
         const QFontMetrics fm = g->fontMetrics();
-        int total = fm.horizontalAdvance(shown);
+        const std::vector<int> advance = prefixAdvances(fm, g->getPainter()->font(), shown);
+        int total = advance[size_t(n)];
         // Italics lean past their advance: one pixel keeps the next glyph clear.
         if (drawStyle_ == EStyleDictionary::kItalic)
             total += 1;
@@ -342,35 +438,34 @@ void WordLayout::computeLayout(EGraphics* g)
         for (int k = 0; k < n; ++k) {
             pads += left[size_t(k)];
             if (padded)
-                m->glyphX[size_t(k)] = (k == 0 ? 0 : fm.horizontalAdvance(shown, k)) + pads;
+                m->glyphX[size_t(k)] = advance[size_t(k)] + pads;
             pads += right[size_t(k)];
-            m->widths[size_t(k)] = (k + 1 < n ? fm.horizontalAdvance(shown, k + 1) : total) + pads;
+            m->widths[size_t(k)] = (k + 1 < n ? advance[size_t(k + 1)] : total) + pads;
         }
-        if (shown != text_)
+        if (shown != text)
             m->shown = shown;
         const QRect ink = fm.tightBoundingRect(shown);
         m->inkLeft = ink.left() + (padded ? m->glyphX.front() : 0);
-        m->inkRight = ink.right() + (padded ? m->glyphX.back() - fm.horizontalAdvance(shown, n - 1) : 0);
+        m->inkRight = ink.right() + (padded ? m->glyphX.back() - advance[size_t(n - 1)] : 0);
         if (cache.size() >= kMaxCached)
             cache.clear();
         cache.insert(key, m);
         measured_ = m;
     }
-    lineAscent_ = measured_->box.fontAscent;
-    lineDescent_ = measured_->box.fontDescent;
     coreAscent_ = measured_->box.top;
     coreDescent_ = measured_->box.bottom;
     coreWidth_ = measured_->widths.empty() ? 0 : measured_->widths.back();
     resetToCore();
 }
 
-void WordLayout::draw(EGraphics* g)
+template <typename Draw>
+void WordLayout::forEachRun(EGraphics* g, Draw draw) const
 {
-    g->setStyle(drawStyle_);
-    const QString& shown = measured_ && !measured_->shown.isEmpty() ? measured_->shown : text_;
+    const QString shown = !measured_                   ? gatherText()
+                          : measured_->shown.isEmpty() ? measured_->text
+                                                       : measured_->shown;
     if (!measured_ || measured_->glyphX.empty()) {
-        g->movePen(basepoint_);
-        g->drawText(shown);
+        draw(0, shown);
         return;
     }
     // Glyphs with no space between them are drawn as one run, keeping the
@@ -382,10 +477,34 @@ void WordLayout::draw(EGraphics* g)
         if (k < shown.size()
             && x[size_t(k)] == x[size_t(first)] + fm.horizontalAdvance(shown.mid(first, k - first)))
             continue;
-        g->movePen(QPoint(basepoint_.x() + x[size_t(first)], basepoint_.y()));
-        g->drawText(shown.mid(first, k - first));
+        draw(x[size_t(first)], shown.mid(first, k - first));
         first = k;
     }
+}
+
+void WordLayout::draw(EGraphics* g)
+{
+    g->setStyle(drawStyle_);
+    QPainter* painter = g->getPainter();
+    if (measured_ && keepsGlyphs(painter)) {
+        const Measured& m = *measured_;
+        if (!m.shaped || m.shapedFont != painter->font()) {
+            m.glyphs.clear();
+            forEachRun(g, [&](int x, const QString& run) {
+                shapeInto(run, painter->font(), painter->device(), QPointF(x, 0), m.glyphs);
+            });
+            m.glyphs.shrink_to_fit();
+            m.shapedFont = painter->font();
+            m.shaped = true;
+        }
+        for (const QGlyphRun& run : m.glyphs)
+            painter->drawGlyphRun(basepoint_, run);
+        return;
+    }
+    forEachRun(g, [&](int x, const QString& run) {
+        g->movePen(QPoint(basepoint_.x() + x, basepoint_.y()));
+        g->drawText(run);
+    });
 }
 
 bool WordLayout::followsBigOperator(const ETextContainer* container, int position)
@@ -411,11 +530,11 @@ int WordLayout::getInkLeft() const
 
 int WordLayout::getLastInkTop(EGraphics* g) const
 {
-    if (!measured_ || text_.isEmpty())
+    if (!measured_ || measured_->text.isEmpty())
         return coreAscent_;
     if (!measured_->lastInkTop) {
         g->setStyle(drawStyle_);
-        const QString& shown = measured_->shown.isEmpty() ? text_ : measured_->shown;
+        const QString& shown = measured_->shown.isEmpty() ? measured_->text : measured_->shown;
         measured_->lastInkTop = g->fontMetrics().tightBoundingRect(shown.right(1)).top();
     }
     return *measured_->lastInkTop;

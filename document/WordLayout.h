@@ -21,20 +21,17 @@ public:
     int getEnd() const override { return start_ + length_; }
     int shallowLocatePoint(const QPoint& point) const override;
     QRect positionToRect(int p) const override;
-    int getLineAscent() const override { return lineAscent_; }
-    int getLineDescent() const override { return lineDescent_; }
+    int getLineAscent() const override;
+    int getLineDescent() const override;
     int getLastInkTop(EGraphics* g) const override;
     bool canAppend(ETextComp* c) const override;
     void append(ETextComp* c) override;
 
     // Width of the text before position p (a container position).
     int measureText(int p) const;
-    // The characters of the word; gathered from the container at layout.
-    const QString& getText()
-    {
-        gatherText();
-        return text_;
-    }
+    // The characters of the word: as measured at layout, else gathered from
+    // the container.
+    QString getText() const;
     short getDrawStyle() const { return drawStyle_; }
     // The left and right edges of the drawn ink, from the basepoint's x:
     // an italic letter leans past its advance, which accents follow.
@@ -54,6 +51,9 @@ public:
     static bool isMagicName(const QString& s);
     // Drops the measurements kept across passes (fonts changed).
     static void clearMeasureCache();
+    // Whether a paint on screen draws the glyphs shaped at an earlier paint
+    // (the default) or shapes the text again, as printing does.
+    static void setReuseShapedGlyphs(bool reuse);
     // Whether the nearest component before the position (typed spaces
     // skipped) is a big operator (sum, product, limit): what follows it gets
     // a thin space, a word or a structure alike.
@@ -65,18 +65,19 @@ public:
     struct Measured;
 
 private:
-    void gatherText();
+    QString gatherText() const;
+    // Calls draw(x, text) for each run of the word drawn as one piece of text,
+    // x from the basepoint, with the word's style set.
+    template <typename Draw>
+    void forEachRun(EGraphics* g, Draw draw) const;
 
+    // A document holds a word unit per word while it is laid out, so the
+    // unit keeps little: the text, widths and line metrics are the shared
+    // measurement's.
     int length_ = 0;
-    QChar last_;
-    QString text_;
-    // Shared with the measurement cache: words of equal text, style and size
-    // share their prefix widths.
     std::shared_ptr<const Measured> measured_;
     short style_;
     short drawStyle_;
-    int lineAscent_ = 0;
-    int lineDescent_ = 0;
 
     static std::set<QString> magicNames_;
 };

@@ -68,15 +68,20 @@ void EHTMLFileStream::writeHTMLSection(const QString& html)
 void EHTMLFileStream::writePicture(const QPixmap& picture, int width)
 {
     const QString name = imagePrefix_ + QString::number(pictureCounter_++) + QStringLiteral(".png");
+    const QString path = directory_ + QLatin1Char('/') + name;
+    const bool existed = !directory_.isEmpty() && QFileInfo::exists(path);
+    if (directory_.isEmpty() || picture.isNull() || !picture.save(path)) {
+        // No element points at a file that is not there: the reader sees
+        // which picture is missing, and the export reports it.
+        failedPictures_.append(path);
+        writeText(QStringLiteral("[missing picture %1]").arg(name));
+        return;
+    }
+    if (existed)
+        replacedPictures_.append(path);
     beginEmptyTag(gImageText);
     writeAttribute("src", name);
     if (width > 0)
         writeAttribute("width", QString::number(width) + QLatin1Char('%'));
     finishTag();
-    const QString path = directory_ + QLatin1Char('/') + name;
-    const bool existed = !directory_.isEmpty() && QFileInfo::exists(path);
-    if (directory_.isEmpty() || picture.isNull() || !picture.save(path))
-        failedPictures_.append(path);
-    else if (existed)
-        replacedPictures_.append(path);
 }

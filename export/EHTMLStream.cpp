@@ -5,6 +5,8 @@
 // the item above it and no list ever sits directly inside a list.
 #include "export/EHTMLStream.h"
 
+#include "export/EHTMLStandalone.h"
+
 #include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
 #include "document/EStyleDictionary.h"
@@ -36,15 +38,15 @@ constexpr short kCode = 4;
 
 EHTMLStream::~EHTMLStream() = default;
 
-std::map<TTypeDescriptor, EHTMLStream::StandaloneWriter>& EHTMLStream::standaloneWriters()
+std::map<TTypeDescriptor, EHTMLStream::Standalone>& EHTMLStream::standaloneWriters()
 {
-    static std::map<TTypeDescriptor, StandaloneWriter> writers;
+    static std::map<TTypeDescriptor, Standalone> writers = EHTMLStandalone::forms();
     return writers;
 }
 
-void EHTMLStream::registerStandalone(const TTypeDescriptor& tag, StandaloneWriter writer)
+void EHTMLStream::registerStandalone(const TTypeDescriptor& tag, StandaloneWriter writer, bool block)
 {
-    standaloneWriters()[tag] = std::move(writer);
+    standaloneWriters()[tag] = Standalone{std::move(writer), block};
 }
 
 bool EHTMLStream::writeStandalone(ETextComp* c)
@@ -52,8 +54,17 @@ bool EHTMLStream::writeStandalone(ETextComp* c)
     auto found = standaloneWriters().find(c->variety());
     if (found == standaloneWriters().end())
         return false;
-    found->second(this, c);
+    found->second.write(this, c);
     return true;
+}
+
+bool EHTMLStream::holdsBlock(const EParagraph* p)
+{
+    const std::vector<ETextComp*>& components = p->getElements();
+    if (components.size() != 1)
+        return false;
+    auto found = standaloneWriters().find(components.front()->variety());
+    return found != standaloneWriters().end() && found->second.block;
 }
 
 void EHTMLStream::writeString(const char* bytes)
@@ -148,9 +159,10 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
 void EHTMLStream::writeParagraph(const EParagraph* p)
 {
     finishSpecialModes();
-    writeStartTag(gParText);
+    const char* tag = holdsBlock(p) ? "div" : gParText;
+    writeStartTag(tag);
     writeParagraphComponents(p, 0);
-    writeEndTag(gParText);
+    writeEndTag(tag);
     writeEndline();
 }
 
@@ -202,9 +214,10 @@ void EHTMLStream::writeNumberedEquation(const EParagraph* p, const QString& labe
 void EHTMLStream::writeSharedDisplayed(const EParagraph* p)
 {
     finishPreformatted();
-    writeStartTag(gDisplayedText);
+    const bool block = holdsBlock(p);
+    writeStartTag(block ? "div class=\"text-center\"" : gDisplayedText);
     writeParagraphComponents(p, kMath);
-    writeEndTag(gParText);
+    writeEndTag(block ? "div" : gParText);
     writeEndline();
 }
 

@@ -37,8 +37,14 @@ public:
 
     // How a paragraph that holds one component of a kind (a picture, a plot, a
     // drawing) writes that component: the element families register it.
+    // Pictures, plots and drawings are known from the start. A block form
+    // (a table) is not put inside a paragraph element.
     using StandaloneWriter = std::function<void(EHTMLStream*, ETextComp*)>;
-    static void registerStandalone(const TTypeDescriptor& tag, StandaloneWriter writer);
+    struct Standalone {
+        StandaloneWriter write;
+        bool block;
+    };
+    static void registerStandalone(const TTypeDescriptor& tag, StandaloneWriter writer, bool block = false);
 
     EHTMLStream() = default;
     ~EHTMLStream() override;
@@ -78,6 +84,8 @@ protected:
     // Writes the single component by its registered writer; false when its
     // kind has none.
     bool writeStandalone(ETextComp* c);
+    // The paragraph holds one component whose form is a block.
+    static bool holdsBlock(const EParagraph* p);
 
 private:
     void closeItem();
@@ -85,7 +93,7 @@ private:
     void startItem(bool enumerated);
     void startSubItem(bool enumerated);
 
-    static std::map<TTypeDescriptor, StandaloneWriter>& standaloneWriters();
+    static std::map<TTypeDescriptor, Standalone>& standaloneWriters();
 
     bool inEnumeration_ = false;
     bool inSubEnumeration_ = false;

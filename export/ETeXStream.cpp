@@ -50,6 +50,7 @@ void ETeXStream::put(char c)
     if (bufferCount_ == kBufferSize)
         flushBuffer();
     buffer_[bufferCount_++] = c;
+    ++putCount_;
 }
 
 void ETeXStream::put(const char* text)
@@ -119,8 +120,26 @@ void ETeXStream::closeStyle()
 {
     if (currentMode_ == blockMode_)
         return;
-    put(currentMode_ == kMath ? '$' : '}');
+    if (currentMode_ == kMath)
+        closeInlineMath(false);
+    else
+        put('}');
     currentMode_ = blockMode_;
+}
+
+void ETeXStream::closeInlineMath(bool correction)
+{
+    // "$$" would open display math instead of an empty formula.
+    if (putCount_ == mathOpenedAt_) {
+        if (bufferCount_ > 0) {
+            --bufferCount_;
+            --putCount_;
+            mathOpenedAt_ = -1;
+            return;
+        }
+        put("{}"); // the "$" was handed on already
+    }
+    put(correction ? "$\\/" : "$");
 }
 
 void ETeXStream::closeMathStyle()
@@ -145,7 +164,7 @@ void ETeXStream::switchStyle(short style)
             put('}');
     } else if (currentMode_ == kMath) {
         flushName();
-        put("$\\/");
+        closeInlineMath(true);
     } else if (currentMode_ != blockMode_) {
         put('}');
     }
@@ -158,6 +177,7 @@ void ETeXStream::switchStyle(short style)
         }
     } else if (style == kMath) {
         put('$');
+        mathOpenedAt_ = putCount_;
     } else if (style != blockMode_) {
         put('{');
         if (style == 0)

@@ -123,6 +123,8 @@ private:
     void closeStyle();
     void closeMathStyle();
     void switchStyle(short style);
+    // Closes inline math, with an italic correction when text follows.
+    void closeInlineMath(bool correction);
     void writeLabel(ERefSource* source);
     void writeChar(uint code, short style, bool delimit);
     void writeVerbatim(uint code);
@@ -133,6 +135,10 @@ private:
     QTextStream* stream_ = nullptr;
     char buffer_[kBufferSize];
     int bufferCount_ = 0;
+    // Bytes put so far, and their count just after the last "$" that
+    // opened inline math: a formula that received nothing is taken back.
+    qint64 putCount_ = 0;
+    qint64 mathOpenedAt_ = -1;
     char pendingName_[kNameSize];
     int pendingCount_ = 0;
     int groupDepth_ = 0;

@@ -53,6 +53,14 @@ void E2dPlotter::readFrom(TInStream* in)
     readLists(in);
 }
 
+void E2dPlotter::readFromLegacy(TLegacyInStream* in)
+{
+    // No scale and no picture: the plot keeps its defaults until computed.
+    readLegacyAxis(in, &settings_.xVar, &settings_.xMin, &settings_.xMax);
+    readLegacyAxis(in, &settings_.yVar, &settings_.yMin, &settings_.yMax);
+    readLegacyLists(in);
+}
+
 bool E2dPlotter::replot()
 {
     GGateway* gateway = GGateway::getInstance();
@@ -64,7 +72,10 @@ bool E2dPlotter::replot()
                          {tr("vertical minimum"), settings_.yMin},
                          {tr("vertical maximum"), settings_.yMax}}))
         return false;
-    gateway->do2dPlot(this, &settings_, parsedExpressions());
+    ScriptList* expressions = parsedExpressions();
+    if (!expressions)
+        return false;
+    gateway->do2dPlot(this, &settings_, expressions);
     return true;
 }
 

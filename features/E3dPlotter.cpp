@@ -54,6 +54,15 @@ void E3dPlotter::readFrom(TInStream* in)
     readLists(in);
 }
 
+void E3dPlotter::readFromLegacy(TLegacyInStream* in)
+{
+    // No scale and no picture: the plot keeps its defaults until computed.
+    readLegacyAxis(in, &settings_.xVar, &settings_.xMin, &settings_.xMax);
+    readLegacyAxis(in, &settings_.yVar, &settings_.yMin, &settings_.yMax);
+    readLegacyAxis(in, &settings_.zVar, &settings_.zMin, &settings_.zMax);
+    readLegacyLists(in);
+}
+
 bool E3dPlotter::replot()
 {
     GGateway* gateway = GGateway::getInstance();
@@ -67,7 +76,10 @@ bool E3dPlotter::replot()
                          {tr("axis three minimum"), settings_.zMin},
                          {tr("axis three maximum"), settings_.zMax}}))
         return false;
-    gateway->do3dPlot(this, &settings_, parsedExpressions());
+    ScriptList* expressions = parsedExpressions();
+    if (!expressions)
+        return false;
+    gateway->do3dPlot(this, &settings_, expressions);
     return true;
 }
 

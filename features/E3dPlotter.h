@@ -14,6 +14,7 @@ public:
     TTypeDescriptor variety() const override { return gTagEP3d; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void exportToTeX(ETeXWriter* out) const override { exportListsToTeX(out); }
     bool replot() override;
     bool doPlotOptions() override;

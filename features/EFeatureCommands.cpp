@@ -7,6 +7,7 @@
 #include "features/AEInsertBlock.h"
 #include "features/E2dPlotter.h"
 #include "features/E3dPlotter.h"
+#include "features/EFeatureLegacyComponents.h"
 #include "features/EHTMLSection.h"
 #include "features/ELink.h"
 #include "features/EPictureClipData.h"
@@ -61,6 +62,7 @@ const TCommandFunctions<EEditorSelection>
 void EFeatureCommands::registerTable()
 {
     EPictureClipData::registerWithClipboard();
+    EFeatureLegacyComponents::registerMakers();
     TCommandTable::registerTable(
         "features", {},
         {

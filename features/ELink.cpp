@@ -9,6 +9,7 @@
 #include "document/EGraphics.h"
 #include "document/EHTMLWriter.h"
 #include "document/ETeXWriter.h"
+#include "document/TLegacyInStream.h"
 #include "document/TextStream.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
@@ -35,6 +36,14 @@ void ELink::readFrom(TInStream* in)
     isFile_ = in->readBoolean();
 }
 
+void ELink::readFromLegacy(TLegacyInStream* in)
+{
+    target_ = in->readQString(false);
+    display_ = in->readQString(false);
+    // The older format stored whether the link was a web link.
+    isFile_ = !in->readBoolean();
+}
+
 void ELink::writeToText(TextStream* out) const
 {
     out->writeQString(display_);
@@ -47,11 +56,9 @@ void ELink::exportToTeX(ETeXWriter* out) const
 
 void ELink::writeHTML(EHTMLWriter* out) const
 {
-    out->beginStartTag("a");
-    out->writeAttribute("href", target_);
-    out->finishTag();
-    out->writeText(display_);
-    out->writeEndTag("a");
+    // Only web, mail and relative targets become anchors; a page must not
+    // run a script or open a local program because a link said so.
+    out->writeAnchor(target_, display_);
 }
 
 ScriptObject* ELink::getScriptForm(ScriptPosition* position)

@@ -21,11 +21,14 @@ public:
     TTypeDescriptor variety() const override { return gTagLink; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
     bool hasHTMLForm() const override { return true; }
     void writeHTML(EHTMLWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;
+    // Running text, not mathematics: LaTeX writes a link in text mode.
+    short getStyle() const override { return 0; }
     ETextComp* setStyle(EStyleEntry*) override { return this; }
     void setDownSize(short level) override { sizeLevel_ = level; }
 

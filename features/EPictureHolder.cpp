@@ -11,15 +11,35 @@
 #include "document/ETeXWriter.h"
 #include "document/ETextContainer.h"
 #include "document/SelectionTracker.h"
+#include "document/TLegacyInStream.h"
 #include "document/TextStream.h"
+#include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <cmath>
 
 namespace {
 // The margin around the picture, in fixed points, both ways.
 constexpr int kMarginPoints = 4;
+// The largest side of a placeholder for an older picture: a damaged size
+// must not make the reader allocate without bound.
+constexpr int kMaxPlaceholderSide = 4096;
+
+// Grey with a darker frame: clearly a stand-in, at the picture's size.
+QPixmap placeholder(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(0xD0, 0xD0, 0xD0));
+    QPainter painter(&image);
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+    painter.drawRect(0, 0, width - 1, height - 1);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
 } // namespace
 
 void EPictureHolder::writeTo(TOutStream* out)
@@ -36,6 +56,28 @@ void EPictureHolder::readFrom(TInStream* in)
     // out at a nonsense size; the first layout fixes it again instead.
     if (!std::isfinite(scale_) || scale_ < 0.0f)
         scale_ = 0.0f;
+}
+
+void EPictureHolder::readFromLegacy(TLegacyInStream* in)
+{
+    const qint32 width = in->readLong();
+    const qint32 height = in->readLong();
+    const qint32 bytes = in->readLong();
+    if (width < 0 || height < 0 || bytes < 0)
+        throw TIOException("legacy picture: negative size");
+    // The data is in a format only the old platform decoded; it is stepped
+    // over (and must lie within the record).
+    in->skipBytes(bytes);
+    scale_ = 0.0f;
+    picture_ = QPixmap();
+    if (bytes == 0 || width == 0 || height == 0)
+        return;
+    const int w = qMin(width, kMaxPlaceholderSide);
+    const int h = qMin(height, kMaxPlaceholderSide);
+    if (in->takePlaceholderPixels(qint64(w) * h))
+        picture_ = placeholder(w, h);
+    else
+        in->noteUnreadPart(); // past the file's budget: an empty picture
 }
 
 void EPictureHolder::writeToText(TextStream* out) const

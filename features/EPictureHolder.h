@@ -16,6 +16,9 @@ public:
     TTypeDescriptor variety() const override { return gTagEPic; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    // The older format's picture data cannot be decoded here: a grey framed
+    // placeholder of the stored size keeps its place.
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void exportToTeX(ETeXWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;

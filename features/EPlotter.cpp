@@ -14,8 +14,10 @@
 #include "document/ETeXWriter.h"
 #include "document/ETextContainer.h"
 #include "document/SelectionTracker.h"
+#include "document/TLegacyInStream.h"
 #include "document/TextStream.h"
 #include "framework/TCommandIds.h"
+#include "framework/TIOException.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 #include "framework/TView.h"
@@ -112,6 +114,28 @@ ECompList* EPlotter::removeExpression()
     list->setParent(nullptr);
     markChanged(true);
     return list;
+}
+
+void EPlotter::readLegacyAxis(TLegacyInStream* in, QString* variable, QString* minimum, QString* maximum)
+{
+    maximum->setNum(in->readDouble(), 'g', 6);
+    minimum->setNum(in->readDouble(), 'g', 6);
+    *variable = in->readQString(true);
+}
+
+void EPlotter::readLegacyLists(TLegacyInStream* in)
+{
+    const int n = in->readShort();
+    // Each list holds at least its own four-byte count.
+    if (qint64(n) * 4 > in->bytesLeft())
+        throw TIOException("legacy plot: more lists than bytes left");
+    for (int i = 0; i < n; ++i) {
+        auto* list = new ECompList();
+        addExpression(list);
+        list->readFromLegacy(in);
+    }
+    if (lists_.empty())
+        addExpression(new ECompList());
 }
 
 void EPlotter::readLists(TInStream* in)
@@ -294,11 +318,22 @@ TTracker* EPlotter::reactToMouse(TView* view, const QPoint& point, bool shift, b
 ScriptList* EPlotter::parsedExpressions()
 {
     std::vector<ScriptNode*> trees;
-    for (ECompList* list : lists_) {
+    for (size_t i = 0; i < lists_.size(); ++i) {
+        ECompList* list = lists_[i];
         if (list->getCount() == 0)
             continue;
         PMathParser parser(list, false);
-        trees.push_back(parser.doParse());
+        ScriptNode* tree = parser.doParse();
+        // The error symbol would reach the engine as a variable named
+        // "Error", and the guessed variables would keep that name.
+        if (parser.hasErrors()) {
+            refuse(
+                QCoreApplication::translate("EPlotter", "Expression %1 of the plot is not mathematics:\n%2")
+                    .arg(i + 1)
+                    .arg(list->stringForm()));
+            return nullptr;
+        }
+        trees.push_back(tree);
     }
     auto* expressions = new ScriptList(trees);
     expressions->validate();
@@ -314,20 +349,23 @@ bool EPlotter::rangesReadable(const std::vector<std::pair<QString, QString>>& na
         parser.doParse();
         if (!parser.hasError())
             continue;
-        const QString message =
-            QCoreApplication::translate("EPlotter", "The %1 is not one line of mathematics:\n%2")
-                .arg(range.first, range.second);
-        QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("EPlotter", "Plot"), QString(),
-                        QMessageBox::Ok, dialogParent());
-        box.setTextFormat(Qt::PlainText);
-        box.setText(message);
-        if (EDocument* document = getDocument())
-            if (TView* view = document->getView())
-                view->setStatusMessage(QCoreApplication::translate("EPlotter", "Plot failed"));
-        box.exec();
+        refuse(QCoreApplication::translate("EPlotter", "The %1 is not one line of mathematics:\n%2")
+                   .arg(range.first, range.second));
         return false;
     }
     return true;
+}
+
+void EPlotter::refuse(const QString& message)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("EPlotter", "Plot"), QString(),
+                    QMessageBox::Ok, dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(message);
+    if (EDocument* document = getDocument())
+        if (TView* view = document->getView())
+            view->setStatusMessage(QCoreApplication::translate("EPlotter", "Plot failed"));
+    box.exec();
 }
 
 void EPlotter::replotComplete(const QString& imagePath, TView* view)

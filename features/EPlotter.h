@@ -68,12 +68,21 @@ protected:
     // Reads the stored lists (at least one, an empty one for a count below 1).
     void readLists(TInStream* in);
     void writeLists(TOutStream* out);
+    // The older format's range of one axis: maximum, minimum (numbers that
+    // become their shortest text) and the variable name.
+    static void readLegacyAxis(TLegacyInStream* in, QString* variable, QString* minimum, QString* maximum);
+    // The older format's lists; like the stored ones, at least one.
+    void readLegacyLists(TLegacyInStream* in);
     void cloneListsInto(EPlotter* copy, TResolver* resolver) const;
-    // The parsed expression lists (empty lists skipped), kept for the engine.
+    // The parsed expression lists (empty lists skipped), kept for the engine;
+    // null, after a message naming it, when a list is not mathematics.
     ScriptList* parsedExpressions();
     // Checks the non-empty range texts; names the first that is not one line
     // of mathematics in a message box and answers false.
     bool rangesReadable(const std::vector<std::pair<QString, QString>>& namedRanges);
+    // A plot that cannot be sent: the message in a box (plain text), and
+    // "Plot failed" in the status bar.
+    void refuse(const QString& message);
     void exportListsToTeX(ETeXWriter* out) const;
     QWidget* dialogParent() const;
 

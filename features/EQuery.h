@@ -30,6 +30,8 @@ public:
     bool hasHTMLForm() const override { return true; }
     void writeHTML(EHTMLWriter* out) const override;
     ScriptObject* getScriptForm(ScriptPosition* position) override;
+    // Stands in running text like a word: LaTeX writes it in text mode.
+    short getStyle() const override { return 0; }
     ETextComp* setStyle(EStyleEntry*) override { return this; }
     void setDownSize(short level) override { sizeLevel_ = level; }
 

@@ -14,6 +14,7 @@
 #include "mathmodel/ScriptSymbolObject.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
@@ -216,8 +217,12 @@ QString MathematicaGateway::imageFolder()
 void MathematicaGateway::plotCompleted(GPlotTarget* plotter, QString imagePath)
 {
     auto found = pendingPlots_.find(plotter);
-    if (found == pendingPlots_.end() || found->second.imagePath != imagePath)
+    if (found == pendingPlots_.end() || found->second.imagePath != imagePath) {
+        // A plot that went, or asked again meanwhile, takes no picture from
+        // this answer; the file is this gateway's own and goes too.
+        removeOwnImage(imagePath);
         return;
+    }
     const QDateTime requested = found->second.requested;
     pendingPlots_.erase(found);
     QFileInfo image(imagePath);
@@ -230,10 +235,23 @@ void MathematicaGateway::plotCompleted(GPlotTarget* plotter, QString imagePath)
         problem = tr("The plot image is older than the plot request.");
     else if (!QImageReader(imagePath).canRead())
         problem = tr("The plot image cannot be read.");
-    if (problem.isEmpty())
+    if (problem.isEmpty()) {
         plotter->replotComplete(imagePath, getWidget());
-    else
-        plotter->replotFailed(problem, getWidget());
+        return;
+    }
+    removeOwnImage(imagePath);
+    // Stopping the engine cuts the worker's wait for the kernel short; the
+    // missing picture is then the stop's doing, and the user is told so.
+    plotter->replotFailed(isOpen() ? problem : tr("The engine was stopped before the plot was drawn."),
+                          getWidget());
+}
+
+void MathematicaGateway::removeOwnImage(const QString& imagePath)
+{
+    // Only files of the private folder: the path came back from the worker.
+    const QString folder = imageFolder_ ? imageFolder_->path() : QString();
+    if (!imagePath.isEmpty() && !folder.isEmpty() && QFileInfo(imagePath).absolutePath() == folder)
+        QFile::remove(imagePath);
 }
 
 void MathematicaGateway::doOptionsDialog(QWidget* parent)

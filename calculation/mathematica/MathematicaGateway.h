@@ -85,6 +85,8 @@ protected:
 
 private:
     void sendPlot(GPlotTarget* plotter, ScriptNode* plot);
+    // Removes a picture no plot takes, when it lies in the private folder.
+    void removeOwnImage(const QString& imagePath);
     void showMessage(const QString& title, const QString& text) const;
 
     QString kernelPath_;

@@ -9,6 +9,7 @@
 #include "calculation/maxima/PMaximaParser.h"
 #include "mathmodel/ScriptAtom.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -152,5 +153,8 @@ void GMaximaEvaluator::doPlot(int requestId, QString request, QString imagePath)
         else if (!reader.canRead())
             error = tr("The picture Maxima drew cannot be read.");
     }
+    // A failed request hands over no file, so whatever it left is removed here.
+    if (!error.isEmpty())
+        QFile::remove(imagePath);
     emit plotDone(requestId, error.isEmpty() ? imagePath : QString(), error);
 }

@@ -347,8 +347,13 @@ void GMaximaGateway::forgetPlotter(GPlotTarget* plotter)
 void GMaximaGateway::plotDone(int requestId, QString imagePath, QString error)
 {
     auto found = pendingPlots_.find(requestId);
-    if (found == pendingPlots_.end())
+    if (found == pendingPlots_.end()) {
+        // The plot went, or the engine was stopped, while Maxima drew: nobody
+        // takes the picture, so it must not stay in the folder.
+        if (!imagePath.isEmpty())
+            QFile::remove(imagePath);
         return;
+    }
     GPlotTarget* plotter = found->second;
     pendingPlots_.erase(found);
     if (error.isEmpty() && !imagePath.isEmpty())

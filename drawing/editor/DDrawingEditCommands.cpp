@@ -107,6 +107,34 @@ void DCACopyCommand::undo()
     previous_ = TClipping();
 }
 
+DCACopyPictureCommand::DCACopyPictureCommand(DDrawingEnvironment* drawing)
+    : TTarvolinCommand(QStringLiteral("Copy Picture"), drawing->getView(), nullptr), drawing_(drawing)
+{}
+
+int DCACopyPictureCommand::id() const
+{
+    return UndoId::CopyPicture;
+}
+
+void DCACopyPictureCommand::redo()
+{
+    swapped_ = false;
+    // Without the picture payload's maker (the document features register
+    // it) there is nothing to put on the clipboard, and nothing to give back.
+    TClipData* data = TClipboard::makePicturePayload(drawing_->pictureForm());
+    if (!data)
+        return;
+    previous_ = TClipboard::getInstance()->swapClipping(TClipping(data));
+    swapped_ = true;
+}
+
+void DCACopyPictureCommand::undo()
+{
+    if (swapped_)
+        TClipboard::getInstance()->swapClipping(previous_);
+    previous_ = TClipping();
+}
+
 DCAPasteCommand::DCAPasteCommand(DDrawingEnvironment* drawing)
     : TTarvolinCommand(QStringLiteral("Paste"), drawing->getView(), nullptr), drawing_(drawing)
 {}

@@ -59,6 +59,21 @@ private:
     TClipping previous_;
 };
 
+// Puts the drawing as painted on the clipboard as a picture for other
+// programs; undo gives the clipboard back what it held.
+class DCACopyPictureCommand final : public TTarvolinCommand {
+public:
+    explicit DCACopyPictureCommand(DDrawingEnvironment* drawing);
+    void redo() override;
+    void undo() override;
+    int id() const override;
+
+private:
+    DDrawingEnvironment* drawing_;
+    TClipping previous_;
+    bool swapped_ = false;
+};
+
 class DCAPasteCommand final : public TTarvolinCommand {
 public:
     explicit DCAPasteCommand(DDrawingEnvironment* drawing);

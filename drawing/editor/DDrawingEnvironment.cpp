@@ -191,6 +191,7 @@ void DDrawingEnvironment::registerMaker()
 {
     TEditorFactory::registerMaker(gTagDraw, &makeDrawing);
     TEditorFactory::registerMaker(gTagVDsp, [] { return static_cast<EElement*>(new DVarDisplay); });
+    registerLegacyMakers();
 }
 
 DVariable* DDrawingEnvironment::getNamedVariable(const QString& name)
@@ -515,7 +516,7 @@ void DDrawingEnvironment::readFrom(TInStream* s)
         shapes_->clear();
         constraints_->clear();
         labels_->clear();
-        variables_.forgetVariables();
+        variables_.forgetVariables(&in);
         in.tearDown();
         throw;
     }

@@ -70,6 +70,8 @@ public:
     TTypeDescriptor variety() const override { return gTagDraw; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    // A legacy document's drawing; its size stays the default.
+    void readFromLegacy(TLegacyInStream* in) override;
     void doPostRead() override;
     void writeToText(TextStream* out) const override;
     void markChanged(bool changed) override;
@@ -114,6 +116,11 @@ public:
     void addShape(DShape* shape);
     void restoreShape(DShape* shape) { addShape(shape); }
     void removeShape(DShape* shape);
+    // The shape's place in the painting order (-1 when not a top-level
+    // shape) and a return to such a place, so an undo puts a shape back
+    // where it was painted.
+    int shapeIndex(DShape* shape) const;
+    void insertShapeAt(DShape* shape, int index);
     void addConstraintHolder(DConstraintHolder* holder);
     void removeConstraintHolder(DConstraintHolder* holder);
     int addLabel(DShapeLabel* label);
@@ -266,6 +273,8 @@ public:
     static void init();
     static void shutDown();
     static void registerMaker();
+    // "Draw" and "VDsp" of legacy documents.
+    static void registerLegacyMakers();
     // The tool factory of a command id (900-921); null outside the table.
     static DFactory* getFactory(int id);
     static int getFactoryCount();

@@ -24,6 +24,23 @@ void moveToFirstIndex(DShapeSet* shapes, DShape* s)
 }
 } // namespace
 
+int DDrawingEnvironment::shapeIndex(DShape* shape) const
+{
+    return shapes_->getList()->indexOf(shape);
+}
+
+void DDrawingEnvironment::insertShapeAt(DShape* shape, int index)
+{
+    addShape(shape);
+    DSet<DShape*>* list = shapes_->getList();
+    const int last = list->getCount() - 1;
+    if (index < 0 || index >= last)
+        return;
+    for (int j = last; j > index; --j)
+        list->setItem(j, (*list)[j - 1]);
+    list->setItem(index, shape);
+}
+
 DShapeSet* DDrawingEnvironment::detachShapes()
 {
     return shapes_.release();

@@ -6,16 +6,29 @@
 #include "drawing/model/DConstraintHolder.h"
 #include "drawing/model/DShape.h"
 #include "drawing/model/DStaticModel.h"
+#include "drawing/model/DVertex.h"
 #include "framework/TCommandIds.h"
 
-DShapeCommand::DShapeCommand(DDrawingEnvironment* drawing, DShape* shape)
-    : TTarvolinCommand(QStringLiteral("Add Shape")), drawing_(drawing), shape_(shape)
-{}
+DShapeCommand::DShapeCommand(DDrawingEnvironment* drawing, DShape* shape, std::vector<DVertex*> taken)
+    : TTarvolinCommand(QStringLiteral("Add Shape")), drawing_(drawing), shape_(shape),
+      taken_(std::move(taken))
+{
+    // Until the command runs the vertices are the drawing's free shapes; the
+    // command's own attachment keeps the new shape from deleting them with
+    // itself if it never enters the drawing.
+    for (DVertex* v : taken_) {
+        v->attachToClient();
+        v->setParent(nullptr);
+    }
+}
 
 DShapeCommand::~DShapeCommand()
 {
-    if (!inDrawing_)
-        delete shape_;
+    if (inDrawing_)
+        return;
+    delete shape_;
+    for (DVertex* v : taken_)
+        v->detachFromClient();
 }
 
 int DShapeCommand::id() const
@@ -25,6 +38,13 @@ int DShapeCommand::id() const
 
 void DShapeCommand::redo()
 {
+    takenPlaces_.clear();
+    for (DVertex* v : taken_) {
+        takenPlaces_.push_back(drawing_->shapeIndex(v));
+        drawing_->removeShape(v);
+        v->setParent(shape_);
+        v->detachFromClient();
+    }
     if (!addedOnce_) {
         drawing_->addShape(shape_);
         if (shape_->isPlot())
@@ -42,6 +62,15 @@ void DShapeCommand::redo()
 void DShapeCommand::undo()
 {
     drawing_->removeShape(shape_);
+    // Back in the reverse order of their removal, so every place is the one
+    // the vertex had.
+    for (size_t i = taken_.size(); i-- > 0;) {
+        DVertex* v = taken_[i];
+        v->attachToClient();
+        v->setParent(nullptr);
+        if (takenPlaces_[i] >= 0)
+            drawing_->insertShapeAt(v, takenPlaces_[i]);
+    }
     drawing_->forceRedraw(true, true);
     inDrawing_ = false;
 }

@@ -8,15 +8,21 @@
 #include "mathmodel/DSet.h"
 
 #include <memory>
+#include <vector>
 
 class DConstraintHolder;
 class DDrawingEnvironment;
 class DShape;
 class DStaticModel;
+class DVertex;
 
 class DShapeCommand final : public TTarvolinCommand {
 public:
-    DShapeCommand(DDrawingEnvironment* drawing, DShape* shape);
+    // `taken` lists free vertices of the drawing that the new shape uses as
+    // its own: they stay free until the command runs, leave the drawing's
+    // top level when it does and come back free, in their old places, when
+    // it is undone.
+    DShapeCommand(DDrawingEnvironment* drawing, DShape* shape, std::vector<DVertex*> taken = {});
     ~DShapeCommand() override;
     void redo() override;
     void undo() override;
@@ -26,6 +32,8 @@ public:
 private:
     DDrawingEnvironment* drawing_;
     DShape* shape_;
+    std::vector<DVertex*> taken_;
+    std::vector<int> takenPlaces_; // painting-order places, as removed
     bool addedOnce_ = false;
     bool inDrawing_ = false;
 };

@@ -267,6 +267,9 @@ DPile::DPile(DSet<DPileElement*>* elements, DSet<DConstraintHolder*>* holders, D
         }
         delete holders;
     }
+    // Connectors that share a channel over common rows would lie on one
+    // line and could not be told apart or pressed one by one.
+    routeConnectors();
 }
 
 DPile::~DPile()
@@ -388,6 +391,7 @@ void DPile::endDrag(int x, int y, bool extend)
                     connector->setBottomElement(elements_[startRow], startChannel);
                 }
                 connectors_.append(connector.release());
+                routeConnectors();
                 drawing_->selectConstraint(holder, false, false);
             }
         } else if (startChannel == endChannel) {

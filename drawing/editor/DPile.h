@@ -97,7 +97,8 @@ public:
     void dragTo(int x, int y);
     void endDrag(int x, int y, bool extend);
     // Gives each connector between equal channels the first lane free of the
-    // earlier connectors whose rows overlap its own.
+    // earlier connectors whose rows overlap its own. Runs when the pile is
+    // built and whenever a drag adds a connector.
     void routeConnectors();
 
 private:

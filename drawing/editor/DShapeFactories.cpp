@@ -1,6 +1,7 @@
 // The shape tools build their shapes at once and hand them to an "Add Shape"
 // command; selected vertices that belong to other shapes are copied, never
-// shared, so a new shape is never tied to an old one by accident.
+// shared, so a new shape is never tied to an old one by accident. Free
+// selected vertices become the shape's own inside that command's step.
 #include "drawing/editor/DShapeFactories.h"
 
 #include "calculation/MathCompMaker.h"
@@ -45,18 +46,19 @@ DSegment* segmentAt(DShapeSet* selected, int i)
     return static_cast<DSegment*>(selected->getItem(unsigned(i)));
 }
 
-// A free vertex taken over leaves the drawing's top level: it belongs to the
-// new shape from now on.
-DVertex* adopt(DDrawingEnvironment* drawing, DVertex* v)
+// A free vertex is taken over: the new shape uses it, and the shape's command
+// takes it off the drawing's top level when it runs (and gives it back free on
+// undo). A vertex of another shape is copied instead.
+DVertex* adopt(std::vector<DVertex*>& taken, DVertex* v)
 {
-    DVertex* taken = takeVertex(v);
-    if (taken == v)
-        drawing->removeShape(v);
-    return taken;
+    DVertex* used = takeVertex(v);
+    if (used == v)
+        taken.push_back(v);
+    return used;
 }
 
 // Ends a and b of a new side: as the segment and curve tools choose them.
-void sideEnds(DShapeSet* selected, DDrawingEnvironment* drawing, const DPoint& where, double c, DVertex*& a,
+void sideEnds(DShapeSet* selected, std::vector<DVertex*>& taken, const DPoint& where, double c, DVertex*& a,
               DVertex*& b)
 {
     const int n = selected->getCount();
@@ -64,11 +66,11 @@ void sideEnds(DShapeSet* selected, DDrawingEnvironment* drawing, const DPoint& w
         a = newVertex(where);
         b = newVertex(where + DPoint(c, 0));
     } else if (n == 1) {
-        a = adopt(drawing, vertexAt(selected, 0));
+        a = adopt(taken, vertexAt(selected, 0));
         b = newVertex(a->getPoint() + DPoint(c, 0));
     } else {
-        a = adopt(drawing, vertexAt(selected, 0));
-        b = adopt(drawing, vertexAt(selected, 1));
+        a = adopt(taken, vertexAt(selected, 0));
+        b = adopt(taken, vertexAt(selected, 1));
     }
 }
 
@@ -132,14 +134,14 @@ std::vector<DPoint> ringCorners(DShapeSet* selected, const DDrawingGraphics& g, 
 // The vertex objects of the corners: selected vertices where the corner is
 // one of them (taken over, or copied when they belong to a shape), new
 // vertices elsewhere.
-std::vector<DVertex*> ringVertices(DShapeSet* selected, DDrawingEnvironment* drawing,
+std::vector<DVertex*> ringVertices(DShapeSet* selected, std::vector<DVertex*>& taken,
                                    const std::vector<DPoint>& corners)
 {
     const SelectionKinds k = kinds(selected);
     std::vector<DVertex*> v;
     for (size_t i = 0; i < corners.size(); ++i) {
         if (k.segments == 0 && int(i) < k.vertices)
-            v.push_back(adopt(drawing, vertexAt(selected, int(i))));
+            v.push_back(adopt(taken, vertexAt(selected, int(i))));
         else
             v.push_back(newVertex(corners[i]));
     }
@@ -259,8 +261,9 @@ TTarvolinCommand* DFSegment::generate(DShapeSet* selected, DDrawingEnvironment* 
 {
     DVertex* a = nullptr;
     DVertex* b = nullptr;
-    sideEnds(selected, drawing, centre, defaultSide(drawing->getDrawingGraphics()), a, b);
-    return new DShapeCommand(drawing, new DSegment(a, b, nullptr));
+    std::vector<DVertex*> taken;
+    sideEnds(selected, taken, centre, defaultSide(drawing->getDrawingGraphics()), a, b);
+    return new DShapeCommand(drawing, new DSegment(a, b, nullptr), taken);
 }
 
 // ---- curve
@@ -279,10 +282,11 @@ TTarvolinCommand* DFCurve::generate(DShapeSet* selected, DDrawingEnvironment* dr
 {
     DVertex* a = nullptr;
     DVertex* b = nullptr;
-    sideEnds(selected, drawing, centre, defaultSide(drawing->getDrawingGraphics()), a, b);
+    std::vector<DVertex*> taken;
+    sideEnds(selected, taken, centre, defaultSide(drawing->getDrawingGraphics()), a, b);
     DPoint c1, c2;
     curveControls(a->getPoint(), b->getPoint(), c1, c2);
-    return new DShapeCommand(drawing, new DCurve(a, b, newVertex(c1), newVertex(c2), nullptr));
+    return new DShapeCommand(drawing, new DCurve(a, b, newVertex(c1), newVertex(c2), nullptr), taken);
 }
 
 // ---- circle
@@ -300,9 +304,10 @@ const char* DFCircle::complain() const
 
 TTarvolinCommand* DFCircle::generate(DShapeSet* selected, DDrawingEnvironment* drawing, const DPoint& centre)
 {
-    DVertex* middle = selected->getCount() == 1 ? adopt(drawing, vertexAt(selected, 0)) : newVertex(centre);
+    std::vector<DVertex*> taken;
+    DVertex* middle = selected->getCount() == 1 ? adopt(taken, vertexAt(selected, 0)) : newVertex(centre);
     auto* radius = new DVariable(defaultSide(drawing->getDrawingGraphics()), false);
-    return new DShapeCommand(drawing, new DCircle(middle, radius));
+    return new DShapeCommand(drawing, new DCircle(middle, radius), taken);
 }
 
 // ---- triangle and quadrilateral
@@ -324,8 +329,9 @@ TTarvolinCommand* DFTriangle::generate(DShapeSet* selected, DDrawingEnvironment*
     const std::vector<DPoint> corners = ringCorners(selected, g, centre, defaultSide(g), 3);
     if (corners.size() != 3)
         return nullptr;
-    const std::vector<DVertex*> v = ringVertices(selected, drawing, corners);
-    return new DShapeCommand(drawing, new DTriangle(v[0], v[1], v[2]));
+    std::vector<DVertex*> taken;
+    const std::vector<DVertex*> v = ringVertices(selected, taken, corners);
+    return new DShapeCommand(drawing, new DTriangle(v[0], v[1], v[2]), taken);
 }
 
 bool DFQuadrilateral::accepts(DShapeSet* selected, const DDrawingGraphics& graphics)
@@ -345,8 +351,9 @@ TTarvolinCommand* DFQuadrilateral::generate(DShapeSet* selected, DDrawingEnviron
     const std::vector<DPoint> corners = ringCorners(selected, g, centre, defaultSide(g), 4);
     if (corners.size() != 4)
         return nullptr;
-    const std::vector<DVertex*> v = ringVertices(selected, drawing, corners);
-    return new DShapeCommand(drawing, new DQuadrilateral(v[0], v[1], v[2], v[3]));
+    std::vector<DVertex*> taken;
+    const std::vector<DVertex*> v = ringVertices(selected, taken, corners);
+    return new DShapeCommand(drawing, new DQuadrilateral(v[0], v[1], v[2], v[3]), taken);
 }
 
 // ---- plot

@@ -4,6 +4,7 @@
 
 #include "document/EGraphics.h"
 #include "document/ETeXWriter.h"
+#include "document/TLegacyInStream.h"
 #include "document/TextStream.h"
 #include "drawing/editor/DCompoundCommand.h"
 #include "drawing/editor/DLockVariableCommand.h"
@@ -120,6 +121,13 @@ void DVarDisplay::readFrom(TInStream* in)
 {
     in->readSubscriberLink(this);
     text_ = in->readQString();
+    changed_ = true;
+}
+
+void DVarDisplay::readFromLegacy(TLegacyInStream* in)
+{
+    in->readSubscriberLink(this);
+    text_ = in->readQString(true);
     changed_ = true;
 }
 

@@ -23,6 +23,8 @@ public:
     TTypeDescriptor variety() const override { return gTagVDsp; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
+    // The legacy link and the text in the symbol font.
+    void readFromLegacy(TLegacyInStream* in) override;
     void writeToText(TextStream* out) const override;
     void setDownSize(short level) override { sizeLevel_ = level; }
     ScriptObject* getScriptForm(ScriptPosition* position) override;

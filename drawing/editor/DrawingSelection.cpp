@@ -97,7 +97,8 @@ bool DrawingSelection::respondsToCommand(int id)
     case CommandId::ShowConstraints:
     case CommandId::HideVertices:
     case CommandId::ShowVertices:
-    case CommandId::DrawingProperties: return true;
+    case CommandId::DrawingProperties:
+    case CommandId::CopyPicture: return true; // the whole drawing, selected shapes or not
     case CommandId::ValidateLabels: return drawing_->getComponentListCount() > 0;
     case CommandId::DrawingColor:
     case CommandId::BringToFront:
@@ -117,6 +118,7 @@ TTarvolinCommand* DrawingSelection::reactToCommand(int id)
     switch (id) {
     case CommandId::Cut: return canCopy() ? new DCACutCommand(drawing_) : nullptr;
     case CommandId::Copy: return canCopy() ? new DCACopyCommand(drawing_) : nullptr;
+    case CommandId::CopyPicture: return new DCACopyPictureCommand(drawing_);
     case CommandId::Paste:
         return canPaste(TClipboard::getInstance()->getClipping()) ? new DCAPasteCommand(drawing_) : nullptr;
     case CommandId::ValidateLabels: return new DSolveLabelsCommand(drawing_);

@@ -108,7 +108,7 @@ void DAngleCH::readFrom(DrawingInStream* in)
     angle_ = in->readVariable();
     in->claimVariable(angle_);
     constraint_ = std::make_unique<DAngleConstraint>(a_, apex_, c_, angle_);
-    if (in->getStream()->readBoolean()) {
+    if (in->readBoolean()) {
         label_ = new DConstraintLabel();
         in->noteLabel(label_);
         label_->registerIn(in->getDrawing());

@@ -120,12 +120,11 @@ void DSingleLabel::writeTo(DrawingOutStream* out) const
 
 void DSingleLabel::readFrom(DrawingInStream* in)
 {
-    TInStream* s = in->getStream();
-    centre_.x = s->readDouble();
-    centre_.y = s->readDouble();
-    offset_.x = s->readDouble();
-    offset_.y = s->readDouble();
-    list_->readFrom(s);
+    centre_.x = in->readDouble();
+    centre_.y = in->readDouble();
+    offset_.x = in->readDouble();
+    offset_.y = in->readDouble();
+    in->readList(list_);
 }
 
 DShapeLabel* DShapeLabel::clone(DShapeMap* map) const

@@ -56,19 +56,18 @@ void DCircle::writeTo(DrawingOutStream* out) const
 
 void DCircle::readFrom(DrawingInStream* in)
 {
-    TInStream* s = in->getStream();
     selected_ = false;
-    visible_ = s->readBoolean();
+    visible_ = in->readBoolean();
     centre_ = in->readVertex();
     centre_->attachToClient();
     centre_->setParent(this);
     radius_ = in->readVariable();
     in->claimVariable(radius_);
     DLineProperties line;
-    line.setRawStyle(s->readInt());
-    line.setLineColor(s->readColor());
-    const bool fill = s->readBoolean();
-    properties_ = DDrawingProperties(line, fill, s->readColor());
+    line.setRawStyle(in->readRawStyle());
+    line.setLineColor(in->readColor());
+    const bool fill = in->readBoolean();
+    properties_ = DDrawingProperties(line, fill, in->readColor());
 }
 
 DDrawingElement* DCircle::ownsPoint(const DPoint& p, const DDrawingGraphics& g)

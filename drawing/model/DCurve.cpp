@@ -95,7 +95,7 @@ void DCurve::readFrom(DrawingInStream* in)
         control2_->setParent(this);
     control1_->attachToClient();
     control2_->attachToClient();
-    showHandles_ = in->getStream()->readBoolean();
+    showHandles_ = in->readBoolean();
 }
 
 DDrawingElement* DCurve::ownsPoint(const DPoint& p, const DDrawingGraphics& g)
@@ -138,11 +138,25 @@ void DCurve::draw(DDrawingGraphics& g)
     for (int k = 0; k < kSteps; ++k)
         g.drawLine(pointAt(k), pointAt(k + 1), line_, false);
     if (!parent_) {
+        drawLeftArrowHead(g);
+        drawRightArrowHead(g);
         start_->draw(g);
         end_->draw(g);
     }
     if (selected)
         g.popSelectLevel();
+}
+
+void DCurve::drawLeftArrowHead(DDrawingGraphics& g)
+{
+    if (line_.hasLeftHead())
+        drawArrowHead(start_->getPoint(), control1_->getPoint(), g);
+}
+
+void DCurve::drawRightArrowHead(DDrawingGraphics& g)
+{
+    if (line_.hasRightHead())
+        drawArrowHead(end_->getPoint(), control2_->getPoint(), g);
 }
 
 void DCurve::drawHandles(DDrawingGraphics& g)

@@ -29,6 +29,9 @@ public:
     void hideConstraints() override { showHandles_ = false; }
     void showConstraints() override { showHandles_ = true; }
     void draw(DDrawingGraphics& g) override;
+    // The heads follow the tangents at the ends.
+    void drawLeftArrowHead(DDrawingGraphics& g) override;
+    void drawRightArrowHead(DDrawingGraphics& g) override;
     // The control vertices and their lines, unless hidden.
     void drawHandles(DDrawingGraphics& g);
     void forgetOwnedParts() override;

@@ -19,7 +19,7 @@ void DDrawingElement::writeTo(DrawingOutStream* out) const
 void DDrawingElement::readFrom(DrawingInStream* in)
 {
     selected_ = false;
-    visible_ = in->getStream()->readBoolean();
+    visible_ = in->readBoolean();
 }
 
 void DDrawingElement::gatherLabels(DSet<DBaseLabel*>* labels)

@@ -27,6 +27,9 @@ public:
     // The visible flag; subclasses append their fields.
     virtual void writeTo(DrawingOutStream* out) const;
     virtual void readFrom(DrawingInStream* in);
+    // A legacy document's body (the reader is then in its legacy form):
+    // the same fields in the same order unless a class says otherwise.
+    virtual void readFromLegacy(DrawingInStream* in) { readFrom(in); }
     virtual bool isShape() const { return false; }
     virtual bool canMove() const { return true; }
     // The element hit at the model point (itself or one of its parts), null

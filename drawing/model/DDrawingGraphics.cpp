@@ -5,6 +5,7 @@
 
 #include "document/EGraphics.h"
 #include "document/EPageScaler.h"
+#include "document/TLegacyInStream.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
 #include "framework/TInStream.h"
@@ -153,6 +154,24 @@ void DDrawingGraphics::writeTo(DrawingOutStream* out) const
     s->writeDouble(modelOrigin_.x);
     s->writeDouble(modelOrigin_.y);
     s->writeDouble(scale_);
+}
+
+void DDrawingGraphics::readFromLegacy(DrawingInStream* in)
+{
+    TLegacyInStream* s = in->getLegacyStream();
+    const int x = s->readLong();
+    const int y = s->readLong();
+    const double originX = s->readDouble();
+    const double originY = s->readDouble();
+    // The legacy scale is not used: the view keeps its own.
+    s->readDouble();
+    const int kFarPixels = 1 << 24;
+    if (!std::isfinite(originX) || !std::isfinite(originY) || std::abs(x) > kFarPixels
+        || std::abs(y) > kFarPixels)
+        DrawingInStream::damaged();
+    logicalOrigin_ = QPoint(x, y);
+    modelOrigin_ = DPoint(originX, originY);
+    scaler_.reset(s->cloneScaler());
 }
 
 void DDrawingGraphics::readFrom(DrawingInStream* in)

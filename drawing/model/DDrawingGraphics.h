@@ -72,6 +72,9 @@ public:
 
     void writeTo(DrawingOutStream* out) const;
     void readFrom(DrawingInStream* in);
+    // The legacy view: the logical and model origins (the legacy scale is
+    // dropped) and the legacy document's page scaler until the first pass.
+    void readFromLegacy(DrawingInStream* in);
 
     // Paint pass.
     void beginDrawing(EGraphics* g, const QPoint& logicalOrigin, int width, int height);

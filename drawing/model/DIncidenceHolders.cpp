@@ -330,7 +330,7 @@ void DRadiusCH::readFrom(DrawingInStream* in)
     radius_ = in->readVariable();
     centre_ = in->readVertex();
     constraint_ = std::make_unique<DValueConstraint>(radius_);
-    if (in->getStream()->readBoolean()) {
+    if (in->readBoolean()) {
         label_ = new DConstraintLabel();
         in->noteLabel(label_);
         label_->readFrom(in);

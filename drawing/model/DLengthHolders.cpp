@@ -77,9 +77,8 @@ void DDistanceCH::readFrom(DrawingInStream* in)
     length_ = in->readVariable();
     in->claimVariable(length_);
     constraint_ = std::make_unique<DDistanceConstraint>(a_, b_, length_);
-    TInStream* s = in->getStream();
-    side_ = s->readBoolean();
-    if (s->readBoolean()) {
+    side_ = in->readBoolean();
+    if (in->readBoolean()) {
         label_ = new DConstraintLabel();
         in->noteLabel(label_);
         label_->registerIn(in->getDrawing());
@@ -294,10 +293,9 @@ void DEqualLengthCH::readFrom(DrawingInStream* in)
     DDrawingElement::readFrom(in);
     length_ = in->readVariable();
     in->claimVariable(length_);
-    TInStream* s = in->getStream();
-    const int n = s->readShort();
-    // Each pair takes at least two 4-byte references.
-    if (n < 0 || qint64(n) * 8 > s->bytesLeft())
+    const int n = in->readShort();
+    // Each pair takes at least two references.
+    if (n < 0 || qint64(n) * 2 * in->referenceBytes() > in->bytesLeft())
         DrawingInStream::damaged();
     for (int i = 0; i < n; ++i) {
         DVertex* start = in->readVertex();
@@ -401,4 +399,3 @@ bool DEqualLengthCH::constrainsSegment(DSegment* s) const
 {
     return std::find(segments_.begin(), segments_.end(), s) != segments_.end();
 }
-

@@ -2,6 +2,8 @@
 // traced curves and the record.
 #include "drawing/model/DPlot.h"
 
+#include "document/ECompList.h"
+#include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/editor/DUndoSet.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DDrawingGraphics.h"
@@ -18,6 +20,8 @@
 #include "framework/TOutStream.h"
 #include "mathmodel/DVariable.h"
 #include "mathmodel/MathEvaluator.h"
+
+#include <memory>
 
 DPlotVariableDependence::DPlotVariableDependence(DPlot* plot, DVariable* variable)
     : TSubscriber(variable), plot_(plot)
@@ -66,15 +70,40 @@ void DPlot::writeTo(DrawingOutStream* out) const
 
 void DPlot::readFrom(DrawingInStream* in)
 {
-    TInStream* s = in->getStream();
     selected_ = false;
-    visible_ = s->readBoolean();
+    visible_ = in->readBoolean();
     label_ = new DPlotLabel();
     in->noteLabel(label_);
     label_->registerIn(in->getDrawing());
     label_->readFrom(in);
-    line_.setRawStyle(s->readInt());
-    line_.setLineColor(s->readColor());
+    line_.setRawStyle(in->readRawStyle());
+    line_.setLineColor(in->readColor());
+}
+
+void DPlot::readFromLegacy(DrawingInStream* in)
+{
+    selected_ = false;
+    visible_ = in->readBoolean();
+    auto read = std::make_unique<ECompList>();
+    in->readList(read.get());
+    DDrawingEnvironment* drawing = in->getDrawing();
+    const QString y = drawing ? drawing->getDependentName() : QStringLiteral("y");
+    const QString x = drawing ? drawing->getIndependentName() : QStringLiteral("x");
+    ECompList* equation = nullptr;
+    if (read->getCount() > 0 && read->containsEqualSign()) {
+        equation = read.release();
+    } else if (read->getCount() > 0) {
+        // A bare expression is the right-hand side of "y = ...".
+        equation = new ECompList(y + QStringLiteral(" = "));
+        while (read->getCount() > 0)
+            equation->appendElement(read->takeComponent(0));
+    } else {
+        equation = new ECompList(y + QStringLiteral(" = ") + x);
+    }
+    label_ = new DPlotLabel(equation);
+    in->noteLabel(label_);
+    label_->registerIn(drawing);
+    label_->hide();
 }
 
 void DPlot::invalidatePlot()

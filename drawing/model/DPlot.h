@@ -35,6 +35,9 @@ public:
     TTypeDescriptor getDClass() const override;
     void writeTo(DrawingOutStream* out) const override;
     void readFrom(DrawingInStream* in) override;
+    // The equation alone; a bare expression becomes "y = expression" and an
+    // empty one "y = x", with the drawing's names. The label comes hidden.
+    void readFromLegacy(DrawingInStream* in) override;
     DDrawingElement* ownsPoint(const DPoint& p, const DDrawingGraphics& g) override;
     void draw(DDrawingGraphics& g) override;
     bool canMakeLabel() const override { return true; }

@@ -283,11 +283,10 @@ void DPolygon::writeTo(DrawingOutStream* out) const
 
 void DPolygon::readFrom(DrawingInStream* in)
 {
-    TInStream* s = in->getStream();
     selected_ = false;
-    visible_ = s->readBoolean();
+    visible_ = in->readBoolean();
     // A reference takes 4 bytes at least, a side's kind flag one more.
-    const int n = s->readCount(4);
+    const int n = in->readCount(4);
     for (int i = 0; i < n; ++i) {
         DVertex* v = in->readVertex();
         if (vertices_->contains(v))
@@ -295,10 +294,10 @@ void DPolygon::readFrom(DrawingInStream* in)
         vertices_->append(v);
         v->setParent(this);
     }
-    const int m = s->readCount(5);
+    const int m = in->readCount(5);
     for (int i = 0; i < m; ++i) {
-        DPolySide* side = s->readBoolean() ? static_cast<DPolySide*>(in->readSegment())
-                                           : static_cast<DPolySide*>(in->readCurve());
+        DPolySide* side = in->readBoolean() ? static_cast<DPolySide*>(in->readSegment())
+                                            : static_cast<DPolySide*>(in->readCurve());
         // A side already owned by another shape would be deleted twice.
         if ((side->getParent() && side->getParent() != side) || sides_->contains(side))
             DrawingInStream::damaged();
@@ -313,8 +312,8 @@ void DPolygon::readFrom(DrawingInStream* in)
     for (DVertex* v : *vertices_)
         if (countSegmentsContaining(v) == 0)
             DrawingInStream::damaged();
-    hasFill_ = s->readBoolean();
-    fillColor_ = s->readColor();
+    hasFill_ = in->readBoolean();
+    fillColor_ = in->readColor();
 }
 
 DDrawingElement* DPolygon::ownsPoint(const DPoint& p, const DDrawingGraphics& g)
@@ -356,6 +355,10 @@ void DPolygon::draw(DDrawingGraphics& g)
     for (DPolySide* side : *sides_)
         if (side->isCurve())
             static_cast<DCurve*>(side)->drawHandles(g);
+    if (!isClosed() && sides_->getCount() > 0) {
+        (*sides_)[0]->drawLeftArrowHead(g);
+        (*sides_)[sides_->getCount() - 1]->drawRightArrowHead(g);
+    }
     for (DVertex* v : *vertices_)
         v->draw(g);
     if (selected)

@@ -16,6 +16,8 @@
 #include "framework/TOutStream.h"
 #include "mathmodel/DSet.h"
 
+#include <cmath>
+
 DPolySide::DPolySide(DVertex* start, DVertex* end, DShape* parent) : DShape(parent), start_(start), end_(end)
 {
     start_->attachToClient();
@@ -91,9 +93,8 @@ void DPolySide::writeTo(DrawingOutStream* out) const
 
 void DPolySide::readFrom(DrawingInStream* in)
 {
-    TInStream* s = in->getStream();
     selected_ = false;
-    visible_ = s->readBoolean();
+    visible_ = in->readBoolean();
     start_ = in->readVertex();
     if (!start_->getParent())
         start_->setParent(this);
@@ -106,14 +107,14 @@ void DPolySide::readFrom(DrawingInStream* in)
         DrawingInStream::damaged();
     start_->attachToClient();
     end_->attachToClient();
-    if (s->readBoolean()) {
+    if (in->readBoolean()) {
         label_ = new DShapeLabel();
         in->noteLabel(label_);
         label_->registerIn(in->getDrawing());
         label_->readFrom(in);
     }
-    line_.setRawStyle(s->readInt());
-    line_.setLineColor(s->readColor());
+    line_.setRawStyle(in->readRawStyle());
+    line_.setLineColor(in->readColor());
 }
 
 DBaseLabel* DPolySide::generateLabel(DDrawingEnvironment* drawing)
@@ -134,6 +135,36 @@ void DPolySide::gatherLabels(DSet<DBaseLabel*>* labels)
 DBaseLabel* DPolySide::getLabel() const
 {
     return label_;
+}
+
+void DPolySide::drawArrowHead(const DPoint& tip, const DPoint& toward, DDrawingGraphics& g) const
+{
+    const double length = tip.distance(toward);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return;
+    const DPoint u = (toward - tip) / length;
+    const DPoint n(-u.y, u.x);
+    const double s = g.getScale();
+    // A base of 12 page points: 9 long, 3 to each side.
+    const DPoint base = tip + u * (9 * s);
+    DSet<DPoint> path;
+    path.append(tip);
+    path.append(base - n * (3 * s));
+    path.append(base + n * (3 * s));
+    path.append(tip);
+    g.drawFilledPath(&path, line_.getLineColor());
+}
+
+void DSegment::drawLeftArrowHead(DDrawingGraphics& g)
+{
+    if (line_.hasLeftHead())
+        drawArrowHead(start_->getPoint(), end_->getPoint(), g);
+}
+
+void DSegment::drawRightArrowHead(DDrawingGraphics& g)
+{
+    if (line_.hasRightHead())
+        drawArrowHead(end_->getPoint(), start_->getPoint(), g);
 }
 
 void DPolySide::restoreLabel(DBaseLabel* label)
@@ -223,6 +254,8 @@ void DSegment::draw(DDrawingGraphics& g)
         g.pushSelectLevel();
     g.drawLine(start_->getPoint(), end_->getPoint(), line_, parent_ == nullptr);
     if (!parent_) {
+        drawLeftArrowHead(g);
+        drawRightArrowHead(g);
         start_->draw(g);
         end_->draw(g);
     }

@@ -33,6 +33,9 @@ public:
     DPolySide* getLeftSegment(DVertex* v) override;
     DPolySide* getRightSegment(DVertex* v) override;
     DPolySide* getSegmentContaining(DVertex* a, DVertex* b) override;
+    // Each head, when the line style asks for it, points at its own end.
+    virtual void drawLeftArrowHead(DDrawingGraphics& g) = 0;
+    virtual void drawRightArrowHead(DDrawingGraphics& g) = 0;
 
     DVertex* getStart() const { return start_; }
     DVertex* getEnd() const { return end_; }
@@ -43,6 +46,9 @@ public:
 protected:
     // Takes one attachment off the vertex and deletes it at zero.
     static void release(DVertex* v);
+    // A filled triangle with its apex at tip, pointing away from toward; a
+    // side whose ends coincide has no direction and gets no head.
+    void drawArrowHead(const DPoint& tip, const DPoint& toward, DDrawingGraphics& g) const;
 
     DVertex* start_ = nullptr;
     DVertex* end_ = nullptr;
@@ -63,6 +69,8 @@ public:
     void select() override;
     void deselect() override;
     void draw(DDrawingGraphics& g) override;
+    void drawLeftArrowHead(DDrawingGraphics& g) override;
+    void drawRightArrowHead(DDrawingGraphics& g) override;
     DShape* clone(DShapeMap* map) override;
     void registerIn(DDrawingEnvironment* drawing) override;
     bool isSegment() const override { return true; }

@@ -403,7 +403,7 @@ void DArcCH::readFrom(DrawingInStream* in)
     radius_ = in->readVariable();
     in->claimVariable(radius_);
     buildEquations();
-    if (in->getStream()->readBoolean()) {
+    if (in->readBoolean()) {
         label_ = new DConstraintLabel();
         in->noteLabel(label_);
         label_->readFrom(in);

@@ -60,9 +60,8 @@ void DRingShape::writeTo(DrawingOutStream* out) const
 
 void DRingShape::readFrom(DrawingInStream* in)
 {
-    TInStream* s = in->getStream();
     selected_ = false;
-    visible_ = s->readBoolean();
+    visible_ = in->readBoolean();
     for (int i = 0; i < corners_; ++i) {
         vertices_.push_back(in->readVertex());
         vertices_.back()->setParent(this);
@@ -75,8 +74,8 @@ void DRingShape::readFrom(DrawingInStream* in)
         sides_.push_back(side);
         side->DShape::setParent(this);
     }
-    hasFill_ = s->readBoolean();
-    fillColor_ = s->readColor();
+    hasFill_ = in->readBoolean();
+    fillColor_ = in->readColor();
 }
 
 DDrawingElement* DRingShape::ownsPoint(const DPoint& p, const DDrawingGraphics& g)

@@ -2,6 +2,7 @@
 // holds only the marked records.
 #include "drawing/model/DVarList.h"
 
+#include "document/TLegacyInStream.h"
 #include "drawing/model/DShapeMap.h"
 #include "drawing/model/DrawingInStream.h"
 #include "drawing/model/DrawingOutStream.h"
@@ -29,7 +30,8 @@ void DVarRecord::writeTo(DrawingOutStream* out) const
 
 void DVarRecord::readFrom(DrawingInStream* in)
 {
-    name_ = in->getStream()->readQString();
+    // Legacy names are in the symbol font, as all drawing math is.
+    name_ = in->isLegacy() ? in->getLegacyStream()->readQString(true) : in->getStream()->readQString();
     variable_ = in->readVariable();
     in->claimVariable(variable_);
 }
@@ -85,11 +87,12 @@ void DVarList::writeTo(DrawingOutStream* out) const
 
 void DVarList::readFrom(DrawingInStream* in)
 {
-    // Each record takes at least a string count and a variable index.
-    const int count = in->getStream()->readInt();
+    // Each record takes at least a string count and a variable index; the
+    // legacy count is 16 bits and its strings and indices are shorter.
+    const int count = in->isLegacy() ? in->readShort() : in->readInt();
     if (count < 1)
         return;
-    if (qint64(count) * 8 > in->getStream()->bytesLeft())
+    if (qint64(count) * (in->isLegacy() ? 3 : 8) > in->bytesLeft())
         DrawingInStream::damaged();
     for (int i = 0; i < count; ++i) {
         records_.push_back(std::make_unique<DVarRecord>());
@@ -108,8 +111,9 @@ void DVarList::copyFrom(const DVarList& other, DShapeMap* map)
     }
 }
 
-void DVarList::forgetVariables()
+void DVarList::forgetVariables(DrawingInStream* reader)
 {
     for (auto& record : records_)
-        record->forgetVariable();
+        if (reader->hasRead(record->getVariable()))
+            record->forgetVariable();
 }

@@ -62,7 +62,10 @@ public:
     // Copies of the marked records with their values and flags, made through
     // the copy's map so that label math follows them (copying a drawing).
     void copyFrom(const DVarList& other, DShapeMap* map);
-    void forgetVariables();
+    // After damage: lets go of the variables a reader made (its teardown frees
+    // them); variables that parsing label math made while reading stay owned
+    // here and go with the list.
+    void forgetVariables(DrawingInStream* reader);
 
 private:
     std::vector<std::unique_ptr<DVarRecord>> records_; // creation order

@@ -220,22 +220,24 @@ void DVertex::writeTo(DrawingOutStream* out) const
 
 void DVertex::readFrom(DrawingInStream* in)
 {
-    TInStream* s = in->getStream();
     selected_ = false;
-    visible_ = s->readBoolean();
-    reserved_ = s->readBoolean();
+    visible_ = in->readBoolean();
+    reserved_ = in->readBoolean();
+    // Legacy vertices hold one more 16-bit value, not used.
+    if (in->isLegacy())
+        in->readShort();
     x_ = in->readVariable();
     y_ = in->readVariable();
     in->claimVariable(x_);
     in->claimVariable(y_);
-    if (s->readBoolean()) {
+    if (in->readBoolean()) {
         label_ = new DShapeLabel();
         in->noteLabel(label_);
         label_->registerIn(in->getDrawing());
         label_->readFrom(in);
     }
-    line_.setRawStyle(s->readInt());
-    line_.setLineColor(s->readColor());
+    line_.setRawStyle(in->readRawStyle());
+    line_.setLineColor(in->readColor());
 }
 
 DPileElement* DVertex::makePileElement()

@@ -1,6 +1,8 @@
 // Fixed, attached and ray holders: their equations, marks and records.
 #include "drawing/model/DVertexHolders.h"
 
+#include "document/ECompList.h"
+#include "drawing/editor/DVarDisplay.h"
 #include "drawing/model/DDrawingGraphics.h"
 #include "drawing/model/DFieldConstraint.h"
 #include "drawing/model/DGeometricConstraint.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr int kFixedLabelVersion = 2201;
 } // namespace
 
+DFixedVertexCH::DFixedVertexCH() = default;
+
 DFixedVertexCH::DFixedVertexCH(DVertex* vertex, bool visible) : vertex_(vertex)
 {
     vertex_->fix();
@@ -27,7 +31,28 @@ DFixedVertexCH::DFixedVertexCH(DVertex* vertex, bool visible) : vertex_(vertex)
     visible_ = visible;
 }
 
-DFixedVertexCH::~DFixedVertexCH() = default;
+DFixedVertexCH::DFixedVertexCH(DVertex* vertex, bool visible, DVertexLabel* label)
+    : vertex_(vertex), label_(label)
+{
+    build();
+    visible_ = visible;
+    if (!label_)
+        vertex_->fix();
+}
+
+DFixedVertexCH::~DFixedVertexCH()
+{
+    label_.reset();
+    vertical_.reset();
+    constraint_.reset();
+}
+
+void DFixedVertexCH::forgetOwnedParts()
+{
+    vertex_ = nullptr;
+    // The reader that made the label frees it after damage.
+    (void)label_.release();
+}
 
 void DFixedVertexCH::build()
 {
@@ -44,7 +69,9 @@ void DFixedVertexCH::writeTo(DrawingOutStream* out) const
 {
     DDrawingElement::writeTo(out);
     out->writeShape(vertex_);
-    out->getStream()->writeBoolean(false);
+    out->getStream()->writeBoolean(label_ != nullptr);
+    if (label_)
+        label_->writeTo(out);
 }
 
 void DFixedVertexCH::readFrom(DrawingInStream* in)
@@ -54,10 +81,20 @@ void DFixedVertexCH::readFrom(DrawingInStream* in)
     vertex_->fix();
     build();
     if (in->getStream()->getVersion() >= kFixedLabelVersion && in->getStream()->readBoolean()) {
-        // Coordinate labels of fixed vertices are not read by this program;
-        // the record cannot be taken apart further.
-        DrawingInStream::damaged();
+        // The vertex stays fixed until the drawing's labels are resolved.
+        label_ = std::make_unique<DVertexLabel>();
+        in->noteLabel(label_.get());
+        label_->registerIn(in->getDrawing());
+        label_->readFrom(in);
     }
+}
+
+void DFixedVertexCH::readFromLegacy(DrawingInStream* in)
+{
+    // The vertex reference alone; the vertex is not fixed here.
+    DDrawingElement::readFrom(in);
+    vertex_ = in->readVertex();
+    build();
 }
 
 DDrawingElement* DFixedVertexCH::ownsPoint(const DPoint& p, const DDrawingGraphics& g)
@@ -95,7 +132,56 @@ int DFixedVertexCH::canBeRemoved() const
 
 DConstraintHolder* DFixedVertexCH::clone(DShapeMap* map) const
 {
-    return new DFixedVertexCH(static_cast<DVertex*>(map->mapShape(vertex_)), visible_);
+    return new DFixedVertexCH(static_cast<DVertex*>(map->mapShape(vertex_)), visible_,
+                              label_ ? label_->clone(map) : nullptr);
+}
+
+void DFixedVertexCH::registerIn(DDrawingEnvironment* drawing)
+{
+    if (label_)
+        label_->registerIn(drawing);
+}
+
+DBaseLabel* DFixedVertexCH::generateLabel(DDrawingEnvironment* drawing)
+{
+    auto* x = new ECompList();
+    x->appendElement(new DVarDisplay(vertex_->getX()));
+    auto* y = new ECompList();
+    y->appendElement(new DVarDisplay(vertex_->getY()));
+    label_ = std::make_unique<DVertexLabel>(x, y);
+    label_->makeMathEvaluator();
+    label_->registerIn(drawing);
+    return label_.get();
+}
+
+DBaseLabel* DFixedVertexCH::getLabel() const
+{
+    return label_.get();
+}
+
+void DFixedVertexCH::removeLabel()
+{
+    (void)label_.release();
+    vertex_->fix();
+}
+
+void DFixedVertexCH::restoreLabel(DBaseLabel* label)
+{
+    label_.reset(static_cast<DVertexLabel*>(label));
+}
+
+DPoint DFixedVertexCH::getAttachPoint(const DDrawingGraphics&) const
+{
+    return vertex_->getPoint();
+}
+
+void DFixedVertexCH::recenterLabel(const DDrawingGraphics& g)
+{
+    if (!label_)
+        return;
+    const double offset = DDrawingGraphics::kDDistanceOffset * g.getScale();
+    label_->setCenter(vertex_->getPoint() + DPoint(offset, offset));
+    label_->setAttachPoint(getAttachPoint(g));
 }
 
 void DFixedVertexCH::releaseVertices()
@@ -105,7 +191,8 @@ void DFixedVertexCH::releaseVertices()
 
 void DFixedVertexCH::reclaimVertices()
 {
-    vertex_->fix();
+    if (!label_)
+        vertex_->fix();
 }
 
 bool DFixedVertexCH::isInRectangle(const DPoint& topLeft, const DPoint& bottomRight) const
@@ -115,7 +202,16 @@ bool DFixedVertexCH::isInRectangle(const DPoint& topLeft, const DPoint& bottomRi
 
 DConstraintPtr DFixedVertexCH::getConstraintPtr(unsigned i) const
 {
-    return DConstraintPtr(i == 0 ? constraint_.get() : vertical_.get(), nullptr);
+    const bool driven = label_ && label_->isValid();
+    if (i == 0)
+        return DConstraintPtr(constraint_.get(), driven ? label_->getHorizontalMathEvaluator() : nullptr);
+    return DConstraintPtr(vertical_.get(), driven ? label_->getVerticalMathEvaluator() : nullptr);
+}
+
+void DFixedVertexCH::stampValues()
+{
+    getConstraintPtr(0).stampValue();
+    getConstraintPtr(1).stampValue();
 }
 
 bool DFixedVertexCH::attachedTo(DShape* shape) const

@@ -3,6 +3,8 @@
 // body is read, so nested first appearances take the following indices.
 #include "drawing/model/DrawingInStream.h"
 
+#include "document/ECompList.h"
+#include "document/TLegacyInStream.h"
 #include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DCircle.h"
 #include "drawing/model/DConstraintHolder.h"
@@ -19,10 +21,26 @@
 #include "mathmodel/DSet.h"
 #include "mathmodel/DVariable.h"
 
+#include <QColor>
 #include <algorithm>
+
+namespace {
+
+// A legacy id as the record code spelled the same way.
+TTypeDescriptor legacyCode(qint32 id)
+{
+    const quint32 v = quint32(id);
+    return TTypeDescriptor(char(v >> 24), char(v >> 16), char(v >> 8), char(v));
+}
+
+} // namespace
 
 DrawingInStream::DrawingInStream(TInStream* stream, DDrawingEnvironment* drawing)
     : stream_(stream), drawing_(drawing)
+{}
+
+DrawingInStream::DrawingInStream(TLegacyInStream* legacy, DDrawingEnvironment* drawing)
+    : legacy_(legacy), drawing_(drawing)
 {}
 
 DrawingInStream::~DrawingInStream() = default;
@@ -50,6 +68,79 @@ void DrawingInStream::endDrawingRead()
     labels_.clear();
 }
 
+bool DrawingInStream::readBoolean()
+{
+    return legacy_ ? legacy_->readBoolean() : stream_->readBoolean();
+}
+
+int DrawingInStream::readInt()
+{
+    return legacy_ ? legacy_->readLong() : stream_->readInt();
+}
+
+int DrawingInStream::readShort()
+{
+    return legacy_ ? legacy_->readShort() : stream_->readShort();
+}
+
+qint64 DrawingInStream::bytesLeft() const
+{
+    return legacy_ ? legacy_->bytesLeft() : stream_->bytesLeft();
+}
+
+double DrawingInStream::readDouble()
+{
+    return legacy_ ? legacy_->readDouble() : stream_->readDouble();
+}
+
+QColor DrawingInStream::readColor()
+{
+    return legacy_ ? legacy_->readColor() : stream_->readColor();
+}
+
+int DrawingInStream::readRawStyle()
+{
+    return legacy_ ? int(legacy_->readShort()) : stream_->readInt();
+}
+
+int DrawingInStream::readCount(int minBytesPerItem)
+{
+    // Legacy references take two bytes where the current form takes four.
+    return legacy_ ? legacy_->readCount(qMax(1, minBytesPerItem / 2)) : stream_->readCount(minBytesPerItem);
+}
+
+void DrawingInStream::readList(ECompList* list)
+{
+    if (legacy_)
+        list->readFromLegacy(legacy_);
+    else
+        list->readFrom(stream_);
+}
+
+int DrawingInStream::readIndex()
+{
+    return legacy_ ? int(legacy_->readShort()) : stream_->readInt();
+}
+
+qint64 DrawingInStream::readLegacyRecordEnd()
+{
+    const qint64 p = legacy_->pos();
+    const qint32 length = legacy_->readLong();
+    // The length counts its own four bytes.
+    if (length < 4 || length - 4 > legacy_->bytesLeft())
+        damaged();
+    return p + length;
+}
+
+void DrawingInStream::skipLegacyTo(qint64 end)
+{
+    const qint64 here = legacy_->pos();
+    // A body that ran past its record's end cannot come from a writer.
+    if (here > end)
+        damaged();
+    legacy_->skipBytes(end - here);
+}
+
 DShape* DrawingInStream::makeShape(const TTypeDescriptor& code)
 {
     if (code == kCodeBCrv)
@@ -71,6 +162,15 @@ DShape* DrawingInStream::makeShape(const TTypeDescriptor& code)
     return nullptr;
 }
 
+DShapeLabel* DrawingInStream::readLabel()
+{
+    auto* label = new DShapeLabel();
+    noteLabel(label);
+    label->readFrom(this);
+    label->registerIn(drawing_);
+    return label;
+}
+
 DShape* DrawingInStream::knownShape(int index)
 {
     if (index >= 0 && index < shapes_->getCount())
@@ -83,8 +183,11 @@ DShape* DrawingInStream::knownShape(int index)
 template <class T>
 T* DrawingInStream::readShapeOf()
 {
-    const int index = stream_->readInt();
-    if (DShape* known = knownShape(index)) {
+    const int index = readIndex();
+    // Legacy documents introduce a shape with any index outside the table.
+    DShape* known = legacy_ ? (index >= 0 && index < shapes_->getCount() ? (*shapes_)[index] : nullptr)
+                            : knownShape(index);
+    if (known) {
         T* typed = dynamic_cast<T*>(known);
         if (!typed)
             damaged();
@@ -92,7 +195,10 @@ T* DrawingInStream::readShapeOf()
     }
     T* made = new T();
     shapes_->append(made);
-    made->readFrom(this);
+    if (legacy_)
+        made->readFromLegacy(this);
+    else
+        made->readFrom(this);
     return made;
 }
 
@@ -117,18 +223,27 @@ DCurve* DrawingInStream::readCurve()
 
 DVariable* DrawingInStream::readVariable()
 {
-    const int index = stream_->readInt();
+    const int index = readIndex();
     if (index >= 0 && index < variables_->getCount())
         return (*variables_)[index];
-    if (index != variables_->getCount())
+    if (!legacy_ && index != variables_->getCount())
         damaged();
     auto* made = new DVariable();
+    // Kept before its body is read, so that damage inside the body frees it.
     variables_->append(made);
-    stream_->readPublisherID(made);
-    made->initValue(stream_->readDouble());
-    made->setFixed(stream_->readBoolean());
+    if (legacy_)
+        legacy_->readPublisherID(made);
+    else
+        stream_->readPublisherID(made);
+    made->initValue(readDouble());
+    made->setFixed(readBoolean());
     made->registerIn(drawing_);
     return made;
+}
+
+bool DrawingInStream::hasRead(DVariable* variable) const
+{
+    return variables_ && variables_->contains(variable);
 }
 
 void DrawingInStream::claimVariable(DVariable* variable)
@@ -140,6 +255,23 @@ void DrawingInStream::claimVariable(DVariable* variable)
 
 DShape* DrawingInStream::readGenericShape()
 {
+    if (legacy_) {
+        const TTypeDescriptor code = legacyCode(legacy_->readLong());
+        const qint64 end = readLegacyRecordEnd();
+        const int index = readIndex();
+        // An earlier shape ends its record after the index.
+        if (index >= 0 && index < shapes_->getCount())
+            return (*shapes_)[index];
+        DShape* made = makeShape(code);
+        if (!made) {
+            skipLegacyTo(end);
+            return nullptr;
+        }
+        shapes_->append(made);
+        made->readFromLegacy(this);
+        skipLegacyTo(end);
+        return made;
+    }
     const TTypeDescriptor code = stream_->readTypeDescriptor();
     const qint64 p = stream_->pos();
     const qint64 end = p + stream_->readInt();
@@ -166,6 +298,22 @@ DShape* DrawingInStream::readGenericShape()
 
 DConstraintHolder* DrawingInStream::readGenericConstraint()
 {
+    if (legacy_) {
+        const TTypeDescriptor code = legacyCode(legacy_->readLong());
+        const qint64 end = readLegacyRecordEnd();
+        // Legacy documents name the fixed vertex "FixC" only.
+        DConstraintHolder* made = code == kCodeFxdC ? nullptr : DHolderFactory::makeHolder(code);
+        if (!made) {
+            skipLegacyTo(end);
+            return nullptr;
+        }
+        holders_.push_back(made);
+        made->readFromLegacy(this);
+        // The next record starts where the body ended, within the record.
+        if (legacy_->pos() > end)
+            damaged();
+        return made;
+    }
     const TTypeDescriptor code = stream_->readTypeDescriptor();
     const qint64 p = stream_->pos();
     const qint64 end = p + stream_->readInt();

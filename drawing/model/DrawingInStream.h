@@ -3,7 +3,9 @@
 // until the drawing has taken them over, checks each reference against what
 // a writer can produce, and on damage throws TIOException after which the
 // drawing frees exactly what was made (teardown), so nothing leaks or is
-// freed twice.
+// freed twice. The same reader takes drawings from legacy documents: its
+// records have their own framing and narrower indices, and the element
+// bodies ask it for primitives so that one body reader serves both forms.
 #pragma once
 
 #include "framework/TTypeDescriptor.h"
@@ -18,18 +20,44 @@ class DPlot;
 class DDrawingEnvironment;
 class DSegment;
 class DShape;
+class DShapeLabel;
 class DVariable;
 class DVertex;
+class ECompList;
 class TInStream;
+class TLegacyInStream;
+class QColor;
 template <class T>
 class DSet;
 
 class DrawingInStream {
 public:
     DrawingInStream(TInStream* stream, DDrawingEnvironment* drawing);
+    // A legacy document's drawing.
+    DrawingInStream(TLegacyInStream* legacy, DDrawingEnvironment* drawing);
     ~DrawingInStream();
 
+    // Null while a legacy document is read.
     TInStream* getStream() const { return stream_; }
+    TLegacyInStream* getLegacyStream() const { return legacy_; }
+    bool isLegacy() const { return legacy_ != nullptr; }
+
+    // Primitives of either form.
+    bool readBoolean();
+    int readInt();
+    int readShort();
+    double readDouble();
+    QColor readColor();
+    // A line style: 32 bits, or 16 bits sign-extended in legacy documents.
+    int readRawStyle();
+    // A count of items of at least the given size (in the current form's
+    // bytes); damage when they cannot fit in the bytes left.
+    int readCount(int minBytesPerItem);
+    qint64 bytesLeft() const;
+    // The least size of a shape or variable reference.
+    int referenceBytes() const { return legacy_ ? 2 : 4; }
+    // A math list's own body.
+    void readList(ECompList* list);
     DDrawingEnvironment* getDrawing() const { return drawing_; }
     void startDrawingRead();
     void endDrawingRead();
@@ -42,11 +70,15 @@ public:
     DSegment* readSegment();
     DCurve* readCurve();
     DPlot* readPlot();
+    // A legacy free label: its body, then the drawing takes it.
+    DShapeLabel* readLabel();
 
     // Ownership bookkeeping: a variable owned by an element (coordinates,
     // holder values, named variables) may have one owner only.
     void claimVariable(DVariable* variable);
     void noteLabel(DBaseLabel* label) { labels_.push_back(label); }
+    // The variable was made by this reader (it frees it in its teardown).
+    bool hasRead(DVariable* variable) const;
     // Throws TIOException when a shape or variable read has no owner or two.
     void checkOwnership(DSet<DShape*>* topLevel);
     // After damage: frees everything made, in an order that touches nothing
@@ -64,8 +96,14 @@ private:
     static DShape* makeShape(const TTypeDescriptor& code);
     template <class T>
     T* readShapeOf();
+    int readIndex();
+    // The end of a legacy record after its length field, checked to lie in
+    // the bytes left.
+    qint64 readLegacyRecordEnd();
+    void skipLegacyTo(qint64 end);
 
-    TInStream* stream_;                           // not owned
+    TInStream* stream_ = nullptr;                 // not owned
+    TLegacyInStream* legacy_ = nullptr;           // not owned
     DDrawingEnvironment* drawing_;                // the drawing being read, not owned
     std::unique_ptr<DSet<DVariable*>> variables_; // read so far, by index
     std::unique_ptr<DSet<DShape*>> shapes_;

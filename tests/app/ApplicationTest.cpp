@@ -1,5 +1,6 @@
 // The application's start-up order, the handling of documents opened from
 // outside (which window takes them) and the window close protocol.
+#include "../document/DocModelSupport.h"
 #include "AppTestDoubles.h"
 
 #include "app/QAppController.h"
@@ -9,6 +10,10 @@
 #include "app/TStartup.h"
 #include "calculation/GGateway.h"
 #include "document/EDocument.h"
+#include "document/EEditorSelection.h"
+#include "mathmodel/PComponentIterator.h"
+#include "mathmodel/ScriptNode.h"
+#include "mathmodel/ScriptPosition.h"
 
 #include <QAbstractButton>
 #include <QFileOpenEvent>
@@ -37,9 +42,9 @@ std::vector<std::string> names(const std::vector<TStartup::Step>& steps)
 TEST(Startup, StaticTablesAndShutDownRunInTheirFixedOrder)
 {
     const std::vector<std::string> tables = names(TStartup::staticTableSteps());
-    const std::vector<std::string> expectedTables = {"TeXCharInfo::init",  "TeXNameInfo::init",
-                                                     "WordLayout::init",   "TPublisher::init",
-                                                     "DCurve::initDCurve", "DDrawingEnvironment::init"};
+    const std::vector<std::string> expectedTables = {
+        "TeXCharInfo::init", "TeXNameInfo::init",  "WordLayout::init",         "EInlineModel::installHitTest",
+        "TPublisher::init",  "DCurve::initDCurve", "DDrawingEnvironment::init"};
     EXPECT_EQ(tables, expectedTables);
 
     // The drawing tools go first, the expression-node arena last: the
@@ -76,6 +81,29 @@ bool startOnDirtyMemory()
 TEST(StartupDeathTest, TheApplicationStartsOnMemoryThatHeldOtherValues)
 {
     EXPECT_EXIT(std::_Exit(startOnDirtyMemory() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+// The program builds its styles itself and never runs the inline model's
+// start-up, so its own steps must give math objects their hit test: without
+// it a press on a selected sub-expression never starts the rule drag.
+TEST(Startup, TheProgramsStepsLetAMathObjectFindItselfUnderThePointer)
+{
+    docmodel::startModel();
+    TStartup::registerElementClasses();
+    ScriptPosition::setRangeHitTest(nullptr);
+    TStartup::initStaticTables();
+
+    EDocument document;
+    auto* paragraph = new EParagraph(EParFormat::kDisplayed);
+    document.getFlow()->appendElement(paragraph);
+    paragraph->appendPlainText(QStringLiteral("x+3=5"));
+    docmodel::layOut(&document);
+
+    ScriptNode::init();
+    auto* three = new ScriptPosition(PComponentIterator(paragraph, 2), PComponentIterator(paragraph, 3));
+    EXPECT_TRUE(three->containsPoint(paragraph->rangeToSelection(2, 3)->interiorPoint()));
+    EXPECT_FALSE(three->containsPoint(paragraph->rangeToSelection(0, 1)->interiorPoint()));
+    ScriptNode::shutDown();
 }
 
 TEST(Startup, ClosingTheEngineLeavesNoGatewayAndCanRepeat)

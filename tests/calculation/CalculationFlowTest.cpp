@@ -343,3 +343,46 @@ TEST_F(CalculationFlow, ASelectionInsideANumeratorNarrowsToTheNumerator)
     ASSERT_NE(position, nullptr);
     EXPECT_EQ(position->getStart().getContainer(), numerator);
 }
+
+// The selection the keyboard makes while the equation is typed, before any
+// layout has run, must be as draggable as one set on a laid-out paragraph; a
+// press away from it still places the caret.
+TEST_F(CalculationFlow, APressOnAKeyboardMadeSelectionStartsTheDrag)
+{
+    setParagraphs({{K::kDisplayed, ""}});
+    caret(0, 0);
+    type(QStringLiteral("x+3=5"));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left, QString(), Qt::ShiftModifier);
+    ASSERT_NE(filter(), nullptr);
+    ASSERT_NE(filter()->getSelected(), nullptr);
+
+    mouse(QEvent::MouseButtonPress, pointOver(0, 2, 3));
+    EXPECT_NE(dynamic_cast<MathTracker*>(view->currentTracker()), nullptr);
+    mouse(QEvent::MouseMove, pointOver(0, 4, 5));
+    mouse(QEvent::MouseButtonRelease, pointOver(0, 4, 5));
+    layout();
+    ASSERT_EQ(blocks(), 2);
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(text(1), "x = 5 - 3");
+}
+
+TEST_F(CalculationFlow, APressBesideAKeyboardMadeSelectionPlacesTheCaret)
+{
+    setParagraphs({{K::kDisplayed, ""}});
+    caret(0, 0);
+    type(QStringLiteral("x+3=5"));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left, QString(), Qt::ShiftModifier);
+    ASSERT_NE(filter(), nullptr);
+
+    const QPoint beside = par(0)->positionToInsertion(5)->interiorPoint();
+    mouse(QEvent::MouseButtonPress, beside);
+    EXPECT_EQ(dynamic_cast<MathTracker*>(view->currentTracker()), nullptr);
+    mouse(QEvent::MouseButtonRelease, beside);
+    ASSERT_NE(selection(), nullptr);
+    EXPECT_FALSE(selection()->isExtended()) << "the press placed a caret";
+    EXPECT_EQ(blocks(), 1);
+}

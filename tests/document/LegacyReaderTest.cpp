@@ -14,6 +14,7 @@
 #include "document/MissingMarker.h"
 #include "document/TLegacyInStream.h"
 #include "document/TextStream.h"
+#include "features/EFeatureLegacyComponents.h"
 #include "framework/TIOException.h"
 #include "framework/TPublisher.h"
 #include "framework/TSubscriber.h"
@@ -22,6 +23,7 @@
 #include "math/Overscript.h"
 #include "tests/document/DocModelSupport.h"
 #include "tests/support/LegacyBytes.h"
+#include "tests/support/LegacyFeatureBodies.h"
 #include "tests/support/TestPaths.h"
 
 #include <QBuffer>
@@ -42,6 +44,7 @@ protected:
     {
         startModel();
         MConstructs::registerMakers();
+        EFeatureLegacyComponents::registerMakers();
     }
 
     // Reads the bytes with a fresh reader and hands it to the check.
@@ -187,7 +190,7 @@ TEST_F(LegacyReader, RecordsEndAtTheirRecordedLengthWhateverTheirBody)
         {"unknown id", LegacyBytes().record("Zzzz", LegacyBytes().i32(1).i32(2)), true, "z", 1},
         {"Meta, a placeholder already", LegacyBytes().record("Meta", LegacyBytes().i16(9)), true, "z", 0},
         {"TagV, a placeholder already", LegacyBytes().record("TagV", LegacyBytes()), true, "z", 0},
-        {"a picture, not read by this program", LegacyBytes().record("Pict", LegacyBytes().i32(0)), true, "z",
+        {"a picture whose body is cut short", LegacyBytes().record("Pict", LegacyBytes().i32(0)), true, "z",
          1},
         {"body shorter than its length", LegacyBytes().record("Expo", list({chars(3, "2")}).i32(99)), false,
          "z", 0},
@@ -458,6 +461,8 @@ TEST_F(LegacyReader, FixturesMatchTheirGenerator)
         {"sample.qnl", sampleDocument().bytes},
         {"plain.qnl", plain.bytes},
         {"constructs.qnl", constructs.bytes},
+        {"features.qnl", featureDocument().bytes},
+        {"features_damaged.qnl", damagedFeatureDocument().bytes},
     };
     for (const auto& f : fixtures) {
         const QString path = tarvolinTestDataPath(QString("legacy/") + f.first);

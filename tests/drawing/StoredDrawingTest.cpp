@@ -15,6 +15,7 @@
 #include "drawing/model/DTangentHolders.h"
 #include "drawing/model/DTriangle.h"
 #include "drawing/model/DVertexHolders.h"
+#include "drawing/model/DVertexLabel.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/drawing/StoredDrawingSupport.h"
 
@@ -87,6 +88,12 @@ public:
             segment(0, 0, 2, 1);
         } else if (code == "FxdC") {
             hold(new DFixedVertexCH(vertex(1, 1), true));
+        } else if (code == "FxdC-label") {
+            auto* label = new DVertexLabel(new ECompList(QString("2")), new ECompList(QString("a+1")));
+            label->registerIn(drawing.get());
+            hold(new DFixedVertexCH(vertex(1, 1), true, label));
+            // Parsing the label names the variable a: resolved, it is stored.
+            drawing->resolveLabels();
         } else if (code == "AttC") {
             DSegment* s = segment(0, 0, 1, 0);
             hold(new DAttachedVertexCH(vertex(1, 0), s->getEnd(), true));
@@ -177,9 +184,9 @@ TEST_P(RecordTest, StoresAsItsGoldenFileAndReadsBackUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, RecordTest,
-                         ::testing::Values("Vert", "Segm", "FxdC", "AttC", "DstC", "EqlC", "horC", "vrtC",
-                                           "Vars", "Circ", "Tria", "Quad", "MidC", "CirC", "BCrv", "crtC",
-                                           "cutC", "ArcC", "Poly"));
+                         ::testing::Values("Vert", "Segm", "FxdC", "FxdC-label", "AttC", "DstC", "EqlC",
+                                           "horC", "vrtC", "Vars", "Circ", "Tria", "Quad", "MidC", "CirC",
+                                           "BCrv", "crtC", "cutC", "ArcC", "Poly"));
 
 TEST_F(StoredDrawingTest, ReadingSharesVerticesAndKeepsFlags)
 {
@@ -336,6 +343,47 @@ TEST_F(StoredDrawingTest, EveryTruncationAndByteChangeReadsSafely)
             std::unique_ptr<EElement> e = load(changed);
             EXPECT_NE(e, nullptr);
         }
+}
+
+// A fixed vertex's coordinate label inside the record: a label flag with no
+// label after it, and every truncation of a labelled record, read as a marker
+// or a drawing without a crash, a leak or a double free.
+TEST_F(StoredDrawingTest, ADamagedCoordinateLabelBecomesAMissingMarker)
+{
+    DVertex* v = vertex(1, 1);
+    hold(new DFixedVertexCH(v, true));
+    QByteArray b = body(store(drawing.get()));
+    // The fixed vertex's record ends with its label flag, before the free-label
+    // count and the final flag.
+    const int flag = b.size() - 1 - 4 - 1;
+    ASSERT_EQ(b[flag], '\0');
+    b[flag] = '\1';
+    QByteArray stored;
+    QBuffer buffer(&stored);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TOutStream out(&buffer);
+        out.writeTypeDescriptor(gTagDraw);
+        const qint64 frame = out.startFrame();
+        out.writeBytes(reinterpret_cast<const unsigned char*>(b.constData()), b.size());
+        out.endFrame(frame);
+    }
+    std::unique_ptr<EElement> e = load(stored);
+    EXPECT_NE(dynamic_cast<MissingMarker*>(e.get()), nullptr);
+
+    drawing = std::make_unique<DDrawingEnvironment>();
+    // Reading parses the label, which makes the named variable a before the
+    // damage is met: it must go with the drawing.
+    auto* label = new DVertexLabel(new ECompList(QString("a")), new ECompList(QString("3")));
+    label->registerIn(drawing.get());
+    hold(new DFixedVertexCH(vertex(1, 1), true, label));
+    const QByteArray labelled = store(drawing.get());
+    for (int n = 12; n < labelled.size(); ++n) {
+        QByteArray cut = labelled.left(n);
+        qToLittleEndian<qint32>(n - 8, cut.data() + 8);
+        std::unique_ptr<EElement> read = load(cut);
+        EXPECT_NE(dynamic_cast<MissingMarker*>(read.get()), nullptr) << n;
+    }
 }
 
 } // namespace

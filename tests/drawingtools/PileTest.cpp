@@ -197,3 +197,52 @@ TEST_F(PileTest, LanesSeparateOverlappingConnectorsOnOneChannel)
     EXPECT_EQ(pile->getConnector(1)->getOffset(), 1);
     EXPECT_TRUE(pile->getConnector(1)->ownsPoint(72 - 6, 40)) << "lane 1 lies 6 pixels left";
 }
+
+// The pile lays its lanes out itself, when it is built and when a drag adds a
+// connector: a table of piles of one channel, with the lanes expected. A
+// connector in its own lane is pressed there, not on the straight line it
+// would share with the others.
+TEST_F(PileTest, LanesAreLaidOutAtBuildAndAfterADrag)
+{
+    auto* a = vertex(1, 1);
+    auto* b = vertex(1, 1);
+    auto* c = vertex(1, 1);
+    auto* d = vertex(1, 1);
+    struct Case {
+        const char* name;
+        std::initializer_list<DConstraintHolder*> holders;
+        std::vector<int> lanes;
+    };
+    const Case cases[] = {
+        {"one connector keeps the straight lane", {hold(new DAttachedVertexCH(a, b, true))}, {0}},
+        {"rows a-c and b-c overlap",
+         {hold(new DAttachedVertexCH(a, c, true)), hold(new DAttachedVertexCH(b, c, true))},
+         {0, 1}},
+        {"rows a-b and c-d do not overlap",
+         {hold(new DAttachedVertexCH(a, b, true)), hold(new DAttachedVertexCH(c, d, true))},
+         {0, 0}},
+        {"three over row b",
+         {hold(new DAttachedVertexCH(a, c, true)), hold(new DAttachedVertexCH(a, d, true)),
+          hold(new DAttachedVertexCH(b, d, true))},
+         {0, 1, 2}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto pile = pileOf({a, b, c, d}, k.holders);
+        ASSERT_EQ(pile->getConnectorCount(), int(k.lanes.size()));
+        for (int i = 0; i < pile->getConnectorCount(); ++i)
+            EXPECT_EQ(pile->getConnector(i)->getOffset(), k.lanes[size_t(i)]) << "connector " << i;
+    }
+
+    // A drag from a's dot to c's dot over the straight a-d connector: the new
+    // one takes lane 1 (6 pixels left), where a press selects it.
+    auto pile = pileOf({a, b, c, d}, {hold(new DAttachedVertexCH(a, d, true))});
+    drag(*pile, {72, 12}, {72, 60});
+    ASSERT_EQ(pile->getConnectorCount(), 2);
+    EXPECT_EQ(pile->getConnector(1)->getOffset(), 1);
+    DConstraintHolder* made = lastHolder();
+    drawing->unselectAll(false);
+    drag(*pile, {72 - 6, 36}, {72 - 6, 36});
+    EXPECT_TRUE(made->isSelected());
+    EXPECT_FALSE(pile->getConnector(0)->getHolder()->isSelected());
+}

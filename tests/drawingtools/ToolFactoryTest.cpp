@@ -133,6 +133,84 @@ TEST_F(ToolFactoryTest, SelectedVerticesAreTakenOverOnlyWhenFree)
     EXPECT_FALSE(drawing->getShapes()->containsItem(free)) << "the vertex is part of the segment now";
 }
 
+// The take-over of free vertices belongs to the tool's undo step: undo hands
+// them back as free top-level vertices in their old painting places (the
+// rest of the drawing as it was), redo takes the same objects again. A
+// holder that ties a taken vertex keeps working on the same object, and the
+// command thrown away after an undo leaves the vertices to the drawing.
+TEST_F(ToolFactoryTest, TakenVerticesAreTakenAndGivenBackWithTheStep)
+{
+    struct Case {
+        const char* name;
+        int tool;
+        int vertices;   // free vertices selected, in this order
+        int sharedPart; // a selected vertex that belongs to a shape: copied, never taken
+    };
+    const Case cases[] = {
+        {"segment on one vertex", CommandId::MakeSegment, 1, 0},
+        {"segment on two", CommandId::MakeSegment, 2, 0},
+        {"curve on two", CommandId::MakeCurve, 2, 0},
+        {"circle on its centre", CommandId::MakeCircle, 1, 0},
+        {"triangle on three", CommandId::MakeTriangle, 3, 0},
+        {"triangle on two and a corner", CommandId::MakeTriangle, 2, 1},
+        {"square on four", CommandId::MakeSquare, 4, 0},
+        {"square on three", CommandId::MakeSquare, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawing = std::make_unique<DDrawingEnvironment>();
+        std::vector<DVertex*> free;
+        std::vector<DShape*> selection;
+        for (int i = 0; i < c.vertices; ++i) {
+            free.push_back(vertex(7 * i, i * i));
+            selection.push_back(free.back());
+            segment(100 + i, 0, 100 + i, 5); // something painted between them
+        }
+        DSegment* owner = segment(50, 50, 60, 55);
+        if (c.sharedPart)
+            selection.push_back(owner->getStart());
+        auto* fixed = hold(new DFixedVertexCH(free[0], true));
+        const std::vector<DShape*> before(drawing->getShapes()->getList()->begin(),
+                                          drawing->getShapes()->getList()->end());
+        drawing->unselectAll(false);
+        for (DShape* s : selection)
+            drawing->selectShape(s, true, false);
+
+        ASSERT_TRUE(runTool(c.tool));
+        DShape* made = lastShape();
+        EXPECT_EQ(shapeCount(), int(before.size()) - c.vertices + 1);
+        for (DVertex* v : free) {
+            EXPECT_FALSE(drawing->getShapes()->containsItem(v)) << "taken over by the new shape";
+            EXPECT_EQ(v->getParent(), made);
+        }
+        EXPECT_EQ(owner->getStart()->getParent(), owner) << "a shape's vertex is copied";
+
+        view.undo.undo();
+        const std::vector<DShape*> undone(drawing->getShapes()->getList()->begin(),
+                                          drawing->getShapes()->getList()->end());
+        EXPECT_EQ(undone, before) << "the vertices are back, free, where they were painted";
+        for (DVertex* v : free)
+            EXPECT_EQ(v->getParent(), nullptr);
+        EXPECT_EQ(fixed->getVertex(), free[0]);
+
+        view.undo.redo();
+        EXPECT_EQ(lastShape(), made);
+        for (DVertex* v : free) {
+            EXPECT_FALSE(drawing->getShapes()->containsItem(v));
+            EXPECT_EQ(v->getParent(), made);
+        }
+
+        // Undone and thrown away: the drawing keeps its free vertices whole.
+        view.undo.undo();
+        view.undo.clear();
+        const std::vector<DShape*> kept(drawing->getShapes()->getList()->begin(),
+                                        drawing->getShapes()->getList()->end());
+        EXPECT_EQ(kept, before);
+        drawing.reset();
+    }
+    drawing = std::make_unique<DDrawingEnvironment>();
+}
+
 TEST_F(ToolFactoryTest, ShapesBuiltOnTheSelection)
 {
     auto* a = vertex(0, 0);

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# End-to-end drawing: on a private Xvfb display, a fresh window is saved
-# empty, a drawing is inserted from the Element menu with real key presses
-# and the document saved again; undo takes the drawing away (the save then
-# equals the empty one byte for byte), redo brings it back (the save equals
-# the one with the drawing), and the file reopened saves to itself. The
-# editing steps inside the drawing are driven through commands by the
-# drawing scenario unit test; this script checks the window's own path.
+# End-to-end drawing on the real window, on a private Xvfb display: a fresh
+# window is saved empty; a drawing is inserted from the Element menu with key
+# presses; with the pencil tool two vertices are clicked and a segment is
+# stroked between them; the segment is selected and its length fixed; one
+# vertex is dragged. The saved file's constraint equations all hold (the
+# drawing_equations program built beside the editor prints them). Undoing
+# every step gives back the empty document byte for byte, redoing them the
+# same file again, and the file reopened saves to itself.
 # Usage: bash drawing.sh <path-to-tarvolin> <scratch-dir>
 set -uo pipefail
 exe="$1"
 scratch="$2/drawing"
+equations="$(dirname "$exe")/drawing_equations"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 log="$scratch/drawing.log"
@@ -18,7 +20,8 @@ shot="$scratch/drawing.png"
 e2e_name=drawing
 source "$(dirname "$0")/lib/x11.bash"
 
-require_tools Xvfb xdotool import cmp
+require_tools Xvfb xdotool import cmp awk
+[ -x "$equations" ] || { echo "$e2e_name: $equations is missing (built with the editor)" >&2; exit 1; }
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 
@@ -68,6 +71,53 @@ focus() {
     sleep 0.5
 }
 
+# Points inside the window. Without a window manager the window sits where
+# the program puts it with the size it asks for, so the drawing and the
+# Drawing dock's tool grid (four tools to a line, in the palette's order)
+# are found at the same places on every run.
+click_at() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.5
+}
+# A press, ten moves and the release, as a hand drags.
+drag_from_to() {
+    local x0="$1" y0="$2" x1="$3" y1="$4" i
+    xdotool mousemove --window "$window" "$x0" "$y0"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    for i in $(seq 1 10); do
+        xdotool mousemove --window "$window" $((x0 + (x1 - x0) * i / 10)) $((y0 + (y1 - y0) * i / 10))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 0.8
+}
+# The dock takes its place beside the document once the drawing is
+# current: a point below its tool grid turns from the document's white to
+# the dock's grey.
+wait_for_dock() {
+    local colour
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    for _ in $(seq 1 50); do
+        colour="$(import -window root -crop "1x1+$((X + 785))+$((Y + 610))" txt:- 2>/dev/null \
+            | tail -1 | grep -o '#[0-9A-F]\{6\}')"
+        [ -n "$colour" ] && [ "$colour" != "#FFFFFF" ] && { sleep 0.3; return; }
+        sleep 0.1
+    done
+    fail "the Drawing dock did not open"
+}
+selection_tool=(732 402)
+pencil_tool=(768 402)
+fix_distance=(840 489)
+# Once the dock shows, the drawing's frame spans about x 77-699, y 73-545.
+first=(195 220)
+second=(395 370)
+middle=(295 295)
+dragged=(445 270)
+
 start
 save_as "$scratch/empty.tvdc"
 
@@ -75,18 +125,56 @@ save_as "$scratch/empty.tvdc"
 # enabled one, Query, and once more reaches the Drawing command.
 keys alt+f Right Right Up Up Return
 sleep 0.5
+# A press inside the drawing makes it current; the Drawing dock opens.
+click_at 438 310
+wait_for_dock
+
+# Pencil: a click without moving makes a vertex; the stroke between the two
+# takes them over as its ends.
+click_at "${pencil_tool[@]}"
+click_at "${first[@]}"
+click_at "${second[@]}"
+drag_from_to "${first[@]}" "${second[@]}"
+
+# Selection tool: the segment is selected and its length fixed.
+click_at "${selection_tool[@]}"
+click_at "${middle[@]}"
+click_at "${fix_distance[@]}"
+save_as "$scratch/fixed.tvdc"
+
+# One vertex dragged alone; the other follows only as far as the fixed
+# length needs.
+drag_from_to "${second[@]}" "${dragged[@]}"
 import -window root "$shot" || fail "screenshot failed"
 save_as "$scratch/s1.tvdc"
 grep -q "Draw" "$scratch/s1.tvdc" || fail "the saved document holds no drawing"
+cmp -s "$scratch/fixed.tvdc" "$scratch/s1.tvdc" && fail "the drag changed nothing"
 
-keys ctrl+z
+QT_QPA_PLATFORM=offscreen "$equations" "$scratch/s1.tvdc" >"$scratch/equations.txt" 2>>"$log" \
+    || fail "drawing_equations could not read the saved document"
+cat "$scratch/equations.txt"
+# Two vertices and one segment ended up with one length holder: its one
+# equation, and each value within 1e-9 of zero.
+awk '/ equation [0-9]+: / { n++; v = $NF; if (v < 0) v = -v; if (v > 1e-9 || v != v) bad++ }
+     END { exit !(n >= 1 && bad == 0) }' "$scratch/equations.txt" \
+    || fail "after the drag a constraint equation is off by more than 1e-9 (or none was made)"
+grep -q "DstC equation" "$scratch/equations.txt" || fail "no fixed distance was made"
+# The stroke took both clicked vertices over: the segment is the only shape.
+grep -qx "drawing 1 shapes: Segm" "$scratch/equations.txt" \
+    || fail "the drawing should hold the one segment and nothing else"
+
+# The steps: insert, two vertices, the stroke, the click that selected the
+# segment (a press on a shape posts a "Move" even when nothing moved), the
+# fixed distance and the drag.
+steps=7
+for _ in $(seq 1 $steps); do keys ctrl+z; done
 save_as "$scratch/undone.tvdc"
-cmp -s "$scratch/empty.tvdc" "$scratch/undone.tvdc" || fail "after undo the save differs from the empty document's"
+cmp -s "$scratch/empty.tvdc" "$scratch/undone.tvdc" || fail "after undoing every step the save differs from the empty document's"
 
 # Redo is the first entry of the Edit menu.
-keys alt+e Return
+for _ in $(seq 1 $steps); do keys alt+e Return; done
 save_as "$scratch/redone.tvdc"
-cmp -s "$scratch/s1.tvdc" "$scratch/redone.tvdc" || fail "after redo the save differs from the first one"
+cmp -s "$scratch/s1.tvdc" "$scratch/redone.tvdc" || fail "after redoing every step the save differs from the first one"
 quit
 
 start "$scratch/s1.tvdc"
@@ -94,5 +182,5 @@ save_as "$scratch/reopened.tvdc"
 cmp -s "$scratch/s1.tvdc" "$scratch/reopened.tvdc" || fail "the reopened document saves differently"
 quit
 cleanup
-echo "drawing: inserted, undone, redone, reopened; screenshot $shot"
+echo "drawing: drawn with the pencil, fixed, dragged, undone, redone, reopened; screenshot $shot"
 exit 0

@@ -3,10 +3,12 @@
 # engine is started from the Calculation menu, x^2-5x+6=0 is typed, selected
 # and solved (Shift+Return takes the first rule offered, "Solve for x"); a
 # sub-expression is simplified (Shift+Return) and another expanded through
-# the context menu; the engine is stopped and Maxima must be gone; started
+# the context menu; in x+3=5 the 3, selected with the keyboard, is dragged
+# across "=" with the mouse and the new equation moves it to the other side;
+# the engine is stopped and Maxima must be gone; started
 # again, Maxima is killed during a long factorisation and the editor must
-# stay up and show the message. The saved file holds every result; a
-# screenshot of the message is left in the scratch folder.
+# stay up and show the message. The saved file holds every result;
+# screenshots of the drag and of the message are left in the scratch folder.
 # Usage: bash maxima.sh <path-to-tarvolin> <scratch-dir>
 set -uo pipefail
 exe="$1"
@@ -15,6 +17,7 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 doc="$scratch/solved.tvdc"
 shot="$scratch/maxima.png"
+dragged="$scratch/dragged.png"
 log="$scratch/maxima.log"
 
 e2e_name=maxima
@@ -24,7 +27,7 @@ if ! command -v maxima >/dev/null; then
     echo "maxima: skipped, maxima is not installed (scripts/deps.sh installs it)"
     exit 0
 fi
-require_tools Xvfb xdotool import python3 pgrep
+require_tools Xvfb xdotool import convert python3 pgrep
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 
@@ -109,6 +112,75 @@ keys Down Down Return
 sleep 3
 expect_saved 'z=3b+3a|z=3a+3b'
 
+# Drag a term across "=": the keyboard selects the 3 of x+3=5, the mouse
+# takes it from the middle of the selection to the 5. The window's picture
+# tells where: the selection is the dark box, the 5 the last ink on its
+# rows.
+keys ctrl+End Return
+text 'x+3=5'
+keys Left Left shift+Left
+sleep 0.5
+import -window "$window" "$scratch/selected.png" || fail "screenshot failed"
+read -r from_x from_y to_x <<<"$(convert "$scratch/selected.png" -colorspace gray -depth 8 pgm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:  # P5, width, height, maximum
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+at += 1
+width, height = int(fields[1]), int(fields[2])
+pixels = data[at:]
+dark = lambda x, y: pixels[y * width + x] < 80
+# The selection is a solid dark box with the selected glyph cut out in
+# white: its side columns are dark over its whole height, taller than any
+# stroke of a glyph. Such columns close together form the box.
+columns = []
+for x in range(width):
+    run = best = None
+    for y in range(height):
+        if dark(x, y):
+            run = (run[0], y) if run else (y, y)
+            if not best or run[1] - run[0] > best[1] - best[0]:
+                best = run
+        else:
+            run = None
+    if best and best[1] - best[0] >= 35:
+        columns.append((x, best[0], best[1]))
+if not columns:
+    sys.exit(1)
+groups = [[columns[0]]]
+for column in columns[1:]:
+    if column[0] - groups[-1][-1][0] <= 20:
+        groups[-1].append(column)
+    else:
+        groups.append([column])
+box = max(groups, key=len)
+left, right = box[0][0], box[-1][0]
+top, bottom = min(c[1] for c in box), max(c[2] for c in box)
+middle = (top + bottom) // 2
+last = max(x for y in range(top, bottom + 1) for x in range(right, width - 20) if dark(x, y))
+print((left + right) // 2, middle, last - 3)
+')" || fail "no selection to drag in the window"
+xdotool mousemove --window "$window" "$from_x" "$from_y"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$window" $((from_x + (to_x - from_x) * step / 6)) "$from_y"
+    sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+sleep 3
+import -window root "$dragged" 2>/dev/null
+expect_saved 'x=5-3|x=5−3'
+
 # Stop: Maxima ends.
 pid="$(maxima_pid)"
 focus
@@ -143,5 +215,5 @@ import -window root "$shot" || fail "screenshot failed"
 kill -0 "$app_pid" 2>/dev/null || fail "the editor ended with Maxima"
 keys Return
 cleanup
-echo "maxima: solved, simplified, expanded, stopped, survived a killed Maxima; screenshot $shot"
+echo "maxima: solved, simplified, expanded, dragged a term across =, stopped, survived a killed Maxima; screenshots $dragged $shot"
 exit 0

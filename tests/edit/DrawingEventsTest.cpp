@@ -17,11 +17,15 @@
 #include "drawing/model/DCurve.h"
 #include "drawing/model/DSegment.h"
 #include "drawing/model/DVertex.h"
+#include "features/EPictureClipData.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
 #include "math/MConstructs.h"
 #include "tests/edit/DrawingViewSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <string>
 
 namespace {
@@ -132,6 +136,7 @@ TEST_F(DrawingEvents, TheDrawingMenuIsEnabledByWhatIsSelected)
         {CommandId::SendToBack, false, true},
         {CommandId::Cut, false, true},
         {CommandId::Copy, false, true},
+        {CommandId::CopyPicture, true, true},
         {CommandId::Paste, false, false},
     };
     for (const auto& r : rows)
@@ -141,6 +146,49 @@ TEST_F(DrawingEvents, TheDrawingMenuIsEnabledByWhatIsSelected)
         EXPECT_EQ(view->enabled(r.id), r.shape) << "a shape selected, id " << r.id;
     view->command(CommandId::Copy);
     EXPECT_TRUE(view->enabled(CommandId::Paste));
+}
+
+// Copy Picture puts the drawing as painted on the clipboard, with or without
+// selected shapes, and never in the drawing's own flavour; undo gives the
+// clipboard back.
+TEST_F(DrawingEvents, CopyPicturePutsTheDrawingOnTheClipboardAndUndoGivesItBack)
+{
+    EPictureClipData::registerWithClipboard();
+    QGuiApplication::clipboard()->setText("before");
+    TClipboard::getInstance()->checkClipboard();
+    view->click(frame.topLeft() + QPoint(5, 5));
+    ASSERT_TRUE(drawingSelection());
+    // A long level segment through the middle of the drawing's area (a
+    // first rendering places the area, as a paint of the view would).
+    drawing->pictureForm();
+    const DDrawingGraphics& g = drawing->getDrawingGraphics();
+    const DPoint middle = g.getCenterPoint();
+    const double half = 100 * g.getScale();
+    view->postCommand(new DShapeCommand(drawing, new DSegment(new DVertex(middle.x - half, middle.y),
+                                                              new DVertex(middle.x + half, middle.y))));
+    ASSERT_FALSE(drawing->hasSelection());
+    const int steps = view->undo.count();
+
+    view->command(CommandId::CopyPicture);
+    ASSERT_EQ(view->undo.count(), steps + 1);
+    TClipping clipping = TClipboard::getInstance()->getClipping();
+    EXPECT_EQ(clipping.getType(), gTagPict);
+    EXPECT_FALSE(clipping.canConvertTo(gTagDraw));
+    const QImage image = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), drawing->pictureForm().size());
+    // The segment runs through the middle row of the picture.
+    int inked = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int dy = -2; dy <= 2; ++dy)
+            inked += qGray(image.pixel(x, image.height() / 2 + dy)) < 128;
+    EXPECT_GT(inked, image.width() / 4);
+
+    view->undo.undo();
+    EXPECT_EQ(TClipboard::getInstance()->getClipping().getType(), gTagText);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    view->undo.redo();
+    EXPECT_EQ(TClipboard::getInstance()->getClipping().getType(), gTagPict);
 }
 
 TEST_F(DrawingEvents, TheContextMenuFollowsTheSelection)

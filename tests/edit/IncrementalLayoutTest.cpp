@@ -8,6 +8,7 @@
 #include "document/EFormatDictionary.h"
 #include "document/ESectionCode.h"
 
+#include <QRegion>
 #include <functional>
 
 namespace {
@@ -100,6 +101,73 @@ TEST_F(IncrementalLayout, EveryEditPlacesTheBlocksAsAWholeLayoutDoes)
                        {K::kText, "The last paragraph."}});
         edit.run();
         expectSameAsFromScratch(edit.name);
+    }
+}
+
+// A view repaints after a layout only the rows the layout reports: every
+// block it changed or moved must lie inside them, where it stood and where it
+// stands now, and so must the strip a shrinking flow leaves behind.
+TEST_F(IncrementalLayout, ALayoutReportsEveryRowItChangedOrMoved)
+{
+    struct Edit {
+        const char* name;
+        int paragraph;
+        std::function<void(EParagraph*)> run;
+    };
+    const QString longText =
+        QStringLiteral("many words that wrap the paragraph onto another line of the page ");
+    const std::vector<Edit> edits = {
+        {"one letter", 4, [](EParagraph* p) { p->appendPlainText(QStringLiteral("x")); }},
+        {"a wrap onto new lines", 4,
+         [&](EParagraph* p) { p->appendPlainText(longText + longText + longText); }},
+        {"a paragraph emptied", 1,
+         [](EParagraph* p) {
+             p->freeAll();
+             p->markChanged(true);
+         }},
+        {"the last paragraph grown", 9, [&](EParagraph* p) { p->appendPlainText(longText + longText); }},
+    };
+    for (const Edit& edit : edits) {
+        setParagraphs({{K::kSection, "First"},
+                       {K::kText, "Some text before the equation, long enough to take two lines of the page "
+                                  "when it is laid out at this width, and a little more."},
+                       {K::kEquation, "x = 1"},
+                       {K::kText, "More text."},
+                       {K::kText, "A paragraph in the middle."},
+                       {K::kEnumeration, "an item"},
+                       {K::kEnumeration, "another item"},
+                       {K::kSection, "Second"},
+                       {K::kEquation, "y = 2"},
+                       {K::kText, "The last paragraph."}});
+        std::vector<QRect> before;
+        for (EDocBlock* b : flow()->getBlocks())
+            before.push_back(b->getExtendedLocation());
+        const QRect flowBefore = flow()->getExtendedLocation();
+        edit.run(par(edit.paragraph));
+        docmodel::ImageContext context;
+        doc()->computeLayout(context.g());
+        const QRegion reported = context.g()->getUpdateRegion();
+        const auto covered = [&](const QRect& r) { return r.isEmpty() || (QRegion(r) - reported).isEmpty(); };
+        int moved = 0;
+        for (int i = 0; i < blocks(); ++i) {
+            const QRect after = flow()->getBlocks()[size_t(i)]->getExtendedLocation();
+            if (after == before[size_t(i)] && i != edit.paragraph)
+                continue;
+            moved += i != edit.paragraph;
+            EXPECT_TRUE(covered(before[size_t(i)])) << edit.name << ": block " << i << " where it stood";
+            EXPECT_TRUE(covered(after)) << edit.name << ": block " << i << " where it stands";
+        }
+        const QRect flowAfter = flow()->getExtendedLocation();
+        if (flowAfter.bottom() < flowBefore.bottom())
+            EXPECT_TRUE(covered(QRect(QPoint(flowAfter.left(), flowAfter.bottom()),
+                                      QPoint(flowAfter.right(), flowBefore.bottom()))))
+                << edit.name << ": the strip the flow left";
+        // Only the edits that change a height move the blocks after them.
+        if (edit.paragraph < blocks() - 1 && std::string(edit.name) != "one letter")
+            EXPECT_GT(moved, 0) << edit.name;
+        // An edit that moves nothing reports far less than the whole flow.
+        if (moved == 0)
+            EXPECT_FALSE(covered(flowAfter)) << edit.name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "document/ETextFlow.h"
 #include "document/ETextRange.h"
 #include "document/MathFilter.h"
+#include "math/ECalculationPlaceholder.h"
 #include "math/MConstructs.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptObject.h"
@@ -169,6 +170,22 @@ TEST_F(RangeFilter, SyntaxErrorInEitherEquationKindShowsInTheStatusBar)
         EXPECT_EQ(filterOf(s), nullptr);
         EXPECT_EQ(view()->getSelection(), s) << "the range stays selected";
     }
+    EXPECT_EQ(gLog.made, 0);
+}
+
+// A drag's rule command selects the new paragraph that holds only its
+// pending answer: that is no equation typed wrong.
+TEST_F(RangeFilter, APendingAnswerIsNoSyntaxError)
+{
+    TestGateway::install(true);
+    MathFilter::setMaker(&LoggingFilter::make);
+    setParagraph(K::kDisplayed, "");
+    par(0)->appendElement(new ECalculationPlaceholder());
+    par(0)->markChanged(true);
+    docmodel::layOut(view()->getDocument());
+    ESelectionPtr s = select(0, 1);
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(filterOf(s), nullptr);
     EXPECT_EQ(gLog.made, 0);
 }
 

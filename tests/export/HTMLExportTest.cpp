@@ -9,6 +9,11 @@
 #include "document/EDocSection.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
+#include "drawing/editor/DDrawingEnvironment.h"
+#include "features/E2dPlotter.h"
+#include "features/EHTMLSection.h"
+#include "features/ELink.h"
+#include "features/EPictureHolder.h"
 #include "math/Exponent.h"
 #include "math/Fraction.h"
 #include "math/MMatrix.h"
@@ -50,6 +55,42 @@ QByteArray htmlOf(std::initializer_list<Par> pars)
 {
     auto d = documentWith(pars);
     return flowHTML(d.get());
+}
+
+// A picture of two colours, so that a saved copy is not blank.
+QPixmap twoColourPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < height; ++y)
+        image.setPixel(width / 2, y, qRgb(200, 0, 0));
+    return QPixmap::fromImage(image);
+}
+
+bool isBlank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
+// A 2-d plot with the picture and one list per text; a null text gives a
+// list holding a built-up fraction, which has no HTML form.
+E2dPlotter* plotOf(const QPixmap& picture, std::initializer_list<const char*> texts)
+{
+    auto* plot = new E2dPlotter(E2dPlotSettings(), picture, 90.0f);
+    for (const char* text : texts) {
+        if (text) {
+            plot->addExpression(new ECompList(QString(text)));
+            continue;
+        }
+        auto* fraction = new Fraction(new ECompList(QStringLiteral("1")), new ECompList(QStringLiteral("2")));
+        fraction->setFormat(Fraction::kVertical);
+        plot->addExpression(new ECompList(std::vector<ETextComp*>{fraction}));
+    }
+    return plot;
 }
 
 } // namespace
@@ -179,11 +220,72 @@ TEST_F(HTMLExport, ComponentsWithoutAnHTMLFormBecomePictureFiles)
     }
     EXPECT_TRUE(out.failedPictures().isEmpty());
 
-    // A width is stated as a percentage; an unsaved picture is reported.
+    // A width is stated as a percentage.
+    EHTMLFileStream wide(nullptr, dir.path(), "w", "t");
+    wide.writePicture(twoColourPicture(4, 4), 100);
+    EXPECT_EQ(str(wide.text()), "<img src=\"w1.png\" width=\"100%\"/>");
+    // A picture that cannot be saved is named in the page instead of an
+    // element pointing at no file, and is reported; so is an empty one.
     EHTMLFileStream nowhere(nullptr, dir.filePath("missing"), "p", "t");
     nowhere.writePicture(QPixmap(2, 2), 100);
-    EXPECT_EQ(str(nowhere.text()), "<img src=\"p1.png\" width=\"100%\"/>");
-    EXPECT_EQ(nowhere.failedPictures().size(), 1);
+    nowhere.writePicture(QPixmap(), 0);
+    EXPECT_EQ(str(nowhere.text()), "[missing picture p1.png][missing picture p2.png]");
+    EXPECT_EQ(nowhere.failedPictures().size(), 2);
+}
+
+// A picture alone in a paragraph is its image; a plot alone is a bordered
+// table of its half-width picture over its lists (text where a list has an
+// HTML form, a picture where it has none), which stands in a division
+// because a paragraph element may not hold a table; a link is an anchor
+// only for a safe target.
+TEST_F(HTMLExport, PicturesPlotsAndLinksTakeTheirParagraphForms)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto d = documentOf({{K::kText, ""}, {K::kDisplayed, ""}, {K::kText, "a"}, {K::kText, "see "}});
+    paragraphAt(d.get(), 0)->appendComponent(new EPictureHolder(twoColourPicture(40, 30), 0.0f));
+    paragraphAt(d.get(), 1)->appendComponent(plotOf(twoColourPicture(60, 20), {"x", nullptr}));
+    paragraphAt(d.get(), 2)->appendComponent(new EPictureHolder(twoColourPicture(10, 10), 0.0f));
+    EParagraph* links = paragraphAt(d.get(), 3);
+    links->appendComponent(new ELink("Home", "http://example.org/?a=1&b=2", false));
+    links->appendComponent(new ELink("run", "javascript:alert(1)", false));
+    links->appendComponent(new ELink("notes", "notes/a.html", true));
+    layOut(d.get());
+
+    EHTMLFileStream out(nullptr, dir.path(), "notes", "t");
+    d->getFlow()->writeToHTML(&out);
+    EXPECT_EQ(str(out.text()), "<p><img src=\"notes1.png\"/></p>\n"
+                               "<div class=\"text-center\"><table border=\"1\">"
+                               "<tr><td class=\"text-center\"><img src=\"notes2.png\"/></td></tr>"
+                               "<tr><td class=\"text-center\"><i><i>x</i></i></td></tr>"
+                               "<tr><td class=\"text-center\"><img src=\"notes3.png\"/></td></tr>"
+                               "</table></div>\n"
+                               "<p>a<img src=\"notes4.png\"/></p>\n"
+                               "<p>see <a href=\"http://example.org/?a=1&amp;b=2\">Home</a>run<a "
+                               "href=\"notes/a.html\">notes</a></p>\n");
+    EXPECT_EQ(QImage(dir.filePath("notes1.png")).size(), QSize(40, 30));
+    EXPECT_EQ(QImage(dir.filePath("notes2.png")).size(), QSize(30, 10));
+    for (const char* name : {"notes1.png", "notes2.png", "notes3.png", "notes4.png"})
+        EXPECT_FALSE(isBlank(QImage(dir.filePath(name)))) << name;
+    EXPECT_TRUE(out.failedPictures().isEmpty());
+}
+
+// A drawing alone in its paragraph is its picture as drawn, saved beside
+// the page.
+TEST_F(HTMLExport, ADrawingAloneIsItsPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto d = documentOf({{K::kText, ""}});
+    auto* drawing = new DDrawingEnvironment;
+    paragraphAt(d.get(), 0)->appendComponent(drawing);
+    layOut(d.get());
+    EHTMLFileStream out(nullptr, dir.path(), "d", "t");
+    d->getFlow()->writeToHTML(&out);
+    EXPECT_EQ(str(out.text()), "<p><img src=\"d1.png\"/></p>\n");
+    const QImage saved(dir.filePath("d1.png"));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), drawing->pictureForm().size());
 }
 
 TEST_F(HTMLExport, LabelsAndAttributesAreEscaped)
@@ -270,6 +372,18 @@ TEST_F(HTMLExport, PageOfEveryKindIsValidHTML)
     auto* section = new EDocSection(2);
     d->getFlow()->appendElement(section);
     section->getElement(0)->appendElement(new EParagraph(K::kItemized));
+    // The features: a picture, a plot, a link and raw HTML holding what
+    // would end a verbatim block in LaTeX.
+    auto* picture = new EParagraph(K::kDisplayed);
+    picture->appendComponent(new EPictureHolder(twoColourPicture(40, 30), 0.0f));
+    d->getFlow()->appendElement(picture);
+    auto* plot = new EParagraph(K::kText);
+    plot->appendComponent(plotOf(twoColourPicture(60, 20), {"x", nullptr}));
+    d->getFlow()->appendElement(plot);
+    auto* link = new EParagraph(K::kEnumeration);
+    link->appendComponent(new ELink("Home", "https://example.org/", false));
+    d->getFlow()->appendElement(link);
+    d->getFlow()->appendElement(new EHTMLSection("<div><b>raw</b> \\end{verbatim}</div>"));
     layOut(d.get());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -290,9 +404,20 @@ TEST_F(HTMLExport, PageOfEveryKindIsValidHTML)
                          "    if lst.tag in ('ol', 'ul'):\n"
                          "        for child in lst:\n"
                          "            assert child.tag == 'li', 'list inside a list: ' + child.tag\n"
-                         "assert tree.find('.//title').text == 'Page'\n";
+                         "assert tree.find('.//title').text == 'Page'\n"
+                         "for img in tree.iter('img'):\n"
+                         "    print(img.get('src'))\n";
     QProcess run;
     run.start(python, {"-c", script, file.fileName()});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    // Every image the page shows is a PNG beside it that decodes and is not blank.
+    const QStringList sources =
+        QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(sources.size(), 3);
+    for (const QString& source : sources) {
+        const QImage image(dir.filePath(source));
+        ASSERT_FALSE(image.isNull()) << source.toStdString();
+        EXPECT_FALSE(isBlank(image)) << source.toStdString();
+    }
 }

@@ -11,6 +11,10 @@
 #include "document/ERefSource.h"
 #include "document/EReference.h"
 #include "document/MissingMarker.h"
+#include "features/E2dPlotter.h"
+#include "features/EHTMLSection.h"
+#include "features/ELink.h"
+#include "features/EPictureHolder.h"
 #include "math/BoundedSymbol.h"
 #include "math/Delta.h"
 #include "math/ECalculationPlaceholder.h"
@@ -35,6 +39,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -367,6 +372,43 @@ TEST_F(TeXExport, LinksWriteTheirTextOnly)
     EXPECT_EQ(str(out.text()), "\\par\\noindent\nR\\&D 100\\%\n");
 }
 
+// A structure set in math that writes nothing (here a link without text,
+// taken for mathematics) leaves no "$$" behind, which would open display
+// math; its neighbours are written as if it were not there.
+TEST_F(TeXExport, AFormulaThatGetsNothingLeavesNoEmptyMath)
+{
+    struct SilentMath : ELink {
+        short getStyle() const override { return 3; }
+    };
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* tex;
+    };
+    const Case cases[] = {
+        {"a", "b", "\\par\\noindent\nab\n"},
+        {"a", "", "\\par\\noindent\na\n"},
+        {"", "b", "\\par\\noindent\nb\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tex);
+        auto d = documentOf({{K::kText, ""}});
+        EParagraph* p = paragraphAt(d.get(), 0);
+        appendStyled(p, c.before, 0);
+        p->appendComponent(new SilentMath);
+        appendStyled(p, c.after, 0);
+        layOut(d.get());
+        EXPECT_EQ(str(flowTeX(d.get())), c.tex);
+    }
+    // A formula that got something keeps its marks.
+    auto d = documentOf({{K::kText, ""}});
+    appendStyled(paragraphAt(d.get(), 0), "a", 0);
+    appendStyled(paragraphAt(d.get(), 0), "x", 3);
+    appendStyled(paragraphAt(d.get(), 0), "b", 0);
+    layOut(d.get());
+    EXPECT_EQ(str(flowTeX(d.get())), "\\par\\noindent\na$x$\\/b\n");
+}
+
 TEST_F(TeXExport, PicturesAreNumberedNamedSafelyAndSaved)
 {
     QTemporaryDir dir;
@@ -454,6 +496,23 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     auto* section = new EDocSection(2);
     d->getFlow()->appendElement(section);
     section->getElement(1)->appendElement(new EParagraph(K::kEnumeration));
+    // The features: a picture, a plot, a link and an HTML section holding
+    // what would end a verbatim block.
+    QPixmap image(40, 30);
+    image.fill(Qt::darkGreen);
+    auto* picture = new EParagraph(K::kDisplayed);
+    picture->appendComponent(new EPictureHolder(image, 0.0f));
+    d->getFlow()->appendElement(picture);
+    auto* plot = new E2dPlotter(E2dPlotSettings(), image, 90.0f);
+    plot->addExpression(new ECompList(QStringLiteral("x+1")));
+    auto* plotted = new EParagraph(K::kDisplayed);
+    plotted->appendComponent(plot);
+    d->getFlow()->appendElement(plotted);
+    auto* linked = new EParagraph(K::kText);
+    appendStyled(linked, "visit ", 0);
+    linked->appendComponent(new ELink("Homepage", "http://example.org/a_b#c%d", false));
+    d->getFlow()->appendElement(linked);
+    d->getFlow()->appendElement(new EHTMLSection("<b>rawhtml</b> \\end{verbatim} tail"));
     layOut(d.get());
 
     QTemporaryDir dir;
@@ -472,6 +531,13 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     file.close();
     EXPECT_TRUE(isSevenBit(source));
     EXPECT_FALSE(source.contains("unknown"));
+    // "$$" would open display math where an inline formula got nothing.
+    EXPECT_FALSE(source.contains("$$")) << str(source);
+    // The picture and the half-size plot picture are saved beside the file.
+    EXPECT_TRUE(source.contains("\\fbox{$\\includegraphics{sample1}$}")) << str(source);
+    EXPECT_TRUE(source.contains("\\includegraphics[scale=0.5]{sample2}")) << str(source);
+    for (const char* name : {"sample1.png", "sample2.png"})
+        EXPECT_EQ(QImage(dir.filePath(name)).size(), QSize(40, 30)) << name;
 
     QProcess run;
     run.setWorkingDirectory(dir.path());
@@ -483,12 +549,14 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     toText.start(pdftotext, {dir.filePath("sample.pdf"), "-"});
     ASSERT_TRUE(toText.waitForFinished(60000));
     const QString words = QString::fromUtf8(toText.readAllStandardOutput());
-    for (const char* word : {"Intro", "Costs", "first", "second", "bullet", "while", "Umlaut", "U+263A"})
+    for (const char* word : {"Intro", "Costs", "first", "second", "bullet", "while", "Umlaut", "U+263A",
+                             "Homepage", "rawhtml", "tail"})
         EXPECT_TRUE(words.contains(QLatin1String(word))) << word << "\n" << words.toStdString();
     // The apostrophe stays one in the word (a right single quotation mark).
     EXPECT_TRUE(words.contains(QString("don") + QChar(0x2019) + "t") || words.contains("don't"))
         << words.toStdString();
-    EXPECT_TRUE(words.contains(QString("end {verbatim}"))) << words.toStdString();
+    // Once from the code paragraph, once from the HTML section.
+    EXPECT_EQ(words.count(QString("end {verbatim}")), 2) << words.toStdString();
 }
 
 TEST_F(TeXExport, EveryConstructCompilesInEveryMathContext)

@@ -446,6 +446,43 @@ TEST_F(PlotView, ARangeThatIsNotOneLineOfMathematicsSendsNothing)
     EXPECT_TRUE(shown.contains("horizontal minimum")) << shown.toStdString();
 }
 
+// A list that does not parse would reach the engine as a variable named
+// "Error", and the guessed variables would keep that name: the plot names the
+// list instead and sends nothing.
+TEST_F(PlotView, AListThatIsNotMathematicsSendsNothingAndNamesTheList)
+{
+    PlotGateway* gateway = installPlotGateway(view.get());
+    struct Case {
+        std::vector<const char*> lists;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"x*y"}, "Expression 1 of the plot is not mathematics:\nx*y"},
+        {{"x", "", "y+"}, "Expression 3 of the plot is not mathematics:\ny+"},
+    };
+    for (const Case& c : cases) {
+        setParagraphs({{K::kDisplayed, ""}});
+        E2dPlotter* plot = insertPlot();
+        ASSERT_NE(plot, nullptr);
+        for (size_t i = 0; i < c.lists.size(); ++i) {
+            if (i > 0)
+                command(CommandId::InsertPlotExpression);
+            type(QString::fromLatin1(c.lists[i]));
+        }
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+                box->close();
+            }
+        });
+        EXPECT_FALSE(plot->replot()) << c.named;
+        EXPECT_EQ(shown, QString::fromLatin1(c.named));
+        EXPECT_TRUE(gateway->asked.empty()) << c.named;
+        EXPECT_TRUE(plot->settings().xVar.isEmpty()) << c.named;
+    }
+}
+
 TEST_F(PlotView, ThePictureSelectionCopiesStepsOutAndPassesPlotCommands)
 {
     E2dPlotter* plot = insertPlot();

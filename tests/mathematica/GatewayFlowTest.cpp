@@ -20,6 +20,7 @@
 #include "tests/parsers/TreeForm.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -315,6 +316,61 @@ TEST_F(GatewayFlowTest, APlotWithoutAnImageFailsAndAForgottenPlotHearsNothing)
     gateway->do2dPlot(&after, &settings, curve());
     ASSERT_TRUE(waitFor([&] { return !after.failed.empty(); }));
     EXPECT_TRUE(gone->failed.empty() && gone->completed.empty());
+}
+
+// Stopping the engine while the kernel draws tells the plot why no picture
+// came, not that the kernel wrote none.
+TEST_F(GatewayFlowTest, AStopWhileTheKernelDrawsSaysTheEngineWasStopped)
+{
+    script("Export[\thang\n");
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    ASSERT_TRUE(waitFor([this] { return ready_; }));
+    E2dPlotSettings settings;
+    settings.xMin = "0";
+    settings.xMax = "1";
+    RecordingPlot plot;
+    gateway->do2dPlot(&plot, &settings, curve());
+    ASSERT_TRUE(waitFor([this] { return !log().empty() && log().back().rfind("Export[", 0) == 0; }));
+    gateway->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(plot.completed.empty());
+    ASSERT_EQ(plot.failed.size(), 1u);
+    EXPECT_EQ(plot.failed[0].toStdString(), "The engine was stopped before the plot was drawn.");
+}
+
+// A picture no plot takes is not left behind: not the answer to a plot that
+// went, nor an earlier answer to a plot that asked again meanwhile; the
+// pictures handed over stay for their plots to take.
+TEST_F(GatewayFlowTest, APictureNoPlotTakesIsRemoved)
+{
+    MathematicaGateway* gateway = start();
+    ASSERT_NE(gateway, nullptr);
+    ASSERT_TRUE(waitFor([this] { return ready_; }));
+    E2dPlotSettings settings;
+    settings.xMin = "0";
+    settings.xMax = "1";
+    auto gone = std::make_unique<RecordingPlot>();
+    gateway->do2dPlot(gone.get(), &settings, curve());
+    gone.reset();
+    RecordingPlot twice;
+    gateway->do2dPlot(&twice, &settings, curve());
+    gateway->do2dPlot(&twice, &settings, curve());
+    RecordingPlot last;
+    gateway->do2dPlot(&last, &settings, curve());
+    // The kernel answers in order: once the last is in, all are.
+    ASSERT_TRUE(waitFor([&] { return !last.completed.empty() || !last.failed.empty(); }));
+    ASSERT_EQ(twice.completed.size(), 1u);
+    ASSERT_EQ(last.completed.size(), 1u);
+
+    QStringList left;
+    for (const QFileInfo& file : QDir(gateway->imageFolder()).entryInfoList(QDir::Files))
+        left << file.absoluteFilePath();
+    left.sort();
+    QStringList taken{QFileInfo(twice.completed[0]).absoluteFilePath(),
+                      QFileInfo(last.completed[0]).absoluteFilePath()};
+    taken.sort();
+    EXPECT_EQ(left, taken);
 }
 
 } // namespace

@@ -51,6 +51,8 @@ const TreeCase treeCases[] = {
     {"inf", "kxInfinity"},
     {"minf", "negation[kxInfinity]"},
     {"infinity", "infinity"},
+    {"infx", "infx"},
+    {"minfo+inf", "plus[minfo, kxInfinity]"},
     {"%pi*%i", "times[kxPi, kxI]"},
     {"%k2", "subscript[k, #2]"},
     {"%c", "C"},

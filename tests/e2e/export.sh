@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# End-to-end import and export: on a private Xvfb display the editor opens a
+# document of the older ".qnl" format (links, a picture, 2-d and 3-d plots)
+# named on the command line, shows it under its converted ".tvdc" name,
+# exports it through File > Export as LaTeX and as HTML, and saves it in the
+# current format under that name. The LaTeX must compile with pdflatex and show
+# the document's words; the HTML must parse strictly and every image it
+# shows must be a PNG beside it that decodes and is not blank.
+# Usage: bash export.sh <path-to-tarvolin> <scratch-dir>
+set -uo pipefail
+exe="$1"
+scratch="$2/export"
+here="$(cd "$(dirname "$0")" && pwd)"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+log="$scratch/export.log"
+doc="$scratch/features.qnl"
+
+e2e_name=export
+source "$here/lib/x11.bash"
+
+require_tools Xvfb xdotool import convert pdflatex pdftotext
+cp "$here/../data/legacy/features.qnl" "$doc" || fail "the legacy fixture is missing"
+before="$(md5sum < "$doc")"
+start_xvfb "$scratch/xvfb.log"
+private_settings "$scratch/"
+
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+focus() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    sleep 0.5
+}
+# Waits until the file exists and is not empty.
+wait_for_file() {
+    for _ in $(seq 1 100); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2"
+}
+# File > Export, then the entry by its mnemonic, through the save dialog.
+# Export is counted from the menu's end, which wraps: Save above it is
+# enabled only once the document changed.
+export_as() {
+    focus
+    keys alt+f Up Up Up Up Up Right "$1"
+    sleep 1.5
+    xdotool type --delay 20 "$2"
+    sleep 0.2
+    keys Return
+    wait_for_file "$2" "File > Export did not write $2"
+    sleep 1
+    # The empty picture of the fixture cannot be saved: the export reports
+    # it in a message box at the end.
+    keys Return
+    focus
+}
+
+"$exe" "$doc" >"$log" 2>&1 &
+app_pid=$!
+wait_for_window "$log"
+title=""
+for _ in $(seq 1 100); do
+    title="$(xdotool getwindowname "$window" 2>/dev/null)"
+    case "$title" in *"features.tvdc"*) break ;; esac
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(cat "$log")"
+    sleep 0.1
+done
+case "$title" in
+    *"features.tvdc"*) ;;
+    *) fail "the window does not show the converted name: '$title'" ;;
+esac
+sleep 1
+import -window root "$scratch/opened.png" || fail "screenshot failed"
+
+export_as l "$scratch/out.tex"
+export_as h "$scratch/page.html"
+
+# Save As proposes nothing here: the converted name is typed. (Save itself
+# waits for a change, as for any document just opened.)
+focus
+keys alt+f a
+sleep 1.5
+xdotool type --delay 20 "$scratch/features.tvdc"
+sleep 0.2
+keys Return
+wait_for_file "$scratch/features.tvdc" "Save As did not write features.tvdc"
+sleep 0.5
+focus
+xdotool key ctrl+q
+for _ in $(seq 1 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit on Ctrl+Q"
+wait "$app_pid"
+app_pid=""
+[ "$(md5sum < "$doc")" = "$before" ] || fail "the legacy file was changed"
+
+# The LaTeX compiles and its words are in the PDF.
+(cd "$scratch" && pdflatex -interaction=nonstopmode -halt-on-error out.tex >pdflatex.log 2>&1) \
+    || fail "the exported LaTeX does not compile: $(tail -20 "$scratch/pdflatex.log")"
+words="$(pdftotext "$scratch/out.pdf" -)"
+for word in See Home notes; do
+    case "$words" in *"$word"*) ;; *) fail "the PDF lacks '$word': $words" ;; esac
+done
+ls "$scratch"/out1.png >/dev/null 2>&1 || fail "the LaTeX export saved no picture"
+
+# The HTML parses strictly; each image is a PNG beside the page that
+# decodes and is not one colour.
+images="$(/usr/bin/python3 - "$scratch/page.html" <<'PY'
+import sys, html5lib
+tree = html5lib.HTMLParser(strict=True, namespaceHTMLElements=False).parse(open(sys.argv[1], 'rb').read())
+for img in tree.iter('img'):
+    print(img.get('src'))
+PY
+)" || fail "the exported HTML does not parse strictly"
+[ -n "$images" ] || fail "the exported HTML shows no image"
+for src in $images; do
+    [ "$(head -c 8 "$scratch/$src" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$src is not a PNG"
+    spread="$(convert "$scratch/$src" -format '%[fx:standard_deviation]' info:)" || fail "$src does not decode"
+    awk -v s="$spread" 'BEGIN { exit !(s > 0) }' || fail "$src is blank"
+done
+cleanup
+echo "export: opened as '$title', LaTeX compiled, HTML parsed, saved features.tvdc"
+exit 0

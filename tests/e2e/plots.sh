@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# End-to-end plots in the real window on a private Xvfb display. With the real
+# Maxima: a 2-d plot is inserted from the Element menu, sin(x) is typed into
+# it and Compute Plot (the range asked for in the plot's settings dialog)
+# must replace the sample picture by Maxima's drawing. A horizontal minimum of
+# `1);system("touch f")` must then be refused with a message that names the
+# range, and an expression `f("a");system("touch g");("")` with one that
+# names the expression; no file may appear. With the fake Mathematica kernel set in
+# Engine Options, the same plot must show the kernel's picture. Screenshots
+# are left in the scratch folder.
+# Usage: bash plots.sh <path-to-tarvolin> <scratch-dir>
+set -uo pipefail
+# Absolute paths: the editor runs in a folder of its own.
+exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+rm -rf "$2/plots"
+mkdir -p "$2/plots/work" "$2/plots/tmp"
+scratch="$(cd "$2/plots" && pwd)"
+# The engines' private picture folders go here too, so that a killed editor
+# leaves nothing behind and the search for a touched file covers them.
+export TMPDIR="$scratch/tmp"
+kernel="$(dirname "$exe")/tarvolin_fake_kernel"
+log="$scratch/plots.log"
+injection='1);system("touch f")'
+list_injection='f("a");system("touch g");("")'
+
+e2e_name=plots
+source "$(dirname "$0")/lib/x11.bash"
+
+require_tools Xvfb xdotool import convert python3 pgrep
+python3 -c 'import tkinter' 2>/dev/null || { echo "$e2e_name: python3 has no tkinter to read the clipboard" >&2; exit 1; }
+[ -x "$kernel" ] || { echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2; exit 1; }
+start_xvfb "$scratch/xvfb.log"
+
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+text() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
+# Without a window manager a closed dialog leaves no window active, and the
+# menu keys would reach nothing: give the window the focus before each.
+focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.3; }
+
+# Waits for a visible window of the editor with exactly this title, other
+# than the main window (whose menu bar can match a menu's title), and leaves
+# it in `box`; fails naming what was expected.
+wait_for_box() {
+    box=""
+    for _ in $(seq 1 100); do
+        box="$(xdotool search --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | grep -vx "$window" | head -1)"
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || { import -window root "$scratch/no-box.png"; fail "no \"$1\" window appeared ($2)"; }
+    sleep 0.3
+}
+
+# Counts the pixels of the screenshot below the tool bar that belong to each
+# kind of picture the plot can show, and the size of the area they cover:
+#   curve  - gnuplot's blue line as Maxima draws it (red equals green, blue far above)
+#   sample - the purple of the sample picture a new plot shows
+#   kernel - the one colour of the fake kernel's picture (230, 20, 140)
+# Prints "curve N W H sample N kernel N W H".
+pixels() {
+    python3 - "$1" <<'PY'
+import subprocess, sys
+w, h = 1280, 1024
+raw = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True).stdout
+kinds = {"curve": [], "sample": [], "kernel": []}
+for y in range(100, h - 60):
+    row = raw[y * w * 3:(y + 1) * w * 3]
+    for x in range(w):
+        r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+        if abs(r - g) < 12 and b > 200 and b - r > 60:
+            kinds["curve"].append((x, y))
+        elif r > 120 and g < 40 and b > 180:
+            kinds["sample"].append((x, y))
+        elif abs(r - 230) < 8 and g < 40 and abs(b - 140) < 8:
+            kinds["kernel"].append((x, y))
+def area(points):
+    if not points:
+        return "0 0 0"
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return f"{len(points)} {max(xs) - min(xs) + 1} {max(ys) - min(ys) + 1}"
+print("curve", area(kinds["curve"]), "sample", len(kinds["sample"]), "kernel", area(kinds["kernel"]))
+PY
+}
+
+# Starts the editor in the work folder (Maxima's working folder too) with its
+# own settings; the argument names the settings.
+start_app() {
+    private_settings "$scratch/$1-"
+    (cd "$scratch/work" && exec "$exe") >>"$log" 2>&1 &
+    app_pid=$!
+    wait_for_window "$log"
+    sleep 1
+    focus
+}
+
+stop_app() {
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
+}
+
+# Element > 2d Plot, then the expression; the caret stands in the plot's list.
+insert_plot() {
+    focus
+    keys alt+c Left Left
+    keys 2
+    text 'sin(x)'
+}
+
+# Plot > Compute Plot; the plot has no range yet, so its settings dialog
+# opens on the variable: the horizontal range 0 to 20 is filled in.
+compute_new_plot() {
+    focus
+    keys alt+p c
+    wait_for_box "2d Plot Settings" "Compute Plot asks for the missing range"
+    keys Tab
+    text 0
+    keys Tab
+    text 20
+    keys Return
+}
+
+# Waits for the plot's message box, leaves a screenshot and the box's text in
+# `shown` and closes the box. The text is selectable: a click into it and a
+# copy put it on the clipboard (the box takes the keys only once it has the
+# focus).
+refused_message() {
+    wait_for_box "Plot" "$1"
+    import -window root "$scratch/$2.png"
+    xdotool windowfocus "$box"
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 80 1
+    sleep 0.3
+    keys ctrl+a ctrl+c
+    shown="$(timeout 10 python3 -c 'import tkinter; t = tkinter.Tk(); t.withdraw(); print(t.clipboard_get())' 2>&1)"
+    keys Return
+}
+
+# Polls screenshots until the plot area shows the wanted picture; the
+# condition is a python expression over curve, curve_w, curve_h, sample,
+# kernel, kernel_w, kernel_h.
+wait_for_picture() {
+    local shot="$scratch/$1.png" counts
+    for _ in $(seq 1 40); do
+        import -window root "$shot" || fail "screenshot failed"
+        counts="$(pixels "$shot")"
+        python3 - "$counts" "$2" <<'PY' && return 0
+import sys
+f = sys.argv[1].split()
+curve, curve_w, curve_h, sample = int(f[1]), int(f[2]), int(f[3]), int(f[5])
+kernel, kernel_w, kernel_h = int(f[7]), int(f[8]), int(f[9])
+sys.exit(0 if eval(sys.argv[2]) else 1)
+PY
+        sleep 0.5
+    done
+    fail "$3 (pixels: $counts; screenshot $shot)"
+}
+
+# --- Maxima -----------------------------------------------------------------
+if command -v maxima >/dev/null; then
+    start_app maxima
+    keys alt+c e
+    maxima=""
+    for _ in $(seq 1 100); do
+        maxima="$(pgrep -P "$app_pid" | head -1)"
+        [ -n "$maxima" ] && break
+        sleep 0.1
+    done
+    [ -n "$maxima" ] || fail "Start Engine started no Maxima: $(cat "$log")"
+    # Compute Plot is offered once Maxima has answered its start-up
+    # commands; until then the start-up notice shows.
+    for _ in $(seq 1 300); do
+        xdotool search --onlyvisible --pid "$app_pid" --name '^Engine Startup$' 2>/dev/null \
+            | grep -vxq "$window" || break
+        sleep 0.1
+    done
+    sleep 0.5
+
+    insert_plot
+    import -window root "$scratch/maxima-sample.png"
+    counts="$(pixels "$scratch/maxima-sample.png")"
+    [ "$(echo "$counts" | cut -d' ' -f6)" -gt 200 ] || fail "a new plot does not show the sample picture ($counts)"
+    compute_new_plot
+    # Maxima's curve spans the picture, and nothing of the sample is left.
+    wait_for_picture maxima-plot "curve > 400 and curve_w > 300 and curve_h > 200 and sample < 20" \
+        "Maxima's plot of sin(x) did not replace the sample picture"
+
+    # A range that would end the call and run a command is refused before
+    # anything is sent; the message names the range and shows it as typed.
+    focus
+    keys alt+c Left Left Return
+    wait_for_box "2d Plot Settings" "Element Options on the plot"
+    keys Tab ctrl+a
+    text "$injection"
+    keys Return
+    focus
+    keys alt+p c
+    refused_message "a range that is not mathematics must be refused with a message" maxima-refused
+    case "$shown" in
+    *"horizontal minimum"*"$injection"*) ;;
+    *) fail "the message does not name the range: $shown" ;;
+    esac
+
+    # The same text as a second expression of the plot (the range mended
+    # first) is refused too, naming the expression.
+    focus
+    keys alt+c Left Left Return
+    wait_for_box "2d Plot Settings" "Element Options on the plot"
+    keys Tab ctrl+a
+    text 0
+    keys Return
+    focus
+    keys ctrl+Return
+    text "$list_injection"
+    focus
+    keys alt+p c
+    refused_message "an expression that is not mathematics must be refused with a message" maxima-refused-list
+    case "$shown" in
+    *"Expression 2"*"$list_injection"*) ;;
+    *) fail "the message does not name the expression: $shown" ;;
+    esac
+    sleep 2
+    found="$(find "$scratch" -name f -o -name g 2>/dev/null)"
+    [ -z "$found" ] || fail "document text reached Maxima and ran: $found"
+    wait_for_picture maxima-kept "curve > 400 and sample < 20" "the refused plot lost its picture"
+    ls "$TMPDIR"/tarvolin-plots-*/ >/dev/null 2>&1 || fail "Maxima's pictures were not drawn in the private folder under TMPDIR"
+    stop_app
+else
+    echo "plots: Maxima part skipped, maxima is not installed (scripts/deps.sh installs it)"
+fi
+
+# --- Mathematica with the fake kernel ---------------------------------------
+export TARVOLIN_FAKE_KERNEL_LOG="$scratch/kernel.log"
+start_app mathematica
+# Calculation > Engine > Mathematica; Engine Options: the path field has the
+# focus and OK is the default button; then Start Engine.
+keys alt+c Right Down Return
+focus
+keys alt+c Down Return
+wait_for_box "Mathematica Options" "Engine Options"
+keys ctrl+a
+text "$kernel"
+keys Return
+focus
+keys alt+c Down Down Return
+for _ in $(seq 1 50); do
+    [ -s "$TARVOLIN_FAKE_KERNEL_LOG" ] && break
+    sleep 0.1
+done
+[ -s "$TARVOLIN_FAKE_KERNEL_LOG" ] || fail "the fake kernel received nothing: the engine did not start"
+sleep 1
+
+insert_plot
+compute_new_plot
+wait_for_picture mathematica-plot "kernel > 20000 and kernel_w > 300 and kernel_h > 150 and sample < 20" \
+    "the fake kernel's picture is not shown in the plot"
+grep -q '^Export\["[^"]*", Plot\[Sin\[KxUser`x\]' "$TARVOLIN_FAKE_KERNEL_LOG" \
+    || fail "the kernel was not asked to export a plot of sin(x): $(cat "$TARVOLIN_FAKE_KERNEL_LOG")"
+stop_app
+cleanup
+echo "plots: Maxima drew sin(x); an injected range and expression were refused by name, no file appeared; the fake kernel's picture was shown"
+exit 0

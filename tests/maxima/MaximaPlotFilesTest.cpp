@@ -1,0 +1,99 @@
+// The pictures of Maxima plots that no plot takes: the answer to a plot that
+// went before Maxima finished, and a request Maxima refused, must leave no
+// file in the private folder; only the pictures handed to a plot stay, for
+// the plot to take and remove. Runs against the real Maxima; skipped where
+// maxima is not on PATH.
+#include "tests/maxima/MaximaTestSupport.h"
+
+#include "calculation/GPlotTarget.h"
+#include "calculation/maxima/GMaximaGateway.h"
+#include "mathmodel/ScriptFunctionObject.h"
+#include "mathmodel/ScriptList.h"
+#include "mathmodel/ScriptNode.h"
+#include "mathmodel/ScriptSymbolObject.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace maximatest;
+
+namespace {
+
+ScriptList* sine()
+{
+    auto* list = new ScriptList(new ScriptFunctionObject(new ScriptSymbolObject(std::string("sin")),
+                                                         new ScriptSymbolObject(std::string("x"))));
+    list->validate();
+    return list;
+}
+
+QStringList picturesIn(const QString& folder)
+{
+    QStringList paths;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+        paths << file.absoluteFilePath();
+    paths.sort();
+    return paths;
+}
+
+} // namespace
+
+TEST(MaximaPlotFiles, OnlyThePicturesHandedToAPlotStayInTheFolder)
+{
+    if (!haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    usePrivateSettings();
+    QSettings settings;
+    settings.remove(QStringLiteral("math"));
+    settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));
+    settings.setValue(QStringLiteral("math/rulesPath"),
+                      QFileInfo(QString::fromLocal8Bit(qgetenv("TARVOLIN_TEST_DATA"))
+                                + QStringLiteral("/../../resources/Calculation/maxima.kxs"))
+                          .absoluteFilePath());
+    ScriptNode::init();
+    GGateway::setEngine(QStringLiteral("None"));
+    GMaximaGateway::registerEngine();
+    GGateway::setEngine(QStringLiteral("Maxima"));
+    auto* gateway = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
+    ASSERT_NE(gateway, nullptr);
+    gateway->setPlotSize(200, 150);
+    RecordingView view;
+    ASSERT_TRUE(gateway->open(&view));
+    ASSERT_TRUE(waitFor([&] { return gateway->isOpen() || !gateway->isStarting(); }));
+    ASSERT_TRUE(gateway->isOpen()) << gateway->lastError().toStdString();
+    const QString folder = GMaximaGateway::plotFolder();
+    const QStringList before = picturesIn(folder);
+
+    E2dPlotSettings range{"x", "", "0", "10", "", ""};
+    E2dPlotSettings refused{"x", "", "0", "\"abc\"", "", ""};
+    RecordingPlot kept;
+    RecordingPlot broken;
+    RecordingPlot last;
+    gateway->do2dPlot(&kept, &range, sine());
+    {
+        RecordingPlot gone;
+        gateway->do2dPlot(&gone, &range, sine());
+    } // deleted while Maxima draws
+    gateway->do2dPlot(&broken, &refused, sine());
+    gateway->do2dPlot(&last, &range, sine());
+    // Maxima answers in order: once the last is done, every answer is in.
+    ASSERT_TRUE(waitFor([&] { return last.completed.size() + last.failures.size() == 1; }));
+    ASSERT_EQ(kept.completed.size(), 1u);
+    ASSERT_EQ(last.completed.size(), 1u);
+    EXPECT_EQ(broken.failures.size(), 1u);
+
+    QStringList expected = before;
+    expected << QFileInfo(kept.completed[0]).absoluteFilePath()
+             << QFileInfo(last.completed[0]).absoluteFilePath();
+    expected.sort();
+    EXPECT_EQ(picturesIn(folder), expected);
+
+    GGateway::setEngine(QStringLiteral("None"));
+    ScriptNode::shutDown();
+}
