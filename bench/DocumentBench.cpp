@@ -1,8 +1,10 @@
 // Opening, saving and laying out generated documents: 2,000 paragraphs of text
 // and math with a few two-column sections, and the same at about 20 MB. Open
 // and save are reported as ratios ("x_raw") to reading and writing the same
-// bytes raw in the same run (goal: within 3x); layout in full, and again after
-// one paragraph changed (goal: under 2 ms, re-laying out only that paragraph).
+// bytes in the same run: in memory (a copy), and through files as the window
+// does it (a plain QFile write and read; goal: within 10x). Layout in full,
+// and again after one paragraph changed (goal: under 2 ms, re-laying out only
+// that paragraph).
 #include "app/TDocumentFile.h"
 #include "document/ECharacterComp.h"
 #include "document/EDocSection.h"

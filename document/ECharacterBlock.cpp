@@ -39,34 +39,20 @@ void ECharacterBlock::appendCharactersTo(std::vector<ETextComp*>& components, si
     const size_t need = at + size_t(n);
     if (need > components.capacity())
         components.reserve(at == 0 ? need + alsoComing : std::max(need + alsoComing, at + at / 2));
-    components.resize(need);
-    ETextComp** out = components.data() + at;
     // Plain text is all ASCII: then every component is found by arithmetic
-    // alone, in a loop the compiler can vectorise; otherwise each unit asks.
-    // The loops go in fixed blocks of eight, which the compiler turns into
-    // vector instructions at the project's optimisation level.
+    // alone; otherwise each unit asks its style. The room is reserved, so
+    // appending is a store per unit (no filling with nulls first).
     const ushort* codes = reinterpret_cast<const ushort*>(units);
     ushort all = 0;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        ushort block = 0;
-        for (int k = 0; k < 8; ++k)
-            block |= codes[i + k];
-        all |= block;
-    }
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         all |= codes[i];
     if (all < 128) {
         ECharacterComp* ascii = entry->asciiComponents();
-        i = 0;
-        for (; i + 8 <= n; i += 8)
-            for (int k = 0; k < 8; ++k)
-                out[i + k] = ascii + codes[i + k];
-        for (; i < n; ++i)
-            out[i] = ascii + codes[i];
+        for (int i = 0; i < n; ++i)
+            components.push_back(ascii + codes[i]);
     } else {
-        for (i = 0; i < n; ++i)
-            out[i] = entry->getComponent(units[i]);
+        for (int i = 0; i < n; ++i)
+            components.push_back(entry->getComponent(units[i]));
     }
 }
 
