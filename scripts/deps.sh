@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   fonts-stix fontconfig fonts-liberation
-  xvfb xdotool x11-utils imagemagick poppler-utils
+  xvfb xdotool xclip x11-utils imagemagick poppler-utils
   maxima maxima-share gnuplot-nox
   texlive-latex-base python3-html5lib
 )

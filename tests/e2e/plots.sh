@@ -26,8 +26,7 @@ list_injection='f("a");system("touch g");("")'
 e2e_name=plots
 source "$(dirname "$0")/lib/x11.bash"
 
-require_tools Xvfb xdotool import convert python3 pgrep
-python3 -c 'import tkinter' 2>/dev/null || { echo "$e2e_name: python3 has no tkinter to read the clipboard" >&2; exit 1; }
+require_tools Xvfb xdotool xclip import convert python3 pgrep
 [ -x "$kernel" ] || { echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2; exit 1; }
 start_xvfb "$scratch/xvfb.log"
 
@@ -133,7 +132,7 @@ refused_message() {
     xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 80 1
     sleep 0.3
     keys ctrl+a ctrl+c
-    shown="$(timeout 10 python3 -c 'import tkinter; t = tkinter.Tk(); t.withdraw(); print(t.clipboard_get())' 2>&1)"
+    shown="$(timeout 10 xclip -o -selection clipboard 2>&1)"
     keys Return
 }
 
