@@ -142,15 +142,36 @@ for y in range(top + 2, min(h, top + 200)):
 print(count)
 PY
 }
-text_ink="$(dark_in_section recording-text)"
+# The caret blinks inside the section: the least of a few samples over more
+# than one blink period is the ink without it.
+settled_ink() {
+    local least="" n
+    for i in 1 2 3 4 5; do
+        n="$(dark_in_section "$1-$i")"
+        if [ -z "$least" ] || [ "$n" -lt "$least" ]; then least="$n"; fi
+        sleep 0.3
+    done
+    echo "$least"
+}
+text_ink="$(settled_ink recording-text)"
 eval "$(xdotool getwindowgeometry --shell "$(palette_shown)")"
 xdotool mousemove $((X + WIDTH * 9 / 12)) $((Y + HEIGHT - 27)) click 1
-sleep 1.5
-play_ink="$(dark_in_section recording-play)"
+play_ink=0
+for attempt in 1 2 3 4 5 6 7 8; do
+    sleep 1
+    play_ink="$(dark_in_section recording-play)"
+    [ "$play_ink" -gt $((text_ink + 100)) ] && break
+done
 [ "$play_ink" -gt $((text_ink + 100)) ] || fail "Play did not show the first step ($text_ink -> $play_ink dark pixels)"
 xdotool key --window "$window" Escape
-sleep 1.5
-[ "$(dark_in_section recording-stopped)" -eq "$text_ink" ] || fail "Escape did not bring the section's text back"
+# A loaded machine may take a while to repaint: wait for the text to return.
+stopped_ink=""
+for attempt in 1 2 3 4 5 6 7 8; do
+    sleep 1
+    stopped_ink="$(settled_ink recording-stopped)"
+    [ "$stopped_ink" -eq "$text_ink" ] && break
+done
+[ "$stopped_ink" -eq "$text_ink" ] || fail "Escape did not bring the section's text back ($text_ink -> $stopped_ink dark pixels)"
 xdotool mousemove "$out_x" "$out_y" click 1
 sleep 1.5
 [ -n "$(palette_shown)" ] && fail "the recording palette stayed after the caret left the section"
