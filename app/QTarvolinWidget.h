@@ -88,6 +88,7 @@ public:
     void invalidate(const QRegion& region = QRegion()) override;
     QWidget* dialogParent() const override { return const_cast<QTarvolinWidget*>(this); }
     QString documentFolder() const override;
+    QRect visibleArea() const override { return visibleRegion().boundingRect(); }
 
     TEventHandlerStack& handlerStack(Stack which) override;
     const TEventHandlerStack& mouseStack() const { return mouseStack_; }

@@ -6,8 +6,9 @@
 // The medians should not grow with the document.
 //
 // Memory: the heap and resident memory that opening and laying out 1,000
-// paragraphs of text adds, beside the same paragraphs' file bytes and a bare
-// copy of their text as strings, measured in the same run.
+// paragraphs of text adds, and the heap the read alone adds, beside the same
+// paragraphs' file bytes and a bare copy of their text as strings, measured
+// in the same run.
 #include "app/QTarvolinWidget.h"
 #include "app/TDocumentFile.h"
 #include "document/EDocument.h"
@@ -173,6 +174,7 @@ void BM_MemoryPerParagraph(benchmark::State& state)
     QTarvolinWidget view(nullptr);
     view.resize(800, 600);
     double heap = 0;
+    double readHeap = 0;
     double resident = 0;
     double strings = 0;
     for (auto _ : state) {
@@ -189,6 +191,7 @@ void BM_MemoryPerParagraph(benchmark::State& state)
             TInStream in(&buffer, true);
             TDocumentFile::read(&in, d.get(), slides, web);
         }
+        readHeap = heapBytes() - heap0;
         d->computeLayout(&view);
         heap = heapBytes() - heap0;
         resident = residentBytes() - resident0;
@@ -206,6 +209,7 @@ void BM_MemoryPerParagraph(benchmark::State& state)
     }
     const double per = 1000.0 / paragraphs / 1024;
     state.counters["heap_kb_per_1k"] = heap * per;
+    state.counters["read_heap_kb_per_1k"] = readHeap * per;
     state.counters["rss_kb_per_1k"] = resident * per;
     state.counters["file_kb_per_1k"] = bytes.size() * per;
     state.counters["qstring_kb_per_1k"] = strings * per;

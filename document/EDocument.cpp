@@ -31,7 +31,35 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+// A measuring context like the one of the last screen layout: an image of
+// the screen's resolution, the document's base size and magnification, and
+// the main flow's edges.
+struct EUnitContext {
+    EUnitContext(int dpiX, int dpiY, int baseSize, double magnification, TView* view)
+        : image(1, 1, QImage::Format_ARGB32_Premultiplied)
+    {
+        image.setDotsPerMeterX(int(dpiX / 0.0254 + 0.5));
+        image.setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
+        painter.begin(&image);
+        graphics.reset(new EGraphics(&image, &painter, baseSize, magnification, 0, false, view));
+    }
+    QImage image;
+    QPainter painter;
+    std::unique_ptr<EGraphics> graphics;
+};
+
 namespace {
+
+// Units built before the far ones are looked for again: the sweep walks the
+// whole flow, so it runs once per this many paragraphs laid out or restored.
+constexpr int kUnitsPerSweep = 256;
+// The rows kept beyond the visible part, at least.
+constexpr int kKeptMargin = 1000;
 
 ETextFlow* newMainFlow(EDocument* d)
 {
@@ -216,10 +244,78 @@ void EDocument::computeLayout(EGraphics* g)
     }
     margin_ = 2 * g->spacing();
     g->indentEdges(margin_);
+    const bool screen = !g->isPrinting();
+    if (screen) {
+        if (!haveUnitContext_ || g->getDpiX() != contextDpiX_ || g->getDpiY() != contextDpiY_
+            || g->getBaseFontSize() != contextBaseSize_ || g->getMagnification() != contextMagnification_)
+            unitContext_.reset();
+        haveUnitContext_ = true;
+        contextDpiX_ = g->getDpiX();
+        contextDpiY_ = g->getDpiY();
+        contextBaseSize_ = g->getBaseFontSize();
+        contextMagnification_ = g->getMagnification();
+        contextLeftEdge_ = g->getLeftEdge();
+        contextRightEdge_ = g->getRightEdge();
+        const QRect kept = keptArea(QRect());
+        flow_->keepUnitsWithin(kept.top(), kept.bottom(), QPoint(margin_, margin_));
+    }
     flow_->computeLayout(g);
     flow_->setOrigin(QPoint(margin_, margin_), g);
     g->indentEdges(-margin_);
     needsLayout_ = false;
+    if (screen)
+        dropFarUnits(QRect());
+}
+
+QRect EDocument::keptArea(const QRect& update) const
+{
+    QRect area = view_ ? view_->visibleArea() : QRect();
+    if (update.isValid())
+        area = area.isEmpty() ? update : area.united(update);
+    // Without a view on screen or a paint, the top of the document stands
+    // for what the user sees.
+    if (area.isEmpty())
+        area = QRect(0, 0, 1, 2000);
+    const int margin = std::max(area.height(), kKeptMargin);
+    return area.adjusted(0, -margin, 0, margin);
+}
+
+void EDocument::dropFarUnits(const QRect& update)
+{
+    unitsBuiltSinceSweep_ += flow_->takeBlocksLaidOut();
+    if (unitsBuiltSinceSweep_ < kUnitsPerSweep || isPrinting())
+        return;
+    unitsBuiltSinceSweep_ = 0;
+    const QRect kept = keptArea(update);
+    for (EDocBlock* b : flow_->getBlocks()) {
+        if (!b->isParagraph())
+            continue;
+        const QRect r = b->getExtendedLocation();
+        if ((r.bottom() < kept.top() || r.top() > kept.bottom()) && static_cast<EParagraph*>(b)->dropUnits())
+            ++unitsDroppedSinceTrim_;
+    }
+#if defined(__GLIBC__)
+    // Freed units lie scattered over the heap; without a trim the process
+    // keeps the pages they stood on.
+    if (unitsDroppedSinceTrim_ >= kUnitsPerSweep) {
+        unitsDroppedSinceTrim_ = 0;
+        malloc_trim(0);
+    }
+#endif
+}
+
+void EDocument::restoreUnits(EParagraph* paragraph)
+{
+    if (!haveUnitContext_ || isPrinting())
+        return;
+    if (!unitContext_)
+        unitContext_.reset(
+            new EUnitContext(contextDpiX_, contextDpiY_, contextBaseSize_, contextMagnification_, view_));
+    EGraphics* g = unitContext_->graphics.get();
+    g->setLeftEdge(contextLeftEdge_);
+    g->setRightEdge(contextRightEdge_);
+    paragraph->rebuildUnits(g);
+    ++unitsBuiltSinceSweep_;
 }
 
 QRect EDocument::getCoreLocation() const
@@ -234,6 +330,8 @@ bool EDocument::containsPoint(const QPoint& p) const
 
 void EDocument::draw(EGraphics* g, const QRect& update)
 {
+    if (!g->isPrinting())
+        dropFarUnits(update);
     if (!g->isPrinting()) {
         const QRect r = getExtendedLocation();
         const int m = margin_;

@@ -18,6 +18,7 @@
 #include <QWaitCondition>
 #include <boost/shared_ptr.hpp>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TLegacyInStream;
@@ -31,6 +32,8 @@ class ESelection;
 class ETextFlow;
 
 class EDocumentListener;
+class EParagraph;
+struct EUnitContext;
 
 class EDocument : public EElement, public EContainer, public ELayout {
 public:
@@ -134,11 +137,22 @@ public:
     void draw(QPainter* painter, const QRect& update);
     QSize layoutSize() const;
 
+    // Builds the units a paragraph of the main flow let go of, on the
+    // context of the last screen layout.
+    void restoreUnits(EParagraph* paragraph);
+
     // A caret at the start of the main flow.
     boost::shared_ptr<ESelection> getHomeInsertion();
     QRect homeCaretRect() const;
 
 private:
+    // The rows whose paragraphs keep their units: the view's visible part
+    // and the region painted, with a screen's height or more around them.
+    QRect keptArea(const QRect& update) const;
+    // Once enough units were built since the last sweep, lets the units go
+    // of the plain paragraphs outside the kept area.
+    void dropFarUnits(const QRect& update);
+
     EDocumentPrefs prefs_;
     ETextFlow* flow_ = nullptr;
     EParagraphRegistry* registry_ = nullptr;
@@ -151,4 +165,17 @@ private:
     QWaitCondition printingDone_;
     bool printing_ = false;
     QThread* printingThread_ = nullptr;
+    // What the last screen layout measured with, to build let-go units on.
+    bool haveUnitContext_ = false;
+    int contextDpiX_ = 96;
+    int contextDpiY_ = 96;
+    int contextBaseSize_ = 12;
+    double contextMagnification_ = 1.0;
+    int contextLeftEdge_ = 0;
+    int contextRightEdge_ = 0;
+    // A measuring context kept between restores; dropped when the screen
+    // context changes.
+    std::unique_ptr<EUnitContext> unitContext_;
+    int unitsBuiltSinceSweep_ = 0;
+    int unitsDroppedSinceTrim_ = 0;
 };

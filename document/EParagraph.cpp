@@ -161,7 +161,7 @@ void EParagraph::freeAll()
 {
     if (ETextFlow* flow = directFlow())
         flow->noteBlockStale(this);
-    clearLayout();
+    clearUnits();
     for (ETextComp* c : elements_) {
         releaseOwnership(c);
         c->free();
@@ -294,7 +294,7 @@ void EParagraph::advanceSectionCode(ESectionCode& code)
         format_->advanceSectionCode(code);
     if (code != sectionCode_) {
         sectionCode_ = code;
-        clearLayout();
+        clearUnits();
         valid_ = false;
     }
 }
@@ -309,7 +309,7 @@ ETextFlow* EParagraph::directFlow() const
 
 void EParagraph::markChanged(bool changed)
 {
-    clearLayout();
+    clearUnits();
     valid_ = false;
     if (ETextFlow* flow = directFlow())
         flow->markBlockChanged(this, changed);
@@ -327,7 +327,7 @@ void EParagraph::invalidateLayout()
 {
     for (ETextComp* c : elements_)
         c->invalidateLayout();
-    clearLayout();
+    clearUnits();
     valid_ = false;
     if (ETextFlow* flow = directFlow())
         flow->noteBlockStale(this);
@@ -356,12 +356,108 @@ void EParagraph::narrowInsertion(QRect& rect)
 
 int EParagraph::getFirstLineAscent() const
 {
-    return layouts_.empty() ? 0 : layouts_.front()->getAscent();
+    const std::vector<ETextLayout*>& layouts = units();
+    return layouts.empty() ? 0 : layouts.front()->getAscent();
+}
+
+void EParagraph::setParent(EContainer* c)
+{
+    EDocBlock::setParent(c);
+    // Units are only ever rebuilt on the context of the flow they were let
+    // go in: elsewhere the paragraph is laid out afresh.
+    if (unitsDropped_) {
+        unitsDropped_ = false;
+        valid_ = false;
+    }
+}
+
+void EParagraph::clearUnits()
+{
+    clearLayout();
+    unitsDropped_ = false;
+}
+
+bool EParagraph::dropUnits()
+{
+    if (unitsDropped_ || !valid_ || !shown_ || !plainUnits_ || reference_ || layouts_.empty())
+        return false;
+    clearLayout();
+    layouts_.shrink_to_fit();
+    unitsDropped_ = true;
+    return true;
+}
+
+void EParagraph::restoreLayout() const
+{
+    if (!unitsDropped_)
+        return;
+    auto* self = const_cast<EParagraph*>(this);
+    if (EDocument* d = getDocument()) {
+        d->restoreUnits(self);
+        if (!unitsDropped_)
+            return;
+    }
+    // Nowhere to build them: the next layout pass does.
+    self->unitsDropped_ = false;
+    self->valid_ = false;
+    if (ETextFlow* flow = directFlow())
+        flow->noteBlockStale(self);
+}
+
+EParagraph* EParagraph::previousInFlow() const
+{
+    ETextFlow* flow = directFlow();
+    if (!flow)
+        return nullptr;
+    const std::vector<EDocBlock*>& blocks = flow->getBlocks();
+    // Blocks stack downwards, so this one is found by bisection over the
+    // tops; blocks of no height share a top, hence the walk over equals.
+    const int top = origin_.y();
+    auto it = std::partition_point(blocks.begin(), blocks.end(),
+                                   [top](const EDocBlock* b) { return b->getOrigin().y() < top; });
+    while (it != blocks.end() && (*it)->getOrigin().y() == top && *it != this)
+        ++it;
+    if (it == blocks.end() || *it != this)
+        it = std::find(blocks.begin(), blocks.end(), this);
+    if (it == blocks.begin() || it == blocks.end())
+        return nullptr;
+    const EDocBlock* before = *(it - 1);
+    return before->isParagraph() ? static_cast<EParagraph*>(const_cast<EDocBlock*>(before)) : nullptr;
+}
+
+void EParagraph::buildDroppedUnits(EGraphics* g)
+{
+    unitsDropped_ = false;
+    // Spacing before a paragraph depends on the one above it, as in a pass.
+    EParagraph* previous = g->getPreviousParagraph();
+    g->setPreviousParagraph(previousInFlow());
+    std::vector<ETextLayout*> built;
+    buildLayouts(built);
+    format_->computeLayout(this, built, layouts_, g);
+    layouts_.shrink_to_fit();
+    g->setPreviousParagraph(previous);
+}
+
+void EParagraph::rebuildUnits(EGraphics* g)
+{
+    if (!unitsDropped_)
+        return;
+    buildDroppedUnits(g);
+    format_->setBasepoint(layouts_, reference_, origin_, g);
+    const int height = layouts_.empty() ? 0 : layouts_.back()->getExtendedLocation().bottom() - origin_.y();
+    if (height != height_) {
+        // Built on another context than the one they were let go on: the
+        // blocks after this one must follow the new height.
+        height_ = height;
+        valid_ = false;
+        if (ETextFlow* flow = directFlow())
+            flow->noteBlockStale(this);
+    }
 }
 
 void EParagraph::computeLayout(EGraphics* g)
 {
-    clearLayout();
+    clearUnits();
     std::vector<ETextLayout*> units;
     buildLayouts(units);
     format_->computeLayout(this, units, layouts_, g);
@@ -382,6 +478,10 @@ void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
     }
     if (valid_ && at == origin_)
         return;
+    // Units let go are placed from scratch only when the paragraph moves
+    // sideways; moving down or up needs nothing but the new origin.
+    if (unitsDropped_ && !(valid_ && at.x() == origin_.x()))
+        buildDroppedUnits(g);
     // A placed paragraph that only moves up or down, as every one after a
     // paragraph that changed its height does, shifts its units: placing them
     // again would give the same points one offset away.
@@ -412,7 +512,7 @@ void EParagraph::draw(EGraphics* g)
         return;
     g->setStyle(getDefaultStyle());
     g->pushDownSize(format_->getBaseDownSize(this));
-    for (ETextLayout* unit : layouts_)
+    for (ETextLayout* unit : units())
         unit->draw(g);
     if (reference_)
         reference_->draw(g);
@@ -423,15 +523,18 @@ void EParagraph::draw(EGraphics* g)
 
 void EParagraph::getLines(std::vector<EPrintingLine*>& lines) const
 {
-    if (!shown_ || layouts_.empty())
+    if (!shown_)
         return;
-    const int n = static_cast<int>(layouts_.size());
+    const std::vector<ETextLayout*>& layouts = units();
+    if (layouts.empty())
+        return;
+    const int n = static_cast<int>(layouts.size());
     int marker = 0;
     while (marker < n) {
         int end = marker + 1;
-        while (end < n && !layouts_[size_t(end)]->isLineBreak())
+        while (end < n && !layouts[size_t(end)]->isLineBreak())
             ++end;
-        const ETextLayout* m = layouts_[size_t(marker)];
+        const ETextLayout* m = layouts[size_t(marker)];
         const int baseline = m->getBasepoint().y();
         const int first = end > marker + 1 ? marker + 1 : marker;
         const int last = end > marker + 1 ? end - 1 : marker;
@@ -453,9 +556,10 @@ void EParagraph::drawLine(const EPrintingLine* line, EGraphics* g) const
         else
             format_->adornParagraph(const_cast<EParagraph*>(this), g);
     }
-    const int n = static_cast<int>(layouts_.size());
+    const std::vector<ETextLayout*>& layouts = units();
+    const int n = static_cast<int>(layouts.size());
     for (int i = line->getFirst(); i <= line->getLast() && i < n; ++i)
-        layouts_[size_t(i)]->draw(g);
+        layouts[size_t(i)]->draw(g);
     g->popDownSize();
 }
 
@@ -481,7 +585,7 @@ TTracker* EParagraph::reactToMouse(TView* view, const QPoint& point, bool shift,
         q.setX(core.left() + 1);
     else if (q.x() > core.right())
         q.setX(core.right() - 2);
-    for (ETextLayout* unit : layouts_)
+    for (ETextLayout* unit : units())
         if (unit->containsPoint(q))
             return unit->reactToMouse(view, q, shift, control);
     // Below the last line, or beside a line shorter than the press height.
@@ -494,7 +598,7 @@ TCursor EParagraph::classifyCursor(TView* view, const QPoint& p, bool shift)
         return TCursor::arrowCursor();
     const QRect core = getCoreLocation();
     if (p.x() >= core.left() && p.x() <= core.right())
-        for (ETextLayout* unit : layouts_)
+        for (ETextLayout* unit : units())
             if (unit->containsPoint(p))
                 return unit->classifyCursor(view, p, shift);
     return TCursor::textCursor();

@@ -27,7 +27,7 @@ public:
     // Element
     EElement* clone(TResolver* resolver) override;
     TTypeDescriptor variety() const override;
-    void setParent(EContainer* c) override { EDocBlock::setParent(c); }
+    void setParent(EContainer* c) override;
     EContainer* getParent() const override { return parent_; }
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
@@ -73,10 +73,23 @@ public:
 
     // Layout
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
-    bool needsLayout() override { return layouts_.empty(); }
+    bool needsLayout() override { return layouts_.empty() && !unitsDropped_; }
     void computeLayout(EGraphics* g) override;
     void setOrigin(const QPoint& origin, EGraphics* g) override;
     void draw(EGraphics* g) override;
+
+    // Far from the view, a placed paragraph of words and spaces alone can let
+    // its units go: it keeps its box, and whatever asks for the units later
+    // has them built again, the same as they were, on the context of the
+    // last screen layout. Answers whether the units were let go.
+    bool dropUnits();
+    bool unitsDropped() const { return unitsDropped_; }
+    // Builds the dropped units again and places them at the paragraph's
+    // origin; a height that came out different moves the blocks after it
+    // on the next layout.
+    void rebuildUnits(EGraphics* g);
+    // The block before this one in its flow when that is a paragraph.
+    EParagraph* previousInFlow() const;
 
     // Accessors
     const EParFormat* getFormat() const { return format_; }
@@ -124,7 +137,14 @@ public:
     short getRangeStyle(int start, int end) const;
     void setRangeStyle(EStyleEntry* entry, int start, int end);
 
+protected:
+    void restoreLayout() const override;
+
 private:
+    // Releases the units and forgets that they were let go.
+    void clearUnits();
+    // Builds the units that were let go, unplaced.
+    void buildDroppedUnits(EGraphics* g);
     // The flow holding this paragraph directly, or null.
     ETextFlow* directFlow() const;
     // The paragraph's kind or label changed: the numbering must run again.
@@ -150,5 +170,7 @@ private:
     // Whether every unit of the layout is a word, a space or a line marker:
     // such a paragraph moves by shifting its units instead of placing them.
     bool plainUnits_ = false;
+    // The placed units were let go; the box and the origin still hold.
+    bool unitsDropped_ = false;
     EParagraphRegistry* registry_ = nullptr;
 };

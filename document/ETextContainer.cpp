@@ -55,11 +55,12 @@ void ETextContainer::buildLayouts(std::vector<ETextLayout*>& units)
 
 int ETextContainer::shallowLocatePoint(const QPoint& point) const
 {
-    if (layouts_.empty())
+    const std::vector<ETextLayout*>& layouts = units();
+    if (layouts.empty())
         return 0;
-    if (point.x() < layouts_.front()->getExtendedLocation().left())
+    if (point.x() < layouts.front()->getExtendedLocation().left())
         return 0;
-    for (ETextLayout* unit : layouts_)
+    for (ETextLayout* unit : layouts)
         if (unit->containsPoint(point))
             return clampPosition(unit->shallowLocatePoint(point));
     return getCount();
@@ -67,11 +68,12 @@ int ETextContainer::shallowLocatePoint(const QPoint& point) const
 
 QRect ETextContainer::positionToRect(int position) const
 {
-    for (ETextLayout* unit : layouts_)
+    const std::vector<ETextLayout*>& layouts = units();
+    for (ETextLayout* unit : layouts)
         if (unit->containsPosition(position))
             return unit->positionToRect(position);
-    if (!layouts_.empty())
-        return layouts_.back()->positionToRect(position);
+    if (!layouts.empty())
+        return layouts.back()->positionToRect(position);
     return QRect(QPoint(0, 0), QPoint(-1, -1));
 }
 

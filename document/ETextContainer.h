@@ -47,10 +47,20 @@ public:
     void buildLayouts(std::vector<ETextLayout*>& units);
 
     ETextComp* getComponent(int i) const { return getElement(i); }
-    const std::vector<ETextLayout*>& getLayouts() const { return layouts_; }
+    const std::vector<ETextLayout*>& getLayouts() const { return units(); }
     // A position forced into 0 .. count.
     int clampPosition(int p) const { return EElementSet<ETextComp>::clampPosition(p); }
 
 protected:
+    // A container that let its units go to save memory builds them again
+    // here, exactly as they were; the others always have theirs.
+    virtual void restoreLayout() const {}
+    // The units of the last pass, restored first if they were let go.
+    const std::vector<ETextLayout*>& units() const
+    {
+        restoreLayout();
+        return layouts_;
+    }
+
     std::vector<ETextLayout*> layouts_;
 };

@@ -236,19 +236,49 @@ void ETextFlow::computeLayout(EGraphics* g)
         from = std::min(staleFrom_, to);
         to = std::min(staleTo_, to);
     }
+    // A whole pass places as it goes when asked to keep units only near the
+    // view: placing later gives the same points, and no pass ever holds the
+    // units of the whole document.
+    const bool placeAsItGoes = keepWindow_ && wholePass_;
+    keepWindow_ = false;
+    QPoint at = keepOrigin_;
     if (from < to) {
         const EDocBlock* before = from > 0 ? elements_[from - 1] : nullptr;
         g->setPreviousParagraph(
             before && before->isParagraph() ? static_cast<EParagraph*>(elements_[from - 1]) : nullptr);
         for (size_t i = from; i < to; ++i) {
             EDocBlock* b = elements_[i];
-            if (b->needsLayout())
+            if (b->needsLayout()) {
                 b->computeLayout(g);
+                ++blocksLaidOut_;
+            }
+            if (placeAsItGoes) {
+                b->setOrigin(at, g);
+                const QRect r = b->getExtendedLocation();
+                at.setY(r.bottom());
+                if (b->isParagraph() && (r.bottom() < keepTop_ || r.top() > keepBottom_))
+                    static_cast<EParagraph*>(b)->dropUnits();
+            }
             g->setPreviousParagraph(b->isParagraph() ? static_cast<EParagraph*>(b) : nullptr);
         }
         g->setPreviousParagraph(nullptr);
     }
     layoutStale_ = false;
+}
+
+void ETextFlow::keepUnitsWithin(int top, int bottom, const QPoint& origin)
+{
+    keepWindow_ = true;
+    keepTop_ = top;
+    keepBottom_ = bottom;
+    keepOrigin_ = origin;
+}
+
+int ETextFlow::takeBlocksLaidOut()
+{
+    const int n = blocksLaidOut_;
+    blocksLaidOut_ = 0;
+    return n;
 }
 
 void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)

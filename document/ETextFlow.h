@@ -68,6 +68,13 @@ public:
     // that numbers itself starts from a fresh code on every layout pass; the
     // columns of a section continue the code of the flow around them.
     void numberBlocks(ESectionCode& code);
+    // The next layout pass, when it visits every block, places each block as
+    // soon as it is laid out with the flow at origin, and lets the units go
+    // of plain paragraphs outside the rows top .. bottom at once, so that a
+    // long document never holds the units of all its paragraphs together.
+    void keepUnitsWithin(int top, int bottom, const QPoint& origin);
+    // How many blocks layout passes laid out since the last call.
+    int takeBlocksLaidOut();
     void setNumbersItself(bool own) { numbersItself_ = own; }
 
     float getFraction() const { return fraction_; }
@@ -97,4 +104,10 @@ private:
     // The edges the blocks were last laid out between.
     int lastLeftEdge_ = 0;
     int lastRightEdge_ = 0;
+    int blocksLaidOut_ = 0;
+    // The rows a whole pass keeps units in, while keepWindow_ is set.
+    bool keepWindow_ = false;
+    int keepTop_ = 0;
+    int keepBottom_ = 0;
+    QPoint keepOrigin_;
 };

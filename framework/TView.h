@@ -51,6 +51,9 @@ public:
     // document file's folder, or the window's current directory while the
     // document is untitled. Empty when the view belongs to no window.
     virtual QString documentFolder() const { return QString(); }
+    // The part of the document the user sees, in document coordinates; null
+    // for views that show nothing.
+    virtual QRect visibleArea() const { return QRect(); }
     // Outlines the region on every paint in a colour stage (1 gray, 2 red,
     // others the painter's pen) until cleared: the target a drag would act
     // on. Views that do not paint ignore it.
