@@ -381,17 +381,7 @@ TEST_F(StoredDrawingTest, ADamagedCoordinateLabelBecomesAMissingMarker)
     const int flag = b.size() - 1 - 4 - 1;
     ASSERT_EQ(b[flag], '\0');
     b[flag] = '\1';
-    QByteArray stored;
-    QBuffer buffer(&stored);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TOutStream out(&buffer);
-        out.writeTypeDescriptor(gTagDraw);
-        const qint64 frame = out.startFrame();
-        out.writeBytes(reinterpret_cast<const unsigned char*>(b.constData()), b.size());
-        out.endFrame(frame);
-    }
-    std::unique_ptr<EElement> e = load(stored);
+    std::unique_ptr<EElement> e = load(framed(b));
     EXPECT_NE(dynamic_cast<MissingMarker*>(e.get()), nullptr);
 
     drawing = std::make_unique<DDrawingEnvironment>();
