@@ -119,6 +119,15 @@ private:
     // or of templates: the same forms around the reader of their elements.
     bool groupOf(ListReader list, ScriptNode*& out);
     bool gridOf(ListReader rows, ScriptNode*& out);
+    // The one- and two-part keyword forms (marker, minus, ..., root, power,
+    // ..., equals), each part read by the given production.
+    bool unaryOf(Reader part, ScriptNode*& out);
+    bool binaryOf(Reader part, ScriptNode*& out);
+    // limit[F, X, A, above] and limit[F, X, A, below].
+    bool directedLimitOf(Reader part, ScriptNode*& out);
+    // The calculus forms but the limit: derivative, prime, integral (two or
+    // four parts) and sum.
+    bool calculusOf(Reader part, ScriptNode*& out);
     // One item or more, separated; stops before a separator not followed by an item.
     bool separatedBy(const char* separator, Reader item, NodeList& out);
     // Counts nesting; false (and the flag set) beyond the bound.

@@ -209,38 +209,14 @@ bool PRuleGrammar::patternUnary(ScriptNode*& out)
         out = new ScriptMoverObject(parts[0]);
     else if (form("target", {single}, parts))
         out = new ScriptTargetObject(parts[0]);
-    else if (form("marker", {single}, parts))
-        out = new ScriptMarkerObject(parts[0], false, false);
-    else if (form("minus", {single}, parts))
-        out = new ScriptNegationObject(parts[0], false, false);
-    else if (form("abs", {single}, parts))
-        out = new ScriptAbsoluteValueObject(parts[0], false, false);
-    else if (form("factorial", {single}, parts))
-        out = new ScriptFactorialObject(parts[0], false, false);
-    else if (form("sqrt", {single}, parts))
-        out = new ScriptSqrtObject(parts[0], false, false);
     else
-        return false;
+        return unaryOf(single, out);
     return true;
 }
 
 bool PRuleGrammar::patternBinary(ScriptNode*& out)
 {
-    NodeList parts;
-    const Reader single = &PRuleGrammar::singlePattern;
-    if (form("root", {single, single}, parts))
-        out = new ScriptRootObject(parts[0], parts[1]);
-    else if (form("power", {single, single}, parts))
-        out = new ScriptExponentObject(parts[0], parts[1]);
-    else if (form("subscript", {single, single}, parts))
-        out = new ScriptSubscriptObject(parts[0], parts[1]);
-    else if (form("divide", {single, single}, parts))
-        out = new ScriptFractionObject(parts[0], parts[1]);
-    else if (form("equals", {single, single}, parts))
-        out = new ScriptComparisonObject("=", parts[0], parts[1]);
-    else
-        return false;
-    return true;
+    return binaryOf(&PRuleGrammar::singlePattern, out);
 }
 
 bool PRuleGrammar::patternSubscript3(ScriptNode*& out)
@@ -300,41 +276,13 @@ bool PRuleGrammar::patternCalculus(ScriptNode*& out)
 {
     NodeList parts;
     const Reader single = &PRuleGrammar::singlePattern;
-    const std::size_t mark = pos_;
     if (form("limit", {single, single, single}, parts)) {
         out = new ScriptLimitObject(parts[0], parts[1], parts[2], ScriptAtom::undefinedNode);
         return true;
     }
     // The directed limit: the three-part form failed on the "," before the
     // direction.
-    if (lit("limit") && lit("[")) {
-        ScriptNode* a = nullptr;
-        ScriptNode* b = nullptr;
-        ScriptNode* c = nullptr;
-        if (singlePattern(a) && lit(",") && singlePattern(b) && lit(",") && singlePattern(c) && lit(",")) {
-            ScriptAtom* direction = lit("above")   ? ScriptAtom::aboveNode
-                                    : lit("below") ? ScriptAtom::belowNode
-                                                   : nullptr;
-            if (direction && lit("]")) {
-                out = new ScriptLimitObject(a, b, c, direction);
-                return true;
-            }
-        }
-    }
-    restore(mark);
-    if (form("derivative", {single, single, single}, parts))
-        out = new ScriptDerivativeObject(parts[0], parts[1], parts[2]);
-    else if (form("prime", {single, single}, parts))
-        out = new ScriptPrimeObject(parts[0], parts[1]);
-    else if (form("integral", {single, single, single, single}, parts))
-        out = new ScriptIntegralObject(parts[0], parts[1], parts[2], parts[3]);
-    else if (form("integral", {single, single}, parts))
-        out = new ScriptIntegralObject(parts[0], parts[1]);
-    else if (form("sum", {single, single, single, single}, parts))
-        out = new ScriptSummationObject(parts[0], parts[1], parts[2], parts[3]);
-    else
-        return false;
-    return true;
+    return directedLimitOf(single, out) || calculusOf(single, out);
 }
 
 // Shared by patterns and templates: the same forms around other readers.
@@ -356,6 +304,79 @@ bool PRuleGrammar::groupOf(ListReader list, ScriptNode*& out)
         out = new ScriptListObject();
     else if (listForm("list", list, elements))
         out = make_list_object<ScriptListObject>()(elements);
+    else
+        return false;
+    return true;
+}
+
+bool PRuleGrammar::unaryOf(Reader part, ScriptNode*& out)
+{
+    NodeList parts;
+    if (form("marker", {part}, parts))
+        out = new ScriptMarkerObject(parts[0], false, false);
+    else if (form("minus", {part}, parts))
+        out = new ScriptNegationObject(parts[0], false, false);
+    else if (form("abs", {part}, parts))
+        out = new ScriptAbsoluteValueObject(parts[0], false, false);
+    else if (form("factorial", {part}, parts))
+        out = new ScriptFactorialObject(parts[0], false, false);
+    else if (form("sqrt", {part}, parts))
+        out = new ScriptSqrtObject(parts[0], false, false);
+    else
+        return false;
+    return true;
+}
+
+bool PRuleGrammar::binaryOf(Reader part, ScriptNode*& out)
+{
+    NodeList parts;
+    if (form("root", {part, part}, parts))
+        out = new ScriptRootObject(parts[0], parts[1]);
+    else if (form("power", {part, part}, parts))
+        out = new ScriptExponentObject(parts[0], parts[1]);
+    else if (form("subscript", {part, part}, parts))
+        out = new ScriptSubscriptObject(parts[0], parts[1]);
+    else if (form("divide", {part, part}, parts))
+        out = new ScriptFractionObject(parts[0], parts[1]);
+    else if (form("equals", {part, part}, parts))
+        out = new ScriptComparisonObject("=", parts[0], parts[1]);
+    else
+        return false;
+    return true;
+}
+
+bool PRuleGrammar::directedLimitOf(Reader part, ScriptNode*& out)
+{
+    const std::size_t mark = pos_;
+    if (!lit("limit") || !lit("["))
+        return restore(mark);
+    ScriptNode* a = nullptr;
+    ScriptNode* b = nullptr;
+    ScriptNode* c = nullptr;
+    if (!(this->*part)(a) || !lit(",") || !(this->*part)(b) || !lit(",") || !(this->*part)(c) || !lit(","))
+        return restore(mark);
+    ScriptAtom* direction = lit("above")   ? ScriptAtom::aboveNode
+                            : lit("below") ? ScriptAtom::belowNode
+                                           : nullptr;
+    if (!direction || !lit("]"))
+        return restore(mark);
+    out = new ScriptLimitObject(a, b, c, direction);
+    return true;
+}
+
+bool PRuleGrammar::calculusOf(Reader part, ScriptNode*& out)
+{
+    NodeList parts;
+    if (form("derivative", {part, part, part}, parts))
+        out = new ScriptDerivativeObject(parts[0], parts[1], parts[2]);
+    else if (form("prime", {part, part}, parts))
+        out = new ScriptPrimeObject(parts[0], parts[1]);
+    else if (form("integral", {part, part, part, part}, parts))
+        out = new ScriptIntegralObject(parts[0], parts[1], parts[2], parts[3]);
+    else if (form("integral", {part, part}, parts))
+        out = new ScriptIntegralObject(parts[0], parts[1]);
+    else if (form("sum", {part, part, part, part}, parts))
+        out = new ScriptSummationObject(parts[0], parts[1], parts[2], parts[3]);
     else
         return false;
     return true;

@@ -4,35 +4,22 @@
 // keyword forms whose parts are expressions.
 #include "calculation/PRuleGrammar.h"
 
-#include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptAttribute.h"
 #include "mathmodel/ScriptCalculationObject.h"
-#include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptConcatenation.h"
-#include "mathmodel/ScriptDerivativeObject.h"
 #include "mathmodel/ScriptEquality.h"
-#include "mathmodel/ScriptExponentObject.h"
-#include "mathmodel/ScriptFactorialObject.h"
-#include "mathmodel/ScriptFractionObject.h"
 #include "mathmodel/ScriptFunctionCall.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptIfExpression.h"
 #include "mathmodel/ScriptIfFunction.h"
-#include "mathmodel/ScriptIntegralObject.h"
 #include "mathmodel/ScriptLimitObject.h"
 #include "mathmodel/ScriptLiteralObject.h"
-#include "mathmodel/ScriptMarkerObject.h"
-#include "mathmodel/ScriptNegationObject.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptPattern.h"
-#include "mathmodel/ScriptPrimeObject.h"
 #include "mathmodel/ScriptQueryObject.h"
-#include "mathmodel/ScriptRootObject.h"
-#include "mathmodel/ScriptSqrtObject.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSubscriptObject.h"
-#include "mathmodel/ScriptSummationObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "mathmodel/ScriptTwoDTableObject.h"
 #include "mathmodel/ScriptVariable.h"
@@ -261,40 +248,12 @@ bool PRuleGrammar::templateFunction(ScriptNode*& out)
 
 bool PRuleGrammar::templateUnary(ScriptNode*& out)
 {
-    NodeList parts;
-    const Reader e = &PRuleGrammar::expression;
-    if (form("marker", {e}, parts))
-        out = new ScriptMarkerObject(parts[0], false, false);
-    else if (form("minus", {e}, parts))
-        out = new ScriptNegationObject(parts[0], false, false);
-    else if (form("abs", {e}, parts))
-        out = new ScriptAbsoluteValueObject(parts[0], false, false);
-    else if (form("factorial", {e}, parts))
-        out = new ScriptFactorialObject(parts[0], false, false);
-    else if (form("sqrt", {e}, parts))
-        out = new ScriptSqrtObject(parts[0], false, false);
-    else
-        return false;
-    return true;
+    return unaryOf(&PRuleGrammar::expression, out);
 }
 
 bool PRuleGrammar::templateBinary(ScriptNode*& out)
 {
-    NodeList parts;
-    const Reader e = &PRuleGrammar::expression;
-    if (form("root", {e, e}, parts))
-        out = new ScriptRootObject(parts[0], parts[1]);
-    else if (form("power", {e, e}, parts))
-        out = new ScriptExponentObject(parts[0], parts[1]);
-    else if (form("subscript", {e, e}, parts))
-        out = new ScriptSubscriptObject(parts[0], parts[1]);
-    else if (form("divide", {e, e}, parts))
-        out = new ScriptFractionObject(parts[0], parts[1]);
-    else if (form("equals", {e, e}, parts))
-        out = new ScriptComparisonObject("=", parts[0], parts[1]);
-    else
-        return false;
-    return true;
+    return binaryOf(&PRuleGrammar::expression, out);
 }
 
 bool PRuleGrammar::templateTernary(ScriptNode*& out)
@@ -353,37 +312,13 @@ bool PRuleGrammar::templateTwoDTable(ScriptNode*& out)
 
 bool PRuleGrammar::templateCalculus(ScriptNode*& out)
 {
-    NodeList parts;
     const Reader e = &PRuleGrammar::expression;
-    const std::size_t mark = pos_;
-    if (lit("limit") && lit("[")) {
-        ScriptNode* a = nullptr;
-        ScriptNode* b = nullptr;
-        ScriptNode* c = nullptr;
-        if (expression(a) && lit(",") && expression(b) && lit(",") && expression(c) && lit(",")) {
-            ScriptAtom* direction = lit("above")   ? ScriptAtom::aboveNode
-                                    : lit("below") ? ScriptAtom::belowNode
-                                                   : nullptr;
-            if (direction && lit("]")) {
-                out = new ScriptLimitObject(a, b, c, direction);
-                return true;
-            }
-        }
-    }
-    restore(mark);
-    if (form("limit", {e, e, e}, parts))
+    if (directedLimitOf(e, out))
+        return true;
+    NodeList parts;
+    if (form("limit", {e, e, e}, parts)) {
         out = new ScriptLimitObject(parts[0], parts[1], parts[2], ScriptAtom::undefinedNode);
-    else if (form("derivative", {e, e, e}, parts))
-        out = new ScriptDerivativeObject(parts[0], parts[1], parts[2]);
-    else if (form("prime", {e, e}, parts))
-        out = new ScriptPrimeObject(parts[0], parts[1]);
-    else if (form("integral", {e, e, e, e}, parts))
-        out = new ScriptIntegralObject(parts[0], parts[1], parts[2], parts[3]);
-    else if (form("integral", {e, e}, parts))
-        out = new ScriptIntegralObject(parts[0], parts[1]);
-    else if (form("sum", {e, e, e, e}, parts))
-        out = new ScriptSummationObject(parts[0], parts[1], parts[2], parts[3]);
-    else
-        return false;
-    return true;
+        return true;
+    }
+    return calculusOf(e, out);
 }

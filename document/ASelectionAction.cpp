@@ -28,6 +28,17 @@ int ASelectionAction::id() const
     return UndoId::SelectionMove;
 }
 
+TTarvolinCommand* stepOutOfWholeObject(const EEditorSelectionPtr& selected, int key)
+{
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_Down: return new ASMoveRight(selected, false);
+    case Qt::Key_Left:
+    case Qt::Key_Up: return new ASMoveLeft(selected, false);
+    default: return nullptr;
+    }
+}
+
 EEditorSelectionPtr ASSelectWord::moveIt()
 {
     EEditorSelectionPtr caret = selection->isExtended() ? selection->moveLeft(false) : selection;

@@ -62,6 +62,10 @@ protected:
     bool stepInto_;
 };
 
+// The arrow keys on an object selected whole (a reference, a picture): Right
+// and Down step out after it, Left and Up before it; null for other keys.
+TTarvolinCommand* stepOutOfWholeObject(const EEditorSelectionPtr& selected, int key);
+
 // The word at a text caret (a double click).
 class ASSelectWord : public ASelectionAction {
 public:

@@ -14,13 +14,7 @@ EReferenceSelection::EReferenceSelection(ERefSource* s) : source_(s) {}
 
 TTarvolinCommand* EReferenceSelection::reactToKey(int key, const QString&, bool, bool)
 {
-    switch (key) {
-    case Qt::Key_Right:
-    case Qt::Key_Down: return new ASMoveRight(self(), false);
-    case Qt::Key_Left:
-    case Qt::Key_Up: return new ASMoveLeft(self(), false);
-    default: return nullptr;
-    }
+    return stepOutOfWholeObject(self(), key);
 }
 
 bool EReferenceSelection::respondsToCommand(int id)

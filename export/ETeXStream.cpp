@@ -581,15 +581,7 @@ void ETeXStream::startListItem(bool itemize)
         flushEnumerate();
         flushVerbatim();
     }
-    enterMode(0);
-    bool& open = itemize ? inItemized_ : inEnumeration_;
-    if (!open) {
-        write(itemize ? "\\begin{itemize}" : "\\begin{enumerate}");
-        put('\n');
-        open = true;
-    }
-    write("\\item ");
-    afterLetter_ = false;
+    openItem(itemize, itemize ? inItemized_ : inEnumeration_);
 }
 
 void ETeXStream::startSubListItem(bool itemize)
@@ -600,8 +592,12 @@ void ETeXStream::startSubListItem(bool itemize)
         flushSubitemize();
         flushSubenumerate();
     }
+    openItem(itemize, itemize ? inSubItemized_ : inSubEnumeration_);
+}
+
+void ETeXStream::openItem(bool itemize, bool& open)
+{
     enterMode(0);
-    bool& open = itemize ? inSubItemized_ : inSubEnumeration_;
     if (!open) {
         write(itemize ? "\\begin{itemize}" : "\\begin{enumerate}");
         put('\n');

@@ -131,6 +131,8 @@ private:
     void writeQuote(ushort code);
     void startListItem(bool itemize);
     void startSubListItem(bool itemize);
+    // A new item, opening the list environment first when open is false.
+    void openItem(bool itemize, bool& open);
 
     QTextStream* stream_ = nullptr;
     char buffer_[kBufferSize];

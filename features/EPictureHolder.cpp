@@ -10,7 +10,6 @@
 #include "document/EGraphics.h"
 #include "document/ETeXWriter.h"
 #include "document/ETextContainer.h"
-#include "document/SelectionTracker.h"
 #include "document/TLegacyInStream.h"
 #include "document/TextStream.h"
 #include "framework/TIOException.h"
@@ -149,13 +148,7 @@ TTracker* EPictureHolder::reactToMouse(TView* view, const QPoint& point, bool, b
 {
     const QRect r = getPictureRect();
     if (r.contains(point))
-        return new EPictureTracker(view, point, this);
-    if (!container_)
-        return nullptr;
-    const int middle = (r.left() + r.right()) / 2;
-    boost::shared_ptr<EEditorSelection> caret =
-        container_->positionToInsertion(start_ + (point.x() > middle ? 1 : 0));
-    if (!caret)
-        return nullptr;
-    return new SelectionTracker(view, point, caret, false);
+        return new EWholePictureTracker(
+            view, point, boost::shared_ptr<EWholePictureSelection>(new EPictureSelection(this)));
+    return trackCaretBesidePicture(view, point, this, r);
 }

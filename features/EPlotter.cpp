@@ -13,7 +13,6 @@
 #include "document/EGraphics.h"
 #include "document/ETeXWriter.h"
 #include "document/ETextContainer.h"
-#include "document/SelectionTracker.h"
 #include "document/TLegacyInStream.h"
 #include "document/TextStream.h"
 #include "framework/TCommandIds.h"
@@ -301,18 +300,12 @@ TTracker* EPlotter::reactToMouse(TView* view, const QPoint& point, bool shift, b
 {
     const QRect r = getPictureRect();
     if (r.contains(point))
-        return new EPlotPictureTracker(view, point, this);
+        return new EWholePictureTracker(
+            view, point, boost::shared_ptr<EWholePictureSelection>(new EPlotPictureSelection(this)));
     for (ECompList* list : lists_)
         if (list->containsPoint(point))
             return list->reactToMouse(view, point, shift, command);
-    if (!container_)
-        return nullptr;
-    const int middle = (r.left() + r.right()) / 2;
-    boost::shared_ptr<EEditorSelection> caret =
-        container_->positionToInsertion(start_ + (point.x() > middle ? 1 : 0));
-    if (!caret)
-        return nullptr;
-    return new SelectionTracker(view, point, caret, false);
+    return trackCaretBesidePicture(view, point, this, r);
 }
 
 ScriptList* EPlotter::parsedExpressions()

@@ -205,13 +205,7 @@ void MGrid::readFrom(TInStream* in)
         columns_.push_back(column);
         column->readFrom(in);
     }
-    rowCount_ = columns_.front()->getCellCount();
-    if (rowCount_ < 1)
-        throw TIOException("grid without rows");
-    for (Column* column : columns_)
-        if (column->getCellCount() > rowCount_)
-            throw TIOException("grid column longer than the first");
-    padColumns();
+    adoptReadColumns();
 }
 
 void MGrid::readFromLegacy(TLegacyInStream* in)
@@ -225,6 +219,11 @@ void MGrid::readFromLegacy(TLegacyInStream* in)
         columns_.push_back(column);
         column->readFromLegacy(in);
     }
+    adoptReadColumns();
+}
+
+void MGrid::adoptReadColumns()
+{
     rowCount_ = columns_.front()->getCellCount();
     if (rowCount_ < 1)
         throw TIOException("grid without rows");
@@ -328,6 +327,25 @@ ECompList* MGrid::below(ECompList* list)
     return r + 1 < rowCount_ ? getList(c, r + 1) : nullptr;
 }
 
+void MGrid::layOutColumnCells(EGraphics* g, Column* column, int rows)
+{
+    for (int r = 0; r < column->getCellCount() && r < rows; ++r) {
+        ECompList* cell = column->getComponentList(r);
+        cell->computeLayout(g);
+        column->width = std::max(column->width, cell->getWidth());
+        rowAscents_[size_t(r)] = std::min(rowAscents_[size_t(r)], cell->getAscent());
+        rowDescents_[size_t(r)] = std::max(rowDescents_[size_t(r)], cell->getDescent());
+    }
+}
+
+int MGrid::rowsHeight(int rows) const
+{
+    int height = rows * (gap_ + extraSpacing_);
+    for (int r = 0; r < rows; ++r)
+        height += rowDescents_[size_t(r)] - rowAscents_[size_t(r)];
+    return height;
+}
+
 void MGrid::layOutCells(EGraphics* g)
 {
     int N = rowCount_;
@@ -343,18 +361,10 @@ void MGrid::layOutCells(EGraphics* g)
     int S = 0;
     for (Column* column : columns_) {
         column->width = 0;
-        for (int r = 0; r < column->getCellCount() && r < N; ++r) {
-            ECompList* cell = column->getComponentList(r);
-            cell->computeLayout(g);
-            column->width = std::max(column->width, cell->getWidth());
-            rowAscents_[size_t(r)] = std::min(rowAscents_[size_t(r)], cell->getAscent());
-            rowDescents_[size_t(r)] = std::max(rowDescents_[size_t(r)], cell->getDescent());
-        }
+        layOutColumnCells(g, column, N);
         S += column->width + gap_;
     }
-    int H = N * (gap_ + extraSpacing_);
-    for (int r = 0; r < N; ++r)
-        H += rowDescents_[size_t(r)] - rowAscents_[size_t(r)];
+    const int H = rowsHeight(N);
     coreAscent_ = midline - H / 2;
     coreDescent_ = midline + H / 2;
     coreWidth_ = S + std::max(0, getColumnCount() - 1) * extraSpacing_;

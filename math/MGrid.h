@@ -134,6 +134,11 @@ protected:
     short firstCellLevel() const;
     // The layout of the cells alone, shared by the kinds with their own frame.
     void layOutCells(EGraphics* g);
+    // Lays out the column's cells in the first rows, widening the column to
+    // its widest cell and each row's extent to its tallest.
+    void layOutColumnCells(EGraphics* g, Column* column, int rows);
+    // The first rows' height with their gaps and extra spacing.
+    int rowsHeight(int rows) const;
     // Hit-testing geometry of the last layout, in view coordinates: the right
     // edge of column c, and the bottom of row r with half a gap (the press)
     // or a whole gap (drags) above the first row.
@@ -159,4 +164,10 @@ protected:
     int leftWidth_ = 0;
     int rightWidth_ = 0;
     MSlot::LayoutStamp layoutStamp_;
+
+private:
+    // After the columns are read, in either format: the row count is the
+    // first column's, and a grid without rows or with a column longer than
+    // the first is damage.
+    void adoptReadColumns();
 };

@@ -236,18 +236,10 @@ void TwoDTable::computeLayout(EGraphics* g)
         headerAscent_ = std::min(headerAscent_, box.top);
         dh = std::max(dh, box.bottom);
         column->width = box.width;
-        for (int r = 0; r < column->getCellCount() && r < N; ++r) {
-            ECompList* cell = column->getComponentList(r);
-            cell->computeLayout(g);
-            column->width = std::max(column->width, cell->getWidth());
-            rowAscents_[size_t(r)] = std::min(rowAscents_[size_t(r)], cell->getAscent());
-            rowDescents_[size_t(r)] = std::max(rowDescents_[size_t(r)], cell->getDescent());
-        }
+        layOutColumnCells(g, column, N);
         S += column->width + gap_;
     }
-    int H = N * (gap_ + extraSpacing_);
-    for (int r = 0; r < N; ++r)
-        H += rowDescents_[size_t(r)] - rowAscents_[size_t(r)];
+    const int H = rowsHeight(N);
     int bodyAscent = midline - H / 2;
     coreDescent_ = midline + H / 2;
     leftWidth_ = gap_ + gap_ / 2 + extraSpacing_ + headerWidth_;

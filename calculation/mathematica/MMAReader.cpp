@@ -1,6 +1,7 @@
 // The packet loop and the table of returned heads; see MMAReader.h.
 #include "calculation/mathematica/MMAReader.h"
 
+#include "calculation/ScriptArguments.h"
 #include "calculation/mathematica/ILink.h"
 #include "calculation/mathematica/MathematicaMaker.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
@@ -36,14 +37,6 @@
 #include "mathmodel/ScriptTwoDTableObject.h"
 
 namespace {
-
-std::vector<ScriptNode*> argsOf(ScriptNode* node)
-{
-    auto* composite = dynamic_cast<ScriptCompositeObject*>(node);
-    if (!composite || !composite->getArgs())
-        return {};
-    return composite->getArgs()->elements();
-}
 
 ScriptListObject* asList(ScriptNode* node)
 {

@@ -1,6 +1,7 @@
 // Function heads for the Mathematica writer; see MathematicaFunctionBuilder.h.
 #include "calculation/mathematica/MathematicaFunctionBuilder.h"
 
+#include "calculation/ScriptArguments.h"
 #include "calculation/mathematica/ILink.h"
 #include "calculation/mathematica/MathematicaMaker.h"
 #include "mathmodel/ScriptCompositeObject.h"
@@ -15,31 +16,6 @@
 #include "mathmodel/ScriptSymbolObject.h"
 
 #include <map>
-
-namespace {
-
-std::vector<ScriptNode*> argsOf(ScriptNode* node)
-{
-    auto* composite = dynamic_cast<ScriptCompositeObject*>(node);
-    if (!composite || !composite->getArgs())
-        return {};
-    return composite->getArgs()->elements();
-}
-
-ScriptNode* argAt(ScriptNode* node, std::size_t index)
-{
-    std::vector<ScriptNode*> args = argsOf(node);
-    return index < args.size() ? args[index] : nullptr;
-}
-
-std::vector<ScriptNode*> elementsOf(ScriptNode* node)
-{
-    if (auto* list = dynamic_cast<ScriptList*>(node))
-        return list->elements();
-    return argsOf(node);
-}
-
-} // namespace
 
 MathematicaFunctionBuilder::MathematicaFunctionBuilder(MathematicaMaker* maker,
                                                        std::vector<ScriptNode*> arguments)

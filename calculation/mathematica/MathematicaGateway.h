@@ -84,6 +84,9 @@ protected:
     void connectEvaluator(GEvaluator* evaluator) override;
 
 private:
+    // False when there is nothing to plot or no kernel to plot it: the
+    // expressions are freed and the plot is told why.
+    bool readyToPlot(GPlotTarget* plotter, ScriptList* expressions);
     void sendPlot(GPlotTarget* plotter, ScriptNode* plot);
     // Removes a picture no plot takes, when it lies in the private folder.
     void removeOwnImage(const QString& imagePath);

@@ -3,6 +3,7 @@
 // commands.
 #include "calculation/mathematica/MathematicaMaker.h"
 
+#include "calculation/ScriptArguments.h"
 #include "calculation/mathematica/LinkFrame.h"
 #include "calculation/mathematica/LinkRecorder.h"
 #include "calculation/mathematica/MathematicaFunctionBuilder.h"
@@ -54,27 +55,6 @@ namespace {
 
 // Deeper trees than this are refused rather than risking the stack.
 const int kMaxWriteDepth = 2000;
-
-std::vector<ScriptNode*> argsOf(ScriptNode* node)
-{
-    auto* composite = dynamic_cast<ScriptCompositeObject*>(node);
-    if (!composite || !composite->getArgs())
-        return {};
-    return composite->getArgs()->elements();
-}
-
-ScriptNode* argAt(ScriptNode* node, std::size_t index)
-{
-    std::vector<ScriptNode*> args = argsOf(node);
-    return index < args.size() ? args[index] : nullptr;
-}
-
-std::vector<ScriptNode*> elementsOf(ScriptNode* node)
-{
-    if (auto* list = dynamic_cast<ScriptList*>(node))
-        return list->elements();
-    return argsOf(node);
-}
 
 std::string kindName(ScriptNode* node)
 {

@@ -5,6 +5,7 @@
 #include "calculation/mathematica/MathematicaGateway.h"
 
 #include "calculation/GPlotTarget.h"
+#include "calculation/ScriptArguments.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptList.h"
@@ -23,14 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-std::vector<ScriptNode*> argsOf(ScriptNode* node)
-{
-    auto* composite = dynamic_cast<ScriptCompositeObject*>(node);
-    if (!composite || !composite->getArgs())
-        return {};
-    return composite->getArgs()->elements();
-}
 
 std::string nameOf(ScriptNode* node)
 {
@@ -281,17 +274,21 @@ void MathematicaGateway::sendPlot(GPlotTarget* plotter, ScriptNode* plot)
     emit doPlot(plotter, request, imagePath);
 }
 
+bool MathematicaGateway::readyToPlot(GPlotTarget* plotter, ScriptList* expressions)
+{
+    if (expressions && !expressions->elements().empty() && isOpen() && getEvaluator())
+        return true;
+    if (expressions && ScriptNode::isActive())
+        expressions->free();
+    plotter->replotFailed(isOpen() ? tr("There is nothing to plot.") : tr("Mathematica is not running."),
+                          getWidget());
+    return false;
+}
+
 void MathematicaGateway::do2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, ScriptList* expressions)
 {
-    if (!plotter || !settings)
+    if (!plotter || !settings || !readyToPlot(plotter, expressions))
         return;
-    if (!expressions || expressions->elements().empty() || !isOpen() || !getEvaluator()) {
-        if (expressions && ScriptNode::isActive())
-            expressions->free();
-        plotter->replotFailed(isOpen() ? tr("There is nothing to plot.") : tr("Mathematica is not running."),
-                              getWidget());
-        return;
-    }
     ScriptNode* plot = make2dPlot(plotter, settings, expressions);
     expressions->free();
     if (plot)
@@ -300,15 +297,8 @@ void MathematicaGateway::do2dPlot(GPlotTarget* plotter, E2dPlotSettings* setting
 
 void MathematicaGateway::do3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, ScriptList* expressions)
 {
-    if (!plotter || !settings)
+    if (!plotter || !settings || !readyToPlot(plotter, expressions))
         return;
-    if (!expressions || expressions->elements().empty() || !isOpen() || !getEvaluator()) {
-        if (expressions && ScriptNode::isActive())
-            expressions->free();
-        plotter->replotFailed(isOpen() ? tr("There is nothing to plot.") : tr("Mathematica is not running."),
-                              getWidget());
-        return;
-    }
     ScriptNode* plot = make3dPlot(plotter, settings, expressions);
     expressions->free();
     if (plot)

@@ -285,14 +285,20 @@ void GMaximaGateway::askQuestion(QString question, QStringList answers)
     answer(asker.data(), clicked ? ScriptAtom::trueNode : ScriptAtom::undefinedNode);
 }
 
+bool GMaximaGateway::readyToPlot(GPlotTarget* plotter, bool withSettings, ScriptList* expressions)
+{
+    if (plotter && withSettings && isOpen())
+        return true;
+    refusePlot(expressions);
+    if (plotter)
+        plotter->replotFailed(tr("Plots need a running engine."), getWidget());
+    return false;
+}
+
 void GMaximaGateway::do2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, ScriptList* expressions)
 {
-    if (!plotter || !settings || !isOpen()) {
-        refusePlot(expressions);
-        if (plotter)
-            plotter->replotFailed(tr("Plots need a running engine."), getWidget());
+    if (!readyToPlot(plotter, settings != nullptr, expressions))
         return;
-    }
     ScriptNode* call =
         MaximaPlotBuilder::build2d(settings, expressions, [plotter] { return plotter->doPlotOptions(); });
     sendPlot(plotter, call, expressions);
@@ -300,12 +306,8 @@ void GMaximaGateway::do2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, S
 
 void GMaximaGateway::do3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, ScriptList* expressions)
 {
-    if (!plotter || !settings || !isOpen()) {
-        refusePlot(expressions);
-        if (plotter)
-            plotter->replotFailed(tr("Plots need a running engine."), getWidget());
+    if (!readyToPlot(plotter, settings != nullptr, expressions))
         return;
-    }
     ScriptNode* call =
         MaximaPlotBuilder::build3d(settings, expressions, [plotter] { return plotter->doPlotOptions(); });
     sendPlot(plotter, call, expressions);

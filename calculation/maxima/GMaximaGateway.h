@@ -71,6 +71,9 @@ private:
     // Tells the user why the engine ended.
     void report(TView* view, const QString& message);
     void hideStartingDialog();
+    // False when a plot cannot go (no plot, no settings or no engine): the
+    // expressions are freed and the plot, if there is one, is told why.
+    bool readyToPlot(GPlotTarget* plotter, bool withSettings, ScriptList* expressions);
     void sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList* expressions);
     GMaximaEvaluator* maximaEvaluator() const;
 

@@ -2,6 +2,7 @@
 // binding level.
 #include "calculation/maxima/MathMaximaMaker.h"
 
+#include "calculation/ScriptArguments.h"
 #include "calculation/maxima/MaximaFunctionBuilder.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptAtom.h"
@@ -46,14 +47,6 @@
 namespace {
 
 enum Level { kFree = 0, kTerm = 1, kFactor = 2, kQuotient = 3, kPower = 4, kFactorialOperand = 5 };
-
-std::vector<ScriptNode*> argsOf(ScriptNode* node)
-{
-    auto* composite = dynamic_cast<ScriptCompositeObject*>(node);
-    if (!composite || !composite->getArgs())
-        return {};
-    return composite->getArgs()->elements();
-}
 
 bool isNameStart(char c)
 {

@@ -2,6 +2,7 @@
 // document and Maxima are translated here.
 #include "calculation/maxima/MaximaFunctionBuilder.h"
 
+#include "calculation/ScriptArguments.h"
 #include "calculation/maxima/MathMaximaMaker.h"
 #include "mathmodel/ScriptCompositeObject.h"
 #include "mathmodel/ScriptDerivativeObject.h"
@@ -15,14 +16,6 @@
 #include "mathmodel/ScriptValueObject.h"
 
 namespace {
-
-std::vector<ScriptNode*> argsOf(ScriptNode* node)
-{
-    auto* composite = dynamic_cast<ScriptCompositeObject*>(node);
-    if (!composite || !composite->getArgs())
-        return {};
-    return composite->getArgs()->elements();
-}
 
 std::string written(ScriptNode* node, int level, bool translate)
 {

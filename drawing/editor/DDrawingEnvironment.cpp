@@ -73,17 +73,6 @@ EElement* makeDrawing()
     return new DDrawingEnvironment;
 }
 
-// A stored count: none when zero or negative; damage when the items could
-// not fit in the bytes left.
-int readRecordCount(TInStream* s, int minBytesPerItem)
-{
-    const qint32 n = s->readInt();
-    if (n <= 0)
-        return 0;
-    if (qint64(n) * minBytesPerItem > s->bytesLeft())
-        DrawingInStream::damaged();
-    return n;
-}
 } // namespace
 
 DDrawingEnvironment::DDrawingEnvironment()
@@ -487,16 +476,16 @@ void DDrawingEnvironment::readFrom(TInStream* s)
         showFrame_ = s->readBoolean();
         variables_.readFrom(&in);
         // Every record takes at least a code and a length.
-        const int shapeCount = readRecordCount(s, 8);
+        const int shapeCount = in.readListCount(8);
         for (int i = 0; i < shapeCount; ++i)
             if (DShape* shape = in.readGenericShape())
                 shapes_->addItem(shape);
-        const int holderCount = readRecordCount(s, 8);
+        const int holderCount = in.readListCount(8);
         for (int i = 0; i < holderCount; ++i)
             if (DConstraintHolder* holder = in.readGenericConstraint())
                 constraints_->append(holder);
         // A label body holds four doubles and a list.
-        const int labelCount = readRecordCount(s, 36);
+        const int labelCount = in.readListCount(36);
         for (int i = 0; i < labelCount; ++i) {
             auto* label = new DShapeLabel();
             in.noteLabel(label);

@@ -26,18 +26,6 @@ EElement* makeLegacyDisplay()
     return new DVarDisplay;
 }
 
-// A legacy count: none when zero or negative; damage when the items could
-// not fit in the bytes left.
-int readLegacyCount(TLegacyInStream* s, int minBytesPerItem)
-{
-    const qint32 n = s->readLong();
-    if (n <= 0)
-        return 0;
-    if (qint64(n) * minBytesPerItem > s->bytesLeft())
-        DrawingInStream::damaged();
-    return n;
-}
-
 } // namespace
 
 void DDrawingEnvironment::registerLegacyMakers()
@@ -69,7 +57,7 @@ void DDrawingEnvironment::readFromLegacy(TLegacyInStream* s)
         variables_.readFrom(&in);
         // A record takes an id and a length at least; a label four doubles
         // and a list count.
-        const int shapeCount = readLegacyCount(s, 8);
+        const int shapeCount = in.readListCount(8);
         for (int i = 0; i < shapeCount; ++i) {
             DShape* shape = in.readGenericShape();
             // A record that names an earlier shape adds nothing new; whether
@@ -77,11 +65,11 @@ void DDrawingEnvironment::readFromLegacy(TLegacyInStream* s)
             if (shape && !shapes_->getList()->contains(shape))
                 shapes_->addItem(shape);
         }
-        const int holderCount = readLegacyCount(s, 8);
+        const int holderCount = in.readListCount(8);
         for (int i = 0; i < holderCount; ++i)
             if (DConstraintHolder* holder = in.readGenericConstraint())
                 constraints_->append(holder);
-        const int labelCount = readLegacyCount(s, 36);
+        const int labelCount = in.readListCount(36);
         for (int i = 0; i < labelCount; ++i)
             labels_->append(in.readLabel());
         in.checkOwnership(shapes_->getList());

@@ -109,6 +109,16 @@ int DrawingInStream::readCount(int minBytesPerItem)
     return legacy_ ? legacy_->readCount(qMax(1, minBytesPerItem / 2)) : stream_->readCount(minBytesPerItem);
 }
 
+int DrawingInStream::readListCount(int minBytesPerItem)
+{
+    const qint32 n = readInt();
+    if (n <= 0)
+        return 0;
+    if (qint64(n) * minBytesPerItem > bytesLeft())
+        damaged();
+    return n;
+}
+
 void DrawingInStream::readList(ECompList* list)
 {
     if (legacy_)

@@ -53,6 +53,11 @@ public:
     // A count of items of at least the given size (in the current form's
     // bytes); damage when they cannot fit in the bytes left.
     int readCount(int minBytesPerItem);
+    // The count of one of the drawing's own lists (shapes, holders, labels):
+    // 32 bits in both forms, none when zero or negative, damage when the
+    // items cannot fit in the bytes left. The item size is taken as given
+    // in either form.
+    int readListCount(int minBytesPerItem);
     qint64 bytesLeft() const;
     // The least size of a shape or variable reference.
     int referenceBytes() const { return legacy_ ? 2 : 4; }

@@ -128,6 +128,10 @@ TEST_F(RuleGrammar, PatternsBuildTheirTrees)
         {"number[\"2\"]", "n:2"},
         {"literal[X]", "X_literal"},
         {"equals[plus[X, Y+], Z]", "compare=[plus[X_, Y+], Z_]"},
+        {"sqrt[f(X)]", "FAIL"},
+        {"power[X, compute(N)]", "FAIL"},
+        {"limit[F, X, A, sideways]", "FAIL"},
+        {"integral[f(X), X]", "FAIL"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(patternOf(c.text), c.tree) << c.text;
@@ -178,6 +182,21 @@ TEST_F(RuleGrammar, TemplatesBuildTheirTrees)
         {"context", "$context"},
         {"number[\"3\"]", "n:3"},
         {"equals[X, minus[Y]]", "compare=[X_, negation[Y_]]"},
+        {"root[f(X), N]", "root[f(X_), N_]"},
+        {"power[X, compute(N)]", "power[X_, calculation[N_]]"},
+        {"divide[A == B, C]", "fraction[(A_ == B_), C_]"},
+        {"subscript[X.value, I]", "subscript[X_.value, I_]"},
+        {"sqrt[f(X)]", "sqrt[f(X_)]"},
+        {"abs[X]", "abs[X_]"},
+        {"factorial[N]", "factorial[N_]"},
+        {"marker[compute(X)]", "mark[calculation[X_]]"},
+        {"minus[X, Y]", "FAIL"},
+        {"limit[f(X), X, A, below]", "limit[f(X_), limit_params(below)[X_, A_]]"},
+        {"limit[F, X, A, sideways]", "FAIL"},
+        {"prime[F, N]", "prime[F_, N_]"},
+        {"integral[f(X), X]", "integral[f(X_), X_]"},
+        {"integral[F, X, A, compute(B)]", "integral[F_, X_, A_, calculation[B_]]"},
+        {"sum[F, I, A, B]", "summation[F_, I_, A_, B_]"},
         {"derivative[F, X, number[\"1\"]]", "derivative[F_, X_, n:1]"},
         {"trueValue", "FAIL"},
     };

@@ -22,8 +22,10 @@
 #include "tests/support/LegacyBytes.h"
 
 #include <QBuffer>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace drawingtest;
 using namespace legacy;
@@ -65,7 +67,10 @@ struct LegacyDrawing {
     std::vector<LegacyBytes> shapes;
     std::vector<LegacyBytes> holders;
     std::vector<LegacyBytes> labels;
-    qint64 shapeCount = -1; // the stored count, when it is not the records'
+    // The stored counts, where they are not the records'.
+    std::optional<qint64> shapeCount;
+    std::optional<qint64> holderCount;
+    std::optional<qint64> labelCount;
 
     LegacyBytes body() const
     {
@@ -76,13 +81,13 @@ struct LegacyDrawing {
         // colour, and the frame.
         b.i16(500).i16(400).i8(1).str("t").str("u").i8(0).i16(2).raw(QByteArray("\x10\x20\x30", 3)).i8(1);
         b.add(variables);
-        b.i32(shapeCount >= 0 ? shapeCount : qint64(shapes.size()));
+        b.i32(shapeCount.value_or(qint64(shapes.size())));
         for (const LegacyBytes& s : shapes)
             b.add(s);
-        b.i32(qint64(holders.size()));
+        b.i32(holderCount.value_or(qint64(holders.size())));
         for (const LegacyBytes& h : holders)
             b.add(h);
-        b.i32(qint64(labels.size()));
+        b.i32(labelCount.value_or(qint64(labels.size())));
         for (const LegacyBytes& l : labels)
             b.add(l);
         return b.i8(0);
@@ -259,6 +264,32 @@ TEST_F(LegacyDrawingTest, DamageMakesAMarkerAndReadingGoesOnAfterTheRecord)
         bytes.append(chars(0, "after").bytes);
         auto made = read(bytes, 2);
         EXPECT_NE(dynamic_cast<MissingMarker*>(made[0].get()), nullptr);
+        EXPECT_EQ(dynamic_cast<MissingMarker*>(made[1].get()), nullptr);
+    }
+}
+
+// A negative count of shapes, holders or labels stands for none: the list
+// reads empty and the drawing is whole, not damaged.
+TEST_F(LegacyDrawingTest, ANegativeListCountReadsAsAnEmptyList)
+{
+    const LegacyDamage cases[] = {
+        {"shapes -1", [](LegacyDrawing& d) { d.shapeCount = -1; }},
+        {"shapes, the least count", [](LegacyDrawing& d) { d.shapeCount = INT32_MIN; }},
+        {"holders -1", [](LegacyDrawing& d) { d.holderCount = -1; }},
+        {"labels -5", [](LegacyDrawing& d) { d.labelCount = -5; }},
+    };
+    for (const LegacyDamage& c : cases) {
+        SCOPED_TRACE(c.name);
+        LegacyDrawing d;
+        c.apply(d);
+        QByteArray bytes = d.component();
+        bytes.append(chars(0, "after").bytes);
+        auto made = read(bytes, 2);
+        auto* drawing = dynamic_cast<DDrawingEnvironment*>(made[0].get());
+        ASSERT_NE(drawing, nullptr) << made[0]->variety().toString().toStdString();
+        EXPECT_EQ(drawing->getShapes()->getCount(), 0);
+        EXPECT_EQ(drawing->getConstraints()->getCount(), 0);
+        EXPECT_EQ(drawing->getFreeLabels()->getCount(), 0);
         EXPECT_EQ(dynamic_cast<MissingMarker*>(made[1].get()), nullptr);
     }
 }

@@ -21,6 +21,7 @@
 
 #include <QtEndian>
 #include <functional>
+#include <limits>
 
 using namespace drawingtest;
 
@@ -207,6 +208,22 @@ TEST_F(StoredDrawingTest, ReadingSharesVerticesAndKeepsFlags)
     EXPECT_EQ(seg->getStart()->getAttachmentCount(), 1);
 }
 
+// A drawing's body under its tag and frame, as a document stores it.
+QByteArray framed(const QByteArray& body)
+{
+    QByteArray stored;
+    QBuffer buffer(&stored);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TOutStream out(&buffer);
+        out.writeTypeDescriptor(gTagDraw);
+        const qint64 frame = out.startFrame();
+        out.writeBytes(reinterpret_cast<const unsigned char*>(body.constData()), body.size());
+        out.endFrame(frame);
+    }
+    return stored;
+}
+
 // Writes a drawing whose shape and holder lists carry extra records with the
 // given code before the real ones.
 QByteArray withForeignRecords(DDrawingEnvironment* drawing, const char* code)
@@ -219,17 +236,7 @@ QByteArray withForeignRecords(DDrawingEnvironment* drawing, const char* code)
     const int shapeCount = 66;
     qToLittleEndian<qint32>(qFromLittleEndian<qint32>(b.constData() + shapeCount) + 1, b.data() + shapeCount);
     b.insert(shapeCount + 4, foreign);
-    QByteArray stored;
-    QBuffer buffer(&stored);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TOutStream out(&buffer);
-        out.writeTypeDescriptor(gTagDraw);
-        const qint64 frame = out.startFrame();
-        out.writeBytes(reinterpret_cast<const unsigned char*>(b.constData()), b.size());
-        out.endFrame(frame);
-    }
-    return stored;
+    return framed(b);
 }
 
 TEST_F(StoredDrawingTest, RecordsOfUnknownKindsAreSkippedByTheirLength)
@@ -295,18 +302,34 @@ TEST_F(StoredDrawingTest, DamagedRecordsBecomeAMissingMarker)
     for (const Damage& d : cases) {
         QByteArray b = good;
         b.replace(d.offset, d.bytes.size(), d.bytes);
-        QByteArray stored;
-        QBuffer buffer(&stored);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            TOutStream out(&buffer);
-            out.writeTypeDescriptor(gTagDraw);
-            const qint64 frame = out.startFrame();
-            out.writeBytes(reinterpret_cast<const unsigned char*>(b.constData()), b.size());
-            out.endFrame(frame);
-        }
-        std::unique_ptr<EElement> e = load(stored);
+        std::unique_ptr<EElement> e = load(framed(b));
         EXPECT_NE(dynamic_cast<MissingMarker*>(e.get()), nullptr) << d.name;
+    }
+}
+
+// A negative count of shapes, holders or labels stands for none: the list
+// reads empty and the drawing is whole, not damaged. The counts of an empty
+// drawing stand at 66, 70 and 74.
+TEST_F(StoredDrawingTest, ANegativeListCountReadsAsAnEmptyList)
+{
+    const QByteArray empty = body(store(drawing.get()));
+    const struct {
+        const char* name;
+        int offset;
+        qint32 count;
+    } cases[] = {
+        {"shapes -1", 66, -1},
+        {"shapes, the least count", 66, std::numeric_limits<qint32>::min()},
+        {"holders -1", 70, -1},
+        {"labels -5", 74, -5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray b = empty;
+        qToLittleEndian(c.count, b.data() + c.offset);
+        DDrawingEnvironment* back = reload(framed(b));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(body(store(back)).toHex().toStdString(), empty.toHex().toStdString());
     }
 }
 
@@ -358,17 +381,7 @@ TEST_F(StoredDrawingTest, ADamagedCoordinateLabelBecomesAMissingMarker)
     const int flag = b.size() - 1 - 4 - 1;
     ASSERT_EQ(b[flag], '\0');
     b[flag] = '\1';
-    QByteArray stored;
-    QBuffer buffer(&stored);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TOutStream out(&buffer);
-        out.writeTypeDescriptor(gTagDraw);
-        const qint64 frame = out.startFrame();
-        out.writeBytes(reinterpret_cast<const unsigned char*>(b.constData()), b.size());
-        out.endFrame(frame);
-    }
-    std::unique_ptr<EElement> e = load(stored);
+    std::unique_ptr<EElement> e = load(framed(b));
     EXPECT_NE(dynamic_cast<MissingMarker*>(e.get()), nullptr);
 
     drawing = std::make_unique<DDrawingEnvironment>();

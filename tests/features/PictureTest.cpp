@@ -3,10 +3,12 @@
 // payload's conversions into pasteable text and blocks.
 #include "../edit/EditSupport.h"
 
+#include "features/E2dPlotter.h"
 #include "features/EFeatureCommands.h"
 #include "features/EPictureClipData.h"
 #include "features/EPictureHolder.h"
 #include "features/EPictureSelection.h"
+#include "features/EPlotPictureSelection.h"
 
 #include "document/EDocClipData.h"
 #include "document/ETextClipData.h"
@@ -191,6 +193,57 @@ TEST_F(PictureView, APressSelectsThePictureWhichCopiesAndStepsOut)
         key(s.key);
         ASSERT_NE(selection(), nullptr);
         EXPECT_TRUE(selection()->matches(par(0)->positionToInsertion(s.position))) << s.key;
+    }
+}
+
+// A whole-picture selection stands for its element: the view takes a new
+// selection of the same picture or plot as no change, any other as one.
+TEST(WholePictureSelection, MatchesASelectionOfTheSameElementOnly)
+{
+    EPictureHolder first(filled(10, 10), 0.0f);
+    EPictureHolder second(filled(10, 10), 0.0f);
+    E2dPlotter plot;
+    E2dPlotter otherPlot;
+    using Ptr = EEditorSelectionPtr;
+    const Ptr firstPicture(new EPictureSelection(&first));
+    const Ptr plotPicture(new EPlotPictureSelection(&plot));
+    const struct {
+        const char* name;
+        Ptr other;
+        bool same;
+    } cases[] = {
+        {"the same picture again", Ptr(new EPictureSelection(&first)), true},
+        {"another picture", Ptr(new EPictureSelection(&second)), false},
+        {"a plot", plotPicture, false},
+        {"none", Ptr(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(firstPicture->matches(c.other), c.same) << c.name;
+        if (c.other)
+            EXPECT_EQ(c.other->matches(firstPicture), c.same) << c.name << ", asked the other way";
+    }
+    EXPECT_TRUE(plotPicture->matches(Ptr(new EPlotPictureSelection(&plot))));
+    EXPECT_FALSE(plotPicture->matches(Ptr(new EPlotPictureSelection(&otherPlot))));
+}
+
+// A press in the picture's box but off the picture (its top margin) puts the
+// caret before the picture or after it, by the side of the picture's middle.
+TEST_F(PictureView, APressBesideThePicturePutsTheCaretByTheNearerSide)
+{
+    EPictureHolder* holder = placePicture(false);
+    const QRect r = holder->getPictureRect();
+    const struct {
+        const char* name;
+        QPoint point;
+        int position;
+    } cases[] = {
+        {"above the left quarter", QPoint(r.left() + r.width() / 4, r.top() - 2), 2},
+        {"above the right quarter", QPoint(r.right() - r.width() / 4, r.top() - 2), 3},
+    };
+    for (const auto& c : cases) {
+        press(c.point);
+        ASSERT_NE(selection(), nullptr) << c.name;
+        EXPECT_TRUE(selection()->matches(par(0)->positionToInsertion(c.position))) << c.name;
     }
 }
 

@@ -275,4 +275,36 @@ TEST_F(PlotRequestTest, UnreadableBoundsGoAsText)
     EXPECT_EQ(plot2d({sym("x")}, settings), "Plot[KxUser`x, List[KxUser`x, " + b("0") + ", \"2*\"]]");
 }
 
+// Without a kernel no plot of either kind is sent: the plot hears why, once,
+// and nothing waits for a picture. Without settings nothing happens at all.
+TEST_F(PlotRequestTest, WithoutAKernelNoPlotIsSentAndThePlotIsToldWhy)
+{
+    E2dPlotSettings flat = range2d();
+    E3dPlotSettings solid;
+    const struct {
+        const char* name;
+        std::function<void(GPlotTarget*, ScriptList*)> ask;
+        int messages;
+    } cases[] = {
+        {"2-d", [&](GPlotTarget* p, ScriptList* e) { gateway_->do2dPlot(p, &flat, e); }, 1},
+        {"3-d", [&](GPlotTarget* p, ScriptList* e) { gateway_->do3dPlot(p, &solid, e); }, 1},
+        {"2-d, no expressions", [&](GPlotTarget* p, ScriptList*) { gateway_->do2dPlot(p, &flat, nullptr); },
+         1},
+        {"3-d, empty list",
+         [&](GPlotTarget* p, ScriptList*) { gateway_->do3dPlot(p, &solid, expressions({})); }, 1},
+        {"2-d, no settings", [&](GPlotTarget* p, ScriptList*) { gateway_->do2dPlot(p, nullptr, nullptr); },
+         0},
+    };
+    for (const auto& c : cases) {
+        FakePlot plot;
+        ScriptList* list = expressions({sym("x")});
+        c.ask(&plot, list);
+        EXPECT_EQ(plot.pending, 0) << c.name;
+        EXPECT_EQ(plot.optionRuns, 0) << c.name;
+        ASSERT_EQ(int(plot.failed.size()), c.messages) << c.name;
+        if (c.messages)
+            EXPECT_EQ(plot.failed[0].toStdString(), "Mathematica is not running.") << c.name;
+    }
+}
+
 } // namespace
