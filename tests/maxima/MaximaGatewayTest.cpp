@@ -365,7 +365,7 @@ TEST_F(MaximaGateway, AnEngineThatEndsWhileTheRangeDialogIsOpenEndsThePlotReques
 {
     ScriptNode::shutDown();
     const QString stopped = QStringLiteral("The engine was stopped before the plot was drawn.");
-    enum class Ending { Stopped, LostDuringACalculation, Replaced };
+    enum class Ending { Stopped, LostDuringACalculation, DiesIdle, Replaced };
     struct Case {
         const char* what;
         Ending ending;
@@ -376,6 +376,7 @@ TEST_F(MaximaGateway, AnEngineThatEndsWhileTheRangeDialogIsOpenEndsThePlotReques
         {"stopped", Ending::Stopped, true, {stopped}},
         {"stopped, then the user cancels", Ending::Stopped, false, {}},
         {"lost while a calculation ran", Ending::LostDuringACalculation, true, {stopped}},
+        {"Maxima ends while nothing is asked of it", Ending::DiesIdle, true, {stopped}},
         {"replaced by another engine", Ending::Replaced, true, {stopped}},
     };
     // The start-up notices of the engines before are deleted, not only hidden.
@@ -402,6 +403,12 @@ TEST_F(MaximaGateway, AnEngineThatEndsWhileTheRangeDialogIsOpenEndsThePlotReques
                 QThread::msleep(300);
                 ::kill(static_cast<pid_t>(gateway_->maximaPid()), SIGKILL);
                 EXPECT_TRUE(waitFor([&] { return lost == 1; }, 20000));
+                break;
+            case Ending::DiesIdle:
+                ::kill(static_cast<pid_t>(gateway_->maximaPid()), SIGKILL);
+                EXPECT_TRUE(waitFor([&] { return lost == 1; }, 20000)) << "the loss went unnoticed";
+                EXPECT_TRUE(gateway_->lastError().contains(QLatin1String("stopped")))
+                    << gateway_->lastError().toStdString();
                 break;
             case Ending::Replaced:
                 GGateway::setEngine(QStringLiteral("None"));
