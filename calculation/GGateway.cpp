@@ -28,6 +28,7 @@
 #include <map>
 
 GGateway* GGateway::instance_ = nullptr;
+quint64 GGateway::lastSession_ = 0;
 
 namespace {
 std::map<QString, GGateway::Maker>& engineMakers()
@@ -43,7 +44,7 @@ ScriptString* promptText(ScriptNode* prompt)
 }
 } // namespace
 
-GGateway::GGateway() : QObject(nullptr), semaphore_(0) {}
+GGateway::GGateway() : QObject(nullptr), semaphore_(0), session_(++lastSession_) {}
 
 GGateway::~GGateway()
 {
@@ -147,6 +148,8 @@ void GGateway::startEvaluator()
 
 void GGateway::stopEvaluator()
 {
+    session_ = ++lastSession_;
+    emit engineEnded();
     if (!evaluator_)
         return;
     GEvaluator* evaluator = evaluator_;
@@ -221,6 +224,8 @@ void GGateway::doQuery(ScriptQueryObject* query)
         dialog.setWindowTitle(tr("Enter Expression"));
         dialog.setLabelText(QString::fromStdString(prompt->text()));
         dialog.resize(400, 100);
+        // An answer to an engine that has ended goes nowhere: do not keep asking.
+        connect(this, &GGateway::engineEnded, &dialog, &QDialog::reject);
         const bool accepted = dialog.exec() == QDialog::Accepted;
         // The engine may have been closed while the dialog was open: the
         // query's nodes are gone with its arena.
@@ -242,9 +247,10 @@ void GGateway::doVerify(ScriptVerify* verify)
     QPointer<GEvaluator> asker = evaluator_;
     ScriptNode* response = ScriptAtom::falseNode;
     if (ScriptString* prompt = verify ? promptText(verify->getPrompt()) : nullptr) {
-        auto button = QMessageBox::question(widget_ ? widget_->dialogParent() : nullptr, tr("Question"),
-                                            QString::fromStdString(prompt->text()),
-                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+        QMessageBox box(QMessageBox::Question, tr("Question"), QString::fromStdString(prompt->text()),
+                        QMessageBox::Yes | QMessageBox::No, widget_ ? widget_->dialogParent() : nullptr);
+        connect(this, &GGateway::engineEnded, &box, &QDialog::reject);
+        const int button = box.exec();
         if (!asker || asker != evaluator_)
             return;
         if (button == QMessageBox::Yes)

@@ -84,6 +84,13 @@ public:
     GEvaluator* getEvaluator() const { return evaluator_; }
     // Calculations posted and not yet handed back.
     int pendingCalculations() const { return static_cast<int>(pending_.size()); }
+    // Changes whenever the engine ends, however it ends, and differs between
+    // gateways: a request begun under another value belongs to an engine that
+    // is gone, and so do its rules and the expressions it was handed (the
+    // arena went with that engine).
+    quint64 engineSession() const { return session_; }
+    // The current gateway's session, 0 without one.
+    static quint64 currentSession() { return instance_ ? instance_->session_ : 0; }
 
 signals:
     void doEvaluation(MathCalculation* toEvaluate);
@@ -92,6 +99,9 @@ signals:
     // The engine ended without being stopped (it could not start, crashed or
     // lost its connection); the gateway has closed itself already.
     void engineLost(const QString& message);
+    // The engine has ended (stopped, lost or its gateway replaced): whatever
+    // still asks the user on its behalf (a query, a question) is withdrawn.
+    void engineEnded();
 
 public slots:
     void doQuery(ScriptQueryObject* query);
@@ -132,9 +142,11 @@ private:
     int plotWidth_ = 0;
     int plotHeight_ = 0;
     bool opened_ = false;
+    quint64 session_;
     // Every calculation between postEvaluation and evaluationDone, so that a
     // stopped worker's unanswered ones are cancelled and deleted, not lost.
     std::set<MathCalculation*> pending_;
 
     static GGateway* instance_;
+    static quint64 lastSession_;
 };

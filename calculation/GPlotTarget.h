@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class TView;
 
 // The ranges of a 2-d plot as the user typed them; the engine interprets them.
@@ -38,4 +40,11 @@ public:
     virtual void replotComplete(const QString& imagePath, TView* view) = 0;
     // GUI thread: the request gave no picture; the plot keeps the one it has.
     virtual void replotFailed(const QString& message, TView* view) = 0;
+
+    // Expires when the plot is deleted: a caller that runs an event loop
+    // while it holds the plot (its options dialog) checks it afterwards.
+    std::weak_ptr<const void> lifeline() const { return lifeline_; }
+
+private:
+    std::shared_ptr<const int> lifeline_ = std::make_shared<const int>(0);
 };

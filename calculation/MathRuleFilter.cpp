@@ -3,6 +3,7 @@
 #include "calculation/MathRuleFilter.h"
 
 #include "calculation/AMEvalAction.h"
+#include "calculation/GGateway.h"
 #include "calculation/GRule.h"
 #include "calculation/GRuleSet.h"
 #include "calculation/MathTracker.h"
@@ -27,6 +28,9 @@ MathRuleFilter::MenuRunner& menuRunner()
 {
     static MathRuleFilter::MenuRunner runner = [](TView* view, const QStringList& entries, const QPoint& at) {
         QMenu menu(view ? view->dialogParent() : nullptr);
+        // Rules of an engine that has ended are no longer offered.
+        if (GGateway* gateway = GGateway::getInstance())
+            QObject::connect(gateway, &GGateway::engineEnded, &menu, &QMenu::close);
         std::vector<QAction*> actions;
         for (const QString& entry : entries)
             actions.push_back(menu.addAction(entry));
@@ -57,7 +61,7 @@ MathFilter* MathRuleFilter::make(ScriptObject* equation, ETextContainer* contain
 }
 
 MathRuleFilter::MathRuleFilter(ScriptObject* root, ETextContainer* container, int from, int to)
-    : MathFilter(root, container, from, to), root_(root)
+    : MathFilter(root, container, from, to), root_(root), session_(GGateway::currentSession())
 {
     root_->validate();
     selected_ = root_;
@@ -88,10 +92,15 @@ MathRuleFilter::MathRuleFilter(ScriptObject* root, ETextContainer* container, in
 MathRuleFilter::~MathRuleFilter()
 {
     // An engine closing shuts the arena down with every node in it.
-    if (root_ && ScriptNode::isActive()) {
+    if (root_ && !engineHasEnded() && ScriptNode::isActive()) {
         root_->free();
         ScriptNode::cleanUp();
     }
+}
+
+bool MathRuleFilter::engineHasEnded() const
+{
+    return GGateway::currentSession() != session_;
 }
 
 void MathRuleFilter::activate(TView* view)
@@ -128,27 +137,28 @@ AMEvalAction* MathRuleFilter::commandFor(GEvalRule* rule)
 
 TTarvolinCommand* MathRuleFilter::reactToKey(int key, const QString&, bool shift, bool)
 {
-    if (key != Qt::Key_Return || !shift || rules_.empty() || !root_ || !selected_)
+    if (key != Qt::Key_Return || !shift || rules_.empty() || !root_ || !selected_ || engineHasEnded())
         return nullptr;
     return commandFor(rules_.front());
 }
 
 TTracker* MathRuleFilter::reactToMouse(TView* view, const QPoint& point, bool, bool)
 {
-    if (!selected_ || !selected_->containsPoint(point))
+    if (!selected_ || engineHasEnded() || !selected_->containsPoint(point))
         return nullptr;
     return new MathTracker(view, point);
 }
 
 TTarvolinCommand* MathRuleFilter::reactToContextMenu(TView* view, const QPoint& globalPoint)
 {
-    if (rules_.empty() || !root_ || !selected_)
+    if (rules_.empty() || !root_ || !selected_ || engineHasEnded())
         return nullptr;
     QStringList entries;
     for (GEvalRule* rule : rules_)
         entries << QString::fromStdString(rule->getTag());
     const int chosen = menuRunner()(view, entries, globalPoint);
-    if (chosen < 0 || chosen >= static_cast<int>(rules_.size()))
+    // The menu runs an event loop, in which the engine may have ended.
+    if (chosen < 0 || chosen >= static_cast<int>(rules_.size()) || engineHasEnded())
         return new ANothing();
     TTarvolinCommand* command = commandFor(rules_[static_cast<std::size_t>(chosen)]);
     return command ? command : new ANothing();

@@ -9,6 +9,7 @@
 #include "framework/TEventHandler.h"
 
 #include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
 #include <vector>
@@ -42,6 +43,7 @@ public:
 
 private:
     AMEvalAction* commandFor(GEvalRule* rule);
+    bool engineHasEnded() const;
 
     // The equation while the filter owns it; null once a command has it.
     ScriptObject* root_;
@@ -49,4 +51,8 @@ private:
     ScriptObject* selected_ = nullptr;
     // The matching evaluate rules in rule-file order; owned by the rule set.
     std::vector<GEvalRule*> rules_;
+    // The engine the equation and the rules belong to. A filter can outlive
+    // it (the selection stays; the rule menu runs an event loop): then it
+    // offers nothing and touches neither.
+    quint64 session_;
 };

@@ -7,6 +7,7 @@
 
 #include "calculation/AMDropAction.h"
 #include "calculation/AMShuffleAction.h"
+#include "calculation/GGateway.h"
 #include "calculation/GRule.h"
 #include "calculation/GRuleSet.h"
 #include "calculation/NodeLocationList.h"
@@ -35,7 +36,8 @@ bool isEquation(EParagraph* paragraph)
 const int kTargetStage = 3;
 } // namespace
 
-MathTracker::MathTracker(TView* view, const QPoint& point) : TTracker(view, point)
+MathTracker::MathTracker(TView* view, const QPoint& point)
+    : TTracker(view, point), session_(GGateway::currentSession())
 {
     range_ = boost::dynamic_pointer_cast<ETextRange>(view->getSelection());
     if (!range_) {
@@ -58,7 +60,7 @@ MathTracker::MathTracker(TView* view, const QPoint& point) : TTracker(view, poin
 MathTracker::~MathTracker()
 {
     // A drag that never ended (the view went first) still lets its trees go.
-    if (moverRoot_ && ScriptNode::isActive()) {
+    if (moverRoot_ && !engineHasEnded() && ScriptNode::isActive()) {
         releaseTargetRoot();
         moverRoot_->free();
     }
@@ -81,6 +83,19 @@ ScriptObject* MathTracker::parse(EParagraph* paragraph)
     equation->validate();
     ScriptNode::cleanUp();
     return equation;
+}
+
+bool MathTracker::engineHasEnded()
+{
+    if (GGateway::currentSession() == session_)
+        return false;
+    moverRoot_ = targetRoot_ = target_ = nullptr;
+    shuffleMatches_.clear();
+    dropMatches_.clear();
+    shuffleRule_ = nullptr;
+    dropRule_ = nullptr;
+    syntaxError_ = true;
+    return true;
 }
 
 void MathTracker::status(const QString& text)
@@ -126,6 +141,11 @@ void MathTracker::continueTracking(const QPoint& point)
     lastPoint_ = point;
     if (busy_ || syntaxError_)
         return;
+    if (engineHasEnded()) {
+        view_->clearMouseOverlay();
+        status(QStringLiteral("No Action Possible"));
+        return;
+    }
     busy_ = true;
     shuffleMatches_.clear();
     dropMatches_.clear();
@@ -274,6 +294,11 @@ void MathTracker::endTracking(const QPoint&)
 {
     if (syntaxError_)
         return;
+    if (engineHasEnded()) {
+        view_->clearMouseOverlay();
+        status(QStringLiteral("No Action Possible"));
+        return;
+    }
     view_->clearMouseOverlay();
     NodeLocationList* path = targetPath();
     TTarvolinCommand* command = nullptr;

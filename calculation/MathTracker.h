@@ -7,6 +7,7 @@
 #include "framework/TTracker.h"
 
 #include <QRegion>
+#include <QtGlobal>
 #include <QString>
 
 #include <boost/shared_ptr.hpp>
@@ -45,6 +46,8 @@ private:
     // Parses a paragraph; null (with "Syntax Error" shown) when it does not parse.
     ScriptObject* parse(EParagraph* paragraph);
     void status(const QString& text);
+    // The engine ended during the drag: forgets the trees without touching them.
+    bool engineHasEnded();
 
     // The paragraph of the dragged selection and the paragraph last seen
     // under the pointer.
@@ -71,4 +74,7 @@ private:
     GDropRule* dropRule_ = nullptr;
     bool syntaxError_ = false;
     bool busy_ = false;
+    // The engine the trees and rules belong to; once it has ended they are
+    // gone with it, and the drag applies nothing.
+    quint64 session_;
 };

@@ -10,6 +10,7 @@
 #include "framework/TOutStream.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 E2dPlotter::E2dPlotter() : EPlotter(QPixmap(), 90.0f)
 {
@@ -81,8 +82,14 @@ bool E2dPlotter::replot()
 
 bool E2dPlotter::doPlotOptions()
 {
-    Plot2dOptionsDialog dialog(&settings_, dialogParent());
-    return dialog.exec() == QDialog::Accepted;
+    // Not on the stack: the window that parents it may close while it runs,
+    // taking the dialog and this plot with it.
+    QPointer<Plot2dOptionsDialog> dialog = new Plot2dOptionsDialog(&settings_, dialogParent());
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return false;
+    delete dialog;
+    return accepted;
 }
 
 QPixmap E2dPlotter::getDefaultPixmap() const

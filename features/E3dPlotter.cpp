@@ -10,6 +10,7 @@
 #include "framework/TOutStream.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 E3dPlotter::E3dPlotter() : EPlotter(QPixmap(), 90.0f)
 {
@@ -85,8 +86,14 @@ bool E3dPlotter::replot()
 
 bool E3dPlotter::doPlotOptions()
 {
-    Plot3dOptionsDialog dialog(&settings_, dialogParent());
-    return dialog.exec() == QDialog::Accepted;
+    // Not on the stack: the window that parents it may close while it runs,
+    // taking the dialog and this plot with it.
+    QPointer<Plot3dOptionsDialog> dialog = new Plot3dOptionsDialog(&settings_, dialogParent());
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return false;
+    delete dialog;
+    return accepted;
 }
 
 QPixmap E3dPlotter::getDefaultPixmap() const

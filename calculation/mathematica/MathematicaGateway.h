@@ -16,6 +16,7 @@
 #include <memory>
 
 class GMMAEvaluator;
+class GPlotRequest;
 class QTemporaryDir;
 class ScriptNode;
 
@@ -61,9 +62,12 @@ public:
     // parse, so a bound is never missing.
     static ScriptNode* bound(const QString& text);
     // The 2-d and 3-d plot expressions (without the Export around them);
-    // null when the user cancelled the options dialog.
-    ScriptNode* make2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, ScriptList* expressions);
-    ScriptNode* make3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, ScriptList* expressions);
+    // null when the user cancelled the options dialog. A request, when given,
+    // runs that dialog and notices what ended meanwhile.
+    ScriptNode* make2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, ScriptList* expressions,
+                           GPlotRequest* request = nullptr);
+    ScriptNode* make3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, ScriptList* expressions,
+                           GPlotRequest* request = nullptr);
 
 signals:
     void doPlot(GPlotTarget* plotter, ScriptNode* request, QString imagePath);

@@ -4,6 +4,7 @@
 // gateway's private folder, and its hand-over to the worker.
 #include "calculation/mathematica/MathematicaGateway.h"
 
+#include "calculation/GPlotRequest.h"
 #include "calculation/GPlotTarget.h"
 #include "calculation/ScriptArguments.h"
 #include "mathmodel/ScriptComparisonObject.h"
@@ -109,7 +110,7 @@ ScriptNode* MathematicaGateway::imageSizeOption() const
 }
 
 ScriptNode* MathematicaGateway::make2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings,
-                                           ScriptList* expressions)
+                                           ScriptList* expressions, GPlotRequest* request)
 {
     QString x = settings->xVar;
     QString y = settings->yVar;
@@ -160,7 +161,7 @@ ScriptNode* MathematicaGateway::make2dPlot(GPlotTarget* plotter, E2dPlotSettings
     settings->xVar = x;
     settings->yVar = y;
     while (settings->xMin.isEmpty() || settings->xMax.isEmpty()) {
-        if (!plotter->doPlotOptions())
+        if (!(request ? request->askOptions() : plotter->doPlotOptions()))
             return nullptr;
         x = settings->xVar;
         y = settings->yVar;
@@ -202,7 +203,7 @@ ScriptNode* MathematicaGateway::make2dPlot(GPlotTarget* plotter, E2dPlotSettings
 }
 
 ScriptNode* MathematicaGateway::make3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings,
-                                           ScriptList* expressions)
+                                           ScriptList* expressions, GPlotRequest* request)
 {
     std::vector<ScriptNode*> items = expressions->elements();
     QString x = settings->xVar;
@@ -233,7 +234,7 @@ ScriptNode* MathematicaGateway::make3dPlot(GPlotTarget* plotter, E3dPlotSettings
     settings->zVar = z;
     while (settings->xMin.isEmpty() || settings->xMax.isEmpty() || settings->yMin.isEmpty()
            || settings->yMax.isEmpty()) {
-        if (!plotter->doPlotOptions())
+        if (!(request ? request->askOptions() : plotter->doPlotOptions()))
             return nullptr;
         x = settings->xVar;
         y = settings->yVar;
@@ -289,7 +290,14 @@ void MathematicaGateway::do2dPlot(GPlotTarget* plotter, E2dPlotSettings* setting
 {
     if (!plotter || !settings || !readyToPlot(plotter, expressions))
         return;
-    ScriptNode* plot = make2dPlot(plotter, settings, expressions);
+    GPlotRequest request(this, plotter);
+    ScriptNode* plot = make2dPlot(plotter, settings, expressions, &request);
+    // The dialog for a missing range runs an event loop: the engine, this
+    // gateway and the plot may all be gone now.
+    if (request.interrupted()) {
+        request.abandon(expressions);
+        return;
+    }
     expressions->free();
     if (plot)
         sendPlot(plotter, plot);
@@ -299,7 +307,14 @@ void MathematicaGateway::do3dPlot(GPlotTarget* plotter, E3dPlotSettings* setting
 {
     if (!plotter || !settings || !readyToPlot(plotter, expressions))
         return;
-    ScriptNode* plot = make3dPlot(plotter, settings, expressions);
+    GPlotRequest request(this, plotter);
+    ScriptNode* plot = make3dPlot(plotter, settings, expressions, &request);
+    // The dialog for a missing range runs an event loop: the engine, this
+    // gateway and the plot may all be gone now.
+    if (request.interrupted()) {
+        request.abandon(expressions);
+        return;
+    }
     expressions->free();
     if (plot)
         sendPlot(plotter, plot);

@@ -64,6 +64,10 @@ void GMaximaEvaluator::startEngine()
             return;
         }
     }
+    // A Maxima that ends while nothing is asked of it is lost all the same:
+    // the editor must not go on offering an engine that is gone.
+    session_->setLostHandler(
+        [this] { failEngine(tr("%1 The Maxima engine was stopped.").arg(tr("Maxima has stopped."))); });
     emit engineStarted(true, QString());
 }
 
@@ -84,8 +88,10 @@ void GMaximaEvaluator::failEngine(const QString& message)
 
 MaximaReply GMaximaEvaluator::exchange(const std::string& request, int timeoutMs)
 {
-    if (!session_ || !session_->isRunning())
+    if (!session_ || !session_->isRunning()) {
+        failEngine(tr("%1 The Maxima engine was stopped.").arg(tr("Maxima has stopped.")));
         throw std::runtime_error(tr("Maxima is not running.").toStdString());
+    }
     // The last guard: one expression, no statement or line end outside a string.
     if (!MathMaximaMaker::isSingleExpression(request))
         throw std::runtime_error(tr("The expression cannot be sent to Maxima.").toStdString());

@@ -3,6 +3,7 @@
 // and their pictures, and the messages when the engine ends on its own.
 #include "calculation/maxima/GMaximaGateway.h"
 
+#include "calculation/GPlotRequest.h"
 #include "calculation/GPlotTarget.h"
 #include "calculation/GRuleFile.h"
 #include "calculation/GRuleSet.h"
@@ -275,6 +276,8 @@ void GMaximaGateway::askQuestion(QString question, QStringList answers)
     box.setText(question);
     for (const QString& word : answers)
         box.addButton(word, QMessageBox::ActionRole);
+    // A question of an engine that has ended is no longer asked.
+    connect(this, &GGateway::engineEnded, &box, &QDialog::reject);
     box.exec();
     // The engine may have been stopped while the box was open.
     if (!asker || asker != getEvaluator())
@@ -299,8 +302,15 @@ void GMaximaGateway::do2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, S
 {
     if (!readyToPlot(plotter, settings != nullptr, expressions))
         return;
+    GPlotRequest request(this, plotter);
     ScriptNode* call =
-        MaximaPlotBuilder::build2d(settings, expressions, [plotter] { return plotter->doPlotOptions(); });
+        MaximaPlotBuilder::build2d(settings, expressions, [&request] { return request.askOptions(); });
+    // The dialog for a missing range runs an event loop: the engine, this
+    // gateway and the plot may all be gone now.
+    if (request.interrupted()) {
+        request.abandon(expressions);
+        return;
+    }
     sendPlot(plotter, call, expressions);
 }
 
@@ -308,8 +318,15 @@ void GMaximaGateway::do3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, S
 {
     if (!readyToPlot(plotter, settings != nullptr, expressions))
         return;
+    GPlotRequest request(this, plotter);
     ScriptNode* call =
-        MaximaPlotBuilder::build3d(settings, expressions, [plotter] { return plotter->doPlotOptions(); });
+        MaximaPlotBuilder::build3d(settings, expressions, [&request] { return request.askOptions(); });
+    // The dialog for a missing range runs an event loop: the engine, this
+    // gateway and the plot may all be gone now.
+    if (request.interrupted()) {
+        request.abandon(expressions);
+        return;
+    }
     sendPlot(plotter, call, expressions);
 }
 
@@ -333,10 +350,16 @@ void GMaximaGateway::sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList
                               getWidget());
         return;
     }
+    GMaximaEvaluator* evaluator = maximaEvaluator();
+    if (!evaluator) {
+        // Nobody would ever answer the request.
+        plotter->replotFailed(tr("The engine was stopped before the plot was drawn."), getWidget());
+        return;
+    }
     const int id = ++nextPlotId_;
     pendingPlots_[id] = plotter;
     plotter->replotPending();
-    QMetaObject::invokeMethod(maximaEvaluator(), "doPlot", Qt::QueuedConnection, Q_ARG(int, id),
+    QMetaObject::invokeMethod(evaluator, "doPlot", Qt::QueuedConnection, Q_ARG(int, id),
                               Q_ARG(QString, QString::fromStdString(text)), Q_ARG(QString, path));
 }
 

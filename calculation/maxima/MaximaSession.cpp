@@ -181,6 +181,7 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
         return MaximaReply();
     }
     pending_.clear();
+    inRequest_ = true;
     socket_->write((line + "\n").c_str());
     socket_->flush();
     MaximaReply reply = gather(timeoutMs);
@@ -196,11 +197,34 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
         if (after.kind == MaximaReply::Kind::Incomplete)
             reply.kind = MaximaReply::Kind::Incomplete;
     }
+    inRequest_ = false;
+    // The caller hears of this loss from the reply; it is not reported twice.
+    if (reply.kind == MaximaReply::Kind::Incomplete && !isRunning())
+        lost_ = nullptr;
     return reply;
+}
+
+void MaximaSession::setLostHandler(std::function<void()> handler)
+{
+    lost_ = std::move(handler);
+    if (!process_ || !socket_)
+        return;
+    // Both the process and the socket tell of one end: it is reported once.
+    auto lost = [this] {
+        if (!lost_ || inRequest_)
+            return;
+        std::function<void()> report;
+        report.swap(lost_);
+        report();
+    };
+    QObject::connect(process_.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), lost);
+    QObject::connect(socket_, &QAbstractSocket::disconnected, lost);
 }
 
 void MaximaSession::stop(int timeoutMs)
 {
+    // An end asked for is no loss.
+    lost_ = nullptr;
     if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
         socket_->write("quit();\n");
         socket_->flush();

@@ -42,6 +42,11 @@ public:
     // Stops Maxima: "quit();", then a time limit, then kill. Never hangs.
     void stop(int timeoutMs = 2000);
 
+    // Called from the event loop of the session's thread when Maxima ends,
+    // or drops the connection, between requests; a request reports that
+    // itself, and stop() never calls it.
+    void setLostHandler(std::function<void()> handler);
+
     bool isRunning() const;
     QString error() const { return error_; }
     long long pid() const;
@@ -58,5 +63,7 @@ private:
     std::string pending_;
     QString error_;
     std::function<bool()> cancelled_;
+    std::function<void()> lost_;
+    bool inRequest_ = false;
     quint16 port_ = 0;
 };

@@ -1,7 +1,8 @@
 // The whole road of a calculation with the project's rule file and a fake
 // engine on its worker thread: a selection in an equation offers its rules,
 // a chosen rule places its answer as a new equation, a drag across "="
-// moves a term, a drop substitutes, and Undo takes each result away.
+// moves a term, a drop substitutes, and Undo takes each result away; once the
+// engine has ended, no rule of it applies.
 #include "FakeEngine.h"
 
 #include "../edit/EditSupport.h"
@@ -385,4 +386,65 @@ TEST_F(CalculationFlow, APressBesideAKeyboardMadeSelectionPlacesTheCaret)
     ASSERT_NE(selection(), nullptr);
     EXPECT_FALSE(selection()->isExtended()) << "the press placed a caret";
     EXPECT_EQ(blocks(), 1);
+}
+
+// The rule filter and the drag tracker hold the equation's trees and the
+// engine's rules, which go when the engine ends. A rule menu open at that
+// moment, a selection that stays, and a drag under way then apply nothing.
+TEST_F(CalculationFlow, AfterTheEngineEndsTheSelectionsRulesApplyNothing)
+{
+    enum class Use { MenuOpenAtTheEnd, ShiftReturnAfter, ContextMenuAfter, DragAcrossTheEnd };
+    struct Case {
+        const char* what;
+        Use use;
+    };
+    const Case cases[] = {
+        {"a rule chosen from a menu open while the engine ends", Use::MenuOpenAtTheEnd},
+        {"Shift+Return after the end", Use::ShiftReturnAfter},
+        {"the context menu after the end", Use::ContextMenuAfter},
+        {"a drag released after the end", Use::DragAcrossTheEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!gateway_->isOpen())
+            ASSERT_TRUE(gateway_->open(view.get()));
+        setParagraphs({{K::kDisplayed, "x+3=5"}});
+        range(0, c.use == Use::DragAcrossTheEnd ? 2 : 0, 3);
+        ASSERT_NE(filter(), nullptr);
+        int menus = 0;
+        MathRuleFilter::setMenuRunner([&](TView*, const QStringList& entries, const QPoint&) {
+            ++menus;
+            if (c.use == Use::MenuOpenAtTheEnd)
+                gateway_->close();
+            return entries.indexOf(QStringLiteral("Solve for x"));
+        });
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+        switch (c.use) {
+        case Use::MenuOpenAtTheEnd: QApplication::sendEvent(view.get(), &menu); break;
+        case Use::ShiftReturnAfter:
+            gateway_->close();
+            key(Qt::Key_Return, QString(), Qt::ShiftModifier);
+            break;
+        case Use::ContextMenuAfter:
+            gateway_->close();
+            QApplication::sendEvent(view.get(), &menu);
+            break;
+        case Use::DragAcrossTheEnd:
+            mouse(QEvent::MouseButtonPress, pointOver(0, 2, 3));
+            mouse(QEvent::MouseMove, pointOver(0, 3, 4));
+            gateway_->close();
+            mouse(QEvent::MouseMove, pointOver(0, 4, 5));
+            mouse(QEvent::MouseButtonRelease, pointOver(0, 4, 5));
+            break;
+        }
+        layout();
+        EXPECT_FALSE(gateway_->isOpen());
+        EXPECT_EQ(menus, c.use == Use::MenuOpenAtTheEnd ? 1 : 0);
+        // Shift+Return without a rule is the range's own key.
+        if (c.use != Use::ShiftReturnAfter)
+            EXPECT_EQ(blocks(), 1) << "no rule was applied";
+        EXPECT_FALSE(anyPlaceholder()) << "no rule was applied";
+        EXPECT_TRUE(gateway_->computations().empty());
+        view->setSelection(boost::shared_ptr<ESelection>(), true);
+    }
 }

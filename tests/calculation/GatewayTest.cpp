@@ -1,6 +1,7 @@
 // The engine gateway with a fake engine on a real worker thread: choosing
 // engines, calculations evaluated in posting order and handed back, the
-// one-permit hand-over of queries and questions, errors and cancellation.
+// one-permit hand-over of queries and questions, errors and cancellation,
+// and queries withdrawn when the engine stops while they wait for the user.
 #include "FakeEngine.h"
 
 #include "../edit/EditSupport.h"
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace faketest;
@@ -324,4 +326,53 @@ TEST_F(Gateway, EachQueryAndQuestionGetsItsOwnAnswer)
     ASSERT_TRUE(waitFor([&] { return results_.size() == 1; }));
     EXPECT_EQ(shownList(results_[0]), "1,2,dflt,a,undefined,b,true,false,false");
     EXPECT_EQ(answerer.answered(), 8) << "a question without a text prompt asks nothing";
+}
+
+// A query or a yes/no question still waiting for the user when the engine
+// stops is withdrawn: its dialog closes by itself, and the calculation that
+// asked is canceled rather than left waiting.
+TEST_F(Gateway, AQueryOrQuestionStillOpenWhenTheEngineStopsIsWithdrawn)
+{
+    struct Case {
+        const char* what;
+        std::function<ScriptNode*()> ask;
+        const char* dialogClass;
+    };
+    const Case cases[] = {
+        {"a query",
+         [] { return new ScriptQueryObject(new ScriptString("Value?"), new ScriptSymbolObject("d"), false, false); },
+         "QInputDialog"},
+        {"a question", [] { return new ScriptVerify(new ScriptString("Sure?")); }, "QMessageBox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(gateway_->open(view.get()));
+        std::string shown;
+        bool leftOpen = false;
+        QElapsedTimer sinceStop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (shown.empty()) {
+                shown = modal->metaObject()->className();
+                sinceStop.start();
+                gateway_->close();
+            } else if (sinceStop.elapsed() > 5000) {
+                // Still open: close it, so that the test ends.
+                leftOpen = true;
+                static_cast<QDialog*>(modal)->reject();
+            }
+        });
+        poll.start(5);
+        ECalculationPlaceholder* p = placeholder();
+        gateway_->postEvaluation(calculation(new ScriptListObject(std::vector<ScriptNode*>{c.ask()}), p));
+        ASSERT_TRUE(waitFor([&] { return !p->isWorking(); }, 20000));
+        EXPECT_EQ(shown, c.dialogClass);
+        EXPECT_FALSE(leftOpen) << "the dialog stayed open after the engine stopped";
+        EXPECT_EQ(p->message(), "Canceled");
+        EXPECT_TRUE(results_.empty());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }

@@ -3,7 +3,8 @@
 // failed" (with the engine's reason, when it gave one) in the window's status
 // bar, where the user sees it. The engine belongs to the window that started
 // it; a plot in another window reports there, also once that first window
-// has closed.
+// has closed. A window closing under a plot's settings dialog takes the
+// dialog along.
 #include "../document/DocModelSupport.h"
 
 #include "app/QTarvolinWidget.h"
@@ -17,14 +18,21 @@
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
 #include "features/E2dPlotter.h"
+#include "features/E3dPlotter.h"
 #include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptNode.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -56,11 +64,12 @@ public:
     QTemporaryDir folder;
 };
 
-E2dPlotter* addPlot(QTarvolinWindow& window)
+template <class Plot = E2dPlotter>
+Plot* addPlot(QTarvolinWindow& window)
 {
     EDocument* document = window.getView()->getDocument();
     auto* paragraph = static_cast<EParagraph*>(document->getFlow()->getElement(0));
-    auto* plot = new E2dPlotter(1);
+    auto* plot = new Plot(1);
     paragraph->appendComponent(plot);
     paragraph->markChanged(true);
     docmodel::layOut(document);
@@ -157,4 +166,44 @@ TEST(PlotInWindow, APlotInAnotherWindowReportsThereAlsoAfterTheEnginesWindowClos
 
     GGateway::setEngine(QStringLiteral("None"));
     GGateway::registerEngine("WindowPlotFake", nullptr);
+}
+
+// The settings dialog of a plot is parented to the plot's window. When that
+// window closes while the dialog is open (the program quits, say), the
+// dialog goes with it and counts as cancelled; the plot, gone with its
+// document, is not touched again.
+TEST(PlotInWindow, AWindowClosingUnderThePlotsSettingsDialogTakesTheDialogAlong)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    ScriptNode::init();
+    struct Case {
+        const char* what;
+        std::function<EPlotter*(QTarvolinWindow&)> add;
+        const char* dialogClass;
+    };
+    const Case cases[] = {
+        {"2d", [](QTarvolinWindow& w) -> EPlotter* { return addPlot<E2dPlotter>(w); }, "Plot2dOptionsDialog"},
+        {"3d", [](QTarvolinWindow& w) -> EPlotter* { return addPlot<E3dPlotter>(w); }, "Plot3dOptionsDialog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = std::make_unique<QTarvolinWindow>();
+        EPlotter* plot = c.add(*window);
+        const std::weak_ptr<const void> alive = plot->lifeline();
+        std::string shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && qobject_cast<QDialog*>(widget) && window) {
+                    shown = widget->metaObject()->className();
+                    window.reset();
+                    return;
+                }
+        });
+        poll.start(5);
+        EXPECT_FALSE(plot->doPlotOptions());
+        EXPECT_EQ(shown, c.dialogClass);
+        EXPECT_TRUE(alive.expired());
+    }
 }

@@ -2,7 +2,8 @@
 // thread: the rule file's start-up commands, a calculation answered into its
 // placeholder, a kernel message shown while the result is used, a broken
 // reply that ends the engine, a hanging kernel stopped within two seconds,
-// and a kernel path that cannot be launched.
+// a kernel path that cannot be launched, and plot requests whose range
+// dialog outlives the engine or the plot.
 #include "../edit/EditSupport.h"
 
 #include "calculation/GRuleSet.h"
@@ -29,6 +30,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <sys/types.h>
 
 namespace {
@@ -247,11 +250,14 @@ TEST_F(GatewayFlowTest, ClosingStoresTheDefaultVariable)
 
 class RecordingPlot : public GPlotTarget {
 public:
-    bool doPlotOptions() override { return false; }
+    // The options dialog: what the test lets happen while it is open, or a
+    // cancel. The hook is the test's, so that it may delete the plot.
+    bool doPlotOptions() override { return options && *options ? (*options)() : false; }
     void replotComplete(const QString& imagePath, TView*) override { completed.push_back(imagePath); }
     void replotFailed(const QString& message, TView*) override { failed.push_back(message); }
     std::vector<QString> completed;
     std::vector<QString> failed;
+    const std::function<bool()>* options = nullptr;
 };
 
 ScriptList* curve()
@@ -371,6 +377,80 @@ TEST_F(GatewayFlowTest, APictureNoPlotTakesIsRemoved)
                       QFileInfo(last.completed[0]).absoluteFilePath()};
     taken.sort();
     EXPECT_EQ(left, taken);
+}
+
+// The range dialog of a plot request runs while the engine can end or the
+// plot's document close. Whatever ended, nothing is sent, the request does
+// not stay pending, and a plot that is still there and whose user pressed OK
+// hears that the engine stopped; a plot that went hears nothing. The engine
+// (when it still runs) then plots as before.
+TEST_F(GatewayFlowTest, WhatEndsWhileTheRangeDialogIsOpenEndsThePlotRequest)
+{
+    const std::string stopped = "The engine was stopped before the plot was drawn.";
+    enum class Happening { Nothing, Stop, Replaced, PlotGoes };
+    struct Case {
+        const char* what;
+        Happening happening;
+        bool accepted;
+        std::vector<std::string> told; // what the plot hears
+        bool engineRuns;               // after the request
+    };
+    const Case cases[] = {
+        {"nothing: the plot is drawn", Happening::Nothing, true, {}, true},
+        {"the engine is stopped", Happening::Stop, true, {stopped}, false},
+        {"the engine is stopped, then the user cancels", Happening::Stop, false, {}, false},
+        {"another engine is chosen", Happening::Replaced, true, {stopped}, false},
+        {"the plot's document closes", Happening::PlotGoes, true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ready_ = false;
+        MathematicaGateway* gateway = start();
+        ASSERT_NE(gateway, nullptr);
+        ASSERT_TRUE(waitFor([this] { return ready_; }));
+        const std::size_t requests = log().size();
+        E2dPlotSettings settings; // no range: the dialog asks for it
+        auto plot = std::make_unique<RecordingPlot>();
+        std::function<bool()> dialog = [&] {
+            switch (c.happening) {
+            case Happening::Nothing: break;
+            case Happening::Stop: gateway->close(); break;
+            case Happening::Replaced: GGateway::setEngine(QStringLiteral("None")); break;
+            case Happening::PlotGoes: plot.reset(); break;
+            }
+            settings.xMin = "0";
+            settings.xMax = "1";
+            return c.accepted;
+        };
+        plot->options = &dialog;
+        gateway->do2dPlot(plot.get(), &settings, curve());
+        if (c.happening == Happening::Nothing) {
+            ASSERT_TRUE(waitFor([&] { return !plot->completed.empty() || !plot->failed.empty(); }));
+            EXPECT_EQ(plot->completed.size(), 1u);
+        } else {
+            QApplication::processEvents();
+            // A stop sends the kernel its quit, and nothing else.
+            const std::vector<std::string> lines = log();
+            for (std::size_t i = requests; i < lines.size(); ++i)
+                EXPECT_EQ(lines[i].find("Export["), std::string::npos) << lines[i];
+        }
+        if (plot) {
+            std::vector<std::string> told;
+            for (const QString& message : plot->failed)
+                told.push_back(message.toStdString());
+            EXPECT_EQ(told, c.told);
+        }
+        GGateway* now = GGateway::getInstance();
+        ASSERT_EQ(now && now->isOpen(), c.engineRuns);
+        if (!c.engineRuns)
+            continue;
+        RecordingPlot next;
+        E2dPlotSettings range{"x", "", "0", "1", "", ""};
+        gateway->do2dPlot(&next, &range, curve());
+        ASSERT_TRUE(waitFor([&] { return !next.completed.empty() || !next.failed.empty(); }));
+        EXPECT_EQ(next.completed.size(), 1u);
+        gateway->close();
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The Maxima gateway against the real Maxima: start to ready, answers and
 // error texts, a question put to the user, document text that must stay data
-// in every slot, plots with a picture of their own, and an engine killed or
-// stopped in the middle of a long calculation. Skipped where maxima is not on
-// PATH (CI has it).
+// in every slot, plots with a picture of their own, an engine killed or
+// stopped in the middle of a long calculation, and a plot's range dialog or a
+// question of Maxima still open when the engine ends. Skipped where maxima is
+// not on PATH (CI has it).
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/GPlotTarget.h"
@@ -24,6 +25,7 @@
 #include "mathmodel/ScriptTableObject.h"
 #include "mathmodel/ScriptTwoDTableObject.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,6 +36,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -350,4 +353,137 @@ TEST_F(MaximaGateway, AProgramThatCannotStartLeavesTheEngineClosedWithAMessage)
     EXPECT_FALSE(gateway_->isOpen());
     EXPECT_FALSE(gateway_->isStarting());
     EXPECT_TRUE(gateway_->lastError().contains("Maxima")) << gateway_->lastError().toStdString();
+}
+
+// The range dialog of a plot request runs its own event loop, and the engine
+// can end meanwhile: stopped (from another window), lost with a calculation
+// that was running, or replaced by another engine. The arena is the engine's
+// alone here, as in the program, so it goes with the engine. Nothing is sent
+// then, the plot hears once why no picture comes (when its user pressed OK),
+// and a new engine plots as before.
+TEST_F(MaximaGateway, AnEngineThatEndsWhileTheRangeDialogIsOpenEndsThePlotRequest)
+{
+    ScriptNode::shutDown();
+    const QString stopped = QStringLiteral("The engine was stopped before the plot was drawn.");
+    enum class Ending { Stopped, LostDuringACalculation, DiesIdle, Replaced };
+    struct Case {
+        const char* what;
+        Ending ending;
+        bool accepted;
+        std::vector<QString> told;
+    };
+    const Case cases[] = {
+        {"stopped", Ending::Stopped, true, {stopped}},
+        {"stopped, then the user cancels", Ending::Stopped, false, {}},
+        {"lost while a calculation ran", Ending::LostDuringACalculation, true, {stopped}},
+        {"Maxima ends while nothing is asked of it", Ending::DiesIdle, true, {stopped}},
+        {"replaced by another engine", Ending::Replaced, true, {stopped}},
+    };
+    // The start-up notices of the engines before are deleted, not only hidden.
+    auto startAnother = [this] {
+        makeGateway();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        openAndWait();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAnother();
+        ASSERT_FALSE(HasFatalFailure());
+        int lost = 0;
+        QObject::connect(gateway_, &GGateway::engineLost, [&lost] { ++lost; });
+        std::shared_ptr<Outcome> running;
+        if (c.ending == Ending::LostDuringACalculation)
+            running = computeOnEngine(gateway_, call("factor", GGateway::parseTextLine("2^301-1")));
+        E2dPlotSettings settings; // no range: the dialog asks for it
+        RecordingPlot plot;
+        plot.options = [&] {
+            switch (c.ending) {
+            case Ending::Stopped: gateway_->close(); break;
+            case Ending::LostDuringACalculation:
+                QThread::msleep(300);
+                ::kill(static_cast<pid_t>(gateway_->maximaPid()), SIGKILL);
+                EXPECT_TRUE(waitFor([&] { return lost == 1; }, 20000));
+                break;
+            case Ending::DiesIdle:
+                ::kill(static_cast<pid_t>(gateway_->maximaPid()), SIGKILL);
+                EXPECT_TRUE(waitFor([&] { return lost == 1; }, 20000)) << "the loss went unnoticed";
+                EXPECT_TRUE(gateway_->lastError().contains(QLatin1String("stopped")))
+                    << gateway_->lastError().toStdString();
+                break;
+            case Ending::Replaced:
+                GGateway::setEngine(QStringLiteral("None"));
+                gateway_ = nullptr;
+                break;
+            }
+            settings.xMin = QStringLiteral("0");
+            settings.xMax = QStringLiteral("10");
+            return c.accepted;
+        };
+        auto* list = new ScriptList(call("sin", new ScriptSymbolObject(std::string("x"))));
+        list->validate();
+        GGateway::getInstance()->do2dPlot(&plot, &settings, list);
+        EXPECT_EQ(plot.optionRuns, 1);
+        EXPECT_EQ(plot.pending, 0) << "nothing was sent";
+        EXPECT_EQ(plot.failures, c.told);
+        EXPECT_TRUE(plot.completed.empty());
+        if (running) {
+            EXPECT_TRUE(waitFor([&] { return running->finished; }, 5000));
+            EXPECT_FALSE(running->error.empty());
+        }
+        // Nothing arrives later either, and the next engine plots.
+        startAnother();
+        ASSERT_FALSE(HasFatalFailure());
+        RecordingPlot next;
+        E2dPlotSettings range{"x", "", "0", "10", "", ""};
+        auto* again = new ScriptList(call("cos", new ScriptSymbolObject(std::string("x"))));
+        again->validate();
+        gateway_->do2dPlot(&next, &range, again);
+        ASSERT_TRUE(waitFor([&] { return next.completed.size() + next.failures.size() == 1; }));
+        EXPECT_EQ(next.completed.size(), 1u);
+        EXPECT_EQ(plot.failures, c.told);
+        GGateway::setEngine(QStringLiteral("None"));
+        gateway_ = nullptr;
+    }
+}
+
+// A question Maxima asks while the engine is stopped is withdrawn: its box
+// closes by itself and the calculation ends with an error.
+TEST_F(MaximaGateway, AQuestionStillOpenWhenTheEngineStopsCloses)
+{
+    openAndWait();
+    bool asked = false;
+    bool leftOpen = false;
+    QElapsedTimer sinceStop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || box->objectName() != QLatin1String("maximaQuestion") || !box->isVisible())
+                continue;
+            if (!asked) {
+                asked = true;
+                sinceStop.start();
+                gateway_->close();
+            } else if (sinceStop.elapsed() > 5000) {
+                // Still there: close it, so that the test ends.
+                leftOpen = true;
+                box->buttons().front()->click();
+            }
+        }
+    });
+    poll.start(20);
+    std::shared_ptr<Outcome> outcome = computeOnEngine(
+        gateway_, new ScriptFunctionObject(
+                      new ScriptSymbolObject(std::string("integrate")),
+                      std::vector<ScriptNode*>{
+                          new ScriptFractionObject(
+                              GGateway::parseTextLine("1"),
+                              new ScriptExponentObject(new ScriptSymbolObject(std::string("x")),
+                                                       new ScriptSymbolObject(std::string("a")))),
+                          new ScriptSymbolObject(std::string("x"))}));
+    ASSERT_TRUE(waitFor([&] { return outcome->finished; }, 60000));
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(leftOpen) << "the question stayed open after the engine stopped";
+    EXPECT_FALSE(outcome->error.empty());
+    EXPECT_FALSE(gateway_->isOpen());
 }

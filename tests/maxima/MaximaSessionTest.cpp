@@ -1,8 +1,11 @@
 // A real Maxima over the loopback socket: ready after start, answers,
 // errors and syntax errors with recovery, a question and its answer, and a
-// killed Maxima reported without a hang. Skipped where maxima is not on PATH.
+// killed Maxima reported without a hang, also between requests. Skipped
+// where maxima is not on PATH.
 #include "calculation/maxima/MaximaSession.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -69,6 +72,38 @@ TEST_F(MaximaSessionTest, AKilledMaximaIsReportedNotAwaited)
     EXPECT_FALSE(session_.error().isEmpty());
     session_.stop(1000);
     EXPECT_FALSE(session_.isRunning());
+}
+
+// The loss handler hears of a Maxima that ends between requests, once;
+// not of one that is stopped, and not of a request that fails (the request
+// reports that itself).
+TEST_F(MaximaSessionTest, AMaximaThatEndsBetweenRequestsIsReportedOnceAndAStopIsNot)
+{
+    enum class End { Killed, KilledDuringARequest, Stopped };
+    for (End end : {End::Killed, End::KilledDuringARequest, End::Stopped}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        MaximaSession session;
+        ASSERT_TRUE(session.start("maxima", 60000)) << session.error().toStdString();
+        int lost = 0;
+        session.setLostHandler([&lost] { ++lost; });
+        const auto pid = static_cast<pid_t>(session.pid());
+        switch (end) {
+        case End::Killed: ::kill(pid, SIGKILL); break;
+        case End::KilledDuringARequest:
+            ::kill(pid, SIGKILL);
+            EXPECT_EQ(static_cast<int>(session.request("1+1;", 20000).kind), static_cast<int>(Kind::Incomplete));
+            break;
+        case End::Stopped: session.stop(2000); break;
+        }
+        // The process's end reaches the session through the event loop.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < (end == End::Killed ? 20000 : 1000) && lost == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lost, end == End::Killed ? 1 : 0);
+        session.stop(1000);
+    }
 }
 
 TEST(MaximaSessionStartTest, ASecondMaximaOnTheSamePreferredPortGetsItsOwn)
