@@ -15,6 +15,12 @@
 #include <QtEndian>
 #include <algorithm>
 
+namespace {
+// Units per vector step, and per step into the line; see appendCharactersTo.
+constexpr int kUnpackBlock = 8;
+constexpr int kUnpackStep = 256;
+} // namespace
+
 ECharacterBlock::ECharacterBlock(ECharacterComp* c) : text_(c->getCharacter()), style_(c->getStyle()) {}
 
 void ECharacterBlock::appendCharacter(ECharacterComp* c)
@@ -40,19 +46,42 @@ void ECharacterBlock::appendCharactersTo(std::vector<ETextComp*>& components, si
     if (need > components.capacity())
         components.reserve(at == 0 ? need + alsoComing : std::max(need + alsoComing, at + at / 2));
     // Plain text is all ASCII: then every component is found by arithmetic
-    // alone; otherwise each unit asks its style. The room is reserved, so
-    // appending is a store per unit (no filling with nulls first).
+    // alone; otherwise each unit asks its style. The ASCII case is the bulk
+    // of every document, so its loops go in fixed blocks of eight, which the
+    // compiler turns into vector instructions at the project's optimisation
+    // level (a loop of unknown length it leaves scalar). The components are
+    // made in a small array on the stack and go into the reserved room an
+    // array at a time: the line is neither filled with nulls first nor
+    // checked for room per unit.
     const ushort* codes = reinterpret_cast<const ushort*>(units);
     ushort all = 0;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    for (; i + kUnpackBlock <= n; i += kUnpackBlock) {
+        ushort block = 0;
+        for (int k = 0; k < kUnpackBlock; ++k)
+            block |= codes[i + k];
+        all |= block;
+    }
+    for (; i < n; ++i)
         all |= codes[i];
-    if (all < 128) {
-        ECharacterComp* ascii = entry->asciiComponents();
-        for (int i = 0; i < n; ++i)
-            components.push_back(ascii + codes[i]);
-    } else {
-        for (int i = 0; i < n; ++i)
+    if (all >= 128) {
+        for (i = 0; i < n; ++i)
             components.push_back(entry->getComponent(units[i]));
+        return;
+    }
+    ECharacterComp* ascii = entry->asciiComponents();
+    ETextComp* made[kUnpackStep];
+    for (i = 0; i < n;) {
+        const int m = std::min(kUnpackStep, n - i);
+        const ushort* from = codes + i;
+        int k = 0;
+        for (; k + kUnpackBlock <= m; k += kUnpackBlock)
+            for (int j = 0; j < kUnpackBlock; ++j)
+                made[k + j] = ascii + from[k + j];
+        for (; k < m; ++k)
+            made[k] = ascii + from[k];
+        components.insert(components.end(), made, made + m);
+        i += m;
     }
 }
 
