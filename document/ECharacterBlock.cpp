@@ -85,9 +85,14 @@ void appendUnits(std::vector<ETextComp*>& components, EStyleEntry* entry, const 
         return;
     }
     ECharacterComp* ascii = entry->asciiComponents();
-    for (i = 0; i + kUnpackBlock <= n; i += kUnpackBlock)
+    for (i = 0; i + kUnpackBlock <= n; i += kUnpackBlock) {
+        // Taken out first: the line's storage might alias the bytes as far
+        // as the compiler knows, which would keep it from vectorising.
+        ushort block[kUnpackBlock];
+        std::memcpy(block, bytes + 2 * i, sizeof block);
         for (int k = 0; k < kUnpackBlock; ++k)
-            out[i + k] = ascii + unitAt(bytes, i + k);
+            out[i + k] = ascii + block[k];
+    }
     for (; i < n; ++i)
         out[i] = ascii + unitAt(bytes, i);
 }
