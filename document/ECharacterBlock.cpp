@@ -8,12 +8,19 @@
 #include "document/ECharacterComp.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
+#include "framework/TEditorFactory.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
 #include <QVarLengthArray>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
+
+namespace {
+// Units per vector step; see appendUnits.
+constexpr int kUnpackBlock = 8;
+} // namespace
 
 ECharacterBlock::ECharacterBlock(ECharacterComp* c) : text_(c->getCharacter()), style_(c->getStyle()) {}
 
@@ -27,33 +34,114 @@ ECharacterComp* ECharacterBlock::getCharacter(int i) const
     return gStyles->entryOrMath(style_)->getComponent(text_.at(i));
 }
 
-void ECharacterBlock::appendCharactersTo(std::vector<ETextComp*>& components, size_t alsoComing) const
+namespace {
+
+// A line usually is one long run and a few short ones: the first run sizes
+// the sequence for itself and one component per element still to come,
+// later ones grow it by half so many short runs stay linear.
+void makeRoom(std::vector<ETextComp*>& components, size_t units, size_t alsoComing)
 {
-    EStyleEntry* entry = gStyles->entryOrMath(style_);
-    const QChar* units = text_.constData();
-    const int n = text_.size();
-    // A line usually is one long run and a few short ones: the first block
-    // sizes the sequence for itself and one component per element still to
-    // come, later ones grow it by half so many short runs stay linear.
     const size_t at = components.size();
-    const size_t need = at + size_t(n);
+    const size_t need = at + units;
     if (need > components.capacity())
         components.reserve(at == 0 ? need + alsoComing : std::max(need + alsoComing, at + at / 2));
-    // Plain text is all ASCII: then every component is found by arithmetic
-    // alone; otherwise each unit asks its style. The room is reserved, so
-    // appending is a store per unit (no filling with nulls first).
-    const ushort* codes = reinterpret_cast<const ushort*>(units);
+}
+
+// A unit stored at any alignment, in host order.
+inline ushort unitAt(const char* bytes, int i)
+{
+    ushort u;
+    std::memcpy(&u, bytes + 2 * i, 2);
+    return u;
+}
+
+// Appends the shared characters of n units of entry's style, read from
+// bytes in host order at any alignment. Plain text is all ASCII, and then
+// every component is found by arithmetic alone, in fixed blocks of eight that
+// the compiler turns into vector instructions at the project's optimisation
+// level (a loop of unknown length it leaves scalar); a run with any other
+// unit asks the style for each. The line grows once per run (the new room
+// is filled with nulls, one library call that costs less than a check for
+// room per unit or a second copy) and the components are written in place.
+void appendUnits(std::vector<ETextComp*>& components, EStyleEntry* entry, const void* from, int n)
+{
+    const char* bytes = static_cast<const char*>(from);
     ushort all = 0;
-    for (int i = 0; i < n; ++i)
-        all |= codes[i];
-    if (all < 128) {
-        ECharacterComp* ascii = entry->asciiComponents();
-        for (int i = 0; i < n; ++i)
-            components.push_back(ascii + codes[i]);
-    } else {
-        for (int i = 0; i < n; ++i)
-            components.push_back(entry->getComponent(units[i]));
+    int i = 0;
+    for (; i + kUnpackBlock <= n; i += kUnpackBlock) {
+        ushort block = 0;
+        for (int k = 0; k < kUnpackBlock; ++k)
+            block |= unitAt(bytes, i + k);
+        all |= block;
     }
+    for (; i < n; ++i)
+        all |= unitAt(bytes, i);
+    const size_t at = components.size();
+    components.resize(at + size_t(n));
+    ETextComp** out = components.data() + at;
+    if (all >= 128) {
+        for (i = 0; i < n; ++i)
+            out[i] = entry->getComponent(QChar(unitAt(bytes, i)));
+        return;
+    }
+    ECharacterComp* ascii = entry->asciiComponents();
+    for (i = 0; i + kUnpackBlock <= n; i += kUnpackBlock) {
+        // Taken out first: the line's storage might alias the bytes as far
+        // as the compiler knows, which would keep it from vectorising.
+        ushort block[kUnpackBlock];
+        std::memcpy(block, bytes + 2 * i, sizeof block);
+        for (int k = 0; k < kUnpackBlock; ++k)
+            out[i + k] = ascii + block[k];
+    }
+    for (; i < n; ++i)
+        out[i] = ascii + unitAt(bytes, i);
+}
+
+} // namespace
+
+void ECharacterBlock::appendCharactersTo(std::vector<ETextComp*>& components, size_t alsoComing) const
+{
+    const int n = text_.size();
+    makeRoom(components, size_t(n), alsoComing);
+    appendUnits(components, gStyles->entryOrMath(style_), text_.constData(), n);
+}
+
+bool ECharacterBlock::readRun(TInStream* in, std::vector<ETextComp*>& components, size_t alsoComing)
+{
+#if Q_BYTE_ORDER != Q_LITTLE_ENDIAN
+    // The stored units are little-endian; the general reader swaps them.
+    return false;
+#endif
+    // Tag, element length, style and unit count. Whatever this reader does
+    // not take as a whole run of characters the general reader reads,
+    // fails or skips exactly as before, from the same position.
+    constexpr qint64 kHead = 14;
+    const char* head = in->peek(kHead);
+    if (!head || std::memcmp(head, gTagCBlk.data(), 4) != 0 || !in->canNestElement() || !gStyles
+        || !TEditorFactory::makesCharacterBlocks())
+        return false;
+    // The length counts from its own first byte to the element's end.
+    const qint64 length = qFromLittleEndian<qint32>(head + 4);
+    if (length < kHead - 4 || length > in->bytesLeft() - 4)
+        return false;
+    const short stored = qFromLittleEndian<qint16>(head + 8);
+    const qint32 count = qFromLittleEndian<qint32>(head + 10);
+    // A negative count reads as an empty run.
+    const qint64 units = std::max<qint32>(count, 0);
+    if (units * 2 > length - (kHead - 4))
+        return false;
+    const char* body = in->peek(kHead + units * 2);
+    if (!body)
+        return false;
+    EStyleEntry* entry = gStyles->findEntry(stored);
+    if (!entry)
+        entry = gStyles->getMathStyle();
+    makeRoom(components, size_t(units), alsoComing);
+    appendUnits(components, entry, body + kHead, int(units));
+    in->seekTo(in->pos() + 4 + length);
+    // As after any element read through the factories but not made there.
+    TEditorFactory::getInstance()->clearBlockFlag();
+    return true;
 }
 
 size_t ECharacterBlock::writeRun(TOutStream* out, const std::vector<ETextComp*>& components, size_t first)

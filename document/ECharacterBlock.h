@@ -8,6 +8,7 @@
 #include <QString>
 #include <vector>
 
+class TInStream;
 class TLegacyInStream;
 class ECharacterComp;
 class ETextComp;
@@ -39,6 +40,12 @@ public:
     // alsoComing: how many components at least the caller will append next
     // (room for them is made with the first growth).
     void appendCharactersTo(std::vector<ETextComp*>& components, size_t alsoComing = 0) const;
+    // Reads the next element in place when it is a run of characters that
+    // reads whole, appending its characters as appendCharactersTo does, and
+    // answers true; otherwise reads nothing and answers false, for the
+    // general element reader to take it from the same position. Lines read
+    // nearly all of their content this way, without a block per run.
+    static bool readRun(TInStream* in, std::vector<ETextComp*>& components, size_t alsoComing);
 
     // Writes the components from index first on that are characters of the
     // style of the first one as one block element, and answers the index

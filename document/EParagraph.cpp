@@ -795,7 +795,10 @@ void EParagraph::readFrom(TInStream* in)
     // read into it, is for the post-read pass to visit.
     postReadWork_ = !elements_.empty();
     for (int i = 0; i < n; ++i) {
-        // Runs of characters are read into one block the stream keeps.
+        // Runs of characters are read in place, or else into one block the
+        // stream keeps.
+        if (ECharacterBlock::readRun(in, elements_, size_t(n - i - 1)))
+            continue;
         EElement* e = in->readElementReusing(gTagCBlk);
         if (in->isReused(e)) {
             static_cast<ECharacterBlock*>(e)->appendCharactersTo(elements_, size_t(n - i - 1));

@@ -9,6 +9,7 @@
 #include <vector>
 
 TEditorFactory TEditorFactory::instance_;
+TEditorFactory::Maker TEditorFactory::blockMaker_ = nullptr;
 
 namespace {
 struct Entry {
@@ -87,6 +88,8 @@ bool TEditorFactory::registerMaker(const TTypeDescriptor& tag, Maker maker)
     if (!e)
         return false;
     e->maker = maker;
+    if (tag == gTagCBlk)
+        blockMaker_ = maker;
     return true;
 }
 

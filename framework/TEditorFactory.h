@@ -22,6 +22,9 @@ public:
     // nothing) for a tag outside it. A later registration replaces an earlier.
     static bool registerMaker(const TTypeDescriptor& tag, Maker maker);
     static bool isRegistered(const TTypeDescriptor& tag);
+    // isRegistered(gTagCBlk) without the lookup: lines ask it for every run
+    // of characters they read.
+    static bool makesCharacterBlocks() { return blockMaker_ != nullptr; }
 
     // Clears the character-block flag, then answers a new element of the first
     // table entry equal to the tag (setting the flag for "CBlk"), or null.
@@ -37,4 +40,5 @@ private:
     void setBlockFlag(bool made) { blockFlag_ = made; }
 
     bool blockFlag_ = false;
+    static Maker blockMaker_; // the maker registered for "CBlk", if any
 };

@@ -129,6 +129,20 @@ void TInStream::takeSlow(void* into, qint64 n)
     cursor_ = n;
 }
 
+const char* TInStream::peekSlow(qint64 n)
+{
+    if (n < 0 || n > limit_ - pos())
+        return nullptr;
+    try {
+        fill(n);
+    } catch (const TIOException&) {
+        // A device shorter than it said: the general readers meet the same
+        // short read where they expect one. Filling kept the position.
+        return nullptr;
+    }
+    return data_ + cursor_;
+}
+
 void TInStream::seekSlow(qint64 position)
 {
     if (position < 0 || position > limit_)

@@ -182,6 +182,21 @@ public:
     qint64 pos() const { return base_ + cursor_; }
     qint64 bytesLeft() const { return limit_ - pos(); }
 
+    // For readers that meet one kind of element in bulk and parse it in
+    // place: the next n bytes without reading them, or null when fewer are
+    // left in the innermost element (or the device cannot give them). The
+    // bytes stay valid until the next read, peek or seek; the position does
+    // not move. A reader that finds anything it does not expect leaves them
+    // to the general readers, which then meet exactly the same bytes.
+    const char* peek(qint64 n)
+    {
+        if (n >= 0 && n <= stop_ - cursor_)
+            return data_ + cursor_;
+        return peekSlow(n);
+    }
+    // Whether an element read next would be read (not skipped for depth).
+    bool canNestElement() const { return ends_.size() < std::size_t(kMaxDepth); }
+
 private:
     void need(qint64 n) const;
     // The fast path copies from the read-ahead buffer when the bytes are both
@@ -197,6 +212,7 @@ private:
         takeSlow(into, n);
     }
     void takeSlow(void* into, qint64 n);
+    const char* peekSlow(qint64 n);
     void fill(qint64 want);
     void seekSlow(qint64 position);
     void pushEnd(qint64 end)
