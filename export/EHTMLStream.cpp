@@ -7,6 +7,7 @@
 
 #include "export/EHTMLStandalone.h"
 
+#include "document/ECharacterComp.h"
 #include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
 #include "document/EStyleDictionary.h"
@@ -128,15 +129,14 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
             continue;
         }
         const short style = determineStyle(c);
-        // One buffer per run, so that the two halves of a surrogate pair
-        // written as two characters still meet.
-        EHTMLWriter run;
-        while (i < n) {
-            ETextComp* next = components[size_t(i)];
+        // The run's end, and whether it holds characters only.
+        int end = i;
+        bool charactersOnly = true;
+        for (; end < n; ++end) {
+            ETextComp* next = components[size_t(end)];
             if (!next->hasHTMLForm() || determineStyle(next) != style)
                 break;
-            next->writeHTML(&run);
-            ++i;
+            charactersOnly = charactersOnly && next->isCharacter();
         }
         const char* tag = nullptr;
         switch (style) {
@@ -148,7 +148,21 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
         }
         if (tag)
             writeStartTag(tag);
-        text_.append(run.text());
+        if (charactersOnly) {
+            // Escaped as one piece of text, which pairs surrogates just as
+            // writing the characters one by one into a fresh buffer does.
+            units_.resize(0);
+            for (; i < end; ++i)
+                units_.append(static_cast<const ECharacterComp*>(components[size_t(i)])->getCode());
+            appendEscaped(text_, units_.constData(), units_.size());
+        } else {
+            // One buffer per run, so that the two halves of a surrogate pair
+            // written as two characters still meet.
+            EHTMLWriter run;
+            for (; i < end; ++i)
+                components[size_t(i)]->writeHTML(&run);
+            text_.append(run.text());
+        }
         if (tag)
             writeEndTag(tag);
     }

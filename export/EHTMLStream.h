@@ -12,6 +12,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QVarLengthArray>
 #include <functional>
 #include <map>
 
@@ -106,4 +107,7 @@ private:
     bool subItemOpen_ = false;
     // The open item's first line has not ended (no sub-list opened in it yet).
     bool itemLineOpen_ = false;
+    // The characters of a run, gathered to be escaped in one piece; kept to
+    // spare an allocation per run.
+    QVarLengthArray<QChar, 256> units_;
 };
