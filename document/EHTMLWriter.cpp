@@ -13,6 +13,18 @@ namespace {
 
 constexpr uint kReplacementCharacter = 0xFFFD;
 
+// The ASCII characters written as they are.
+struct PlainTable {
+    bool plain[128];
+    constexpr PlainTable() : plain()
+    {
+        for (int c = 0; c < 128; ++c)
+            plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'' && c != '\t';
+    }
+};
+constexpr PlainTable kPlainTable;
+constexpr const bool* kPlain = kPlainTable.plain;
+
 void appendCode(QByteArray& out, uint code)
 {
     switch (code) {
@@ -62,7 +74,7 @@ void EHTMLWriter::appendEscaped(QByteArray& out, const QChar* s, int n)
     int count = 0;
     for (int i = 0; i < n; ++i) {
         const ushort u = s[i].unicode();
-        if (u < 128 && u != '&' && u != '<' && u != '>' && u != '"' && u != '\'' && u != '\t') {
+        if (u < 128 && kPlain[u]) {
             if (count == int(sizeof plain)) {
                 out.append(plain, count);
                 count = 0;

@@ -11,6 +11,7 @@
 #include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
 #include "document/EStyleDictionary.h"
+#include "document/EStyleEntry.h"
 #include "document/ETextComp.h"
 
 const char* const EHTMLStream::gHTMLText = "html";
@@ -93,12 +94,16 @@ QPixmap EHTMLStream::pictureOfRange(const EParagraph* p, int first, int last)
 
 short EHTMLStream::determineStyle(const ETextComp* c) const
 {
+    if (c->isCharacter())
+        return characterStyle(c->getStyle(), c->getCharacter());
     const short style = c->getStyle();
+    return style == kMath ? 0 : style;
+}
+
+short EHTMLStream::characterStyle(short style, QChar ch)
+{
     if (style != kMath)
         return style;
-    if (!c->isCharacter())
-        return 0;
-    const QChar ch = c->getCharacter();
     const ushort u = ch.unicode();
     const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u > 127 && ch.isLetter());
     return letter ? kMath : 0;
@@ -129,14 +134,24 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
             continue;
         }
         const short style = determineStyle(c);
-        // The run's end, and whether it holds characters only.
+        // The run's end, and whether it holds characters only; their codes
+        // are gathered on the way.
         int end = i;
         bool charactersOnly = true;
+        units_.resize(0);
         for (; end < n; ++end) {
             ETextComp* next = components[size_t(end)];
+            if (next->isCharacter()) {
+                const auto* character = static_cast<const ECharacterComp*>(next);
+                const QChar code = character->getCode();
+                if (characterStyle(character->getStyleEntry()->getId(), code) != style)
+                    break;
+                units_.append(code);
+                continue;
+            }
             if (!next->hasHTMLForm() || determineStyle(next) != style)
                 break;
-            charactersOnly = charactersOnly && next->isCharacter();
+            charactersOnly = false;
         }
         const char* tag = nullptr;
         switch (style) {
@@ -151,10 +166,8 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
         if (charactersOnly) {
             // Escaped as one piece of text, which pairs surrogates just as
             // writing the characters one by one into a fresh buffer does.
-            units_.resize(0);
-            for (; i < end; ++i)
-                units_.append(static_cast<const ECharacterComp*>(components[size_t(i)])->getCode());
             appendEscaped(text_, units_.constData(), units_.size());
+            i = end;
         } else {
             // One buffer per run, so that the two halves of a surrogate pair
             // written as two characters still meet.

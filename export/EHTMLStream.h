@@ -69,6 +69,9 @@ public:
     void finishSpecialModes();
     void endLists() override { finishSpecialModes(); }
     short determineStyle(const ETextComp* c) const;
+    // The style a character of this style id is written in: mathematics
+    // shows only its letters in italics.
+    static short characterStyle(short style, QChar c);
     // Bytes as they are (the writer's text is UTF-8).
     virtual void writeString(const char* bytes);
     void writeEndline() override;
