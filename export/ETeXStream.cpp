@@ -45,14 +45,6 @@ void ETeXStream::flushBuffer()
     bufferCount_ = 0;
 }
 
-void ETeXStream::put(char c)
-{
-    if (bufferCount_ == kBufferSize)
-        flushBuffer();
-    buffer_[bufferCount_++] = c;
-    ++putCount_;
-}
-
 void ETeXStream::put(const char* text)
 {
     for (; *text; ++text)
