@@ -1,7 +1,9 @@
-// Printing: a 2,000-paragraph document of text and mathematics printed to a
-// PDF file, reported beside painting the same number of pages into QImages in
-// the same run (x_image, goal within 3x); and page breaking of 100,000 bands
-// (goal under 10 ms), beside a plain walk over the same bands (x_walk).
+// Printing: a 2,000-paragraph document of text, mathematics and plots printed
+// to a PDF file, reported beside painting the same number of pages into
+// QImages in the same run (x_image, goal within 3x); and page breaking of
+// 100,000 bands (goal under 10 ms), beside a plain walk over the same bands
+// (x_walk). The plots show a picture made here, as an engine's answer would
+// be: no engine runs in a benchmark.
 #include "BenchSupport.h"
 
 #include "document/ECompList.h"
@@ -9,13 +11,17 @@
 #include "document/EParagraph.h"
 #include "document/EPrintingLine.h"
 #include "document/ETextFlow.h"
+#include "features/E2dPlotter.h"
 #include "features/EPrintingJob.h"
 #include "math/Fraction.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -27,15 +33,46 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// 2,000 paragraphs: text, with every third one a line of mathematics and
-// every tenth one a displayed fraction.
+// What an engine sends back for a plot: axes and a curve on white, in the
+// size a plot window makes. A flat picture would flatter the PDF writer.
+QPixmap plotPicture()
+{
+    QImage image(500, 375, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawLine(20, 187, 480, 187);
+    painter.drawLine(250, 10, 250, 365);
+    QPainterPath curve;
+    for (int x = 20; x <= 480; ++x) {
+        const double y = 187 - 150 * std::sin((x - 250) / 40.0) * std::exp(-std::abs(x - 250) / 300.0);
+        if (x == 20)
+            curve.moveTo(x, y);
+        else
+            curve.lineTo(x, y);
+    }
+    painter.setPen(QPen(Qt::blue, 2));
+    painter.drawPath(curve);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+// 2,000 paragraphs: text, with every third one a line of mathematics, every
+// tenth one a displayed fraction and every hundredth one a plot.
 std::unique_ptr<EDocument> printedDocument()
 {
     benchsupport::ensureInlineModel();
+    const QPixmap picture = plotPicture();
     std::unique_ptr<EDocument> d(new EDocument);
     ETextFlow* flow = d->getFlow();
     for (int i = 0; i < 2000; ++i) {
-        if (i % 10 == 9) {
+        if (i % 100 == 50) {
+            auto* p = new EParagraph(EParFormat::kText);
+            flow->appendElement(p);
+            auto* plot = new E2dPlotter(E2dPlotSettings(), picture, 90.0f);
+            plot->addExpression(new ECompList(QStringLiteral("sin(x/%1)").arg(i)));
+            p->appendComponent(plot);
+        } else if (i % 10 == 9) {
             auto* p = new EParagraph(EParFormat::kDisplayed);
             flow->appendElement(p);
             p->appendComponent(new Fraction(new ECompList(QStringLiteral("x+%1").arg(i)),

@@ -580,6 +580,18 @@ void EGraphics::drawArc(const QPoint& c, int r, const QPoint& p, const QPoint& q
 
 void EGraphics::drawPixmap(const QPoint& p, int width, const QPixmap& pixmap)
 {
+    if (printing_ && width != pixmap.width() && !pixmap.isNull()) {
+        // At printer resolution the shown width is many times the picture's:
+        // scaling the pixels up first would hand the printer (a PDF file) an
+        // image of tens of megapixels per picture. The painter scales the
+        // picture as it stands instead, and the printer keeps it at its size.
+        const int height = int(std::lround(double(pixmap.height()) * width / pixmap.width()));
+        painter_->save();
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter_->drawPixmap(QRect(p, QSize(width, height)), pixmap);
+        painter_->restore();
+        return;
+    }
     if (width != pixmap.width())
         painter_->drawPixmap(p, pixmap.scaledToWidth(width, Qt::SmoothTransformation));
     else

@@ -13,7 +13,19 @@ namespace {
 
 constexpr uint kReplacementCharacter = 0xFFFD;
 
-void appendEscaped(QByteArray& out, uint code)
+// The ASCII characters written as they are.
+struct PlainTable {
+    bool plain[128];
+    constexpr PlainTable() : plain()
+    {
+        for (int c = 0; c < 128; ++c)
+            plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'' && c != '\t';
+    }
+};
+constexpr PlainTable kPlainTable;
+constexpr const bool* kPlain = kPlainTable.plain;
+
+void appendCode(QByteArray& out, uint code)
 {
     switch (code) {
     case '&': out.append("&amp;"); break;
@@ -25,9 +37,17 @@ void appendEscaped(QByteArray& out, uint code)
     case '\t': out.append("  "); break;
     default:
         if (code > 127) {
-            out.append("&#");
-            out.append(QByteArray::number(code));
-            out.append(';');
+            // "&#" digits ";", built backwards without a temporary.
+            char reference[16];
+            int at = int(sizeof reference);
+            reference[--at] = ';';
+            do {
+                reference[--at] = char('0' + code % 10);
+                code /= 10;
+            } while (code > 0);
+            reference[--at] = '#';
+            reference[--at] = '&';
+            out.append(reference + at, int(sizeof reference) - at);
         } else {
             out.append(char(code));
         }
@@ -42,17 +62,39 @@ QByteArray EHTMLWriter::escape(const QString& s)
 {
     QByteArray out;
     out.reserve(s.size());
-    const int n = s.size();
+    appendEscaped(out, s.constData(), s.size());
+    return out;
+}
+
+void EHTMLWriter::appendEscaped(QByteArray& out, const QChar* s, int n)
+{
+    // Text is mostly ASCII that needs nothing: it is gathered on the stack
+    // and appended a run at a time instead of a byte at a time.
+    char plain[256];
+    int count = 0;
     for (int i = 0; i < n; ++i) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
-            appendEscaped(out, QChar::surrogateToUcs4(c, s.at(i + 1)));
+        const ushort u = s[i].unicode();
+        if (u < 128 && kPlain[u]) {
+            if (count == int(sizeof plain)) {
+                out.append(plain, count);
+                count = 0;
+            }
+            plain[count++] = char(u);
+            continue;
+        }
+        if (count > 0) {
+            out.append(plain, count);
+            count = 0;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < n && s[i + 1].isLowSurrogate()) {
+            appendCode(out, QChar::surrogateToUcs4(u, s[i + 1].unicode()));
             ++i;
         } else {
-            appendEscaped(out, c.isSurrogate() ? kReplacementCharacter : c.unicode());
+            appendCode(out, QChar::isSurrogate(u) ? kReplacementCharacter : u);
         }
     }
-    return out;
+    if (count > 0)
+        out.append(plain, count);
 }
 
 void EHTMLWriter::writeCharacter(QChar c)
@@ -63,7 +105,7 @@ void EHTMLWriter::writeCharacter(QChar c)
                        && text_.size() == pendingSurrogateAt_ + int(sizeof("&#65533;") - 1);
     if (pairs) {
         text_.truncate(pendingSurrogateAt_);
-        appendEscaped(text_, QChar::surrogateToUcs4(QChar(pendingHigh_), c));
+        appendCode(text_, QChar::surrogateToUcs4(QChar(pendingHigh_), c));
         pendingSurrogateAt_ = -1;
         return;
     }
@@ -72,7 +114,7 @@ void EHTMLWriter::writeCharacter(QChar c)
         pendingSurrogateAt_ = text_.size();
         pendingHigh_ = c.unicode();
     }
-    appendEscaped(text_, c.isSurrogate() ? kReplacementCharacter : c.unicode());
+    appendCode(text_, c.isSurrogate() ? kReplacementCharacter : c.unicode());
 }
 
 void EHTMLWriter::writeStartTag(const char* tag)

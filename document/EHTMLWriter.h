@@ -49,6 +49,9 @@ public:
     // The five characters HTML gives a meaning escaped, a tab as two spaces,
     // and every code point beyond ASCII as a decimal reference.
     static QByteArray escape(const QString& s);
+    // The same escaping of count UTF-16 units, appended to out; plain ASCII
+    // goes on in whole runs.
+    static void appendEscaped(QByteArray& out, const QChar* units, int count);
 
 protected:
     QByteArray text_;

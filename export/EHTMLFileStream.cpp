@@ -13,15 +13,22 @@ EHTMLFileStream::EHTMLFileStream(QTextStream* stream, const QString& directory, 
 
 EHTMLFileStream::~EHTMLFileStream()
 {
-    lineDone();
+    handOn();
 }
 
 void EHTMLFileStream::lineDone()
 {
+    // Handed on in pieces of some kilobytes, always at a line end, so that no
+    // UTF-8 sequence is cut; the text stream buffers them and is flushed at
+    // the page end, which spares a write to the file per line.
+    if (text_.size() >= 16384)
+        handOn();
+}
+
+void EHTMLFileStream::handOn()
+{
     if (!stream_ || text_.isEmpty())
         return;
-    // Handed on at each line end; the text stream buffers it and is flushed
-    // at the page end, which spares a write to the file per line.
     *stream_ << QString::fromUtf8(text_);
     text_.clear();
 }
@@ -48,7 +55,7 @@ void EHTMLFileStream::endDocument()
     writeString("</body>");
     writeEndline();
     writeString("</html>");
-    lineDone();
+    handOn();
     if (stream_)
         stream_->flush();
 }

@@ -32,6 +32,9 @@ protected:
     void lineDone() override;
 
 private:
+    // Hands everything written so far to the stream.
+    void handOn();
+
     QTextStream* stream_;
     int pictureCounter_ = 1;
     QString imagePrefix_;

@@ -7,9 +7,11 @@
 
 #include "export/EHTMLStandalone.h"
 
+#include "document/ECharacterComp.h"
 #include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
 #include "document/EStyleDictionary.h"
+#include "document/EStyleEntry.h"
 #include "document/ETextComp.h"
 
 const char* const EHTMLStream::gHTMLText = "html";
@@ -92,12 +94,16 @@ QPixmap EHTMLStream::pictureOfRange(const EParagraph* p, int first, int last)
 
 short EHTMLStream::determineStyle(const ETextComp* c) const
 {
+    if (c->isCharacter())
+        return characterStyle(c->getStyle(), c->getCharacter());
     const short style = c->getStyle();
+    return style == kMath ? 0 : style;
+}
+
+short EHTMLStream::characterStyle(short style, QChar ch)
+{
     if (style != kMath)
         return style;
-    if (!c->isCharacter())
-        return 0;
-    const QChar ch = c->getCharacter();
     const ushort u = ch.unicode();
     const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u > 127 && ch.isLetter());
     return letter ? kMath : 0;
@@ -128,15 +134,24 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
             continue;
         }
         const short style = determineStyle(c);
-        // One buffer per run, so that the two halves of a surrogate pair
-        // written as two characters still meet.
-        EHTMLWriter run;
-        while (i < n) {
-            ETextComp* next = components[size_t(i)];
+        // The run's end, and whether it holds characters only; their codes
+        // are gathered on the way.
+        int end = i;
+        bool charactersOnly = true;
+        units_.resize(0);
+        for (; end < n; ++end) {
+            ETextComp* next = components[size_t(end)];
+            if (next->isCharacter()) {
+                const auto* character = static_cast<const ECharacterComp*>(next);
+                const QChar code = character->getCode();
+                if (characterStyle(character->getStyleEntry()->getId(), code) != style)
+                    break;
+                units_.append(code);
+                continue;
+            }
             if (!next->hasHTMLForm() || determineStyle(next) != style)
                 break;
-            next->writeHTML(&run);
-            ++i;
+            charactersOnly = false;
         }
         const char* tag = nullptr;
         switch (style) {
@@ -148,7 +163,19 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
         }
         if (tag)
             writeStartTag(tag);
-        text_.append(run.text());
+        if (charactersOnly) {
+            // Escaped as one piece of text, which pairs surrogates just as
+            // writing the characters one by one into a fresh buffer does.
+            appendEscaped(text_, units_.constData(), units_.size());
+            i = end;
+        } else {
+            // One buffer per run, so that the two halves of a surrogate pair
+            // written as two characters still meet.
+            EHTMLWriter run;
+            for (; i < end; ++i)
+                components[size_t(i)]->writeHTML(&run);
+            text_.append(run.text());
+        }
         if (tag)
             writeEndTag(tag);
     }

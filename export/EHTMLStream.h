@@ -12,6 +12,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QVarLengthArray>
 #include <functional>
 #include <map>
 
@@ -68,6 +69,9 @@ public:
     void finishSpecialModes();
     void endLists() override { finishSpecialModes(); }
     short determineStyle(const ETextComp* c) const;
+    // The style a character of this style id is written in: mathematics
+    // shows only its letters in italics.
+    static short characterStyle(short style, QChar c);
     // Bytes as they are (the writer's text is UTF-8).
     virtual void writeString(const char* bytes);
     void writeEndline() override;
@@ -106,4 +110,7 @@ private:
     bool subItemOpen_ = false;
     // The open item's first line has not ended (no sub-list opened in it yet).
     bool itemLineOpen_ = false;
+    // The characters of a run, gathered to be escaped in one piece; kept to
+    // spare an allocation per run.
+    QVarLengthArray<QChar, 256> units_;
 };

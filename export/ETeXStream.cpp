@@ -45,14 +45,6 @@ void ETeXStream::flushBuffer()
     bufferCount_ = 0;
 }
 
-void ETeXStream::put(char c)
-{
-    if (bufferCount_ == kBufferSize)
-        flushBuffer();
-    buffer_[bufferCount_++] = c;
-    ++putCount_;
-}
-
 void ETeXStream::put(const char* text)
 {
     for (; *text; ++text)
@@ -335,8 +327,8 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
         return;
     }
     const bool math = currentMode_ == kMath;
-    const bool known = code <= 0xFFFF && TeXCharInfo::hasEntry(QChar(ushort(code)));
-    if (!known) {
+    const TeXCharInfo* info = code <= 0xFFFF ? TeXCharInfo::find(QChar(ushort(code))) : nullptr;
+    if (!info) {
         // Never "unknown": the code itself, visibly, in either mode.
         const std::string visible = "\\texttt{" + TeXCharInfo::visibleCode(code) + "}";
         write(math ? "\\mbox{" + visible + "}" : visible);
@@ -345,11 +337,12 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
         afterLetter_ = false;
         return;
     }
-    const TeXCharInfo info = TeXCharInfo::getCharInfo(QChar(ushort(code)));
-    const std::string& text = math ? info.mathForm : info.textForm;
-    if (text.rfind("\\mathbb", 0) == 0 || text.rfind("$\\mathbb", 0) == 0)
+    const std::string& text = math ? info->mathForm : info->textForm;
+    // Most texts are one plain character; only a command can be \mathbb.
+    if ((text[0] == '\\' || text[0] == '$')
+        && (text.rfind("\\mathbb", 0) == 0 || text.rfind("$\\mathbb", 0) == 0))
         usePackage("amsfonts");
-    if (info.mode == TeXCharInfo::kLetter) {
+    if (info->mode == TeXCharInfo::kLetter) {
         if (math) {
             if (spacingState_ == 0) {
                 spacingState_ = 1;
@@ -365,12 +358,12 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
     }
     afterLetter_ = false;
     if (math) {
-        if (info.mode == TeXCharInfo::kSpace) {
+        if (info->mode == TeXCharInfo::kSpace) {
             if (spacingState_ == 1)
                 spacingState_ = 2;
         } else {
             spacingState_ = 0;
-            if (info.mode == TeXCharInfo::kRelation && delimit) {
+            if (info->mode == TeXCharInfo::kRelation && delimit) {
                 write(" & ");
                 put(text);
                 put(" & ");

@@ -112,7 +112,14 @@ private:
     static constexpr int kNameSize = 64;
     static constexpr short kMath = 3;
 
-    void put(char c);
+    // Every byte passes here: kept inline.
+    void put(char c)
+    {
+        if (bufferCount_ == kBufferSize)
+            flushBuffer();
+        buffer_[bufferCount_++] = c;
+        ++putCount_;
+    }
     void put(const char* text);
     void put(const std::string& text) { put(text.c_str()); }
     // Flushes the name, then puts the text.

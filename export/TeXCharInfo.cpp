@@ -10,6 +10,7 @@
 #include <cstdio>
 
 std::map<QChar, TeXCharInfo> TeXCharInfo::entries_;
+std::vector<const TeXCharInfo*> TeXCharInfo::index_;
 const TeXCharInfo TeXCharInfo::unknown_;
 
 namespace {
@@ -300,6 +301,9 @@ void TeXCharInfo::init()
             info.mathForm = row.mathForm;
         entries_.emplace(QChar(row.code), info);
     }
+    index_.assign(0x10000, nullptr);
+    for (const auto& entry : entries_)
+        index_[entry.first.unicode()] = &entry.second;
 }
 
 TeXCharInfo TeXCharInfo::getCharInfo(QChar c)

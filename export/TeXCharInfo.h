@@ -10,6 +10,7 @@
 #include <QString>
 #include <map>
 #include <string>
+#include <vector>
 
 class TeXCharInfo {
 public:
@@ -25,6 +26,9 @@ public:
     // A copy of the character's record, or of the "unknown" record.
     static TeXCharInfo getCharInfo(QChar c);
     static bool hasEntry(QChar c);
+    // The character's record in place, or null when it has none: the one
+    // look-up the writer makes per character.
+    static const TeXCharInfo* find(QChar c) { return index_.empty() ? nullptr : index_[c.unicode()]; }
     static int entryCount() { return int(entries_.size()); }
 
     // What stands for a character without an entry, so that no character is
@@ -40,5 +44,8 @@ public:
 
 private:
     static std::map<QChar, TeXCharInfo> entries_;
+    // Every UTF-16 unit straight to its record in entries_ (map nodes never
+    // move), so that the writer pays an index rather than a tree search.
+    static std::vector<const TeXCharInfo*> index_;
     static const TeXCharInfo unknown_;
 };

@@ -347,6 +347,41 @@ TEST_F(HTMLExport, PageFrameDeclaresUTF8AndClosesOpenLists)
     EXPECT_EQ(out.text(), QString("<ul>\n<li>x</li>\n</ul>\n<div class=\"x\">") + QChar(0x00E9) + "</div>\n");
 }
 
+// The page reaches its stream in pieces of some kilobytes: a page far longer
+// than a piece, with UTF-8 in its title and in a raw section, arrives whole
+// and the same as the page kept in memory.
+TEST_F(HTMLExport, LongPageReachesItsStreamWhole)
+{
+    auto d = documentOf({});
+    for (int i = 0; i < 600; ++i) {
+        auto* p = new EParagraph(i % 3 == 1 ? K::kItemized : K::kText);
+        d->getFlow()->appendElement(p);
+        p->appendPlainText(QString("Paragraph %1 says \"5 < 6\" & ").arg(i) + QChar(0x00E9));
+    }
+    layOut(d.get());
+    const QString title = QString("T ") + QChar(0x00E9);
+    auto writeAll = [&](EHTMLFileStream& out) {
+        out.writePreamble();
+        d->getFlow()->writeToHTML(&out);
+        out.writeHTMLSection(QString("<div>") + QChar(0x20AC) + "</div>");
+        out.endDocument();
+    };
+    EHTMLFileStream memory(nullptr, QString(), "p", title);
+    writeAll(memory);
+    const QString expected = QString::fromUtf8(memory.text());
+    ASSERT_GT(expected.size(), 35000);
+    ASSERT_TRUE(expected.endsWith("</body>\n</html>"));
+
+    QString written;
+    {
+        QTextStream target(&written);
+        EHTMLFileStream out(&target, QString(), "p", title);
+        writeAll(out);
+        EXPECT_EQ(written, expected) << "all of it by the page's end";
+    }
+    EXPECT_EQ(written, expected) << "nothing more when the writer goes";
+}
+
 TEST_F(HTMLExport, PageOfEveryKindIsValidHTML)
 {
     // The Debian interpreter, which python3-html5lib installs into.

@@ -324,6 +324,26 @@ TEST_F(TeXTables, CharactersWithoutRowsAnswerUnknownAndAddNothing)
     EXPECT_GT(before, 234);
 }
 
+// The writer reads records in place through an index of every UTF-16 unit;
+// it must find exactly the rows of the table, each with its own forms.
+TEST_F(TeXTables, InPlaceLookUpFindsEveryRowAndNothingElse)
+{
+    int found = 0;
+    for (uint code = 0; code <= 0xFFFF; ++code) {
+        const QChar c{ushort(code)};
+        const TeXCharInfo* info = TeXCharInfo::find(c);
+        ASSERT_EQ(info != nullptr, TeXCharInfo::hasEntry(c)) << std::hex << code;
+        if (!info)
+            continue;
+        ++found;
+        const TeXCharInfo copy = TeXCharInfo::getCharInfo(c);
+        EXPECT_EQ(info->mode, copy.mode) << std::hex << code;
+        EXPECT_EQ(info->textForm, copy.textForm) << std::hex << code;
+        EXPECT_EQ(info->mathForm, copy.mathForm) << std::hex << code;
+    }
+    EXPECT_EQ(found, TeXCharInfo::entryCount());
+}
+
 TEST_F(TeXTables, NameTableHoldsTheThirtyOperatorNames)
 {
     const char* names[] = {"arccos", "arccosh", "arccot", "arccoth", "arccsc", "arccsch", "arcsec", "arcsech",

@@ -62,6 +62,36 @@ TEST_F(WriterForms, TheEscaperWritesOneReferencePerCodePoint)
     EXPECT_EQ(str(broken.text()), "&#65533;<i>&#65533;");
 }
 
+// Long runs: the escaper gathers plain ASCII in pieces of its own, so marks,
+// pairs and lone halves that fall at a piece's edge must come out exactly as
+// writing the UTF-16 units one by one does, in a string and in a paragraph.
+TEST_F(WriterForms, LongRunsEscapeExactlyAsTheirUnitsOneByOne)
+{
+    const QString pair = ucs4({kScriptA});
+    const QString lone = QString(QChar(0xD835));
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a mark right after a full piece", QString(256, 'a') + "&" + QString(300, 'b')},
+        {"a mark as the last unit of a piece", QString(255, 'a') + "<" + QString(10, 'b')},
+        {"a pair across a piece's edge", QString(255, 'a') + pair + QString(257, 'c') + "\t"},
+        {"a lone high half before plain text", QString(300, 'd') + lone + QString(300, 'e') + lone},
+        {"beyond ASCII between long runs", QString(400, 'f') + QChar(0x00E9) + "\"'" + QString(600, 'g')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EHTMLWriter units;
+        for (QChar unit : c.text)
+            units.writeCharacter(unit);
+        EXPECT_EQ(str(EHTMLWriter::escape(c.text)), str(units.text()));
+
+        auto d = styledParagraph(K::kText, c.text, 0);
+        EXPECT_EQ(str(flowHTML(d.get())), "<p>" + str(units.text()) + "</p>\n");
+    }
+}
+
 TEST_F(WriterForms, CharactersOutsideTheBasicPlaneExportAsOneValidReference)
 {
     // The editor keeps such a character as two components, one per UTF-16 unit.

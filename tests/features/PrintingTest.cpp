@@ -3,12 +3,14 @@
 // the one empty page of a document without bands, and a screen paint during
 // printing that neither waits nor draws the printer's layout.
 #include "app/QTarvolinWidget.h"
+#include "document/ECompList.h"
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
 #include "document/EInlineModel.h"
 #include "document/EParagraph.h"
 #include "document/EPrintingLine.h"
 #include "document/ETextFlow.h"
+#include "features/E2dPlotter.h"
 #include "features/EPrintingJob.h"
 
 #include <QPainter>
@@ -199,6 +201,48 @@ TEST_F(PrintToPdf, EveryParagraphPrintsAndTheFileHasTheJobsPages)
     EXPECT_TRUE(d->isModified());
     EXPECT_FALSE(d->isPrinting());
     EXPECT_TRUE(d->needsLayout()) << "the screen lays the document out anew";
+}
+
+// A plot's picture is shown many times its pixel width at printer
+// resolution; the file keeps the picture's own pixels and lets the page
+// scale them, rather than an image blown up to tens of megapixels.
+TEST_F(PrintToPdf, APlotPicturePrintsWithItsOwnPixels)
+{
+    if (tool("pdfimages").isEmpty())
+        GTEST_SKIP() << "poppler's pdfimages is needed";
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::blue);
+        painter.drawLine(0, 119, 159, 0);
+    }
+    auto d = document(3);
+    auto* p = new EParagraph(EParFormat::kText);
+    d->getFlow()->appendElement(p);
+    auto* plot = new E2dPlotter(E2dPlotSettings(), QPixmap::fromImage(image), 90.0f);
+    plot->addExpression(new ECompList(QStringLiteral("x")));
+    p->appendComponent(plot);
+    int drawn = 0, pages = 0;
+    const QString pdf = print(d.get(), &drawn, &pages);
+    EXPECT_EQ(pdfPages(pdf), pages);
+    // "page num type width height ...", after two heading lines.
+    QStringList rows = run(tool("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(rows.size(), 2);
+    rows = rows.mid(2);
+    int found = 0;
+    for (const QString& row : rows) {
+        const QStringList columns = row.simplified().split(' ');
+        ASSERT_GT(columns.size(), 4) << row.toStdString();
+        if (columns[2] != QLatin1String("image"))
+            continue;
+        ++found;
+        EXPECT_EQ(columns[3].toInt(), 160) << row.toStdString();
+        EXPECT_EQ(columns[4].toInt(), 120) << row.toStdString();
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(
+        run(tool("pdftotext"), {pdf, QStringLiteral("-")}).contains("Paragraph 2 of the printed text"));
 }
 
 TEST_F(PrintToPdf, PageNumbersStartAtTheFirstNumberAndFollowRangesAndCopies)
