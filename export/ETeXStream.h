@@ -126,7 +126,11 @@ private:
     void put(const char* text, int length);
     // Flushes the name, then puts the text.
     void write(const char* text);
-    void write(const std::string& text) { write(text.c_str()); }
+    void write(const std::string& text)
+    {
+        flushName();
+        put(text);
+    }
     void appendName(const std::string& text);
     void enterMode(short mode);
     void closeStyle();
