@@ -100,15 +100,6 @@ short EHTMLStream::determineStyle(const ETextComp* c) const
     return style == kMath ? 0 : style;
 }
 
-short EHTMLStream::characterStyle(short style, QChar ch)
-{
-    if (style != kMath)
-        return style;
-    const ushort u = ch.unicode();
-    const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u > 127 && ch.isLetter());
-    return letter ? kMath : 0;
-}
-
 void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
 {
     const std::vector<ETextComp*>& components = p->getElements();

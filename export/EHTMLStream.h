@@ -69,9 +69,17 @@ public:
     void finishSpecialModes();
     void endLists() override { finishSpecialModes(); }
     short determineStyle(const ETextComp* c) const;
+    static constexpr short kMathStyle = 3;
     // The style a character of this style id is written in: mathematics
     // shows only its letters in italics.
-    static short characterStyle(short style, QChar c);
+    static short characterStyle(short style, QChar c)
+    {
+        if (style != kMathStyle)
+            return style;
+        const ushort u = c.unicode();
+        const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u > 127 && c.isLetter());
+        return letter ? kMathStyle : 0;
+    }
     // Bytes as they are (the writer's text is UTF-8).
     virtual void writeString(const char* bytes);
     void writeEndline() override;

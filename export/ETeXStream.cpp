@@ -11,6 +11,7 @@
 #include "export/TeXNameInfo.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QPixmap>
 #include <QTextStream>
 #include <cstring>
@@ -25,6 +26,18 @@ ETeXStream::ETeXStream(QTextStream* stream, const QString& baseName, const QStri
     // (tests, tools) fills them itself. Both fills are idempotent.
     TeXCharInfo::init();
     TeXNameInfo::init();
+    for (ushort code = 0; code < 0x80; ++code) {
+        const TeXCharInfo* info = TeXCharInfo::find(QChar(code));
+        plainKind_[code] = kNotPlain;
+        // Quotation marks keep their pairing state: never plain.
+        if (!info || code < 0x20 || code == '"' || code == '\'' || info->textForm.size() != 1
+            || info->textForm[0] != char(code))
+            continue;
+        if (info->mode != TeXCharInfo::kLetter)
+            plainKind_[code] = kPlainMark;
+        else
+            plainKind_[code] = QChar::isLetterOrNumber(code) ? kPlainWord : kPlainLetter;
+    }
 }
 
 ETeXStream::~ETeXStream()
@@ -45,10 +58,18 @@ void ETeXStream::flushBuffer()
     bufferCount_ = 0;
 }
 
-void ETeXStream::put(const char* text)
+void ETeXStream::put(const char* text, int length)
 {
-    for (; *text; ++text)
-        put(*text);
+    while (length > 0) {
+        if (bufferCount_ == kBufferSize)
+            flushBuffer();
+        const int n = std::min(length, kBufferSize - bufferCount_);
+        std::memcpy(buffer_ + bufferCount_, text, size_t(n));
+        bufferCount_ += n;
+        putCount_ += n;
+        text += n;
+        length -= n;
+    }
 }
 
 void ETeXStream::write(const char* text)
@@ -60,8 +81,7 @@ void ETeXStream::write(const char* text)
 void ETeXStream::writeString(std::string const& s)
 {
     flushName();
-    for (char c : s)
-        put(c);
+    put(s);
 }
 
 void ETeXStream::writeInt(int n)
@@ -74,14 +94,15 @@ void ETeXStream::flushName()
 {
     if (pendingCount_ <= 0)
         return;
-    pendingName_[pendingCount_] = 0;
+    const int length = pendingCount_;
+    pendingName_[length] = 0;
     pendingCount_ = 0;
     if (currentMode_ == kMath && TeXNameInfo::isTeXName(pendingName_)) {
         put('\\');
-        put(pendingName_);
+        put(pendingName_, length);
         put(' ');
     } else {
-        put(pendingName_);
+        put(pendingName_, length);
     }
 }
 
@@ -222,7 +243,10 @@ bool ETeXStream::getDelimitFlag()
 void ETeXStream::writeComponent(ETextComp* c, bool delimit)
 {
     if (c->isCharacter()) {
-        writeChar(c->getCharacter().unicode(), c->getStyle(), delimit);
+        const ushort code = c->getCharacter().unicode();
+        const short style = c->getStyle();
+        if (!writePlain(code, style))
+            writeChar(code, style, delimit);
         return;
     }
     if (inVerbatim_)
@@ -240,13 +264,16 @@ void ETeXStream::writeComponent(ETextComp* c, bool delimit)
 
 void ETeXStream::writeComponent(QChar c, short style)
 {
-    writeChar(c.unicode(), style, false);
+    if (!writePlain(c.unicode(), style))
+        writeChar(c.unicode(), style, false);
 }
 
 void ETeXStream::writeQString(QString const& s)
 {
-    for (QChar c : s)
-        writeChar(c.unicode(), 0, false);
+    for (QChar c : s) {
+        if (!writePlain(c.unicode(), 0))
+            writeChar(c.unicode(), 0, false);
+    }
 }
 
 void ETeXStream::writeLink(const QString&, const QString& text)

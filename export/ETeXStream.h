@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <string>
 
 class ERefSource;
@@ -120,11 +121,16 @@ private:
         buffer_[bufferCount_++] = c;
         ++putCount_;
     }
-    void put(const char* text);
-    void put(const std::string& text) { put(text.c_str()); }
+    void put(const char* text) { put(text, int(std::strlen(text))); }
+    void put(const std::string& text) { put(text.data(), int(text.size())); }
+    void put(const char* text, int length);
     // Flushes the name, then puts the text.
     void write(const char* text);
-    void write(const std::string& text) { write(text.c_str()); }
+    void write(const std::string& text)
+    {
+        flushName();
+        put(text);
+    }
     void appendName(const std::string& text);
     void enterMode(short mode);
     void closeStyle();
@@ -134,12 +140,43 @@ private:
     void closeInlineMath(bool correction);
     void writeLabel(ERefSource* source);
     void writeChar(uint code, short style, bool delimit);
+    // Running text is mostly letters, digits, spaces and punctuation that
+    // LaTeX takes as they are: those skip the general path (surrogates,
+    // styles, quotes, math spacing) with one table look-up. False when the
+    // character needs the general path.
+    bool writePlain(ushort code, short style)
+    {
+        if (code >= 0x80 || style != currentMode_ || currentMode_ == kMath || inVerbatim_ || pendingHigh_)
+            return false;
+        const unsigned char kind = plainKind_[code];
+        if (kind == kNotPlain)
+            return false;
+        if (kind == kPlainMark) {
+            flushName();
+            put(char(code));
+            afterLetter_ = false;
+            return true;
+        }
+        // A letter run may still spell a name once math follows: held back
+        // like any other letter text.
+        if (pendingCount_ >= kNameSize - 1)
+            flushName();
+        pendingName_[pendingCount_++] = char(code);
+        afterLetter_ = kind == kPlainWord;
+        return true;
+    }
     void writeVerbatim(uint code);
     void writeQuote(ushort code);
     void startListItem(bool itemize);
     void startSubListItem(bool itemize);
     // A new item, opening the list environment first when open is false.
     void openItem(bool itemize, bool& open);
+
+    // How each ASCII character can take the plain path: not at all, as a
+    // letter-run character (after which an apostrophe belongs to the word, or
+    // not), or as a mark written as itself.
+    enum : unsigned char { kNotPlain = 0, kPlainWord = 1, kPlainLetter = 2, kPlainMark = 3 };
+    unsigned char plainKind_[0x80];
 
     QTextStream* stream_ = nullptr;
     char buffer_[kBufferSize];

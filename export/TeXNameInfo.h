@@ -15,4 +15,8 @@ public:
 
 private:
     static std::set<std::string> table_;
+    // The shortest and longest name: most letter runs in math are single
+    // letters, which need no search.
+    static size_t shortest_;
+    static size_t longest_;
 };

@@ -46,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace docmodel;
 using namespace exporting;
@@ -633,4 +634,57 @@ TEST_F(TeXExport, EveryConstructCompilesInEveryMathContext)
     d->exportToTeX(&out);
     EXPECT_TRUE(isSevenBit(out.text()));
     EXPECT_EQ(compile(out.text()), "");
+}
+
+// Plain letters, digits and punctuation next to everything that changes how
+// a character is written: a style or math that follows a letter run, quotes
+// after digits and after punctuation, a broken surrogate, a run longer than
+// the held-back name.
+TEST_F(TeXExport, PlainTextMeetsStylesMathQuotesAndSurrogates)
+{
+    struct Piece {
+        QString text;
+        short style;
+    };
+    struct Case {
+        const char* name;
+        K kind;
+        std::vector<Piece> pieces;
+        std::string tex;
+    };
+    const std::string par = "\\par\\noindent\n";
+    const Case cases[] = {
+        {"a text run that spells a name stays text before math",
+         K::kText,
+         {{"sin", 0}, {"x", 3}, {"cos", 0}},
+         par + "sin$x$\\/cos\n"},
+        {"math letters after a text run still form a name",
+         K::kText,
+         {{"a ", 0}, {"sin", 3}},
+         par + "a $\\sin $\n"},
+        {"bold and typewriter runs", K::kText, {{"a, ", 0}, {"b.c", 2}, {" d", 4}}, par + "a, {\\bf b.c}{\\tt  d}\n"},
+        {"a section heading", K::kSection, {{"Two words.", 2}}, "\\section{Two words.}\n"},
+        {"an apostrophe after digits", K::kText, {{"1990's", 0}}, par + "1990's\n"},
+        {"a quote after punctuation opens", K::kText, {{"(',x')", 0}}, par + "(`,x')\n"},
+        {"a quote after a space opens", K::kText, {{"a 'b'", 0}}, par + "a `b'\n"},
+        {"a lone high surrogate before a letter",
+         K::kText,
+         {{QString(QChar(0xD835)) + "ab", 0}},
+         par + "\\texttt{[U+FFFD]}ab\n"},
+        {"letters in an equation get their thin space",
+         K::kEquation,
+         {{"a b", 3}},
+         "\\begin{equation}a \\,b\\end{equation}\n"},
+        {"a run past the held-back length, then an accent",
+         K::kText,
+         {{QString(70, 'w') + QChar(0x00E4) + "z", 0}},
+         par + std::string(70, 'w') + "\\\"{a}z\n"},
+    };
+    for (const Case& c : cases) {
+        auto d = documentOf({{c.kind, ""}});
+        for (const Piece& piece : c.pieces)
+            appendStyled(paragraphAt(d.get(), 0), piece.text, piece.style);
+        layOut(d.get());
+        EXPECT_EQ(str(flowTeX(d.get())), c.tex) << c.name;
+    }
 }

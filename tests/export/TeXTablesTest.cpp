@@ -353,6 +353,6 @@ TEST_F(TeXTables, NameTableHoldsTheThirtyOperatorNames)
     for (const char* name : names)
         EXPECT_TRUE(TeXNameInfo::isTeXName(name)) << name;
     EXPECT_EQ(TeXNameInfo::nameCount(), 30);
-    for (const char* other : {"Sin", "sinx", "si", "", "arc", "sinhh"})
+    for (const char* other : {"Sin", "sinx", "si", "", "arc", "sinhh", "x", "arccoshx"})
         EXPECT_FALSE(TeXNameInfo::isTeXName(other)) << other;
 }
