@@ -36,19 +36,6 @@ using K = EParFormat;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 // Opens the fake engine the way a back-end opens: fresh arena, the rule file,
 // the definitions, the default variable.
 class FakeMaxima : public FakeGateway {

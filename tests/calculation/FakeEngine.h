@@ -10,6 +10,8 @@
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptSymbolObject.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -20,6 +22,21 @@
 #include <vector>
 
 namespace faketest {
+
+// Runs the event loop until done answers true; false after the time limit.
+inline bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 
 // What the fake answers: a handler per head name of the computed function
 // application; any other computation comes back unchanged.

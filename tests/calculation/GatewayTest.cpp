@@ -36,19 +36,6 @@ using namespace faketest;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 ScriptNode* compute(const std::string& head, ScriptNode* argument)
 {
     return new ScriptCalculationObject(new ScriptFunctionObject(new ScriptSymbolObject(head), argument));

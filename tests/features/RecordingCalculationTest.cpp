@@ -26,19 +26,6 @@ using namespace recordingtest;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 // The fake engine opened as a back-end opens: the rule file, the definitions
 // and the default variable.
 class RuleEngine : public FakeGateway {
