@@ -1,6 +1,8 @@
 // Speed of the LaTeX and HTML page exports of a 2,000-paragraph document,
 // set beside writing the same output bytes through a QTextStream to a file
-// in the same run ("x_raw" is export time over that baseline; the goal is 3).
+// in the same run ("x_raw" is export time over that baseline; the goal is 3;
+// "x_raw_cpu" is the same over this thread's processor time).
+// Both streams write UTF-8, as the window's export does.
 // The document mixes running text, math with exponents, list items and
 // numbered equations, all with an HTML form (an equation without one becomes
 // a picture file, which this baseline does not measure), laid out once.
@@ -18,6 +20,7 @@
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -58,6 +61,15 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
+// This thread's processor time: on a busy machine it moves less than the
+// clock on the wall with what else runs.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Times the export into a file and the baseline of writing its bytes to a
 // second file through a text stream.
 template <typename Export>
@@ -74,27 +86,40 @@ void runExport(benchmark::State& state, Export exportTo)
     }
     double ours = 0;
     double baseline = 0;
+    double oursCpu = 0;
+    double baselineCpu = 0;
     for (auto _ : state) {
+        const double c0 = threadSeconds();
         auto t0 = std::chrono::steady_clock::now();
         file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
         {
             QTextStream stream(&file);
+            stream.setCodec("UTF-8");
             exportTo(d, &stream, dir.path());
         }
         file.close();
         auto t1 = std::chrono::steady_clock::now();
+        const double c1 = threadSeconds();
         raw.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
         {
             QTextStream stream(&raw);
+            stream.setCodec("UTF-8");
             stream << reference;
         }
         raw.close();
         auto t2 = std::chrono::steady_clock::now();
+        const double c2 = threadSeconds();
         ours += seconds(t0, t1);
         baseline += seconds(t1, t2);
+        oursCpu += c1 - c0;
+        baselineCpu += c2 - c1;
     }
+    const double runs = double(state.iterations());
     state.counters["KB"] = reference.size() / 1e3;
+    state.counters["ms"] = ours * 1e3 / runs;
+    state.counters["raw_ms"] = baseline * 1e3 / runs;
     state.counters["x_raw"] = baseline > 0 ? ours / baseline : 0;
+    state.counters["x_raw_cpu"] = baselineCpu > 0 ? oursCpu / baselineCpu : 0;
 }
 
 void BM_ExportLaTeX(benchmark::State& state)

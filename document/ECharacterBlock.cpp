@@ -3,6 +3,7 @@
 // choice the legacy format makes for its larger ids), so every character read
 // points to a real style.
 #include "document/ECharacterBlock.h"
+#include "document/TLegacyIDType.h"
 #include "document/TLegacyInStream.h"
 
 #include "document/ECharacterComp.h"
@@ -141,6 +142,52 @@ bool ECharacterBlock::readRun(TInStream* in, std::vector<ETextComp*>& components
     in->seekTo(in->pos() + 4 + length);
     // As after any element read through the factories but not made there.
     TEditorFactory::getInstance()->clearBlockFlag();
+    return true;
+}
+
+bool ECharacterBlock::readLegacyRun(TLegacyInStream* in, std::vector<ETextComp*>& components, size_t alsoComing)
+{
+    // Id, record length (counting its own four bytes), style, text length and
+    // the text's bytes. As for readRun, anything else (another record, one
+    // that does not fit, a text past its record's end, nesting too deep) is
+    // left to the general reader, which reads, refuses or marks it as before.
+    static const TLegacyIDType kId("chBk");
+    constexpr qint64 kHead = 11;
+    const char* head = in->peek(kHead);
+    if (!head || qFromLittleEndian<quint32>(head) != quint32(kId.toLong()) || !in->canNestRecord() || !gStyles
+        || !TLegacyInStream::makerFor(kId))
+        return false;
+    const qint64 length = qFromLittleEndian<qint32>(head + 4);
+    const int n = uchar(head[10]);
+    if (length < 4 + 3 + n || length > in->bytesLeft() - 4)
+        return false;
+    // As readFromLegacy: styles past the format's last one are math, and
+    // math text is in the format's symbol font.
+    const qint16 stored = qFromLittleEndian<qint16>(head + 8);
+    const short style = stored >= 0 && stored <= 4 ? stored : short(EStyleDictionary::kMath);
+    const bool math = style == EStyleDictionary::kMath;
+    EStyleEntry* entry = gStyles->entryOrMath(style);
+    const uchar* text = reinterpret_cast<const uchar*>(head + kHead);
+    makeRoom(components, size_t(n), alsoComing);
+    const size_t at = components.size();
+    components.resize(at + size_t(n));
+    ETextComp** out = components.data() + at;
+    // Printable ASCII is itself in both of the format's character tables.
+    bool printable = true;
+    for (int i = 0; i < n; ++i)
+        printable &= text[i] >= 0x20 && text[i] < 0x80;
+    if (printable) {
+        ECharacterComp* ascii = entry->asciiComponents();
+        for (int i = 0; i < n; ++i)
+            out[i] = ascii + text[i];
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const QChar c =
+                math ? TLegacyInStream::symbolFontCharacter(text[i]) : TLegacyInStream::macRomanCharacter(text[i]);
+            out[i] = entry->getComponent(c.isNull() ? QChar(QLatin1Char(' ')) : c);
+        }
+    }
+    in->skipBytes(4 + length);
     return true;
 }
 

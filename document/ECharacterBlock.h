@@ -46,6 +46,8 @@ public:
     // general element reader to take it from the same position. Lines read
     // nearly all of their content this way, without a block per run.
     static bool readRun(TInStream* in, std::vector<ETextComp*>& components, size_t alsoComing);
+    // The same for a run of characters of the older format.
+    static bool readLegacyRun(TLegacyInStream* in, std::vector<ETextComp*>& components, size_t alsoComing);
 
     // Writes the components from index first on that are characters of the
     // style of the first one as one block element, and answers the index

@@ -407,6 +407,8 @@ void ECompList::readFromLegacy(TLegacyInStream* in)
     clearLayout();
     const int n = in->readGroupLength();
     for (int i = 0; i < n; ++i) {
+        if (ECharacterBlock::readLegacyRun(in, elements_, size_t(n - i - 1)))
+            continue;
         EElement* e = in->readComponent();
         if (e->variety() == gTagCBlk) {
             auto* block = static_cast<ECharacterBlock*>(e);

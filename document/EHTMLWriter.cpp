@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 const char* const EHTMLWriter::gTableText = "table";
 const char* const EHTMLWriter::gRowText = "tr";
 const char* const EHTMLWriter::gTableDataText = "td";
@@ -117,10 +119,33 @@ void EHTMLWriter::writeCharacter(QChar c)
     appendCode(text_, c.isSurrogate() ? kReplacementCharacter : c.unicode());
 }
 
+namespace {
+
+// Appends before, the tag and after as one piece: tags stand around every
+// styled run, and one append costs less than three.
+void appendTag(QByteArray& out, const char* before, const char* tag, char after)
+{
+    const size_t b = std::strlen(before);
+    const size_t t = std::strlen(tag);
+    char piece[64];
+    if (b + t + 1 > sizeof piece) {
+        out.append(before);
+        out.append(tag);
+        out.append(after);
+        return;
+    }
+    std::memcpy(piece, before, b);
+    std::memcpy(piece + b, tag, t);
+    piece[b + t] = after;
+    out.append(piece, int(b + t + 1));
+}
+
+} // namespace
+
 void EHTMLWriter::writeStartTag(const char* tag)
 {
-    beginStartTag(tag);
-    finishTag();
+    appendTag(text_, "<", tag, '>');
+    pendingClose_ = ">";
 }
 
 void EHTMLWriter::beginStartTag(const char* tag)
@@ -158,9 +183,7 @@ void EHTMLWriter::finishTag()
 
 void EHTMLWriter::writeEndTag(const char* tag)
 {
-    text_.append("</");
-    text_.append(tag);
-    text_.append('>');
+    appendTag(text_, "</", tag, '>');
 }
 
 void EHTMLWriter::writeText(const QString& s)

@@ -683,8 +683,7 @@ void EParagraph::exportToTeX(ETeXWriter* out) const
         break;
     case EParFormat::kText: out->startParagraph(indent); break;
     }
-    for (ETextComp* c : elements_)
-        out->writeComponent(c, false);
+    out->writeComponents(elements_.data(), elements_.data() + elements_.size());
     switch (kind) {
     case EParFormat::kTitle: out->endTitle(); break;
     case EParFormat::kSection: out->endSection(reference_); break;
@@ -823,6 +822,8 @@ void EParagraph::readFromLegacy(TLegacyInStream* in)
         joinRegistry(in->getDocument()->getRegistry(), id);
     const int n = in->readGroupLength();
     for (int i = 0; i < n; ++i) {
+        if (ECharacterBlock::readLegacyRun(in, elements_, size_t(n - i - 1)))
+            continue;
         EElement* e = in->readComponent();
         if (e->variety() == gTagCBlk) {
             auto* block = static_cast<ECharacterBlock*>(e);

@@ -49,6 +49,10 @@ public:
     virtual void writeComponent(ETextComp* c, bool delimit) = 0;
     // One character in a style, as a list would write it without delimiting.
     virtual void writeComponent(QChar c, short style) = 0;
+    // The components from first up to last in order, each as writeComponent
+    // without delimiting writes it: a paragraph's content. Writers may take
+    // runs of characters faster.
+    virtual void writeComponents(ETextComp* const* first, ETextComp* const* last);
 
     virtual void startGroup(bool braces) = 0;
     virtual void endGroup(bool braces) = 0;

@@ -12,6 +12,7 @@
 
 #include <QIODevice>
 #include <QtEndian>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -54,9 +55,18 @@ const ushort kMacRomanHigh[128] = {
 
 } // namespace
 
-TLegacyInStream::TLegacyInStream(QIODevice* device) : device_(device) {}
+// Documents of the format are small, and reading them from memory spares a
+// device call for every number of every record.
+TLegacyInStream::TLegacyInStream(QIODevice* device) : device_(device), base_(device->pos())
+{
+    bytes_ = device->readAll();
+}
 
-TLegacyInStream::~TLegacyInStream() = default;
+TLegacyInStream::~TLegacyInStream()
+{
+    if (device_->isOpen() && !device_->isSequential())
+        device_->seek(pos());
+}
 
 void TLegacyInStream::registerMaker(TLegacyIDType id, Maker maker)
 {
@@ -93,21 +103,23 @@ void TLegacyInStream::damaged(const char* why)
 
 qint64 TLegacyInStream::pos() const
 {
-    return device_->pos();
+    return base_ + at_;
 }
 
 qint64 TLegacyInStream::bytesLeft() const
 {
-    const qint64 limit = limits_.empty() ? device_->size() : limits_.back();
-    return limit - device_->pos();
+    const qint64 limit = limits_.empty() ? base_ + bytes_.size() : limits_.back();
+    return limit - pos();
 }
 
 void TLegacyInStream::readRaw(char* buffer, qint64 count)
 {
     if (count < 0 || count > bytesLeft())
         damaged("legacy document: read past the end of a record");
-    if (count > 0 && device_->read(buffer, count) != count)
-        damaged("legacy document: short read");
+    if (count > 0) {
+        std::memcpy(buffer, bytes_.constData() + at_, size_t(count));
+        at_ += count;
+    }
 }
 
 bool TLegacyInStream::readBoolean()
@@ -199,7 +211,7 @@ void TLegacyInStream::skipBytes(qint64 count)
 {
     if (count < 0 || count > bytesLeft())
         damaged("legacy document: skip past the end of a record");
-    device_->seek(device_->pos() + count);
+    at_ += count;
 }
 
 qint32 TLegacyInStream::readGroupLength()
@@ -253,7 +265,7 @@ EElement* TLegacyInStream::readComponent()
         ++unreadParts_;
         element = new MissingMarker();
     }
-    device_->seek(end);
+    at_ = end - base_;
     return element;
 }
 

@@ -11,6 +11,7 @@
 #include "document/TLegacyIDType.h"
 #include "framework/TResolver.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QColor>
 #include <QString>
@@ -36,6 +37,8 @@ public:
     static constexpr qint64 kPlaceholderPixels = 2LL * 4096 * 4096;
     using Maker = EElement* (*)();
 
+    // Takes the device's bytes from its position to its end at once; the
+    // device is left where reading stopped when the stream goes.
     explicit TLegacyInStream(QIODevice* device);
     ~TLegacyInStream();
     TLegacyInStream(const TLegacyInStream&) = delete;
@@ -92,6 +95,10 @@ public:
 
     qint64 pos() const;
     qint64 bytesLeft() const;
+    // The next n bytes in place, or null when fewer are left in the record.
+    const char* peek(qint64 n) const { return n <= bytesLeft() ? bytes_.constData() + at_ : nullptr; }
+    // Whether a record read now would be within the nesting limit.
+    bool canNestRecord() const { return limits_.size() < size_t(kMaxDepth); }
     // Records that could not be read (damaged, or nested too deep).
     int getUnreadParts() const { return unreadParts_; }
     void noteUnreadPart() { ++unreadParts_; }
@@ -107,6 +114,9 @@ private:
     [[noreturn]] static void damaged(const char* why);
 
     QIODevice* device_;          // not owned
+    QByteArray bytes_;           // the device's bytes from base_ on
+    qint64 base_ = 0;            // the device position of bytes_[0]
+    qint64 at_ = 0;              // the next byte to read, an index into bytes_
     std::vector<qint64> limits_; // end of each record being read, innermost last
     TResolver resolver_;         // publisher changes and link requests met so far
     std::unique_ptr<EDocumentPrefs> prefs_;

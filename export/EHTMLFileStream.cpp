@@ -3,13 +3,19 @@
 // HTML sections is ASCII already (character references above 127).
 #include "export/EHTMLFileStream.h"
 
+#include "export/EStreamHandOver.h"
+
 #include <QFileInfo>
 #include <QTextStream>
 
 EHTMLFileStream::EHTMLFileStream(QTextStream* stream, const QString& directory, const QString& imagePrefix,
                                  const QString& title)
     : stream_(stream), imagePrefix_(imagePrefix), title_(title), directory_(directory)
-{}
+{
+    // Reserved, the text keeps its room when it is handed on and emptied.
+    if (stream_)
+        text_.reserve(kHandOver + 4096);
+}
 
 EHTMLFileStream::~EHTMLFileStream()
 {
@@ -21,7 +27,7 @@ void EHTMLFileStream::lineDone()
     // Handed on in pieces of some kilobytes, always at a line end, so that no
     // UTF-8 sequence is cut; the text stream buffers them and is flushed at
     // the page end, which spares a write to the file per line.
-    if (text_.size() >= 16384)
+    if (text_.size() >= kHandOver)
         handOn();
 }
 
@@ -29,8 +35,8 @@ void EHTMLFileStream::handOn()
 {
     if (!stream_ || text_.isEmpty())
         return;
-    *stream_ << QString::fromUtf8(text_);
-    text_.clear();
+    EStreamHandOver::write(stream_, text_.constData(), text_.size(), true);
+    text_.resize(0);
 }
 
 void EHTMLFileStream::writePreamble()

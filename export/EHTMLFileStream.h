@@ -32,6 +32,8 @@ protected:
     void lineDone() override;
 
 private:
+    // The size of the pieces the text is handed on in.
+    static constexpr int kHandOver = 16384;
     // Hands everything written so far to the stream.
     void handOn();
 

@@ -100,8 +100,25 @@ short EHTMLStream::determineStyle(const ETextComp* c) const
     return style == kMath ? 0 : style;
 }
 
+namespace {
+
+// A style's tags around a run, whole: math has one around nearly every
+// letter, and they are written as they stand.
+struct RunTag {
+    explicit RunTag(const char* name)
+        : open(QByteArray("<") + name + '>'), close(QByteArray("</") + name + '>')
+    {}
+    QByteArray open;
+    QByteArray close;
+};
+
+} // namespace
+
 void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
 {
+    static const RunTag italicTag(gItalicText);
+    static const RunTag boldTag(gBoldText);
+    static const RunTag codeTag(gCodeText);
     const std::vector<ETextComp*>& components = p->getElements();
     const int n = int(components.size());
     if (n == 1 && writeStandalone(components.front()))
@@ -127,37 +144,58 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
         const short style = determineStyle(c);
         // The run's end, and whether it holds characters only; their codes
         // are gathered on the way.
+        // Most are the shared ASCII characters of the style of the last
+        // character met, told by address without a call on them.
         int end = i;
         bool charactersOnly = true;
-        units_.resize(0);
+        if (units_.size() < size_t(n))
+            units_.resize(size_t(n));
+        QChar* units = units_.data();
+        int count = 0;
+        const EStyleEntry* entry = nullptr;
+        const ECharacterComp* ascii = nullptr;
+        bool mathEntry = false;
         for (; end < n; ++end) {
             ETextComp* next = components[size_t(end)];
+            if (entry && entry->ownsAscii(next)) {
+                const ushort u = ushort(static_cast<const ECharacterComp*>(next) - ascii);
+                if (mathEntry && characterStyle(kMathStyle, QChar(u)) != style)
+                    break;
+                units[count++] = QChar(u);
+                continue;
+            }
             if (next->isCharacter()) {
                 const auto* character = static_cast<const ECharacterComp*>(next);
                 const QChar code = character->getCode();
                 if (characterStyle(character->getStyleEntry()->getId(), code) != style)
                     break;
-                units_.append(code);
+                // Its style's other ASCII characters now pass by address:
+                // outside math they all share the run's style; in math
+                // letters and the rest differ, checked above.
+                entry = character->getStyleEntry();
+                ascii = entry->asciiComponents();
+                mathEntry = entry->getId() == kMathStyle;
+                units[count++] = code;
                 continue;
             }
             if (!next->hasHTMLForm() || determineStyle(next) != style)
                 break;
             charactersOnly = false;
         }
-        const char* tag = nullptr;
+        const RunTag* tag = nullptr;
         switch (style) {
         case 1:
-        case kMath: tag = gItalicText; break;
-        case kBold: tag = baseStyle == kBold ? nullptr : gBoldText; break;
-        case kCode: tag = baseStyle == kCode ? nullptr : gCodeText; break;
+        case kMath: tag = &italicTag; break;
+        case kBold: tag = baseStyle == kBold ? nullptr : &boldTag; break;
+        case kCode: tag = baseStyle == kCode ? nullptr : &codeTag; break;
         default: break;
         }
         if (tag)
-            writeStartTag(tag);
+            text_.append(tag->open);
         if (charactersOnly) {
             // Escaped as one piece of text, which pairs surrogates just as
             // writing the characters one by one into a fresh buffer does.
-            appendEscaped(text_, units_.constData(), units_.size());
+            appendEscaped(text_, units, count);
             i = end;
         } else {
             // One buffer per run, so that the two halves of a surrogate pair
@@ -168,7 +206,7 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
             text_.append(run.text());
         }
         if (tag)
-            writeEndTag(tag);
+            text_.append(tag->close);
     }
 }
 

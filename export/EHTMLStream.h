@@ -12,9 +12,9 @@
 
 #include <QPixmap>
 #include <QString>
-#include <QVarLengthArray>
 #include <functional>
 #include <map>
+#include <vector>
 
 class ETextComp;
 
@@ -120,5 +120,6 @@ private:
     bool itemLineOpen_ = false;
     // The characters of a run, gathered to be escaped in one piece; kept to
     // spare an allocation per run.
-    QVarLengthArray<QChar, 256> units_;
+    // The codes of the run being written; as long as the longest paragraph.
+    std::vector<QChar> units_;
 };

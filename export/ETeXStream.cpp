@@ -5,8 +5,11 @@
 // every block end brings the output back to the mode its block provides.
 #include "export/ETeXStream.h"
 
+#include "document/ECharacterComp.h"
 #include "document/ERefSource.h"
+#include "document/EStyleEntry.h"
 #include "document/ETextComp.h"
+#include "export/EStreamHandOver.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
 
@@ -52,13 +55,13 @@ void ETeXStream::flushBuffer()
     if (bufferCount_ == 0)
         return;
     if (stream_)
-        *stream_ << QString::fromLatin1(buffer_, bufferCount_);
+        EStreamHandOver::write(stream_, buffer_, bufferCount_, false);
     else
         collected_.append(buffer_, bufferCount_);
     bufferCount_ = 0;
 }
 
-void ETeXStream::put(const char* text, int length)
+void ETeXStream::putLong(const char* text, int length)
 {
     while (length > 0) {
         if (bufferCount_ == kBufferSize)
@@ -262,6 +265,52 @@ void ETeXStream::writeComponent(ETextComp* c, bool delimit)
     afterLetter_ = false;
 }
 
+// Most of a paragraph is the shared ASCII characters of one style, told by
+// address: they go to the plain path with no call on the component. In
+// running text a plain run is written as it comes: names are looked for only
+// in math, so nothing there needs holding back.
+void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last)
+{
+    const EStyleEntry* entry = nullptr;
+    while (first != last) {
+        ETextComp* c = *first;
+        if (!entry || !entry->ownsAscii(c)) {
+            if (!c->isCharacter()) {
+                writeComponent(c, false);
+                ++first;
+                continue;
+            }
+            entry = static_cast<const ECharacterComp*>(c)->getStyleEntry();
+            if (!entry->ownsAscii(c)) {
+                writeComponent(c, false);
+                ++first;
+                continue;
+            }
+        }
+        const ECharacterComp* ascii = entry->asciiComponents();
+        ushort code = ushort(static_cast<const ECharacterComp*>(c) - ascii);
+        const short style = entry->getId();
+        unsigned char kind = plainKind_[code];
+        if (kind != kNotPlain && style == currentMode_ && style != kMath && !inVerbatim_ && !pendingHigh_) {
+            flushName();
+            for (;;) {
+                put(char(code));
+                afterLetter_ = kind == kPlainWord;
+                if (++first == last || !entry->ownsAscii(*first))
+                    break;
+                code = ushort(static_cast<const ECharacterComp*>(*first) - ascii);
+                kind = plainKind_[code];
+                if (kind == kNotPlain)
+                    break;
+            }
+            continue;
+        }
+        if (!writePlain(code, style))
+            writeChar(code, style, false);
+        ++first;
+    }
+}
+
 void ETeXStream::writeComponent(QChar c, short style)
 {
     if (!writePlain(c.unicode(), style))
@@ -365,9 +414,7 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
         return;
     }
     const std::string& text = math ? info->mathForm : info->textForm;
-    // Most texts are one plain character; only a command can be \mathbb.
-    if ((text[0] == '\\' || text[0] == '$')
-        && (text.rfind("\\mathbb", 0) == 0 || text.rfind("$\\mathbb", 0) == 0))
+    if (math ? info->mathNeedsAmsfonts : info->textNeedsAmsfonts)
         usePackage("amsfonts");
     if (info->mode == TeXCharInfo::kLetter) {
         if (math) {

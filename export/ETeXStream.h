@@ -42,6 +42,7 @@ public:
     void writeQString(QString const& s) override;
     void writeComponent(ETextComp* c, bool delimit) override;
     void writeComponent(QChar c, short style) override;
+    void writeComponents(ETextComp* const* first, ETextComp* const* last) override;
     void flushName() override;
     void flushBuffer();
 
@@ -109,7 +110,7 @@ public:
     const QStringList& replacedPictures() const { return replacedPictures_; }
 
 private:
-    static constexpr int kBufferSize = 1024;
+    static constexpr int kBufferSize = 4096;
     static constexpr int kNameSize = 64;
     static constexpr short kMath = 3;
 
@@ -123,7 +124,18 @@ private:
     }
     void put(const char* text) { put(text, int(std::strlen(text))); }
     void put(const std::string& text) { put(text.data(), int(text.size())); }
-    void put(const char* text, int length);
+    void put(const char* text, int length)
+    {
+        // Names, commands and words are short and nearly always fit.
+        if (length <= kBufferSize - bufferCount_) {
+            std::memcpy(buffer_ + bufferCount_, text, size_t(length));
+            bufferCount_ += length;
+            putCount_ += length;
+            return;
+        }
+        putLong(text, length);
+    }
+    void putLong(const char* text, int length);
     // Flushes the name, then puts the text.
     void write(const char* text);
     void write(const std::string& text)

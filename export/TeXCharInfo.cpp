@@ -301,9 +301,15 @@ void TeXCharInfo::init()
             info.mathForm = row.mathForm;
         entries_.emplace(QChar(row.code), info);
     }
+    const auto blackboard = [](const std::string& form) {
+        return form.rfind("\\mathbb", 0) == 0 || form.rfind("$\\mathbb", 0) == 0;
+    };
     index_.assign(0x10000, nullptr);
-    for (const auto& entry : entries_)
+    for (auto& entry : entries_) {
+        entry.second.textNeedsAmsfonts = blackboard(entry.second.textForm);
+        entry.second.mathNeedsAmsfonts = blackboard(entry.second.mathForm);
         index_[entry.first.unicode()] = &entry.second;
+    }
 }
 
 TeXCharInfo TeXCharInfo::getCharInfo(QChar c)

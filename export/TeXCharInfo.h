@@ -41,6 +41,9 @@ public:
     // math are wrapped in "$...$") and in math (text accents in "\mbox{}").
     std::string textForm;
     std::string mathForm;
+    // Whether the form is a blackboard letter, which needs the amsfonts package.
+    bool textNeedsAmsfonts = false;
+    bool mathNeedsAmsfonts = false;
 
 private:
     static std::map<QChar, TeXCharInfo> entries_;

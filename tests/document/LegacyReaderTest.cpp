@@ -5,6 +5,7 @@
 // or truncated file from crashing or leaking. Fixtures are built from the
 // format's byte layouts and kept under tests/data/legacy.
 #include "app/TDocumentFile.h"
+#include "document/ECharacterBlock.h"
 #include "document/ECompList.h"
 #include "document/EComponentGroup.h"
 #include "document/EParagraph.h"
@@ -172,6 +173,61 @@ TEST_F(LegacyReader, StringsGoThroughTheirCharacterTable)
         EXPECT_EQ(in.readChar(), 7);
         EXPECT_THROW(in.readString(buffer, 3), TIOException);
     });
+}
+
+// Lists and paragraphs take runs of characters in place; a block read as an
+// element is the reference. Every byte in every stored style gives the same
+// shared characters both ways: the styles of the format, its math variants
+// past the last one and a negative id.
+TEST_F(LegacyReader, RunsReadInPlaceMatchTheBlockReader)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    for (const int style : {0, 1, 2, 3, 4, 5, 9, -1}) {
+        SCOPED_TRACE(style);
+        for (const QByteArray& text : {all.left(255), all.right(255), QByteArray("plain words"), QByteArray()}) {
+            std::vector<ETextComp*> expected;
+            withReader(chars(style, text).bytes, [&](TLegacyInStream& in) {
+                EElement* e = in.readComponent();
+                auto* block = dynamic_cast<ECharacterBlock*>(e);
+                ASSERT_NE(block, nullptr);
+                block->appendCharactersTo(expected);
+                delete block;
+            });
+            LegacyBytes line;
+            line.group({chars(style, text), chars(0, "z")});
+            withReader(line.bytes, [&](TLegacyInStream& in) {
+                ECompList list;
+                list.readFromLegacy(&in);
+                EXPECT_EQ(in.bytesLeft(), 0);
+                ASSERT_EQ(list.getCount(), int(expected.size()) + 1);
+                for (size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_EQ(list.getElement(int(i)), expected[i]) << "unit " << i;
+                EXPECT_EQ(textOf(list.getElement(list.getCount() - 1)), "z");
+                EXPECT_EQ(in.getUnreadParts(), 0);
+            });
+        }
+    }
+}
+
+// The reader takes the device's bytes from where it stands and leaves it
+// where reading stopped.
+TEST_F(LegacyReader, TheDeviceIsReadFromItsPositionAndLeftWhereReadingStopped)
+{
+    QByteArray bytes = QByteArray("head") + LegacyBytes().i32(7).i16(-2).i32(9).bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(4);
+    {
+        TLegacyInStream in(&buffer);
+        EXPECT_EQ(in.pos(), 4);
+        EXPECT_EQ(in.bytesLeft(), 10);
+        EXPECT_EQ(in.readLong(), 7);
+        EXPECT_EQ(in.readShort(), -2);
+        EXPECT_EQ(in.pos(), 10);
+    }
+    EXPECT_EQ(buffer.pos(), 10);
 }
 
 // A list of one component record followed by a character, so each case also

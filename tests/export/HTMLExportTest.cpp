@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QBuffer>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -380,6 +381,28 @@ TEST_F(HTMLExport, LongPageReachesItsStreamWhole)
         EXPECT_EQ(written, expected) << "all of it by the page's end";
     }
     EXPECT_EQ(written, expected) << "nothing more when the writer goes";
+
+    // A file in UTF-8 takes the page's bytes as they are; one in another
+    // encoding gets the same text in its own.
+    for (const char* codec : {"UTF-8", "ISO-8859-1", "UTF-16LE"}) {
+        SCOPED_TRACE(codec);
+        QByteArray file;
+        QBuffer device(&file);
+        device.open(QIODevice::WriteOnly);
+        {
+            QTextStream target(&device);
+            target.setCodec(codec);
+            EHTMLFileStream out(&target, QString(), "p", title);
+            writeAll(out);
+        }
+        QTextStream reread(&file);
+        reread.setCodec(codec);
+        const QString back = reread.readAll();
+        if (QByteArray(codec) == "ISO-8859-1")
+            EXPECT_EQ(back, QString(expected).replace(QChar(0x20AC), QChar('?')));
+        else
+            EXPECT_EQ(back, expected);
+    }
 }
 
 TEST_F(HTMLExport, PageOfEveryKindIsValidHTML)
