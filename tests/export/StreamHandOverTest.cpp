@@ -25,8 +25,10 @@ struct HandOverCase {
     bool byteOrderMark;
 };
 
-// What the stream writes for "[" + the bytes' text + "]" when everything goes as text.
-QByteArray asText(const HandOverCase& c)
+// What a stream in the case's encoding puts on its device when the write
+// is handed the stream.
+template <typename Write>
+QByteArray written(const HandOverCase& c, Write write)
 {
     QByteArray out;
     QBuffer device(&out);
@@ -34,8 +36,9 @@ QByteArray asText(const HandOverCase& c)
     QTextStream stream(&device);
     stream.setCodec(c.codec);
     stream.setGenerateByteOrderMark(c.byteOrderMark);
-    stream << "[" << (c.utf8 ? QString::fromUtf8(c.bytes) : QString::fromLatin1(c.bytes)) << "]";
+    write(stream);
     stream.flush();
+    EXPECT_EQ(stream.status(), QTextStream::Ok);
     return out;
 }
 
@@ -54,20 +57,15 @@ TEST(StreamHandOver, TheDeviceHoldsWhatTheTextWouldHaveWritten)
     for (const HandOverCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.codec << " " << c.bytes.toHex().constData() << (c.utf8 ? " utf8" : "")
                                         << (c.byteOrderMark ? " bom" : ""));
-        QByteArray out;
-        QBuffer device(&out);
-        device.open(QIODevice::WriteOnly);
-        {
-            QTextStream stream(&device);
-            stream.setCodec(c.codec);
-            stream.setGenerateByteOrderMark(c.byteOrderMark);
+        const QByteArray handedOver = written(c, [&](QTextStream& stream) {
             stream << "[";
             EStreamHandOver::write(&stream, c.bytes.constData(), c.bytes.size(), c.utf8);
             stream << "]";
-            stream.flush();
-            EXPECT_EQ(stream.status(), QTextStream::Ok);
-        }
-        EXPECT_EQ(out, asText(c));
+        });
+        const QByteArray asText = written(c, [&](QTextStream& stream) {
+            stream << "[" << (c.utf8 ? QString::fromUtf8(c.bytes) : QString::fromLatin1(c.bytes)) << "]";
+        });
+        EXPECT_EQ(handedOver, asText);
     }
 }
 
