@@ -125,19 +125,22 @@ namespace {
 // styled run, and one append costs less than three.
 void appendTag(QByteArray& out, const char* before, const char* tag, char after)
 {
-    const size_t b = std::strlen(before);
-    const size_t t = std::strlen(tag);
+    // Tags are a few letters: copied here byte by byte, which costs less
+    // than measuring and copying them with library calls.
     char piece[64];
-    if (b + t + 1 > sizeof piece) {
-        out.append(before);
+    size_t n = 0;
+    while (*before)
+        piece[n++] = *before++;
+    while (*tag && n < sizeof piece - 1)
+        piece[n++] = *tag++;
+    if (*tag) {
+        out.append(piece, int(n));
         out.append(tag);
         out.append(after);
         return;
     }
-    std::memcpy(piece, before, b);
-    std::memcpy(piece + b, tag, t);
-    piece[b + t] = after;
-    out.append(piece, int(b + t + 1));
+    piece[n++] = after;
+    out.append(piece, int(n));
 }
 
 } // namespace
