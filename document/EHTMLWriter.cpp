@@ -58,7 +58,26 @@ void appendCode(QByteArray& out, uint code)
 
 } // namespace
 
+const bool* const EHTMLWriter::plainAscii_ = kPlain;
+
 EHTMLWriter::~EHTMLWriter() = default;
+
+char* EHTMLWriter::putAsciiReference(char* to, ushort code)
+{
+    const char* form = "";
+    switch (code) {
+    case '&': form = "&amp;"; break;
+    case '<': form = "&lt;"; break;
+    case '>': form = "&gt;"; break;
+    case '"': form = "&quot;"; break;
+    case '\'': form = "&#39;"; break;
+    case '\t': form = "  "; break;
+    default: *to = char(code); return to + 1;
+    }
+    while (*form)
+        *to++ = *form++;
+    return to;
+}
 
 QByteArray EHTMLWriter::escape(const QString& s)
 {

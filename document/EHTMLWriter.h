@@ -52,11 +52,23 @@ public:
     // The same escaping of count UTF-16 units, appended to out; plain ASCII
     // goes on in whole runs.
     static void appendEscaped(QByteArray& out, const QChar* units, int count);
+    // The escaped form of one ASCII code (below 128) written at to, at most
+    // six bytes; answers the end of what was written.
+    static char* putEscapedAscii(char* to, ushort code)
+    {
+        if (plainAscii_[code]) {
+            *to = char(code);
+            return to + 1;
+        }
+        return putAsciiReference(to, code);
+    }
 
 protected:
     QByteArray text_;
 
 private:
+    static const bool* const plainAscii_; // 128 entries
+    static char* putAsciiReference(char* to, ushort code);
     // What finishTag writes: ">" after beginStartTag, "/>" after beginEmptyTag.
     const char* pendingClose_ = ">";
     // Where the reference that stands for a high surrogate starts, while the

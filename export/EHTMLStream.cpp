@@ -102,15 +102,35 @@ short EHTMLStream::determineStyle(const ETextComp* c) const
 
 namespace {
 
-// A style's tags around a run, whole: math has one around nearly every
-// letter, and they are written as they stand.
+// A tag's start and end, whole: the tags around runs of styled text (math
+// has one around nearly every letter) and those every paragraph writes are
+// written as they stand.
 struct RunTag {
-    explicit RunTag(const char* name)
-        : open(QByteArray("<") + name + '>'), close(QByteArray("</") + name + '>')
+    RunTag(const char* start, const char* name)
+        : open(QByteArray("<") + start + '>'), close(QByteArray("</") + name + '>')
     {}
+    explicit RunTag(const char* name) : RunTag(name, name) {}
     QByteArray open;
     QByteArray close;
 };
+
+struct ParagraphTags {
+    RunTag par{EHTMLStream::gParText};
+    RunTag div{"div"};
+    RunTag displayed{EHTMLStream::gDisplayedText, EHTMLStream::gParText};
+    RunTag blockDisplayed{"div class=\"text-center\"", "div"};
+    RunTag table{"table width=\"100%\"", EHTMLWriter::gTableText};
+    RunTag row{EHTMLWriter::gRowText};
+    RunTag centredCell{"td class=\"text-center\"", EHTMLWriter::gTableDataText};
+    RunTag rightCell{"td class=\"text-right\"", EHTMLWriter::gTableDataText};
+    RunTag item{EHTMLStream::gItemText};
+};
+
+const ParagraphTags& paragraphTags()
+{
+    static const ParagraphTags tags;
+    return tags;
+}
 
 } // namespace
 
@@ -142,15 +162,21 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
             continue;
         }
         const short style = determineStyle(c);
-        // The run's end, and whether it holds characters only; their codes
-        // are gathered on the way.
-        // Most are the shared ASCII characters of the style of the last
-        // character met, told by address without a call on them.
+        // The run's end, and whether it holds characters only. On the way
+        // the characters are escaped in place while they are ASCII; from the
+        // first other one on their codes are gathered for the escaper, which
+        // pairs surrogates (never split by an ASCII character). Most are the
+        // shared ASCII characters of the style of the last character met,
+        // told by address without a call on them.
         int end = i;
         bool charactersOnly = true;
-        if (units_.size() < size_t(n))
+        if (units_.size() < size_t(n)) {
             units_.resize(size_t(n));
+            escaped_.resize(6 * size_t(n));
+        }
         QChar* units = units_.data();
+        char* const escaped = escaped_.data();
+        char* to = escaped;
         int count = 0;
         const EStyleEntry* entry = nullptr;
         const ECharacterComp* ascii = nullptr;
@@ -161,7 +187,10 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
                 const ushort u = ushort(static_cast<const ECharacterComp*>(next) - ascii);
                 if (mathEntry && characterStyle(kMathStyle, QChar(u)) != style)
                     break;
-                units[count++] = QChar(u);
+                if (count == 0)
+                    to = putEscapedAscii(to, u);
+                else
+                    units[count++] = QChar(u);
                 continue;
             }
             if (next->isCharacter()) {
@@ -175,7 +204,10 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
                 entry = character->getStyleEntry();
                 ascii = entry->asciiComponents();
                 mathEntry = entry->getId() == kMathStyle;
-                units[count++] = code;
+                if (count == 0 && code.unicode() < 128)
+                    to = putEscapedAscii(to, code.unicode());
+                else
+                    units[count++] = code;
                 continue;
             }
             if (!next->hasHTMLForm() || determineStyle(next) != style)
@@ -195,7 +227,9 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
         if (charactersOnly) {
             // Escaped as one piece of text, which pairs surrogates just as
             // writing the characters one by one into a fresh buffer does.
-            appendEscaped(text_, units, count);
+            text_.append(escaped, int(to - escaped));
+            if (count > 0)
+                appendEscaped(text_, units, count);
             i = end;
         } else {
             // One buffer per run, so that the two halves of a surrogate pair
@@ -215,10 +249,10 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
 void EHTMLStream::writeParagraph(const EParagraph* p)
 {
     finishSpecialModes();
-    const char* tag = holdsBlock(p) ? "div" : gParText;
-    writeStartTag(tag);
+    const RunTag& tag = holdsBlock(p) ? paragraphTags().div : paragraphTags().par;
+    text_.append(tag.open);
     writeParagraphComponents(p, 0);
-    writeEndTag(tag);
+    text_.append(tag.close);
     writeEndline();
 }
 
@@ -254,26 +288,27 @@ void EHTMLStream::writeTitle(const EParagraph* p)
 void EHTMLStream::writeNumberedEquation(const EParagraph* p, const QString& label)
 {
     finishPreformatted();
-    writeStartTag("table width=\"100%\"");
-    writeStartTag(gRowText);
-    writeStartTag("td class=\"text-center\"");
+    const ParagraphTags& tags = paragraphTags();
+    text_.append(tags.table.open);
+    text_.append(tags.row.open);
+    text_.append(tags.centredCell.open);
     writeParagraphComponents(p, kMath);
-    writeEndTag(gTableDataText);
-    writeStartTag("td class=\"text-right\"");
+    text_.append(tags.centredCell.close);
+    text_.append(tags.rightCell.open);
     writeText(label);
-    writeEndTag(gTableDataText);
-    writeEndTag(gRowText);
-    writeEndTag(gTableText);
+    text_.append(tags.rightCell.close);
+    text_.append(tags.row.close);
+    text_.append(tags.table.close);
     writeEndline();
 }
 
 void EHTMLStream::writeSharedDisplayed(const EParagraph* p)
 {
     finishPreformatted();
-    const bool block = holdsBlock(p);
-    writeStartTag(block ? "div class=\"text-center\"" : gDisplayedText);
+    const RunTag& tag = holdsBlock(p) ? paragraphTags().blockDisplayed : paragraphTags().displayed;
+    text_.append(tag.open);
     writeParagraphComponents(p, kMath);
-    writeEndTag(block ? "div" : gParText);
+    text_.append(tag.close);
     writeEndline();
 }
 
@@ -295,7 +330,7 @@ void EHTMLStream::closeItem()
 {
     if (!itemOpen_)
         return;
-    writeEndTag(gItemText);
+    text_.append(paragraphTags().item.close);
     writeEndline();
     itemOpen_ = false;
 }
@@ -321,7 +356,7 @@ void EHTMLStream::startItem(bool enumerated)
         writeStartTag(enumerated ? gEnumeratedListText : gItemizedListText);
         writeEndline();
     }
-    writeStartTag(gItemText);
+    text_.append(paragraphTags().item.open);
     itemOpen_ = true;
     itemLineOpen_ = true;
 }

@@ -118,8 +118,9 @@ private:
     bool subItemOpen_ = false;
     // The open item's first line has not ended (no sub-list opened in it yet).
     bool itemLineOpen_ = false;
-    // The characters of a run, gathered to be escaped in one piece; kept to
+    // The run being written: its ASCII start escaped, the codes from its
+    // first other character on; sized for the longest paragraph and kept, to
     // spare an allocation per run.
-    // The codes of the run being written; as long as the longest paragraph.
+    std::vector<char> escaped_;
     std::vector<QChar> units_;
 };

@@ -79,6 +79,9 @@ TEST_F(WriterForms, LongRunsEscapeExactlyAsTheirUnitsOneByOne)
         {"a pair across a piece's edge", QString(255, 'a') + pair + QString(257, 'c') + "\t"},
         {"a lone high half before plain text", QString(300, 'd') + lone + QString(300, 'e') + lone},
         {"beyond ASCII between long runs", QString(400, 'f') + QChar(0x00E9) + "\"'" + QString(600, 'g')},
+        {"every mark in plain text", QString("a&b<c>d\"e'f\tg\x01h")},
+        {"beyond ASCII first, marks and a pair after",
+         QString(QChar(0x00E9)) + "a&b<c>\"'\t" + pair + "z" + lone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
