@@ -142,14 +142,22 @@ for y in range(top + 2, min(h, top + 200)):
 print(count)
 PY
 }
-# The caret blinks inside the section: the least of a few samples over more
-# than one blink period is the ink without it.
+# The caret blinks inside the section: the least of the samples is the ink
+# without it once both of its phases were seen. A fixed number of samples
+# at a fixed pace is not enough: on a loaded machine a screenshot and its
+# count can take about a blink period, and then every sample catches the
+# caret in the same phase, shown. So the pauses vary, and samples are taken
+# until two counts differ, or for 15 seconds when the picture stays the same.
 settled_ink() {
-    local least="" n
-    for i in 1 2 3 4 5; do
+    local least="" first="" n i=0 end=$(($(date +%s) + 15))
+    while true; do
+        i=$((i + 1))
         n="$(dark_in_section "$1-$i")"
+        [ -n "$first" ] || first="$n"
         if [ -z "$least" ] || [ "$n" -lt "$least" ]; then least="$n"; fi
-        sleep 0.3
+        [ "$n" != "$first" ] && break
+        [ "$i" -ge 5 ] && [ "$(date +%s)" -ge "$end" ] && break
+        sleep "0.$((RANDOM % 9 + 1))"
     done
     echo "$least"
 }
