@@ -43,11 +43,15 @@ require_tools() {
 # Starts Xvfb on a display number it picks itself (-displayfd: the server
 # takes the first free number and writes it once it accepts clients), so runs
 # side by side never race for the same number, and exports DISPLAY.
+# -noreset: by default the server resets when its last client leaves, as
+# when a script ends the editor to start it again; an editor connecting
+# during that reset, which takes long on a loaded machine, may be refused
+# ("could not connect to display").
 # Usage: start_xvfb <log-file>
 start_xvfb() {
     local number_file="$1.display"
     rm -f "$number_file"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$1" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number_file" >"$1" 2>&1 &
     xvfb_pid=$!
     display=""
     for _ in $(seq 1 300); do
