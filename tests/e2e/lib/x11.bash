@@ -74,14 +74,18 @@ private_settings() {
     export QT_QPA_PLATFORM=xcb
 }
 
-# Waits for the first visible window of `app_pid` and leaves it in `window`;
-# fails when the program ends first or nothing shows within the patience.
+# Waits for the first visible top-level window of `app_pid` and leaves it in
+# `window`; fails when the program ends first or nothing shows within the
+# patience. Only top-level windows: the main window's menu bar, tool bar and
+# page are native windows inside it, and xdotool, which checks the windows
+# one after the other, can find one of them visible while the main window
+# was not yet when it was checked.
 # Usage: wait_for_window <program-log>
 wait_for_window() {
     local end=$(($(date +%s) + e2e_patience))
     window=""
     while true; do
-        window="$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)"
+        window="$(xdotool search --maxdepth 1 --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)"
         [ -n "$window" ] && break
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing a window: $(cat "$1")"
         [ "$(date +%s)" -ge "$end" ] && break
