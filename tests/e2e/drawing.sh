@@ -29,7 +29,7 @@ start() {
     "$exe" "$@" >>"$log" 2>&1 &
     app_pid=$!
     wait_for_window "$log"
-    sleep 1
+    [ $# -eq 0 ] || wait_for_title "$(basename "$1")"
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.3
 }
@@ -38,11 +38,7 @@ quit() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.3
     xdotool key ctrl+q
-    for _ in $(seq 1 50); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit on Ctrl+Q"
+    wait_for_exit || fail "the program did not quit on Ctrl+Q"
     wait "$app_pid"
     app_pid=""
 }
@@ -52,16 +48,11 @@ keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
 # Save As through the dialog, waiting for the file.
 save_as() {
     keys alt+f a
-    sleep 1.5
+    wait_for_dialog "Save File" "File > Save As"
     xdotool type --delay 20 "$1"
     sleep 0.2
     keys Return
-    for _ in $(seq 1 50); do
-        [ -s "$1" ] && break
-        sleep 0.1
-    done
-    [ -s "$1" ] || fail "the document was not saved as $1"
-    sleep 0.5
+    wait_for_saved "$1" "the document was not saved as $1"
     focus
 }
 
@@ -101,7 +92,8 @@ drag_from_to() {
 wait_for_dock() {
     local colour
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    for _ in $(seq 1 50); do
+    local end=$(($(date +%s) + e2e_patience))
+    while [ "$(date +%s)" -lt "$end" ]; do
         colour="$(import -window root -crop "1x1+$((X + 785))+$((Y + 610))" txt:- 2>/dev/null \
             | tail -1 | grep -o '#[0-9A-F]\{6\}')"
         [ -n "$colour" ] && [ "$colour" != "#FFFFFF" ] && { sleep 0.3; return; }

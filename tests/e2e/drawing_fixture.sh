@@ -18,7 +18,7 @@ log="$scratch/drawing_fixture.log"
 e2e_name=drawing_fixture
 source "$(dirname "$0")/lib/x11.bash"
 
-require_tools Xvfb xdotool import convert pdftoppm cmp
+require_tools Xvfb xdotool import convert pdftoppm pdfinfo cmp
 tests="$(dirname "$exe")/tests_drawing"
 [ -x "$tests" ] || { echo "drawing_fixture: $tests is missing (build the tests)" >&2; exit 1; }
 TARVOLIN_BUILD_DIR="$scratch" QT_QPA_PLATFORM=offscreen "$tests" \
@@ -46,17 +46,13 @@ start() {
     "$exe" "$@" >>"$log" 2>&1 &
     app_pid=$!
     wait_for_window "$log"
-    sleep 1.5
+    wait_for_title "$(basename "$1")"
     focus
 }
 quit() {
     focus
     xdotool key ctrl+q
-    for _ in $(seq 1 50); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit on Ctrl+Q"
+    wait_for_exit || fail "the program did not quit on Ctrl+Q"
     wait "$app_pid"
     app_pid=""
 }
@@ -64,33 +60,30 @@ quit() {
 save_as() {
     focus
     keys alt+f a
-    sleep 1.5
+    wait_for_dialog "Save File" "File > Save As"
     xdotool type --delay 20 "$1"
     sleep 0.2
     keys Return
-    for _ in $(seq 1 50); do
-        [ -s "$1" ] && break
-        sleep 0.1
-    done
-    [ -s "$1" ] || fail "the document was not saved as $1"
-    sleep 0.5
+    wait_for_saved "$1" "the document was not saved as $1"
 }
 
 start "$fixture"
-shot screen
-more_than "$(ink "$scratch/screen.png")" 0.002 || fail "the window shows nothing"
+# The drawing darkens the document area; a loaded machine may paint it late.
+drawing_shown() {
+    shot screen
+    more_than "$(page_ink "$scratch/screen.png")" 0.002
+}
+wait_until "$e2e_patience" drawing_shown || fail "the window shows nothing"
 
 keys ctrl+p
-sleep 1.5
+wait_for_dialog "Print" "Ctrl+P"
 keys Return
-pdf=""
-for _ in $(seq 1 100); do
+# The file is complete once poppler reads it.
+pdf_written() {
     pdf="$(find "$scratch" -maxdepth 1 -name '*.pdf' -size +0 | head -1)"
-    [ -n "$pdf" ] && break
-    sleep 0.1
-done
-[ -n "$pdf" ] || fail "printing wrote no PDF file"
-sleep 1
+    [ -n "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1
+}
+wait_until "$e2e_patience" pdf_written || fail "printing wrote no PDF file"
 pdftoppm -r 72 -png -singlefile "$pdf" "$scratch/print" || fail "pdftoppm could not read $pdf"
 # Grid, axes, shapes and labels give the page far more ink than a blank one.
 more_than "$(ink "$scratch/print.png")" 0.002 || fail "the printed page shows no drawing"

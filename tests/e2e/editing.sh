@@ -26,7 +26,7 @@ start() {
     "$exe" "$@" >>"$log" 2>&1 &
     app_pid=$!
     wait_for_window "$log"
-    sleep 1
+    [ $# -eq 0 ] || wait_for_title "$(basename "$1")"
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.3
 }
@@ -35,11 +35,7 @@ quit() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.3
     xdotool key ctrl+q
-    for _ in $(seq 1 50); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit on Ctrl+Q"
+    wait_for_exit || fail "the program did not quit on Ctrl+Q"
     wait "$app_pid"
     app_pid=""
 }
@@ -65,15 +61,10 @@ sleep 0.5
 import -window root "$scratch/typed.png" || fail "screenshot of the typed document failed"
 
 keys ctrl+s
-sleep 1.5
+wait_for_dialog "Save File" "Ctrl+S on a new document"
 text "$doc"
 keys Return
-for _ in $(seq 1 50); do
-    [ -s "$doc" ] && break
-    sleep 0.1
-done
-[ -s "$doc" ] || fail "the document was not saved"
-sleep 0.5
+wait_for_saved "$doc" "the document was not saved"
 quit
 
 # Every typed text is stored (strings are UTF-16 in the file).
@@ -88,11 +79,14 @@ if missing:
 PY
 
 start "$doc"
-sleep 1
-import -window root "$shot" || fail "screenshot failed"
-# Text on the page: a real share of the window is neither white nor grey chrome.
-dark="$(convert "$shot" -colorspace gray -threshold 40% -negate -format '%[fx:mean]' info:)"
-awk -v d="$dark" 'BEGIN { exit !(d > 0.001) }' || fail "no text on the reopened page (dark fraction $dark)"
+# Text on the page: a real share of the document area is dark. A loaded
+# machine may paint it late.
+text_shown() {
+    import -window root "$shot" || fail "screenshot failed"
+    dark="$(page_ink "$shot")"
+    awk -v d="$dark" 'BEGIN { exit !(d > 0.001) }'
+}
+wait_until "$e2e_patience" text_shown || fail "no text on the reopened page (dark fraction $dark)"
 quit
 cleanup
 echo "editing: typed, saved, reopened; screenshot $shot"

@@ -32,11 +32,7 @@ focus() {
 }
 # Waits until the file exists and is not empty.
 wait_for_file() {
-    for _ in $(seq 1 100); do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$2"
+    wait_until "$e2e_patience" test -s "$1" || fail "$2"
 }
 # File > Export, then the entry by its mnemonic, through the save dialog.
 # Export is counted from the menu's end, which wraps: Save above it is
@@ -44,14 +40,14 @@ wait_for_file() {
 export_as() {
     focus
     keys alt+f Up Up Up Up Up Right "$1"
-    sleep 1.5
+    wait_for_dialog "Export to (LaTeX|HTML)" "File > Export"
     xdotool type --delay 20 "$2"
     sleep 0.2
     keys Return
     wait_for_file "$2" "File > Export did not write $2"
-    sleep 1
     # The empty picture of the fixture cannot be saved: the export reports
     # it in a message box at the end.
+    wait_for_dialog "Tarvolin" "the report of the picture that could not be saved"
     keys Return
     focus
 }
@@ -59,18 +55,8 @@ export_as() {
 "$exe" "$doc" >"$log" 2>&1 &
 app_pid=$!
 wait_for_window "$log"
-title=""
-for _ in $(seq 1 100); do
-    title="$(xdotool getwindowname "$window" 2>/dev/null)"
-    case "$title" in *"features.tvdc"*) break ;; esac
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(cat "$log")"
-    sleep 0.1
-done
-case "$title" in
-    *"features.tvdc"*) ;;
-    *) fail "the window does not show the converted name: '$title'" ;;
-esac
-sleep 1
+wait_for_title "features.tvdc"
+title="$(xdotool getwindowname "$window" 2>/dev/null)"
 import -window root "$scratch/opened.png" || fail "screenshot failed"
 
 export_as l "$scratch/out.tex"
@@ -80,19 +66,14 @@ export_as h "$scratch/page.html"
 # waits for a change, as for any document just opened.)
 focus
 keys alt+f a
-sleep 1.5
+wait_for_dialog "Save File" "File > Save As"
 xdotool type --delay 20 "$scratch/features.tvdc"
 sleep 0.2
 keys Return
-wait_for_file "$scratch/features.tvdc" "Save As did not write features.tvdc"
-sleep 0.5
+wait_for_saved "$scratch/features.tvdc" "Save As did not write features.tvdc"
 focus
 xdotool key ctrl+q
-for _ in $(seq 1 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit on Ctrl+Q"
+wait_for_exit || fail "the program did not quit on Ctrl+Q"
 wait "$app_pid"
 app_pid=""
 [ "$(md5sum < "$doc")" = "$before" ] || fail "the legacy file was changed"

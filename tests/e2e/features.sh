@@ -31,10 +31,10 @@ chmod +x "$scratch/bin/xdg-open"
 export PATH="$scratch/bin:$PATH"
 
 start() {
-    "$exe" "$@" >>"$log" 2>&1 &
+    "$exe" "$1" >>"$log" 2>&1 &
     app_pid=$!
     wait_for_window "$log"
-    sleep 1.5
+    wait_for_title "$(basename "$1")"
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.3
 }
@@ -45,11 +45,10 @@ stop() {
     app_pid=""
 }
 
-# Clicks the middle of the blue (link) pixels on the screen.
-click_link() {
+# Prints the middle of the blue (link) pixels of a screenshot, or nothing.
+link_point() {
     import -window root "$scratch/$1.png" || fail "screenshot failed"
-    local point
-    point="$(python3 - "$scratch/$1.png" <<'PY'
+    python3 - "$scratch/$1.png" <<'PY'
 import subprocess, sys
 w, h = 1280, 1024
 raw = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True).stdout
@@ -63,18 +62,25 @@ for y in range(0, h):
 if xs:
     print(sorted(xs)[len(xs) // 2], sorted(ys)[len(ys) // 2])
 PY
-)"
+}
+
+# Clicks the link once the page shows it (a loaded machine may paint late).
+click_link() {
+    local point="" end=$(($(date +%s) + e2e_patience))
+    while [ -z "$point" ] && [ "$(date +%s)" -lt "$end" ]; do
+        point="$(link_point "$1")"
+        [ -n "$point" ] || sleep 0.5
+    done
     [ -n "$point" ] || fail "no link drawn on the page ($1)"
     # shellcheck disable=SC2086
     xdotool mousemove $point click 1
-    sleep 1.5
 }
 
 # A web link: opened at once, https kept.
 cp "$data/features_link.tvdc" "$scratch/web.tvdc"
 start "$scratch/web.tvdc"
 click_link web
-grep -qx "https://example.org/" "$opened" 2>/dev/null || fail "the web link did not reach the opener: $(cat "$opened" 2>/dev/null)"
+wait_until "$e2e_patience" grep -qx "https://example.org/" "$opened" 2>/dev/null || fail "the web link did not reach the opener: $(cat "$opened" 2>/dev/null)"
 stop
 
 # A file link of the same length as the web target, so the stored lengths
@@ -93,7 +99,12 @@ PY
 : >"$opened"
 start "$scratch/file.tvdc"
 click_link file
-box="$(xdotool search --onlyvisible --name "Open Link" 2>/dev/null | head -1)"
+box=""
+for _ in $(seq 1 $((e2e_patience * 5))); do
+    box="$(xdotool search --onlyvisible --name "Open Link" 2>/dev/null | head -1)"
+    [ -n "$box" ] && break
+    sleep 0.2
+done
 import -window root "$scratch/confirmation.png"
 rm -f "$target"
 [ -n "$box" ] || fail "no confirmation appeared for the file link"
@@ -104,10 +115,13 @@ stop
 # section's text and hides again when a click puts it outside.
 start "$data/features_recording.tvdc"
 palette_shown() { xdotool search --onlyvisible --name "Recording Controls" 2>/dev/null | head -1; }
-[ -n "$(palette_shown)" ] && fail "the recording palette shows before the caret is in a section"
+palette_hidden() { [ -z "$(palette_shown)" ]; }
+palette_showing() { [ -n "$(palette_shown)" ]; }
+palette_hidden || fail "the recording palette shows before the caret is in a section"
 # The section's top edge is the first long horizontal line on the page.
-import -window root "$scratch/recording-before.png" || fail "screenshot failed"
-point="$(python3 - "$scratch/recording-before.png" <<'PY'
+section_point() {
+    import -window root "$scratch/recording-before.png" || fail "screenshot failed"
+    python3 - "$scratch/recording-before.png" <<'PY'
 import subprocess, sys
 w, h = 1280, 1024
 raw = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True).stdout
@@ -118,13 +132,19 @@ for y in range(100, h):
         print((dark[0] + dark[-1]) // 2, y + 25, dark[0] + 20, y - 20)
         break
 PY
-)"
+}
+point=""
+for _ in $(seq 1 $((e2e_patience * 2))); do
+    point="$(section_point)"
+    [ -n "$point" ] && break
+    sleep 0.5
+done
 [ -n "$point" ] || fail "no recording section drawn on the page"
 read -r in_x in_y out_x out_y <<<"$point"
 xdotool mousemove "$in_x" "$in_y" click 1
-sleep 1.5
+wait_until "$e2e_patience" palette_showing
 import -window root "$scratch/recording.png"
-[ -n "$(palette_shown)" ] || fail "the recording palette did not show in the section"
+palette_showing || fail "the recording palette did not show in the section"
 
 # Play (the fifth of the six buttons) shows the first step in place of the
 # text, with its moved part inverted; Escape brings the text back.
@@ -142,14 +162,22 @@ for y in range(top + 2, min(h, top + 200)):
 print(count)
 PY
 }
-# The caret blinks inside the section: the least of a few samples over more
-# than one blink period is the ink without it.
+# The caret blinks inside the section: the least of the samples is the ink
+# without it once both of its phases were seen. A fixed number of samples
+# at a fixed pace is not enough: on a loaded machine a screenshot and its
+# count can take about a blink period, and then every sample catches the
+# caret in the same phase, shown. So the pauses vary, and samples are taken
+# until two counts differ, or for 15 seconds when the picture stays the same.
 settled_ink() {
-    local least="" n
-    for i in 1 2 3 4 5; do
+    local least="" first="" n i=0 end=$(($(date +%s) + 15))
+    while true; do
+        i=$((i + 1))
         n="$(dark_in_section "$1-$i")"
+        [ -n "$first" ] || first="$n"
         if [ -z "$least" ] || [ "$n" -lt "$least" ]; then least="$n"; fi
-        sleep 0.3
+        [ "$n" != "$first" ] && break
+        [ "$i" -ge 5 ] && [ "$(date +%s)" -ge "$end" ] && break
+        sleep "0.$((RANDOM % 9 + 1))"
     done
     echo "$least"
 }
@@ -157,8 +185,9 @@ text_ink="$(settled_ink recording-text)"
 eval "$(xdotool getwindowgeometry --shell "$(palette_shown)")"
 xdotool mousemove $((X + WIDTH * 9 / 12)) $((Y + HEIGHT - 27)) click 1
 play_ink=0
-for attempt in 1 2 3 4 5 6 7 8; do
-    sleep 1
+end=$(($(date +%s) + e2e_patience))
+while [ "$(date +%s)" -lt "$end" ]; do
+    sleep 0.5
     play_ink="$(dark_in_section recording-play)"
     [ "$play_ink" -gt $((text_ink + 100)) ] && break
 done
@@ -166,15 +195,15 @@ done
 xdotool key --window "$window" Escape
 # A loaded machine may take a while to repaint: wait for the text to return.
 stopped_ink=""
-for attempt in 1 2 3 4 5 6 7 8; do
-    sleep 1
+end=$(($(date +%s) + e2e_patience))
+while [ "$(date +%s)" -lt "$end" ]; do
+    sleep 0.5
     stopped_ink="$(settled_ink recording-stopped)"
     [ "$stopped_ink" -eq "$text_ink" ] && break
 done
 [ "$stopped_ink" -eq "$text_ink" ] || fail "Escape did not bring the section's text back ($text_ink -> $stopped_ink dark pixels)"
 xdotool mousemove "$out_x" "$out_y" click 1
-sleep 1.5
-[ -n "$(palette_shown)" ] && fail "the recording palette stayed after the caret left the section"
+wait_until "$e2e_patience" palette_hidden || fail "the recording palette stayed after the caret left the section"
 stop
 cleanup
 echo "features: web link opened through the shim; file link asked first; recording palette followed the caret"

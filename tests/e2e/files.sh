@@ -30,37 +30,23 @@ app_pid=$!
 
 # The file opens into the first window once the event loop runs, so wait for
 # the title rather than for the window alone.
-window=""
-title=""
-for _ in $(seq 1 100); do
-    window="$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)"
-    if [ -n "$window" ]; then
-        title="$(xdotool getwindowname "$window" 2>/dev/null)"
-        case "$title" in *"labels sample.tvdc"*) break ;; esac
-    fi
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(cat "$log")"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared"
-case "$title" in
-    *"labels sample.tvdc"*) ;;
-    *) fail "the window title does not name the file: '$title'" ;;
-esac
+wait_for_window "$log"
+wait_for_title "labels sample.tvdc"
+title="$(xdotool getwindowname "$window" 2>/dev/null)"
 count="$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)"
-sleep 1
 
-import -window root "$shot" || fail "screenshot failed"
-white="$(convert "$shot" -fill black +opaque white -format '%[fx:mean]' info:)"
-awk -v w="$white" 'BEGIN { exit !(w > 0.10) }' || fail "no document page on screen (white fraction $white)"
+# A loaded machine may paint the page late.
+page_shown() {
+    import -window root "$shot" || fail "screenshot failed"
+    white="$(convert "$shot" -fill black +opaque white -format '%[fx:mean]' info:)"
+    awk -v w="$white" 'BEGIN { exit !(w > 0.10) }'
+}
+wait_until "$e2e_patience" page_shown || fail "no document page on screen (white fraction $white)"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 # The window may be gone before the key release reaches it.
 xdotool key --window "$window" ctrl+q 2>/dev/null
-for _ in $(seq 1 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not quit on Ctrl+Q (an unsaved-changes question?)"; fi
+if ! wait_for_exit; then fail "the program did not quit on Ctrl+Q (an unsaved-changes question?)"; fi
 wait "$app_pid"
 status=$?
 app_pid=""

@@ -37,7 +37,6 @@ focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowf
 "$exe" >>"$log" 2>&1 &
 app_pid=$!
 wait_for_window "$log"
-sleep 1
 focus
 
 # Calculation > Engine > Mathematica.
@@ -47,7 +46,7 @@ sleep 0.5
 # default button.
 focus
 keys alt+c Down Return
-sleep 1
+wait_for_dialog "Mathematica Options" "Calculation > Engine Options"
 keys ctrl+a
 text "$kernel"
 keys Return
@@ -55,13 +54,10 @@ sleep 0.5
 # Calculation > Start Engine.
 focus
 keys alt+c Down Down Return
-for _ in $(seq 1 50); do
-    [ -s "$TARVOLIN_FAKE_KERNEL_LOG" ] && break
-    sleep 0.1
-done
-[ -s "$TARVOLIN_FAKE_KERNEL_LOG" ] || fail "the fake kernel received nothing: the engine did not start"
-sleep 1
-grep -q '^EvaluatePacket\[ToExpression\["' "$TARVOLIN_FAKE_KERNEL_LOG" || fail "no start-up command reached the kernel"
+wait_until "$e2e_patience" test -s "$TARVOLIN_FAKE_KERNEL_LOG" \
+    || fail "the fake kernel received nothing: the engine did not start"
+wait_until "$e2e_patience" grep -q '^EvaluatePacket\[ToExpression\["' "$TARVOLIN_FAKE_KERNEL_LOG" \
+    || fail "no start-up command reached the kernel"
 
 # A plain equation (Ctrl+F4); select "x+3" and apply the first rule.
 focus
@@ -70,40 +66,41 @@ text "x+3=5"
 keys Home shift+Right shift+Right shift+Right
 sleep 0.5
 keys shift+Return
-for _ in $(seq 1 50); do
-    grep -q '^Simplify\[Plus\[KxUser`x, 3\]\]$' "$TARVOLIN_FAKE_KERNEL_LOG" && break
-    sleep 0.1
-done
-grep -q '^Simplify\[Plus\[KxUser`x, 3\]\]$' "$TARVOLIN_FAKE_KERNEL_LOG" \
+wait_until "$e2e_patience" grep -q '^Simplify\[Plus\[KxUser`x, 3\]\]$' "$TARVOLIN_FAKE_KERNEL_LOG" \
     || fail "the rule's request did not reach the kernel: $(cat "$TARVOLIN_FAKE_KERNEL_LOG")"
-sleep 1
-import -window root "$shot" || fail "screenshot failed"
 
-# Save and look for the answer's characters in the document.
-keys ctrl+s
-sleep 1.5
-text "$doc"
-keys Return
-for _ in $(seq 1 50); do
-    [ -s "$doc" ] && break
-    sleep 0.1
-done
-[ -s "$doc" ] || fail "the document was not saved"
-python3 - "$doc" <<'PY' || fail "the answer is not in the document"
+# Save and look for the answer's characters in the document. The answer may
+# come back after the first save on a loaded machine: Ctrl+S saves it then.
+answer_saved() {
+    python3 - "$doc" <<'PY'
 import sys
-data = open(sys.argv[1], 'rb').read()
+try:
+    data = open(sys.argv[1], 'rb').read()
+except OSError:
+    sys.exit(1)
 if 'y'.encode('utf-16-le') not in data or '7'.encode('utf-16-le') not in data:
     sys.exit(1)
 PY
+}
+keys ctrl+s
+wait_for_dialog "Save File" "Ctrl+S on a new document"
+text "$doc"
+keys Return
+wait_until "$e2e_patience" test -s "$doc" || fail "the document was not saved"
+focus
+end=$(($(date +%s) + e2e_patience))
+until answer_saved; do
+    [ "$(date +%s)" -lt "$end" ] || fail "the answer is not in the document"
+    keys ctrl+s
+    sleep 0.5
+done
+import -window root "$shot" || fail "screenshot failed"
 focus
 keys ctrl+q
-for _ in $(seq 1 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit on Ctrl+Q"
+wait_for_exit || fail "the program did not quit on Ctrl+Q"
 app_pid=""
-grep -q '^EvaluatePacket\[Quit\[\]\]$' "$TARVOLIN_FAKE_KERNEL_LOG" || fail "quitting did not end the kernel"
+wait_until "$e2e_patience" grep -q '^EvaluatePacket\[Quit\[\]\]$' "$TARVOLIN_FAKE_KERNEL_LOG" \
+    || fail "quitting did not end the kernel"
 cleanup
 echo "mathematica: engine chosen, started with the fake kernel, rule applied; screenshot $shot"
 exit 0

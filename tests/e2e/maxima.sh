@@ -43,20 +43,16 @@ maxima_pid() { pgrep -P "$app_pid" | head -1; }
 start_engine() {
     focus
     keys alt+c e
-    local pid=""
-    for _ in $(seq 1 100); do
-        pid="$(maxima_pid)"
-        [ -n "$pid" ] && break
-        sleep 0.1
-    done
-    [ -n "$pid" ] || fail "Start Engine started no Maxima: $(cat "$log")"
-    sleep 4
+    wait_until "$e2e_patience" eval '[ -n "$(maxima_pid)" ]' || fail "Start Engine started no Maxima: $(cat "$log")"
+    wait_until "$e2e_patience" maxima_started || fail "Maxima did not answer its start-up commands"
 }
 
-# Waits until the saved file holds the text (spaces ignored), or fails.
+# Waits until the saved file holds the text (spaces ignored), or fails. The
+# answer may come late on a loaded machine: Ctrl+S saves it once it came.
 expect_saved() {
-    keys ctrl+s
-    for _ in $(seq 1 20); do
+    local end=$(($(date +%s) + e2e_patience))
+    while true; do
+        keys ctrl+s
         python3 - "$doc" "$1" <<'PY' && return 0
 import sys
 try:
@@ -67,6 +63,7 @@ except OSError:
 text = ''.join(data[i:].decode('utf-16-le', errors='ignore') for i in (0, 1)).replace(' ', '')
 sys.exit(0 if any(t in text for t in sys.argv[2].split('|')) else 1)
 PY
+        [ "$(date +%s)" -ge "$end" ] && break
         sleep 0.5
     done
     import -window root "$scratch/failed.png" 2>/dev/null
@@ -76,7 +73,6 @@ PY
 "$exe" >>"$log" 2>&1 &
 app_pid=$!
 wait_for_window "$log"
-sleep 1
 start_engine
 
 # Solve: the whole equation selected, the first rule is "Solve for x".
@@ -84,13 +80,12 @@ text 'x^2'
 text '-5x+6=0'
 select_back 10
 keys shift+Return
-sleep 3
 # The first save names the file.
 keys ctrl+s
-sleep 1.5
+wait_for_dialog "Save File" "Ctrl+S on a new document"
 text "$doc"
 keys Return
-sleep 1
+wait_until "$e2e_patience" test -s "$doc" || fail "the document was not saved"
 focus
 expect_saved 'x=3orx=2|x=2orx=3'
 
@@ -99,7 +94,6 @@ keys ctrl+End Return
 text 'y=2a+3a'
 select_back 5
 keys shift+Return
-sleep 3
 expect_saved 'y=5a'
 
 # Expand through the context menu: Simplify, then Expand.
@@ -109,7 +103,6 @@ select_back 6
 keys Menu
 sleep 1
 keys Down Down Return
-sleep 3
 expect_saved 'z=3b+3a|z=3a+3b'
 
 # Drag a term across "=": the keyboard selects the 3 of x+3=5, the mouse
@@ -119,9 +112,11 @@ expect_saved 'z=3b+3a|z=3a+3b'
 keys ctrl+End Return
 text 'x+3=5'
 keys Left Left shift+Left
-sleep 0.5
-import -window "$window" "$scratch/selected.png" || fail "screenshot failed"
-read -r from_x from_y to_x <<<"$(convert "$scratch/selected.png" -colorspace gray -depth 8 pgm:- | python3 -c '
+# A loaded machine may paint the selection late: read the picture until it
+# shows one.
+selection_points() {
+    import -window "$window" "$scratch/selected.png" || fail "screenshot failed"
+    convert "$scratch/selected.png" -colorspace gray -depth 8 pgm:- | python3 -c '
 import sys
 data = sys.stdin.buffer.read()
 fields, at = [], 0
@@ -166,7 +161,15 @@ top, bottom = min(c[1] for c in box), max(c[2] for c in box)
 middle = (top + bottom) // 2
 last = max(x for y in range(top, bottom + 1) for x in range(right, width - 20) if dark(x, y))
 print((left + right) // 2, middle, last - 3)
-')" || fail "no selection to drag in the window"
+'
+}
+points=""
+end=$(($(date +%s) + e2e_patience))
+until points="$(selection_points)"; do
+    [ "$(date +%s)" -lt "$end" ] || fail "no selection to drag in the window"
+    sleep 0.5
+done
+read -r from_x from_y to_x <<<"$points"
 xdotool mousemove --window "$window" "$from_x" "$from_y"
 sleep 0.3
 xdotool mousedown 1
@@ -177,19 +180,14 @@ for step in 1 2 3 4 5 6; do
 done
 sleep 0.3
 xdotool mouseup 1
-sleep 3
-import -window root "$dragged" 2>/dev/null
 expect_saved 'x=5-3|x=5−3'
+import -window root "$dragged" 2>/dev/null
 
 # Stop: Maxima ends.
 pid="$(maxima_pid)"
 focus
 keys alt+c s
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Stop Engine left Maxima running"
+wait_until "$e2e_patience" eval '! kill -0 "$pid" 2>/dev/null' || fail "Stop Engine left Maxima running"
 
 # Killed during a long calculation: Factor is the third rule for a number.
 start_engine
@@ -203,15 +201,8 @@ sleep 2
 pid="$(maxima_pid)"
 [ -n "$pid" ] || fail "no Maxima to kill"
 kill -9 "$pid"
-box=""
-for _ in $(seq 1 100); do
-    box="$(xdotool search --onlyvisible --pid "$app_pid" --name '^Maxima$' 2>/dev/null | head -1)"
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-sleep 0.5
+wait_for_box "Maxima" "the message after Maxima was killed"
 import -window root "$shot" || fail "screenshot failed"
-[ -n "$box" ] || fail "no message after Maxima was killed"
 kill -0 "$app_pid" 2>/dev/null || fail "the editor ended with Maxima"
 keys Return
 cleanup

@@ -36,20 +36,6 @@ text() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
 # menu keys would reach nothing: give the window the focus before each.
 focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.3; }
 
-# Waits for a visible window of the editor with exactly this title, other
-# than the main window (whose menu bar can match a menu's title), and leaves
-# it in `box`; fails naming what was expected.
-wait_for_box() {
-    box=""
-    for _ in $(seq 1 100); do
-        box="$(xdotool search --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | grep -vx "$window" | head -1)"
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    [ -n "$box" ] || { import -window root "$scratch/no-box.png"; fail "no \"$1\" window appeared ($2)"; }
-    sleep 0.3
-}
-
 # Counts the pixels of the screenshot below the tool bar that belong to each
 # kind of picture the plot can show, and the size of the area they cover:
 #   curve  - gnuplot's blue line as Maxima draws it (red equals green, blue far above)
@@ -89,7 +75,6 @@ start_app() {
     (cd "$scratch/work" && exec "$exe") >>"$log" 2>&1 &
     app_pid=$!
     wait_for_window "$log"
-    sleep 1
     focus
 }
 
@@ -112,7 +97,7 @@ insert_plot() {
 compute_new_plot() {
     focus
     keys alt+p c
-    wait_for_box "2d Plot Settings" "Compute Plot asks for the missing range"
+    wait_for_dialog "2d Plot Settings" "Compute Plot asks for the missing range"
     keys Tab
     text 0
     keys Tab
@@ -123,16 +108,26 @@ compute_new_plot() {
 # Waits for the plot's message box, leaves a screenshot and the box's text in
 # `shown` and closes the box. The text is selectable: a click into it and a
 # copy put it on the clipboard (the box takes the keys only once it has the
-# focus).
+# focus). The copy reaches the clipboard once the editor has handled the
+# keys: the clipboard is read until it holds the two expected texts in
+# order, or the patience runs out.
+# Usage: refused_message <what-is-refused> <screenshot-name> <text> <later-text>
 refused_message() {
     wait_for_box "Plot" "$1"
     import -window root "$scratch/$2.png"
     xdotool windowfocus "$box"
+    wait_until "$e2e_patience" has_focus "$box" || fail "the \"Plot\" box did not take the keyboard"
     eval "$(xdotool getwindowgeometry --shell "$box")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 80 1
     sleep 0.3
     keys ctrl+a ctrl+c
-    shown="$(timeout 10 xclip -o -selection clipboard 2>&1)"
+    local end=$(($(date +%s) + e2e_patience))
+    while true; do
+        shown="$(timeout 10 xclip -o -selection clipboard 2>&1)"
+        [[ "$shown" == *"$3"*"$4"* ]] && break
+        [ "$(date +%s)" -ge "$end" ] && break
+        sleep 0.5
+    done
     keys Return
 }
 
@@ -140,8 +135,8 @@ refused_message() {
 # condition is a python expression over curve, curve_w, curve_h, sample,
 # kernel, kernel_w, kernel_h.
 wait_for_picture() {
-    local shot="$scratch/$1.png" counts
-    for _ in $(seq 1 40); do
+    local shot="$scratch/$1.png" counts end=$(($(date +%s) + 2 * e2e_patience))
+    while true; do
         import -window root "$shot" || fail "screenshot failed"
         counts="$(pixels "$shot")"
         python3 - "$counts" "$2" <<'PY' && return 0
@@ -151,6 +146,7 @@ curve, curve_w, curve_h, sample = int(f[1]), int(f[2]), int(f[3]), int(f[5])
 kernel, kernel_w, kernel_h = int(f[7]), int(f[8]), int(f[9])
 sys.exit(0 if eval(sys.argv[2]) else 1)
 PY
+        [ "$(date +%s)" -ge "$end" ] && break
         sleep 0.5
     done
     fail "$3 (pixels: $counts; screenshot $shot)"
@@ -160,26 +156,14 @@ PY
 if command -v maxima >/dev/null; then
     start_app maxima
     keys alt+c e
-    maxima=""
-    for _ in $(seq 1 100); do
-        maxima="$(pgrep -P "$app_pid" | head -1)"
-        [ -n "$maxima" ] && break
-        sleep 0.1
-    done
-    [ -n "$maxima" ] || fail "Start Engine started no Maxima: $(cat "$log")"
+    wait_until "$e2e_patience" eval '[ -n "$(pgrep -P "$app_pid")" ]' \
+        || fail "Start Engine started no Maxima: $(cat "$log")"
     # Compute Plot is offered once Maxima has answered its start-up
     # commands; until then the start-up notice shows.
-    for _ in $(seq 1 300); do
-        xdotool search --onlyvisible --pid "$app_pid" --name '^Engine Startup$' 2>/dev/null \
-            | grep -vxq "$window" || break
-        sleep 0.1
-    done
-    sleep 0.5
+    wait_until "$e2e_patience" maxima_started || fail "Maxima did not answer its start-up commands"
 
     insert_plot
-    import -window root "$scratch/maxima-sample.png"
-    counts="$(pixels "$scratch/maxima-sample.png")"
-    [ "$(echo "$counts" | cut -d' ' -f6)" -gt 200 ] || fail "a new plot does not show the sample picture ($counts)"
+    wait_for_picture maxima-sample "sample > 200" "a new plot does not show the sample picture"
     compute_new_plot
     # Maxima's curve spans the picture, and nothing of the sample is left.
     wait_for_picture maxima-plot "curve > 400 and curve_w > 300 and curve_h > 200 and sample < 20" \
@@ -189,13 +173,14 @@ if command -v maxima >/dev/null; then
     # anything is sent; the message names the range and shows it as typed.
     focus
     keys alt+c Left Left Return
-    wait_for_box "2d Plot Settings" "Element Options on the plot"
+    wait_for_dialog "2d Plot Settings" "Element Options on the plot"
     keys Tab ctrl+a
     text "$injection"
     keys Return
     focus
     keys alt+p c
-    refused_message "a range that is not mathematics must be refused with a message" maxima-refused
+    refused_message "a range that is not mathematics must be refused with a message" maxima-refused \
+        "horizontal minimum" "$injection"
     case "$shown" in
     *"horizontal minimum"*"$injection"*) ;;
     *) fail "the message does not name the range: $shown" ;;
@@ -205,7 +190,7 @@ if command -v maxima >/dev/null; then
     # first) is refused too, naming the expression.
     focus
     keys alt+c Left Left Return
-    wait_for_box "2d Plot Settings" "Element Options on the plot"
+    wait_for_dialog "2d Plot Settings" "Element Options on the plot"
     keys Tab ctrl+a
     text 0
     keys Return
@@ -214,7 +199,8 @@ if command -v maxima >/dev/null; then
     text "$list_injection"
     focus
     keys alt+p c
-    refused_message "an expression that is not mathematics must be refused with a message" maxima-refused-list
+    refused_message "an expression that is not mathematics must be refused with a message" maxima-refused-list \
+        "Expression 2" "$list_injection"
     case "$shown" in
     *"Expression 2"*"$list_injection"*) ;;
     *) fail "the message does not name the expression: $shown" ;;
@@ -237,18 +223,16 @@ start_app mathematica
 keys alt+c Right Down Return
 focus
 keys alt+c Down Return
-wait_for_box "Mathematica Options" "Engine Options"
+wait_for_dialog "Mathematica Options" "Engine Options"
 keys ctrl+a
 text "$kernel"
 keys Return
 focus
 keys alt+c Down Down Return
-for _ in $(seq 1 50); do
-    [ -s "$TARVOLIN_FAKE_KERNEL_LOG" ] && break
-    sleep 0.1
-done
-[ -s "$TARVOLIN_FAKE_KERNEL_LOG" ] || fail "the fake kernel received nothing: the engine did not start"
-sleep 1
+wait_until "$e2e_patience" test -s "$TARVOLIN_FAKE_KERNEL_LOG" \
+    || fail "the fake kernel received nothing: the engine did not start"
+wait_until "$e2e_patience" grep -q '^EvaluatePacket\[ToExpression\["' "$TARVOLIN_FAKE_KERNEL_LOG" \
+    || fail "no start-up command reached the kernel"
 
 insert_plot
 compute_new_plot

@@ -15,7 +15,7 @@ log="$scratch/slides.log"
 e2e_name=slides
 source "$(dirname "$0")/lib/x11.bash"
 
-require_tools Xvfb xdotool import convert pdfinfo pdftotext
+require_tools Xvfb xdotool import convert compare pdfinfo pdftotext
 gallery="$(dirname "$exe")/Documentation/Gallery.tvdc"
 [ -f "$gallery" ] || { echo "slides: $gallery is missing (the editor's build writes it)" >&2; exit 1; }
 doc="$scratch/gallery copy.tvdc"
@@ -30,43 +30,51 @@ cd "$scratch" || fail "no scratch folder"
 "$exe" "$doc" >>"$log" 2>&1 &
 app_pid=$!
 wait_for_window "$log"
-sleep 1.5
+wait_for_title "gallery copy.tvdc"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 sleep 0.3
 
 keys() { xdotool key --delay 60 "$@"; sleep 0.6; }
 shot() { import -window root "$scratch/$1.png" || fail "screenshot $1 failed"; }
-# The share of dark pixels on screen: how much text shows.
-ink() { convert "$scratch/$1.png" -colorspace gray -threshold 40% -negate -format '%[fx:mean]' info:; }
+# The share of dark pixels in the document area: how much text shows.
+ink() { page_ink "$scratch/$1.png"; }
 less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+# Two screenshots differ in more than a caret's worth of pixels.
+changed() {
+    local n
+    n="$(compare -metric AE "$scratch/$1.png" "$scratch/$2.png" null: 2>&1 | cut -d' ' -f1)"
+    awk -v n="$n" 'BEGIN { exit !(n > 200) }'
+}
 
-shot document
+# A loaded machine repaints late: each step takes screenshots until the
+# expected picture shows, within the patience.
+document_shown() { shot document; doc_ink="$(ink document)"; less_than 0.002 "$doc_ink"; }
+wait_until "$e2e_patience" document_shown || fail "the document does not show ($doc_ink)"
 keys alt+s s
-shot slide1
+slide1_shown() { shot slide1; s1="$(ink slide1)"; less_than "$s1" "$doc_ink"; }
+wait_until "$e2e_patience" slide1_shown || fail "the first slide shows as much as the whole document ($s1 vs $doc_ink)"
 keys Right
-shot slide2
+slide2_shown() { shot slide2; s2="$(ink slide2)"; changed slide1 slide2 && less_than "$s2" "$doc_ink"; }
+if ! wait_until "$e2e_patience" slide2_shown; then
+    changed slide1 slide2 || fail "Right did not change the slide"
+    fail "the second slide shows as much as the whole document ($s2 vs $doc_ink)"
+fi
 keys Escape
-shot back
-doc_ink="$(ink document)"; s1="$(ink slide1)"; s2="$(ink slide2)"; back_ink="$(ink back)"
-less_than "$s1" "$doc_ink" || fail "the first slide shows as much as the whole document ($s1 vs $doc_ink)"
-less_than "$s2" "$doc_ink" || fail "the second slide shows as much as the whole document ($s2 vs $doc_ink)"
-cmp -s <(convert "$scratch/slide1.png" rgb:-) <(convert "$scratch/slide2.png" rgb:-) && fail "Right did not change the slide"
-less_than "$s1" "$back_ink" || fail "Escape did not bring the whole document back ($back_ink vs $s1)"
+document_back() { shot back; back_ink="$(ink back)"; less_than "$s1" "$back_ink"; }
+wait_until "$e2e_patience" document_back || fail "Escape did not bring the whole document back ($back_ink vs $s1)"
 
 # Print: Ctrl+P opens the print dialog; on this display its printer is the
 # PDF file, and Return prints.
 keys ctrl+p
-sleep 1.5
+wait_for_dialog "Print" "Ctrl+P"
 shot print-dialog
 keys Return
-pdf=""
-for _ in $(seq 1 100); do
+# The file is complete once poppler reads it.
+pdf_written() {
     pdf="$(find "$scratch" -maxdepth 1 -name '*.pdf' -size +0 | head -1)"
-    [ -n "$pdf" ] && break
-    sleep 0.1
-done
-[ -n "$pdf" ] || fail "printing wrote no PDF file"
-sleep 1
+    [ -n "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1
+}
+wait_until "$e2e_patience" pdf_written || fail "printing wrote no PDF file"
 pages="$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')"
 [ "${pages:-0}" -ge 1 ] || fail "the printed PDF has no page"
 pdftotext "$pdf" - | grep -q "Gallery" || fail "the printed PDF lacks the document's text"
@@ -76,16 +84,17 @@ before="$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 keys alt+h t
 after="$before"
-for _ in $(seq 1 50); do
+more_windows() {
     after="$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)"
-    [ "$after" -gt "$before" ] && break
-    sleep 0.1
-done
-[ "$after" -gt "$before" ] || fail "Help opened no window"
-sleep 1
+    [ "$after" -gt "$before" ]
+}
+wait_until "$e2e_patience" more_windows || fail "Help opened no window"
+untitled_shown() {
+    titles="$(for w in $(xdotool search --onlyvisible --pid "$app_pid"); do xdotool getwindowname "$w"; done)"
+    echo "$titles" | grep -q "untitled"
+}
+wait_until "$e2e_patience" untitled_shown || fail "the help document did not open as an untitled copy: $titles"
 shot help
-titles="$(for w in $(xdotool search --onlyvisible --pid "$app_pid"); do xdotool getwindowname "$w"; done)"
-echo "$titles" | grep -q "untitled" || fail "the help document did not open as an untitled copy: $titles"
 
 xdotool key ctrl+q
 for _ in $(seq 1 30); do

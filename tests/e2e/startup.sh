@@ -19,22 +19,21 @@ private_settings "$scratch/"
 "$exe" >"$log" 2>&1 &
 app_pid=$!
 wait_for_window "$log"
-sleep 1
 
-import -window root "$shot" || fail "screenshot failed"
-# The page is white: a real window covers far more than a sliver of the screen.
-white="$(convert "$shot" -fill black +opaque white -format '%[fx:mean]' info:)"
-awk -v w="$white" 'BEGIN { exit !(w > 0.10) }' || fail "no document page on screen (white fraction $white)"
+# The page is white: a real window covers far more than a sliver of the
+# screen. A loaded machine may paint it late.
+page_shown() {
+    import -window root "$shot" || fail "screenshot failed"
+    white="$(convert "$shot" -fill black +opaque white -format '%[fx:mean]' info:)"
+    awk -v w="$white" 'BEGIN { exit !(w > 0.10) }'
+}
+wait_until "$e2e_patience" page_shown || fail "no document page on screen (white fraction $white)"
 geometry="$(xdotool getwindowgeometry "$window")"
 echo "$geometry"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key --window "$window" ctrl+q
-for _ in $(seq 1 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not quit on Ctrl+Q"; fi
+wait_for_exit || fail "the program did not quit on Ctrl+Q"
 wait "$app_pid"
 status=$?
 app_pid=""

@@ -63,6 +63,7 @@ measure() {
     "$exe" ${doc:+"$doc"} >>"$log" 2>&1 &
     app_pid=$!
     wait_for_window "$log"
+    [ -z "$doc" ] || wait_for_title "$(basename "$doc")"
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     wait_idle
     if [ -n "$doc" ]; then
@@ -89,18 +90,19 @@ measure() {
         local stamp
         stamp="$(stat -c %Y.%s "$doc")"
         xdotool key ctrl+s
-        for _ in $(seq 1 100); do
-            [ "$(stat -c %Y.%s "$doc")" != "$stamp" ] && break
-            sleep 0.1
-        done
-        sleep 0.5
-        python3 - "$doc" "$sample" <<'PY' || fail "$label: the typed text is not at the end of the saved document"
+        # The file is being written once it changed: read it until it is
+        # whole, within the patience.
+        typed_at_end() {
+            [ "$(stat -c %Y.%s "$doc")" != "$stamp" ] || return 1
+            python3 - "$doc" "$sample" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
 typed = data.find(sys.argv[2].strip().encode('utf-16-le'))
 last = data.rfind('Paragraph '.encode('utf-16-le'))
 sys.exit(0 if typed > last >= 0 else 1)
 PY
+        }
+        wait_until "$e2e_patience" typed_at_end || fail "$label: the typed text is not at the end of the saved document"
     fi
     # The empty window holds unsaved typing and would ask; nothing is kept.
     kill "$app_pid" 2>/dev/null
