@@ -1,7 +1,7 @@
 // Speed of the LaTeX and HTML page exports of a 2,000-paragraph document,
 // set beside writing the same output bytes through a QTextStream to a file
 // in the same run ("x_raw" is export time over that baseline; the goal is 3;
-// "x_raw_cpu" is the same over this thread's processor time).
+// "x_raw_cpu" is the same over processor time).
 // Both streams write UTF-8, as the window's export does.
 // The document mixes running text, math with exponents, list items and
 // numbered equations, all with an HTML form (an equation without one becomes
@@ -61,13 +61,12 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-// This thread's processor time: on a busy machine it moves less than the
-// clock on the wall with what else runs.
-double threadSeconds()
+// The processor time of the process, which does all its work on this
+// thread here: on a busy machine it moves less than the clock on the wall
+// with what else runs.
+double processorSeconds()
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
 // Times the export into a file and the baseline of writing its bytes to a
@@ -89,7 +88,7 @@ void runExport(benchmark::State& state, Export exportTo)
     double oursCpu = 0;
     double baselineCpu = 0;
     for (auto _ : state) {
-        const double c0 = threadSeconds();
+        const double c0 = processorSeconds();
         auto t0 = std::chrono::steady_clock::now();
         file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
         {
@@ -99,7 +98,7 @@ void runExport(benchmark::State& state, Export exportTo)
         }
         file.close();
         auto t1 = std::chrono::steady_clock::now();
-        const double c1 = threadSeconds();
+        const double c1 = processorSeconds();
         raw.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
         {
             QTextStream stream(&raw);
@@ -108,7 +107,7 @@ void runExport(benchmark::State& state, Export exportTo)
         }
         raw.close();
         auto t2 = std::chrono::steady_clock::now();
-        const double c2 = threadSeconds();
+        const double c2 = processorSeconds();
         ours += seconds(t0, t1);
         baseline += seconds(t1, t2);
         oursCpu += c1 - c0;

@@ -27,32 +27,40 @@ struct PlainTable {
 constexpr PlainTable kPlainTable;
 constexpr const bool* kPlain = kPlainTable.plain;
 
-void appendCode(QByteArray& out, uint code)
+// What stands for an ASCII code that is not written as itself; null for
+// the others.
+const char* markForm(uint code)
 {
     switch (code) {
-    case '&': out.append("&amp;"); break;
-    case '<': out.append("&lt;"); break;
-    case '>': out.append("&gt;"); break;
-    case '"': out.append("&quot;"); break;
-    case '\'': out.append("&#39;"); break;
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
     // Browsers collapse a tab to one space; the editor shows it wider.
-    case '\t': out.append("  "); break;
-    default:
-        if (code > 127) {
-            // "&#" digits ";", built backwards without a temporary.
-            char reference[16];
-            int at = int(sizeof reference);
-            reference[--at] = ';';
-            do {
-                reference[--at] = char('0' + code % 10);
-                code /= 10;
-            } while (code > 0);
-            reference[--at] = '#';
-            reference[--at] = '&';
-            out.append(reference + at, int(sizeof reference) - at);
-        } else {
-            out.append(char(code));
-        }
+    case '\t': return "  ";
+    default: return nullptr;
+    }
+}
+
+void appendCode(QByteArray& out, uint code)
+{
+    if (const char* form = markForm(code)) {
+        out.append(form);
+    } else if (code > 127) {
+        // "&#" digits ";", built backwards without a temporary.
+        char reference[16];
+        int at = int(sizeof reference);
+        reference[--at] = ';';
+        do {
+            reference[--at] = char('0' + code % 10);
+            code /= 10;
+        } while (code > 0);
+        reference[--at] = '#';
+        reference[--at] = '&';
+        out.append(reference + at, int(sizeof reference) - at);
+    } else {
+        out.append(char(code));
     }
 }
 
@@ -64,15 +72,10 @@ EHTMLWriter::~EHTMLWriter() = default;
 
 char* EHTMLWriter::putAsciiReference(char* to, ushort code)
 {
-    const char* form = "";
-    switch (code) {
-    case '&': form = "&amp;"; break;
-    case '<': form = "&lt;"; break;
-    case '>': form = "&gt;"; break;
-    case '"': form = "&quot;"; break;
-    case '\'': form = "&#39;"; break;
-    case '\t': form = "  "; break;
-    default: *to = char(code); return to + 1;
+    const char* form = markForm(code);
+    if (!form) {
+        *to = char(code);
+        return to + 1;
     }
     while (*form)
         *to++ = *form++;

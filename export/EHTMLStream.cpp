@@ -115,6 +115,9 @@ struct RunTag {
 };
 
 struct ParagraphTags {
+    RunTag italic{EHTMLStream::gItalicText};
+    RunTag bold{EHTMLStream::gBoldText};
+    RunTag code{EHTMLStream::gCodeText};
     RunTag par{EHTMLStream::gParText};
     RunTag div{"div"};
     RunTag displayed{EHTMLStream::gDisplayedText, EHTMLStream::gParText};
@@ -136,9 +139,6 @@ const ParagraphTags& paragraphTags()
 
 void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
 {
-    static const RunTag italicTag(gItalicText);
-    static const RunTag boldTag(gBoldText);
-    static const RunTag codeTag(gCodeText);
     const std::vector<ETextComp*>& components = p->getElements();
     const int n = int(components.size());
     if (n == 1 && writeStandalone(components.front()))
@@ -214,12 +214,13 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
                 break;
             charactersOnly = false;
         }
+        const ParagraphTags& tags = paragraphTags();
         const RunTag* tag = nullptr;
         switch (style) {
         case 1:
-        case kMath: tag = &italicTag; break;
-        case kBold: tag = baseStyle == kBold ? nullptr : &boldTag; break;
-        case kCode: tag = baseStyle == kCode ? nullptr : &codeTag; break;
+        case kMath: tag = &tags.italic; break;
+        case kBold: tag = baseStyle == kBold ? nullptr : &tags.bold; break;
+        case kCode: tag = baseStyle == kCode ? nullptr : &tags.code; break;
         default: break;
         }
         if (tag)

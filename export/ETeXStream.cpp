@@ -275,13 +275,8 @@ void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last
     while (first != last) {
         ETextComp* c = *first;
         if (!entry || !entry->ownsAscii(c)) {
-            if (!c->isCharacter()) {
-                writeComponent(c, false);
-                ++first;
-                continue;
-            }
-            entry = static_cast<const ECharacterComp*>(c)->getStyleEntry();
-            if (!entry->ownsAscii(c)) {
+            entry = c->isCharacter() ? static_cast<const ECharacterComp*>(c)->getStyleEntry() : nullptr;
+            if (!entry || !entry->ownsAscii(c)) {
                 writeComponent(c, false);
                 ++first;
                 continue;

@@ -9,10 +9,8 @@
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptSymbolObject.h"
+#include "tests/support/WaitFor.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -23,19 +21,8 @@
 
 namespace faketest {
 
-// Runs the event loop until done answers true; false after the time limit.
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
+// The calculation tests wait as every other test does.
+using testsupport::waitFor;
 
 
 // What the fake answers: a handler per head name of the computed function

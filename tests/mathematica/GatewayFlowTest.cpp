@@ -18,6 +18,7 @@
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "tests/mathematica/MathematicaTestSupport.h"
+#include "tests/support/WaitFor.h"
 #include "tests/parsers/TreeForm.h"
 
 #include <QApplication>
@@ -36,18 +37,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 class GatewayFlowTest : public edittest::EditView {
 protected:

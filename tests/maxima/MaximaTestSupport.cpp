@@ -7,15 +7,14 @@
 #include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptNode.h"
 #include "tests/parsers/TreeForm.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <exception>
@@ -47,15 +46,7 @@ TEventHandlerStack& RecordingView::handlerStack(Stack which)
 
 bool waitFor(const std::function<bool()>& done, int milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return testsupport::waitFor(done, milliseconds);
 }
 
 void usePrivateSettings()

@@ -1,0 +1,27 @@
+// Waiting in tests for what another thread or a process brings about: the
+// event loop runs, so queued signals arrive, until the condition holds.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+
+namespace testsupport {
+
+// Runs the event loop until done answers true; false after the time limit.
+inline bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace testsupport
