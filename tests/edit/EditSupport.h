@@ -30,6 +30,10 @@ protected:
         docmodel::startModel();
         MConstructs::registerMakers();
         view.reset(new QTarvolinWidget(nullptr));
+        // The caret stays as a fresh selection draws it: a blink between two
+        // renderings that are compared pixel by pixel, or between a paint and
+        // a count of ink, would show as a one-pixel-wide difference.
+        view->stopBlinking();
         view->resize(700, 500);
     }
     void TearDown() override { view.reset(); }

@@ -209,7 +209,11 @@ TEST_F(KernelLinkTest, AHangingKernelIsStoppedQuicklyAndLeavesNoProcess)
     while (!started && clock.elapsed() < 10000)
         QThread::msleep(5);
     ASSERT_TRUE(started);
-    QThread::msleep(200);
+    // The stop comes while the kernel holds the computation: once its log
+    // shows it, not after a guessed time, which a loaded machine outlasts.
+    while (log().empty() && clock.elapsed() < 60000)
+        QThread::msleep(5);
+    ASSERT_FALSE(log().empty());
     QElapsedTimer stop;
     stop.start();
     e->requestStop();
