@@ -5,6 +5,7 @@
 // question of Maxima still open when the engine ends. Skipped where maxima is
 // not on PATH (CI has it).
 #include "tests/maxima/MaximaTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "calculation/GPlotTarget.h"
 #include "calculation/GRuleSet.h"
@@ -49,8 +50,7 @@ namespace {
 
 QString rulesFile()
 {
-    return QString::fromLocal8Bit(qgetenv("TARVOLIN_TEST_DATA"))
-           + QStringLiteral("/../../resources/Calculation/maxima.kxs");
+    return tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs"));
 }
 
 bool processAlive(long long pid)

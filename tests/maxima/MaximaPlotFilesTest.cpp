@@ -4,6 +4,7 @@
 // the plot to take and remove. Runs against the real Maxima; skipped where
 // maxima is not on PATH.
 #include "tests/maxima/MaximaTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "calculation/GPlotTarget.h"
 #include "calculation/maxima/GMaximaGateway.h"
@@ -53,8 +54,7 @@ TEST(MaximaPlotFiles, OnlyThePicturesHandedToAPlotStayInTheFolder)
     settings.remove(QStringLiteral("math"));
     settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));
     settings.setValue(QStringLiteral("math/rulesPath"),
-                      QFileInfo(QString::fromLocal8Bit(qgetenv("TARVOLIN_TEST_DATA"))
-                                + QStringLiteral("/../../resources/Calculation/maxima.kxs"))
+                      QFileInfo(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")))
                           .absoluteFilePath());
     ScriptNode::init();
     GGateway::setEngine(QStringLiteral("None"));

@@ -1,7 +1,9 @@
 // Where tests find their committed data and where they may leave pictures for
-// a person to look at. The paths come from the environment that CTest sets,
-// so compile commands stay the same in every checkout (and the compiler
-// cache keeps working) and the build folder may lie anywhere.
+// a person to look at. CTest sets both folders in the environment; a test
+// executable run by hand, from any folder, falls back to the source tree and
+// the build folder this build was configured with. Only TestPaths.cpp carries
+// those two paths, so every other compile command stays the same in every
+// checkout and the compiler cache keeps working across them.
 #pragma once
 
 #include <QCoreApplication>
@@ -9,22 +11,22 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+// The folders this build was configured with (TestPaths.cpp).
+QString tarvolinConfiguredTestData();
+QString tarvolinConfiguredBuildDir();
+
 inline QString tarvolinBuildPath(const QString& relative)
 {
     QString dir = QString::fromLocal8Bit(qgetenv("TARVOLIN_BUILD_DIR"));
     if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath();
+        dir = tarvolinConfiguredBuildDir();
     return QDir(dir).filePath(relative);
 }
 
-// No guess from the executable's place: a build folder outside the checkout
-// would silently read nothing, so a missing variable fails the test here.
 inline QString tarvolinTestDataPath(const QString& relative)
 {
-    const QString dir = QString::fromLocal8Bit(qgetenv("TARVOLIN_TEST_DATA"));
-    if (dir.isEmpty()) {
-        ADD_FAILURE() << "TARVOLIN_TEST_DATA is not set; run the tests through ctest or set it to tests/data";
-        return relative;
-    }
+    QString dir = QString::fromLocal8Bit(qgetenv("TARVOLIN_TEST_DATA"));
+    if (dir.isEmpty())
+        dir = tarvolinConfiguredTestData();
     return QDir(dir).filePath(relative);
 }
