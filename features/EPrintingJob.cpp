@@ -104,7 +104,11 @@ int EPrintingJob::print()
 
         const std::vector<int> order = pageOrder(pageCount_, printer_->fromPage(), printer_->toPage(),
                                                  printer_->pageOrder() == QPrinter::LastPageFirst);
-        const int copies = std::max(1, printer_->copyCount());
+        // A printer that makes copies itself (a CUPS queue) is already asked
+        // for them by Qt's print engine: drawing each page once per copy as
+        // well would print copies x copies. Only a printer that cannot (a PDF
+        // file) gets its copies drawn here.
+        const int copies = printer_->supportsMultipleCopies() ? 1 : std::max(1, printer_->copyCount());
         for (int copy = 0; copy < copies; ++copy)
             for (int p : order) {
                 if (drawn > 0)

@@ -28,7 +28,8 @@ public:
     EPrintingJob(QPrinter* printer, EDocument* document);
     ~EPrintingJob();
 
-    // The whole run; answers the number of pages drawn (all copies). A page
+    // The whole run; answers the number of pages drawn (all copies drawn
+    // here: none beyond the first when the printer makes its copies). A page
     // width that differs from the stored one marks the document changed.
     int print();
     // The number of pages the document broke into at the last print.

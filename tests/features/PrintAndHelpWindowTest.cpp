@@ -1,7 +1,8 @@
 // The window's About box and Help documents: the About text names the version
 // and points to Help without a person, company or web address; the help
 // documents, written by the build through the document model, open as
-// untitled copies in new windows, and a missing one gives a message.
+// untitled copies in new windows, and a missing one gives a message; every
+// menu and menu command they name is one the window has.
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/QTarvolinWindowPrompts.h"
@@ -13,7 +14,14 @@
 #include "features/ESlideShow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -85,4 +93,114 @@ TEST(HelpMenu, HelpDocumentsOpenAsUntitledCopiesAndAMissingOneIsReported)
     EXPECT_EQ(window.openHelpDocument(QStringLiteral("No Such Guide.tvdc")), nullptr);
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_TRUE(prompts.warnings[0].contains(QStringLiteral("No Such Guide.tvdc")));
+}
+
+namespace {
+
+// A menu or action text as a reader sees it: no mnemonic, no dots.
+QString shown(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QLatin1String("...")))
+        text.chop(3);
+    return text.trimmed();
+}
+
+QMenu* menuTitled(QMenuBar* bar, const QString& title)
+{
+    for (QAction* a : bar->actions())
+        if (a->menu() && shown(a->text()) == title)
+            return a->menu();
+    return nullptr;
+}
+
+// Whether "Menu > Submenu > Command" leads somewhere in the window's menus.
+bool pathExists(QMenuBar* bar, const QStringList& path)
+{
+    QMenu* menu = menuTitled(bar, path[0]);
+    for (int i = 1; menu && i < path.size(); ++i) {
+        QAction* found = nullptr;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && shown(a->text()) == path[i])
+                found = a;
+        if (!found)
+            return false;
+        if (i + 1 < path.size())
+            menu = found->menu();
+    }
+    return menu != nullptr;
+}
+
+} // namespace
+
+// The help documents name menus as "the Format menu" and commands as
+// "Slides > New Slide"; a renamed or invented menu or command (a "Math menu"
+// that the menu bar does not have) leaves a reader looking for nothing.
+TEST(HelpMenu, EveryMenuAndCommandTheHelpDocumentsNameExists)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    RecordingPrompts prompts;
+    PromptsScope scope(&prompts);
+    QTarvolinWindow window;
+    QMenuBar* bar = window.menuBar();
+
+    QStringList texts;
+    for (const char* name : {"Read Me First.tvdc", "Gallery.tvdc"}) {
+        std::unique_ptr<QTarvolinWindow> opened(window.openHelpDocument(QString::fromLatin1(name)));
+        ASSERT_NE(opened, nullptr) << name;
+        for (EDocBlock* block : opened->getView()->getDocument()->getFlow()->getBlocks())
+            if (block->isParagraph())
+                texts << static_cast<EParagraph*>(block)->stringForm();
+    }
+    // The rule pages beside them, without their tags.
+    const QDir pages(QCoreApplication::applicationDirPath() + QStringLiteral("/Documentation"));
+    for (const QString& page : pages.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile file(pages.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(page);
+        texts << QString::fromUtf8(file.readAll()).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    }
+
+    const QRegularExpression menuName(QStringLiteral("\\b([A-Z][A-Za-z]*) menu\\b"));
+    const QString words = QStringLiteral("[A-Z0-9][\\w-]*(?: [A-Z0-9][\\w-]*)*");
+    const QRegularExpression commandPath(words + QStringLiteral("(?: > ") + words + QStringLiteral(")+"));
+    int named = 0;
+    for (const QString& text : texts) {
+        for (auto m = menuName.globalMatch(text); m.hasNext();) {
+            const QString title = m.next().captured(1);
+            EXPECT_NE(menuTitled(bar, title), nullptr) << "the " << qPrintable(title) << " menu";
+            ++named;
+        }
+        for (auto m = commandPath.globalMatch(text); m.hasNext();) {
+            const QString path = m.next().captured(0);
+            EXPECT_TRUE(pathExists(bar, path.split(QStringLiteral(" > ")))) << qPrintable(path);
+            ++named;
+        }
+    }
+    EXPECT_GT(named, 10) << "the tour names the menus it speaks of";
+    EXPECT_TRUE(prompts.warnings.empty());
+}
+
+// A help document opened in a window of the size the program opens with, at
+// its own magnification, fits that window: nothing is cut at the right edge
+// and no sideways scrolling is needed to read it.
+TEST(HelpMenu, HelpDocumentsFitTheWindowTheProgramOpensWith)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    RecordingPrompts prompts;
+    PromptsScope scope(&prompts);
+    QTarvolinWindow window;
+    for (const char* name : {"Read Me First.tvdc", "Gallery.tvdc"}) {
+        std::unique_ptr<QTarvolinWindow> opened(window.openHelpDocument(QString::fromLatin1(name)));
+        ASSERT_NE(opened, nullptr) << name;
+        opened->show();
+        QCoreApplication::processEvents();
+        opened->getView()->grab(); // a paint lays the document out
+        QCoreApplication::processEvents();
+        auto* area = qobject_cast<QScrollArea*>(opened->centralWidget());
+        ASSERT_NE(area, nullptr);
+        EXPECT_LE(opened->getView()->getDocument()->layoutSize().width(), area->viewport()->width()) << name;
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << name;
+    }
 }

@@ -1,7 +1,8 @@
 // Printing: page breaking and page order as pure functions, printed PDFs read
 // back with poppler (page counts, paragraphs, page numbers, ranges, copies),
 // the one empty page of a document without bands, and a screen paint during
-// printing that neither waits nor draws the printer's layout.
+// printing that neither waits nor draws the printer's layout, and copies
+// left to a printer that makes them itself.
 #include "app/QTarvolinWidget.h"
 #include "document/ECompList.h"
 #include "document/EDocument.h"
@@ -13,12 +14,17 @@
 #include "features/E2dPlotter.h"
 #include "features/EPrintingJob.h"
 
+#include <QMap>
+#include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -387,4 +393,129 @@ TEST(PrintingLayout, ALayoutOnAnotherThreadWaitsUntilPrintingIsDone)
     // printing did: it either waited or started late.
     EXPECT_GT(laidOutAt.load(), doneAt);
     EXPECT_FALSE(d.needsLayout());
+}
+
+namespace {
+
+// Stands in for a printer queue: the print and paint engine of a QPrinter
+// that draws nothing, counts the pages it is handed and answers whether it
+// makes the copies itself, as Qt's CUPS engine does. A Letter page at 72 dpi.
+class StandInPrinterEngine : public QPaintEngine, public QPrintEngine {
+public:
+    explicit StandInPrinterEngine(bool makesCopies) : makesCopies_(makesCopies) {}
+
+    int pages() const { return pages_; }
+
+    bool begin(QPaintDevice*) override
+    {
+        active_ = true;
+        pages_ = 1;
+        return true;
+    }
+    bool end() override
+    {
+        active_ = false;
+        return true;
+    }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    void setProperty(PrintEnginePropertyKey key, const QVariant& value) override { properties_[key] = value; }
+    QVariant property(PrintEnginePropertyKey key) const override
+    {
+        switch (key) {
+        case PPK_SupportsMultipleCopies:
+            return makesCopies_;
+        case PPK_Resolution:
+            return kDpi;
+        case PPK_QPageLayout:
+            return QVariant::fromValue(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                                   QMarginsF(54, 72, 54, 72), QPageLayout::Point));
+        default:
+            return properties_.value(key);
+        }
+    }
+    bool newPage() override
+    {
+        ++pages_;
+        return true;
+    }
+    bool abort() override { return false; }
+    int metric(QPaintDevice::PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case QPaintDevice::PdmWidth:
+            return 612 - 108;
+        case QPaintDevice::PdmHeight:
+            return 792 - 144;
+        case QPaintDevice::PdmWidthMM:
+            return (612 - 108) * 254 / 720;
+        case QPaintDevice::PdmHeightMM:
+            return (792 - 144) * 254 / 720;
+        case QPaintDevice::PdmDepth:
+            return 32;
+        case QPaintDevice::PdmNumColors:
+            return INT_MAX;
+        case QPaintDevice::PdmDevicePixelRatio:
+            return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return kDpi;
+        }
+    }
+    QPrinter::PrinterState printerState() const override { return active_ ? QPrinter::Active : QPrinter::Idle; }
+
+private:
+    static constexpr int kDpi = 72;
+    const bool makesCopies_;
+    QMap<PrintEnginePropertyKey, QVariant> properties_;
+    bool active_ = false;
+    int pages_ = 0;
+};
+
+class StandInPrinter : public QPrinter {
+public:
+    explicit StandInPrinter(bool makesCopies) : engine_(makesCopies) { setEngines(&engine_, &engine_); }
+    int pagesHanded() const { return engine_.pages(); }
+
+private:
+    StandInPrinterEngine engine_;
+};
+
+} // namespace
+
+// A printer that makes its own copies is asked for them and handed each page
+// once; one that cannot gets each page once per copy. Drawing the copies for
+// a printer that also makes them would print copies x copies sheets.
+TEST(PrintCopies, EachPageIsHandedOncePerCopyOnlyWhenThePrinterCannotMakeCopies)
+{
+    EInlineModel::startUp();
+    QStringList lines;
+    for (int i = 0; i < 150; ++i)
+        lines << QStringLiteral("Paragraph %1 of the printed text").arg(i);
+    const std::unique_ptr<EDocument> d(new EDocument(lines.join('\n')));
+    d->setNumberingOptions(true, 1);
+    struct Case {
+        bool makesCopies;
+        int copies;
+        int timesHanded;
+    };
+    const Case cases[] = {{true, 3, 1}, {false, 3, 3}, {true, 1, 1}, {false, 1, 1}};
+    for (const Case& c : cases) {
+        StandInPrinter printer(c.makesCopies);
+        printer.setCopyCount(c.copies);
+        EPrintingJob job(&printer, d.get());
+        const int drawn = job.print();
+        ASSERT_GT(job.getPageCount(), 1) << "150 paragraphs should need several pages";
+        EXPECT_EQ(drawn, job.getPageCount() * c.timesHanded) << c.makesCopies << " x" << c.copies;
+        EXPECT_EQ(printer.pagesHanded(), job.getPageCount() * c.timesHanded) << c.makesCopies << " x" << c.copies;
+        EXPECT_EQ(printer.copyCount(), c.copies) << "the printer is still asked for every copy";
+    }
 }
