@@ -196,7 +196,7 @@ TEST_F(MathMaximaMakerTest, AnswersWriteBackAsTheSameExpression)
         {"x^(1-a)/(1-a)", "x^(1-(a))/(1-(a))"},
         {"[x = 3,x = 2]", "[x=3,x=2]"},
         {"%e^-x*sqrt(%pi)", "%e^(-(x))*sqrt(%pi)"},
-        {"3.1E+20*minf", "3.1E+20*-(inf)"},
+        {"3.1E+20*minf", "3.1E+20*minf"},
         {"'integrate(f(x),x,0,1)", "integrate(f(x),x,0,1)"},
         {"matrix([1,2],[3,4])", "matrix([1,2],[3,4])"},
         {"\"say \\\"hi\\\" \\\\o/\"", "\"say \\\"hi\\\" \\\\o/\""},
