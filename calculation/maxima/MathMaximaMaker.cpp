@@ -395,9 +395,9 @@ void MathMaximaMaker::visitExponent(ScriptExponentObject* node)
 
 void MathMaximaMaker::visitSubscript(ScriptSubscriptObject* node)
 {
+    // An index binds tighter than any operator: (a+b)[1].
     std::vector<ScriptNode*> args = argsOf(node);
-    if (!args.empty() && args[0])
-        args[0]->accept(this);
+    operand(args.empty() ? nullptr : args[0], kPowerBase);
     text_ += "[";
     operand(args.size() > 1 ? args[1] : nullptr, kFree);
     for (size_t i = 2; i < args.size(); ++i) {
@@ -449,10 +449,18 @@ void MathMaximaMaker::visitSum(ScriptSumObject* node)
     close(kTerm);
 }
 
+// Maxima reads a*b/c as (a*b)/c: a quotient after the first factor is
+// enclosed, so that Maxima's tree is the document's.
 void MathMaximaMaker::visitProduct(ScriptProductObject* node)
 {
     open(kQuotient);
-    joined(node, "*", kFactor);
+    bool first = true;
+    for (ScriptNode* factor : argsOf(node)) {
+        if (!first)
+            text_ += "*";
+        operand(factor, first ? kFactor : kQuotient);
+        first = false;
+    }
     close(kQuotient);
 }
 
@@ -586,6 +594,16 @@ void MathMaximaMaker::visitIfObject(ScriptIfExpression* node)
     operand(node->getCondition(), kFree);
     text_ += " then ";
     operand(node->getThen(), kFree);
+    // A chain of conditions is written as Maxima prints it, with elseif.
+    ScriptIfExpression* chained = dynamic_cast<ScriptIfExpression*>(node->getElse());
+    while (chained) {
+        text_ += " elseif ";
+        operand(chained->getCondition(), kFree);
+        text_ += " then ";
+        operand(chained->getThen(), kFree);
+        node = chained;
+        chained = dynamic_cast<ScriptIfExpression*>(node->getElse());
+    }
     text_ += " else ";
     operand(node->getElse(), kFree);
     close(kLogic);

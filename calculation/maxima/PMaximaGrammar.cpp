@@ -13,7 +13,6 @@
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptIfExpression.h"
 #include "mathmodel/ScriptIntegralObject.h"
-#include "mathmodel/ScriptLimitObject.h"
 #include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptListObject.h"
 #include "mathmodel/ScriptLiteralObject.h"
@@ -634,19 +633,6 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
         return new ScriptIntegralObject(args[0], args[1], args[2], args[3]);
     if (name == "'sum" && count == 4)
         return new ScriptSummationObject(args[0], args[1], args[2], args[3]);
-    if (name == "'limit" && (count == 3 || count == 4)) {
-        ScriptAtom* direction = nullptr;
-        if (count == 4) {
-            const Term& side = termAt(4);
-            if (side.kind == TermKind::Name && side.text == "plus")
-                direction = ScriptAtom::aboveNode;
-            else if (side.kind == TermKind::Name && side.text == "minus")
-                direction = ScriptAtom::belowNode;
-            else
-                return application(name, args);
-        }
-        return new ScriptLimitObject(args[0], args[1], args[2], direction);
-    }
     if (name == "matrix" && allLists())
         return new ScriptMatrixObject(new ScriptList(args), false, false);
     if (name == "kx_table" && allLists())
