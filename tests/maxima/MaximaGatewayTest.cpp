@@ -164,6 +164,13 @@ TEST_F(MaximaGateway, StartsComputesReportsErrorsAndStopsMaxima)
          "expt: undefined: 0 to a negative exponent."},
         {"an expansion", call("expand", GGateway::parseTextLine("(a+b)^2")),
          "plus[power[b, #2], times[#2, a, b], power[a, #2]]", ""},
+        // Maxima's answer a\-b has no reading: it is shown as the text itself.
+        {"an answer without a reading",
+         new ScriptFunctionObject(new ScriptSymbolObject(std::string("concat")),
+                                  std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("a")),
+                                                           new ScriptLiteralObject(new ScriptString("-"), false, false),
+                                                           new ScriptSymbolObject(std::string("b"))}),
+         "'a\\-b'", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
