@@ -4,7 +4,7 @@
 //   maxima_roundtrip capture <replies> <test.mac>...
 //       Runs the inputs of Maxima's own test files over the editor's session
 //       (with its start-up lines) and keeps each labelled answer, one a line.
-//   maxima_roundtrip check <replies> [--every N] [--show CAUSE] [--least PERCENT]
+//   maxima_roundtrip check <replies> [--every N] [--show CAUSE|failures] [--least PERCENT]
 //       Reads each kept answer with the editor's reader, writes it back with
 //       the editor's writer, and asks Maxima whether both are the same
 //       mathematics. Prints the counts by cause; the exit status is 1 when
@@ -186,20 +186,29 @@ int capture(const std::string& repliesPath, const std::vector<std::string>& file
 }
 
 // Same when Maxima's simplified forms are alike or differ by zero; lists,
-// sets and matrices element by element, relations by operator and sides.
-// The writer's verb forms of derivatives, integrals, sums and limits and the
-// document's integration constants count as what Maxima printed.
+// sets and matrices element by element, relations by operator and sides, a
+// chain of conditions clause by clause however its else parts nest. The
+// writer's verb forms of derivatives, integrals and sums, the document's
+// integration constants, and the translate setting's e and i count as what
+// Maxima printed.
 const char* const kComparison[] = {
-    "kx_rt_norm(e) := subst([diff=nounify(diff), integrate=nounify(integrate), sum=nounify(sum), "
-    "limit=nounify(limit), product=nounify(product), C=%c, k[1]=%k1, k[2]=%k2], e);",
-    "kx_rt_same(a,b) := if is(a = b) then true "
-    "else if listp(a) and listp(b) then is(length(a) = length(b)) and every(kx_rt_same, a, b) "
-    "else if setp(a) and setp(b) then is(length(a) = length(b)) and "
-    "every(kx_rt_same, listify(a), listify(b)) "
-    "else if matrixp(a) and matrixp(b) then kx_rt_same(args(a), args(b)) "
-    "else if not atom(a) and not atom(b) and member(op(a), [\"=\",\"#\",\"<\",\">\",\"<=\",\">=\","
-    "\"and\",\"or\",\"not\"]) then is(op(a) = op(b)) and kx_rt_same(args(a), args(b)) "
-    "else is(ratsimp(a - b) = 0);",
+    "kx_rt_norm(kx_x) := subst([diff=nounify(diff), integrate=nounify(integrate), sum=nounify(sum), "
+    "at=nounify(at), C=%c, k[1]=%k1, k[2]=%k2], kx_x);",
+    "kx_rt_translated(kx_x) := subst([e=%e, i=%i], kx_x);",
+    "kx_rt_clauses(kx_x) := block([kx_a: args(kx_x)], "
+    "if length(kx_a) >= 2 and is(kx_a[length(kx_a)-1] = true) and not atom(last(kx_a)) "
+    "and is(op(last(kx_a)) = \"if\") "
+    "then append(rest(kx_a, -2), kx_rt_clauses(last(kx_a))) else kx_a);",
+    "kx_rt_same(kx_a,kx_b) := if is(kx_a = kx_b) then true "
+    "else if listp(kx_a) and listp(kx_b) then is(length(kx_a) = length(kx_b)) and every(kx_rt_same, kx_a, kx_b) "
+    "else if setp(kx_a) and setp(kx_b) then is(length(kx_a) = length(kx_b)) and "
+    "every(kx_rt_same, listify(kx_a), listify(kx_b)) "
+    "else if matrixp(kx_a) and matrixp(kx_b) then kx_rt_same(args(kx_a), args(kx_b)) "
+    "else if not atom(kx_a) and not atom(kx_b) and is(op(kx_a) = \"if\") and is(op(kx_b) = \"if\") "
+    "then kx_rt_same(kx_rt_clauses(kx_a), kx_rt_clauses(kx_b)) "
+    "else if not atom(kx_a) and not atom(kx_b) and member(op(kx_a), [\"=\",\"#\",\"<\",\">\",\"<=\",\">=\","
+    "\"and\",\"or\",\"not\"]) then is(op(kx_a) = op(kx_b)) and kx_rt_same(args(kx_a), args(kx_b)) "
+    "else is(ratsimp(kx_a - kx_b) = 0);",
 };
 
 enum Cause { kSame, kRefused, kWrittenDifferently, kValueDiffers, kUnreadableOriginal, kCauses };
@@ -260,8 +269,8 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
                 session->request(line, kRequestMs);
         }
         ++counts[cause];
-        if (show == int(cause))
-            std::printf("%s\n  %s\n  %s\n", kCauseNames[cause], answer.c_str(), written.c_str());
+        if (show == int(cause) || (show == kCauses && cause != kSame && cause != kUnreadableOriginal))
+            std::printf("%s\n  %s\n  %s\n", kCauseNames[cause], escaped(answer).c_str(), escaped(written).c_str());
         ScriptNode::cleanUp();
     }
     size_t total = 0;
@@ -284,6 +293,19 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() >= 3 && args[0] == "capture")
         return capture(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    if (args.size() == 2 && args[0] == "unread") {
+        // Prints the answers the reader refuses, without Maxima.
+        std::ifstream in(args[1]);
+        ScriptEnable nodes;
+        for (std::string line; std::getline(in, line);) {
+            PMaximaParser parser(unescaped(line));
+            parser.doParse();
+            if (parser.failed())
+                std::printf("%s\n", line.c_str());
+            ScriptNode::cleanUp();
+        }
+        return 0;
+    }
     if (args.size() >= 2 && args[0] == "check") {
         size_t every = 1;
         int show = -1;
@@ -294,13 +316,14 @@ int main(int argc, char** argv)
             else if (args[i] == "--least")
                 least = std::atof(args[i + 1].c_str());
             else if (args[i] == "--show")
-                for (int c = 0; c < kCauses; ++c)
-                    if (args[i + 1] == kCauseNames[c])
+                for (int c = 0; c <= kCauses; ++c)
+                    if (args[i + 1] == (c == kCauses ? "failures" : kCauseNames[c]))
                         show = c;
         }
         return check(args[1], every, show, least);
     }
     std::fprintf(stderr, "usage: maxima_roundtrip capture <replies> <test.mac>...\n"
-                         "       maxima_roundtrip check <replies> [--every N] [--show CAUSE] [--least PERCENT]\n");
+                         "       maxima_roundtrip check <replies> [--every N] [--show CAUSE] [--least PERCENT]\n"
+                         "       maxima_roundtrip unread <replies>\n");
     return 2;
 }

@@ -285,7 +285,7 @@ int PMaximaGrammar::expression(int rightBinding)
         if (op == "(" || op == "[") {
             // A call or an index follows a name, a call or an index only:
             // f(x)(y), p[2](5), a[1][2].
-            if (!callable || (op == "[" && terms_[left].text.compare(0, 1, "'") == 0))
+            if (!callable)
                 return -1;
             ++at_;
             std::vector<int> parts{left};
