@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,9 @@ QString maximaProgram()
     const char* chosen = std::getenv("TARVOLIN_MAXIMA");
     return chosen && *chosen ? QString::fromLocal8Bit(chosen) : QString("maxima");
 }
+
+// The exit status a test runner counts as skipped.
+const int kNoMaxima = 77;
 
 std::unique_ptr<MaximaSession> startSession()
 {
@@ -193,8 +198,7 @@ int capture(const std::string& repliesPath, const std::vector<std::string>& file
 // Maxima printed.
 const char* const kComparison[] = {
     "kx_rt_norm(kx_x) := subst([diff=nounify(diff), integrate=nounify(integrate), sum=nounify(sum), "
-    "at=nounify(at), C=%c, k[1]=%k1, k[2]=%k2], kx_x);",
-    "kx_rt_translated(kx_x) := subst([e=%e, i=%i], kx_x);",
+    "at=nounify(at), C=%c, k[1]=%k1, k[2]=%k2, e=%e, i=%i], kx_x);",
     "kx_rt_clauses(kx_x) := block([kx_a: args(kx_x)], "
     "if length(kx_a) >= 2 and is(kx_a[length(kx_a)-1] = true) and not atom(last(kx_a)) "
     "and is(op(last(kx_a)) = \"if\") "
@@ -229,8 +233,9 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
     std::unique_ptr<MaximaSession> session = startSession();
     if (!session)
         return 2;
-    for (const char* line : kComparison)
+    for (const char* line : kComparison) {
         session->request(line, kRequestMs);
+    }
     size_t counts[kCauses] = {};
     ScriptEnable nodes;
     for (size_t n = 0; n < answers.size(); n += every) {
@@ -247,12 +252,13 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
             cause = kRefused;
         } else {
             written = MathMaximaMaker::write(tree, true);
-            if (!MathMaximaMaker::isSingleExpression(written) || written.find("unknown") != std::string::npos
+            if (!MathMaximaMaker::isSingleExpression(written)
+                || (written.find("unknown") != std::string::npos && answer.find("unknown") == std::string::npos)
                 || written.find("kx_refused_") != std::string::npos) {
                 cause = kWrittenDifferently;
             } else {
                 MaximaReply same = session->request(
-                    "errcatch(kx_rt_same(first(" + originalForm + "), kx_rt_norm(first(errcatch(parse_string("
+                    "errcatch(kx_rt_same(kx_rt_norm(first(" + originalForm + ")), kx_rt_norm(first(errcatch(parse_string("
                         + maximaString(written) + "))))));",
                     kRequestMs);
                 if (same.kind != MaximaReply::Kind::Answer)
@@ -291,6 +297,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] != "unread" && QStandardPaths::findExecutable(maximaProgram()).isEmpty()
+        && !QFileInfo(maximaProgram()).isExecutable()) {
+        std::fprintf(stderr, "maxima_roundtrip: %s is not installed\n", maximaProgram().toLocal8Bit().constData());
+        return kNoMaxima;
+    }
     if (args.size() >= 3 && args[0] == "capture")
         return capture(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
     if (args.size() == 2 && args[0] == "unread") {
