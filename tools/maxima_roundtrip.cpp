@@ -257,9 +257,13 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
                 || written.find("kx_refused_") != std::string::npos) {
                 cause = kWrittenDifferently;
             } else {
+                // A string's line end is written as ascii(10), whose value
+                // is the line end.
+                const char* readBack =
+                    written.find("ascii(10)") == std::string::npos ? "parse_string" : "eval_string";
                 MaximaReply same = session->request(
-                    "errcatch(kx_rt_same(kx_rt_norm(first(" + originalForm + ")), kx_rt_norm(first(errcatch(parse_string("
-                        + maximaString(written) + "))))));",
+                    "errcatch(kx_rt_same(kx_rt_norm(first(" + originalForm + ")), kx_rt_norm(first(errcatch("
+                        + readBack + "(" + maximaString(written) + "))))));",
                     kRequestMs);
                 if (same.kind != MaximaReply::Kind::Answer)
                     cause = kWrittenDifferently;

@@ -210,9 +210,25 @@ void MathMaximaMaker::visitAtom(ScriptAtom* node)
     text_ += isIdentifier(name) ? name : "unknown";
 }
 
+// A request is one line, so a line end inside a string reaches Maxima as
+// ascii(10) between the string's lines.
 void MathMaximaMaker::visitLiteral(ScriptLiteralObject* node)
 {
-    text_ += quoted(node->getValue()->getText());
+    const std::string& text = node->getValue()->getText();
+    if (text.find('\n') == std::string::npos) {
+        text_ += quoted(text);
+        return;
+    }
+    text_ += "sconcat(";
+    size_t from = 0;
+    for (size_t end = text.find('\n'); ; end = text.find('\n', from)) {
+        text_ += quoted(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos)
+            break;
+        text_ += ",ascii(10),";
+        from = end + 1;
+    }
+    text_ += ")";
 }
 
 void MathMaximaMaker::visitNumber(ScriptNumberObject* node)
@@ -604,7 +620,12 @@ void MathMaximaMaker::visitIfObject(ScriptIfExpression* node)
         node = chained;
         chained = dynamic_cast<ScriptIfExpression*>(node->getElse());
     }
-    text_ += " else ";
-    operand(node->getElse(), kFree);
+    // Maxima prints a missing else part as nothing, and reads nothing as
+    // else false.
+    auto* otherwise = dynamic_cast<ScriptSymbolObject*>(node->getElse());
+    if (!otherwise || otherwise->getValue()->getText() != "false") {
+        text_ += " else ";
+        operand(node->getElse(), kFree);
+    }
     close(kLogic);
 }

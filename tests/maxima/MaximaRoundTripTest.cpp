@@ -251,6 +251,7 @@ TEST_F(MaximaRoundTripTest, AnswersComeBackAsWhatMaximaPrinted)
         "2 . a",
         "x^-a*b",
         "asin(x)+acos(y)+atan(z)+log(w)",
+        "if f(x) < f(1) then f(5) elseif f(true) then f(2)",
     };
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const char* answer : answers) {
@@ -265,4 +266,18 @@ TEST_F(MaximaRoundTripTest, AnswersComeBackAsWhatMaximaPrinted)
     ASSERT_EQ(verdicts.size(), pairs.size());
     for (size_t i = 0; i < pairs.size(); ++i)
         EXPECT_EQ(verdicts[i], "true") << pairs[i].first << " written back as " << pairs[i].second;
+}
+
+// A line end inside a string reaches Maxima as the same string: the request
+// is one line, and the string's value keeps its line end.
+TEST_F(MaximaRoundTripTest, StringsKeepTheirLineEnds)
+{
+    const std::string answer = "[\"line one\n   two \\\"q\\\"\",\"\n\"]";
+    PMaximaParser parser(answer);
+    ScriptNode* tree = parser.doParse();
+    ASSERT_FALSE(parser.failed());
+    const std::string written = MathMaximaMaker::write(tree, false);
+    EXPECT_TRUE(MathMaximaMaker::isSingleExpression(written)) << written;
+    MaximaReply same = session_.request("is(parse_string(" + maximaString(answer) + ") = " + written + ");", 60000);
+    EXPECT_EQ(same.text, "true") << written;
 }
