@@ -197,8 +197,9 @@ int capture(const std::string& repliesPath, const std::vector<std::string>& file
 // integration constants, and the translate setting's e and i count as what
 // Maxima printed.
 const char* const kComparison[] = {
-    "kx_rt_norm(kx_x) := subst([diff=nounify(diff), integrate=nounify(integrate), sum=nounify(sum), "
-    "at=nounify(at), C=%c, k[1]=%k1, k[2]=%k2, e=%e, i=%i], kx_x);",
+    "kx_rt_norm(kx_x) := scanmap(lambda([kx_y], if kx_y = 'e then %e else if kx_y = 'i then %i else kx_y), "
+    "subst([diff=nounify(diff), integrate=nounify(integrate), sum=nounify(sum), "
+    "at=nounify(at), C=%c, k[1]=%k1, k[2]=%k2], kx_x));",
     "kx_rt_clauses(kx_x) := block([kx_a: args(kx_x)], "
     "if length(kx_a) >= 2 and is(kx_a[length(kx_a)-1] = true) and not atom(last(kx_a)) "
     "and is(op(last(kx_a)) = \"if\") "

@@ -2,6 +2,7 @@
 // expression nodes.
 #include "calculation/maxima/PMaximaGrammar.h"
 
+#include "calculation/maxima/MathMaximaMaker.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptDerivativeObject.h"
@@ -582,7 +583,9 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
                 return false;
         return count > 0;
     };
-    // f'(a), which Maxima prints as the value of a derivative at a point.
+    // f'(a), which Maxima prints as the value of a derivative at a point. The
+    // document's prime is taken in the default variable; in another variable
+    // the form stays an application of 'at.
     if ((name == "%at" || name == "'at") && count == 2) {
         const Term& derivative = termAt(1);
         const Term& point = termAt(2);
@@ -598,7 +601,8 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
                 && terms_[applied.parts[0]].text.compare(0, 1, "'") != 0
                 && terms_[applied.parts[1]].kind == TermKind::Name && variable.kind == TermKind::Name
                 && variable.text == terms_[applied.parts[1]].text && order.kind == TermKind::Number
-                && pointVariable.kind == TermKind::Name && pointVariable.text == variable.text) {
+                && pointVariable.kind == TermKind::Name && pointVariable.text == variable.text
+                && variable.text == MathMaximaMaker::defaultVariable()) {
                 ScriptNode* value = node(point.parts[1]);
                 if (!value)
                     return nullptr;

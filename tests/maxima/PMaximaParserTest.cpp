@@ -135,6 +135,7 @@ const TreeCase answerFormCases[] = {
     {"atan(x)", "function[arctan, x]"},
     {"'product(1/k,k,1,n)", "function['product, fraction[#1, k], k, #1, n]"},
     {"'at(f(x),x = 1)", "function['at, function[f, x], compare=[x, #1]]"},
+    {"'at('diff(f(u),u,1),u = 0)", "function['at, derivative[function[f, u], u, #1], compare=[u, #0]]"},
     {"'diff(f(x,y),x,1,y,1)", "function['diff, function[f, x, y], x, #1, y, #1]"},
     {"-a . b", "negation[dot[a, b]]"},
     {"2 . a", "dot[#2, a]"},
