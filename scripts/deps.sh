@@ -11,7 +11,7 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   fonts-stix fontconfig fonts-liberation
   xvfb xdotool xclip x11-utils imagemagick poppler-utils
-  maxima maxima-share gnuplot-nox
+  maxima maxima-share maxima-test gnuplot-nox
   texlive-latex-base python3-html5lib
 )
 

@@ -132,12 +132,9 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
     if (reply.kind == MaximaReply::Kind::Error)
         throw std::runtime_error(reply.text.empty() ? tr("Maxima reported an error.").toStdString()
                                                     : reply.text);
-    PMaximaParser parser(reply.text);
-    ScriptNode* answer = parser.doParse();
-    if (parser.failed())
-        throw std::runtime_error(
-            tr("Maxima's answer could not be read: %1").arg(fromMaxima(reply.text)).toStdString());
-    return answer;
+    // An answer without a reading comes back as its own text, which the
+    // document shows as Maxima printed it.
+    return PMaximaParser(reply.text).doParse();
 }
 
 void GMaximaEvaluator::doPlot(int requestId, QString request, QString imagePath)

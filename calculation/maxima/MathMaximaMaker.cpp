@@ -46,8 +46,6 @@
 
 namespace {
 
-enum Level { kFree = 0, kTerm = 1, kFactor = 2, kQuotient = 3, kPower = 4, kFactorialOperand = 5 };
-
 bool isNameStart(char c)
 {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '%';
@@ -212,9 +210,25 @@ void MathMaximaMaker::visitAtom(ScriptAtom* node)
     text_ += isIdentifier(name) ? name : "unknown";
 }
 
+// A request is one line, so a line end inside a string reaches Maxima as
+// ascii(10) between the string's lines.
 void MathMaximaMaker::visitLiteral(ScriptLiteralObject* node)
 {
-    text_ += quoted(node->getValue()->getText());
+    const std::string& text = node->getValue()->getText();
+    if (text.find('\n') == std::string::npos) {
+        text_ += quoted(text);
+        return;
+    }
+    text_ += "sconcat(";
+    size_t from = 0;
+    for (size_t end = text.find('\n'); ; end = text.find('\n', from)) {
+        text_ += quoted(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos)
+            break;
+        text_ += ",ascii(10),";
+        from = end + 1;
+    }
+    text_ += ")";
 }
 
 void MathMaximaMaker::visitNumber(ScriptNumberObject* node)
@@ -240,6 +254,8 @@ void MathMaximaMaker::visitSymbol(ScriptSymbolObject* node)
         text_ += "%e";
     else if (translate_ && name == "i")
         text_ += "%i";
+    else if (name.size() > 1 && name[0] == '\'' && isIdentifier(name.substr(1)))
+        text_ += name; // a noun, as Maxima printed it
     else
         text_ += isIdentifier(name) ? name : quoted(name);
 }
@@ -289,6 +305,9 @@ void MathMaximaMaker::visitFunction(ScriptFunctionObject* node)
         text_ += "unknown";
         return;
     }
+    auto* head = dynamic_cast<ScriptSymbolObject*>(args[0]);
+    if (head && operatorForm(head->getValue()->getText(), std::vector<ScriptNode*>(args.begin() + 1, args.end())))
+        return;
     MathMaximaMaker arguments(translate_, kFree);
     if (args.size() == 2 && dynamic_cast<ScriptGroupObject*>(args[1])) {
         std::vector<ScriptNode*> content = argsOf(args[1]);
@@ -306,6 +325,43 @@ void MathMaximaMaker::visitFunction(ScriptFunctionObject* node)
     text_ += builder.text();
 }
 
+bool MathMaximaMaker::operatorForm(const std::string& name, const std::vector<ScriptNode*>& args)
+{
+    if (name == "and" && args.size() >= 2) {
+        open(kLogic);
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (i > 0)
+                text_ += " and ";
+            operand(args[i], kLogic);
+        }
+        close(kLogic);
+        return true;
+    }
+    if (name == "not" && args.size() == 1) {
+        open(kLogic);
+        text_ += "not ";
+        operand(args[0], kLogic);
+        close(kLogic);
+        return true;
+    }
+    if (name == "^^" && args.size() == 2) {
+        open(kPowerBase);
+        operand(args[0], kPowerBase);
+        text_ += "^^";
+        operand(args[1], kPower);
+        close(kPowerBase);
+        return true;
+    }
+    if (name == "!!" && args.size() == 1) {
+        open(kPowerBase);
+        operand(args[0], kPowerBase);
+        text_ += "!!";
+        close(kPowerBase);
+        return true;
+    }
+    return false;
+}
+
 void MathMaximaMaker::visitAbsoluteValue(ScriptAbsoluteValueObject* node)
 {
     text_ += "abs(";
@@ -315,9 +371,12 @@ void MathMaximaMaker::visitAbsoluteValue(ScriptAbsoluteValueObject* node)
 
 void MathMaximaMaker::visitFactorial(ScriptFactorialObject* node)
 {
+    // (n!)! is not n!!, the double factorial.
     std::vector<ScriptNode*> args = argsOf(node);
-    operand(args.empty() ? nullptr : args[0], kFactorialOperand);
+    open(kPowerBase);
+    operand(args.empty() ? nullptr : args[0], kPowerBase);
     text_ += "!";
+    close(kPowerBase);
 }
 
 void MathMaximaMaker::visitSqrt(ScriptSqrtObject* node)
@@ -331,35 +390,35 @@ void MathMaximaMaker::visitSqrt(ScriptSqrtObject* node)
 void MathMaximaMaker::visitRoot(ScriptRootObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    open(kFactorialOperand);
-    operand(args.size() > 0 ? args[0] : nullptr, kPower);
+    open(kPowerBase);
+    operand(args.size() > 0 ? args[0] : nullptr, kPowerBase);
     text_ += "^(1/";
     operand(args.size() > 1 ? args[1] : nullptr, kQuotient);
     text_ += ")";
-    close(kFactorialOperand);
+    close(kPowerBase);
 }
 
 void MathMaximaMaker::visitExponent(ScriptExponentObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
     ScriptNode* base = args.size() > 0 ? args[0] : nullptr;
-    open(kFactorialOperand);
-    operand(base, kPower);
+    open(kPowerBase);
+    operand(base, kPowerBase);
     text_ += dynamic_cast<ScriptMatrixObject*>(base) ? "^^" : "^";
     operand(args.size() > 1 ? args[1] : nullptr, kPower);
-    close(kFactorialOperand);
+    close(kPowerBase);
 }
 
 void MathMaximaMaker::visitSubscript(ScriptSubscriptObject* node)
 {
+    // An index binds tighter than any operator: (a+b)[1].
     std::vector<ScriptNode*> args = argsOf(node);
-    if (!args.empty() && args[0])
-        args[0]->accept(this);
+    operand(args.empty() ? nullptr : args[0], kPowerBase);
     text_ += "[";
     operand(args.size() > 1 ? args[1] : nullptr, kFree);
-    if (args.size() > 2) {
+    for (size_t i = 2; i < args.size(); ++i) {
         text_ += ",";
-        operand(args[2], kFree);
+        operand(args[i], kFree);
     }
     text_ += "]";
 }
@@ -386,9 +445,11 @@ void MathMaximaMaker::visitComparison(ScriptComparisonObject* node)
         return;
     }
     std::vector<ScriptNode*> args = argsOf(node);
-    operand(args.size() > 0 ? args[0] : nullptr, kFree);
+    open(kRelationSide);
+    operand(args.size() > 0 ? args[0] : nullptr, kRelationSide);
     text_ += op;
-    operand(args.size() > 1 ? args[1] : nullptr, kFree);
+    operand(args.size() > 1 ? args[1] : nullptr, kRelationSide);
+    close(kRelationSide);
 }
 
 void MathMaximaMaker::visitSum(ScriptSumObject* node)
@@ -404,23 +465,35 @@ void MathMaximaMaker::visitSum(ScriptSumObject* node)
     close(kTerm);
 }
 
+// Maxima reads a*b/c as (a*b)/c: a quotient after the first factor is
+// enclosed, so that Maxima's tree is the document's.
 void MathMaximaMaker::visitProduct(ScriptProductObject* node)
 {
     open(kQuotient);
-    joined(node, "*", kFactor);
+    bool first = true;
+    for (ScriptNode* factor : argsOf(node)) {
+        if (!first)
+            text_ += "*";
+        operand(factor, first ? kFactor : kQuotient);
+        first = false;
+    }
     close(kQuotient);
 }
 
+// Maxima binds "." tighter than "*" and "/": a product or a quotient as a
+// factor is enclosed.
 void MathMaximaMaker::visitDot(ScriptDotObject* node)
 {
     open(kQuotient);
-    joined(node, ".", kFactor);
+    joined(node, " . ", kQuotient);
     close(kQuotient);
 }
 
 void MathMaximaMaker::visitOr(ScriptOrObject* node)
 {
-    joined(node, " or ", kFree);
+    open(kLogic);
+    joined(node, " or ", kLogic);
+    close(kLogic);
 }
 
 void MathMaximaMaker::visitEqnSet(ScriptEqnSetObject* node)
@@ -528,12 +601,31 @@ void MathMaximaMaker::visitPiecewise(ScriptPiecewiseObject* node)
     rows("kx_piecewise(", node);
 }
 
+// The else part reaches as far as Maxima reads it, so the whole form is
+// enclosed wherever anything stands beside it.
 void MathMaximaMaker::visitIfObject(ScriptIfExpression* node)
 {
+    open(kLogic);
     text_ += "if ";
     operand(node->getCondition(), kFree);
     text_ += " then ";
     operand(node->getThen(), kFree);
-    text_ += " else ";
-    operand(node->getElse(), kFree);
+    // A chain of conditions is written as Maxima prints it, with elseif.
+    ScriptIfExpression* chained = dynamic_cast<ScriptIfExpression*>(node->getElse());
+    while (chained) {
+        text_ += " elseif ";
+        operand(chained->getCondition(), kFree);
+        text_ += " then ";
+        operand(chained->getThen(), kFree);
+        node = chained;
+        chained = dynamic_cast<ScriptIfExpression*>(node->getElse());
+    }
+    // Maxima prints a missing else part as nothing, and reads nothing as
+    // else false.
+    auto* otherwise = dynamic_cast<ScriptSymbolObject*>(node->getElse());
+    if (!otherwise || otherwise->getValue()->getText() != "false") {
+        text_ += " else ";
+        operand(node->getElse(), kFree);
+    }
+    close(kLogic);
 }

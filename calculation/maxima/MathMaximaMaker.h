@@ -7,6 +7,7 @@
 #include "mathmodel/ScriptNodeVisitor.h"
 
 #include <string>
+#include <vector>
 
 class MathMaximaMaker : public ScriptNodeVisitor,
                         public ScriptAtomVisitor,
@@ -43,7 +44,20 @@ class MathMaximaMaker : public ScriptNodeVisitor,
                         public ScriptPiecewiseVisitor,
                         public ScriptIfObjectVisitor {
 public:
-    explicit MathMaximaMaker(bool translate = false, int bindingLevel = 0);
+    // Where a form stands, from loosest to tightest; a form is enclosed in
+    // parentheses where Maxima would otherwise bind its neighbours into it.
+    enum Level {
+        kFree = 0,         // a whole expression, an argument, a list item
+        kLogic = 1,        // an operand of "and", "or", "not"
+        kRelationSide = 2, // a side of "=", "<", "#" ...
+        kTerm = 3,         // a term of a sum
+        kFactor = 4,       // a factor of a product
+        kQuotient = 5,     // a side of "/", a factor of a dot product
+        kPower = 6,        // an exponent
+        kPowerBase = 7,    // the base of a power, the operand of "!"
+    };
+
+    explicit MathMaximaMaker(bool translate = false, int bindingLevel = kFree);
 
     // The whole request for a tree, written by a top-level writer.
     static std::string write(ScriptNode* tree, bool translate);
@@ -98,6 +112,9 @@ public:
     void operand(ScriptNode* node, int level);
 
 private:
+    // Operators without a node of their own, read from Maxima as
+    // applications: "and", "not", "^^", "!!". False for any other head.
+    bool operatorForm(const std::string& name, const std::vector<ScriptNode*>& args);
     void joined(ScriptNode* composite, const char* separator, int level);
     void rows(const char* head, ScriptNode* composite);
     void open(int threshold);

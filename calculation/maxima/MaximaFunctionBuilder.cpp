@@ -12,6 +12,7 @@
 #include "mathmodel/ScriptPartialDerivativeObject.h"
 #include "mathmodel/ScriptPrimeObject.h"
 #include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSubscriptObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "mathmodel/ScriptValueObject.h"
 
@@ -99,6 +100,12 @@ void MaximaFunctionBuilder::visitScriptNode(ScriptNode*)
 void MaximaFunctionBuilder::visitSymbol(ScriptSymbolObject* node)
 {
     std::string name = node->getValue()->getText();
+    // A noun such as 'f or 'product stays a noun: Maxima keeps it unevaluated.
+    std::string quote;
+    if (name.size() > 1 && name[0] == '\'') {
+        quote = "'";
+        name.erase(0, 1);
+    }
     if (name == "arcsin")
         name = "asin";
     else if (name == "arccos")
@@ -111,7 +118,7 @@ void MaximaFunctionBuilder::visitSymbol(ScriptSymbolObject* node)
         name = "unknown";
     else if (reachesOutside(name))
         name = "kx_refused_" + name; // undefined in Maxima, so it stays as written
-    text_ += name + "(" + args_ + ")";
+    text_ += quote + name + "(" + args_ + ")";
 }
 
 void MaximaFunctionBuilder::visitFunction(ScriptFunctionObject* node)
@@ -127,7 +134,7 @@ void MaximaFunctionBuilder::visitExponent(ScriptExponentObject* node)
         args[0]->accept(this);
     else
         visitScriptNode(nullptr);
-    text_ += ")^" + written(args.size() > 1 ? args[1] : nullptr, 4, true);
+    text_ += ")^" + written(args.size() > 1 ? args[1] : nullptr, MathMaximaMaker::kPower, true);
 }
 
 void MaximaFunctionBuilder::visitDerivative(ScriptDerivativeObject* node)
@@ -170,4 +177,10 @@ void MaximaFunctionBuilder::visitPartial(ScriptPartialDerivativeObject* node)
         }
     }
     text_ += ")";
+}
+
+// A subscripted function such as p[2](5), li[3](z) or psi[0](x).
+void MaximaFunctionBuilder::visitSubscript(ScriptSubscriptObject* node)
+{
+    text_ += written(node, MathMaximaMaker::kPowerBase, false) + "(" + args_ + ")";
 }

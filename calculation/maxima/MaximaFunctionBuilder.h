@@ -13,7 +13,8 @@ class MaximaFunctionBuilder : public ScriptNodeVisitor,
                               public ScriptExponentVisitor,
                               public ScriptDerivativeVisitor,
                               public ScriptPrimeVisitor,
-                              public ScriptPartialDerivativeVisitor {
+                              public ScriptPartialDerivativeVisitor,
+                              public ScriptSubscriptVisitor {
 public:
     explicit MaximaFunctionBuilder(const std::string& arguments);
 
@@ -26,6 +27,7 @@ public:
     void visitDerivative(ScriptDerivativeObject* node) override;
     void visitPrime(ScriptPrimeObject* node) override;
     void visitPartial(ScriptPartialDerivativeObject* node) override;
+    void visitSubscript(ScriptSubscriptObject* node) override;
 
 private:
     std::string text_;

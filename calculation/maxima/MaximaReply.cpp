@@ -50,21 +50,36 @@ size_t findLabel(const std::string& text, char kind, size_t from, size_t* length
     return std::string::npos;
 }
 
-// Wrapped output continues on lines indented by blanks; the line end and the
-// indentation are not part of the result.
+// Wrapped output continues on lines indented by blanks. Maxima wraps only
+// between words, so the line end and the indentation become one blank (the
+// words "a or" and "b" stay apart); inside a string they are the string's own.
 std::string joinContinuations(const std::string& text)
 {
     std::string joined;
     joined.reserve(text.size());
+    bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r')
-            continue;
-        if (text[i] == '\n') {
-            while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t'))
-                ++i;
+        const char c = text[i];
+        if (inString) {
+            joined += c;
+            if (c == '\\' && i + 1 < text.size())
+                joined += text[++i];
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        joined += text[i];
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t' || text[i + 1] == '\r'))
+                ++i;
+            if (!joined.empty() && joined.back() != ' ')
+                joined += ' ';
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        joined += c;
     }
     return joined;
 }

@@ -1,12 +1,12 @@
-// The recursive-descent rules of Maxima's linear output, with ordered choice:
-// each rule either consumes input and yields a node or restores the position
-// and yields null. Nodes of failed alternatives stay in the arena until its
-// next clean-up.
+// Maxima's linear output read with Maxima's own binding powers: the answer is
+// cut into words, numbers, strings and operator marks, parsed by precedence
+// into a small tree of terms, and the terms become expression nodes. Forms
+// the expression model has a node for become that node; any other form
+// becomes an application the input writer gives back to Maxima as the same
+// text.
 #pragma once
 
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 class ScriptNode;
@@ -19,51 +19,43 @@ public:
     ScriptNode* parseAll();
 
 private:
-    using Nodes = std::vector<ScriptNode*>;
+    enum class TokenKind { Number, Name, String, Mark, End };
+    struct Token {
+        TokenKind kind;
+        std::string text;
+    };
+    enum class TermKind { Number, Name, String, Call, Index, List, Set, Prefix, Infix, Postfix, If };
+    // A parsed form; parts index terms_. For Call and Index the first part is
+    // the head; Infix holds two or more operands of one operator.
+    struct Term {
+        TermKind kind;
+        std::string text;
+        std::vector<int> parts;
+        bool grouped = false; // written in parentheses
+    };
 
-    void skipBlanks();
-    bool literal(const char* word);
-    bool keyword(const char* word);
-    bool nameCharFollows();
+    bool tokenize();
+    const Token& peek() const { return tokens_[at_]; }
+    bool isMark(const char* mark) const;
+    bool isWord(const char* word) const;
+    bool takeMark(const char* mark);
 
-    ScriptNode* start();
-    ScriptNode* orList();
-    ScriptNode* equation();
-    ScriptNode* sum();
-    ScriptNode* signedTerm();
-    ScriptNode* product();
-    ScriptNode* quotient();
-    ScriptNode* dotLevel();
-    ScriptNode* power();
-    ScriptNode* exponent();
-    ScriptNode* primary();
-    ScriptNode* primaryUncached();
-    ScriptNode* atom();
-    ScriptNode* number();
-    ScriptNode* symbol();
-    ScriptNode* subscriptedSymbol();
-    ScriptNode* callHead();
-    ScriptNode* call();
-    ScriptNode* stringLiteral();
-    ScriptNode* derivative();
-    ScriptNode* derivativeAt();
-    ScriptNode* summation();
-    ScriptNode* integral();
-    ScriptNode* twoDTable();
-    ScriptNode* relation();
+    int add(TermKind kind, std::string text, std::vector<int> parts = {});
+    int expression(int rightBinding);
+    int prefixForm(int rightBinding);
+    int ifForm();
+    bool items(const char* close, std::vector<int>& parts);
+    int leftBinding() const;
 
-    bool nameText(std::string& name, bool allowQuote);
-    bool digits(std::string& into);
-    bool subscripts(Nodes& indices);
-    bool arguments(Nodes& items, char close);
-    bool listItems(Nodes& items);
-    bool rows(const char* head, Nodes& rowNodes);
+    ScriptNode* node(int term);
+    ScriptNode* nameNode(const std::string& name);
+    ScriptNode* callNode(const Term& call, bool whole);
+    ScriptNode* infixNode(const Term& term);
+    bool nodes(const std::vector<int>& terms, size_t from, std::vector<ScriptNode*>& into);
 
     const std::string& text_;
+    std::vector<Token> tokens_;
+    std::vector<Term> terms_;
     size_t at_ = 0;
     int depth_ = 0;
-    // Primaries by start position: the node (null for a failure) and the
-    // position after it. Nested alternatives that fail would otherwise read
-    // the same primaries again at every level, exponentially often.
-    std::unordered_map<size_t, std::pair<ScriptNode*, size_t>> primaries_;
 };

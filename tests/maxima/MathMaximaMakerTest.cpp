@@ -7,6 +7,7 @@
 
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
+#include "mathmodel/ScriptDotObject.h"
 #include "mathmodel/ScriptExponentObject.h"
 #include "mathmodel/ScriptFactorialObject.h"
 #include "mathmodel/ScriptFractionObject.h"
@@ -14,6 +15,7 @@
 #include "mathmodel/ScriptGroupObject.h"
 #include "mathmodel/ScriptIfExpression.h"
 #include "mathmodel/ScriptLimitObject.h"
+#include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptListObject.h"
 #include "mathmodel/ScriptLiteralObject.h"
 #include "mathmodel/ScriptMatrixObject.h"
@@ -25,8 +27,10 @@
 #include "mathmodel/ScriptProductObject.h"
 #include "mathmodel/ScriptRootObject.h"
 #include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSubscriptObject.h"
 #include "mathmodel/ScriptSumObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
+#include "tests/parsers/TreeForm.h"
 
 #include <gtest/gtest.h>
 
@@ -120,10 +124,74 @@ TEST_F(MathMaximaMakerTest, TranslatesNamesBothWays)
         SCOPED_TRACE(f[0]);
         EXPECT_EQ(write(call(sym(f[0]), sym("x"))), f[1]);
     }
-    // And back: what Maxima answers reads as the document's names.
-    for (const char* answer : {"asin(x)", "acos(x)", "atan(x)", "log(x)"}) {
-        SCOPED_TRACE(answer);
-        EXPECT_EQ(write(PMaximaParser(answer).doParse()), answer);
+    // And back: what Maxima answers reads as the document's names, and
+    // those are written as Maxima's again.
+    const char* const answers[][2] = {
+        {"asin(x)", "function[arcsin, x]"},
+        {"acos(x)", "function[arccos, x]"},
+        {"atan(x)", "function[arctan, x]"},
+        {"log(x)", "function[ln, x]"},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a[0]);
+        ScriptNode* tree = PMaximaParser(a[0]).doParse();
+        EXPECT_EQ(treeForm(tree), a[1]);
+        EXPECT_EQ(write(tree), a[0]);
+    }
+}
+
+// Maxima reads x^(1/3)^2 as x^(1/9) and a*b . c as a*(b . c): a power or a
+// root as a base, and a product or a quotient as a factor of a dot product,
+// are enclosed; so is a factorial's factorial (n!! is the double factorial)
+// and a quotient after the first factor.
+TEST_F(MathMaximaMakerTest, EnclosesBasesAndDotFactorsAsMaximaReadsThem)
+{
+    auto dot = [](std::vector<ScriptNode*> factors) { return new ScriptDotObject(new ScriptList(factors), false, false); };
+    const struct {
+        const char* what;
+        ScriptNode* tree;
+        const char* text;
+    } cases[] = {
+        {"root as a base", pow(new ScriptRootObject(sym("x"), num("3")), num("2")), "(x^(1/3))^2"},
+        {"power as a base", pow(pow(sym("z"), sym("a")), sym("b")), "(z^a)^b"},
+        {"power as a root's base", new ScriptRootObject(pow(sym("z"), sym("a")), sym("n")), "(z^a)^(1/n)"},
+        {"power as an exponent", pow(sym("z"), pow(sym("a"), sym("b"))), "z^a^b"},
+        {"product as a dot factor", dot({prod({sym("a"), sym("b")}), sym("c")}), "(a*b) . c"},
+        {"quotient as a dot factor", dot({sym("c"), frac(sym("a"), sym("b"))}), "c . (a/b)"},
+        {"dot product as a factor", prod({dot({sym("b"), sym("c")}), sym("a")}), "b . c*a"},
+        {"number as a dot factor", dot({num("2"), sym("a")}), "2 . a"},
+        {"factorial of a factorial",
+         new ScriptFactorialObject(new ScriptFactorialObject(sym("n"), false, false), false, false), "(n!)!"},
+        {"quotient after the first factor", prod({sym("p"), frac(sym("a"), sym("b"))}), "p*(a/b)"},
+        {"sum as an index's base", new ScriptSubscriptObject(sum({sym("a"), sym("b")}), num("1")), "(a+b)[1]"},
+        {"relation in a sum", sum({new ScriptComparisonObject("=", sym("a"), sym("b")), sym("c")}), "(a=b)+c"},
+        {"condition in a product",
+         prod({new ScriptIfExpression(sym("c"), sym("a"), sym("b")), sym("d")}), "(if c then a else b)*d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(write(c.tree), c.text);
+    }
+}
+
+// Heads Maxima prints as nouns or with an index are written back as those
+// heads: a noun stays unevaluated, and p[2] is a function of its own.
+TEST_F(MathMaximaMakerTest, WritesNounAndSubscriptedHeadsBack)
+{
+    const char* const answers[][2] = {
+        {"'f(x)", "'f(x)"},
+        {"'product(1/k,k,1,n)", "'product(1/k,k,1,n)"},
+        {"'limit(1/x,x,0,plus)", "'limit(1/x,x,0,plus)"},
+        {"'at(f(x),x = 1)", "'at(f(x),x=1)"},
+        {"p[2](5)", "p[2](5)"},
+        {"li[3](z)", "li[3](z)"},
+        {"psi[0](x)", "psi[0](x)"},
+        {"'f[1](x)", "'f[1](x)"},
+        {"'f[1]", "'f[1]"},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a[0]);
+        EXPECT_EQ(write(PMaximaParser(a[0]).doParse()), a[1]);
     }
 }
 
@@ -196,7 +264,7 @@ TEST_F(MathMaximaMakerTest, AnswersWriteBackAsTheSameExpression)
         {"x^(1-a)/(1-a)", "x^(1-(a))/(1-(a))"},
         {"[x = 3,x = 2]", "[x=3,x=2]"},
         {"%e^-x*sqrt(%pi)", "%e^(-(x))*sqrt(%pi)"},
-        {"3.1E+20*minf", "3.1E+20*-(inf)"},
+        {"3.1E+20*minf", "3.1E+20*minf"},
         {"'integrate(f(x),x,0,1)", "integrate(f(x),x,0,1)"},
         {"matrix([1,2],[3,4])", "matrix([1,2],[3,4])"},
         {"\"say \\\"hi\\\" \\\\o/\"", "\"say \\\"hi\\\" \\\\o/\""},

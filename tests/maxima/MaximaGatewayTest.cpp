@@ -58,6 +58,14 @@ bool processAlive(long long pid)
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
+// Kills the engine's Maxima. Without a running engine the pid is -1, and
+// kill(-1) would end every process this user may signal.
+void killMaxima(long long pid)
+{
+    ASSERT_GT(pid, 1) << "no Maxima to kill";
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
 class MaximaGateway : public ::testing::Test {
 protected:
     void SetUp() override
@@ -156,6 +164,13 @@ TEST_F(MaximaGateway, StartsComputesReportsErrorsAndStopsMaxima)
          "expt: undefined: 0 to a negative exponent."},
         {"an expansion", call("expand", GGateway::parseTextLine("(a+b)^2")),
          "plus[power[b, #2], times[#2, a, b], power[a, #2]]", ""},
+        // Maxima's answer a\-b has no reading: it is shown as the text itself.
+        {"an answer without a reading",
+         new ScriptFunctionObject(new ScriptSymbolObject(std::string("concat")),
+                                  std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("a")),
+                                                           new ScriptLiteralObject(new ScriptString("-"), false, false),
+                                                           new ScriptSymbolObject(std::string("b"))}),
+         "'a\\-b'", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,7 +330,7 @@ TEST_F(MaximaGateway, AKilledMaximaEndsTheCalculationAndClosesTheEngineWithAMess
     std::shared_ptr<Outcome> outcome =
         computeOnEngine(gateway_, call("factor", GGateway::parseTextLine("2^301-1")));
     QThread::msleep(300);
-    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    killMaxima(pid);
     ASSERT_TRUE(waitFor([&] { return outcome->finished && lost == 1; }, 20000));
     EXPECT_FALSE(outcome->error.empty());
     EXPECT_FALSE(gateway_->isOpen());
@@ -401,11 +416,11 @@ TEST_F(MaximaGateway, AnEngineThatEndsWhileTheRangeDialogIsOpenEndsThePlotReques
             case Ending::Stopped: gateway_->close(); break;
             case Ending::LostDuringACalculation:
                 QThread::msleep(300);
-                ::kill(static_cast<pid_t>(gateway_->maximaPid()), SIGKILL);
+                killMaxima(gateway_->maximaPid());
                 EXPECT_TRUE(waitFor([&] { return lost == 1; }, 20000));
                 break;
             case Ending::DiesIdle:
-                ::kill(static_cast<pid_t>(gateway_->maximaPid()), SIGKILL);
+                killMaxima(gateway_->maximaPid());
                 EXPECT_TRUE(waitFor([&] { return lost == 1; }, 20000)) << "the loss went unnoticed";
                 EXPECT_TRUE(gateway_->lastError().contains(QLatin1String("stopped")))
                     << gateway_->lastError().toStdString();

@@ -49,7 +49,8 @@ const TreeCase treeCases[] = {
     {"12.", "#12."},
     {"2.50", "#2.50"},
     {"inf", "kxInfinity"},
-    {"minf", "negation[kxInfinity]"},
+    {"minf", "minf"},
+    {"-inf", "negation[kxInfinity]"},
     {"infinity", "infinity"},
     {"infx", "infx"},
     {"minfo+inf", "plus[minfo, kxInfinity]"},
@@ -83,7 +84,6 @@ const TreeCase treeCases[] = {
     {"kx_piecewise([x,y])", "function[kx_piecewise, list[x, y]]"},
     {"\"a b\"", "'a b'"},
     {"\"say \\\"hi\\\"\"", "'say \"hi\"'"},
-    {"x y", "xy"},
     {"[x = 3,x = 2]", "list[compare=[x, #3], compare=[x, #2]]"},
     {"2*x*sin(x)+(2-x^2)*cos(x)",
      "plus[times[#2, x, function[sin, x]], times[plus[#2, negation[power[x, #2]]], "
@@ -91,7 +91,70 @@ const TreeCase treeCases[] = {
     {"x^(1-a)/(1-a)", "fraction[power[x, plus[#1, negation[a]]], plus[#1, negation[a]]]"},
 };
 
+// Every form Maxima's answers to its own test files show: relations also
+// inside calls and lists, constants, sets, empty lists, strings and calls,
+// indices and calls on calls, logic, nouns, and the names the input writer
+// translates, which read back as the document's.
+const TreeCase answerFormCases[] = {
+    {"x < 1", "compare<[x, #1]"},
+    {"x # 1", "compare#[x, #1]"},
+    {"x <= 1", "compare<=[x, #1]"},
+    {"x >= 1", "compare>=[x, #1]"},
+    {"x > 1", "compare>[x, #1]"},
+    {"f(x < 1)", "function[f, compare<[x, #1]]"},
+    {"[x > 1,x < 2]", "list[compare>[x, #1], compare<[x, #2]]"},
+    {"(a = b) = c", "compare=[compare=[a, b], c]"},
+    {"%gamma", "%gamma"},
+    {"%phi", "%phi"},
+    {"%r1", "%r1"},
+    {"%emode", "%emode"},
+    {"{a,b}", "function[set, a, b]"},
+    {"{}", "function[set]"},
+    {"[]", "list[]"},
+    {"\"\"", "''"},
+    {"f()", "function[f]"},
+    {"a[1,2,3]", "subscript[a, #1, #2, #3]"},
+    {"a[1][2]", "subscript[subscript[a, #1], #2]"},
+    {"f(x)(y)", "function[function[f, x], y]"},
+    {"p[2](5)", "function[subscript[p, #2], #5]"},
+    {"a^^2", "function[^^, a, #2]"},
+    {"matrix([1,2],[3,4])^^2", "power[matrix[list[#1, #2], list[#3, #4]], #2]"},
+    {"+a", "a"},
+    {"a*-b", "times[a, negation[b]]"},
+    {"x^-a*b", "times[power[x, negation[a]], b]"},
+    {"a or b", "or[a, b]"},
+    {"a or b and c", "or[a, function[and, b, c]]"},
+    {"not a", "function[not, a]"},
+    {"not a = b", "function[not, compare=[a, b]]"},
+    {"(a or b)*c", "times[or[a, b], c]"},
+    {"[a and b,not c]", "list[function[and, a, b], function[not, c]]"},
+    {"f(a or b)", "function[f, or[a, b]]"},
+    {"n!!", "function[!!, n]"},
+    {"asin(x)", "function[arcsin, x]"},
+    {"acos(x)", "function[arccos, x]"},
+    {"atan(x)", "function[arctan, x]"},
+    {"'product(1/k,k,1,n)", "function['product, fraction[#1, k], k, #1, n]"},
+    {"'at(f(x),x = 1)", "function['at, function[f, x], compare=[x, #1]]"},
+    {"'at('diff(f(u),u,1),u = 0)", "function['at, derivative[function[f, u], u, #1], compare=[u, #0]]"},
+    {"'diff(f(x,y),x,1,y,1)", "function['diff, function[f, x, y], x, #1, y, #1]"},
+    {"-a . b", "negation[dot[a, b]]"},
+    {"2 . a", "dot[#2, a]"},
+    {"true", "true"},
+    {"x^(1/3)", "power[x, fraction[#1, #3]]"},
+};
+
 } // namespace
+
+TEST_F(PMaximaParserTest, ReadsEveryFormOfMaximasAnswers)
+{
+    for (const TreeCase& c : answerFormCases) {
+        SCOPED_TRACE(c.answer);
+        PMaximaParser parser(c.answer);
+        ScriptNode* tree = parser.doParse();
+        EXPECT_FALSE(parser.failed());
+        EXPECT_EQ(treeForm(tree), c.tree);
+    }
+}
 
 TEST_F(PMaximaParserTest, BuildsTheTreeOfEachForm)
 {
@@ -110,13 +173,16 @@ TEST_F(PMaximaParserTest, UnreadableAnswersComeBackWholeAsText)
 {
     const char* const answers[] = {
         "",
-        "[]",
-        "%r1",
-        "%emode",
-        "x # 1",
         "x = 1 = 2",
-        "a*-b",
-        "x < 1",
+        "x y",
+        "aorb or",
+        "f(x):=x^2",
+        "x:1",
+        "?foo",
+        "a\\-b",
+        "f(x)[1",
+        "5(x)",
+        "if a then",
         "expt: undefined: 0 to a negative exponent.",
         "f(x",
         "\"unterminated",
