@@ -12,7 +12,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPixmap>
+#include <QTimer>
 #include <QUrl>
+
+#include <exception>
 
 QNetworkRequest EJSONRequest::requestFor(const QString& server, const char* path, bool withToken)
 {
@@ -27,22 +30,77 @@ QNetworkRequest EJSONRequest::requestFor(const QString& server, const char* path
 
 EJSONRequest::EJSONRequest(QNetworkReply* reply, Done done) : reply_(reply), done_(std::move(done))
 {
+    connect(reply_, &QNetworkReply::readyRead, this, &EJSONRequest::replyData);
     connect(reply_, &QNetworkReply::finished, this, &EJSONRequest::replyFinished);
+    // The transfer time-out counts only silence; a server that drips or
+    // never stops is ended by this one.
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &EJSONRequest::overTime);
+    timer->start(EWebService::totalTimeoutMs());
+}
+
+void EJSONRequest::stopWith(const QString& message)
+{
+    if (finished_ || !stopped_.isEmpty())
+        return;
+    stopped_ = message;
+    body_.clear();
+    body_.squeeze();
+    // Emits finished, which ends the request.
+    reply_->abort();
+}
+
+void EJSONRequest::overTime()
+{
+    stopWith(tr("The server did not answer in time."));
+}
+
+void EJSONRequest::replyData()
+{
+    if (finished_ || !stopped_.isEmpty())
+        return;
+    try {
+        const qint64 room = EWebService::replyLimit() - body_.size();
+        body_ += reply_->read(room + 1);
+        if (body_.size() > EWebService::replyLimit())
+            stopWith(tr("The server's answer is too large."));
+    } catch (const std::exception&) {
+        stopWith(tr("The server's answer could not be read."));
+    }
 }
 
 void EJSONRequest::replyFinished()
 {
+    if (finished_)
+        return;
+    try {
+        finish();
+    } catch (const std::exception&) {
+        // A callback that fails must not take the program with it.
+        finished_ = true;
+    }
+}
+
+void EJSONRequest::finish()
+{
+    if (reply_->isOpen() && stopped_.isEmpty())
+        replyData();
+    finished_ = true;
     Result result;
     result.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply_->isOpen())
-        result.body = reply_->readAll();
-    if (reply_->error() == QNetworkReply::OperationCanceledError)
+    if (!stopped_.isEmpty())
+        result.error = stopped_;
+    else if (reply_->error() == QNetworkReply::OperationCanceledError)
         result.error = tr("The server did not answer in time.");
     else if (result.status == 0 && reply_->error() != QNetworkReply::NoError)
         result.error = reply_->errorString();
     else if (result.status < 200 || result.status > 299)
         result.error = tr("The server answered with status %1.").arg(result.status);
+    if (result.error.isEmpty() || stopped_.isEmpty())
+        result.body = body_;
     result.ok = result.error.isEmpty();
+    body_.clear();
     reply_->deleteLater();
     deleteLater();
     if (done_)

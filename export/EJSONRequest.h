@@ -2,7 +2,10 @@
 // upload, the article object, and the login. Each posts in its constructor
 // with the token of the server's origin and a time-out, examines the reply
 // (network error, time-out, HTTP status) and hands one result to its
-// callback; then it deletes itself. TLS errors are never ignored.
+// callback; then it deletes itself. TLS errors are never ignored. A reply is
+// read as it comes and may neither grow beyond EWebService::replyLimit() nor
+// take longer in all than EWebService::totalTimeoutMs(); nothing thrown
+// while a reply is handled leaves the handler.
 #pragma once
 
 #include <QObject>
@@ -35,11 +38,21 @@ protected:
     EJSONRequest(QNetworkReply* reply, Done done);
 
 private slots:
+    void replyData();
     void replyFinished();
+    void overTime();
 
 private:
+    // Ends the request early with the message for the user.
+    void stopWith(const QString& message);
+    void finish();
+
     QNetworkReply* reply_;
     Done done_;
+    // The reply read so far, never more than EWebService::replyLimit().
+    QByteArray body_;
+    QString stopped_;
+    bool finished_ = false;
 };
 
 class EJSONEquationRequest : public EJSONRequest {

@@ -15,6 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QPixmap>
 
+#include <exception>
+
 EJSONTask::EJSONTask(const EWebExportPrefs& prefs, QNetworkAccessManager* manager, EDocument* document)
     : prefs_(prefs), manager_(manager), document_(document)
 {
@@ -30,14 +32,21 @@ void EJSONTask::doTask()
         fail(reason);
         return;
     }
-    EJSONFirstStream first(this);
-    inFirstPass_ = true;
-    {
-        ScriptEnable scope;
-        document_->getFlow()->writeToHTML(&first);
+    // Runs from the dialog's slot: nothing thrown may leave it.
+    try {
+        EJSONFirstStream first(this);
+        inFirstPass_ = true;
+        {
+            ScriptEnable scope;
+            document_->getFlow()->writeToHTML(&first);
+        }
+        inFirstPass_ = false;
+        htmlSections_ = first.htmlSectionCount();
+    } catch (const std::exception&) {
+        inFirstPass_ = false;
+        fail(tr("The document could not be written for the web."));
+        return;
     }
-    inFirstPass_ = false;
-    htmlSections_ = first.htmlSectionCount();
     finishIfDone();
 }
 
@@ -93,7 +102,12 @@ void EJSONTask::finishIfDone()
         fail(tr("The export was cancelled."));
         return;
     }
-    secondPass();
+    try {
+        secondPass();
+    } catch (const std::exception&) {
+        over_ = false;
+        fail(tr("The document could not be written for the web."));
+    }
 }
 
 void EJSONTask::fail(const QString& message)

@@ -4,6 +4,7 @@
 // never reach another.
 #include "export/EWebService.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,8 @@
 const char* const EWebService::kDefaultServer = "http://127.0.0.1:8080";
 std::map<QString, QString> EWebService::tokens_;
 int EWebService::timeoutMs_ = 30000;
+int EWebService::totalTimeoutMs_ = 120000;
+qint64 EWebService::replyLimit_ = 4 * 1024 * 1024;
 
 bool EWebService::isAllowedServer(const QString& server, QString* reason)
 {
@@ -102,6 +105,12 @@ EWebService::LoginAnswer EWebService::readLoginReply(const QByteArray& body)
         && token.isString() && !token.toString().isEmpty()) {
         answer.success = true;
         answer.token = token.toString();
+        return answer;
+    }
+    answer.json = error.error == QJsonParseError::NoError && document.isObject();
+    if (!answer.json) {
+        answer.message = QStringLiteral("Error: ")
+                         + QCoreApplication::translate("EWebService", "The server's reply is not JSON.");
         return answer;
     }
     const QJsonValue message = object.value(QLatin1String("message"));

@@ -35,8 +35,11 @@ public:
     struct LoginAnswer {
         bool success = false;
         QString token;
-        // "Error: " and the service's message, when the login failed.
+        // "Error: " and the service's message, when the login failed; for a
+        // reply that is not JSON, a message that says so.
         QString message;
+        // True when the reply was a JSON object.
+        bool json = false;
     };
     // A login succeeds only with "success": true and a non-empty string "token".
     static LoginAnswer readLoginReply(const QByteArray& body);
@@ -45,11 +48,22 @@ public:
     // The text as a JSON string, quotes included.
     static QByteArray jsonString(const QString& text);
 
-    // How long one request may take before it counts as failed.
+    // How long one request may wait for the server's next bytes before it
+    // counts as failed.
     static int timeoutMs() { return timeoutMs_; }
     static void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+    // How long one request may take in all, however steadily the server
+    // answers.
+    static int totalTimeoutMs() { return totalTimeoutMs_; }
+    static void setTotalTimeoutMs(int ms) { totalTimeoutMs_ = ms; }
+    // The most bytes of one reply; the service's replies are ids and short
+    // JSON objects.
+    static qint64 replyLimit() { return replyLimit_; }
+    static void setReplyLimit(qint64 bytes) { replyLimit_ = bytes; }
 
 private:
     static std::map<QString, QString> tokens_;
     static int timeoutMs_;
+    static int totalTimeoutMs_;
+    static qint64 replyLimit_;
 };

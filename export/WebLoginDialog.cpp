@@ -64,7 +64,7 @@ void WebLoginDialog::tokenReady(bool ok, const QByteArray& body, const QString& 
         return;
     }
     // The service's own message when it gave one, else what went wrong.
-    const bool hasMessage = answer.message.size() > int(sizeof("Error: ") - 1);
+    const bool hasMessage = answer.json && answer.message.size() > int(sizeof("Error: ") - 1);
     messageLabel_->setText(hasMessage || error.isEmpty() ? answer.message
                                                          : QStringLiteral("Error: ") + error);
 }

@@ -4,6 +4,7 @@
 #include "calculation/maxima/GMaximaEvaluator.h"
 
 #include "calculation/maxima/MathMaximaMaker.h"
+#include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaReply.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/PMaximaParser.h"
@@ -128,6 +129,10 @@ MaximaReply GMaximaEvaluator::exchange(const std::string& request, int timeoutMs
 ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
 {
     const std::string request = MathMaximaMaker::write(expression, translate_);
+    // Only mathematics reaches Maxima: its own commands and settings are
+    // refused wherever they stand in the request.
+    if (MaximaAllowList::Refusal refusal = MaximaAllowList::check(request))
+        throw std::runtime_error(MaximaAllowList::message(refusal).toStdString());
     MaximaReply reply = exchange(request, launch_.computationTimeoutMs);
     if (reply.kind == MaximaReply::Kind::Error)
         throw std::runtime_error(reply.text.empty() ? tr("Maxima reported an error.").toStdString()

@@ -335,7 +335,10 @@ void GMaximaGateway::sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList
     const bool nothing = !expressions || expressions->isEmpty();
     std::string text;
     QString path;
-    if (call && !nothing) {
+    // The plotted mathematics and the ranges are checked before the program
+    // adds the one text of its own, the image file.
+    const QString refused = call && !nothing ? MaximaPlotBuilder::refusal(call, translate_) : QString();
+    if (call && !nothing && refused.isEmpty()) {
         path = plotFolder() + QStringLiteral("/plot-%1.png").arg(++gPlotCounter);
         QFile::remove(path);
         text = MaximaPlotBuilder::write(call, translate_, path);
@@ -345,8 +348,10 @@ void GMaximaGateway::sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList
     ScriptNode::cleanUp();
     if (!call)
         return; // the user cancelled the options
-    if (nothing || plotFolder().isEmpty()) {
-        plotter->replotFailed(nothing ? tr("There is nothing to plot.") : tr("No folder for plot pictures."),
+    if (nothing || plotFolder().isEmpty() || !refused.isEmpty()) {
+        plotter->replotFailed(nothing                   ? tr("There is nothing to plot.")
+                              : !refused.isEmpty()      ? refused
+                                                        : tr("No folder for plot pictures."),
                               getWidget());
         return;
     }

@@ -28,66 +28,6 @@ std::string written(ScriptNode* node, int level, bool translate)
     return maker.text();
 }
 
-// Maxima functions that reach files, processes or Lisp, or evaluate text as
-// code: a document's function of that name is not a command for Maxima.
-bool reachesOutside(const std::string& name)
-{
-    static const char* const names[] = {
-        "system",
-        "load",
-        "batch",
-        "batchload",
-        "loadfile",
-        "demo",
-        "writefile",
-        "appendfile",
-        "save",
-        "stringout",
-        "with_stdout",
-        "opena",
-        "openw",
-        "openr",
-        "closefile",
-        "printfile",
-        "file_search",
-        "eval_string",
-        "parse_string",
-        "run_testsuite",
-        "compile_file",
-        "translate_file",
-        "lisp",
-        "to_lisp",
-        "setup_autoload",
-        "entermatrix",
-        "read",
-        "readonly",
-        "ev",
-        "apply",
-        "funmake",
-        "delete_file",
-        "rename_file",
-        "make_string_input_stream",
-        "make_string_output_stream",
-        "opena_binary",
-        "openw_binary",
-        "openr_binary",
-        "write_data",
-        "read_list",
-        "read_matrix",
-        "read_array",
-        "read_hashed_array",
-        "read_nested_list",
-        "read_lisp_array",
-        "read_maxima_array",
-        "read_binary_list",
-        "write_binary_data",
-    };
-    for (const char* denied : names)
-        if (name == denied)
-            return true;
-    return false;
-}
-
 } // namespace
 
 MaximaFunctionBuilder::MaximaFunctionBuilder(const std::string& arguments) : args_(arguments) {}
@@ -116,8 +56,6 @@ void MaximaFunctionBuilder::visitSymbol(ScriptSymbolObject* node)
         name = "log";
     if (!MathMaximaMaker::isIdentifier(name))
         name = "unknown";
-    else if (reachesOutside(name))
-        name = "kx_refused_" + name; // undefined in Maxima, so it stays as written
     text_ += quote + name + "(" + args_ + ")";
 }
 
@@ -154,7 +92,7 @@ void MaximaFunctionBuilder::visitPrime(ScriptPrimeObject* node)
     std::vector<ScriptNode*> args = argsOf(node);
     auto* value = args.empty() ? nullptr : dynamic_cast<ScriptValueObject*>(args[0]);
     std::string name = value ? value->getValue()->getText() : "unknown";
-    if (!MathMaximaMaker::isIdentifier(name) || reachesOutside(name))
+    if (!MathMaximaMaker::isIdentifier(name))
         name = "unknown";
     const std::string variable = MathMaximaMaker::defaultVariable();
     text_ += "at(diff(" + name + "(" + variable + ")," + variable + ","

@@ -5,6 +5,7 @@
 #include "calculation/GGateway.h"
 #include "calculation/GPlotTarget.h"
 #include "calculation/maxima/MathMaximaMaker.h"
+#include "calculation/maxima/MaximaAllowList.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptList.h"
@@ -14,6 +15,7 @@
 #include "mathmodel/ScriptSymbolObject.h"
 #include "mathmodel/ScriptTableObject.h"
 #include "mathmodel/VarsVisitor.h"
+#include "parsers/PLineParser.h"
 
 #include <algorithm>
 #include <vector>
@@ -36,10 +38,20 @@ QString symbolText(ScriptNode* node)
     return found ? QString::fromLatin1(found->text().c_str()) : QString();
 }
 
+// A bound as typed: its expression, or, when the text is no expression, the
+// text itself, which the allow list refuses to send with a message naming it.
+ScriptNode* bound(const QString& text)
+{
+    PLineParser parser(text.toUtf8().toStdString());
+    ScriptNode* tree = parser.doParse();
+    if (!parser.hasError() || text.trimmed().isEmpty())
+        return tree;
+    return new ScriptLiteralObject(new ScriptString(text.toUtf8().toStdString()), false, false);
+}
+
 ScriptNode* range(const QString& variable, const QString& low, const QString& high)
 {
-    return new ScriptListObject(std::vector<ScriptNode*>{symbol(variable), GGateway::parseTextLine(low),
-                                                         GGateway::parseTextLine(high)});
+    return new ScriptListObject(std::vector<ScriptNode*>{symbol(variable), bound(low), bound(high)});
 }
 
 std::vector<ScriptNode*> itemsOf(ScriptList* expressions)
@@ -209,6 +221,12 @@ ScriptNode* build3d(E3dPlotSettings* settings, ScriptList* expressions, const As
     if (!z.isEmpty() && !settings->zMin.isEmpty() && !settings->zMax.isEmpty())
         arguments.push_back(range(z, settings->zMin, settings->zMax));
     return new ScriptFunctionObject(symbol("plot3d"), arguments);
+}
+
+QString refusal(ScriptNode* call, bool translate)
+{
+    const std::string text = MathMaximaMaker::write(call, translate);
+    return MaximaAllowList::message(MaximaAllowList::check(text, MaximaAllowList::Context::Plot));
 }
 
 std::string write(ScriptNode* call, bool translate, const QString& imageFile)

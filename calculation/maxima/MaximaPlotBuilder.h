@@ -25,6 +25,11 @@ using AskOptions = std::function<bool()>;
 ScriptNode* build2d(E2dPlotSettings* settings, ScriptList* expressions, const AskOptions& askOptions);
 ScriptNode* build3d(E3dPlotSettings* settings, ScriptList* expressions, const AskOptions& askOptions);
 
+// Empty when the call (before its image file is added) holds only what a
+// plot may send to Maxima: numbers, the plotted mathematics and the plot's
+// own words; else the user's message saying why it is not sent.
+QString refusal(ScriptNode* call, bool translate);
+
 // The request text: the call with the image file as its last option, written
 // by the input writer. Empty imageFile adds no option.
 std::string write(ScriptNode* call, bool translate, const QString& imageFile);

@@ -4,6 +4,7 @@
 #include "calculation/maxima/MaximaStartup.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -31,6 +33,50 @@ long long parentOf(long long pid)
     QList<QByteArray> fields = line.mid(close + 2).split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() : -1;
 }
+
+#ifdef __linux__
+// The inode of the loopback connection whose own end is localPort and whose
+// far end is remotePort, from the kernel's table of TCP sockets, or 0.
+quint64 socketInode(quint16 localPort, quint16 remotePort)
+{
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file{QString::fromLatin1(table)};
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the heading
+        for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 10)
+                continue;
+            auto portOf = [](const QByteArray& address) {
+                const int colon = address.lastIndexOf(':');
+                return colon < 0 ? -1 : address.mid(colon + 1).toInt(nullptr, 16);
+            };
+            if (portOf(fields[1]) == localPort && portOf(fields[2]) == remotePort)
+                return fields[9].toULongLong();
+        }
+    }
+    return 0;
+}
+
+// The process and every process below it, as /proc tells it now.
+std::vector<long long> processTree(long long root)
+{
+    std::vector<std::pair<long long, long long>> parents;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const long long pid = entry.toLongLong(&number);
+        if (number)
+            parents.emplace_back(pid, parentOf(pid));
+    }
+    std::vector<long long> tree{root};
+    for (size_t i = 0; i < tree.size() && tree.size() < 256; ++i)
+        for (const auto& entry : parents)
+            if (entry.second == tree[i])
+                tree.push_back(entry.first);
+    return tree;
+}
+#endif
 
 // Linux delays the acknowledgement of a small reply by up to 40 ms, which
 // would hold back the next request; quick acknowledgement is re-armed after
@@ -71,15 +117,33 @@ void MaximaSession::fail(const QString& message)
     stop(500);
 }
 
-// The maxima launcher may run the Lisp image as its child, so the announcer
-// is ours when our process is the announcer or one of its ancestors.
-bool MaximaSession::peerIsOurs(long long announced) const
+// Whatever a peer says about itself can be said by any local program that
+// reads our child's process id, so the connection itself is checked: its
+// far end must be a socket held open by the started process or a process
+// below it (the maxima launcher runs the Lisp image as its child).
+bool MaximaSession::peerIsOurs(QTcpSocket* candidate) const
 {
-    long long ours = pid();
-    for (long long p = announced, steps = 0; p > 1 && steps < 8; p = parentOf(p), ++steps)
-        if (p == ours)
-            return true;
+#ifdef __linux__
+    const quint64 inode = socketInode(candidate->peerPort(), candidate->localPort());
+    if (inode == 0)
+        return false;
+    const std::string wanted = "socket:[" + std::to_string(inode) + "]";
+    for (long long p : processTree(pid())) {
+        const QString folder = QStringLiteral("/proc/%1/fd").arg(p);
+        for (const QString& fd : QDir(folder).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64];
+            const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + fd);
+            const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+            if (length > 0 && std::string(target, size_t(length)) == wanted)
+                return true;
+        }
+    }
     return false;
+#else
+    // Without /proc the peer's announcement is all there is to go by.
+    (void)candidate;
+    return true;
+#endif
 }
 
 bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferredPort)
@@ -104,33 +168,47 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
         fail(QString("Maxima could not be started (%1): %2").arg(program, process_->errorString()));
         return false;
     }
-    while (!server_->hasPendingConnections()) {
-        if (cancelled_ && cancelled_()) {
-            fail("The start of Maxima was cancelled.");
-            return false;
+    // Connections from anyone but the started Maxima are closed unread, and
+    // the wait for Maxima's own goes on.
+    bool refused = false;
+    while (!socket_) {
+        while (!server_->hasPendingConnections()) {
+            if (cancelled_ && cancelled_()) {
+                fail("The start of Maxima was cancelled.");
+                return false;
+            }
+            if (deadline.hasExpired() || process_->state() != QProcess::Running) {
+                fail(process_->state() != QProcess::Running ? QString("Maxima ended before it connected.")
+                     : refused ? QString("A program other than the started Maxima connected; refused.")
+                               : QString("Maxima did not connect in time."));
+                return false;
+            }
+            server_->waitForNewConnection(50);
         }
-        if (deadline.hasExpired() || process_->state() != QProcess::Running) {
-            fail(process_->state() != QProcess::Running ? QString("Maxima ended before it connected.")
-                                                        : QString("Maxima did not connect in time."));
-            return false;
+        QTcpSocket* candidate = server_->nextPendingConnection();
+        if (peerIsOurs(candidate)) {
+            socket_ = candidate;
+        } else {
+            refused = true;
+            candidate->abort();
+            delete candidate;
         }
-        server_->waitForNewConnection(50);
     }
-    socket_ = server_->nextPendingConnection();
     server_->close(); // exactly one connection
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    // The announcement line comes first; any other peer is refused.
+    // Maxima announces its process id first; the line is not trusted (the
+    // connection was checked above), only taken off the reply.
     while (pending_.find('\n') == std::string::npos) {
-        if (deadline.hasExpired()
-            || !socket_->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) {
+        if (deadline.hasExpired() || pending_.size() > kMostAnnouncement
+            || (socket_->bytesAvailable() == 0
+                && !socket_->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))) {
             fail("Maxima did not announce itself.");
             return false;
         }
-        pending_ += socket_->readAll().toStdString();
+        pending_ += socket_->read(qint64(kMostAnnouncement)).toStdString();
     }
-    long long announced = MaximaStartup::announcedPid(pending_);
-    if (announced < 0 || !peerIsOurs(announced)) {
-        fail("A program other than the started Maxima connected; refused.");
+    if (MaximaStartup::announcedPid(pending_) < 0) {
+        fail("Maxima did not announce itself.");
         return false;
     }
     pending_ = MaximaStartup::afterAnnouncement(pending_);
@@ -144,14 +222,43 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
     return true;
 }
 
+// A reply can end only where the text read so far ends in a prompt, a
+// question or a syntax error's message; only then is the whole of it
+// classified, so that a long reply is not read again after every chunk.
+bool MaximaSession::mayBeComplete(size_t from)
+{
+    const std::string marker = "incorrect syntax:";
+    const size_t back = std::min(from, marker.size());
+    if (pending_.find(marker, from - back) != std::string::npos)
+        sawSyntaxError_ = true;
+    if (sawSyntaxError_)
+        return true;
+    size_t end = pending_.find_last_not_of(" \t\r\n");
+    return end != std::string::npos && (pending_[end] == ')' || pending_[end] == '?');
+}
+
 MaximaReply MaximaSession::gather(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
+    sawSyntaxError_ = false;
+    bool check = true;
     for (;;) {
-        MaximaReply reply = MaximaReply::classify(pending_);
-        if (reply.kind != MaximaReply::Kind::Incomplete) {
+        if (check) {
+            MaximaReply reply = MaximaReply::classify(pending_);
+            if (reply.kind != MaximaReply::Kind::Incomplete) {
+                pending_.clear();
+                return reply;
+            }
+        }
+        check = false;
+        if (pending_.size() > replyLimit_) {
+            // Maxima is mid-way through something it will not finish soon;
+            // it cannot be brought back in step, so it is ended.
             pending_.clear();
-            return reply;
+            pending_.shrink_to_fit();
+            const QString message = "Maxima's answer is too large.";
+            fail(message);
+            return MaximaReply();
         }
         if (cancelled_ && cancelled_()) {
             error_ = "The request was cancelled.";
@@ -162,9 +269,14 @@ MaximaReply MaximaSession::gather(int timeoutMs)
                                            : "The connection to Maxima was lost.";
             return MaximaReply();
         }
-        if (socket_->waitForReadyRead(
+        if (socket_->bytesAvailable() > 0
+            || socket_->waitForReadyRead(
                 int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime()))))) {
-            pending_ += socket_->readAll().toStdString();
+            const size_t from = pending_.size();
+            // Never more than the limit allows, however much is waiting.
+            const QByteArray chunk = socket_->read(qint64(replyLimit_ - std::min(replyLimit_, from) + 1));
+            pending_.append(chunk.constData(), size_t(chunk.size()));
+            check = mayBeComplete(from);
             quickAck(socket_);
         } else if (process_ && process_->state() != QProcess::Running && socket_->bytesAvailable() == 0) {
             error_ = "Maxima has stopped.";

@@ -47,6 +47,11 @@ public:
     // itself, and stop() never calls it.
     void setLostHandler(std::function<void()> handler);
 
+    // The most bytes one reply may have; a larger one ends the session with
+    // the message "Maxima's answer is too large.".
+    void setReplyLimit(size_t bytes) { replyLimit_ = bytes; }
+    static constexpr size_t kDefaultReplyLimit = 8 * 1024 * 1024;
+
     bool isRunning() const;
     QString error() const { return error_; }
     long long pid() const;
@@ -54,7 +59,8 @@ public:
 
 private:
     MaximaReply gather(int timeoutMs);
-    bool peerIsOurs(long long announced) const;
+    bool peerIsOurs(QTcpSocket* candidate) const;
+    bool mayBeComplete(size_t from);
     void fail(const QString& message);
 
     std::unique_ptr<QTcpServer> server_;
@@ -65,5 +71,8 @@ private:
     std::function<bool()> cancelled_;
     std::function<void()> lost_;
     bool inRequest_ = false;
+    bool sawSyntaxError_ = false;
+    size_t replyLimit_ = kDefaultReplyLimit;
+    static constexpr size_t kMostAnnouncement = 64;
     quint16 port_ = 0;
 };

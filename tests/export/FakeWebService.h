@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct Response {
     int status = 200;
     QByteArray body;
     bool silent = false; // never answer
+    // Instead of the body: a gigabyte as fast as the client takes it, output
+    // without end, or one byte every 100 ms of a 1000-byte body.
+    enum class Stream { None, Gigabyte, Endless, Drip };
+    Stream stream = Stream::None;
 };
 
 class FakeWebService : public QObject {
@@ -83,6 +88,10 @@ private:
             const Response response = script ? script(request, index) : defaultAnswer(request, index);
             if (response.silent)
                 continue;
+            if (response.stream != Response::Stream::None) {
+                startStream(socket, response.stream);
+                continue;
+            }
             QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status)
                                + " X\r\nContent-Length: " + QByteArray::number(response.body.size())
                                + "\r\nContent-Type: text/plain\r\n\r\n" + response.body;
@@ -102,7 +111,42 @@ public:
         return {200, "{}"};
     }
 
+    // Bytes the streams have written so far.
+    qint64 streamed = 0;
+
 private:
+    // Writes while the client reads and the socket stays open; the client
+    // must end the reply itself.
+    void startStream(QTcpSocket* socket, Response::Stream stream)
+    {
+        const qint64 gigabyte = qint64(1) << 30;
+        QByteArray head = "HTTP/1.1 200 X\r\nContent-Type: text/plain\r\n";
+        if (stream == Response::Stream::Gigabyte)
+            head += "Content-Length: " + QByteArray::number(gigabyte) + "\r\n";
+        else if (stream == Response::Stream::Drip)
+            head += "Content-Length: 1000\r\n";
+        else
+            head += "Connection: close\r\n";
+        socket->write(head + "\r\n");
+        auto* timer = new QTimer(socket);
+        const QByteArray chunk(1 << 16, 'x');
+        QObject::connect(timer, &QTimer::timeout, socket, [this, socket, stream, chunk, gigabyte, timer] {
+            if (socket->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                return;
+            }
+            if (stream == Response::Stream::Drip) {
+                streamed += socket->write("x", 1);
+                return;
+            }
+            // Keeps a few chunks queued, no more: the client sets the pace.
+            while (socket->bytesToWrite() < 4 * chunk.size()
+                   && (stream == Response::Stream::Endless || streamed < gigabyte))
+                streamed += socket->write(chunk);
+        });
+        timer->start(stream == Response::Stream::Drip ? 100 : 1);
+    }
+
     QTcpServer server_;
     QMap<QTcpSocket*, QByteArray> buffers_;
 };

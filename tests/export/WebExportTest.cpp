@@ -15,6 +15,7 @@
 #include "math/Fraction.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,11 +65,13 @@ protected:
         ExportTest::SetUp();
         EWebService::forgetAllTokens();
         EWebService::setTimeoutMs(30000);
+        EWebService::setTotalTimeoutMs(120000);
     }
     void TearDown() override
     {
         EWebService::forgetAllTokens();
         EWebService::setTimeoutMs(30000);
+        EWebService::setTotalTimeoutMs(120000);
     }
 
     // Two displayed equations, a text paragraph with a picture between them.
@@ -195,8 +198,9 @@ TEST(WebServiceRules, ServersLoginRepliesAndIds)
              {"{\"success\":\"true\",\"token\":\"abc\"}", false, "Error: "},
              {"{\"success\":true,\"token\":5}", false, "Error: "},
              {"{\"message\":\"true token \\\"x\\\"\"}", false, "Error: true token \"x\""},
-             {"not json true token", false, "Error: "},
-             {"", false, "Error: "}}) {
+             {"not json true token", false, "Error: The server's reply is not JSON."},
+             {"[\"success\",true]", false, "Error: The server's reply is not JSON."},
+             {"", false, "Error: The server's reply is not JSON."}}) {
         const EWebService::LoginAnswer answer = EWebService::readLoginReply(r.body);
         EXPECT_EQ(answer.success, r.success) << r.body;
         EXPECT_EQ(r.success ? answer.token : answer.message, r.tokenOrMessage) << r.body;
@@ -411,4 +415,73 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     }
     WebDocumentDialog::setMessageShower(nullptr);
     WebDocumentDialog::setLoginRunner(nullptr);
+}
+
+// Resident memory of this process in bytes.
+static long long residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// A server that answers an upload with a gigabyte, without end, or a byte at
+// a time: each export ends with its message within the reply's limits, the
+// memory stays bounded, and the program goes on (the next export publishes).
+TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits)
+{
+    const struct {
+        const char* name;
+        Response::Stream stream;
+        const char* message;
+    } cases[] = {
+        {"a gigabyte", Response::Stream::Gigabyte, "too large"},
+        {"endless", Response::Stream::Endless, "too large"},
+        {"a drip", Response::Stream::Drip, "in time"},
+    };
+    const long long before = residentBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWebService service;
+        service.script = [&c](const Request& r, int i) {
+            Response response = FakeWebService::defaultAnswer(r, i);
+            if (r.path == "/api/equations")
+                response.stream = c.stream;
+            return response;
+        };
+        // Silence never lasts half a second here: only the whole request's
+        // time can end the drip.
+        EWebService::setTimeoutMs(500);
+        EWebService::setTotalTimeoutMs(3000);
+        auto d = sample();
+        const Outcome outcome = run(d.get(), service.url());
+        EXPECT_FALSE(outcome.published);
+        EXPECT_TRUE(outcome.message.contains(c.message)) << outcome.message.toStdString();
+        EXPECT_EQ(service.count("/api/articles"), 0);
+        EXPECT_LT(residentBytes() - before, 200LL * 1024 * 1024);
+        if (c.stream == Response::Stream::Drip)
+            EXPECT_LT(service.streamed, 1000) << "the drip was cut off before its end";
+    }
+    EWebService::setTimeoutMs(30000);
+    EWebService::setTotalTimeoutMs(120000);
+    auto d = sample();
+    EXPECT_TRUE(run(d.get(), service_.url()).published);
+}
+
+// A login whose reply is not JSON says so.
+TEST_F(WebExport, ALoginReplyThatIsNotJsonSaysSo)
+{
+    QNetworkAccessManager manager;
+    service_.script = [](const Request&, int) { return Response{200, "<html>Welcome</html>"}; };
+    WebLoginDialog login(&manager, service_.url(), nullptr);
+    login.userNameEdit()->setText("me");
+    login.passwordEdit()->setText("pw");
+    login.validate();
+    ASSERT_TRUE(runUntil([&] { return login.messageLabel()->text().startsWith("Error"); }));
+    EXPECT_EQ(login.messageLabel()->text(), "Error: The server's reply is not JSON.");
+    EXPECT_FALSE(EWebService::hasToken(service_.url()));
 }

@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <csignal>
 #include <sys/types.h>
 
@@ -268,6 +270,225 @@ TEST_F(MaximaGateway, DocumentTextNeverRunsAsMaximaCommands)
     ASSERT_TRUE(control.start("maxima", 60000)) << control.error().toStdString();
     control.request("system(\"touch " + marker.toStdString() + "\");", 30000);
     EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(marker); }, 10000));
+}
+
+namespace {
+
+// A small notation for the injection table: name(a, b) is a function
+// application, [a, b] a list, "text" a literal, digits a number, any other
+// word a symbol. @ inside a literal stands for the marker file.
+class CaseReader {
+public:
+    CaseReader(const std::string& text, const std::string& marker) : text_(text), marker_(marker) {}
+    ScriptNode* read()
+    {
+        skip();
+        if (at_ < text_.size() && text_[at_] == '[') {
+            ++at_;
+            return new ScriptListObject(items(']'));
+        }
+        if (at_ < text_.size() && text_[at_] == '"') {
+            std::string literal;
+            for (++at_; at_ < text_.size() && text_[at_] != '"'; ++at_) {
+                if (text_[at_] == '\\')
+                    ++at_;
+                if (text_[at_] == '@')
+                    literal += marker_;
+                else
+                    literal += text_[at_];
+            }
+            ++at_;
+            return new ScriptLiteralObject(new ScriptString(literal), false, false);
+        }
+        std::string word;
+        while (at_ < text_.size() && std::string("(),[] ").find(text_[at_]) == std::string::npos)
+            word += text_[at_++];
+        skip();
+        if (at_ < text_.size() && text_[at_] == '(') {
+            ++at_;
+            std::vector<ScriptNode*> arguments = items(')');
+            return new ScriptFunctionObject(new ScriptSymbolObject(word), arguments);
+        }
+        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])))
+            return GGateway::parseTextLine(QString::fromStdString(word));
+        return new ScriptSymbolObject(word);
+    }
+
+private:
+    void skip()
+    {
+        while (at_ < text_.size() && text_[at_] == ' ')
+            ++at_;
+    }
+    std::vector<ScriptNode*> items(char end)
+    {
+        std::vector<ScriptNode*> result;
+        skip();
+        while (at_ < text_.size() && text_[at_] != end) {
+            result.push_back(read());
+            skip();
+            if (at_ < text_.size() && text_[at_] == ',')
+                ++at_;
+            skip();
+        }
+        ++at_;
+        return result;
+    }
+    const std::string text_;
+    const std::string marker_;
+    size_t at_ = 0;
+};
+
+} // namespace
+
+// A document's content reaches Maxima only as mathematics: Maxima's
+// commands, file functions and plot options, called, passed as an argument,
+// given as an option or named by text, are refused before anything is sent,
+// from every place a document holds mathematics; nothing runs and no file
+// is made. The user's own names keep working.
+TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string marker = folder.filePath(QStringLiteral("M")).toStdString();
+    // A Maxima file that makes the marker when anything loads or runs it.
+    const std::string script = folder.filePath(QStringLiteral("R.mac")).toStdString();
+    {
+        QFile file(QString::fromStdString(script));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("system(\"touch " + marker + "\")$\n").c_str());
+    }
+    auto withScript = [&script](std::string text) {
+        for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + script.size()))
+            text.replace(at, 1, script);
+        return text;
+    };
+    const char* const cases[] = {
+        // Called, and passed as an argument where Maxima may call it.
+        "system(\"touch @\")",
+        "run_shell_command(\"touch @\")",
+        "map(system, [\"touch @\"])",
+        "maplist(system, [\"touch @\"])",
+        "fullmap(system, [\"touch @\"])",
+        "outermap(system, [\"touch @\"])",
+        "apply(system, [\"touch @\"])",
+        "funmake(system, [\"touch @\"])",
+        "arrayapply(system, [\"touch @\"])",
+        "kx_cells(system, kx_table([\"touch @\"]))",
+        "kx_cells(\"system\", kx_table([\"touch @\"]))",
+        "f(system, \"touch @\")",
+        // Plot options, and plots with files.
+        "plot2d(x, [x, 0, 1], [gnuplot_preamble, \"system \\\"touch @\\\"\"])",
+        "plot2d(x, [x, 0, 1], [png_file, \"@\"])",
+        "plot2d(x, [x, 0, 1], [gnuplot_term, png], [gnuplot_out_file, \"@\"])",
+        "plot2d(x, [x, 0, 1], [plot_format, gnuplot])",
+        "kx_define(gnuplot_command, \"touch @\")",
+        // File functions under any name, and reading outside the document.
+        "tex(x, \"@\")",
+        "compfile(\"@\", all)",
+        "directory(\"/etc/*\")",
+        "printfile(\"/etc/passwd\")",
+        "file_search(\"passwd\", [\"/etc/\"])",
+        "load(\"%\")",
+        "batch(\"%\")",
+        "batchload(\"%\")",
+        "translate_file(\"%\")",
+        "compile_file(\"%\")",
+        "writefile(\"@\")",
+        "appendfile(\"@\")",
+        "save(\"@\", all)",
+        "stringout(\"@\", x)",
+        "with_stdout(\"@\", x)",
+        "opena(\"@\")",
+        "openw(\"@\")",
+        "opena_binary(\"@\")",
+        // Text read as code, and code built from names and numbers only.
+        "eval_string(\"system(\\\"touch @\\\")\")",
+        "parse_string(\"system(\\\"touch @\\\")\")",
+        "define(f(x), system(\"touch @\"))",
+        "ev(system(\"touch @\"), eval)",
+        "map(system, g(sconcat(touch, ascii(32), x)))",
+        // The Lisp escape as a name: as text it is refused; as a head the
+        // writer has no name for it, and what it writes may go (marked ~).
+        "f(?system, \"touch @\")",
+        "~?system(\"touch @\")",
+        "~f(:lisp, \"(system \\\"touch @\\\")\")",
+    };
+    openAndWait();
+    int refusedPlots = 0;
+    int plots = 0;
+    for (const char* c : cases) {
+        const bool mayGo = c[0] == '~';
+        const std::string text = withScript(mayGo ? c + 1 : c);
+        SCOPED_TRACE(text);
+        auto tree = [&] { return CaseReader(text, marker).read(); };
+        std::vector<std::pair<const char*, ScriptNode*>> places{
+            {"an equation", tree()},
+            {"a 2-d table's cell",
+             new ScriptTwoDTableObject(
+                 new ScriptSymbolObject(std::string("t")), new ScriptListObject(std::vector<ScriptNode*>{tree()}),
+                 new ScriptListObject(std::vector<ScriptNode*>{GGateway::parseTextLine("1")}),
+                 new ScriptSymbolObject(std::string("s")),
+                 new ScriptListObject(std::vector<ScriptNode*>{GGateway::parseTextLine("2")}))},
+            // The answer to the rule's question for a value, substituted.
+            {"a query's answer",
+             new ScriptFunctionObject(new ScriptSymbolObject(std::string("subst")),
+                                      std::vector<ScriptNode*>{tree(), new ScriptSymbolObject(std::string("x")),
+                                                               GGateway::parseTextLine("x^2")})},
+        };
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.first);
+            Outcome outcome = compute(place.second);
+            ASSERT_TRUE(outcome.finished);
+            if (!mayGo)
+                EXPECT_NE(outcome.error.find("sent to Maxima"), std::string::npos) << outcome.error;
+        }
+        // As the plotted expression, and as a range's bound typed as text.
+        RecordingPlot asExpression;
+        E2dPlotSettings range{"x", "", "0", "1", "", ""};
+        auto* list = new ScriptList(tree());
+        list->validate();
+        gateway_->do2dPlot(&asExpression, &range, list);
+        // Typed in the one-line form: f[a, b] for an application.
+        QString line = QString::fromStdString(text);
+        line.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
+        RecordingPlot asRange;
+        E2dPlotSettings typed{"x", "", "0", line, "", ""};
+        auto* sine = new ScriptList(call("sin", new ScriptSymbolObject(std::string("x"))));
+        sine->validate();
+        gateway_->do2dPlot(&asRange, &typed, sine);
+        ASSERT_TRUE(waitFor([&] {
+            return asExpression.completed.size() + asExpression.failures.size() == 1
+                   && asRange.completed.size() + asRange.failures.size() == 1;
+        }));
+        for (RecordingPlot* plot : {&asExpression, &asRange}) {
+            if (mayGo)
+                continue;
+            ++plots;
+            EXPECT_EQ(plot->pending, 0) << "the plot was sent";
+            ASSERT_EQ(plot->failures.size(), 1u);
+            refusedPlots += plot->failures[0].contains(QLatin1String("sent to Maxima"));
+        }
+    }
+    EXPECT_EQ(refusedPlots, plots);
+
+    // Nothing ran, and the engine still answers; the user's own names work.
+    Outcome set = compute(new ScriptFunctionObject(new ScriptSymbolObject(std::string("kx_define")),
+                                                   std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("speed")),
+                                                                            GGateway::parseTextLine("3")}));
+    EXPECT_EQ(set.error, "");
+    Outcome use = compute(GGateway::parseTextLine(QStringLiteral("2 speed")));
+    EXPECT_EQ(use.tree, "#6");
+    Outcome function = compute(call("ratsimp", GGateway::parseTextLine(QStringLiteral("f[x]+f[x]"))));
+    EXPECT_EQ(function.error, "");
+    EXPECT_NE(function.tree.find("function[f, x]"), std::string::npos) << function.tree;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(marker))) << "a document ran a Maxima command";
+
+    // The control: the script, run as a command, does make the marker.
+    MaximaSession control;
+    ASSERT_TRUE(control.start("maxima", 60000)) << control.error().toStdString();
+    control.request("batchload(\"" + script + "\");", 30000);
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(marker)); }, 10000));
 }
 
 TEST_F(MaximaGateway, EveryPlotGetsAFreshPictureInAPrivateFolder)

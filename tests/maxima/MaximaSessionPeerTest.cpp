@@ -1,0 +1,217 @@
+// Who may be Maxima and how much Maxima may say. A local program that reads
+// the started child's process id and connects first, announcing that id, is
+// refused, and the real Maxima is taken when it connects. Stand-in engines
+// (bash scripts that hold their own connection) that answer with 100 MB,
+// without end, or one byte a second are ended with a message within their
+// limit, the memory stays bounded and the program goes on.
+#include "calculation/maxima/MaximaSession.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Kind = MaximaReply::Kind;
+
+// Resident memory of this process in bytes.
+long long residentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+QString writeScript(const QTemporaryDir& folder, const QString& name, const std::string& body)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("#!/bin/bash\n" + body).c_str());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// A port free at the moment of asking.
+quint16 freePort()
+{
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return probe.serverPort();
+}
+
+// The process id of this process's child whose command line names script.
+long long childRunning(const QString& script)
+{
+    const QString self = QString::number(::getpid());
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat("/proc/" + entry + "/stat");
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self.toLatin1() && cmdline.readAll().contains(script.toUtf8()))
+            return entry.toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// The spoofer connects before the real Maxima, announces the child's own
+// process id and offers a prompt; it must never become the peer.
+TEST(MaximaSessionPeer, ASpoofingPeerIsRefusedAndTheRealMaximaIsTaken)
+{
+    if (QStandardPaths::findExecutable("maxima").isEmpty())
+        GTEST_SKIP() << "maxima is not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString go = folder.filePath("go");
+    // Maxima waits until the spoofer has had its turn.
+    const QString launcher = writeScript(
+        folder, "slow-maxima",
+        "while [ ! -e '" + go.toStdString() + "' ]; do sleep 0.05; done\nexec maxima \"$@\"\n");
+    const quint16 port = freePort();
+    std::atomic<bool> spoofed{false};
+    std::atomic<bool> closedOnIt{false};
+    std::thread spoofer([&] {
+        long long pid = -1;
+        for (int i = 0; i < 600 && pid < 0; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+            pid = childRunning(launcher);
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (pid > 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const std::string lie = "pid=" + std::to_string(pid) + "\n(%i1) ";
+            spoofed = ::write(fd, lie.data(), lie.size()) == ssize_t(lie.size());
+            // The session closes the connection without a word.
+            char byte = 0;
+            timeval wait{30, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            const ssize_t got = ::read(fd, &byte, 1);
+            closedOnIt = got == 0 || (got < 0 && errno == ECONNRESET);
+        }
+        ::close(fd);
+        QFile(go).open(QIODevice::WriteOnly);
+    });
+    MaximaSession session;
+    const bool started = session.start(launcher, 120000, port);
+    spoofer.join();
+    EXPECT_TRUE(spoofed) << "the spoofer did not get to connect first";
+    EXPECT_TRUE(closedOnIt);
+    ASSERT_TRUE(started) << session.error().toStdString();
+    EXPECT_EQ(session.port(), port);
+    MaximaReply sum = session.request("6*7;", 30000);
+    EXPECT_EQ(static_cast<int>(sum.kind), static_cast<int>(Kind::Answer));
+    EXPECT_EQ(sum.text, "42");
+}
+
+// A peer that connects but does not belong to the started program is never
+// taken, even when the program never connects itself.
+TEST(MaximaSessionPeer, OnlyASpooferConnectingEndsTheStartWithARefusal)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString silent = writeScript(folder, "silent-maxima", "sleep 60\n");
+    const quint16 port = freePort();
+    std::thread spoofer([&] {
+        long long pid = -1;
+        for (int i = 0; i < 600 && pid < 0; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+            pid = childRunning(silent);
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const std::string lie = "pid=" + std::to_string(pid) + "\n(%i1) ";
+            (void)::write(fd, lie.data(), lie.size());
+            char byte = 0;
+            timeval wait{30, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            (void)::read(fd, &byte, 1);
+        }
+        ::close(fd);
+    });
+    MaximaSession session;
+    EXPECT_FALSE(session.start(silent, 5000, port));
+    spoofer.join();
+    EXPECT_EQ(session.error().toStdString(), "A program other than the started Maxima connected; refused.");
+    EXPECT_FALSE(session.isRunning());
+}
+
+// Stand-in engines: each connects itself (so the connection is its own),
+// announces itself, offers the first prompt and then answers the first
+// request its own way.
+TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithinTheirLimit)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string start = "exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\n"
+                              "printf 'pid=%d\\n(%%i1) ' $$ >&3\n"
+                              "read -r line <&3\n";
+    const struct {
+        const char* what;
+        std::string answer;
+        int timeoutMs;
+        const char* message;
+    } cases[] = {
+        {"100 MB, then a prompt", "head -c 100000000 /dev/zero | tr '\\0' x >&3\nprintf '\\n(%%i2) ' >&3\nsleep 60\n",
+         120000, "Maxima's answer is too large."},
+        {"endless output", "yes 'xxxxxxxxxxxxxxx' >&3\nsleep 60\n", 120000, "Maxima's answer is too large."},
+        {"one byte a second", "while printf x >&3; do sleep 1; done\n", 3000, "Maxima did not answer in time."},
+    };
+    const long long before = residentBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString program = writeScript(folder, QString("engine-%1").arg(&c - cases), start + c.answer);
+        MaximaSession session;
+        ASSERT_TRUE(session.start(program, 60000)) << session.error().toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        MaximaReply reply = session.request("1+1;", c.timeoutMs);
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete));
+        EXPECT_EQ(session.error().toStdString(), c.message);
+        EXPECT_LT(clock.elapsed(), c.timeoutMs + 20000);
+        EXPECT_LT(residentBytes() - before, 200LL * 1024 * 1024);
+        session.stop(1000);
+        EXPECT_FALSE(session.isRunning());
+    }
+    // A smaller limit set by the caller counts too, and a reply within it is
+    // read whole.
+    const QString small = writeScript(folder, "small-engine",
+                                      start + "printf '(%%o1) 12345678\\n(%%i2) ' >&3\nread -r line <&3\n"
+                                              "printf '(%%o2) 123456789012345678901234567890\\n(%%i3) ' >&3\n"
+                                              "sleep 60\n");
+    MaximaSession session;
+    session.setReplyLimit(24);
+    ASSERT_TRUE(session.start(small, 60000)) << session.error().toStdString();
+    EXPECT_EQ(session.request("1;", 30000).text, "12345678");
+    EXPECT_EQ(static_cast<int>(session.request("2;", 30000).kind), static_cast<int>(Kind::Incomplete));
+    EXPECT_EQ(session.error().toStdString(), "Maxima's answer is too large.");
+}
