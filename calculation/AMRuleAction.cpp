@@ -87,6 +87,13 @@ void AMRuleAction::post(ScriptNode* request, ECalculationPlaceholder* placeholde
     GGateway* gateway = GGateway::getInstance();
     auto* calc =
         new MathCalculation(request, placeholder ? placeholder->handle() : ECalculationPlaceholder::Handle());
+    // Without a placeholder the document shows nothing of the outcome: a
+    // failure is told to the user instead, so that it is never silent.
+    if (!placeholder)
+        calc->setFailureReport([](const QString& message) {
+            if (GGateway* engine = GGateway::getInstance())
+                engine->reportFailure(message);
+        });
     if (!gateway) {
         calc->setCalculationError(QObject::tr("No engine is running"));
         calc->postResult();

@@ -259,6 +259,19 @@ void GGateway::doVerify(ScriptVerify* verify)
     answer(asker.data(), response);
 }
 
+void GGateway::reportFailure(const QString& message)
+{
+    if (!widget_)
+        return;
+    widget_->setStatusMessage(message);
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Calculation"), message, QMessageBox::Ok,
+                                widget_->dialogParent());
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("calculationMessage"));
+    box->open();
+}
+
 void GGateway::evaluationDone(MathCalculation* result)
 {
     if (!result)

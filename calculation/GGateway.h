@@ -78,6 +78,10 @@ public:
 
     TView* getWidget() const { return widget_; }
     void setWidget(TView* view) { widget_ = view; }
+    // Tells the user of a calculation that failed where the document shows
+    // nothing of it (a definition): on the status line and in a message that
+    // does not wait for an answer.
+    void reportFailure(const QString& message);
     int plotWidth() const { return plotWidth_; }
     int plotHeight() const { return plotHeight_; }
     void setPlotSize(int width, int height);

@@ -65,7 +65,10 @@ void MathCalculation::postResult()
     if (canceled_) {
         cancel();
     } else if (!error_.isEmpty()) {
-        placeholder_.calculationFailed(error_);
+        if (failureReport_)
+            failureReport_(error_);
+        else
+            placeholder_.calculationFailed(error_);
     } else if (result_) {
         if (placeholder_.isAlive() && placeholder_.get()->isWorking())
             placeholder_.calculationDone(result_);

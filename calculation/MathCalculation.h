@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ScriptNode;
 
 class GEvaluator;
@@ -40,6 +42,9 @@ public:
     void postResult();
     // GUI thread: the placeholder reads "Canceled".
     void cancel();
+    // A calculation whose result has no place in the document (a definition)
+    // tells of a failure here instead, on the GUI thread.
+    void setFailureReport(std::function<void(const QString&)> report) { failureReport_ = std::move(report); }
 
 private:
     void releaseRequest();
@@ -49,4 +54,5 @@ private:
     QString error_;
     bool canceled_ = false;
     ECalculationPlaceholder::Handle placeholder_;
+    std::function<void(const QString&)> failureReport_;
 };

@@ -292,7 +292,15 @@ void MathCompMaker::visitOr(ScriptOrObject* node)
 void MathCompMaker::visitComparison(ScriptComparisonObject* node)
 {
     PositionBuilder position(target_, node);
-    part(node->firstArg(), target_, kSlot);
+    // A side that is itself a comparison (a piece listed as value = condition)
+    // stands in parentheses: "x = x > 0" would read as a chain.
+    auto side = [this](ScriptNode* operand) {
+        if (dynamic_cast<ScriptComparisonObject*>(operand))
+            append(new ParenthesisGroup(inNewList(operand, kSlot)));
+        else
+            part(operand, target_, kSlot);
+    };
+    side(node->firstArg());
     write(QChar(' '));
     const std::string op = node->getOperator();
     UnicodeDictionary* names = UnicodeDictionary::getInstance();
@@ -301,7 +309,7 @@ void MathCompMaker::visitComparison(ScriptComparisonObject* node)
     else
         write(op);
     write(QChar(' '));
-    part(node->secondArg(), target_, kSlot);
+    side(node->secondArg());
 }
 
 void MathCompMaker::visitFactorial(ScriptFactorialObject* node)

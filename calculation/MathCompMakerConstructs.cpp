@@ -129,7 +129,9 @@ void MathCompMaker::visitPartial(ScriptPartialDerivativeObject* node)
 void MathCompMaker::visitIntegral(ScriptIntegralObject* node)
 {
     PositionBuilder position(target_, node);
-    ECompList* integrand = inNewList(node->firstArg(), kSlot);
+    // The integral sign binds like a factor: a sum or a difference as the
+    // integrand stands in parentheses, or "dx" would seem to end its last term.
+    ECompList* integrand = inNewList(node->firstArg(), kNegated);
     ECompList* variable = inNewList(node->secondArg(), kSlot);
     if (node->argCount() >= 4) {
         ECompList* lower = inNewList(node->thirdArg(), kSlot);

@@ -12,14 +12,17 @@
 #include "document/ETextRange.h"
 #include "framework/ANothing.h"
 #include "mathmodel/PComponentIterator.h"
+#include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptObject.h"
 #include "mathmodel/ScriptPosition.h"
+#include "mathmodel/ScriptSymbolObject.h"
 
 #include "framework/TView.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <exception>
 
@@ -109,7 +112,7 @@ void MathRuleFilter::activate(TView* view)
     view->addMouseHandler(this);
     view->addContextMenuHandler(this);
     view->setStatusMessage(rules_.empty() ? QStringLiteral("No Action Possible")
-                                          : QString::fromStdString(rules_.front()->getTag()));
+                                          : shownTag(rules_.front()->getTag()));
 }
 
 void MathRuleFilter::deactivate(TView* view)
@@ -118,6 +121,18 @@ void MathRuleFilter::deactivate(TView* view)
     view->removeMouseHandler(this);
     view->removeContextMenuHandler(this);
     view->setStatusMessage(QString());
+}
+
+QString MathRuleFilter::shownTag(const std::string& tag)
+{
+    QString shown = QString::fromStdString(tag);
+    auto* variable = ScriptNode::isActive()
+                         ? dynamic_cast<ScriptSymbolObject*>(ScriptNameRegistry::getInstance()->get("defVar"))
+                         : nullptr;
+    if (!variable || variable->text() == "x" || variable->text().empty())
+        return shown;
+    static const QRegularExpression word(QStringLiteral("\\bx\\b"));
+    return shown.replace(word, QString::fromStdString(variable->text()));
 }
 
 AMEvalAction* MathRuleFilter::commandFor(GEvalRule* rule)
@@ -155,7 +170,7 @@ TTarvolinCommand* MathRuleFilter::reactToContextMenu(TView* view, const QPoint& 
         return nullptr;
     QStringList entries;
     for (GEvalRule* rule : rules_)
-        entries << QString::fromStdString(rule->getTag());
+        entries << shownTag(rule->getTag());
     const int chosen = menuRunner()(view, entries, globalPoint);
     // The menu runs an event loop, in which the engine may have ended.
     if (chosen < 0 || chosen >= static_cast<int>(rules_.size()) || engineHasEnded())

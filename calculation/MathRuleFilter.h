@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class AMEvalAction;
@@ -40,6 +41,9 @@ public:
     // was dismissed. Replaceable so that tests can choose without a pop-up.
     using MenuRunner = std::function<int(TView* view, const QStringList& entries, const QPoint& at)>;
     static void setMenuRunner(MenuRunner runner);
+    // A rule's tag as the user reads it: the rule file names the default
+    // variable x, and the word x stands for the variable the engine uses.
+    static QString shownTag(const std::string& tag);
 
 private:
     AMEvalAction* commandFor(GEvalRule* rule);

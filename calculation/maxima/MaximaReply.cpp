@@ -94,10 +94,56 @@ std::string withoutDebugHint(const std::string& message)
     return trimmed(text);
 }
 
-std::string lastLine(const std::string& text)
+bool isWordChar(char c)
 {
-    size_t at = text.rfind('\n');
-    return at == std::string::npos ? text : text.substr(at + 1);
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '%';
+}
+
+// The question is its last line and the indented lines Maxima wrapped it
+// onto: the expression asked about may span several lines before the words
+// that end it. Where the wrap split two words a blank separates them again;
+// inside an expression the wrap falls at an operator and nothing is put back.
+std::string lastQuestion(const std::string& text)
+{
+    // The start of the line that ends with the line feed at newline.
+    auto startBefore = [&text](size_t newline) {
+        size_t previous = newline == 0 ? std::string::npos : text.rfind('\n', newline - 1);
+        return previous == std::string::npos ? size_t(0) : previous + 1;
+    };
+    size_t last = text.rfind('\n');
+    size_t start = last == std::string::npos ? 0 : last + 1;
+    while (start > 0 && start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        start = startBefore(start - 1);
+    std::string question;
+    for (size_t i = start; i < text.size(); ++i) {
+        if (text[i] == '\r')
+            continue;
+        if (text[i] != '\n') {
+            question += text[i];
+            continue;
+        }
+        while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t'))
+            ++i;
+        if (!question.empty() && i + 1 < text.size() && isWordChar(question.back()) && isWordChar(text[i + 1]))
+            question += ' ';
+    }
+    return trimmed(question);
+}
+
+// Maxima prints a syntax error's message, the line read so far and a caret
+// under the place of the fault, in reads of their own; the message is whole
+// once the caret line has come.
+bool hasCaretLine(const std::string& text)
+{
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r'))
+        --end;
+    if (end == 0 || text[end - 1] != '^')
+        return false;
+    size_t at = end - 1;
+    while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t'))
+        --at;
+    return at == 0 || text[at - 1] == '\n';
 }
 
 } // namespace
@@ -136,7 +182,9 @@ MaximaReply MaximaReply::classify(const std::string& gathered)
         return reply;
     }
     std::string pending = prompt == std::string::npos ? gathered : gathered.substr(prompt + promptLength);
-    if (pending.find("incorrect syntax:") != std::string::npos) {
+    if (size_t at = pending.find("incorrect syntax:"); at != std::string::npos) {
+        if (!hasCaretLine(pending.substr(at)))
+            return reply;
         reply.kind = Kind::SyntaxError;
         reply.text = trimmed(pending);
         return reply;
@@ -151,7 +199,7 @@ MaximaReply MaximaReply::classify(const std::string& gathered)
     size_t ignored = 0;
     if (findLabel(pending, 'o', 0, &ignored) != std::string::npos)
         return reply;
-    std::string question = trimmed(lastLine(body));
+    std::string question = lastQuestion(body);
     reply.kind = Kind::Question;
     reply.text = question;
     if (question.find("positive") != std::string::npos)

@@ -9,6 +9,7 @@
 #include "document/ECompList.h"
 #include "document/EStyleDictionary.h"
 #include "document/TextStream.h"
+#include "export/ETeXStream.h"
 #include "math/MConstructs.h"
 #include "math/MGrid.h"
 #include "math/TwoDTable.h"
@@ -250,6 +251,61 @@ TEST_F(ResultBuilder, StructuredKindsComeBackAsTheirElements)
                  std::vector<ScriptNode*>{cmp("=", tree("x"), tree("1")), cmp("=", tree("y"), tree("2"))});
          },
          "<EqnSet:{ x = 1,y = 2 }>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(built(c.tree()).toStdString(), c.text) << c.text;
+}
+
+// The body of an integral, a limit or a sum that is itself a sum or a
+// difference stands in parentheses, on screen and in the LaTeX export; a
+// product or a negation needs none.
+TEST_F(ResultBuilder, ASumAsTheBodyOfABoundOperatorIsParenthesised)
+{
+    const struct {
+        std::function<ScriptNode*()> tree;
+        const char* text;
+        const char* tex; // a part the LaTeX form holds
+    } cases[] = {
+        {[] { return new ScriptIntegralObject(tree("plus[a, b]"), tree("x")); }, "<Integral:I (a + b) dx>",
+         "\\left(a"},
+        {[] {
+             return new ScriptIntegralObject(
+                 new ScriptSumObject(std::vector<ScriptNode*>{tree("a"), neg(tree("b"))}), tree("x"),
+                 tree("0"), tree("1"));
+         },
+         "<Integral:I_(0)^(1) (a - b) dx>", "\\left(a"},
+        {[] { return new ScriptIntegralObject(tree("times[a, b]"), tree("x")); }, "<Integral:I a b dx>", ""},
+        {[] { return new ScriptIntegralObject(neg(tree("a")), tree("x")); }, "<Integral:I -a dx>", ""},
+        {[] {
+             return new ScriptLimitObject(tree("plus[a, b]"), tree("x"), tree("0"), ScriptAtom::undefinedNode);
+         },
+         "<Limit:lim_(x\xE2\x86\x92"
+         "0) ><ParenthesisGroup:(a + b)>",
+         ""},
+        {[] { return new ScriptSummationObject(tree("plus[k, 1]"), tree("k"), tree("1"), tree("n")); },
+         "<Summation:Sigma_(k = 1)^(n) ><ParenthesisGroup:(k + 1)>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(built(c.tree()).toStdString(), c.text);
+        if (*c.tex) {
+            ETeXStream out;
+            for (ETextComp* component : target_->getElements())
+                component->exportToTeX(&out);
+            EXPECT_NE(out.text().toStdString().find(c.tex), std::string::npos) << out.text().toStdString();
+        }
+    }
+}
+
+// A comparison as a side of a comparison (a piece listed as value =
+// condition) stands in parentheses; other sides need none.
+TEST_F(ResultBuilder, AComparisonInsideAComparisonIsParenthesised)
+{
+    const Case cases[] = {
+        {[] { return cmp("=", tree("x"), cmp(">", tree("x"), tree("0"))); },
+         "x = <ParenthesisGroup:(x > 0)>"},
+        {[] { return cmp("=", cmp("<", tree("a"), tree("b")), tree("c")); }, "<ParenthesisGroup:(a < b)> = c"},
+        {[] { return cmp("=", tree("x"), tree("plus[a, b]")); }, "x = a + b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(built(c.tree()).toStdString(), c.text) << c.text;

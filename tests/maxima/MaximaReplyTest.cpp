@@ -121,3 +121,68 @@ TEST(MaximaReplyTest, FindsTheLastPromptAtALineStart)
     EXPECT_EQ(MaximaReply::findInputPrompt("x(%i1)"), std::string::npos);
     EXPECT_EQ(MaximaReply::findInputPrompt("(%i) "), std::string::npos);
 }
+
+// Maxima writes a syntax error's parts in reads of their own: the words
+// "incorrect syntax:", the reason, the line read so far and the caret. The
+// reply is whole only with the caret line, and its text keeps every part.
+TEST(MaximaReplyTest, ASyntaxErrorIsWholeOnlyWithItsCaretLine)
+{
+    const struct {
+        const char* gathered;
+        Kind kind;
+        const char* text;
+    } cases[] = {
+        {"\nincorrect syntax: ", Kind::Incomplete, ""},
+        {"\nincorrect syntax: = is not a prefix operator", Kind::Incomplete, ""},
+        {"\nincorrect syntax: = is not a prefix operator\nxSpace=Space=", Kind::Incomplete, ""},
+        {"\nincorrect syntax: = is not a prefix operator\nxSpace=Space=\n   ^", Kind::SyntaxError,
+         "incorrect syntax: = is not a prefix operator\nxSpace=Space=\n   ^"},
+        {"\nincorrect syntax: = is not a prefix operator\nxSpace=Space=\n   ^\n", Kind::SyntaxError,
+         "incorrect syntax: = is not a prefix operator\nxSpace=Space=\n   ^"},
+        {"\nincorrect syntax: b is not an infix operator\naSpaceb;\n  ^\n(%i2) ", Kind::Error,
+         "incorrect syntax: b is not an infix operator\naSpaceb;\n  ^"},
+        {"\nincorrect syntax: Too many )'s\nx)\n^", Kind::SyntaxError, "incorrect syntax: Too many )'s\nx)\n^"},
+        // A caret inside the reason is no caret line.
+        {"\nincorrect syntax: x^", Kind::Incomplete, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gathered);
+        MaximaReply reply = MaximaReply::classify(c.gathered);
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(c.kind));
+        EXPECT_EQ(reply.text, c.text);
+    }
+}
+
+// A question about a long expression comes wrapped over indented lines; the
+// user is offered all of it, with the words apart and the expression joined.
+TEST(MaximaReplyTest, AWrappedQuestionIsOfferedWhole)
+{
+    const struct {
+        const char* gathered;
+        const char* question;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"Is ccccccccccccccccccccccccc+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n"
+         "                            +aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n"
+         "    positive, negative or zero?\n\n",
+         "Is ccccccccccccccccccccccccc+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+         "+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa positive, negative or zero?",
+         {"pos", "neg", "zero"}},
+        {"Is aaaaaaaaaaaaaaaaaaaaaaaa*bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n"
+         "                           *ccccccccccccccccccccccccccccccccccccccccc\n"
+         "                           *dddddddddddddddddddddd equal to -1?\n\n",
+         "Is aaaaaaaaaaaaaaaaaaaaaaaa*bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb*ccccccccccccccccccccccccccccccccccccccccc"
+         "*dddddddddddddddddddddd equal to -1?",
+         {"yes", "no"}},
+        // Text before the question that is not indented is not part of it.
+        {"Acceptable answers are yes, y, Y, no, n, N. \nIs aaaa\n    positive, negative or zero?\n\n",
+         "Is aaaa positive, negative or zero?", {"pos", "neg", "zero"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question);
+        MaximaReply reply = MaximaReply::classify(c.gathered);
+        ASSERT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Question));
+        EXPECT_EQ(reply.text, c.question);
+        EXPECT_EQ(reply.answers, c.answers);
+    }
+}

@@ -53,6 +53,28 @@ TEST_F(MaximaSessionTest, AnswersErrorsAndRecoversFromSyntaxErrors)
     EXPECT_EQ(after.text, "6");
 }
 
+// Maxima writes the words "incorrect syntax:" before the reason, in a write
+// of its own: the message reaches the caller whole.
+TEST_F(MaximaSessionTest, ASyntaxErrorComesBackWithItsReason)
+{
+    const struct {
+        const char* request;
+        const char* reason;
+    } cases[] = {
+        {"x = = 1;", "incorrect syntax: = is not a prefix operator"},
+        {"a b;", "incorrect syntax: b is not an infix operator"},
+        {"sin(x;", "incorrect syntax: Missing )"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        MaximaReply reply = session_.request(c.request, 30000);
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Error));
+        EXPECT_EQ(reply.text.rfind(c.reason, 0), 0u) << reply.text;
+        EXPECT_NE(reply.text.find('^'), std::string::npos) << reply.text;
+        EXPECT_EQ(session_.request("2*3;", 30000).text, "6") << "the session goes on";
+    }
+}
+
 TEST_F(MaximaSessionTest, AsksAndTakesTheAnswer)
 {
     MaximaReply question = session_.request("integrate(1/x^a, x);", 30000);
