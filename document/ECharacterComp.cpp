@@ -5,6 +5,7 @@
 
 #include "document/EEditorSelection.h"
 #include "document/EHTMLWriter.h"
+#include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/TextStream.h"
 
@@ -27,7 +28,11 @@ bool ECharacterComp::isWhitespace() const
 
 void ECharacterComp::writeHTML(EHTMLWriter* out) const
 {
-    out->writeCharacter(character_);
+    // A hyphen in mathematics is a minus sign, as the page shows it.
+    if (character_.unicode() == '-' && style_->getId() == EStyleDictionary::kMath)
+        out->writeCharacter(QChar(0x2212));
+    else
+        out->writeCharacter(character_);
 }
 
 short ECharacterComp::getStyle() const

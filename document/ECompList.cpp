@@ -279,27 +279,36 @@ QByteArray ECompList::HTMLForm() const
 
 void ECompList::writeHTML(EHTMLWriter* out) const
 {
-    bool italic = false;
-    for (ETextComp* c : elements_) {
-        short style = c->getStyle();
+    // Math letters run in italics from a math letter up to the first
+    // component that is no letter or a plain-text letter; a run that spells
+    // a function name ("sin") stays upright.
+    const auto isLetter = [](const ETextComp* c) {
         const QChar ch = c->getCharacter();
         const ushort u = ch.unicode();
-        const bool letter =
-            c->isCharacter()
-            && ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= 128 && ch.isLetter()));
-        if (!letter)
-            style = 0;
-        if (letter && style == EStyleDictionary::kMath && !italic) {
-            out->writeStartTag("i");
-            italic = true;
-        } else if (italic && style == 0) {
-            out->writeEndTag("i");
-            italic = false;
+        return c->isCharacter()
+               && ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= 128 && ch.isLetter()));
+    };
+    const size_t n = elements_.size();
+    size_t i = 0;
+    while (i < n) {
+        ETextComp* c = elements_[i];
+        if (!isLetter(c) || c->getStyle() != EStyleDictionary::kMath) {
+            c->writeHTML(out);
+            ++i;
+            continue;
         }
-        c->writeHTML(out);
+        size_t end = i;
+        QString letters;
+        for (; end < n && isLetter(elements_[end]) && elements_[end]->getStyle() != 0; ++end)
+            letters += elements_[end]->getCharacter();
+        const bool upright = EHTMLWriter::isOperatorName(letters);
+        if (!upright)
+            out->writeStartTag("i");
+        for (; i < end; ++i)
+            elements_[i]->writeHTML(out);
+        if (!upright)
+            out->writeEndTag("i");
     }
-    if (italic)
-        out->writeEndTag("i");
 }
 
 void ECompList::setDownSize(short level)

@@ -229,8 +229,36 @@ bool EHTMLWriter::isSafeHref(const QString& href)
     return name == QLatin1String("http") || name == QLatin1String("https") || name == QLatin1String("mailto");
 }
 
-void EHTMLWriter::writeAnchor(const QString& href, const QString& text)
+bool EHTMLWriter::isOperatorName(const char* letters, int length)
 {
+    // The names LaTeX sets upright as well: the circular functions, their
+    // hyperbolic forms, the arc forms of all twelve, arg, exp, lim, ln, log
+    // and mod.
+    static const char* const names[] = {
+        "arccos", "arccosh", "arccot", "arccoth", "arccsc", "arccsch", "arcsec", "arcsech",
+        "arcsin", "arcsinh", "arctan", "arctanh", "arg",    "cos",     "cosh",   "cot",
+        "coth",   "csc",     "csch",   "exp",     "lim",    "ln",      "log",    "mod",
+        "sec",    "sech",    "sin",    "sinh",    "tan",    "tanh",
+    };
+    if (length < 2 || length > 7)
+        return false;
+    for (const char* name : names)
+        if (std::strlen(name) == size_t(length) && std::memcmp(name, letters, size_t(length)) == 0)
+            return true;
+    return false;
+}
+
+bool EHTMLWriter::isOperatorName(const QString& letters)
+{
+    if (letters.size() < 2 || letters.size() > 7)
+        return false;
+    const QByteArray bytes = letters.toLatin1();
+    return bytes.size() == letters.size() && isOperatorName(bytes.constData(), bytes.size());
+}
+
+void EHTMLWriter::writeAnchor(const QString& href, const QString& hrefText)
+{
+    const QString text = hrefText.trimmed().isEmpty() ? href.trimmed() : hrefText;
     // Browsers drop control characters and blanks inside a scheme name
     // ("java\tscript:"), so those are judged without them.
     QString judged;

@@ -38,8 +38,13 @@ public:
     void writeCharacter(QChar c);
     // A link: "<a href=...>text</a>" with both escaped, when the target is
     // http, https, mailto or relative; any other target (javascript:, data:,
-    // file:...) writes the display text alone.
+    // file:...) writes the display text alone. A link without a display
+    // text shows its target, so that it is never an anchor nobody can see.
     void writeAnchor(const QString& href, const QString& text);
+    // Whether math letters spell a function or operator name (sin, log,
+    // arccosh...), which a page shows upright, not in italics.
+    static bool isOperatorName(const QString& letters);
+    static bool isOperatorName(const char* letters, int length);
     static bool isSafeHref(const QString& href);
     void writeRaw(const QByteArray& bytes) { text_.append(bytes); }
     void writeRaw(char c) { text_.append(c); }

@@ -35,6 +35,7 @@ namespace {
 constexpr short kBold = 2;
 constexpr short kMath = 3;
 constexpr short kCode = 4;
+const QChar kMinusSign(0x2212);
 
 } // namespace
 
@@ -187,7 +188,9 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
                 const ushort u = ushort(static_cast<const ECharacterComp*>(next) - ascii);
                 if (mathEntry && characterStyle(kMathStyle, QChar(u)) != style)
                     break;
-                if (count == 0)
+                if (mathEntry && u == '-')
+                    units[count++] = kMinusSign;
+                else if (count == 0)
                     to = putEscapedAscii(to, u);
                 else
                     units[count++] = QChar(u);
@@ -195,9 +198,12 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
             }
             if (next->isCharacter()) {
                 const auto* character = static_cast<const ECharacterComp*>(next);
-                const QChar code = character->getCode();
+                QChar code = character->getCode();
                 if (characterStyle(character->getStyleEntry()->getId(), code) != style)
                     break;
+                // A hyphen in mathematics is a minus sign, as on screen.
+                if (code.unicode() == '-' && character->getStyleEntry()->getId() == kMathStyle)
+                    code = kMinusSign;
                 // Its style's other ASCII characters now pass by address:
                 // outside math they all share the run's style; in math
                 // letters and the rest differ, checked above.
@@ -216,9 +222,12 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
         }
         const ParagraphTags& tags = paragraphTags();
         const RunTag* tag = nullptr;
+        // Math letters that spell a function name ("sin") stand upright.
+        const bool upright =
+            style == kMath && charactersOnly && count == 0 && isOperatorName(escaped, int(to - escaped));
         switch (style) {
-        case 1:
-        case kMath: tag = &tags.italic; break;
+        case 1: tag = &tags.italic; break;
+        case kMath: tag = upright ? nullptr : &tags.italic; break;
         case kBold: tag = baseStyle == kBold ? nullptr : &tags.bold; break;
         case kCode: tag = baseStyle == kCode ? nullptr : &tags.code; break;
         default: break;

@@ -14,9 +14,9 @@
 #include "export/TeXNameInfo.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QPixmap>
 #include <QTextStream>
+#include <algorithm>
 #include <cstring>
 
 ETeXStream::ETeXStream() : ETeXStream(nullptr, QString(), QString()) {}
@@ -54,7 +54,7 @@ void ETeXStream::flushBuffer()
 {
     if (bufferCount_ == 0)
         return;
-    if (stream_)
+    if (stream_ && !preambleDue_)
         EStreamHandOver::write(stream_, buffer_, bufferCount_, false);
     else
         collected_.append(buffer_, bufferCount_);
@@ -263,6 +263,7 @@ void ETeXStream::writeComponent(ETextComp* c, bool delimit)
     c->exportToTeX(this);
     spacingState_ = 0;
     afterLetter_ = false;
+    afterStructure_ = true;
 }
 
 // Most of a paragraph is the shared ASCII characters of one style, told by
@@ -320,9 +321,10 @@ void ETeXStream::writeQString(QString const& s)
     }
 }
 
-void ETeXStream::writeLink(const QString&, const QString& text)
+void ETeXStream::writeLink(const QString& target, const QString& text)
 {
-    writeQString(text);
+    // A link without a text would leave nothing on the page to read.
+    writeQString(text.trimmed().isEmpty() ? target : text);
 }
 
 void ETeXStream::writeVerbatim(uint code)
@@ -349,6 +351,20 @@ void ETeXStream::writeVerbatim(uint code)
 void ETeXStream::writeQuote(ushort code)
 {
     flushName();
+    if (currentMode_ == kMath) {
+        // In math an apostrophe is a prime ("y''", "(f+g)'"); quotation
+        // marks exist only in text, so they stand in a box.
+        if (code == '\'') {
+            // After a structure (an exponent) a prime of its own, or LaTeX
+            // would see a second superscript.
+            put(afterStructure_ ? "{}'" : "'");
+        } else {
+            put(inDoubleQuote_ ? "\\mbox{''}" : "\\mbox{``}");
+            inDoubleQuote_ = !inDoubleQuote_;
+        }
+        afterLetter_ = false;
+        return;
+    }
     if (code == '"') {
         put(inDoubleQuote_ ? "''" : "``");
         inDoubleQuote_ = !inDoubleQuote_;
@@ -388,13 +404,17 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
         writeVerbatim(code);
         return;
     }
+    const bool afterStructure = afterStructure_;
+    afterStructure_ = false;
     if (style != currentMode_) {
         flushName();
         switchStyle(style);
         spacingState_ = 0;
     }
     if (code == '"' || code == '\'') {
+        afterStructure_ = afterStructure;
         writeQuote(ushort(code));
+        afterStructure_ = false;
         return;
     }
     const bool math = currentMode_ == kMath;
@@ -409,35 +429,28 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
         return;
     }
     const std::string& text = math ? info->mathForm : info->textForm;
-    if (math ? info->mathNeedsAmsfonts : info->textNeedsAmsfonts)
-        usePackage("amsfonts");
+    if (const char* package = math ? info->mathPackage : info->textPackage)
+        usePackage(package);
     if (info->mode == TeXCharInfo::kLetter) {
-        if (math) {
-            if (spacingState_ == 0) {
-                spacingState_ = 1;
-            } else if (spacingState_ == 2) {
-                flushName();
-                put("\\,");
-                spacingState_ = 1;
-            }
-        }
         appendName(text);
         afterLetter_ = QChar::isLetterOrNumber(code);
         return;
     }
     afterLetter_ = false;
     if (math) {
+        spacingState_ = 0;
         if (info->mode == TeXCharInfo::kSpace) {
-            if (spacingState_ == 1)
-                spacingState_ = 2;
-        } else {
-            spacingState_ = 0;
-            if (info->mode == TeXCharInfo::kRelation && delimit) {
-                write(" & ");
-                put(text);
-                put(" & ");
-                return;
-            }
+            // Math ignores blanks: a space the page shows is an explicit
+            // word space, wherever it stands (text typed in an equation keeps
+            // its words apart).
+            write("\\ ");
+            return;
+        }
+        if (info->mode == TeXCharInfo::kRelation && delimit) {
+            write(" & ");
+            put(text);
+            put(" & ");
+            return;
         }
     }
     write(text);
@@ -447,21 +460,52 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
 
 void ETeXStream::writePreamble(bool pageNumbers, long firstPage)
 {
-    const char* lines[] = {"\\documentclass{article}", "\\usepackage{amsfonts}", "\\usepackage{eucal}",
-                           "\\usepackage{multicol}",   "\\usepackage{graphicx}", "\\begin{document}"};
-    for (const char* line : lines) {
-        write(line);
-        put('\n');
+    // Written at the end, when the body has shown what it needs.
+    flushBuffer();
+    preambleDue_ = true;
+    pageNumbers_ = pageNumbers;
+    firstPage_ = firstPage;
+}
+
+namespace {
+
+// The packages every export loads, in their order.
+const char* const kBasePackages[] = {"amsfonts", "eucal", "multicol", "graphicx"};
+
+// Pictures keep their size unless they are wider than most of the line
+// (leaving room for a frame or an array around them and for words before
+// them on the line) or taller than most of a page; then they are scaled
+// down to fit, keeping their proportions.
+const char* const kPictureMacro =
+    "\\newsavebox{\\tarvolinbox}\n"
+    "\\newcommand{\\tarvolinpicture}[2][1]{\\sbox{\\tarvolinbox}{\\includegraphics[scale=#1]{#2}}%\n"
+    "\\ifdim\\wd\\tarvolinbox>0.85\\linewidth\\relax"
+    "\\sbox{\\tarvolinbox}{\\resizebox{0.85\\linewidth}{!}{\\usebox{\\tarvolinbox}}}\\fi%\n"
+    "\\ifdim\\ht\\tarvolinbox>0.7\\textheight\\relax"
+    "\\sbox{\\tarvolinbox}{\\resizebox{!}{0.7\\textheight}{\\usebox{\\tarvolinbox}}}\\fi%\n"
+    "\\usebox{\\tarvolinbox}}\n";
+
+} // namespace
+
+QByteArray ETeXStream::preamble() const
+{
+    QByteArray text("\\documentclass{article}\n");
+    for (const char* package : kBasePackages)
+        text += QByteArray("\\usepackage{") + package + "}\n";
+    for (const std::string& package : usedPackages()) {
+        if (std::find_if(std::begin(kBasePackages), std::end(kBasePackages),
+                         [&](const char* base) { return package == base; })
+            == std::end(kBasePackages))
+            text += QByteArray("\\usepackage{") + package.c_str() + "}\n";
     }
-    if (!pageNumbers) {
-        write("\\pagestyle{empty}");
-        put('\n');
-    } else if (firstPage != 1) {
-        write("\\setcounter{page}{");
-        put(std::to_string(firstPage));
-        put('}');
-        put('\n');
-    }
+    if (pictureCount_ > 0)
+        text += kPictureMacro;
+    text += "\\begin{document}\n";
+    if (!pageNumbers_)
+        text += "\\pagestyle{empty}\n";
+    else if (firstPage_ != 1)
+        text += "\\setcounter{page}{" + QByteArray::number(qlonglong(firstPage_)) + "}\n";
+    return text;
 }
 
 void ETeXStream::endDocument()
@@ -469,6 +513,16 @@ void ETeXStream::endDocument()
     flushBlock();
     write("\\end{document}");
     flushBuffer();
+    if (preambleDue_) {
+        preambleDue_ = false;
+        const QByteArray whole = preamble() + collected_;
+        if (stream_) {
+            collected_.clear();
+            EStreamHandOver::write(stream_, whole.constData(), whole.size(), false);
+        } else {
+            collected_ = whole;
+        }
+    }
     if (stream_)
         stream_->flush();
 }
@@ -787,7 +841,8 @@ void ETeXStream::writePicture(const QPixmap& picture, bool scaled)
 {
     ++pictureCount_;
     // Only letters, digits, "-" and "_" reach the file name, so the name is
-    // safe both as a path and inside \includegraphics.
+    // safe both as a path and inside \\includegraphics. The "-tex-" keeps
+    // the files apart from those of an HTML export of the same name.
     QString name;
     for (QChar c : baseName_) {
         const ushort u = c.unicode();
@@ -797,7 +852,7 @@ void ETeXStream::writePicture(const QPixmap& picture, bool scaled)
     }
     if (name.isEmpty())
         name = QStringLiteral("picture");
-    name += QString::number(pictureCount_);
+    name += QStringLiteral("-tex-") + QString::number(pictureCount_);
     const QString path = directory_ + QLatin1Char('/') + name + QStringLiteral(".png");
     const bool existed = !directory_.isEmpty() && QFileInfo::exists(path);
     const bool saved = !directory_.isEmpty() && !picture.isNull() && picture.save(path);
@@ -810,9 +865,10 @@ void ETeXStream::writePicture(const QPixmap& picture, bool scaled)
     }
     if (existed)
         replacedPictures_.append(path);
-    write("\\includegraphics");
+    usePackage("graphicx");
+    write("\\tarvolinpicture");
     if (scaled)
-        write("[scale=0.5]");
+        write("[0.5]");
     write("{");
     put(name.toLatin1().constData());
     write("}");

@@ -4,8 +4,10 @@
 // stands in (text, a style group, math), the list and verbatim environments
 // still open, the depth of math groups, open quotation marks, a letter run
 // held back to be recognised as an operator name, the two one-shot flags of
-// component lists and the pictures written so far. Output is 7-bit ASCII and
-// goes to the text stream through a 1024-byte buffer.
+// component lists and the pictures written so far. Output is 7-bit ASCII.
+// The preamble follows from what the document uses (a package for every
+// command written, the picture macro when there are pictures), so the body
+// is held until the document ends and then handed on behind its preamble.
 #pragma once
 
 #include "document/ETeXWriter.h"
@@ -28,6 +30,7 @@ public:
     // saved and get their placeholder.
     ETeXStream();
     // Writes into the text stream; pictures are named after the base name
+    // ("notes-tex-1.png", so that no other export's pictures are replaced)
     // and saved in the directory.
     ETeXStream(QTextStream* stream, const QString& baseName, const QString& directory);
     ~ETeXStream() override;
@@ -95,6 +98,7 @@ public:
     // number. Labels whose numbers agree get "-2", "-3"... in the order the
     // export meets them, so every reference resolves to its own label.
     std::string labelKey(const ERefSource* label) override;
+    // The display text; a link without one shows its target.
     void writeLink(const QString& target, const QString& text) override;
     void writePicture(const QPixmap& picture, bool scaled) override;
 
@@ -150,6 +154,8 @@ private:
     void switchStyle(short style);
     // Closes inline math, with an italic correction when text follows.
     void closeInlineMath(bool correction);
+    // The preamble for what the body used.
+    QByteArray preamble() const;
     void writeLabel(ERefSource* source);
     void writeChar(uint code, short style, bool delimit);
     // Running text is mostly letters, digits, spaces and punctuation that
@@ -213,12 +219,19 @@ private:
     bool inSingleQuote_ = false;
     bool inDoubleQuote_ = false;
     short pictureCount_ = 0;
+    // Between writePreamble and endDocument the body is held in collected_
+    // (its preamble depends on all of it); the page settings wait with it.
+    bool preambleDue_ = false;
+    bool pageNumbers_ = true;
+    long firstPage_ = 1;
     QString baseName_;
     QString directory_;
 
     // The previous character was a letter or digit: an apostrophe after it
     // belongs to the word ("don't") and opens no quotation.
     bool afterLetter_ = false;
+    // The last component written was a structure (an exponent, a fraction).
+    bool afterStructure_ = false;
     // A high surrogate waiting for its partner, so that a character outside
     // the Basic Multilingual Plane shows as one code.
     ushort pendingHigh_ = 0;

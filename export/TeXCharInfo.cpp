@@ -44,8 +44,14 @@ bool isTextOnlyInMath(const TeXCharInfo& info)
         return false;
     if (info.mode == TeXCharInfo::kLetter)
         return t[0] == '\\';
-    return t == "\\b{a}" || t == "\\b{o}" || t == "\\copyright " || t == "--" || t == "---"
-           || t.rfind("\\text", 0) == 0;
+    // Text accents and ligatures, and the quotation marks, which math
+    // would set as primes or accents.
+    static const char* const textOnly[] = {"\\b{a}", "\\b{o}", "\\copyright ", "--", "---", "\\^{}", "!`",
+                                           "?`",     "`",      "``",           "'",  "''"};
+    for (const char* only : textOnly)
+        if (t == only)
+            return true;
+    return t.rfind("\\text", 0) == 0;
 }
 
 const Row kRows[] = {
@@ -150,7 +156,8 @@ const Row kRows[] = {
     {0x00AA, 1, "\\b{a}"},
     {0x00AC, 1, "\\neg "},
     {0x00AE, 1, "\\textregistered{}"},
-    {0x00B0, 1, "\\textdegree{}", nullptr, "^\\circ "},
+    // In math a superscript of its own, never a second one on an exponent.
+    {0x00B0, 1, "\\textdegree{}", nullptr, "{}^\\circ "},
     {0x00B1, 1, "\\pm "},
     {0x00B6, 1, "\\P "},
     {0x00B7, 1, "\\cdot "},
@@ -202,8 +209,10 @@ const Row kRows[] = {
     {0x2020, 1, "\\dagger ", "\\dag{}"},
     {0x2022, 1, "\\bullet ", "\\textbullet{}"},
     {0x2026, 1, "\\ldots "},
-    {0x2032, 1, "\\prime "},
-    {0x2033, 1, "\\prime \\prime "},
+    // Primes as LaTeX sets them after a symbol, on a group of their own so
+    // that they never meet an exponent.
+    {0x2032, 1, "\\prime ", "$'$", "{}'"},
+    {0x2033, 1, "\\prime \\prime ", "$''$", "{}''"},
     {0x2102, 1, "\\mathbb{C}"},
     {0x2115, 1, "\\mathbb{N}"},
     {0x211A, 1, "\\mathbb{Q}"},
@@ -265,6 +274,21 @@ const Row kRows[] = {
     {0x00A0, 3, "~"},
 };
 
+// The package that defines the commands of a form, or null for those of
+// LaTeX itself.
+const char* packageFor(const std::string& form)
+{
+    static const char* const amssymb[] = {"\\therefore",  "\\because",     "\\nexists",   "\\varnothing",
+                                          "\\lozenge",    "\\blacksquare", "\\checkmark", "\\measuredangle",
+                                          "\\complement", "\\lesssim",     "\\gtrsim",    "\\square"};
+    for (const char* command : amssymb)
+        if (form.find(command) != std::string::npos)
+            return "amssymb";
+    if (form.find("\\mathbb") != std::string::npos)
+        return "amsfonts";
+    return nullptr;
+}
+
 } // namespace
 
 TeXCharInfo::TeXCharInfo() : TeXCharInfo(kLetter, "unknown") {}
@@ -301,13 +325,10 @@ void TeXCharInfo::init()
             info.mathForm = row.mathForm;
         entries_.emplace(QChar(row.code), info);
     }
-    const auto blackboard = [](const std::string& form) {
-        return form.rfind("\\mathbb", 0) == 0 || form.rfind("$\\mathbb", 0) == 0;
-    };
     index_.assign(0x10000, nullptr);
     for (auto& entry : entries_) {
-        entry.second.textNeedsAmsfonts = blackboard(entry.second.textForm);
-        entry.second.mathNeedsAmsfonts = blackboard(entry.second.mathForm);
+        entry.second.textPackage = packageFor(entry.second.textForm);
+        entry.second.mathPackage = packageFor(entry.second.mathForm);
         index_[entry.first.unicode()] = &entry.second;
     }
 }

@@ -41,9 +41,10 @@ public:
     // math are wrapped in "$...$") and in math (text accents in "\mbox{}").
     std::string textForm;
     std::string mathForm;
-    // Whether the form is a blackboard letter, which needs the amsfonts package.
-    bool textNeedsAmsfonts = false;
-    bool mathNeedsAmsfonts = false;
+    // The package each form's command needs (blackboard letters amsfonts,
+    // the AMS symbols amssymb), or null.
+    const char* textPackage = nullptr;
+    const char* mathPackage = nullptr;
 
 private:
     static std::map<QChar, TeXCharInfo> entries_;

@@ -85,7 +85,8 @@ words="$(pdftotext "$scratch/out.pdf" -)"
 for word in See Home notes; do
     case "$words" in *"$word"*) ;; *) fail "the PDF lacks '$word': $words" ;; esac
 done
-ls "$scratch"/out1.png >/dev/null 2>&1 || fail "the LaTeX export saved no picture"
+ls "$scratch"/out-tex-1.png >/dev/null 2>&1 || fail "the LaTeX export saved no picture"
+ls "$scratch"/page-html-1.png >/dev/null 2>&1 || fail "the HTML export saved no picture of its own"
 
 # The HTML parses strictly; each image is a PNG beside the page that
 # decodes and is not one colour.

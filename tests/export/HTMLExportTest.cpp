@@ -3,6 +3,7 @@
 // for components without an HTML form, numbered equations with their label,
 // sections as tables, the page frame and its picture files, and a page of
 // every paragraph kind that html5lib parses in strict mode.
+#include "CompileSupport.h"
 #include "ExportSupport.h"
 
 #include "document/EComponentGroup.h"
@@ -18,14 +19,16 @@
 #include "math/Fraction.h"
 #include "math/MMatrix.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QBuffer>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace docmodel;
 using namespace exporting;
@@ -209,8 +212,9 @@ TEST_F(HTMLExport, ComponentsWithoutAnHTMLFormBecomePictureFiles)
     EHTMLFileStream out(nullptr, dir.path(), "notes", "t");
     d->getFlow()->writeToHTML(&out);
     EXPECT_EQ(str(out.text()),
-              "<p>a<img src=\"notes1.png\"/>b</p>\n<p class=\"text-center\"><img src=\"notes2.png\"/></p>\n");
-    for (const char* name : {"notes1.png", "notes2.png"}) {
+              "<p>a<img src=\"notes-html-1.png\" alt=\"picture 1\"/>b</p>\n<p class=\"text-center\"><img "
+              "src=\"notes-html-2.png\" alt=\"picture 2\"/></p>\n");
+    for (const char* name : {"notes-html-1.png", "notes-html-2.png"}) {
         QImage image(dir.filePath(name));
         ASSERT_FALSE(image.isNull()) << name;
         bool blank = true;
@@ -224,13 +228,13 @@ TEST_F(HTMLExport, ComponentsWithoutAnHTMLFormBecomePictureFiles)
     // A width is stated as a percentage.
     EHTMLFileStream wide(nullptr, dir.path(), "w", "t");
     wide.writePicture(twoColourPicture(4, 4), 100);
-    EXPECT_EQ(str(wide.text()), "<img src=\"w1.png\" width=\"100%\"/>");
+    EXPECT_EQ(str(wide.text()), "<img src=\"w-html-1.png\" alt=\"picture 1\" width=\"100%\"/>");
     // A picture that cannot be saved is named in the page instead of an
     // element pointing at no file, and is reported; so is an empty one.
     EHTMLFileStream nowhere(nullptr, dir.filePath("missing"), "p", "t");
     nowhere.writePicture(QPixmap(2, 2), 100);
     nowhere.writePicture(QPixmap(), 0);
-    EXPECT_EQ(str(nowhere.text()), "[missing picture p1.png][missing picture p2.png]");
+    EXPECT_EQ(str(nowhere.text()), "[missing picture p-html-1.png][missing picture p-html-2.png]");
     EXPECT_EQ(nowhere.failedPictures().size(), 2);
 }
 
@@ -255,18 +259,19 @@ TEST_F(HTMLExport, PicturesPlotsAndLinksTakeTheirParagraphForms)
 
     EHTMLFileStream out(nullptr, dir.path(), "notes", "t");
     d->getFlow()->writeToHTML(&out);
-    EXPECT_EQ(str(out.text()), "<p><img src=\"notes1.png\"/></p>\n"
-                               "<div class=\"text-center\"><table border=\"1\">"
-                               "<tr><td class=\"text-center\"><img src=\"notes2.png\"/></td></tr>"
-                               "<tr><td class=\"text-center\"><i><i>x</i></i></td></tr>"
-                               "<tr><td class=\"text-center\"><img src=\"notes3.png\"/></td></tr>"
-                               "</table></div>\n"
-                               "<p>a<img src=\"notes4.png\"/></p>\n"
-                               "<p>see <a href=\"http://example.org/?a=1&amp;b=2\">Home</a>run<a "
-                               "href=\"notes/a.html\">notes</a></p>\n");
-    EXPECT_EQ(QImage(dir.filePath("notes1.png")).size(), QSize(40, 30));
-    EXPECT_EQ(QImage(dir.filePath("notes2.png")).size(), QSize(30, 10));
-    for (const char* name : {"notes1.png", "notes2.png", "notes3.png", "notes4.png"})
+    EXPECT_EQ(str(out.text()),
+              "<p><img src=\"notes-html-1.png\" alt=\"picture 1\"/></p>\n"
+              "<div class=\"text-center\"><table border=\"1\">"
+              "<tr><td class=\"text-center\"><img src=\"notes-html-2.png\" alt=\"picture 2\"/></td></tr>"
+              "<tr><td class=\"text-center\"><i><i>x</i></i></td></tr>"
+              "<tr><td class=\"text-center\"><img src=\"notes-html-3.png\" alt=\"picture 3\"/></td></tr>"
+              "</table></div>\n"
+              "<p>a<img src=\"notes-html-4.png\" alt=\"picture 4\"/></p>\n"
+              "<p>see <a href=\"http://example.org/?a=1&amp;b=2\">Home</a>run<a "
+              "href=\"notes/a.html\">notes</a></p>\n");
+    EXPECT_EQ(QImage(dir.filePath("notes-html-1.png")).size(), QSize(40, 30));
+    EXPECT_EQ(QImage(dir.filePath("notes-html-2.png")).size(), QSize(30, 10));
+    for (const char* name : {"notes-html-1.png", "notes-html-2.png", "notes-html-3.png", "notes-html-4.png"})
         EXPECT_FALSE(isBlank(QImage(dir.filePath(name)))) << name;
     EXPECT_TRUE(out.failedPictures().isEmpty());
 }
@@ -283,8 +288,8 @@ TEST_F(HTMLExport, ADrawingAloneIsItsPicture)
     layOut(d.get());
     EHTMLFileStream out(nullptr, dir.path(), "d", "t");
     d->getFlow()->writeToHTML(&out);
-    EXPECT_EQ(str(out.text()), "<p><img src=\"d1.png\"/></p>\n");
-    const QImage saved(dir.filePath("d1.png"));
+    EXPECT_EQ(str(out.text()), "<p><img src=\"d-html-1.png\" alt=\"picture 1\"/></p>\n");
+    const QImage saved(dir.filePath("d-html-1.png"));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), drawing->pictureForm().size());
 }
@@ -335,11 +340,17 @@ TEST_F(HTMLExport, PageFrameDeclaresUTF8AndClosesOpenLists)
         EHTMLFileStream out(&target, QString(), "notes", QString("A <title> ") + QChar(0x00E9));
         d->writeToHTML(&out);
     }
-    EXPECT_EQ(written, "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<title>A &lt;title&gt; &#233;</title>\n"
-                       "<link href=\"bootstrap.min.css\" rel=\"stylesheet\" type=\"text/css\">\n"
-                       "</head>\n<body>\n<div class=\"container\">\n"
-                       "<ul>\n<li>x</li>\n</ul>\n</div>\n</body>\n</html>");
+    EXPECT_TRUE(written.startsWith("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                                   "<title>A &lt;title&gt; &#233;</title>\n"))
+        << written.toStdString();
+    // The page links no file: its stylesheet is in its head.
+    EXPECT_FALSE(written.contains("<link")) << written.toStdString();
+    EXPECT_TRUE(written.contains("<style>\n")) << written.toStdString();
+    for (const char* rule : {".container {", ".text-center {", ".text-right {", "img {"})
+        EXPECT_TRUE(written.contains(rule)) << rule;
+    EXPECT_TRUE(written.endsWith("</style>\n</head>\n<body>\n<div class=\"container\">\n"
+                                 "<ul>\n<li>x</li>\n</ul>\n</div>\n</body>\n</html>"))
+        << written.toStdString();
 
     // An HTML section is written as typed, after open lists close.
     EHTMLFileStream out(nullptr, QString(), "p", "t");
@@ -478,4 +489,124 @@ TEST_F(HTMLExport, PageOfEveryKindIsValidHTML)
         ASSERT_FALSE(image.isNull()) << source.toStdString();
         EXPECT_FALSE(isBlank(image)) << source.toStdString();
     }
+}
+
+// Mathematics reads as it does on screen: function names upright, a minus
+// sign for a hyphen typed in math (a hyphen in text stays one), in a
+// paragraph's runs and in a construct's lists alike; a link without a text
+// shows its address.
+TEST_F(HTMLExport, MathReadsAsOnScreenAndLinksAreNeverInvisible)
+{
+    struct Case {
+        const char* name;
+        K kind;
+        std::vector<std::pair<QString, short>> pieces;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"a function name", K::kDisplayed, {{"sin x", 3}}, "<p class=\"text-center\">sin <i>x</i></p>\n"},
+        {"names among letters", K::kText, {{"2log(ab)-cos", 3}}, "<p>2log(<i>ab</i>)&#8722;cos</p>\n"},
+        {"a longer run is no name", K::kText, {{"sinx", 3}}, "<p><i>sinx</i></p>\n"},
+        {"minus in math, hyphen in text",
+         K::kText,
+         {{"well-known ", 0}, {"x-1", 3}},
+         "<p>well-known <i>x</i>&#8722;1</p>\n"},
+        {"minus after a character beyond ASCII",
+         K::kDisplayed,
+         {{QString(QChar(0x03B1)) + "-b", 3}},
+         "<p class=\"text-center\"><i>&#945;</i>&#8722;<i>b</i></p>\n"},
+    };
+    for (const Case& c : cases) {
+        auto d = documentOf({{c.kind, ""}});
+        for (const auto& piece : c.pieces)
+            appendStyled(paragraphAt(d.get(), 0), piece.first, piece.second);
+        layOut(d.get());
+        EXPECT_EQ(str(flowHTML(d.get())), c.html) << c.name;
+    }
+    // A construct's list: a name upright, a minus a minus.
+    ECompList list(QStringLiteral("tan-y"));
+    EXPECT_EQ(str(list.HTMLForm()), "tan&#8722;<i>y</i>");
+
+    EHTMLWriter out;
+    out.writeAnchor("https://example.org/a", "");
+    out.writeAnchor("https://example.org/b", "  ");
+    EXPECT_EQ(str(out.text()), "<a href=\"https://example.org/a\">https://example.org/a</a>"
+                               "<a href=\"https://example.org/b\">https://example.org/b</a>");
+}
+
+// A page of every paragraph kind with equations, pictures (one far wider
+// than the window), a plot and links, shown in headless Chromium: it is
+// styled by its own stylesheet, loads every file it refers to, shows its
+// text and mathematics, and nothing reaches past the window's right edge.
+TEST_F(HTMLExport, PageShowsInABrowser)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // For a person to look at the pages, the screenshots and the PDFs.
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("TARVOLIN_KEEP_EXPORTS"));
+    if (!dir.autoRemove())
+        std::cout << "exports kept in " << dir.path().toStdString() << std::endl;
+    auto d = documentWith({{K::kTitle, "A page", 0},
+                           {K::kSection, "Section", 0},
+                           {K::kText, "Some words, then math: ", 0},
+                           {K::kDisplayed, "sin x-1=y", 3},
+                           {K::kEquation, "E=mc", 3},
+                           {K::kItemized, "an item", 0},
+                           {K::kCode, "code <here>", 4}});
+    paragraphAt(d.get(), 2)->appendComponent(new Exponent(new ECompList(QStringLiteral("2"))));
+    auto* pictures = new EParagraph(K::kText);
+    pictures->appendComponent(new EPictureHolder(twoColourPicture(2400, 200), 0.0f));
+    d->getFlow()->appendElement(pictures);
+    auto* plot = new EParagraph(K::kText);
+    plot->appendComponent(plotOf(twoColourPicture(600, 200), {"x", nullptr}));
+    d->getFlow()->appendElement(plot);
+    auto* links = new EParagraph(K::kText);
+    links->appendComponent(
+        new ELink("", "https://example.org/a-very-long-address/that/goes/on/and/on", false));
+    d->getFlow()->appendElement(links);
+    layOut(d.get());
+    QFile file(dir.filePath("page.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    {
+        QTextStream target(&file);
+        target.setCodec("UTF-8");
+        EHTMLFileStream out(&target, dir.path(), "page", "Page");
+        d->writeToHTML(&out);
+    }
+    file.close();
+
+    std::string error;
+    const QList<QJsonObject> reports = browsePages(dir.filePath("shots"), {file.fileName()}, &error);
+    ASSERT_EQ(reports.size(), 1) << error;
+    const QJsonObject& page = reports.front();
+    EXPECT_TRUE(page["failed"].toArray().isEmpty()) << QJsonDocument(page).toJson().toStdString();
+    for (const QJsonValue image : page["images"].toArray())
+        EXPECT_TRUE(image.toObject()["ok"].toBool()) << image.toObject()["src"].toString().toStdString();
+    EXPECT_EQ(page["images"].toArray().size(), 3);
+    EXPECT_EQ(page["beyond"].toInt(), 0) << "pixels past the right edge";
+    EXPECT_LE(page["scrollWidth"].toInt(), page["clientWidth"].toInt());
+    EXPECT_NE(page["styled"].toString(), "none") << "the column has no width: the page is not styled";
+    EXPECT_GT(page["text"].toInt(), 40);
+    EXPECT_GE(page["math"].toInt(), 6) << "italic math letters and pictures on the screen";
+    // The screenshot: ink, in a centred column, nothing at the right edge.
+    QImage shot(page["screenshot"].toString());
+    ASSERT_FALSE(shot.isNull());
+    shot = shot.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = shot.pixel(0, 0);
+    int ink = 0;
+    int left = shot.width();
+    int right = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) == background)
+                continue;
+            ++ink;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_GT(ink, 2000);
+    EXPECT_LT(right, shot.width() - 4) << "something reaches the right edge";
+    EXPECT_GT(left, 20) << "the column is not set off from the left edge";
+    EXPECT_LT(std::abs(left - (shot.width() - 1 - right)), shot.width() / 5) << "the column is not centred";
 }

@@ -1,6 +1,6 @@
 // LaTeX of documents built in code: the frame of each paragraph kind, the
 // document frame, lists and verbatim blocks that stay open over consecutive
-// paragraphs and nest properly, operator names and thin spaces in math,
+// paragraphs and nest properly, operator names and word spaces in math,
 // style switches, quotation marks, equation arrays, labels and references,
 // pictures, the 7-bit output that never loses a character, and a compile of
 // a sample document with pdflatex.
@@ -42,6 +42,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -226,9 +227,9 @@ TEST_F(TeXExport, MathNamesThinSpacesAndStyleSwitches)
         const char* tex;
     };
     const Case cases[] = {
-        {"operator name and thin space",
+        {"operator name and a word space",
          {{K::kEquation, "sin x", 3}},
-         "\\begin{equation}\\sin  \\,x\\end{equation}\n"},
+         "\\begin{equation}\\sin \\ x\\end{equation}\n"},
         {"no name inside a longer run",
          {{K::kEquation, "xsin", 3}},
          "\\begin{equation}xsin\\end{equation}\n"},
@@ -419,24 +420,24 @@ TEST_F(TeXExport, PicturesAreNumberedNamedSafelyAndSaved)
     ETeXStream out(nullptr, "my notes", dir.path());
     out.writePicture(picture, false);
     out.writePicture(picture, true);
-    EXPECT_EQ(str(out.text()), "\\includegraphics{my_notes1}\\includegraphics[scale=0.5]{my_notes2}");
-    EXPECT_TRUE(QFile::exists(dir.filePath("my_notes1.png")));
-    EXPECT_TRUE(QFile::exists(dir.filePath("my_notes2.png")));
+    EXPECT_EQ(str(out.text()), "\\tarvolinpicture{my_notes-tex-1}\\tarvolinpicture[0.5]{my_notes-tex-2}");
+    EXPECT_TRUE(QFile::exists(dir.filePath("my_notes-tex-1.png")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("my_notes-tex-2.png")));
     EXPECT_TRUE(out.failedPictures().isEmpty());
 
     // Only letters, digits, "-" and "_" reach a picture's name.
     ETeXStream odd(nullptr, "a/b:c{d}%e-f", dir.path());
     odd.writePicture(picture, false);
-    EXPECT_EQ(str(odd.text()), "\\includegraphics{abcde-f1}");
+    EXPECT_EQ(str(odd.text()), "\\tarvolinpicture{abcde-f-tex-1}");
     // Exporting again replaces the file and says so.
     ETeXStream again(nullptr, "my notes", dir.path());
     again.writePicture(picture, false);
-    EXPECT_EQ(again.replacedPictures(), QStringList{dir.filePath("my_notes1.png")});
+    EXPECT_EQ(again.replacedPictures(), QStringList{dir.filePath("my_notes-tex-1.png")});
 
     // A picture that cannot be saved gets a placeholder box and is reported.
     ETeXStream nowhere(nullptr, "lost_pic", dir.filePath("missing/folder"));
     nowhere.writePicture(picture, false);
-    EXPECT_EQ(str(nowhere.text()), "\\fbox{missing picture lost\\_pic1}");
+    EXPECT_EQ(str(nowhere.text()), "\\fbox{missing picture lost\\_pic-tex-1}");
     EXPECT_EQ(nowhere.failedPictures().size(), 1);
 }
 
@@ -539,11 +540,11 @@ TEST_F(TeXExport, SampleDocumentCompiles)
     // "$$" would open display math where an inline formula got nothing.
     EXPECT_FALSE(source.contains("$$")) << str(source);
     // The picture and the half-size plot picture are saved beside the file.
-    EXPECT_TRUE(source.contains("\\fbox{$\\includegraphics{sample1}$}")) << str(source);
-    EXPECT_TRUE(source.contains("\\includegraphics[scale=0.5]{sample2}")) << str(source);
-    for (const char* name : {"sample1.png", "sample2.png"})
+    EXPECT_TRUE(source.contains("\\fbox{$\\tarvolinpicture{sample-tex-1}$}")) << str(source);
+    EXPECT_TRUE(source.contains("\\tarvolinpicture[0.5]{sample-tex-2}")) << str(source);
+    for (const char* name : {"sample-tex-1.png", "sample-tex-2.png"})
         EXPECT_EQ(QImage(dir.filePath(name)).size(), QSize(40, 30)) << name;
-    EXPECT_EQ(QImage(dir.filePath("sample3.png")).size(), QSize(8, 6));
+    EXPECT_EQ(QImage(dir.filePath("sample-tex-3.png")).size(), QSize(8, 6));
 
     QProcess run;
     run.setWorkingDirectory(dir.path());
@@ -662,7 +663,10 @@ TEST_F(TeXExport, PlainTextMeetsStylesMathQuotesAndSurrogates)
          K::kText,
          {{"a ", 0}, {"sin", 3}},
          par + "a $\\sin $\n"},
-        {"bold and typewriter runs", K::kText, {{"a, ", 0}, {"b.c", 2}, {" d", 4}}, par + "a, {\\bf b.c}{\\tt  d}\n"},
+        {"bold and typewriter runs",
+         K::kText,
+         {{"a, ", 0}, {"b.c", 2}, {" d", 4}},
+         par + "a, {\\bf b.c}{\\tt  d}\n"},
         {"a section heading", K::kSection, {{"Two words.", 2}}, "\\section{Two words.}\n"},
         {"an apostrophe after digits", K::kText, {{"1990's", 0}}, par + "1990's\n"},
         {"a quote after punctuation opens", K::kText, {{"(',x')", 0}}, par + "(`,x')\n"},
@@ -671,10 +675,10 @@ TEST_F(TeXExport, PlainTextMeetsStylesMathQuotesAndSurrogates)
          K::kText,
          {{QString(QChar(0xD835)) + "ab", 0}},
          par + "\\texttt{[U+FFFD]}ab\n"},
-        {"letters in an equation get their thin space",
+        {"a space in an equation is a word space",
          K::kEquation,
          {{"a b", 3}},
-         "\\begin{equation}a \\,b\\end{equation}\n"},
+         "\\begin{equation}a\\ b\\end{equation}\n"},
         {"a run past the held-back length, then an accent",
          K::kText,
          {{QString(70, 'w') + QChar(0x00E4) + "z", 0}},
@@ -687,4 +691,212 @@ TEST_F(TeXExport, PlainTextMeetsStylesMathQuotesAndSurrogates)
         layOut(d.get());
         EXPECT_EQ(str(flowTeX(d.get())), c.tex) << c.name;
     }
+}
+
+// What a reader types, compiled: every case must compile with pdflatex
+// stopping at the first error, write the form given, and show its words.
+TEST_F(TeXExport, TypedMathCompilesAndReadsAsTyped)
+{
+    using namespace mathtest;
+    struct Piece {
+        QString text;
+        short style;
+    };
+    struct Case {
+        const char* name;
+        K kind;
+        std::vector<Piece> pieces;
+        // Appended after the pieces: an exponent, then a prime.
+        bool exponentThenPrime;
+        std::vector<std::string> written;
+        // Patterns the PDF's text must match (pdftotext reads a caret as
+        // the circumflex accent LaTeX draws for it).
+        QStringList shown;
+    };
+    const QString therefore(QChar(0x2234));
+    const Case cases[] = {
+        {"a caret typed in an equation",
+         K::kEquation,
+         {{"x^2+1", 3}},
+         false,
+         {"x\\mbox{\\^{}}2+1"},
+         {"x[\\^\u02C6]2 ?\\+ ?1"}},
+        {"a caret in running text", K::kText, {{"a^b", 0}}, false, {"a\\^{}b"}, {"a[\\^\u02C6]b"}},
+        {"the therefore sign needs its package",
+         K::kDisplayed,
+         {{"a" + therefore + "b", 3}},
+         false,
+         {"\\usepackage{amssymb}", "a\\therefore b"},
+         {}},
+        {"primes stay primes", K::kDisplayed, {{"y''+(f+g)'", 3}}, false, {"y''+(f+g)'"}, {}},
+        {"a prime after an exponent", K::kDisplayed, {{"x", 3}}, true, {"{}'"}, {}},
+        {"text typed in a displayed equation keeps its spaces",
+         K::kDisplayed,
+         {{"Hello world. This is", 3}},
+         false,
+         {"Hello\\ world.\\ This\\ is"},
+         {"Hello world\\. +T ?his is"}},
+        {"plain text in a displayed equation keeps its spaces",
+         K::kDisplayed,
+         {{"x=1", 3}, {" for all words", 0}},
+         false,
+         {"\\mbox{ for all words}"},
+         {"for all words"}},
+        {"a query answer shown as literal text",
+         K::kDisplayed,
+         {{"Query:\"3*x^2\"", 3}},
+         false,
+         {"Query:\\mbox{``}3*x\\mbox{\\^{}}2\\mbox{''}"},
+         {"Query ?: ?\u201C3 ?\u2217 ?x[\\^\u02C6]2\u201D"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = documentOf({{c.kind, ""}});
+        EParagraph* p = paragraphAt(d.get(), 0);
+        for (const Piece& piece : c.pieces)
+            appendStyled(p, piece.text, piece.style);
+        if (c.exponentThenPrime) {
+            p->appendComponent(new Exponent(L("2")));
+            appendStyled(p, "'", 3);
+        }
+        layOut(d.get());
+        ETeXStream out;
+        d->exportToTeX(&out);
+        const std::string tex = str(out.text());
+        for (const std::string& form : c.written)
+            EXPECT_NE(tex.find(form), std::string::npos) << form << "\n" << tex;
+        QString words;
+        ASSERT_EQ(compile(out.text(), &words), "");
+        for (const QString& pattern : c.shown)
+            EXPECT_TRUE(words.simplified().contains(QRegularExpression(pattern)))
+                << pattern.toStdString() << "\n"
+                << words.toStdString();
+    }
+    // A degree sign right after an exponent is a superscript of its own.
+    auto d = documentOf({{K::kDisplayed, "x"}});
+    paragraphAt(d.get(), 0)->appendComponent(new Exponent(L("2")));
+    appendStyled(paragraphAt(d.get(), 0), QString(QChar(0x00B0)), 3);
+    layOut(d.get());
+    ETeXStream out;
+    d->exportToTeX(&out);
+    EXPECT_EQ(compile(out.text()), "");
+}
+
+// The preamble loads what the body's commands need and nothing more: the
+// AMS symbols only for a document that writes one.
+TEST_F(TeXExport, PreambleLoadsWhatTheBodyNeeds)
+{
+    auto plain = documentOf({{K::kDisplayed, "x+1"}});
+    ETeXStream out;
+    plain->exportToTeX(&out);
+    EXPECT_EQ(str(out.text()), std::string(kPreamble) + "\\[\\mbox{x+1}\\]\n\\end{document}");
+
+    auto symbols = documentOf({{K::kText, QString("so ") + QChar(0x2234)}});
+    ETeXStream withSymbols;
+    symbols->exportToTeX(&withSymbols);
+    EXPECT_EQ(str(withSymbols.text())
+                  .rfind("\\documentclass{article}\n\\usepackage{amsfonts}\n\\usepackage{eucal}\n"
+                         "\\usepackage{multicol}\n\\usepackage{graphicx}\n"
+                         "\\usepackage{amssymb}\n\\begin{document}\n",
+                         0),
+              0u)
+        << str(withSymbols.text());
+}
+
+// A picture wider than the text block, in running text, in a displayed
+// equation and as a plot, is scaled down to the line: pdflatex reports no
+// overfull line.
+TEST_F(TeXExport, PicturesFitTheTextWidth)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage wide(1400, 300, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QImage small(40, 20, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    auto d = documentOf({{K::kText, "see "}, {K::kDisplayed, ""}, {K::kText, ""}, {K::kText, "tiny "}});
+    paragraphAt(d.get(), 0)->appendComponent(new EPictureHolder(QPixmap::fromImage(wide), 0.0f));
+    paragraphAt(d.get(), 1)->appendComponent(new EPictureHolder(QPixmap::fromImage(wide), 0.0f));
+    auto* plot = new E2dPlotter(E2dPlotSettings(), QPixmap::fromImage(wide.scaled(2400, 600)), 90.0f);
+    plot->addExpression(new ECompList(QStringLiteral("x")));
+    paragraphAt(d.get(), 2)->appendComponent(plot);
+    paragraphAt(d.get(), 3)->appendComponent(new EPictureHolder(QPixmap::fromImage(small), 0.0f));
+    layOut(d.get());
+    QFile file(dir.filePath("wide.tex"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    {
+        QTextStream stream(&file);
+        ETeXStream out(&stream, "wide", dir.path());
+        d->exportToTeX(&out);
+    }
+    file.close();
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.start(QStandardPaths::findExecutable("pdflatex"),
+              {"-interaction=nonstopmode", "-halt-on-error", "wide.tex"});
+    ASSERT_TRUE(run.waitForFinished(600000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().right(2000).toStdString();
+    QFile log(dir.filePath("wide.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    const int overfull = text.indexOf("Overfull \\hbox");
+    EXPECT_LT(overfull, 0) << text.mid(overfull, 600).toStdString();
+}
+
+// The LaTeX and the HTML export of one document under one name into one
+// folder each keep their own pictures: the HTML export replaces none of the
+// LaTeX export's files, and the LaTeX still compiles and shows its drawings.
+TEST_F(TeXExport, TeXAndHTMLExportsShareAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    auto d = documentOf({{K::kText, "a "}, {K::kDisplayed, ""}, {K::kText, "b"}});
+    paragraphAt(d.get(), 0)->appendComponent(new EPictureHolder(QPixmap::fromImage(red), 0.0f));
+    paragraphAt(d.get(), 1)->appendComponent(new EPictureHolder(QPixmap::fromImage(red), 0.0f));
+    paragraphAt(d.get(), 2)->appendComponent(new MMatrix(2, 2));
+    layOut(d.get());
+
+    const auto pictures = [&] { return QDir(dir.path()).entryList({"*.png"}, QDir::Files, QDir::Name); };
+    const auto bytesOf = [&](const QStringList& names) {
+        QByteArray bytes;
+        for (const QString& name : names) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                bytes += f.readAll();
+        }
+        return bytes;
+    };
+    QFile tex(dir.filePath("first.tex"));
+    ASSERT_TRUE(tex.open(QIODevice::WriteOnly | QIODevice::Text));
+    {
+        QTextStream stream(&tex);
+        ETeXStream out(&stream, "first", dir.path());
+        d->exportToTeX(&out);
+        EXPECT_TRUE(out.failedPictures().isEmpty());
+    }
+    tex.close();
+    const QStringList texPictures = pictures();
+    EXPECT_EQ(texPictures, (QStringList{"first-tex-1.png", "first-tex-2.png"}));
+    const QByteArray before = bytesOf(texPictures);
+
+    QFile html(dir.filePath("first.html"));
+    ASSERT_TRUE(html.open(QIODevice::WriteOnly | QIODevice::Text));
+    {
+        QTextStream stream(&html);
+        EHTMLFileStream out(&stream, dir.path(), "first", "first");
+        d->writeToHTML(&out);
+        EXPECT_TRUE(out.replacedPictures().isEmpty()) << out.replacedPictures().join(' ').toStdString();
+    }
+    html.close();
+    EXPECT_EQ(bytesOf(texPictures), before) << "the HTML export replaced a picture of the LaTeX export";
+    EXPECT_TRUE(pictures().contains("first-html-1.png")) << pictures().join(' ').toStdString();
+
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.start(QStandardPaths::findExecutable("pdflatex"),
+              {"-interaction=nonstopmode", "-halt-on-error", "first.tex"});
+    ASSERT_TRUE(run.waitForFinished(600000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().right(2000).toStdString();
 }

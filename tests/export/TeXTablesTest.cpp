@@ -2,6 +2,7 @@
 // byte (with the rows mended so that LaTeX prints them), the rows added so
 // that no palette or dictionary character is lost, the forms each row takes
 // in running text and in math, and the thirty operator names.
+#include "document/EHTMLWriter.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
 
@@ -291,7 +292,7 @@ TEST_F(TeXTables, FormsFitTheModeTheCharacterLandsIn)
         {0x211D, "$\\mathbb{R}$", "\\mathbb{R}"},
         {0x00E4, "\\\"{a}", "\\mbox{\\\"{a}}"},
         {0x00DF, "\\ss ", "\\mbox{\\ss }"},
-        {0x00B0, "\\textdegree{}", "^\\circ "},
+        {0x00B0, "\\textdegree{}", "{}^\\circ "},
         {0x00AE, "\\textregistered{}", "\\mbox{\\textregistered{}}"},
         {0x00A9, "\\copyright ", "\\mbox{\\copyright }"},
         {0x2013, "--", "\\mbox{--}"},
@@ -350,9 +351,14 @@ TEST_F(TeXTables, NameTableHoldsTheThirtyOperatorNames)
                            "arcsin", "arcsinh", "arctan", "arctanh", "arg",    "cos",     "cosh",   "cot",
                            "coth",   "csc",     "csch",   "exp",     "lim",    "ln",      "log",    "mod",
                            "sec",    "sech",    "sin",    "sinh",    "tan",    "tanh"};
-    for (const char* name : names)
+    // The HTML page sets the same names upright.
+    for (const char* name : names) {
         EXPECT_TRUE(TeXNameInfo::isTeXName(name)) << name;
+        EXPECT_TRUE(EHTMLWriter::isOperatorName(QString(name))) << name;
+    }
     EXPECT_EQ(TeXNameInfo::nameCount(), 30);
-    for (const char* other : {"Sin", "sinx", "si", "", "arc", "sinhh", "x", "arccoshx"})
+    for (const char* other : {"Sin", "sinx", "si", "", "arc", "sinhh", "x", "arccoshx"}) {
         EXPECT_FALSE(TeXNameInfo::isTeXName(other)) << other;
+        EXPECT_FALSE(EHTMLWriter::isOperatorName(QString(other))) << other;
+    }
 }

@@ -126,6 +126,7 @@ TEST_F(WriterForms, TheTeXWriterRecordsThePackagesTheDocumentNeeds)
     using Packages = std::set<std::string>;
     auto plain = documentOf({{K::kText, "words"}, {K::kDisplayed, "x+1"}});
     auto numberSets = documentOf({{K::kDisplayed, QString("x") + QChar(0x2208) + QChar(0x211D)}});
+    auto therefore = documentOf({{K::kDisplayed, QString("a") + QChar(0x2234) + "b"}});
     auto columns = documentOf({{K::kText, "a"}});
     columns->getFlow()->appendElement(new EDocSection(2));
     struct Case {
@@ -137,6 +138,7 @@ TEST_F(WriterForms, TheTeXWriterRecordsThePackagesTheDocumentNeeds)
         {"plain", plain.get(), {}},
         {"number sets", numberSets.get(), {"amsfonts"}},
         {"columns", columns.get(), {"multicol"}},
+        {"the AMS symbols", therefore.get(), {"amssymb"}},
     };
     for (const Case& c : cases) {
         layOut(c.document);
