@@ -823,9 +823,15 @@ void DDrawingEnvironment::moveCanvas(const QPoint& delta)
 void DDrawingEnvironment::rescaleAround(const QPoint& centre, double factor)
 {
     // A zoom that would carry the scale past a bound is refused, so the view
-    // never ends up beyond it where only a zoom back would be taken.
-    const double next = factor > 0.0 ? graphics_.getScale() / factor : 0.0;
-    if (next >= kMinScale && next <= kMaxScale)
+    // never ends up beyond it. A drawing from another writer may come with a
+    // scale already outside the range: there every step back toward the range
+    // is taken, or the drawing could never be zoomed at all.
+    const double scale = graphics_.getScale();
+    const double next = factor > 0.0 ? scale / factor : 0.0;
+    const bool inRange = next >= kMinScale && next <= kMaxScale;
+    const bool towardRange = (scale > kMaxScale && next < scale && next >= kMinScale)
+                             || (scale < kMinScale && next > scale && next <= kMaxScale);
+    if (inRange || towardRange)
         graphics_.rescaleAround(centre, factor);
     invalidatePlots();
     refresh(true);

@@ -89,6 +89,8 @@ public:
 
     // Events routed to the drawing by the document and by its selection.
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
+    // A text drag that leaves a label's text keeps to that label.
+    boost::shared_ptr<EEditorSelection> expandToRange(ECompList* list, const QPoint& point) override;
     TTarvolinCommand* reactToDoubleClick(TView* view, const QPoint& point) override;
     TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control) override;
     TCursor classifyCursor(TView* view, const QPoint& point, bool shift) override;
@@ -170,6 +172,10 @@ public:
     DSet<DShape*>* getShapesUnder(const DPoint& m);
     DSet<DShape*>* itemsNearPoint(const DPoint& m) { return getShapesUnder(m); }
     DCircle* getCircleUnder(const DPoint& m);
+    // The state a press at the point lands on: the front-most filled circle
+    // whose disc, widened by the click tolerance, holds it, unless a shape in
+    // front of that circle is hit there; or null.
+    DCircle* getStateUnder(const DPoint& m);
     DSet<DVertex*>* getAllCircleCenters() const;
 
     // The user's selection: shapes and parts of shapes, holders, and the

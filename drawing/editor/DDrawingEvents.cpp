@@ -53,6 +53,16 @@ TTracker* DDrawingEnvironment::reactToMouse(TView* view, const QPoint& point, bo
     }
 }
 
+boost::shared_ptr<EEditorSelection> DDrawingEnvironment::expandToRange(ECompList* list, const QPoint&)
+{
+    // A drag that starts in a label's text and leaves it takes the whole of
+    // that text. Widening it to the drawing, as a slot of other structures
+    // widens to its structure, would select the drawing as one character of
+    // its paragraph and close the drawing's editor in the middle of a drag.
+    const int count = list->getCount();
+    return count > 0 ? list->rangeToSelection(0, count) : list->positionToInsertion(0);
+}
+
 TTarvolinCommand* DDrawingEnvironment::reactToDoubleClick(TView* view, const QPoint& point)
 {
     return mouseFilter_->resolveDoubleClick(view, point);

@@ -9,6 +9,7 @@
 #include "drawing/model/DShape.h"
 #include "drawing/model/DShapeSet.h"
 #include "drawing/model/DVertex.h"
+#include "mathmodel/DVariable.h"
 
 DClick DDrawingEnvironment::classifyClick(const QPoint& point)
 {
@@ -58,6 +59,26 @@ DCircle* DDrawingEnvironment::getCircleUnder(const DPoint& m)
         DDrawingElement* hit = shapes_->getItem(i)->containsPoint(m, graphics_);
         if (hit && hit->isShape() && static_cast<DShape*>(hit)->isCircle())
             return static_cast<DCircle*>(hit);
+    }
+    return nullptr;
+}
+
+DCircle* DDrawingEnvironment::getStateUnder(const DPoint& m)
+{
+    // Front to back: the first state whose disc holds the point, unless a
+    // shape in front of it is hit there first. What lies behind a state is
+    // covered by its fill (a transition starts at the centre of its state and
+    // lies behind it), so the press is the state's.
+    const double tolerance = DDrawingGraphics::kDClickTolerance * graphics_.getScale();
+    for (int i = shapes_->getCount() - 1; i >= 0; --i) {
+        DShape* shape = shapes_->getItem(i);
+        if (shape->isCircle() && shape->isVisible() && shape->getDrawingProperties().hasFill()) {
+            auto* circle = static_cast<DCircle*>(shape);
+            if (circle->getCentre()->getPoint().distance(m) <= circle->getRadius()->getValue() + tolerance)
+                return circle;
+        }
+        if (shape->ownsPoint(m, graphics_))
+            return nullptr;
     }
     return nullptr;
 }

@@ -46,12 +46,18 @@ void DAddLabelCommand::redo()
     drawing_->unselectAll(true);
     inDrawing_ = label_ != nullptr;
     drawing_->forceRedraw(true, true);
-    // The caret goes into the new label's text.
+    // The caret goes into the new label's text only when there is nothing in
+    // it to type over: a label made on a distance, angle, radius or vertex
+    // already shows its value, and a caret placed before that value would
+    // join the next keys to it.
     TView* view = drawing_->getView();
     DSet<ECompList*> lists;
     if (label_)
         label_->gatherLists(&lists);
-    if (view && lists.getCount() > 0) {
+    bool empty = lists.getCount() > 0;
+    for (ECompList* list : lists)
+        empty = empty && list->getCount() == 0;
+    if (view && empty) {
         boost::shared_ptr<EEditorSelection> caret = lists[0]->positionToInsertion(0);
         if (caret)
             view->setSelection(caret, true);

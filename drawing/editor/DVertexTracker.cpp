@@ -4,6 +4,7 @@
 #include "drawing/editor/DVertexTracker.h"
 
 #include "drawing/editor/DDrawingEnvironment.h"
+#include "drawing/model/DCircle.h"
 #include "drawing/model/DShape.h"
 #include "drawing/model/DVarUndo.h"
 #include "drawing/model/DVertex.h"
@@ -18,8 +19,19 @@ DVertexTracker::DVertexTracker(DDrawingEnvironment* drawing, TView* view, const 
     : TTracker(view, point), drawing_(drawing)
 {
     const DPoint p = drawing_->getDrawingGraphics().logicalToModel(point);
-    model_ = std::make_unique<DVertexModel>(drawing_, p);
-    DVertex* grabbed = drawing_->getVertexUnder(p);
+    // A press on a state of a state diagram (a filled circle: its disc, its
+    // rim or its hidden centre, over whatever lies behind it) grabs the centre
+    // where it lies: the mouse carries the centre at the distance of the
+    // press, so the state moves as a whole, and what is glued to the centre
+    // or the rim (its name, its transitions) follows.
+    DVertex* grabbed = nullptr;
+    if (DCircle* state = drawing_->getStateUnder(p)) {
+        grabbed = state->getCentre();
+        grabOffset_ = grabbed->getPoint() - p;
+    } else {
+        grabbed = drawing_->getVertexUnder(p);
+    }
+    model_ = std::make_unique<DVertexModel>(drawing_, p + grabOffset_);
     if (grabbed) {
         model_->addVertex(grabbed, true, true, false);
     } else {
@@ -56,7 +68,7 @@ void DVertexTracker::continueTracking(const QPoint& point)
     setBusy(true);
     bool moved = false;
     try {
-        moved = model_->runModel(drawing_->getDrawingGraphics().logicalToModel(point));
+        moved = model_->runModel(drawing_->getDrawingGraphics().logicalToModel(point) + grabOffset_);
     } catch (const std::exception&) {
         // The model puts back what a failed step changed; the move is dropped.
     }

@@ -3,6 +3,7 @@
 // moved, as they were before the drag.
 #pragma once
 
+#include "drawing/model/DPoint.h"
 #include "framework/TTarvolinCommand.h"
 #include "framework/TTracker.h"
 #include "mathmodel/DSet.h"
@@ -28,6 +29,9 @@ private:
     DDrawingEnvironment* drawing_;
     QWaitCondition solverIdle_;
     std::unique_ptr<DVertexModel> model_;
+    // From the press to the vertex it grabbed when that vertex lies away
+    // from the press (the centre of a state pressed inside its disc).
+    DPoint grabOffset_;
     bool busy_ = true;
 };
 

@@ -7,6 +7,7 @@
 #include "drawing/model/DCurve.h"
 #include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DLengthHolders.h"
+#include "drawing/model/DPlot.h"
 #include "drawing/model/DSlopeCH.h"
 #include "drawing/model/DStaticModel.h"
 #include "drawing/model/DTangentHolders.h"
@@ -181,6 +182,71 @@ TEST_F(StaticSolverTest, AnArcHolderBendsACurveOntoACircle)
     EXPECT_NEAR(c->getControlPoint(0)->getPoint().distance(DPoint(0, 0)), r, 1e-3);
     EXPECT_NEAR(c->getControlPoint(3)->getPoint().distance(DPoint(0, 0)), r, 1e-3);
     EXPECT_NEAR(c->getCenterPoint().distance(DPoint(0, 0)), r, 1e-3);
+}
+
+// A side held to a given direction turns to it and keeps its fixed length.
+TEST_F(StaticSolverTest, AFixedSlopeTurnsTheSideToItsDirection)
+{
+    auto* slope = hold(new DFixSlopeCH(a_, b_, new DVariable(1, false), new DVariable(1, false), true));
+    DStaticModel model(drawing.get(), slope);
+    ASSERT_TRUE(model.runModel());
+    EXPECT_NEAR(b_->getTheXValue(), b_->getTheYValue(), 1e-4);
+    EXPECT_GT(b_->getTheXValue(), 0);
+    EXPECT_NEAR(length(), 5.0, 1e-4);
+    EXPECT_EQ(a_->getPoint(), DPoint(0, 0));
+    model.undoModel();
+    EXPECT_EQ(b_->getPoint(), DPoint(3, 4));
+}
+
+// A fixed slope made from the side as it lies already holds: no step.
+TEST_F(StaticSolverTest, AFixedSlopeMadeFromTheSideTakesNoStep)
+{
+    auto* slope = hold(new DFixSlopeCH(a_, b_));
+    DStaticModel model(drawing.get(), slope);
+    EXPECT_TRUE(model.runModel());
+    EXPECT_EQ(model.getStepsTaken(), 0);
+    EXPECT_EQ(b_->getPoint(), DPoint(3, 4));
+}
+
+class PlotSolverTest : public DrawingFixture {
+protected:
+    DPlot* plot(const char* equation)
+    {
+        auto* p = new DPlot(new DPlotLabel(new ECompList(QString(equation))), true);
+        drawing->addShape(p);
+        p->updateEvaluator();
+        return p;
+    }
+};
+
+// A vertex put on the graph of y = x^2 lands on it, and undo puts it back.
+TEST_F(PlotSolverTest, AVertexOnAPlotLandsOnTheGraph)
+{
+    DPlot* parabola = plot("y=x x");
+    DVertex* v = vertex(1, 3);
+    auto* on = hold(new DOnPlotCH(parabola, v, true));
+    DStaticModel model(drawing.get(), on);
+    ASSERT_TRUE(model.runModel());
+    const DPoint p = v->getPoint();
+    EXPECT_NEAR(p.y, p.x * p.x, 1e-4);
+    model.undoModel();
+    EXPECT_EQ(v->getPoint(), DPoint(1, 3));
+}
+
+// A side made tangent to y = x^2: the touch point is on the graph and on the
+// side, and the side runs with the graph's slope 2x there.
+TEST_F(PlotSolverTest, ASideMadeTangentToAPlotTouchesIt)
+{
+    DPlot* parabola = plot("y=x x");
+    DSegment* line = segment(-1, 0.2, 3, 1.5);
+    DVertex* touch = vertex(1, 0.9);
+    auto* tangent = hold(new DPlotTangentCH(line, touch, parabola));
+    DStaticModel model(drawing.get(), tangent);
+    ASSERT_TRUE(model.runModel());
+    const DPoint t = touch->getPoint(), a = line->getStart()->getPoint(), b = line->getEnd()->getPoint();
+    EXPECT_NEAR(t.y, t.x * t.x, 1e-4);
+    EXPECT_NEAR(((b.x - a.x) * (t.y - a.y) - (b.y - a.y) * (t.x - a.x)) / a.distance(b), 0.0, 1e-3);
+    EXPECT_NEAR((b.y - a.y) / (b.x - a.x), 2 * t.x, 1e-3);
 }
 
 } // namespace

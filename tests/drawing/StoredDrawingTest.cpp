@@ -9,6 +9,7 @@
 #include "drawing/model/DCircle.h"
 #include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DLengthHolders.h"
+#include "drawing/model/DPlot.h"
 #include "drawing/model/DPolygon.h"
 #include "drawing/model/DShapeSet.h"
 #include "drawing/model/DSlopeCH.h"
@@ -16,6 +17,7 @@
 #include "drawing/model/DTriangle.h"
 #include "drawing/model/DVertexHolders.h"
 #include "drawing/model/DVertexLabel.h"
+#include "mathmodel/MathEvaluator.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/drawing/StoredDrawingSupport.h"
 
@@ -80,6 +82,13 @@ DPolygon* closedPolygonWithACurve()
 
 class RecordTest : public StoredDrawingTest, public ::testing::WithParamInterface<const char*> {
 public:
+    DPlot* plot(const char* equation)
+    {
+        auto* p = new DPlot(new DPlotLabel(new ECompList(QString(equation))), true);
+        drawing->addShape(p);
+        p->updateEvaluator();
+        return p;
+    }
     void build(const QString& code)
     {
         if (code == "Vert") {
@@ -162,6 +171,20 @@ public:
                 new DCurve(new DVertex(1, 0), new DVertex(0, 1), new DVertex(1, 0.55), new DVertex(0.55, 1));
             drawing->addShape(c);
             hold(new DArcCH(c, vertex(0, 0)))->generateLabel(drawing.get());
+        } else if (code == "slpC") {
+            DSegment* s = segment(0, 0, 2, 1);
+            hold(new DFixSlopeCH(s->getStart(), s->getEnd()));
+        } else if (code == "PltC") {
+            DPlot* p = plot("y=x x");
+            hold(new DOnPlotCH(p, vertex(1, 1), true));
+        } else if (code == "pltC-tangent") {
+            // Named apart from "PltC": the two golden files must not differ by
+            // case alone.
+            DPlot* p = plot("y=x x");
+            // The tangent to y = x^2 at (1, 1): slope 2.
+            DVertex* touch = vertex(1, 1);
+            DSegment* line = segment(0, -1, 2, 3);
+            hold(new DPlotTangentCH(line, touch, p));
         } else if (code == "Poly") {
             drawing->addShape(closedPolygonWithACurve());
         } else if (code == "Vars") {
@@ -182,12 +205,30 @@ TEST_P(RecordTest, StoresAsItsGoldenFileAndReadsBackUnchanged)
     EXPECT_EQ(back->getShapes()->getCount(), drawing->getShapes()->getCount());
     EXPECT_EQ(back->getConstraints()->getCount(), drawing->getConstraints()->getCount());
     EXPECT_EQ(store(back).toHex().toStdString(), stored.toHex().toStdString());
+    // The holders on a slope and on plots read back as themselves, with
+    // equations that give what they gave before.
+    const QString holder = code.left(4);
+    if (holder == "slpC" || holder == "PltC" || holder == "pltC") {
+        const auto last = [](DDrawingEnvironment* d) {
+            return d->getConstraints()->getItem(d->getConstraints()->getCount() - 1);
+        };
+        ASSERT_EQ(last(back)->getDClass().toString(), holder);
+        ASSERT_EQ(last(back)->getConstraintCount(), last(drawing.get())->getConstraintCount());
+        for (unsigned i = 0; i < last(back)->getConstraintCount(); ++i) {
+            std::unique_ptr<MathEvaluator> before(last(drawing.get())->getConstraintPtr(i).getEquation());
+            std::unique_ptr<MathEvaluator> after(last(back)->getConstraintPtr(i).getEquation());
+            ASSERT_TRUE(before && after) << code.toStdString() << " equation " << i;
+            EXPECT_DOUBLE_EQ(after->evaluate(), before->evaluate())
+                << code.toStdString() << " equation " << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, RecordTest,
                          ::testing::Values("Vert", "Segm", "FxdC", "FxdC-label", "AttC", "DstC", "EqlC",
                                            "horC", "vrtC", "Vars", "Circ", "Tria", "Quad", "MidC", "CirC",
-                                           "BCrv", "crtC", "cutC", "ArcC", "Poly"));
+                                           "BCrv", "crtC", "cutC", "ArcC", "Poly", "slpC", "PltC",
+                                           "pltC-tangent"));
 
 TEST_F(StoredDrawingTest, ReadingSharesVerticesAndKeepsFlags)
 {

@@ -9,6 +9,7 @@
 #include "drawing/model/DCurve.h"
 #include "drawing/model/DPolygon.h"
 #include "drawing/model/DTriangle.h"
+#include "tests/drawing/StoredDrawingSupport.h"
 #include "tests/drawingtools/ToolFixture.h"
 
 #include <memory>
@@ -82,6 +83,41 @@ TEST_F(MouseModeTest, TheMagnifierZoomsAboutThePressAndStartsNoDrag)
     EXPECT_GE(drawing->getDrawingGraphics().getScale(), DDrawingGraphics::kMinScale);
     magnifier.resolveClick(&view, QPoint(40, 40), true, false);
     EXPECT_GT(drawing->getDrawingGraphics().getScale(), DDrawingGraphics::kMinScale);
+}
+
+// A drawing stored by another writer may come with a scale outside the range
+// a zoom reaches: a step toward the range is taken, one away from it is not,
+// and inside the range a step that would leave it is refused as before.
+TEST_F(MouseModeTest, AScaleOutsideTheRangeZoomsBackTowardIt)
+{
+    struct Case {
+        double stored;
+        bool shift; // zoom out
+        double expected;
+    };
+    const Case cases[] = {
+        {1e5, false, 5e4},   {1e5, true, 1e5},  {1e-5, true, 2e-5}, {1e-5, false, 1e-5}, {4000, true, 4000},
+        {3e-4, false, 3e-4}, {1.0, false, 0.5}, {1.0, true, 2.0},   {6000, false, 3000}, {1.5e-4, true, 3e-4},
+    };
+    DMagnifierFilter magnifier(drawing.get());
+    for (const Case& c : cases) {
+        drawing->getDrawingGraphics().setView(DPoint(0, 0), c.stored);
+        // Through a stored drawing, as such a file is opened.
+        std::unique_ptr<EElement> loaded = drawingtest::load(drawingtest::store(drawing.get()));
+        auto* back = dynamic_cast<DDrawingEnvironment*>(loaded.get());
+        ASSERT_NE(back, nullptr);
+        ASSERT_DOUBLE_EQ(back->getDrawingGraphics().getScale(), c.stored);
+        DMagnifierFilter backMagnifier(back);
+        EXPECT_EQ(backMagnifier.resolveClick(&view, QPoint(40, 40), c.shift, false), nullptr);
+        EXPECT_DOUBLE_EQ(back->getDrawingGraphics().getScale(), c.expected)
+            << "stored " << c.stored << (c.shift ? " zoomed out" : " zoomed in");
+    }
+    // From far above, zooming in steadily comes into the range and stays there.
+    drawing->getDrawingGraphics().setView(DPoint(0, 0), 1e6);
+    for (int i = 0; i < 40; ++i)
+        magnifier.resolveClick(&view, QPoint(40, 40), false, false);
+    EXPECT_LE(drawing->getDrawingGraphics().getScale(), DDrawingGraphics::kMaxScale);
+    EXPECT_GE(drawing->getDrawingGraphics().getScale(), DDrawingGraphics::kMinScale);
 }
 
 TEST_F(MouseModeTest, APencilClickMakesAVertexAndAStrokeASegment)

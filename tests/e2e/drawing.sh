@@ -6,7 +6,11 @@
 # vertex is dragged. The saved file's constraint equations all hold (the
 # drawing_equations program built beside the editor prints them). Undoing
 # every step gives back the empty document byte for byte, redoing them the
-# same file again, and the file reopened saves to itself.
+# same file again, and the file reopened saves to itself. Then a state
+# diagram: two states made with the Make State tool and a transition drawn
+# between them with the Transition tool; one state is dragged by a press
+# inside its disc; the saved file keeps the transition glued to both states,
+# and reopened it shows the state where it was dropped.
 # Usage: bash drawing.sh <path-to-tarvolin> <scratch-dir>
 set -uo pipefail
 exe="$1"
@@ -20,7 +24,7 @@ shot="$scratch/drawing.png"
 e2e_name=drawing
 source "$(dirname "$0")/lib/x11.bash"
 
-require_tools Xvfb xdotool import cmp awk
+require_tools Xvfb xdotool import convert cmp awk
 [ -x "$equations" ] || { echo "$e2e_name: $equations is missing (built with the editor)" >&2; exit 1; }
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
@@ -173,6 +177,115 @@ start "$scratch/s1.tvdc"
 save_as "$scratch/reopened.tvdc"
 cmp -s "$scratch/s1.tvdc" "$scratch/reopened.tvdc" || fail "the reopened document saves differently"
 quit
+
+# A state diagram in a new document: two states and a transition between
+# them; one state dragged by a press inside its disc; saved and reopened.
+states_shot="$scratch/states.png"
+reopened_shot="$scratch/states-reopened.png"
+hand_tool=(804 402)
+make_state=(732 576)
+transition_tool=(768 576)
+# A new state goes to the middle of the visible area; the view is panned
+# between the two so that the first ends up left of the second.
+view_middle=(388 309)
+state_a=(238 309)
+state_b=(388 309)
+dropped_a=(238 429)
+# A state's radius on the screen: 0.45 x 75 page points across.
+state_radius=29
+
+# A stroke through the given points (x y pairs), pressed at the first and
+# released at the last, with moves between them as a hand draws.
+stroke() {
+    local -a p=("$@")
+    local i j x0 y0 x1 y1
+    xdotool mousemove --window "$window" "${p[0]}" "${p[1]}"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    for ((i = 0; i + 3 < ${#p[@]}; i += 2)); do
+        x0=${p[i]} y0=${p[i + 1]} x1=${p[i + 2]} y1=${p[i + 3]}
+        for j in 1 2 3 4 5; do
+            xdotool mousemove --window "$window" $((x0 + (x1 - x0) * j / 5)) $((y0 + (y1 - y0) * j / 5))
+            sleep 0.05
+        done
+    done
+    xdotool mouseup 1
+    sleep 0.8
+}
+# Make State through its dialog, with the name given.
+make_state() {
+    click_at "${make_state[@]}"
+    wait_for_dialog "Make State" "the Make State tool"
+    xdotool type --delay 20 "$1"
+    sleep 0.2
+    keys Return
+    focus
+}
+# The number of dark pixels in a square of the given half side about a
+# window point of a screenshot of the whole screen.
+dark_pixels() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    convert "$1" -crop "$((2 * $4 + 1))x$((2 * $4 + 1))+$((X + $2 - $4))+$((Y + $3 - $4))" +repage \
+        -colorspace gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+
+start
+keys alt+f Right Right Up Up Return
+sleep 0.5
+click_at 438 310
+wait_for_dock
+make_state A
+click_at "${hand_tool[@]}"
+drag_from_to "${view_middle[@]}" $((view_middle[0] - 150)) "${view_middle[1]}"
+make_state B
+# The transition tool: a bent stroke from the middle of A to just inside
+# the near side of B.
+click_at "${transition_tool[@]}"
+stroke "${state_a[@]}" 288 284 338 284 $((state_b[0] - state_radius + 8)) "${state_b[1]}"
+wait_for_dialog "Make Transition" "a stroke from one state to another"
+xdotool type --delay 20 "a"
+sleep 0.2
+keys Return
+focus
+
+# The selection tool: state A pressed inside its disc, off its centre, on
+# the part of the transition that its fill covers, and dragged down.
+click_at "${selection_tool[@]}"
+drag_from_to $((state_a[0] + 12)) $((state_a[1] - 5)) $((dropped_a[0] + 12)) $((dropped_a[1] - 5))
+import -window root "$states_shot" || fail "screenshot failed"
+save_as "$scratch/states.tvdc"
+grep -q "Draw" "$scratch/states.tvdc" || fail "the saved document holds no drawing"
+quit
+
+QT_QPA_PLATFORM=offscreen "$equations" "$scratch/states.tvdc" >"$scratch/states-equations.txt" 2>>"$log" \
+    || fail "drawing_equations could not read the state diagram"
+cat "$scratch/states-equations.txt"
+# Two states, each a circle, and the transition's curve.
+grep -q "^drawing 1 shapes:.*BCrv" "$scratch/states-equations.txt" || fail "no transition was made"
+[ "$(grep -o ' Circ' "$scratch/states-equations.txt" | wc -l)" -ge 2 ] || fail "two states were not made"
+# The transition's ends are glued to the states by equations: after the
+# drag each still holds within 1e-6.
+awk '/ equation [0-9]+: / { n++; v = $NF; if (v < 0) v = -v; if (v > 1e-6 || v != v) bad++ }
+     END { exit !(n >= 4 && bad == 0) }' "$scratch/states-equations.txt" \
+    || fail "after the state's drag the transition no longer keeps to the states"
+
+start "$scratch/states.tvdc"
+click_at 438 200
+wait_for_dock
+import -window root "$reopened_shot" || fail "screenshot failed"
+# The state's rim is drawn where it was dropped (crossing the row of its
+# centre on both sides), and nothing is left where it was before.
+for side in -1 1; do
+    [ "$(dark_pixels "$reopened_shot" $((dropped_a[0] + side * state_radius)) "${dropped_a[1]}" 4)" -gt 0 ] \
+        || fail "the reopened drawing shows no state where state A was dropped (see $reopened_shot)"
+done
+[ "$(dark_pixels "$reopened_shot" "${state_a[@]}" 12)" -eq 0 ] \
+    || fail "the reopened drawing still shows state A where it was before the drag (see $reopened_shot)"
+# Saved once more, so that quitting asks nothing.
+save_as "$scratch/states-again.tvdc"
+quit
 cleanup
-echo "drawing: drawn with the pencil, fixed, dragged, undone, redone, reopened; screenshot $shot"
+echo "drawing: drawn with the pencil, fixed, dragged, undone, redone, reopened; a state diagram's state dragged and reopened; screenshots $shot $states_shot $reopened_shot"
 exit 0
