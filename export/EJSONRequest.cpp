@@ -86,6 +86,9 @@ void EJSONRequest::finish()
 {
     if (reply_->isOpen() && stopped_.isEmpty())
         replyData();
+    // A last read beyond the limit ends the request itself, through abort.
+    if (finished_)
+        return;
     finished_ = true;
     Result result;
     result.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
