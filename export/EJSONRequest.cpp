@@ -62,7 +62,7 @@ void EJSONRequest::replyData()
         return;
     try {
         const qint64 room = EWebService::replyLimit() - body_.size();
-        body_ += reply_->read(room + 1);
+        body_ += reply_->read(qMin(room + 1, reply_->bytesAvailable()));
         if (body_.size() > EWebService::replyLimit())
             stopWith(tr("The server's answer is too large."));
     } catch (const std::exception&) {
@@ -86,6 +86,9 @@ void EJSONRequest::finish()
 {
     if (reply_->isOpen() && stopped_.isEmpty())
         replyData();
+    // A last read beyond the limit ends the request itself, through abort.
+    if (finished_)
+        return;
     finished_ = true;
     Result result;
     result.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MaximaAllowList::Refusal refusal = MaximaAllowList::check(text, context);
         if (!refusal && !MathMaximaMaker::isSingleExpression(text))
             __builtin_trap();
-        if (refusal && refusal.what.empty())
+        if (refusal && MaximaAllowList::message(refusal).isEmpty())
             __builtin_trap();
     }
     return 0;

@@ -46,6 +46,10 @@ const char* const kAllowed[] = {
     // Everyday algebra and calculus.
     "taylor", "trigsimp", "trigexpand", "trigreduce", "radcan", "logcontract", "bfloat", "rat", "ratexpand",
     "partfrac",
+    // Everyday variable names that Maxima knows only as a harmless function
+    // or as a drawing option.
+    "width", "height", "radius", "length", "time", "mean", "median", "range", "step", "scale", "center",
+    "origin",
     // Greek letters, which Maxima knows for their TeX form; lambda also
     // forms an anonymous function, whose body is checked like any other.
     "alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa", "lambda", "mu",

@@ -274,7 +274,8 @@ MaximaReply MaximaSession::gather(int timeoutMs)
                 int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime()))))) {
             const size_t from = pending_.size();
             // Never more than the limit allows, however much is waiting.
-            const QByteArray chunk = socket_->read(qint64(replyLimit_ - std::min(replyLimit_, from) + 1));
+            const qint64 room = qint64(replyLimit_ - std::min(replyLimit_, from)) + 1;
+            const QByteArray chunk = socket_->read(std::min(room, socket_->bytesAvailable()));
             pending_.append(chunk.constData(), size_t(chunk.size()));
             check = mayBeComplete(from);
             quickAck(socket_);

@@ -66,12 +66,14 @@ protected:
         EWebService::forgetAllTokens();
         EWebService::setTimeoutMs(30000);
         EWebService::setTotalTimeoutMs(120000);
+        EWebService::setReplyLimit(4 * 1024 * 1024);
     }
     void TearDown() override
     {
         EWebService::forgetAllTokens();
         EWebService::setTimeoutMs(30000);
         EWebService::setTotalTimeoutMs(120000);
+        EWebService::setReplyLimit(4 * 1024 * 1024);
     }
 
     // Two displayed equations, a text paragraph with a picture between them.
@@ -468,6 +470,31 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
     }
     EWebService::setTimeoutMs(30000);
     EWebService::setTotalTimeoutMs(120000);
+    // A small limit set by the caller counts too, also for a reply that
+    // arrives whole at once; the export hears of it once.
+    {
+        FakeWebService service;
+        service.script = [](const Request& r, int i) {
+            return r.path == "/api/equations" ? Response{200, QByteArray(64, 'x')}
+                                              : FakeWebService::defaultAnswer(r, i);
+        };
+        EWebService::setReplyLimit(16);
+        auto small = sample();
+        int told = 0;
+        EWebExportPrefs prefs;
+        prefs.server = service.url();
+        auto* task = new EJSONTask(prefs, new QNetworkAccessManager, small.get());
+        QString message;
+        QObject::connect(task, &EJSONTask::finished, [&](bool, const QString& text) {
+            ++told;
+            message = text;
+        });
+        task->doTask();
+        EXPECT_TRUE(runUntil([&] { return told > 0; }));
+        EXPECT_TRUE(message.contains("too large")) << message.toStdString();
+        EXPECT_EQ(told, 1);
+        EWebService::setReplyLimit(4 * 1024 * 1024);
+    }
     auto d = sample();
     EXPECT_TRUE(run(d.get(), service_.url()).published);
 }

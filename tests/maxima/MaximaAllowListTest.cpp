@@ -54,6 +54,7 @@ TEST(MaximaAllowList, OnlyMathematicsPassesWhereverMaximasNamesStand)
         {"if x>0 then 1 else -(1)", Refusal::Kind::None, ""},
         {"limit(1/x,x,0,plus)+%c+%r1+%k2", Refusal::Kind::None, ""},
         {"f(\"some text\")", Refusal::Kind::None, ""},
+        {"2*%pi*radius*height+width*length/time", Refusal::Kind::None, ""},
         // Called, passed, inside a list, as an option.
         {"system(\"touch M\")", Refusal::Kind::Name, "system"},
         {"map(system,[\"touch M\"])", Refusal::Kind::Name, "map"},

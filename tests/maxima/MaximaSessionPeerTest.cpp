@@ -9,9 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,12 +52,18 @@ QString writeScript(const QTemporaryDir& folder, const QString& name, const std:
     return path;
 }
 
-// A port free at the moment of asking.
-quint16 freePort()
+// The port a started child was told to connect to ("-s PORT"), read from
+// /proc as any local program can.
+quint16 portOf(long long pid)
 {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    return probe.serverPort();
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+    for (int i = 0; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == "-s")
+            return quint16(arguments[i + 1].toUInt());
+    return 0;
 }
 
 // The process id of this process's child whose command line names script.
@@ -94,17 +98,18 @@ TEST(MaximaSessionPeer, ASpoofingPeerIsRefusedAndTheRealMaximaIsTaken)
     const QString launcher = writeScript(
         folder, "slow-maxima",
         "while [ ! -e '" + go.toStdString() + "' ]; do sleep 0.05; done\nexec maxima \"$@\"\n");
-    const quint16 port = freePort();
     std::atomic<bool> spoofed{false};
+    std::atomic<int> port{0};
     std::atomic<bool> closedOnIt{false};
     std::thread spoofer([&] {
         long long pid = -1;
         for (int i = 0; i < 600 && pid < 0; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(50)))
             pid = childRunning(launcher);
+        port = pid > 0 ? portOf(pid) : 0;
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_port = htons(port);
+        address.sin_port = htons(quint16(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (pid > 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             const std::string lie = "pid=" + std::to_string(pid) + "\n(%i1) ";
@@ -120,12 +125,12 @@ TEST(MaximaSessionPeer, ASpoofingPeerIsRefusedAndTheRealMaximaIsTaken)
         QFile(go).open(QIODevice::WriteOnly);
     });
     MaximaSession session;
-    const bool started = session.start(launcher, 120000, port);
+    const bool started = session.start(launcher, 120000);
     spoofer.join();
     EXPECT_TRUE(spoofed) << "the spoofer did not get to connect first";
     EXPECT_TRUE(closedOnIt);
     ASSERT_TRUE(started) << session.error().toStdString();
-    EXPECT_EQ(session.port(), port);
+    EXPECT_EQ(session.port(), port.load());
     MaximaReply sum = session.request("6*7;", 30000);
     EXPECT_EQ(static_cast<int>(sum.kind), static_cast<int>(Kind::Answer));
     EXPECT_EQ(sum.text, "42");
@@ -138,11 +143,11 @@ TEST(MaximaSessionPeer, OnlyASpooferConnectingEndsTheStartWithARefusal)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString silent = writeScript(folder, "silent-maxima", "sleep 60\n");
-    const quint16 port = freePort();
     std::thread spoofer([&] {
         long long pid = -1;
         for (int i = 0; i < 600 && pid < 0; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(50)))
             pid = childRunning(silent);
+        const quint16 port = pid > 0 ? portOf(pid) : 0;
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -159,7 +164,7 @@ TEST(MaximaSessionPeer, OnlyASpooferConnectingEndsTheStartWithARefusal)
         ::close(fd);
     });
     MaximaSession session;
-    EXPECT_FALSE(session.start(silent, 5000, port));
+    EXPECT_FALSE(session.start(silent, 5000));
     spoofer.join();
     EXPECT_EQ(session.error().toStdString(), "A program other than the started Maxima connected; refused.");
     EXPECT_FALSE(session.isRunning());
