@@ -267,13 +267,13 @@ TEST_F(ResultBuilder, ASumAsTheBodyOfABoundOperatorIsParenthesised)
         const char* tex; // a part the LaTeX form holds
     } cases[] = {
         {[] { return new ScriptIntegralObject(tree("plus[a, b]"), tree("x")); }, "<Integral:I (a + b) dx>",
-         "\\left(a"},
+         "\\left( a"},
         {[] {
              return new ScriptIntegralObject(
                  new ScriptSumObject(std::vector<ScriptNode*>{tree("a"), neg(tree("b"))}), tree("x"),
                  tree("0"), tree("1"));
          },
-         "<Integral:I_(0)^(1) (a - b) dx>", "\\left(a"},
+         "<Integral:I_(0)^(1) (a - b) dx>", "\\left( a"},
         {[] { return new ScriptIntegralObject(tree("times[a, b]"), tree("x")); }, "<Integral:I a b dx>", ""},
         {[] { return new ScriptIntegralObject(neg(tree("a")), tree("x")); }, "<Integral:I -a dx>", ""},
         {[] {

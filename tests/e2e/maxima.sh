@@ -5,10 +5,13 @@
 # sub-expression is simplified (Shift+Return) and another expanded through
 # the context menu; in x+3=5 the 3, selected with the keyboard, is dragged
 # across "=" with the mouse and the new equation moves it to the other side;
-# the engine is stopped and Maxima must be gone; started
+# x+1 is integrated and the integral shows it in parentheses; x=x+1 solved
+# says "no solution"; the engine is stopped and Maxima must be gone; started
 # again, Maxima is killed during a long factorisation and the editor must
-# stay up and show the message. The saved file holds every result;
-# screenshots of the drag and of the message are left in the scratch folder.
+# stay up and show the message. Last, with a rule file holding a line Maxima
+# cannot read, the start fails with Maxima's whole syntax error, reason
+# included. The saved file holds every result; screenshots of the drag and of
+# the message are left in the scratch folder.
 # Usage: bash maxima.sh <path-to-tarvolin> <scratch-dir>
 set -uo pipefail
 exe="$1"
@@ -27,7 +30,7 @@ if ! command -v maxima >/dev/null; then
     echo "maxima: skipped, maxima is not installed (scripts/deps.sh installs it)"
     exit 0
 fi
-require_tools Xvfb xdotool import convert python3 pgrep
+require_tools Xvfb xdotool import convert python3 pgrep xclip
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 
@@ -183,6 +186,40 @@ xdotool mouseup 1
 expect_saved 'x=5-3|x=5−3'
 import -window root "$dragged" 2>/dev/null
 
+# The text form of the last paragraph, through the clipboard, without blanks.
+last_paragraph() {
+    keys ctrl+End shift+Home ctrl+c
+    xclip -o -selection clipboard 2>/dev/null | tr -d ' '
+}
+
+# Integrate on a sum, the seventh rule offered for it: the integrand stands in
+# parentheses, or dx would seem to belong to its last term.
+keys ctrl+End Return
+text 'x+1'
+select_back 3
+keys Menu
+sleep 1
+keys Down Down Down Down Down Down Down Return
+integral=""
+end=$(($(date +%s) + e2e_patience))
+until [[ "$integral" == *dx=* ]]; do
+    if [ "$(date +%s)" -ge "$end" ]; then
+        import -window root "$scratch/integral.png" 2>/dev/null
+        fail "no integral of x+1 came: $integral"
+    fi
+    sleep 0.5
+    integral="$(last_paragraph)"
+done
+[[ "$integral" == "I(x+1)dx="* ]] || fail "the integral of a sum lost its parentheses: $integral"
+keys End
+
+# An equation without solution says so in words.
+keys ctrl+End Return
+text 'x=x+1'
+select_back 5
+keys shift+Return
+expect_saved 'nosolution'
+
 # Stop: Maxima ends.
 pid="$(maxima_pid)"
 focus
@@ -205,6 +242,36 @@ wait_for_box "Maxima" "the message after Maxima was killed"
 import -window root "$shot" || fail "screenshot failed"
 kill -0 "$app_pid" 2>/dev/null || fail "the editor ended with Maxima"
 keys Return
+
+# A rule file with a line Maxima cannot read: the start fails, and the
+# message holds Maxima's reason and the line, not only "incorrect syntax:".
+# The editor is started again with the rule file in its settings; Ctrl+C in
+# the message box copies its text.
+kill "$app_pid"
+wait_until "$e2e_patience" eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the editor did not end"
+rules="$(dirname "$exe")/Calculation/maxima.kxs"
+[ -f "$rules" ] || fail "no rule file beside the editor: $rules"
+broken="$scratch/broken.kxs"
+{ cat "$rules"; echo 'load("kx_broken(kx_a) := kx_a + * 2$")'; } >"$broken"
+mkdir -p "$scratch/config/Quennel Software"
+printf '[math]\nrulesPath=%s\nmaximaPath=%s\n' "$broken" "$(command -v maxima)" \
+    >>"$scratch/config/Quennel Software/Tarvolin.conf"
+"$exe" >>"$log" 2>&1 &
+app_pid=$!
+wait_for_window "$log"
+focus
+keys alt+c e
+wait_for_box "Maxima" "the message of a rule file Maxima cannot read"
+import -window root "$scratch/syntax.png" 2>/dev/null
+message=""
+end=$(($(date +%s) + e2e_patience))
+until [[ "$message" == *"incorrect syntax:"*"is not a prefix operator"* ]]; do
+    [ "$(date +%s)" -lt "$end" ] || fail "the syntax error is not whole in the message: $message"
+    xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+    keys ctrl+c
+    message="$(xclip -o -selection clipboard 2>/dev/null)"
+done
+keys Return
 cleanup
-echo "maxima: solved, simplified, expanded, dragged a term across =, stopped, survived a killed Maxima; screenshots $dragged $shot"
+echo "maxima: solved, simplified, expanded, dragged a term across =, integrated a sum, no solution in words, stopped, survived a killed Maxima, whole syntax error; screenshots $dragged $shot"
 exit 0
