@@ -99,7 +99,8 @@ protected:
         gateway_ = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
         ASSERT_NE(gateway_, nullptr);
         ASSERT_TRUE(gateway_->open(view.get()));
-        ASSERT_TRUE(testsupport::waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }, 120000))
+        ASSERT_TRUE(
+            testsupport::waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }, 120000))
             << "Maxima did not start";
         ASSERT_TRUE(gateway_->isOpen()) << gateway_->lastError().toStdString();
         setParagraphs({{K::kText, QStringLiteral("Rules")}});
@@ -192,7 +193,8 @@ protected:
                 // the placeholder; a failure writes its message there.
                 return blocks() > paragraph
                        && (!placeholder
-                           || (!placeholder->isWorking() && placeholder->message() != QLatin1String("Working...")));
+                           || (!placeholder->isWorking()
+                               && placeholder->message() != QLatin1String("Working...")));
             },
             120000);
         EXPECT_TRUE(settled) << "no answer in paragraph " << paragraph;

@@ -186,32 +186,30 @@ xdotool mouseup 1
 expect_saved 'x=5-3|x=5−3'
 import -window root "$dragged" 2>/dev/null
 
-# The text form of the last paragraph, through the clipboard, without blanks.
-last_paragraph() {
-    keys ctrl+End shift+Home ctrl+c
-    xclip -o -selection clipboard 2>/dev/null | tr -d ' '
-}
-
 # Integrate on a sum, the seventh rule offered for it: the integrand stands in
-# parentheses, or dx would seem to belong to its last term.
+# parentheses, or dx would seem to belong to its last term. In the file the
+# integral's first list opens with a parenthesis group that holds x + 1.
 keys ctrl+End Return
 text 'x+1'
 select_back 3
 keys Menu
 sleep 1
 keys Down Down Down Down Down Down Down Return
-integral=""
-end=$(($(date +%s) + e2e_patience))
-until [[ "$integral" == *dx=* ]]; do
-    if [ "$(date +%s)" -ge "$end" ]; then
-        import -window root "$scratch/integral.png" 2>/dev/null
-        fail "no integral of x+1 came: $integral"
-    fi
-    sleep 0.5
-    integral="$(last_paragraph)"
-done
-[[ "$integral" == "I(x+1)dx="* ]] || fail "the integral of a sum lost its parentheses: $integral"
-keys End
+integrand_in_parentheses() {
+    keys ctrl+s
+    python3 - "$doc" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+at = data.find(b'Inte')
+group = data.find(b'ParG', at)
+inside = data.find('x + 1'.encode('utf-16-le'), group)
+sys.exit(0 if at >= 0 and 0 <= group - at <= 24 and 0 <= inside - group <= 40 else 1)
+PY
+}
+wait_until "$e2e_patience" integrand_in_parentheses || {
+    import -window root "$scratch/integral.png" 2>/dev/null
+    fail "the integral of x+1 does not hold it in parentheses"
+}
 
 # An equation without solution says so in words.
 keys ctrl+End Return
