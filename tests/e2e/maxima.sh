@@ -243,8 +243,8 @@ keys Return
 
 # A rule file with a line Maxima cannot read: the start fails, and the
 # message holds Maxima's reason and the line, not only "incorrect syntax:".
-# The editor is started again with the rule file in its settings; Ctrl+C in
-# the message box copies its text.
+# The editor is started again with the rule file in its settings; the
+# message's text is selected and copied from its box.
 kill "$app_pid"
 wait_until "$e2e_patience" eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the editor did not end"
 rules="$(dirname "$exe")/Calculation/maxima.kxs"
@@ -265,9 +265,11 @@ message=""
 end=$(($(date +%s) + e2e_patience))
 until [[ "$message" == *"incorrect syntax:"*"is not a prefix operator"* ]]; do
     [ "$(date +%s)" -lt "$end" ] || fail "the syntax error is not whole in the message: $message"
-    xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
-    keys ctrl+c
-    message="$(xclip -o -selection clipboard 2>/dev/null)"
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    xdotool mousemove --window "$box" $((WIDTH / 2)) 22 click 1
+    sleep 0.3
+    keys ctrl+a ctrl+c
+    message="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
 done
 keys Return
 cleanup
