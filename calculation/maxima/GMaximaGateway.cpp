@@ -260,6 +260,8 @@ void GMaximaGateway::report(TView* view, const QString& message)
     auto* box =
         new QMessageBox(QMessageBox::Warning, tr("Maxima"), message, QMessageBox::Ok, view->dialogParent());
     box->setTextFormat(Qt::PlainText);
+    // Maxima's words can be selected and copied, to look them up or report them.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("maximaMessage"));
     box->open();

@@ -124,7 +124,8 @@ std::string lastQuestion(const std::string& text)
         }
         while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t'))
             ++i;
-        if (!question.empty() && i + 1 < text.size() && isWordChar(question.back()) && isWordChar(text[i + 1]))
+        if (!question.empty() && i + 1 < text.size() && isWordChar(question.back())
+            && isWordChar(text[i + 1]))
             question += ' ';
     }
     return trimmed(question);

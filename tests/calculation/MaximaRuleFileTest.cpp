@@ -7,6 +7,7 @@
 
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptFractionObject.h"
+#include "mathmodel/ScriptIntegralObject.h"
 #include "mathmodel/ScriptListObject.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptSumObject.h"
@@ -104,6 +105,8 @@ TEST_F(MaximaRuleFile, DefiningTheDefaultVariableBreaksNoLaterRule)
     EXPECT_TRUE(apply(QStringLiteral("Differentiate")).endsWith(QLatin1String("= 3 x^2")));
     place(line("x"));
     EXPECT_TRUE(apply(QStringLiteral("Integrate")).endsWith(QLatin1String("dx = x^2/2")));
+    place(new ScriptIntegralObject(line("x"), line("x"), line("0"), line("1")));
+    EXPECT_EQ(apply(QStringLiteral("Evaluate")).toStdString(), "1/2");
     DialogAnswerer answerer;
     answerer.value = QStringLiteral("2");
     place(line("x^2 + 1"));

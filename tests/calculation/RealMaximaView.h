@@ -99,7 +99,8 @@ protected:
         gateway_ = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
         ASSERT_NE(gateway_, nullptr);
         ASSERT_TRUE(gateway_->open(view.get()));
-        ASSERT_TRUE(testsupport::waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }, 120000))
+        ASSERT_TRUE(
+            testsupport::waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }, 120000))
             << "Maxima did not start";
         ASSERT_TRUE(gateway_->isOpen()) << gateway_->lastError().toStdString();
         setParagraphs({{K::kText, QStringLiteral("Rules")}});
@@ -115,7 +116,7 @@ protected:
 
     // Lays the tree out as a displayed paragraph at the end of the document
     // and selects the part given (the whole tree when none); answers the
-    // paragraph's index. The tree is released.
+    // paragraph's index. The tree stays in the arena.
     int place(ScriptNode* whole, ScriptNode* part = nullptr)
     {
         auto* paragraph = new EParagraph(K::kDisplayed);
@@ -130,7 +131,7 @@ protected:
             view->setSelection(position->getStart().getContainer()->rangeToSelection(
                                    position->getStart().getIndex(), position->getEnd().getIndex()),
                                true);
-        whole->free();
+        // The tree is the arena's: it goes with its next sweep.
         return blocks() - 1;
     }
 
@@ -170,28 +171,37 @@ protected:
         return found;
     }
 
-    bool hasPlaceholder(int paragraph) const
+    ECalculationPlaceholder* placeholderIn(int paragraph) const
     {
         if (paragraph >= blocks())
-            return false;
+            return nullptr;
         for (ETextComp* component : par(paragraph)->getElements())
-            if (dynamic_cast<ECalculationPlaceholder*>(component))
-                return true;
-        return false;
+            if (auto* placeholder = dynamic_cast<ECalculationPlaceholder*>(component))
+                return placeholder;
+        return nullptr;
     }
 
-    // The paragraph as plain text once no calculation is pending in it.
+    // The paragraph as plain text once no calculation is pending in it; a
+    // calculation that failed gives its message.
     QString settledText(int paragraph)
     {
         const bool settled = testsupport::waitFor(
             [&] {
                 layout();
-                return blocks() > paragraph && !hasPlaceholder(paragraph);
+                ECalculationPlaceholder* placeholder = placeholderIn(paragraph);
+                // A result on its way leaves "Working..." until it replaces
+                // the placeholder; a failure writes its message there.
+                return blocks() > paragraph
+                       && (!placeholder
+                           || (!placeholder->isWorking()
+                               && placeholder->message() != QLatin1String("Working...")));
             },
             120000);
         EXPECT_TRUE(settled) << "no answer in paragraph " << paragraph;
         if (paragraph >= blocks())
             return QString();
+        if (ECalculationPlaceholder* placeholder = placeholderIn(paragraph))
+            return QStringLiteral("failed: ") + placeholder->message();
         TextStream out;
         par(paragraph)->writeToText(&out);
         return out.getText().trimmed();

@@ -267,17 +267,18 @@ TEST_F(ResultBuilder, ASumAsTheBodyOfABoundOperatorIsParenthesised)
         const char* tex; // a part the LaTeX form holds
     } cases[] = {
         {[] { return new ScriptIntegralObject(tree("plus[a, b]"), tree("x")); }, "<Integral:I (a + b) dx>",
-         "\\left(a"},
+         "\\left( a"},
         {[] {
              return new ScriptIntegralObject(
                  new ScriptSumObject(std::vector<ScriptNode*>{tree("a"), neg(tree("b"))}), tree("x"),
                  tree("0"), tree("1"));
          },
-         "<Integral:I_(0)^(1) (a - b) dx>", "\\left(a"},
+         "<Integral:I_(0)^(1) (a - b) dx>", "\\left( a"},
         {[] { return new ScriptIntegralObject(tree("times[a, b]"), tree("x")); }, "<Integral:I a b dx>", ""},
         {[] { return new ScriptIntegralObject(neg(tree("a")), tree("x")); }, "<Integral:I -a dx>", ""},
         {[] {
-             return new ScriptLimitObject(tree("plus[a, b]"), tree("x"), tree("0"), ScriptAtom::undefinedNode);
+             return new ScriptLimitObject(tree("plus[a, b]"), tree("x"), tree("0"),
+                                          ScriptAtom::undefinedNode);
          },
          "<Limit:lim_(x\xE2\x86\x92"
          "0) ><ParenthesisGroup:(a + b)>",
@@ -304,7 +305,8 @@ TEST_F(ResultBuilder, AComparisonInsideAComparisonIsParenthesised)
     const Case cases[] = {
         {[] { return cmp("=", tree("x"), cmp(">", tree("x"), tree("0"))); },
          "x = <ParenthesisGroup:(x > 0)>"},
-        {[] { return cmp("=", cmp("<", tree("a"), tree("b")), tree("c")); }, "<ParenthesisGroup:(a < b)> = c"},
+        {[] { return cmp("=", cmp("<", tree("a"), tree("b")), tree("c")); },
+         "<ParenthesisGroup:(a < b)> = c"},
         {[] { return cmp("=", tree("x"), tree("plus[a, b]")); }, "x = a + b"},
     };
     for (const Case& c : cases)

@@ -5,10 +5,13 @@
 # sub-expression is simplified (Shift+Return) and another expanded through
 # the context menu; in x+3=5 the 3, selected with the keyboard, is dragged
 # across "=" with the mouse and the new equation moves it to the other side;
-# the engine is stopped and Maxima must be gone; started
+# x+1 is integrated and the integral shows it in parentheses; x=x+1 solved
+# says "no solution"; the engine is stopped and Maxima must be gone; started
 # again, Maxima is killed during a long factorisation and the editor must
-# stay up and show the message. The saved file holds every result;
-# screenshots of the drag and of the message are left in the scratch folder.
+# stay up and show the message. Last, with a rule file holding a line Maxima
+# cannot read, the start fails with Maxima's whole syntax error, reason
+# included. The saved file holds every result; screenshots of the drag and of
+# the message are left in the scratch folder.
 # Usage: bash maxima.sh <path-to-tarvolin> <scratch-dir>
 set -uo pipefail
 exe="$1"
@@ -27,7 +30,7 @@ if ! command -v maxima >/dev/null; then
     echo "maxima: skipped, maxima is not installed (scripts/deps.sh installs it)"
     exit 0
 fi
-require_tools Xvfb xdotool import convert python3 pgrep
+require_tools Xvfb xdotool import convert python3 pgrep xclip
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 
@@ -183,6 +186,38 @@ xdotool mouseup 1
 expect_saved 'x=5-3|x=5−3'
 import -window root "$dragged" 2>/dev/null
 
+# Integrate on a sum, the seventh rule offered for it: the integrand stands in
+# parentheses, or dx would seem to belong to its last term. In the file the
+# integral's first list opens with a parenthesis group that holds x + 1.
+keys ctrl+End Return
+text 'x+1'
+select_back 3
+keys Menu
+sleep 1
+keys Down Down Down Down Down Down Down Return
+integrand_in_parentheses() {
+    keys ctrl+s
+    python3 - "$doc" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+at = data.find(b'Inte')
+group = data.find(b'ParG', at)
+inside = data.find('x + 1'.encode('utf-16-le'), group)
+sys.exit(0 if at >= 0 and 0 <= group - at <= 24 and 0 <= inside - group <= 40 else 1)
+PY
+}
+wait_until "$e2e_patience" integrand_in_parentheses || {
+    import -window root "$scratch/integral.png" 2>/dev/null
+    fail "the integral of x+1 does not hold it in parentheses"
+}
+
+# An equation without solution says so in words.
+keys ctrl+End Return
+text 'x=x+1'
+select_back 5
+keys shift+Return
+expect_saved 'nosolution'
+
 # Stop: Maxima ends.
 pid="$(maxima_pid)"
 focus
@@ -205,6 +240,38 @@ wait_for_box "Maxima" "the message after Maxima was killed"
 import -window root "$shot" || fail "screenshot failed"
 kill -0 "$app_pid" 2>/dev/null || fail "the editor ended with Maxima"
 keys Return
+
+# A rule file with a line Maxima cannot read: the start fails, and the
+# message holds Maxima's reason and the line, not only "incorrect syntax:".
+# The editor is started again with the rule file in its settings; the
+# message's text is selected and copied from its box.
+kill "$app_pid"
+wait_until "$e2e_patience" eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the editor did not end"
+rules="$(dirname "$exe")/Calculation/maxima.kxs"
+[ -f "$rules" ] || fail "no rule file beside the editor: $rules"
+broken="$scratch/broken.kxs"
+{ cat "$rules"; echo 'load("kx_broken(kx_a) := kx_a + * 2$")'; } >"$broken"
+mkdir -p "$scratch/config/Quennel Software"
+printf '[math]\nrulesPath=%s\nmaximaPath=%s\n' "$broken" "$(command -v maxima)" \
+    >>"$scratch/config/Quennel Software/Tarvolin.conf"
+"$exe" >>"$log" 2>&1 &
+app_pid=$!
+wait_for_window "$log"
+focus
+keys alt+c e
+wait_for_box "Maxima" "the message of a rule file Maxima cannot read"
+import -window root "$scratch/syntax.png" 2>/dev/null
+message=""
+end=$(($(date +%s) + e2e_patience))
+until [[ "$message" == *"incorrect syntax:"*"is not a prefix operator"* ]]; do
+    [ "$(date +%s)" -lt "$end" ] || fail "the syntax error is not whole in the message: $message"
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    xdotool mousemove --window "$box" $((WIDTH / 2)) 22 click 1
+    sleep 0.3
+    keys ctrl+a ctrl+c
+    message="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
+done
+keys Return
 cleanup
-echo "maxima: solved, simplified, expanded, dragged a term across =, stopped, survived a killed Maxima; screenshots $dragged $shot"
+echo "maxima: solved, simplified, expanded, dragged a term across =, integrated a sum, no solution in words, stopped, survived a killed Maxima, whole syntax error; screenshots $dragged $shot"
 exit 0

@@ -141,7 +141,8 @@ TEST(MaximaReplyTest, ASyntaxErrorIsWholeOnlyWithItsCaretLine)
          "incorrect syntax: = is not a prefix operator\nxSpace=Space=\n   ^"},
         {"\nincorrect syntax: b is not an infix operator\naSpaceb;\n  ^\n(%i2) ", Kind::Error,
          "incorrect syntax: b is not an infix operator\naSpaceb;\n  ^"},
-        {"\nincorrect syntax: Too many )'s\nx)\n^", Kind::SyntaxError, "incorrect syntax: Too many )'s\nx)\n^"},
+        {"\nincorrect syntax: Too many )'s\nx)\n^", Kind::SyntaxError,
+         "incorrect syntax: Too many )'s\nx)\n^"},
         // A caret inside the reason is no caret line.
         {"\nincorrect syntax: x^", Kind::Incomplete, ""},
     };
@@ -171,12 +172,14 @@ TEST(MaximaReplyTest, AWrappedQuestionIsOfferedWhole)
         {"Is aaaaaaaaaaaaaaaaaaaaaaaa*bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n"
          "                           *ccccccccccccccccccccccccccccccccccccccccc\n"
          "                           *dddddddddddddddddddddd equal to -1?\n\n",
-         "Is aaaaaaaaaaaaaaaaaaaaaaaa*bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb*ccccccccccccccccccccccccccccccccccccccccc"
+         "Is "
+         "aaaaaaaaaaaaaaaaaaaaaaaa*bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb*ccccccccccccccccccccccccccccccccccccccccc"
          "*dddddddddddddddddddddd equal to -1?",
          {"yes", "no"}},
         // Text before the question that is not indented is not part of it.
         {"Acceptable answers are yes, y, Y, no, n, N. \nIs aaaa\n    positive, negative or zero?\n\n",
-         "Is aaaa positive, negative or zero?", {"pos", "neg", "zero"}},
+         "Is aaaa positive, negative or zero?",
+         {"pos", "neg", "zero"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.question);
