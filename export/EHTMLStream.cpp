@@ -259,11 +259,29 @@ void EHTMLStream::writeParagraphComponents(const EParagraph* p, short baseStyle)
 void EHTMLStream::writeParagraph(const EParagraph* p)
 {
     finishSpecialModes();
-    const RunTag& tag = holdsBlock(p) ? paragraphTags().div : paragraphTags().par;
-    text_.append(tag.open);
-    writeParagraphComponents(p, 0);
-    text_.append(tag.close);
+    const ParagraphTags& tags = paragraphTags();
+    const RunTag& tag = holdsBlock(p) ? tags.div : tags.par;
+    writeBlockOrParagraph(p, 0, tag.open, tag.close, tags.div.open, tags.div.close);
     writeEndline();
+}
+
+// A paragraph element may not hold a table: when a component's form turned
+// out to hold one (a table construct among the words), the paragraph is a
+// division instead.
+void EHTMLStream::writeBlockOrParagraph(const EParagraph* p, short baseStyle, const QByteArray& open,
+                                        const QByteArray& close, const QByteArray& blockOpen,
+                                        const QByteArray& blockClose)
+{
+    const int start = text_.size();
+    text_.append(open);
+    const int content = text_.size();
+    writeParagraphComponents(p, baseStyle);
+    if (open != blockOpen && text_.indexOf("<table", content) >= 0) {
+        text_.replace(start, open.size(), blockOpen);
+        text_.append(blockClose);
+    } else {
+        text_.append(close);
+    }
 }
 
 void EHTMLStream::writeSection(const EParagraph* p)
@@ -315,10 +333,9 @@ void EHTMLStream::writeNumberedEquation(const EParagraph* p, const QString& labe
 void EHTMLStream::writeSharedDisplayed(const EParagraph* p)
 {
     finishPreformatted();
-    const RunTag& tag = holdsBlock(p) ? paragraphTags().blockDisplayed : paragraphTags().displayed;
-    text_.append(tag.open);
-    writeParagraphComponents(p, kMath);
-    text_.append(tag.close);
+    const ParagraphTags& tags = paragraphTags();
+    const RunTag& tag = holdsBlock(p) ? tags.blockDisplayed : tags.displayed;
+    writeBlockOrParagraph(p, kMath, tag.open, tag.close, tags.blockDisplayed.open, tags.blockDisplayed.close);
     writeEndline();
 }
 

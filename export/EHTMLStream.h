@@ -98,6 +98,11 @@ protected:
     bool writeStandalone(ETextComp* c);
     // The paragraph holds one component whose form is a block.
     static bool holdsBlock(const EParagraph* p);
+    // The paragraph's components between the tags open and close, or
+    // between the block tags when their forms turned out to hold a table.
+    void writeBlockOrParagraph(const EParagraph* p, short baseStyle, const QByteArray& open,
+                               const QByteArray& close, const QByteArray& blockOpen,
+                               const QByteArray& blockClose);
 
 private:
     void closeItem();

@@ -84,7 +84,39 @@ void ETeXStream::write(const char* text)
 void ETeXStream::writeString(std::string const& s)
 {
     flushName();
+    if (!s.empty())
+        baseForScript(s[0]);
     put(s);
+}
+
+void ETeXStream::writeCharacter(char c)
+{
+    baseForScript(c);
+    put(c);
+}
+
+void ETeXStream::baseForScript(char next)
+{
+    if (next == ' ')
+        return; // a blank changes nothing in math
+    const unsigned char script = next == '^' ? kSuperscript : next == '_' ? kSubscript : 0;
+    if (!script) {
+        scripts_ = 0;
+        return;
+    }
+    // One superscript and one subscript per base: a second of a kind gets
+    // an empty base of its own.
+    if (currentMode_ == kMath && (scripts_ & script)) {
+        put("{}");
+        scripts_ = 0;
+    }
+}
+
+char ETeXStream::lastByte() const
+{
+    if (bufferCount_ > 0)
+        return buffer_[bufferCount_ - 1];
+    return collected_.isEmpty() ? 0 : collected_.back();
 }
 
 void ETeXStream::writeInt(int n)
@@ -208,6 +240,11 @@ void ETeXStream::switchStyle(short style)
 
 void ETeXStream::startGroup(bool brace)
 {
+    // A group right after "^" or "_" is that script's argument; the scripts
+    // its base carries already are kept for its end.
+    const char before = lastByte();
+    const unsigned char script = !brace ? 0 : before == '^' ? kSuperscript : before == '_' ? kSubscript : 0;
+    scriptGroups_.push_back(!brace ? kTransparent : script ? char(script | (scripts_ << 2)) : 0);
     if (brace)
         put('{');
     ++groupDepth_;
@@ -225,6 +262,13 @@ void ETeXStream::endGroup(bool brace)
     if (brace)
         put('}');
     --groupDepth_;
+    if (!scriptGroups_.empty()) {
+        const unsigned char group = static_cast<unsigned char>(scriptGroups_.back());
+        scriptGroups_.pop_back();
+        // Without braces the group's last atom stays the base of what follows.
+        if (group != kTransparent)
+            scripts_ = group ? ((group & 3) | (group >> 2)) : 0;
+    }
 }
 
 bool ETeXStream::getBraceFlag()
@@ -263,7 +307,6 @@ void ETeXStream::writeComponent(ETextComp* c, bool delimit)
     c->exportToTeX(this);
     spacingState_ = 0;
     afterLetter_ = false;
-    afterStructure_ = true;
 }
 
 // Most of a paragraph is the shared ASCII characters of one style, told by
@@ -355,12 +398,21 @@ void ETeXStream::writeQuote(ushort code)
         // In math an apostrophe is a prime ("y''", "(f+g)'"); quotation
         // marks exist only in text, so they stand in a box.
         if (code == '\'') {
-            // After a structure (an exponent) a prime of its own, or LaTeX
-            // would see a second superscript.
-            put(afterStructure_ ? "{}'" : "'");
+            // A prime is a superscript: after another superscript (an
+            // exponent) it gets a base of its own; primes in a row join
+            // ("y''").
+            const bool afterPrime = bufferCount_ > 0 && buffer_[bufferCount_ - 1] == '\'';
+            if ((scripts_ & kSuperscript) && !afterPrime) {
+                put("{}'");
+                scripts_ = kSuperscript;
+            } else {
+                put('\'');
+                scripts_ |= kSuperscript;
+            }
         } else {
             put(inDoubleQuote_ ? "\\mbox{''}" : "\\mbox{``}");
             inDoubleQuote_ = !inDoubleQuote_;
+            scripts_ = 0;
         }
         afterLetter_ = false;
         return;
@@ -404,17 +456,16 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
         writeVerbatim(code);
         return;
     }
-    const bool afterStructure = afterStructure_;
-    afterStructure_ = false;
+    const unsigned char scripts = scripts_;
+    scripts_ = 0;
     if (style != currentMode_) {
         flushName();
         switchStyle(style);
         spacingState_ = 0;
     }
     if (code == '"' || code == '\'') {
-        afterStructure_ = afterStructure;
+        scripts_ = scripts;
         writeQuote(ushort(code));
-        afterStructure_ = false;
         return;
     }
     const bool math = currentMode_ == kMath;
@@ -452,6 +503,10 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
             put(" & ");
             return;
         }
+        write(text);
+        // A degree sign or a prime is a superscript of its own.
+        scripts_ = text.rfind("{}^", 0) == 0 || text.rfind("{}'", 0) == 0 ? kSuperscript : 0;
+        return;
     }
     write(text);
 }
@@ -582,7 +637,10 @@ void ETeXStream::endTitle()
 void ETeXStream::startSection(ERefSource*)
 {
     flushBlock();
-    write("\\section{");
+    // An empty short title: the heading is then only set, never moved to
+    // the marks and the contents, where a fragile command of a construct in
+    // it (a table's \\hline) would stop LaTeX.
+    write("\\section[]{");
     enterMode(2);
 }
 

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <cstring>
 #include <string>
+#include <vector>
 
 class ERefSource;
 class ETextComp;
@@ -39,7 +40,7 @@ public:
     void endDocument() override;
 
     void writeString(std::string const& s) override;
-    void writeCharacter(char c) override { put(c); }
+    void writeCharacter(char c) override;
     void writeInt(int n) override;
     void writeEndline() override { put('\n'); }
     void writeQString(QString const& s) override;
@@ -148,6 +149,11 @@ private:
         put(text);
     }
     void appendName(const std::string& text);
+    // Gives a script about to be written a base of its own when the last
+    // thing written may carry one already.
+    void baseForScript(char next);
+    // The last byte written (0 when nothing was).
+    char lastByte() const;
     void enterMode(short mode);
     void closeStyle();
     void closeMathStyle();
@@ -230,8 +236,17 @@ private:
     // The previous character was a letter or digit: an apostrophe after it
     // belongs to the word ("don't") and opens no quotation.
     bool afterLetter_ = false;
-    // The last component written was a structure (an exponent, a fraction).
-    bool afterStructure_ = false;
+    // The scripts the last thing written in math carries (a script group
+    // just closed, a prime): a script of a kind it has already gets an empty
+    // base, or LaTeX would see a double script.
+    static constexpr unsigned char kSuperscript = 1;
+    static constexpr unsigned char kSubscript = 2;
+    unsigned char scripts_ = 0;
+    // For each open group: 0, or the script it is the argument of with, two
+    // bits up, the scripts its base carried before it; kTransparent for a
+    // group without braces.
+    static constexpr char kTransparent = 0x40;
+    std::vector<char> scriptGroups_;
     // A high surrogate waiting for its partner, so that a character outside
     // the Basic Multilingual Plane shows as one code.
     ushort pendingHigh_ = 0;

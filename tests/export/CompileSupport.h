@@ -55,12 +55,20 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The Debian interpreter, which python3-html5lib installs into.
+inline QString debianPython()
+{
+    const QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+    return python.isEmpty() ? QStringLiteral("python3") : python;
+}
+
 // Shows the pages in headless Chromium (browse_pages.py beside these
 // tests): one report per page, or an empty list and the reason.
 inline QList<QJsonObject> browsePages(const QString& shots, const QStringList& pages, std::string* error)
 {
     QProcess browse;
-    browse.start("python3", QStringList{tarvolinTestDataPath("../export/browse_pages.py"), shots} + pages);
+    browse.start(debianPython(),
+                 QStringList{tarvolinTestDataPath("../export/browse_pages.py"), shots} + pages);
     QList<QJsonObject> reports;
     if (!browse.waitForFinished(1200000)) {
         browse.kill();

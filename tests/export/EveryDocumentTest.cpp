@@ -10,6 +10,7 @@
 #include "ExportSupport.h"
 
 #include "app/TDocumentFile.h"
+#include "app/TStartup.h"
 #include "document/EDocSection.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
@@ -113,9 +114,9 @@ public:
     // One of every kind of construct, its parts made the same way.
     ETextComp* construct(int depth)
     {
-        auto cells = [&](MGrid* grid, int columns, int rows) {
-            for (int c = 0; c < columns; ++c)
-                for (int r = 0; r < rows; ++r)
+        auto cells = [&](MGrid* grid) {
+            for (int c = 0; c < grid->getColumnCount(); ++c)
+                for (int r = 0; r < grid->getRowCount(); ++r)
                     for (QChar ch : text(1 + below(3)))
                         grid->getList(c, r)->appendElement(mathChar(QString(ch)));
             return grid;
@@ -134,17 +135,17 @@ public:
         case 10: return new Overbar(list(depth));
         case 11: return new Overscript(list(depth), QChar(0x21C0));
         case 12: return new MissingMarker();
-        case 13: return cells(new MMatrix(2, 2), 2, 2);
-        case 14: return cells(new SplitFunction(2), 2, 2);
-        case 15: return cells(new Table(2, 2), 2, 2);
-        case 16: return cells(new TwoDTable("a", "i", 1, 2, "j", 0, 3, ""), 2, 3);
+        case 13: return cells(new MMatrix(2, 2));
+        case 14: return cells(new SplitFunction(2));
+        case 15: return cells(new Table(2, 2));
+        case 16: return cells(new TwoDTable("a", "i", 1, 2, "j", 0, 3, ""));
         case 17: {
             auto* partial = new PartialDerivative(list(depth), new PartialDelta(list(depth), list(depth)));
             partial->addDerivative(1, new PartialDelta(list(depth), list(depth)));
             return partial;
         }
         case 18: return new TotalDerivative(list(depth), new TotalDelta(list(depth), list(depth)));
-        case 19: return cells(new EqnSet(2), 1, 2);
+        case 19: return cells(new EqnSet(2));
         case 20: return new Fraction(list(depth), list(depth));
         default: return new Exponent(list(depth));
         }
@@ -326,7 +327,20 @@ std::string judgeScreenshot(const QString& path)
 
 } // namespace
 
-class EveryDocument : public ExportTest {};
+class EveryDocument : public ExportTest {
+protected:
+    void SetUp() override
+    {
+        ExportTest::SetUp();
+        // Every element class, as the editor registers them, so that each
+        // element of a saved document reads back as itself.
+        static const bool registered = [] {
+            TStartup::registerElementClasses();
+            return true;
+        }();
+        (void)registered;
+    }
+};
 
 TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)
 {
@@ -416,7 +430,7 @@ TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)
     for (const Exported& e : exported)
         pages << e.folder + "/first.html";
     QProcess parse;
-    parse.start("python3", QStringList{"-c", kParsePages} + pages);
+    parse.start(debianPython(), QStringList{"-c", kParsePages} + pages);
     ASSERT_TRUE(parse.waitForFinished(600000));
     const QStringList parsed =
         QString::fromUtf8(parse.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);

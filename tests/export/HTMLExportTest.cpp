@@ -18,6 +18,7 @@
 #include "math/Exponent.h"
 #include "math/Fraction.h"
 #include "math/MMatrix.h"
+#include "math/Table.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -609,4 +610,30 @@ TEST_F(HTMLExport, PageShowsInABrowser)
     EXPECT_LT(right, shot.width() - 4) << "something reaches the right edge";
     EXPECT_GT(left, 20) << "the column is not set off from the left edge";
     EXPECT_LT(std::abs(left - (shot.width() - 1 - right)), shot.width() / 5) << "the column is not centred";
+}
+
+// A table construct among a paragraph's words makes the paragraph a
+// division, which may hold a table; the page parses strictly.
+TEST_F(HTMLExport, ATableAmongWordsStandsInADivision)
+{
+    auto d = documentOf({{K::kText, "see "}, {K::kDisplayed, "x="}});
+    for (int i = 0; i < 2; ++i) {
+        auto* table = new Table(1, 1);
+        table->getList(0, 0)->appendElement(gStyles->findEntry(3)->getComponent(QChar('a')));
+        paragraphAt(d.get(), i)->appendComponent(table);
+    }
+    layOut(d.get());
+    const std::string html = str(flowHTML(d.get()));
+    EXPECT_EQ(html.rfind("<div>see <table", 0), 0u) << html;
+    EXPECT_NE(html.find("</table></div>\n<div class=\"text-center\">"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<p"), std::string::npos) << html;
+
+    QProcess parse;
+    parse.start(debianPython(),
+                {"-c",
+                 "import sys, html5lib\n"
+                 "html5lib.HTMLParser(strict=True).parse('<!DOCTYPE html><title>t</title>' + sys.argv[1])\n",
+                 QString::fromStdString(html)});
+    ASSERT_TRUE(parse.waitForFinished(60000));
+    EXPECT_EQ(parse.exitCode(), 0) << parse.readAllStandardError().toStdString();
 }

@@ -95,19 +95,23 @@ QByteArray texOf(EDocument* d)
     return out.text();
 }
 
-// The codes whose document does not compile alone, for the message.
-std::vector<ushort> culprits(const PlaceInfo& place, const std::vector<ushort>& codes, const QString& folder)
+// The codes that stop the compilation, for the message: halves that fail
+// are split again, so a few culprits cost a few compilations each.
+void culprits(const PlaceInfo& place, const std::vector<ushort>& codes, const QString& folder,
+              std::vector<ushort>* failed, int* n)
 {
-    std::vector<ushort> failed;
-    int n = 0;
-    for (ushort code : codes) {
-        auto d = documentFor(place, {code});
-        const QString name = QStringLiteral("one%1").arg(++n);
-        writeFile(folder + "/" + name + ".tex", texOf(d.get()));
-        if (!compileIn(folder, name).empty())
-            failed.push_back(code);
+    auto d = documentFor(place, codes);
+    const QString name = QStringLiteral("part%1").arg(++*n);
+    writeFile(folder + "/" + name + ".tex", texOf(d.get()));
+    if (compileIn(folder, name).empty())
+        return;
+    if (codes.size() == 1) {
+        failed->push_back(codes.front());
+        return;
     }
-    return failed;
+    const auto middle = codes.begin() + std::ptrdiff_t(codes.size() / 2);
+    culprits(place, std::vector<ushort>(codes.begin(), middle), folder, failed, n);
+    culprits(place, std::vector<ushort>(middle, codes.end()), folder, failed, n);
 }
 
 // The text as compared: compatibility forms folded ("\u2026" is "...", a
@@ -119,7 +123,8 @@ QString folded(QString text)
 {
     text.replace(QChar(0x0131), QLatin1Char('i'));
     static const QRegularExpression typewriterAccent(QStringLiteral("([\\^~])([A-Za-z])"));
-    for (QRegularExpressionMatch m = typewriterAccent.match(text); m.hasMatch(); m = typewriterAccent.match(text))
+    for (QRegularExpressionMatch m = typewriterAccent.match(text); m.hasMatch();
+         m = typewriterAccent.match(text))
         text.replace(m.capturedStart(), 2,
                      m.captured(2) + QChar(m.captured(1) == QLatin1String("^") ? 0x0302 : 0x0303));
     for (int i = 0; i + 1 < text.size(); ++i) {
@@ -215,8 +220,12 @@ TEST_F(TeXCharacters, EveryCharacterCompilesInEveryPlaceAndShows)
         const std::string log = compileIn(dir.path(), name);
         if (!log.empty()) {
             QString list;
-            for (ushort code : culprits(place, codes, dir.path()))
+            std::vector<ushort> failed;
+            int made = 0;
+            culprits(place, codes, dir.path(), &failed, &made);
+            for (ushort code : failed)
                 list += marker(code) + QLatin1Char(' ');
+            compiled += int(codes.size() - failed.size());
             ADD_FAILURE() << "does not compile; alone, these fail: " << list.toStdString() << "\n" << log;
             continue;
         }

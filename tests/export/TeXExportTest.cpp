@@ -46,6 +46,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -134,8 +135,8 @@ TEST_F(TeXExport, EachParagraphKindHasItsFrame)
     const Case cases[] = {
         {K::kTitle, "Hi", 0, "\\vskip 1in\n\\begin{center}\n{\\Huge Hi}\n\\end{center}\n\\vskip 1in\n"},
         // A section is bold by itself: plain text needs a group, bold none.
-        {K::kSection, "Hi", 0, "\\section{{\\rm Hi}}\n"},
-        {K::kSection, "Hi", 2, "\\section{Hi}\n"},
+        {K::kSection, "Hi", 0, "\\section[]{{\\rm Hi}}\n"},
+        {K::kSection, "Hi", 2, "\\section[]{Hi}\n"},
         {K::kHeading, "Hi", 0, "\\subsection*{{\\rm Hi}}\n"},
         {K::kText, "Hi", 0, "\\par\\noindent\nHi\n"},
         // Leading white space keeps LaTeX's paragraph indent.
@@ -345,7 +346,7 @@ TEST_F(TeXExport, LabelsAndReferencesShareKeys)
     // The item and the equation before it in the same section carry the same
     // numbers; the item's key is set apart so its reference finds it. The
     // section, which nothing refers to, writes no label.
-    EXPECT_EQ(str(flowTeX(d.get())), "\\section{{\\rm Intro}}\n"
+    EXPECT_EQ(str(flowTeX(d.get())), "\\section[]{{\\rm Intro}}\n"
                                      "\\begin{equation}x\\label{1.1} \\end{equation}\n"
                                      "\\begin{enumerate}\n\\item \\label{1.1-2} item\n\\end{enumerate}\n"
                                      "\\par\\noindent\nsee \\ref{1.1} and \\ref{1.1-2}\n");
@@ -667,7 +668,7 @@ TEST_F(TeXExport, PlainTextMeetsStylesMathQuotesAndSurrogates)
          K::kText,
          {{"a, ", 0}, {"b.c", 2}, {" d", 4}},
          par + "a, {\\bf b.c}{\\tt  d}\n"},
-        {"a section heading", K::kSection, {{"Two words.", 2}}, "\\section{Two words.}\n"},
+        {"a section heading", K::kSection, {{"Two words.", 2}}, "\\section[]{Two words.}\n"},
         {"an apostrophe after digits", K::kText, {{"1990's", 0}}, par + "1990's\n"},
         {"a quote after punctuation opens", K::kText, {{"(',x')", 0}}, par + "(`,x')\n"},
         {"a quote after a space opens", K::kText, {{"a 'b'", 0}}, par + "a `b'\n"},
@@ -899,4 +900,62 @@ TEST_F(TeXExport, TeXAndHTMLExportsShareAFolder)
               {"-interaction=nonstopmode", "-halt-on-error", "first.tex"});
     ASSERT_TRUE(run.waitForFinished(600000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().right(2000).toStdString();
+}
+
+// Scripts after what carries a script already (an exponent, a sum, a prime,
+// a limit), and a table in a section heading: each compiles.
+TEST_F(TeXExport, ScriptsAfterScriptsAndTablesInHeadingsCompile)
+{
+    using namespace mathtest;
+    auto table = [] {
+        auto* t = new Table(2, 2);
+        for (int c = 0; c < 2; ++c)
+            for (int r = 0; r < 2; ++r)
+                t->getList(c, r)->appendElement(mathChar("a"));
+        return t;
+    };
+    struct Case {
+        const char* name;
+        K kind;
+        std::function<std::vector<ETextComp*>()> components;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"two exponents", K::kDisplayed,
+         [] {
+             return std::vector<ETextComp*>{mathChar("x"), new Exponent(L("2")), new Exponent(L("3"))};
+         },
+         "x^{2}{}^{3}"},
+        {"an exponent on a sum", K::kDisplayed,
+         [] {
+             return std::vector<ETextComp*>{new Summation(L("n"), L("i=1")), new Exponent(L("2"))};
+         },
+         "{}^{2}"},
+        {"an exponent after a prime", K::kDisplayed,
+         [] {
+             return std::vector<ETextComp*>{mathChar("y"), mathChar("'"), new Exponent(L("2"))};
+         },
+         "y'{}^{2}"},
+        {"a subscript after a limit", K::kDisplayed,
+         [] {
+             return std::vector<ETextComp*>{new Limit(L("x")), new Subscript(L("k"))};
+         },
+         "{}_{k}"},
+        {"a table in a section heading", K::kSection,
+         [&] {
+             return std::vector<ETextComp*>{mathChar("T"), table()};
+         },
+         "\\section[]{$T\\begin{tabular}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = documentOf({{c.kind, ""}});
+        for (ETextComp* component : c.components())
+            paragraphAt(d.get(), 0)->appendComponent(component);
+        layOut(d.get());
+        ETeXStream out;
+        d->exportToTeX(&out);
+        EXPECT_NE(str(out.text()).find(c.written), std::string::npos) << str(out.text());
+        EXPECT_EQ(compile(out.text()), "");
+    }
 }
