@@ -13,6 +13,7 @@ packages=(
   xvfb xdotool xclip x11-utils imagemagick poppler-utils
   maxima maxima-share gnuplot-nox
   texlive-latex-base python3-html5lib
+  shared-mime-info xdg-utils libfile-mimeinfo-perl desktop-file-utils
 )
 
 missing=()
