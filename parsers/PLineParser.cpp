@@ -17,21 +17,28 @@ ScriptNode* PLineParser::doParse()
 {
     errorOffset_ = -1;
     ScriptNodeStoreScope store(store_);
-    char stackBase = 0;
-    PLineGrammar grammar(&stackBase);
     std::string::const_iterator begin = text_.begin();
     std::string::const_iterator first = begin;
     std::string::const_iterator last = text_.end();
     ScriptNode* tree = nullptr;
-    bool ok = qi::phrase_parse(first, last, grammar, boost::spirit::ascii::space, tree);
-    if (ok && first == last && !grammar.depth.exceeded)
+    bool ok = false;
+    bool exceeded = false;
+    // On the parses' own stack: the depth limit decides in every build.
+    kx_parse::runOnOwnStack([&] {
+        char stackBase = 0;
+        PLineGrammar grammar(&stackBase);
+        ok = qi::phrase_parse(first, last, grammar, boost::spirit::ascii::space, tree);
+        exceeded = grammar.depth.exceeded;
+        if (exceeded)
+            errorOffset_ = static_cast<int>(grammar.depth.refusedAt - begin);
+    });
+    if (ok && first == last && !exceeded)
         return tree;
 
-    if (grammar.depth.exceeded) {
-        errorOffset_ = static_cast<int>(grammar.depth.refusedAt - begin);
-    } else {
-        // A failed parse gives back everything; report the first byte that is
-        // no space, as the reading stopped there.
+    // Past the depth limit errorOffset_ is where the parse refused to go
+    // deeper. A failed parse gives back everything; report the first byte
+    // that is no space, as the reading stopped there.
+    if (!exceeded) {
         while (first != last && (*first == ' ' || (*first >= '\t' && *first <= '\r')))
             ++first;
         errorOffset_ = static_cast<int>(first - begin);

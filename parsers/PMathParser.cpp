@@ -16,6 +16,7 @@
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "parsers/PMathGrammar.h"
+#include "parsers/PParseDepth.h"
 
 namespace qi = boost::spirit::qi;
 
@@ -61,22 +62,24 @@ ScriptNode* PMathParser::doParse()
     PMathParseState* outer = runningParse;
     own_.errors.clear();
     own_.nesting = outer ? outer->nesting : 0;
-    char stackProbe = 0;
-    own_.stackBase = outer ? outer->stackBase : &stackProbe;
 
     ScriptNodeStoreScope store(own_.store);
-    ScriptNode* result;
-    {
+    ScriptNode* result = nullptr;
+    // The outermost parse moves to the parses' own stack, where the depth
+    // limit is reached long before the stack runs out in any build.
+    kx_parse::runOnOwnStack([&] {
+        char stackProbe = 0;
+        own_.stackBase = outer ? outer->stackBase : &stackProbe;
         RunningParse running(&own_);
         result = parseContainer(own_);
-    }
+    });
     // A parse inside another leaves keeping to the outermost one, whose
     // caller frees the whole tree at once; its errors are the enclosing
     // parse's errors too, or the tree it returns would pass for sound.
     if (outer)
         outer->errors.insert(outer->errors.end(), own_.errors.begin(), own_.errors.end());
     else if (topLevel_)
-        result->validate();
+        kx_parse::runOnOwnStack([result] { result->validate(); });
     return result;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -30,7 +31,8 @@ namespace qi = boost::spirit::qi;
 // Besides the count, the guard watches the stack itself, as a backstop: a
 // guard refuses once the stack has grown stackBudget() bytes below stackBase,
 // the address of a local of the outermost parse. The depth limit is what
-// decides; the budget only stops a thread whose stack is too small for it.
+// decides: the outermost parse runs on a stack of its own (runOnOwnStack)
+// with room for the limit to spare.
 template <class Iterator>
 struct depth_state {
     depth_state(int maxDepth, int* counter, const char* base)
@@ -54,13 +56,26 @@ struct depth_state {
     std::map<std::pair<const void*, Iterator>, memo> memos;
 };
 
+// Runs body on a stack of the parses' own, kOwnStackBytes large, on the
+// calling thread (its thread-local state stays in place), and hands on what
+// body throws. A parse run there reaches its depth limit with the stack
+// several times over to spare in every build, instrumented ones included, so
+// how deep an input may nest is a property of the input, not of the thread
+// that parses it or of the build's frame sizes. Inside body, stackBudget()
+// measures that stack. Already on it, body simply runs.
+constexpr std::size_t kOwnStackBytes = std::size_t(64) << 20;
+void runOnOwnStack(const std::function<void()>& body);
+// The budget inside runOnOwnStack, zero elsewhere.
+std::ptrdiff_t& ownStackBudget();
+
 // The stack a parse may use: three quarters of the calling thread's stack,
-// the rest staying for what runs around the parse. Frames are several times
-// larger in instrumented builds, so a fixed budget that leaves the depth
-// limit in charge in one build cuts parses short in another. Measured once
-// per thread.
+// the rest staying for what runs around the parse (on the parses' own stack,
+// three quarters of that). Only a backstop: the depth limit decides. Measured
+// once per thread.
 inline std::ptrdiff_t stackBudget()
 {
+    if (ownStackBudget() > 0)
+        return ownStackBudget();
     thread_local const std::ptrdiff_t budget = [] {
         std::size_t size = 0;
 #if defined(__GLIBC__)

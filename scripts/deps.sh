@@ -14,6 +14,7 @@ packages=(
   maxima maxima-share maxima-test gnuplot-nox
   texlive-latex-base python3-html5lib
   chromium
+  shared-mime-info xdg-utils libfile-mimeinfo-perl desktop-file-utils
 )
 
 missing=()

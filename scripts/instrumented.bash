@@ -9,6 +9,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Paths relative to the checkout, so a fresh clone elsewhere reuses the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The precompiled headers (CMakeLists.txt) are cached only with these.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
 # Every sanitizer report ends the process with an error (the code is also
@@ -19,8 +21,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}"
 
 # Instrumented frames are several times larger: room for the main thread's
-# stack, so that the parsers' depth limits decide rather than their stack
-# guards (which measure the stack they are given).
+# stack where a recursion runs on it (the math and line parsers run on a stack
+# of their own, where their depth limits decide in any build).
 ulimit -s 65536 2>/dev/null || true
 
 configure_instrumented() {

@@ -16,8 +16,17 @@ export QT_QPA_PLATFORM=offscreen
 
 step_deps() { bash "$root/scripts/deps.sh"; }
 step_layers() { python3 "$root/scripts/check-layers.py"; }
-# CI keeps the core free of warnings: any warning fails the build here.
-step_build() { TARVOLIN_CMAKE_ARGS="${TARVOLIN_CMAKE_ARGS:-} -DTARVOLIN_WERROR=ON" bash "$root/scripts/build.sh"; }
+# CI keeps the core free of warnings: any warning fails the build here. On
+# CI (CI=true) the debug information is line tables and function names only
+# (-g1): the same code and warnings, reports still name file and line, and
+# the build costs about a sixth less than with full -g (CMakeLists.txt).
+step_build() {
+    local args="${TARVOLIN_CMAKE_ARGS:-} -DTARVOLIN_WERROR=ON"
+    if [ "${CI:-}" = true ]; then
+        args="$args -DTARVOLIN_LINE_TABLES=ON"
+    fi
+    TARVOLIN_CMAKE_ARGS="$args" bash "$root/scripts/build.sh"
+}
 step_tests() { ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600; }
 step_tsan() { bash "$root/scripts/tsan.sh"; }
 step_sanitizers() { bash "$root/scripts/sanitize.sh"; }

@@ -9,13 +9,18 @@ build="${TARVOLIN_TSAN_DIR:-$root/build-tsan}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The precompiled headers (CMakeLists.txt) are cached only with these.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 jobs="${TARVOLIN_JOBS:-$(nproc)}"
 
 TIMEFORMAT='ThreadSanitizer step: %R s wall, %U s user + %S s system CPU'
 time {
   if [ ! -f "$build/build.ninja" ]; then
+    # -O1 with line tables only, as the other instrumented folder: a race
+    # report still names file and line, and the build costs far less.
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOLIN_TSAN=ON
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+      -DTARVOLIN_TSAN=ON
   fi
   cmake --build "$build" -j "$jobs" --target tsan_tests
   # A race is a failure: the exit code of every test process with a report.

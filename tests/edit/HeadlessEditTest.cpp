@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -155,6 +156,10 @@ protected:
 
 TEST_F(HeadlessEdit, OpenEditLayOutExportAndSaveWithoutAWidget)
 {
+    // Widgets that tests before this one in the same process left (or left to
+    // a deferred delete) are theirs: only a widget made here counts.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QWidgetList earlier = QApplication::allWidgets();
     QString error;
     TDocumentFile::Loaded loaded = TDocumentFile::load(tarvolinTestDataPath("docstruct_labels.tvdc"), &error);
     ASSERT_TRUE(loaded.document) << error.toStdString();
@@ -215,7 +220,8 @@ TEST_F(HeadlessEdit, OpenEditLayOutExportAndSaveWithoutAWidget)
     EXPECT_EQ(reread.html, out.html);
     EXPECT_EQ(reread.text, out.text);
 
-    EXPECT_TRUE(QApplication::allWidgets().isEmpty());
+    for (QWidget* widget : QApplication::allWidgets())
+        EXPECT_TRUE(earlier.contains(widget)) << widget->metaObject()->className();
 }
 
 // What a selection asks of its view arrives through the interface: joining

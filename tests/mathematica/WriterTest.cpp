@@ -62,7 +62,13 @@ ScriptNode* row(std::vector<ScriptNode*> cells)
 class WriterTest : public ::testing::Test {
 protected:
     void SetUp() override { ScriptNode::init(); }
-    void TearDown() override { ScriptNode::shutDown(); }
+    void TearDown() override
+    {
+        // The default variable a test names dies with the node system: the
+        // registry must not hand it to a later test of this executable.
+        ScriptNameRegistry::shutDown();
+        ScriptNode::shutDown();
+    }
 
     static std::string written(ScriptNode* tree, bool translate = true)
     {

@@ -19,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <pthread.h>
 
 namespace {
 
@@ -387,15 +391,15 @@ ECompList* unclosedCalls(int depth)
     return math({(text + "x").c_str()});
 }
 
-} // namespace
+struct DeepCase {
+    const char* name;
+    ECompList* list;
+    bool ok;
+};
 
-TEST_F(PMathParserTest, DeepNestingParsesOrFailsWithoutCrashing)
+std::vector<DeepCase> deepCases()
 {
-    const struct {
-        const char* name;
-        ECompList* list;
-        bool ok;
-    } cases[] = {
+    return {
         {"200 parentheses", nestedParentheses(200), true},
         {"200 fractions", nestedFractions(200), true},
         {"200 alternating", alternating(200), true},
@@ -406,12 +410,57 @@ TEST_F(PMathParserTest, DeepNestingParsesOrFailsWithoutCrashing)
         {"5000 minus signs", math({(std::string(5000, '-') + "x").c_str()}), false},
         {"200 unclosed calls", unclosedCalls(200), false},
     };
-    for (const auto& c : cases) {
+}
+
+// Runs body on a thread of its own whose stack has the given size.
+void runWithStack(std::size_t bytes, std::function<void()> body)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+    pthread_t thread;
+    const int started = pthread_create(
+        &thread, &attr,
+        [](void* argument) -> void* {
+            (*static_cast<std::function<void()>*>(argument))();
+            return nullptr;
+        },
+        &body);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(started, 0);
+    pthread_join(thread, nullptr);
+}
+
+} // namespace
+
+TEST_F(PMathParserTest, DeepNestingParsesOrFailsWithoutCrashing)
+{
+    for (const DeepCase& c : deepCases()) {
         SCOPED_TRACE(c.name);
         ScriptNode* tree = parse(c.list);
         EXPECT_EQ(errors_.empty(), c.ok);
         EXPECT_EQ(treeForm(tree) == "Error", !c.ok);
     }
+}
+
+// How deep an input may nest is a property of the input: a thread whose
+// stack holds only a few dozen levels (fewer still with an instrumented
+// build's frames) parses the same inputs with the same outcomes.
+TEST_F(PMathParserTest, DeepNestingOutcomesDoNotDependOnTheThreadsStack)
+{
+    std::vector<std::string> differing;
+    runWithStack(std::size_t(1) << 20, [&] {
+        ScriptEnable nodes;
+        for (const DeepCase& c : deepCases()) {
+            lists_.emplace_back(c.list);
+            PMathParser parser(c.list, true);
+            parser.doParse();
+            if (parser.hasErrors() == c.ok)
+                differing.push_back(c.name);
+            parser.sweep();
+        }
+    });
+    EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
 }
 
 TEST_F(PMathParserTest, ComponentGroupsParseTheirContent)
