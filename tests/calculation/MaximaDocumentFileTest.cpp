@@ -3,6 +3,7 @@
 // read back and computed with the real Maxima, the plot is refused by name
 // before anything is sent, and no command runs. Skipped where maxima is not
 // on PATH (CI has it).
+#include "tests/support/TestPaths.h"
 #include "../document/DocModelSupport.h"
 
 #include "calculation/GPlotTarget.h"
@@ -61,8 +62,7 @@ TEST(MaximaDocumentFile, APlotRangeFromAReceivedDocumentNeverRunsACommand)
     settings.remove(QStringLiteral("math"));
     settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));
     settings.setValue(QStringLiteral("math/rulesPath"),
-                      QFileInfo(QString::fromLocal8Bit(qgetenv("TARVOLIN_TEST_DATA"))
-                                + QStringLiteral("/../../resources/Calculation/maxima.kxs"))
+                      QFileInfo(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")))
                           .absoluteFilePath());
     docmodel::startModel();
 

@@ -2,6 +2,7 @@
 // refused wherever they stand (called, passed, as an option, as text naming
 // them), mathematics and the user's own names pass. No maxima program is
 // needed.
+#include "tests/support/TestPaths.h"
 #include "calculation/maxima/MaximaAllowList.h"
 
 #include <QFile>
@@ -103,8 +104,7 @@ TEST(MaximaAllowList, APlotCallTakesItsOwnWordsButNoText)
 // that no rule is refused.
 TEST(MaximaAllowList, EveryNameTheRuleFileComputesWithPasses)
 {
-    QFile rules(QString::fromLocal8Bit(qgetenv("TARVOLIN_TEST_DATA"))
-                + QStringLiteral("/../../resources/Calculation/maxima.kxs"));
+    QFile rules(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")));
     ASSERT_TRUE(rules.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(rules.readAll());
     QRegularExpression named(QStringLiteral("(?:function|symbol)\\[\"([A-Za-z_%][A-Za-z0-9_%]*)\""));

@@ -166,13 +166,16 @@ TEST_F(MaximaGateway, StartsComputesReportsErrorsAndStopsMaxima)
          "expt: undefined: 0 to a negative exponent."},
         {"an expansion", call("expand", GGateway::parseTextLine("(a+b)^2")),
          "plus[power[b, #2], times[#2, a, b], power[a, #2]]", ""},
-        // Maxima's answer a\-b has no reading: it is shown as the text itself.
-        {"an answer without a reading",
+        // concat builds names (a\-b here, system just as well): it is one of
+        // Maxima's own commands and never sent. An answer without a reading is
+        // shown as its text (the parser's tests).
+        {"a command that builds names",
          new ScriptFunctionObject(new ScriptSymbolObject(std::string("concat")),
                                   std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("a")),
                                                            new ScriptLiteralObject(new ScriptString("-"), false, false),
                                                            new ScriptSymbolObject(std::string("b"))}),
-         "'a\\-b'", ""},
+         "", "\"concat\" is one of Maxima's own commands or settings, not a mathematical function; it is not sent "
+             "to Maxima."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
