@@ -13,7 +13,6 @@ exe="$1"
 scratch="$2/dialogs"
 rm -rf "$scratch"
 mkdir -p "$scratch"
-doc="$scratch/dialogs.tvdc"
 log="$scratch/dialogs.log"
 
 e2e_name=dialogs
@@ -55,12 +54,34 @@ wait_closed() {
     focus_main
 }
 
-# The first window, on a new document.
+# A first program saves an empty document through the Save dialog and quits;
+# the window under test opens it, so that its every later save needs no
+# dialog and the first sentence typed into it can be compared at once.
+start_doc="$scratch/start.tvdc"
 "$exe" >>"$log" 2>&1 &
 app_pid=$!
 wait_for_window "$log"
 main="$window"
+focus_main
+# Save is offered only once there are changes; Save As (the mnemonic A of
+# the File menu) always.
+keys alt+f a
+wait_for_dialog "Save File" "Save As on a new document"
+text "$start_doc"
+keys Return
+doc="$start_doc"
+wait_for_saved "$doc" "the empty document was not saved"
+focus_main
+keys ctrl+q
+wait_for_exit || fail "the program did not quit on Ctrl+Q"
+wait "$app_pid"
+
+"$exe" "$start_doc" >>"$log" 2>&1 &
+app_pid=$!
+wait_for_window "$log"
+main="$window"
 main_pid="$app_pid"
+wait_for_title "$(basename "$start_doc")"
 focus_main
 
 # Compares the first window's text area with that of a fresh window on the
@@ -144,17 +165,21 @@ check_page() {
     focus_main
 }
 
-# The first sentence of a new document (a plain paragraph: Format >
-# Paragraph is Ctrl+F3), then the Save dialog.
-keys ctrl+F3
+# The first sentence, typed at once into the fresh window (then made a plain
+# paragraph: Format > Paragraph is Ctrl+F3).
 text "First sentence"
-keys ctrl+s
-wait_for_dialog "Save File" "Ctrl+S on a new document"
-text "$doc"
+keys ctrl+F3
+check_page first
+
+# Save As under another name.
+keys alt+f a
+wait_for_dialog "Save File" "Save As"
+text "$scratch/dialogs.tvdc"
 keys Return
-wait_for_saved "$doc" "the document was not saved"
+doc="$scratch/dialogs.tvdc"
+wait_for_saved "$doc" "the document was not saved under its new name"
 focus_main
-keys Return
+keys End Return
 text "After saving"
 check_page save
 
