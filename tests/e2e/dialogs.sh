@@ -167,7 +167,7 @@ check_page() {
 
 # The first sentence, typed at once into the fresh window (then made a plain
 # paragraph: Format > Paragraph is Ctrl+F3).
-text "First sentence"
+xdotool type --delay 40 "First sentence"
 keys ctrl+F3
 check_page first
 
@@ -194,6 +194,16 @@ run_dialog() {
     # shellcheck disable=SC2086
     keys $close
     wait_closed "$title"
+    if [ "$name" = link ]; then
+        # Tab led from the address to the display text, which the link keeps.
+        keys ctrl+s
+        wait_for_saved "$doc" "the document was not saved after the link"
+        python3 - "$doc" <<'PY' || fail "the link lost its display text (Tab left the address for another field)"
+import sys
+data = open(sys.argv[1], 'rb').read()
+sys.exit(0 if "Example".encode('utf-16-le') in data else 1)
+PY
+    fi
     keys End Return
     text "After $name"
     check_page "$name"
