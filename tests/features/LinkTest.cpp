@@ -81,7 +81,7 @@ TEST(LinkTarget, EachTargetOpensItsUrlAtOnceAfterAskingOrNever)
         if (!c.url.isEmpty())
             EXPECT_EQ(t.url.toString(), c.url);
         if (c.decision != ELinkTarget::kOpen)
-            EXPECT_FALSE(t.shown.isEmpty()); // what the user is asked about, or why not
+            EXPECT_FALSE(t.shown.isEmpty());                  // what the user is asked about, or why not
         EXPECT_FALSE(t.shown.contains("https:/example.org")); // never the address as a path
     }
     // A file URL given as a web link is still a file: programs stay refused.

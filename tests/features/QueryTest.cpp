@@ -166,13 +166,12 @@ TEST_F(QueryView, EveryAnswerInTheNotationIsReadAsMathematics)
         const char* answer;
         bool quoted;
     } cases[] = {
-        {"x+1", false},     {"x^2", false},     {"3*x", false},     {"3*x^2", false},
-        {"2*(x+1)", false}, {"a * b*c", false}, {"x-1", false},     {"-x", false},
-        {"2x y", false},    {"x/2", false},     {"x^-2", false},    {"n!", false},
-        {"f[x, y]", false}, {"sqrt[x]", false}, {"exp[x]", false},  {"(a+b)^2", false},
-        {"x=1", false},     {"x<1", false},     {"x<=1", false},    {"x>1", false},
-        {"x>=1", false},    {"3.14", false},    {"pi", false},      {"true", false},
-        {"hello, world", true}, {"3**x", true},
+        {"x+1", false},     {"x^2", false},  {"3*x", false},     {"3*x^2", false},   {"2*(x+1)", false},
+        {"a * b*c", false}, {"x-1", false},  {"-x", false},      {"2x y", false},    {"x/2", false},
+        {"x^-2", false},    {"n!", false},   {"f[x, y]", false}, {"sqrt[x]", false}, {"exp[x]", false},
+        {"(a+b)^2", false}, {"x=1", false},  {"x<1", false},     {"x<=1", false},    {"x>1", false},
+        {"x>=1", false},    {"3.14", false}, {"pi", false},      {"true", false},    {"hello, world", true},
+        {"3**x", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
