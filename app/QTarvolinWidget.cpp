@@ -581,9 +581,24 @@ void QTarvolinWidget::afterPaint()
 
 void QTarvolinWidget::scrollToSelection()
 {
-    scrollPending_ = false;
-    if (!selection_)
+    if (!selection_) {
+        scrollPending_ = false;
         return;
+    }
+    // The caret's region comes from the layout, which runs only in a paint.
+    // A key typed between a paint and this call leaves the document waiting
+    // for its layout: the region read now is empty or stale. Kept, it made
+    // the next keys ask for no paint at all (a typing edit repaints only the
+    // old and the new caret region, and the new one is empty before the
+    // layout), so nothing laid the text out and the view stopped repainting
+    // until something else painted it. The work waits for the paint that
+    // lays the document out; that paint comes back here.
+    if (document_->needsLayout()) {
+        update(selectionRegion_.isEmpty() ? QRegion(QRect(visibleArea().topLeft(), QSize(1, 1)))
+                                          : selectionRegion_);
+        return;
+    }
+    scrollPending_ = false;
     selectionRegion_ = selection_->regionForm();
     update(selectionRegion_);
     if (!scrollArea_)

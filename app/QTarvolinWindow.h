@@ -122,6 +122,8 @@ public slots:
     void exportTeX();
     void exportHTML();
     void exportJSON();
+    // Takes the keyboard back from a menu bar that holds it with no menu open.
+    void releaseMenuBarKeyboard();
 
 protected:
     bool event(QEvent* event) override;

@@ -22,6 +22,7 @@
 #include <QBitmap>
 #include <QDockWidget>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -231,6 +232,29 @@ void QTarvolinWindow::initMenus()
     helpMenu_->addAction(documentationAct_);
     helpMenu_->addAction(samplesAct_);
     placeHandedBefore(INT_MAX);
+
+    // Escape from a menu of the bar leaves the bar holding the keyboard with
+    // no menu open and nothing on screen to show it: the next letters were
+    // taken as menu mnemonics and lost to the document. Once the closing is
+    // over (moving to the next menu opens that one at once), a bar that still
+    // holds the keyboard with no menu open gives it back, as a second Escape
+    // would, to the widget that had it.
+    for (QAction* title : bar->actions())
+        if (QMenu* menu = title->menu())
+            connect(menu, &QMenu::aboutToHide, this, &QTarvolinWindow::releaseMenuBarKeyboard,
+                    Qt::QueuedConnection);
+}
+
+void QTarvolinWindow::releaseMenuBarKeyboard()
+{
+    QMenuBar* bar = menuBar();
+    if (!bar->hasFocus() || QApplication::activePopupWidget())
+        return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(bar, &escape);
+    // A bar that had no widget to give back to keeps the keyboard still.
+    if (bar->hasFocus() && view_)
+        view_->setFocus(Qt::OtherFocusReason);
 }
 
 void QTarvolinWindow::placeMenu(const TCommandTable::Menu& handed)

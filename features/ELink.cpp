@@ -70,7 +70,7 @@ void ELink::computeLayout(EGraphics* g)
 {
     g->pushDownSize(sizeLevel_);
     g->setStyle(0);
-    const QRect frame = g->textFrame(display_);
+    const QRect frame = g->textFrame(shownText());
     coreAscent_ = frame.top();
     coreDescent_ = frame.bottom();
     coreWidth_ = frame.right() - frame.left();
@@ -85,7 +85,7 @@ void ELink::draw(EGraphics* g)
     g->setColor(Qt::blue);
     g->setStyle(0);
     g->movePen(basepoint_);
-    g->drawText(display_);
+    g->drawText(shownText());
     g->movePen(basepoint_);
     g->drawLine(coreWidth_, 0);
     g->popDownSize();

@@ -38,6 +38,9 @@ public:
     TCursor classifyCursor(TView*, const QPoint&, bool) override;
 
     const QString& getDisplay() const { return display_; }
+    // What the page shows: the display text, or the target when the link
+    // has none, so that the link is never an empty, unclickable speck.
+    const QString& shownText() const { return display_.isEmpty() ? target_ : display_; }
     const QString& getTarget() const { return target_; }
     bool isFile() const { return isFile_; }
     // Replaces all three and has the document laid out and saved anew.

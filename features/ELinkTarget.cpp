@@ -28,6 +28,10 @@ ELinkTarget refuse(const QString& why)
 ELinkTarget fileTarget(const QString& path)
 {
     const QFileInfo info(path);
+    // The platform hands a missing file to a helper program and reports
+    // success, so nothing at all would happen after the user said "Open".
+    if (!info.exists())
+        return refuse(tr("The file the link names does not exist:\n%1").arg(path));
     if (info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
         return refuse(tr("The link names a program launcher, which links may not open:\n%1").arg(path));
     if (info.isFile() && info.isExecutable())
@@ -45,7 +49,12 @@ ELinkTarget ELinkTarget::resolve(const QString& target, bool isFile, const QStri
 {
     if (target.trimmed().isEmpty())
         return refuse(tr("The link has no target."));
-    if (isFile) {
+    // An address that names its scheme ("https://example.org/") is never a
+    // path, whatever the link's file flag says: taken as one it became a
+    // name in the document's folder that nothing can open. A one-letter
+    // "scheme" is a drive letter and stays a path.
+    static const QRegularExpression addressScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (isFile && !addressScheme.match(target).hasMatch()) {
         QString path = target;
         if (QFileInfo(target).isRelative())
             path = QDir(baseFolder.isEmpty() ? QDir::currentPath() : baseFolder).absoluteFilePath(target);

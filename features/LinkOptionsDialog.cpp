@@ -53,9 +53,11 @@ void LinkOptionsDialog::build()
     buttonBox_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttonBox_->setObjectName(QStringLiteral("buttonBox"));
     grid->addWidget(buttonBox_, 6, 0, 1, 2);
-    setTabOrder(linkEdit_, fileOption_);
-    setTabOrder(fileOption_, displayEdit_);
-    setTabOrder(displayEdit_, buttonBox_);
+    // The two texts follow each other: a Tab after the address must lead to
+    // the display text, not to the box, where the next letters toggled it.
+    setTabOrder(linkEdit_, displayEdit_);
+    setTabOrder(displayEdit_, fileOption_);
+    setTabOrder(fileOption_, buttonBox_);
     connect(buttonBox_, &QDialogButtonBox::accepted, this, &LinkOptionsDialog::accept);
     connect(buttonBox_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(linkEdit_, &QLineEdit::textChanged, this, [this] { updateOk(); });

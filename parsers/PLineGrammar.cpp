@@ -111,7 +111,10 @@ PLineGrammar::PLineGrammar(const char* stackBase)
     // A factor written next to another may not open with a sign: "x-3" and
     // "2-3" are differences, not the product with the number -3. Only the
     // first factor of a product takes a signed number ("1/-2", "x^ -2").
-    factors_ = quotient_[push_back(_val, _1)] >> *(!lit('-') >> quotient_[push_back(_val, _1)]);
+    // A '*' between factors is the same product written out, as engines and
+    // users write it ("3*x^2"); after a '*' a signed number is no difference.
+    factors_ = quotient_[push_back(_val, _1)]
+               >> *(('*' >> quotient_[push_back(_val, _1)]) | (!lit('-') >> quotient_[push_back(_val, _1)]));
     quotient_ = power_[_val = _1] >> *('/' >> power_[_val = lazyFraction(_val, _1)]);
     power_ = postfix_[_val = _1] >> -((lit("^-") >> postfix_)[_val = lazyPower(_val, lazyNegation(_1))]
                                       | ('^' >> postfix_)[_val = lazyPower(_val, _1)]);

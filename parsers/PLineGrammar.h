@@ -1,7 +1,8 @@
 // The rule set of the one-line expression notation: sums written with '+'
-// and '-', products by juxtaposition, fractions with '/', one power per
-// operand, '!', calls with square brackets, "exp[" and "sqrt[", parentheses,
-// numbers, identifiers, "true", "false", "pi" and one comparison at the top.
+// and '-', products by juxtaposition or with '*', fractions with '/', one
+// power per operand, '!', calls with square brackets, "exp[" and "sqrt[",
+// parentheses, numbers, identifiers, "true", "false", "pi" and one
+// comparison at the top.
 #pragma once
 
 #include <boost/spirit/include/qi.hpp>

@@ -73,3 +73,38 @@ TEST(ViewRepaint, FastTypingLeavesNothingStaleOnScreen)
         ASSERT_EQ(stalePixels(window, view), 0);
     }
 }
+
+// A key typed between a paint and the work that follows it (the caret's new
+// region is read there) leaves the document waiting for its layout at that
+// moment. Keys typed after must still reach the screen: the view may not
+// stop repainting until something else paints it.
+TEST(ViewRepaint, KeysTypedBetweenAPaintAndItsFollowUpStillReachTheScreen)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    QTarvolinWindow window;
+    window.resize(500, 350);
+    window.show();
+    settle();
+    QTarvolinWidget* view = window.getView();
+    view->stopBlinking();
+    view->setFocus();
+
+    auto type = [&](QChar c) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(view, &press);
+    };
+    type('f');
+    settle();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        type('i');
+        view->repaint(); // lays out; the follow-up is queued
+        type('r');       // before the follow-up runs
+        settle();
+        type('s');
+        type('t');
+        settle();
+        ASSERT_EQ(stalePixels(window, view), 0);
+    }
+}

@@ -8,11 +8,13 @@
 #include "features/ELink.h"
 #include "features/ELinkOpener.h"
 #include "features/ELinkTarget.h"
+#include "features/LinkOptionsDialog.h"
 
 #include "document/EHTMLWriter.h"
 #include "document/TextStream.h"
 #include "framework/TCommandIds.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -38,9 +40,11 @@ TEST(LinkTarget, EachTargetOpensItsUrlAtOnceAfterAskingOrNever)
     makeFile("run.sh", true);
     makeFile("notes.txt", false);
     makeFile("app.desktop", false);
+    makeFile("a b#c?.pdf", false);
+    const QString notesUrl = QUrl::fromLocalFile(base + "/notes.txt").toString();
 
     struct Case {
-        const char* target;
+        QString target;
         bool isFile;
         ELinkTarget::Decision decision;
         QString url; // empty: not checked
@@ -53,28 +57,40 @@ TEST(LinkTarget, EachTargetOpensItsUrlAtOnceAfterAskingOrNever)
         {"HTTP://example.org/", false, ELinkTarget::kConfirm, ""},
         {"javascript:alert(1)", false, ELinkTarget::kConfirm, ""},
         {"", false, ELinkTarget::kRefuse, ""},
-        {"notes.txt", true, ELinkTarget::kConfirm, QUrl::fromLocalFile(base + "/notes.txt").toString()},
-        {"/tmp/x.pdf", true, ELinkTarget::kConfirm, "file:///tmp/x.pdf"},
+        {"notes.txt", true, ELinkTarget::kConfirm, notesUrl},
+        {base + "/notes.txt", true, ELinkTarget::kConfirm, notesUrl},
         {"a b#c?.pdf", true, ELinkTarget::kConfirm, QUrl::fromLocalFile(base + "/a b#c?.pdf").toString()},
         {"run.sh", true, ELinkTarget::kRefuse, ""},
         {"app.desktop", true, ELinkTarget::kRefuse, ""},
         {"", true, ELinkTarget::kRefuse, ""},
+        // A file that is not there is refused with the reason, not handed on
+        // to open nothing.
+        {"missing.txt", true, ELinkTarget::kRefuse, ""},
+        {base + "/gone/x.pdf", true, ELinkTarget::kRefuse, ""},
+        // An address with a scheme is never a file, whatever the file flag.
+        {"https://example.org/", true, ELinkTarget::kOpen, "https://example.org/"},
+        {"http://example.org/a?b=c", true, ELinkTarget::kOpen, "http://example.org/a?b=c"},
+        {"mailto:someone@example.org", true, ELinkTarget::kOpen, "mailto:someone@example.org"},
+        {"ftp://example.org/f", true, ELinkTarget::kConfirm, "ftp://example.org/f"},
+        {notesUrl, true, ELinkTarget::kConfirm, notesUrl},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.target) + (c.isFile ? " (file)" : " (web)"));
-        const ELinkTarget t = ELinkTarget::resolve(QString::fromUtf8(c.target), c.isFile, base);
+        SCOPED_TRACE(c.target.toStdString() + (c.isFile ? " (file)" : " (web)"));
+        const ELinkTarget t = ELinkTarget::resolve(c.target, c.isFile, base);
         EXPECT_EQ(t.decision, c.decision);
         if (!c.url.isEmpty())
             EXPECT_EQ(t.url.toString(), c.url);
-        if (c.decision == ELinkTarget::kConfirm)
-            EXPECT_FALSE(t.shown.isEmpty()); // the full target is what the user is asked about
+        if (c.decision != ELinkTarget::kOpen)
+            EXPECT_FALSE(t.shown.isEmpty());                  // what the user is asked about, or why not
+        EXPECT_FALSE(t.shown.contains("https:/example.org")); // never the address as a path
     }
     // A file URL given as a web link is still a file: programs stay refused.
     EXPECT_EQ(ELinkTarget::resolve(QUrl::fromLocalFile(base + "/run.sh").toString(), false, base).decision,
               ELinkTarget::kRefuse);
-    // Relative files of an untitled document are taken in the current directory.
-    EXPECT_EQ(ELinkTarget::resolve("x.pdf", true, QString()).url,
-              QUrl::fromLocalFile(QDir::current().absoluteFilePath("x.pdf")));
+    // Relative files of an untitled document are taken in the current
+    // directory (where there is none of that name).
+    EXPECT_TRUE(ELinkTarget::resolve("no-such-file.pdf", true, QString())
+                    .shown.contains(QDir::current().absoluteFilePath("no-such-file.pdf")));
 }
 
 TEST(LinkForms, BodyTextAndAnchor)
@@ -251,4 +267,66 @@ TEST_F(LinkView, ShiftClickSelectsInsteadOfOpening)
     EXPECT_TRUE(opened.empty());
     ASSERT_NE(selection(), nullptr);
     EXPECT_TRUE(selection()->isExtended());
+}
+
+TEST_F(LinkView, AnAddressIsOpenedAsSuchAlsoWithTheFileFlag)
+{
+    link->setFields("Example", "https://example.org/", true);
+    layout();
+    click(centre(), centre());
+    EXPECT_TRUE(asked.empty()); // not a file to confirm
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(opened, std::vector<QString>({"https://example.org/"}));
+}
+
+TEST_F(LinkView, AMissingFileIsRefusedWithTheReason)
+{
+    QTemporaryDir dir;
+    link->setFields("File", dir.filePath("not-there.pdf"), true);
+    layout();
+    click(centre(), centre());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains(dir.filePath("not-there.pdf")));
+}
+
+// A link whose display text is empty shows its address, as wide as the
+// address written as display text, and opens on a click there.
+TEST_F(LinkView, ALinkWithoutDisplayTextShowsItsAddress)
+{
+    link->setFields("example.org/page", "example.org/page", false);
+    layout();
+    const int written = link->getCoreWidth();
+    link->setFields("", "example.org/page", false);
+    layout();
+    EXPECT_EQ(link->getCoreWidth(), written);
+    EXPECT_GT(link->getCoreWidth(), 20);
+    click(centre(), centre());
+    EXPECT_EQ(opened, std::vector<QString>({"http://example.org/page"}));
+}
+
+namespace {
+
+// The widget a Tab from the given one leads to: the next in the focus chain
+// that takes the focus by Tab.
+QWidget* nextTabStop(QWidget* from)
+{
+    for (QWidget* w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden())
+            return w;
+    return from;
+}
+
+} // namespace
+
+TEST(LinkDialog, TabLeadsFromTheAddressToTheDisplayText)
+{
+    LinkOptionsDialog dialog(nullptr);
+    auto* address = dialog.findChild<QLineEdit*>("linkEdit");
+    auto* display = dialog.findChild<QLineEdit*>("displayEdit");
+    auto* box = dialog.findChild<QCheckBox*>("fileOption");
+    ASSERT_TRUE(address && display && box);
+    EXPECT_EQ(nextTabStop(address), display);
+    EXPECT_EQ(nextTabStop(display), box);
 }

@@ -156,3 +156,36 @@ TEST_F(QueryView, ControlClickEditsThePrompt)
     EXPECT_EQ(q->getPrompt(), "new");
     EXPECT_TRUE(doc()->isModified());
 }
+
+// Answers written with each operator of the one-line notation become
+// mathematics in place of the query; only text that is no expression at all
+// stands quoted as typed.
+TEST_F(QueryView, EveryAnswerInTheNotationIsReadAsMathematics)
+{
+    const struct {
+        const char* answer;
+        bool quoted;
+    } cases[] = {
+        {"x+1", false},     {"x^2", false},  {"3*x", false},     {"3*x^2", false},   {"2*(x+1)", false},
+        {"a * b*c", false}, {"x-1", false},  {"-x", false},      {"2x y", false},    {"x/2", false},
+        {"x^-2", false},    {"n!", false},   {"f[x, y]", false}, {"sqrt[x]", false}, {"exp[x]", false},
+        {"(a+b)^2", false}, {"x=1", false},  {"x<1", false},     {"x<=1", false},    {"x>1", false},
+        {"x>=1", false},    {"3.14", false}, {"pi", false},      {"true", false},    {"hello, world", true},
+        {"3**x", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EQuery* q = placeQuery("p");
+        answerNextInput(QString::fromUtf8(c.answer), true);
+        click(q);
+        EXPECT_EQ(par(0)->indexOf(q), -1);
+        EXPECT_EQ(text(0).contains('"'), c.quoted) << text(0).toStdString();
+    }
+    // The written-out product reads as the product written by juxtaposition.
+    answerNextInput("3*x", true);
+    click(placeQuery("p"));
+    const QString starred = text(0);
+    answerNextInput("3x", true);
+    click(placeQuery("p"));
+    EXPECT_EQ(starred, text(0));
+}

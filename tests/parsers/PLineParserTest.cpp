@@ -73,6 +73,15 @@ const TreeCase treeCases[] = {
     {"3.14", "plus[times[#3.14]]"},
     {"1e5", "plus[times[#1, e5]]"},
     {"sin x/2", "plus[times[sin, fraction[x, #2]]]"},
+    // '*' writes out the same product as juxtaposition.
+    {"3*x", "plus[times[#3, x]]"},
+    {"3*x^2", "plus[times[#3, power[x, #2]]]"},
+    {"a * b*c", "plus[times[a, b, c]]"},
+    {"2*-3", "plus[times[#2, #-3]]"},
+    {"a/b*c", "plus[times[fraction[a, b], c]]"},
+    {"2*(x+1)", "plus[times[#2, plus[times[x], times[#1]]]]"},
+    {"x*y-3*z", "plus[times[x, y], negation[times[#3, z]]]"},
+    {"f[2*x]", "plus[times[function[f, plus[times[#2, x]]]]]"},
 };
 
 } // namespace
@@ -138,7 +147,8 @@ const ErrorCase errorCases[] = {
     {"--x", 0},
     // Text after a readable beginning is an error at its first byte, not
     // silently dropped.
-    {"a*b", 1},
+    {"a**b", 1},
+    {"x*", 1},
     {"x^2^3", 3},
     {"a<b<c", 3},
     {"a == b", 2},
