@@ -12,6 +12,7 @@
 //
 // The program run is $TARVOLIN_MAXIMA or "maxima" on the search path.
 #include "calculation/maxima/MathMaximaMaker.h"
+#include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaReply.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
@@ -238,6 +239,10 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
         session->request(line, kRequestMs);
     }
     size_t counts[kCauses] = {};
+    // Answers that come back the same but that the allow list would keep
+    // from Maxima when a rule is applied to them (a name of Maxima's that
+    // is not a mathematical one): counted beside the causes, not among them.
+    size_t keptBack = 0;
     ScriptEnable nodes;
     for (size_t n = 0; n < answers.size(); n += every) {
         const std::string& answer = answers[n];
@@ -280,6 +285,8 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
                 session->request(line, kRequestMs);
         }
         ++counts[cause];
+        if (cause == kSame && MaximaAllowList::check(written))
+            ++keptBack;
         if (show == int(cause) || (show == kCauses && cause != kSame && cause != kUnreadableOriginal))
             std::printf("%s\n  %s\n  %s\n", kCauseNames[cause], escaped(answer).c_str(), escaped(written).c_str());
         ScriptNode::cleanUp();
@@ -293,6 +300,7 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
     double percent = judged ? 100.0 * double(counts[kSame]) / double(judged) : 100.0;
     std::printf("same mathematics: %zu of %zu answers Maxima can read again (%.2f%%)\n", counts[kSame], judged,
                 percent);
+    std::printf("of those, kept from Maxima by the allow list when sent again: %zu\n", keptBack);
     return percent + 1e-9 >= least ? 0 : 1;
 }
 

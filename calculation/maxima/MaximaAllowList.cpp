@@ -25,9 +25,9 @@ const char* const kAllowed[] = {
     // What the input writer and the rule file write for the document.
     "abs", "sqrt", "diff", "integrate", "sum", "product", "limit", "at", "matrix", "unknown",
     "ratsimp", "expand", "factor", "multthru", "float", "subst", "determinant", "invert", "transpose",
-    "solve",
+    "solve", "set",
     // Words of Maxima's syntax, truth values and limit directions.
-    "and", "or", "not", "if", "then", "else", "true", "false", "plus", "minus",
+    "and", "or", "not", "if", "then", "elseif", "else", "true", "false", "plus", "minus",
     // Constants.
     "%pi", "%e", "%i", "%gamma", "%phi", "inf", "minf", "infinity", "und", "ind", "zeroa", "zerob",
     // Elementary functions.
@@ -37,7 +37,7 @@ const char* const kAllowed[] = {
     "gcd", "lcm", "binomial", "factorial", "conjugate", "realpart", "imagpart", "carg", "cabs", "num", "denom",
     "lhs", "rhs",
     // Special functions.
-    "gamma", "beta", "log_gamma", "psi", "erf", "erfc", "erfi", "zeta", "lambert_w", "gamma_incomplete",
+    "gamma", "beta", "log_gamma", "psi", "erf", "erfc", "erfi", "zeta", "lambert_w", "gamma_incomplete", "li",
     "beta_incomplete", "bessel_j", "bessel_y", "bessel_i", "bessel_k", "hankel_1", "hankel_2", "airy_ai",
     "airy_bi", "airy_dai", "airy_dbi", "expintegral_ei", "expintegral_e1", "expintegral_li", "elliptic_f",
     "elliptic_e", "elliptic_kc", "elliptic_ec", "elliptic_pi", "jacobi_sn", "jacobi_cn", "jacobi_dn", "fib",
@@ -46,6 +46,13 @@ const char* const kAllowed[] = {
     // Everyday algebra and calculus.
     "taylor", "trigsimp", "trigexpand", "trigreduce", "radcan", "logcontract", "bfloat", "rat", "ratexpand",
     "partfrac",
+    // Forms Maxima's own answers hold, so that a rule applies to them too:
+    // the answer of a command, set and relation functions, transforms and
+    // further special functions.
+    "done", "equal", "notequal", "union", "intersection", "%union", "%intersection", "laplace", "ilt",
+    "specint", "del", "hypergeometric", "%hypergeometric", "kummer_m", "kummer_u", "expintegral_e",
+    "expintegral_si", "expintegral_ci", "expintegral_shi", "expintegral_chi", "gamma_incomplete_regularized",
+    "gamma_incomplete_generalized", "stirling1", "stirling2",
     // Everyday variable names that Maxima knows only as a harmless function
     // or as a drawing option.
     "width", "height", "radius", "length", "time", "mean", "median", "range", "step", "scale", "center",

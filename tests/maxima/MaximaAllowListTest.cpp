@@ -56,6 +56,15 @@ TEST(MaximaAllowList, OnlyMathematicsPassesWhereverMaximasNamesStand)
         {"limit(1/x,x,0,plus)+%c+%r1+%k2", Refusal::Kind::None, ""},
         {"f(\"some text\")", Refusal::Kind::None, ""},
         {"2*%pi*radius*height+width*length/time", Refusal::Kind::None, ""},
+        // What the writer makes of nouns, indexed heads, logic, sets and
+        // Maxima's own answer forms read back.
+        {"'limit(sin(x)/x,x,0)+'product(1/k,k,1,n)+'at(f(x),x=0)+'integrate(x,x)", Refusal::Kind::None, ""},
+        {"p[2](5)+li[3](z)+psi[0](x)+a[1,2,3]+a[1][2]", Refusal::Kind::None, ""},
+        {"(a and b) or not c", Refusal::Kind::None, ""},
+        {"if c then x elseif d then y else z", Refusal::Kind::None, ""},
+        {"set(1,2)+a^^2+(n!)!+minf+inf+%gamma+%phi", Refusal::Kind::None, ""},
+        {"x # y and x <= y and x >= y", Refusal::Kind::None, ""},
+        {"asin(x)+acos(x)+atan(x)+log(x)+a . b", Refusal::Kind::None, ""},
         // Called, passed, inside a list, as an option.
         {"system(\"touch M\")", Refusal::Kind::Name, "system"},
         {"map(system,[\"touch M\"])", Refusal::Kind::Name, "map"},
