@@ -10,10 +10,10 @@
 #include "mathmodel/ScriptFractionObject.h"
 #include "mathmodel/ScriptIntegralObject.h"
 #include "mathmodel/ScriptLimitObject.h"
-#include "mathmodel/ScriptSummationObject.h"
 #include "mathmodel/ScriptListObject.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptSumObject.h"
+#include "mathmodel/ScriptSummationObject.h"
 #include "mathmodel/ScriptTableObject.h"
 
 using namespace realmaxima;
