@@ -292,8 +292,9 @@ void MathCompMaker::visitOr(ScriptOrObject* node)
 void MathCompMaker::visitComparison(ScriptComparisonObject* node)
 {
     PositionBuilder position(target_, node);
-    // A side that is itself a comparison (a piece listed as value = condition)
-    // stands in parentheses: "x = x > 0" would read as a chain.
+    // A side that is itself a comparison (a case of a split definition listed
+    // as value = condition) stands in parentheses: "x = x > 0" would read as a
+    // chain.
     auto side = [this](ScriptNode* operand) {
         if (dynamic_cast<ScriptComparisonObject*>(operand))
             append(new ParenthesisGroup(inNewList(operand, kSlot)));

@@ -19,6 +19,7 @@
 #include "mathmodel/ScriptTableObject.h"
 
 #include <QFile>
+#include <QMouseEvent>
 #include <QRegularExpression>
 
 #include <functional>
@@ -91,6 +92,43 @@ public:
     }
     using RealMaximaView::choose;
     using RealMaximaView::place;
+
+    // Appends a displayed paragraph of typed characters; answers its index.
+    int typed(const char* text)
+    {
+        auto* paragraph = new EParagraph(K::kDisplayed);
+        flow()->appendElement(paragraph);
+        paragraph->appendPlainText(QString::fromUtf8(text));
+        layout();
+        return blocks() - 1;
+    }
+
+    // Selects characters [from, to) of a paragraph, drags them onto the middle
+    // of characters [onFrom, onTo) of another (or the same) paragraph, and
+    // answers the text of the paragraph the rule adds at the end.
+    QString dragged(int paragraph, int from, int to, int onParagraph, int onFrom, int onTo)
+    {
+        view->setSelection(par(paragraph)->rangeToSelection(from, to), true);
+        const QPoint start = par(paragraph)->rangeToSelection(from, to)->interiorPoint();
+        const QPoint end = par(onParagraph)->rangeToSelection(onFrom, onTo)->interiorPoint();
+        const int before = blocks();
+        mouse(QEvent::MouseButtonPress, start);
+        mouse(QEvent::MouseMove, (start + end) / 2);
+        mouse(QEvent::MouseMove, end);
+        mouse(QEvent::MouseButtonRelease, end);
+        layout();
+        if (blocks() != before + 1)
+            return QStringLiteral("no rule applied");
+        return settledText(blocks() - 1);
+    }
+
+private:
+    void mouse(QEvent::Type type, const QPoint& point)
+    {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &event);
+    }
 };
 
 struct Example {
@@ -201,6 +239,39 @@ const std::vector<Example>& examples()
              return r.run("Value at...", line("x^2 + 1"));
          },
          "at[x^2 + 1,x = 2] = 5"},
+        // Dragging terms and dropping equations.
+        {"calculation-dragging.html", "Move to the other side",
+         "drag 3 in x + 3 = 5 onto 5, get x = 5 \xE2\x88\x92 3",
+         [](DocumentedRules& r) {
+             const int at = r.typed("x+3=5");
+             return r.dragged(at, 2, 3, at, 4, 5);
+         },
+         "x = 5 - 3"},
+        {"calculation-dragging.html", "Divide both sides", "drag 3 in 3 x = 6 onto 6, get x = 6/3",
+         [](DocumentedRules& r) {
+             const int at = r.typed("3x=6");
+             return r.dragged(at, 0, 1, at, 3, 4);
+         },
+         "x = 6/3"},
+        {"calculation-dragging.html", "Reorder terms", "drag a onto c in a + b + c, get b + c + a",
+         [](DocumentedRules& r) {
+             const int at = r.typed("a+b+c");
+             return r.dragged(at, 0, 1, at, 4, 5);
+         },
+         "b + c + a"},
+        {"calculation-dragging.html", "Reorder factors", "drag 2 onto y in 2 x y, get x y 2",
+         [](DocumentedRules& r) {
+             const int at = r.typed("2 x y");
+             return r.dragged(at, 0, 1, at, 4, 5);
+         },
+         "x y 2"},
+        {"calculation-dropping.html", "Substitute", "drag y = x + 1 onto y in 2 y = 4, get 2 (x + 1) = 4",
+         [](DocumentedRules& r) {
+             const int definition = r.typed("y=x+1");
+             const int target = r.typed("2y=4");
+             return r.dragged(definition, 0, 5, target, 1, 2);
+         },
+         "2 (x + 1) = 4"},
         // Matrices, tables and piecewise definitions.
         {"calculation-grids.html", "Determinant",
          "[[1, 2], [3, 4]] gives \xE2\x88\x92"

@@ -5,12 +5,15 @@
 // taken at, and the solve rule named after the default variable.
 #include "RealMaximaView.h"
 
+#include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptFractionObject.h"
 #include "mathmodel/ScriptIntegralObject.h"
+#include "mathmodel/ScriptLimitObject.h"
 #include "mathmodel/ScriptListObject.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptSumObject.h"
+#include "mathmodel/ScriptSummationObject.h"
 #include "mathmodel/ScriptTableObject.h"
 
 using namespace realmaxima;
@@ -107,6 +110,10 @@ TEST_F(MaximaRuleFile, DefiningTheDefaultVariableBreaksNoLaterRule)
     EXPECT_TRUE(apply(QStringLiteral("Integrate")).endsWith(QLatin1String("dx = x^2/2")));
     place(new ScriptIntegralObject(line("x"), line("x"), line("0"), line("1")));
     EXPECT_EQ(apply(QStringLiteral("Evaluate")).toStdString(), "1/2");
+    place(new ScriptLimitObject(line("x + 1"), line("x"), line("0"), ScriptAtom::aboveNode));
+    EXPECT_EQ(apply(QStringLiteral("Evaluate")).toStdString(), "1");
+    place(new ScriptSummationObject(line("x"), line("x"), line("1"), line("4")));
+    EXPECT_EQ(apply(QStringLiteral("Evaluate")).toStdString(), "10");
     DialogAnswerer answerer;
     answerer.value = QStringLiteral("2");
     place(line("x^2 + 1"));

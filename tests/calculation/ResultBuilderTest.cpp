@@ -298,8 +298,8 @@ TEST_F(ResultBuilder, ASumAsTheBodyOfABoundOperatorIsParenthesised)
     }
 }
 
-// A comparison as a side of a comparison (a piece listed as value =
-// condition) stands in parentheses; other sides need none.
+// A comparison as a side of a comparison (a case of a split definition
+// listed as value = condition) stands in parentheses; other sides need none.
 TEST_F(ResultBuilder, AComparisonInsideAComparisonIsParenthesised)
 {
     const Case cases[] = {
