@@ -699,15 +699,15 @@ TEST_F(TeXExport, PlainTextMeetsStylesMathQuotesAndSurrogates)
 TEST_F(TeXExport, TypedMathCompilesAndReadsAsTyped)
 {
     using namespace mathtest;
-    struct Piece {
+    struct Typed {
         QString text;
         short style;
     };
     struct Case {
         const char* name;
         K kind;
-        std::vector<Piece> pieces;
-        // Appended after the pieces: an exponent, then a prime.
+        std::vector<Typed> typed;
+        // Appended after the typed text: an exponent, then a prime.
         bool exponentThenPrime;
         std::vector<std::string> written;
         // Patterns the PDF's text must match (pdftotext reads a caret as
@@ -754,8 +754,8 @@ TEST_F(TeXExport, TypedMathCompilesAndReadsAsTyped)
         SCOPED_TRACE(c.name);
         auto d = documentOf({{c.kind, ""}});
         EParagraph* p = paragraphAt(d.get(), 0);
-        for (const Piece& piece : c.pieces)
-            appendStyled(p, piece.text, piece.style);
+        for (const Typed& run : c.typed)
+            appendStyled(p, run.text, run.style);
         if (c.exponentThenPrime) {
             p->appendComponent(new Exponent(L("2")));
             appendStyled(p, "'", 3);
