@@ -373,6 +373,14 @@ TEST_F(TeXExport, LinksWriteTheirTextOnly)
     out.writeLink("http://example.org/?a=1&b=2", "R&D 100%");
     out.endParagraph();
     EXPECT_EQ(str(out.text()), "\\par\\noindent\nR\\&D 100\\%\n");
+
+    // A link without a text shows its address, so that the page has
+    // something to read where the link stands.
+    ETeXStream bare;
+    bare.startParagraph(false);
+    bare.writeLink("http://example.org/a_b?c=1&d=2", " ");
+    bare.endParagraph();
+    EXPECT_EQ(str(bare.text()), "\\par\\noindent\nhttp://example.org/a\\_b?c=1\\&d=2\n");
 }
 
 // A structure set in math that writes nothing (here a link without text,
