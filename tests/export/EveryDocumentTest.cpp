@@ -201,8 +201,8 @@ public:
             }
             auto* p = new EParagraph(K(below(11)));
             d->getFlow()->appendElement(p);
-            const int pieces = 1 + below(6);
-            for (int k = 0; k < pieces; ++k) {
+            const int runs = 1 + below(6);
+            for (int k = 0; k < runs; ++k) {
                 const int what = below(10);
                 if (what < 5) {
                     appendStyled(p, text(1 + below(25)), short(below(5)));

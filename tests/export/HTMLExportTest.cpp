@@ -501,7 +501,7 @@ TEST_F(HTMLExport, MathReadsAsOnScreenAndLinksAreNeverInvisible)
     struct Case {
         const char* name;
         K kind;
-        std::vector<std::pair<QString, short>> pieces;
+        std::vector<std::pair<QString, short>> runs;
         const char* html;
     };
     const Case cases[] = {
@@ -519,8 +519,8 @@ TEST_F(HTMLExport, MathReadsAsOnScreenAndLinksAreNeverInvisible)
     };
     for (const Case& c : cases) {
         auto d = documentOf({{c.kind, ""}});
-        for (const auto& piece : c.pieces)
-            appendStyled(paragraphAt(d.get(), 0), piece.first, piece.second);
+        for (const auto& run : c.runs)
+            appendStyled(paragraphAt(d.get(), 0), run.first, run.second);
         layOut(d.get());
         EXPECT_EQ(str(flowHTML(d.get())), c.html) << c.name;
     }

@@ -145,7 +145,7 @@ QString folded(QString text)
 // the minus, asterisk, tilde and degree; in typewriter type the marks without
 // ligatures), or nothing where pdftotext cannot name the glyph of a symbol
 // font (dagger, bullet, sum sign) or the character is a space. pdftotext
-// may read a neighbour into the same piece: the piece must hold the
+// may read a neighbour into the same stretch of text: it must hold the
 // character.
 bool showsAs(ushort code, const QString& shown, Place place)
 {

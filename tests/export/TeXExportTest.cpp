@@ -373,6 +373,14 @@ TEST_F(TeXExport, LinksWriteTheirTextOnly)
     out.writeLink("http://example.org/?a=1&b=2", "R&D 100%");
     out.endParagraph();
     EXPECT_EQ(str(out.text()), "\\par\\noindent\nR\\&D 100\\%\n");
+
+    // A link without a text shows its address, so that the page has
+    // something to read where the link stands.
+    ETeXStream bare;
+    bare.startParagraph(false);
+    bare.writeLink("http://example.org/a_b?c=1&d=2", " ");
+    bare.endParagraph();
+    EXPECT_EQ(str(bare.text()), "\\par\\noindent\nhttp://example.org/a\\_b?c=1\\&d=2\n");
 }
 
 // A structure set in math that writes nothing (here a link without text,
@@ -699,15 +707,15 @@ TEST_F(TeXExport, PlainTextMeetsStylesMathQuotesAndSurrogates)
 TEST_F(TeXExport, TypedMathCompilesAndReadsAsTyped)
 {
     using namespace mathtest;
-    struct Piece {
+    struct Typed {
         QString text;
         short style;
     };
     struct Case {
         const char* name;
         K kind;
-        std::vector<Piece> pieces;
-        // Appended after the pieces: an exponent, then a prime.
+        std::vector<Typed> typed;
+        // Appended after the typed text: an exponent, then a prime.
         bool exponentThenPrime;
         std::vector<std::string> written;
         // Patterns the PDF's text must match (pdftotext reads a caret as
@@ -754,8 +762,8 @@ TEST_F(TeXExport, TypedMathCompilesAndReadsAsTyped)
         SCOPED_TRACE(c.name);
         auto d = documentOf({{c.kind, ""}});
         EParagraph* p = paragraphAt(d.get(), 0);
-        for (const Piece& piece : c.pieces)
-            appendStyled(p, piece.text, piece.style);
+        for (const Typed& run : c.typed)
+            appendStyled(p, run.text, run.style);
         if (c.exponentThenPrime) {
             p->appendComponent(new Exponent(L("2")));
             appendStyled(p, "'", 3);
