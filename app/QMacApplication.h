@@ -1,10 +1,12 @@
 // The application object: the QApplication of the program, which hands the
 // platform's file-open requests and application-state changes to the window
-// bookkeeping (QAppController) it owns.
+// bookkeeping (QAppController) it owns, and keeps anything thrown inside an
+// event handler from leaving Qt's event loop.
 #pragma once
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 
 class QAppController;
@@ -18,6 +20,14 @@ public:
 
     static QMacApplication* instance() { return instance_; }
     QAppController* controller() const { return controller_.get(); }
+
+    // Every event goes through here: what a handler throws ends at this
+    // point with a message instead of ending the program.
+    bool notify(QObject* receiver, QEvent* event) override;
+    // Runs one delivery; anything it throws is handed to `report` as the
+    // user's message, and the event counts as not handled.
+    static bool deliverCatching(const std::function<bool()>& deliver,
+                                const std::function<void(const QString&)>& report);
 
 protected:
     bool event(QEvent* event) override;
