@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
+#include <QDesktopWidget>
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QMenu>
@@ -265,12 +266,6 @@ void QTarvolinWindow::initToolbar()
     for (const TCommandDescriptor* row : TCommandTable::rowsAt(TCommandDescriptor::kToolBar))
         toolBar_->addAction(idAction(row->commandId));
 
-    characterPalette_ = new CharacterPalette;
-    addDockWidget(Qt::RightDockWidgetArea, characterPalette_);
-    characterPalette_->hide();
-    characterPalette_->setFloating(true);
-    connect(characterPalette_, &CharacterPalette::clicked, view_, &QTarvolinWidget::addMathChar);
-
     recordingPalette_ = new RecordingPalette(this);
     addDockWidget(Qt::BottomDockWidgetArea, recordingPalette_);
     recordingPalette_->hide();
@@ -280,8 +275,28 @@ void QTarvolinWindow::initToolbar()
     // window, so the palette's window is made now rather than at that show.
     recordingPalette_->winId();
 
-    initDocks();
     setUnifiedTitleAndToolBarOnMac(true);
+}
+
+CharacterPalette* QTarvolinWindow::characterPalette()
+{
+    // A picture for every character: made when the palette is first asked
+    // for, not at start-up.
+    if (!characterPalette_) {
+        characterPalette_ = new CharacterPalette;
+        addDockWidget(Qt::RightDockWidgetArea, characterPalette_);
+        characterPalette_->hide();
+        characterPalette_->setFloating(true);
+        connect(characterPalette_, &CharacterPalette::clicked, view_, &QTarvolinWidget::addMathChar);
+    }
+    return characterPalette_;
+}
+
+QDockWidget* QTarvolinWindow::drawingDock()
+{
+    if (!drawingDock_)
+        initDocks();
+    return drawingDock_;
 }
 
 void QTarvolinWindow::initDocks()
@@ -315,12 +330,14 @@ void QTarvolinWindow::initDocks()
     addDockWidget(Qt::RightDockWidgetArea, drawingDock_);
     drawingDock_->setFloating(false);
     drawingDock_->hide();
+    drawingDock_->move(x() + width(), 50);
+    const QRect screen = QApplication::desktop()->screenGeometry(this);
+    drawingDock_->resize(drawingDock_->width(), 2 * screen.height() / 3);
 }
 
 void QTarvolinWindow::showSymbols()
 {
-    if (characterPalette_)
-        characterPalette_->show();
+    characterPalette()->show();
 }
 
 void QTarvolinWindow::changeMagnification(int step)
