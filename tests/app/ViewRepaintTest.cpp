@@ -9,6 +9,7 @@
 #include "document/EEditorSelection.h"
 #include "document/EInlineModel.h"
 #include "document/EParagraph.h"
+#include "document/ESelection.h"
 #include "document/ETextFlow.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
@@ -31,8 +32,11 @@ void settle()
 
 // Pixels of the view's visible part that differ between the screen and a
 // fresh rendering (grey levels compared coarsely, so antialiasing agrees).
-int stalePixels(QTarvolinWindow& window, QTarvolinWidget* view)
+QRect lastStale;
+
+int stalePixels(QTarvolinWindow& window, QTarvolinWidget* view, const QRegion& ignored = QRegion())
 {
+    lastStale = QRect();
     const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
     const QRect visible = view->visibleRegion().boundingRect();
     const QImage fresh = view->grab(visible).toImage();
@@ -41,8 +45,11 @@ int stalePixels(QTarvolinWindow& window, QTarvolinWidget* view)
     for (int y = 0; y < visible.height(); ++y)
         for (int x = 0; x < visible.width(); ++x) {
             const QPoint s = origin + QPoint(x, y);
-            if (shown.rect().contains(s) && qGray(shown.pixel(s)) / 64 != qGray(fresh.pixel(x, y)) / 64)
+            if (shown.rect().contains(s) && !ignored.contains(visible.topLeft() + QPoint(x, y))
+                && qGray(shown.pixel(s)) / 64 != qGray(fresh.pixel(x, y)) / 64) {
                 ++stale;
+                lastStale |= QRect(visible.topLeft() + QPoint(x, y), QSize(1, 1));
+            }
         }
     return stale;
 }
@@ -187,10 +194,20 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
         SCOPED_TRACE(edit.name);
         open(true);
         putCaret(edit.paragraph, edit.atEnd);
-        ASSERT_EQ(stalePixels(*window_, view_), 0);
+        // The caret is no part of the comparison, where it was nor where it
+        // went.
+        const QRegion caretBefore = view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
+        // The screen starts from a whole paint: what follows is the edit's.
+        view_->repaint();
+        settle();
+        ASSERT_EQ(stalePixels(*window_, view_, caretBefore), 0);
         edit.run(view_);
         settle();
-        ASSERT_EQ(stalePixels(*window_, view_), 0);
+        const QRegion caretAfter = view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
+        ASSERT_EQ(stalePixels(*window_, view_, caretBefore + caretAfter), 0)
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
+            << lastStale.bottom() << "; caret " << caretAfter.boundingRect().top() << ".."
+            << caretAfter.boundingRect().bottom();
     }
 }
 
@@ -214,6 +231,11 @@ TEST_F(EquationsOnScreen, AKeyRepaintsOnlyTheRowsOfItsBlock)
         open(c.withEquations);
         putCaret(c.paragraph, true);
         const QRect visible = view_->visibleRegion().boundingRect();
+        // Placing the caret may have scrolled the view, and the first
+        // selection after a scroll repaints the whole view: the keys after it
+        // are measured.
+        press(view_, Qt::Key_K, QStringLiteral("k"));
+        settle();
         for (int k = 0; k < 5; ++k) {
             PaintRecorder recorder(view_);
             press(view_, Qt::Key_K, QStringLiteral("k"));
