@@ -241,10 +241,12 @@ double openToFirstPaint(const QString& path, double* wallMs)
     const double before = cpuMs();
     QElapsedTimer timer;
     timer.start();
-    PaintWatch watch(view);
-    window->loadFile(path);
-    while (watch.paints == 0 && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    {
+        PaintWatch watch(view);
+        window->loadFile(path);
+        while (watch.paints == 0 && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     const double spent = cpuMs() - before;
     *wallMs = timer.nsecsElapsed() / 1e6;
     delete window;
