@@ -23,6 +23,8 @@
 #include <QDesktopWidget>
 #include <QDockWidget>
 #include <QGridLayout>
+#include <QIconEngine>
+#include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -46,13 +48,48 @@ constexpr int kCalculationRank = 500;
 constexpr int kViewRank = 900;
 constexpr int kHelpRank = 1000;
 
-// White is the transparent colour of every resource picture.
+// White is the transparent colour of every resource picture. The picture is
+// read when it is first drawn or measured: most actions' pictures are seen
+// only when a menu or the drawing dock opens, and reading all of them made a
+// good part of start-up.
+class MaskedIconEngine : public QIconEngine {
+public:
+    explicit MaskedIconEngine(const QString& resource) : resource_(resource) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new MaskedIconEngine(resource_); }
+
+private:
+    const QIcon& icon()
+    {
+        if (!loaded_) {
+            loaded_ = true;
+            QPixmap picture(resource_);
+            if (!picture.isNull())
+                picture.setMask(picture.createMaskFromColor(Qt::white, Qt::MaskInColor));
+            icon_ = QIcon(picture);
+        }
+        return icon_;
+    }
+
+    QString resource_;
+    QIcon icon_;
+    bool loaded_ = false;
+};
+
 QIcon maskedIcon(const char* resource)
 {
-    QPixmap pixmap(QString::fromLatin1(resource));
-    if (!pixmap.isNull())
-        pixmap.setMask(pixmap.createMaskFromColor(Qt::white, Qt::MaskInColor));
-    return QIcon(pixmap);
+    return QIcon(new MaskedIconEngine(QString::fromLatin1(resource)));
 }
 
 // Actions of flows that do not exist yet: shown, but they cannot be chosen.
