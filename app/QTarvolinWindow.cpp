@@ -182,8 +182,9 @@ bool QTarvolinWindow::recordingFloaterVisible() const
 
 void QTarvolinWindow::showRecordingFloater(ERecordingSection* section)
 {
-    if (!recordingPalette_ || !section)
+    if (!section)
         return;
+    recordingPalette();
     section->connectTo(recordingPalette_);
     recordingPalette_->show();
 }

@@ -77,7 +77,8 @@ public:
     void hideRecordingFloater();
     // The section the recording palette acts on (null when none).
     ERecordingSection* recordingFloaterSection() const;
-    RecordingPalette* recordingPalette() const { return recordingPalette_; }
+    // Made just after start-up (its window too), or at its first use.
+    RecordingPalette* recordingPalette();
 
     void synchMagnificationActions();
 

@@ -30,6 +30,7 @@
 #include <QPixmap>
 #include <QScrollArea>
 #include <QSignalMapper>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -303,16 +304,25 @@ void QTarvolinWindow::initToolbar()
     for (const TCommandDescriptor* row : TCommandTable::rowsAt(TCommandDescriptor::kToolBar))
         toolBar_->addAction(idAction(row->commandId));
 
-    recordingPalette_ = new RecordingPalette(this);
-    addDockWidget(Qt::BottomDockWidgetArea, recordingPalette_);
-    recordingPalette_->hide();
-    recordingPalette_->setFloating(true);
     // The palette is shown from inside a selection change, while the view
     // holds its lock; a platform may paint the view while it creates a
-    // window, so the palette's window is made now rather than at that show.
-    recordingPalette_->winId();
+    // window, so the palette and its window are made as soon as the event
+    // loop runs, not at that show, and not before the first window is up.
+    QTimer::singleShot(0, this, [this] { recordingPalette(); });
 
     setUnifiedTitleAndToolBarOnMac(true);
+}
+
+RecordingPalette* QTarvolinWindow::recordingPalette()
+{
+    if (!recordingPalette_) {
+        recordingPalette_ = new RecordingPalette(this);
+        addDockWidget(Qt::BottomDockWidgetArea, recordingPalette_);
+        recordingPalette_->hide();
+        recordingPalette_->setFloating(true);
+        recordingPalette_->winId();
+    }
+    return recordingPalette_;
 }
 
 CharacterPalette* QTarvolinWindow::characterPalette()
