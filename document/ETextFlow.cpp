@@ -25,6 +25,11 @@ namespace {
 // between blocks where a non-paragraph block is involved.
 constexpr int kGapBand = 3;
 
+// Below this many blocks a whole layout takes some tens of milliseconds at
+// most, less than the guesses would cost in later corrections and in a
+// scroll bar that settles only after the slices.
+constexpr size_t kEstimateFrom = 5000;
+
 bool isEstimated(const EDocBlock* b)
 {
     return b->isParagraph() && static_cast<const EParagraph*>(b)->isEstimated();
@@ -260,7 +265,7 @@ void ETextFlow::computeLayout(EGraphics* g)
     // Below the kept rows a long document's paragraphs get a height guessed
     // from those laid out above them, so that opening it lays out a screen
     // or two instead of all of it.
-    const bool estimate = placeAsItGoes && estimateBeyondKept_;
+    const bool estimate = placeAsItGoes && estimateBeyondKept_ && elements_.size() > kEstimateFrom;
     long long measuredHeight = 0;
     long long measuredCount = 0;
     int measured = 0;

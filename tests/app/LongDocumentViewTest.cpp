@@ -82,7 +82,7 @@ protected:
 
 TEST_F(LongDocumentView, FirstPaintLaysOutTheFirstScreensAndSlicesTheRestToAWholeLayout)
 {
-    const int paragraphs = 3000;
+    const int paragraphs = 8000;
     open(paragraphs);
     view_->repaint();
     EDocument* document = view_->getDocument();
@@ -117,7 +117,7 @@ TEST_F(LongDocumentView, FirstPaintLaysOutTheFirstScreensAndSlicesTheRestToAWhol
 // shows it, the blocks around it laid out for real.
 TEST_F(LongDocumentView, CaretAtTheEndIsShown)
 {
-    open(3000);
+    open(6000);
     view_->repaint();
     EDocument* document = view_->getDocument();
     ASSERT_TRUE(document->hasEstimatedBlocks());
