@@ -10,9 +10,11 @@
 #include "document/AETyping.h"
 #include "document/EActionRegistry.h"
 #include "document/EDocument.h"
+#include "document/EDocBlock.h"
 #include "document/EGraphics.h"
 #include "document/ESelection.h"
 #include "document/EStyleDictionary.h"
+#include "document/ETextFlow.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideOperations.h"
 #include "features/ESlideShow.h"
@@ -34,7 +36,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUndoStack>
+#include <algorithm>
 
 QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
     : QWidget(parent), window_(window), cursor_(TCursor::textCursor())
@@ -571,12 +575,62 @@ void QTarvolinWidget::afterPaint()
             resize(size.expandedTo(minimumSize()));
         }
     }
+    keepAnchorInPlace();
     if (!repaintAfterPaint_.isEmpty()) {
         update(repaintAfterPaint_);
         repaintAfterPaint_ = QRegion();
     }
     if (scrollPending_)
         scrollToSelection();
+    // The blocks a long document's first layout only estimated are laid out
+    // a slice at a time, each after the events that came meanwhile.
+    if (!slicePosted_ && document_->hasEstimatedBlocks()) {
+        slicePosted_ = true;
+        QTimer::singleShot(0, this, [this] { layOutEstimatedSlice(); });
+    }
+}
+
+void QTarvolinWidget::keepAnchorInPlace()
+{
+    const void* anchor = anchorBlock_;
+    anchorBlock_ = nullptr;
+    if (!anchor || !scrollArea_)
+        return;
+    const std::vector<EDocBlock*>& blocks = document_->getFlow()->getBlocks();
+    // An edit since the slice began may have taken the block away.
+    if (anchorIndex_ >= blocks.size() || blocks[anchorIndex_] != anchor)
+        return;
+    const int moved = blocks[anchorIndex_]->getOrigin().y() - anchorTop_;
+    if (moved == 0)
+        return;
+    QScrollBar* bar = scrollArea_->verticalScrollBar();
+    if (bar->value() > 0)
+        bar->setValue(bar->value() + moved);
+}
+
+void QTarvolinWidget::layOutEstimatedSlice()
+{
+    slicePosted_ = false;
+    if (!document_->hasEstimatedBlocks() || document_->isPrinting())
+        return;
+    // About a few milliseconds of layout: an answer to a key is never held up
+    // by more.
+    constexpr int kBlocksPerSlice = 64;
+    const QRect visible = visibleRegion().boundingRect();
+    const std::vector<EDocBlock*>& blocks = document_->getFlow()->getBlocks();
+    const auto top = std::partition_point(blocks.begin(), blocks.end(), [&](const EDocBlock* b) {
+        return b->getOrigin().y() + b->getHeight() - 1 < visible.top();
+    });
+    anchorBlock_ = nullptr;
+    if (top != blocks.end() && !visible.isEmpty()) {
+        anchorBlock_ = *top;
+        anchorIndex_ = size_t(top - blocks.begin());
+        anchorTop_ = (*top)->getOrigin().y();
+    }
+    document_->takeEstimatedSlice(kBlocksPerSlice);
+    // The paint lays the slice out and repaints whatever it moved on screen;
+    // a pixel is enough to set it off.
+    update(QRect(visible.isEmpty() ? QPoint(0, 0) : visible.topLeft(), QSize(1, 1)));
 }
 
 void QTarvolinWidget::scrollToSelection()
@@ -599,6 +653,23 @@ void QTarvolinWidget::scrollToSelection()
         return;
     }
     scrollPending_ = false;
+    // In a long document the selection may sit among blocks whose height is
+    // still a guess: those around it are laid out first, so that the view
+    // scrolls to where the selection stays.
+    for (int round = 0; round < 4 && document_->takeEstimatedAround(selection_->regionForm().boundingRect());
+         ++round) {
+        document_->computeLayout(this);
+        layoutSizePending_ = true;
+        update();
+    }
+    if (layoutSizePending_) {
+        layoutSizePending_ = false;
+        const QSize size = document_->layoutSize();
+        if (size != this->size()) {
+            updateGeometry();
+            resize(size.expandedTo(minimumSize()));
+        }
+    }
     selectionRegion_ = selection_->regionForm();
     update(selectionRegion_);
     if (!scrollArea_)

@@ -146,6 +146,11 @@ private:
     void finishAfterPaint();
     void afterPaint();
     void repaintCaret();
+    // Lays out the next few blocks a long document still shows at an
+    // estimated height, through a paint, and asks for the next slice after it.
+    void layOutEstimatedSlice();
+    // Scrolls by as much as the slice moved the block at the top of the view.
+    void keepAnchorInPlace();
     void dropTracker();
     void dropSelection();
     // Makes this view the document's view and the window its listener.
@@ -181,6 +186,13 @@ private:
     bool afterPaintPosted_ = false;
     bool layoutSizePending_ = false;
     QRegion repaintAfterPaint_;
+    bool slicePosted_ = false;
+    // The block at the top of the view when a slice began, and its row then:
+    // blocks above the view that the slice laid out must not move what the
+    // user looks at.
+    const void* anchorBlock_ = nullptr;
+    size_t anchorIndex_ = 0;
+    int anchorTop_ = 0;
     bool moved_ = false;
     bool statusMessagesEnabled_ = true;
     bool scrollHintPending_ = false;

@@ -63,10 +63,6 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
     const int h = screen.height();
     move((w - 870) / 2, 30);
     resize(870, h - 90);
-    if (drawingDock_) {
-        drawingDock_->move(x() + width(), 50);
-        drawingDock_->resize(drawingDock_->width(), 2 * h / 3);
-    }
 }
 
 QTarvolinWindow::~QTarvolinWindow()
@@ -141,6 +137,7 @@ void QTarvolinWindow::showDrawingFloaters(DDrawingEnvironment* drawing)
     // Another drawing's request refills the floaters: they always show the
     // drawing installed last.
     floaterDrawing_ = drawing;
+    drawingDock();
     if (pileDisplay_)
         pileDisplay_->displayDrawer(drawing);
     if (variableCluster_) {
@@ -185,8 +182,9 @@ bool QTarvolinWindow::recordingFloaterVisible() const
 
 void QTarvolinWindow::showRecordingFloater(ERecordingSection* section)
 {
-    if (!recordingPalette_ || !section)
+    if (!section)
         return;
+    recordingPalette();
     section->connectTo(recordingPalette_);
     recordingPalette_->show();
 }

@@ -77,7 +77,8 @@ public:
     void hideRecordingFloater();
     // The section the recording palette acts on (null when none).
     ERecordingSection* recordingFloaterSection() const;
-    RecordingPalette* recordingPalette() const { return recordingPalette_; }
+    // Made just after start-up (its window too), or at its first use.
+    RecordingPalette* recordingPalette();
 
     void synchMagnificationActions();
 
@@ -87,8 +88,9 @@ public:
     QMenu* fileMenu() const { return fileMenu_; }
     QAction* saveAction() const { return saveAct_; }
     QToolBar* mathToolBar() const { return toolBar_; }
-    QDockWidget* drawingDock() const { return drawingDock_; }
-    CharacterPalette* characterPalette() const { return characterPalette_; }
+    // Made at their first use: the first window shows neither.
+    QDockWidget* drawingDock();
+    CharacterPalette* characterPalette();
     QAction* showSymbolsAction() const { return showSymbolsAct_; }
     QAction* startEngineAction() const { return startEngineAct_; }
     QAction* stopEngineAction() const { return stopEngineAct_; }

@@ -20,14 +20,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
+#include <QDesktopWidget>
 #include <QDockWidget>
 #include <QGridLayout>
+#include <QIconEngine>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QSignalMapper>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -46,13 +50,48 @@ constexpr int kCalculationRank = 500;
 constexpr int kViewRank = 900;
 constexpr int kHelpRank = 1000;
 
-// White is the transparent colour of every resource picture.
+// White is the transparent colour of every resource picture. The picture is
+// read when it is first drawn or measured: most actions' pictures are seen
+// only when a menu or the drawing dock opens, and reading all of them made a
+// good part of start-up.
+class MaskedIconEngine : public QIconEngine {
+public:
+    explicit MaskedIconEngine(const QString& resource) : resource_(resource) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new MaskedIconEngine(resource_); }
+
+private:
+    const QIcon& icon()
+    {
+        if (!loaded_) {
+            loaded_ = true;
+            QPixmap picture(resource_);
+            if (!picture.isNull())
+                picture.setMask(picture.createMaskFromColor(Qt::white, Qt::MaskInColor));
+            icon_ = QIcon(picture);
+        }
+        return icon_;
+    }
+
+    QString resource_;
+    QIcon icon_;
+    bool loaded_ = false;
+};
+
 QIcon maskedIcon(const char* resource)
 {
-    QPixmap pixmap(QString::fromLatin1(resource));
-    if (!pixmap.isNull())
-        pixmap.setMask(pixmap.createMaskFromColor(Qt::white, Qt::MaskInColor));
-    return QIcon(pixmap);
+    return QIcon(new MaskedIconEngine(QString::fromLatin1(resource)));
 }
 
 // Actions of flows that do not exist yet: shown, but they cannot be chosen.
@@ -289,23 +328,46 @@ void QTarvolinWindow::initToolbar()
     for (const TCommandDescriptor* row : TCommandTable::rowsAt(TCommandDescriptor::kToolBar))
         toolBar_->addAction(idAction(row->commandId));
 
-    characterPalette_ = new CharacterPalette;
-    addDockWidget(Qt::RightDockWidgetArea, characterPalette_);
-    characterPalette_->hide();
-    characterPalette_->setFloating(true);
-    connect(characterPalette_, &CharacterPalette::clicked, view_, &QTarvolinWidget::addMathChar);
-
-    recordingPalette_ = new RecordingPalette(this);
-    addDockWidget(Qt::BottomDockWidgetArea, recordingPalette_);
-    recordingPalette_->hide();
-    recordingPalette_->setFloating(true);
     // The palette is shown from inside a selection change, while the view
     // holds its lock; a platform may paint the view while it creates a
-    // window, so the palette's window is made now rather than at that show.
-    recordingPalette_->winId();
+    // window, so the palette and its window are made as soon as the event
+    // loop runs, not at that show, and not before the first window is up.
+    QTimer::singleShot(0, this, [this] { recordingPalette(); });
 
-    initDocks();
     setUnifiedTitleAndToolBarOnMac(true);
+}
+
+RecordingPalette* QTarvolinWindow::recordingPalette()
+{
+    if (!recordingPalette_) {
+        recordingPalette_ = new RecordingPalette(this);
+        addDockWidget(Qt::BottomDockWidgetArea, recordingPalette_);
+        recordingPalette_->hide();
+        recordingPalette_->setFloating(true);
+        recordingPalette_->winId();
+    }
+    return recordingPalette_;
+}
+
+CharacterPalette* QTarvolinWindow::characterPalette()
+{
+    // A picture for every character: made when the palette is first asked
+    // for, not at start-up.
+    if (!characterPalette_) {
+        characterPalette_ = new CharacterPalette;
+        addDockWidget(Qt::RightDockWidgetArea, characterPalette_);
+        characterPalette_->hide();
+        characterPalette_->setFloating(true);
+        connect(characterPalette_, &CharacterPalette::clicked, view_, &QTarvolinWidget::addMathChar);
+    }
+    return characterPalette_;
+}
+
+QDockWidget* QTarvolinWindow::drawingDock()
+{
+    if (!drawingDock_)
+        initDocks();
+    return drawingDock_;
 }
 
 void QTarvolinWindow::initDocks()
@@ -339,12 +401,14 @@ void QTarvolinWindow::initDocks()
     addDockWidget(Qt::RightDockWidgetArea, drawingDock_);
     drawingDock_->setFloating(false);
     drawingDock_->hide();
+    drawingDock_->move(x() + width(), 50);
+    const QRect screen = QApplication::desktop()->screenGeometry(this);
+    drawingDock_->resize(drawingDock_->width(), 2 * screen.height() / 3);
 }
 
 void QTarvolinWindow::showSymbols()
 {
-    if (characterPalette_)
-        characterPalette_->show();
+    characterPalette()->show();
 }
 
 void QTarvolinWindow::changeMagnification(int step)

@@ -3,10 +3,32 @@
 // names given to the process are opened as if the platform had asked.
 #include "app/QAppController.h"
 #include "app/QMacApplication.h"
+#include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
 #include "document/EStyleDictionary.h"
 #include "document/TextPrefs.h"
+
+#include <QTimer>
+
+namespace {
+
+class QuitAfterFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !quitting_) {
+            quitting_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    bool quitting_ = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,6 +49,11 @@ int main(int argc, char** argv)
 
     auto* window = new QTarvolinWindow;
     app.controller()->setFirstWindow(window);
+    // For timing start-up as a whole process: the program ends as soon as
+    // its first window has painted the document.
+    QuitAfterFirstPaint quitAfterPaint;
+    if (qEnvironmentVariableIsSet("TARVOLIN_QUIT_AFTER_FIRST_PAINT"))
+        window->getView()->installEventFilter(&quitAfterPaint);
     window->show();
     app.controller()->postFileOpenRequests(app.arguments().mid(1));
 

@@ -3,14 +3,25 @@
 // the event loop until the view's first paint. A bare QMainWindow shown the
 // same way is the baseline, so the ratio compares across machines.
 // Goal: the first paint of a new window within 300 ms.
+// Whole processes, side by side: the editor started until its first window
+// has painted, beside a bare Qt window with one menu and a text field started
+// the same way, in turn; the goal is the editor within 1.1x of the bare one.
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -91,5 +102,79 @@ void BM_StartupMainWindowFirstPaint(benchmark::State& state)
     state.counters["goal_ms"] = 300;
 }
 BENCHMARK(BM_StartupMainWindowFirstPaint)->Unit(benchmark::kMillisecond);
+
+// CPU seconds (user + system) of the children reaped so far.
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+QString besideBench(const QString& name)
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2)
+           + QLatin1Char('/') + name;
+}
+
+// Runs the program to its end; answers its CPU seconds, or -1 on a failure.
+double runWhole(const QString& program, const QProcessEnvironment& environment, double* wallMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    const double before = childCpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, QStringList());
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    *wallMs = timer.nsecsElapsed() / 1e6;
+    return childCpuSeconds() - before;
+}
+
+void BM_StartupProcessBesideBareWindow(benchmark::State& state)
+{
+    const QString editor = besideBench(QStringLiteral("tarvolin"));
+    const QString bare = besideBench(QStringLiteral("bare_window"));
+    if (!QFileInfo(editor).isExecutable() || !QFileInfo(bare).isExecutable()) {
+        state.SkipWithError("tarvolin or bare_window is not beside the benchmarks");
+        return;
+    }
+    // Settings of their own, so that nothing the user keeps changes the
+    // editor's start-up and nothing it writes reaches the user's.
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    environment.insert(QStringLiteral("TARVOLIN_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    std::vector<double> editorCpu;
+    std::vector<double> bareCpu;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double editorWall = 0;
+        double bareWall = 0;
+        // In turn, so that a change in the machine's load reaches both.
+        const double b = runWhole(bare, environment, &bareWall);
+        const double e = runWhole(editor, environment, &editorWall);
+        if (b <= 0 || e <= 0) {
+            state.SkipWithError("a program did not start or end");
+            return;
+        }
+        bareCpu.push_back(b);
+        editorCpu.push_back(e);
+        ratios.push_back(e / b);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["editor_cpu_ms"] = median(editorCpu) * 1000;
+    state.counters["bare_cpu_ms"] = median(bareCpu) * 1000;
+    state.counters["cpu_ratio"] = median(ratios);
+    state.counters["goal_ratio"] = 1.1;
+}
+BENCHMARK(BM_StartupProcessBesideBareWindow)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 
 } // namespace

@@ -233,6 +233,35 @@ TTarvolinCommand* EDocument::reactToCommand(int commandId)
 
 // Layout
 
+bool EDocument::needsLayout()
+{
+    if (needsLayout_ || flow_->needsLayout())
+        return true;
+    if (!view_ || !flow_->hasEstimated())
+        return false;
+    const QRect kept = keptArea(QRect());
+    return flow_->hasEstimatedWithin(kept.top(), kept.bottom());
+}
+
+bool EDocument::hasEstimatedBlocks() const
+{
+    return flow_->hasEstimated();
+}
+
+void EDocument::takeEstimatedSlice(int count)
+{
+    flow_->takeEstimatedSlice(count);
+}
+
+bool EDocument::takeEstimatedAround(const QRect& rows)
+{
+    const int margin = std::max(rows.height(), kKeptMargin);
+    if (!flow_->takeEstimatedWithin(rows.top() - margin, rows.bottom() + margin))
+        return false;
+    needsLayout_ = true;
+    return true;
+}
+
 void EDocument::computeLayout(EGraphics* g)
 {
     {
@@ -256,11 +285,25 @@ void EDocument::computeLayout(EGraphics* g)
         contextMagnification_ = g->getMagnification();
         contextLeftEdge_ = g->getLeftEdge();
         contextRightEdge_ = g->getRightEdge();
-        const QRect kept = keptArea(QRect());
+    }
+    // A document shown in a view lays out what is near the view and guesses
+    // the height of the rest; a document without one (a picture, a test of
+    // the model) is laid out whole.
+    QRect kept;
+    if (screen) {
+        kept = keptArea(QRect());
         flow_->keepUnitsWithin(kept.top(), kept.bottom(), QPoint(margin_, margin_));
+        flow_->estimateBeyondKept(view_ != nullptr);
+        flow_->takeEstimatedWithin(kept.top(), kept.bottom());
     }
     flow_->computeLayout(g);
     flow_->setOrigin(QPoint(margin_, margin_), g);
+    // Blocks laid out for real may come out lower or higher than guessed and
+    // bring other guessed blocks near the view.
+    for (int round = 0; screen && round < 16 && flow_->takeEstimatedWithin(kept.top(), kept.bottom()); ++round) {
+        flow_->computeLayout(g);
+        flow_->setOrigin(QPoint(margin_, margin_), g);
+    }
     g->indentEdges(-margin_);
     needsLayout_ = false;
     if (screen)

@@ -113,7 +113,8 @@ public:
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool control) override;
     QRect getCoreLocation() const override;
     bool containsPoint(const QPoint& p) const override;
-    bool needsLayout() override { return needsLayout_; }
+    // Also true while blocks near the view stand at an estimated height.
+    bool needsLayout() override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
     void draw(EGraphics* g, const QRect& update);
@@ -140,6 +141,15 @@ public:
     // Builds the units a paragraph of the main flow let go of, on the
     // context of the last screen layout.
     void restoreUnits(EParagraph* paragraph);
+
+    // Whether blocks that a long document's first layout left at an
+    // estimated height remain; the next layout lays out the given count of
+    // them, from the top.
+    bool hasEstimatedBlocks() const;
+    void takeEstimatedSlice(int count);
+    // Marks the estimated blocks within the rows, and a kept margin around
+    // them, for the next layout; answers whether there were any.
+    bool takeEstimatedAround(const QRect& rows);
 
     // A caret at the start of the main flow.
     boost::shared_ptr<ESelection> getHomeInsertion();

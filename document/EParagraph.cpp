@@ -375,6 +375,32 @@ void EParagraph::clearUnits()
 {
     clearLayout();
     unitsDropped_ = false;
+    estimated_ = false;
+}
+
+void EParagraph::estimate(int height)
+{
+    clearUnits();
+    unitsDropped_ = true;
+    estimated_ = true;
+    valid_ = true;
+    height_ = height;
+}
+
+void EParagraph::dropEstimate()
+{
+    if (!estimated_)
+        return;
+    clearUnits();
+    valid_ = false;
+}
+
+void EParagraph::notePlainUnits()
+{
+    plainUnits_ = std::all_of(layouts_.begin(), layouts_.end(), [](const ETextLayout* unit) {
+        return dynamic_cast<const WordLayout*>(unit) || dynamic_cast<const SpaceLayout*>(unit)
+               || dynamic_cast<const NewLineMarker*>(unit);
+    });
 }
 
 bool EParagraph::dropUnits()
@@ -399,6 +425,7 @@ void EParagraph::restoreLayout() const
     }
     // Nowhere to build them: the next layout pass does.
     self->unitsDropped_ = false;
+    self->estimated_ = false;
     self->valid_ = false;
     if (ETextFlow* flow = directFlow())
         flow->noteBlockStale(self);
@@ -436,6 +463,11 @@ void EParagraph::buildDroppedUnits(EGraphics* g)
     format_->computeLayout(this, built, layouts_, g);
     layouts_.shrink_to_fit();
     g->setPreviousParagraph(previous);
+    if (estimated_) {
+        // Built for the first time: what kind of units they are is new.
+        estimated_ = false;
+        notePlainUnits();
+    }
 }
 
 void EParagraph::rebuildUnits(EGraphics* g)
@@ -463,10 +495,7 @@ void EParagraph::computeLayout(EGraphics* g)
     format_->computeLayout(this, units, layouts_, g);
     // Kept until the next change: no room for units that will not come.
     layouts_.shrink_to_fit();
-    plainUnits_ = std::all_of(layouts_.begin(), layouts_.end(), [](const ETextLayout* unit) {
-        return dynamic_cast<const WordLayout*>(unit) || dynamic_cast<const SpaceLayout*>(unit)
-               || dynamic_cast<const NewLineMarker*>(unit);
-    });
+    notePlainUnits();
     valid_ = false;
 }
 
@@ -474,6 +503,14 @@ void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
 {
     if (!shown_) {
         EBlockLayout::setOrigin(at, g);
+        return;
+    }
+    if (estimated_) {
+        // No units to place: the box alone moves.
+        width_ = g->getRightEdge() - g->getLeftEdge();
+        EBlockLayout::setOrigin(at, g);
+        if (!directFlow())
+            g->getUpdateRegion() += getExtendedLocation();
         return;
     }
     if (valid_ && at == origin_)

@@ -84,6 +84,14 @@ public:
     // last screen layout. Answers whether the units were let go.
     bool dropUnits();
     bool unitsDropped() const { return unitsDropped_; }
+    // Far below the view in a long document's first layout: the paragraph
+    // takes the given height without any units; whatever asks for them
+    // builds them (a height that comes out different moves the blocks after
+    // it on the next layout), and a layout pass lays it out for real.
+    void estimate(int height);
+    bool isEstimated() const { return estimated_; }
+    // Forgets the estimate: the next layout pass lays the paragraph out.
+    void dropEstimate();
     // Builds the dropped units again and places them at the paragraph's
     // origin; a height that came out different moves the blocks after it
     // on the next layout.
@@ -143,6 +151,8 @@ protected:
 private:
     // Releases the units and forgets that they were let go.
     void clearUnits();
+    // Notes whether the units are words, spaces and line markers alone.
+    void notePlainUnits();
     // Builds the units that were let go, unplaced.
     void buildDroppedUnits(EGraphics* g);
     // The flow holding this paragraph directly, or null.
@@ -172,5 +182,7 @@ private:
     bool plainUnits_ = false;
     // The placed units were let go; the box and the origin still hold.
     bool unitsDropped_ = false;
+    // The units were never built; the height is a guess.
+    bool estimated_ = false;
     EParagraphRegistry* registry_ = nullptr;
 };

@@ -25,6 +25,24 @@ namespace {
 // between blocks where a non-paragraph block is involved.
 constexpr int kGapBand = 3;
 
+// Below this many blocks a whole layout takes some tens of milliseconds at
+// most, less than the guesses would cost in later corrections and in a
+// scroll bar that settles only after the slices.
+constexpr size_t kEstimateFrom = 5000;
+
+bool isEstimated(const EDocBlock* b)
+{
+    return b->isParagraph() && static_cast<const EParagraph*>(b)->isEstimated();
+}
+
+// The first of the stacked blocks whose box reaches down to the row.
+std::vector<EDocBlock*>::const_iterator firstReaching(const std::vector<EDocBlock*>& blocks, int row)
+{
+    return std::partition_point(blocks.begin(), blocks.end(), [row](const EDocBlock* b) {
+        return b->getOrigin().y() + b->getHeight() - 1 < row;
+    });
+}
+
 QPoint clampInside(const QPoint& point, const QRect& r)
 {
     QPoint q = point;
@@ -133,6 +151,8 @@ void ETextFlow::markAllStale()
 {
     wholePass_ = true;
     numberingStale_ = true;
+    // Blocks may have come or gone before the first estimated one.
+    firstEstimated_ = 0;
 }
 
 void ETextFlow::invalidateLayout()
@@ -242,13 +262,28 @@ void ETextFlow::computeLayout(EGraphics* g)
     const bool placeAsItGoes = keepWindow_ && wholePass_;
     keepWindow_ = false;
     QPoint at = keepOrigin_;
+    // Below the kept rows a long document's paragraphs get a height guessed
+    // from those laid out above them, so that opening it lays out a screen
+    // or two instead of all of it.
+    const bool estimate = placeAsItGoes && estimateBeyondKept_ && elements_.size() > kEstimateFrom;
+    long long measuredHeight = 0;
+    long long measuredCount = 0;
+    int measured = 0;
     if (from < to) {
         const EDocBlock* before = from > 0 ? elements_[from - 1] : nullptr;
         g->setPreviousParagraph(
             before && before->isParagraph() ? static_cast<EParagraph*>(elements_[from - 1]) : nullptr);
         for (size_t i = from; i < to; ++i) {
             EDocBlock* b = elements_[i];
-            if (b->needsLayout()) {
+            const bool guess = estimate && measured > 0 && at.y() > keepBottom_ && b->isParagraph()
+                               && static_cast<EParagraph*>(b)->isShown() && b->needsLayout();
+            if (guess) {
+                auto* p = static_cast<EParagraph*>(b);
+                const double perParagraph = double(measuredHeight) / measured;
+                const double perLine = std::max(80.0, double(measuredCount) / measured);
+                p->estimate(int(perParagraph * std::max(1.0, p->getComponentCount() / perLine) + 0.5));
+                firstEstimated_ = std::min(firstEstimated_, i);
+            } else if (b->needsLayout()) {
                 b->computeLayout(g);
                 ++blocksLaidOut_;
             }
@@ -256,6 +291,11 @@ void ETextFlow::computeLayout(EGraphics* g)
                 b->setOrigin(at, g);
                 const QRect r = b->getExtendedLocation();
                 at.setY(r.bottom());
+                if (!guess && b->isParagraph()) {
+                    measuredHeight += r.height();
+                    measuredCount += static_cast<EParagraph*>(b)->getComponentCount();
+                    ++measured;
+                }
                 if (b->isParagraph() && (r.bottom() < keepTop_ || r.top() > keepBottom_))
                     static_cast<EParagraph*>(b)->dropUnits();
             }
@@ -264,6 +304,58 @@ void ETextFlow::computeLayout(EGraphics* g)
         g->setPreviousParagraph(nullptr);
     }
     layoutStale_ = false;
+}
+
+bool ETextFlow::hasEstimated() const
+{
+    while (firstEstimated_ < elements_.size() && !isEstimated(elements_[firstEstimated_]))
+        ++firstEstimated_;
+    return firstEstimated_ < elements_.size();
+}
+
+bool ETextFlow::hasEstimatedWithin(int top, int bottom) const
+{
+    if (!hasEstimated())
+        return false;
+    for (auto it = firstReaching(elements_, top); it != elements_.end() && (*it)->getOrigin().y() <= bottom; ++it)
+        if (isEstimated(*it))
+            return true;
+    return false;
+}
+
+bool ETextFlow::takeEstimatedWithin(int top, int bottom)
+{
+    if (!hasEstimated())
+        return false;
+    bool any = false;
+    for (auto it = firstReaching(elements_, top); it != elements_.end() && (*it)->getOrigin().y() <= bottom; ++it) {
+        if (!isEstimated(*it))
+            continue;
+        static_cast<EParagraph*>(*it)->dropEstimate();
+        const size_t index = size_t(it - elements_.cbegin());
+        staleFrom_ = std::min(staleFrom_, index);
+        staleTo_ = std::max(staleTo_, index + 1);
+        any = true;
+    }
+    if (any)
+        layoutStale_ = true;
+    return any;
+}
+
+void ETextFlow::takeEstimatedSlice(int count)
+{
+    if (!hasEstimated())
+        return;
+    size_t i = firstEstimated_;
+    for (; i < elements_.size() && count > 0; ++i) {
+        if (!isEstimated(elements_[i]))
+            continue;
+        static_cast<EParagraph*>(elements_[i])->dropEstimate();
+        staleFrom_ = std::min(staleFrom_, i);
+        staleTo_ = std::max(staleTo_, i + 1);
+        --count;
+        layoutStale_ = true;
+    }
 }
 
 void ETextFlow::keepUnitsWithin(int top, int bottom, const QPoint& origin)
@@ -349,10 +441,7 @@ void ETextFlow::draw(EGraphics* g, const QRect& update)
 {
     // Blocks stack downwards, so the first one reaching into the region is
     // found by bisection and the walk ends at the first one below it.
-    const auto first = std::partition_point(elements_.begin(), elements_.end(), [&](const EDocBlock* b) {
-        return b->getOrigin().y() + b->getHeight() - 1 < update.top();
-    });
-    for (auto it = first; it != elements_.end(); ++it) {
+    for (auto it = firstReaching(elements_, update.top()); it != elements_.end(); ++it) {
         EDocBlock* b = *it;
         if (b->getOrigin().y() > update.bottom())
             break;

@@ -73,6 +73,19 @@ public:
     // of plain paragraphs outside the rows top .. bottom at once, so that a
     // long document never holds the units of all its paragraphs together.
     void keepUnitsWithin(int top, int bottom, const QPoint& origin);
+    // Whole passes lay out only the blocks down to the kept rows and give the
+    // paragraphs after them that need layout an estimated height; those are
+    // laid out as they come near the view or in slices (takeEstimated...).
+    void estimateBeyondKept(bool on) { estimateBeyondKept_ = on; }
+    // Whether a block within the rows still stands at an estimated height.
+    bool hasEstimatedWithin(int top, int bottom) const;
+    bool hasEstimated() const;
+    // Marks the estimated blocks within the rows for the next layout pass;
+    // answers whether there were any.
+    bool takeEstimatedWithin(int top, int bottom);
+    // Marks up to the given count of estimated blocks, from the first one,
+    // for the next layout pass.
+    void takeEstimatedSlice(int count);
     // How many blocks layout passes laid out since the last call.
     int takeBlocksLaidOut();
     void setNumbersItself(bool own) { numbersItself_ = own; }
@@ -110,4 +123,7 @@ private:
     int keepTop_ = 0;
     int keepBottom_ = 0;
     QPoint keepOrigin_;
+    bool estimateBeyondKept_ = false;
+    // No block before this index stands at an estimated height.
+    mutable size_t firstEstimated_ = 0;
 };

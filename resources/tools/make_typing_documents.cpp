@@ -1,6 +1,9 @@
 // Writes the long documents the typing-cost script opens in the real window:
-// "text-<n>.tvdc" (n paragraphs of about 60 characters of text) and
-// "math-<n>.tvdc" (the same with an equation in every fifth paragraph).
+// "text-<n>.tvdc" (n paragraphs of about 60 characters of text),
+// "math-<n>.tvdc" (the same with an equation in every fifth paragraph, the
+// last paragraph text, so that the caret at the end is in text with
+// equations on screen) and "equation-<n>.tvdc" (the same with the last
+// paragraph an equation, so that the caret at the end is in an equation).
 // Usage: make_typing_documents <folder> [paragraphs, default 2000]
 #include "app/TDocumentFile.h"
 #include "app/TStartup.h"
@@ -18,13 +21,19 @@
 
 namespace {
 
-bool writeDocument(const QString& path, int paragraphs, bool withEquations)
+enum class Equations { None, LastIsText, LastIsEquation };
+
+bool writeDocument(const QString& path, int paragraphs, Equations equations)
 {
     std::unique_ptr<EDocument> document(new EDocument(EDocumentPrefs(), new ETextFlow(nullptr, 100.0f)));
     ETextFlow* flow = document->getFlow();
     flow->setParent(document.get());
     for (int i = 0; i < paragraphs; ++i) {
-        if (withEquations && i % 5 == 4) {
+        // Counted from the end, so that the last paragraph is what was asked.
+        const int fromEnd = paragraphs - 1 - i;
+        const bool equation = (equations == Equations::LastIsText && fromEnd % 5 == 2)
+                              || (equations == Equations::LastIsEquation && fromEnd % 5 == 0);
+        if (equation) {
             auto* p = new EParagraph(EParFormat::kEquation);
             flow->appendElement(p);
             p->appendMathText(QStringLiteral("x^2+%1y-z=0").arg(i));
@@ -64,7 +73,10 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(folder.absolutePath()))
         return 1;
     const bool ok =
-        writeDocument(folder.filePath(QStringLiteral("text-%1.tvdc").arg(paragraphs)), paragraphs, false)
-        && writeDocument(folder.filePath(QStringLiteral("math-%1.tvdc").arg(paragraphs)), paragraphs, true);
+        writeDocument(folder.filePath(QStringLiteral("text-%1.tvdc").arg(paragraphs)), paragraphs, Equations::None)
+        && writeDocument(folder.filePath(QStringLiteral("math-%1.tvdc").arg(paragraphs)), paragraphs,
+                         Equations::LastIsText)
+        && writeDocument(folder.filePath(QStringLiteral("equation-%1.tvdc").arg(paragraphs)), paragraphs,
+                         Equations::LastIsEquation);
     return ok ? 0 : 1;
 }

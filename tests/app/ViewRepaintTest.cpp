@@ -5,11 +5,21 @@
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
+#include "document/EDocument.h"
+#include "document/EEditorSelection.h"
 #include "document/EInlineModel.h"
+#include "document/EParagraph.h"
+#include "document/ESelection.h"
+#include "document/ETextFlow.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QScreen>
+#include <QUndoStack>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,8 +32,11 @@ void settle()
 
 // Pixels of the view's visible part that differ between the screen and a
 // fresh rendering (grey levels compared coarsely, so antialiasing agrees).
-int stalePixels(QTarvolinWindow& window, QTarvolinWidget* view)
+QRect lastStale;
+
+int stalePixels(QTarvolinWindow& window, QTarvolinWidget* view, const QRegion& ignored = QRegion())
 {
+    lastStale = QRect();
     const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
     const QRect visible = view->visibleRegion().boundingRect();
     const QImage fresh = view->grab(visible).toImage();
@@ -32,13 +45,212 @@ int stalePixels(QTarvolinWindow& window, QTarvolinWidget* view)
     for (int y = 0; y < visible.height(); ++y)
         for (int x = 0; x < visible.width(); ++x) {
             const QPoint s = origin + QPoint(x, y);
-            if (shown.rect().contains(s) && qGray(shown.pixel(s)) / 64 != qGray(fresh.pixel(x, y)) / 64)
+            if (shown.rect().contains(s) && !ignored.contains(visible.topLeft() + QPoint(x, y))
+                && qGray(shown.pixel(s)) / 64 != qGray(fresh.pixel(x, y)) / 64) {
                 ++stale;
+                lastStale |= QRect(visible.topLeft() + QPoint(x, y), QSize(1, 1));
+            }
         }
     return stale;
 }
 
+// Everything the view painted while it was installed.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* view) : view_(view) { view_->installEventFilter(this); }
+    ~PaintRecorder() override { view_->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+
+private:
+    QWidget* view_;
+};
+
+long long area(const QRegion& region)
+{
+    long long sum = 0;
+    for (const QRect& r : region)
+        sum += static_cast<long long>(r.width()) * r.height();
+    return sum;
+}
+
+// Paragraphs of text, every fifth a displayed equation (when asked for).
+std::unique_ptr<EDocument> makeDocument(int paragraphs, bool withEquations)
+{
+    std::unique_ptr<EDocument> document(new EDocument(EDocumentPrefs(), new ETextFlow(nullptr, 100.0f)));
+    ETextFlow* flow = document->getFlow();
+    flow->setParent(document.get());
+    for (int i = 0; i < paragraphs; ++i) {
+        const bool equation = withEquations && i % 5 == 4;
+        auto* p = new EParagraph(equation ? EParFormat::kEquation : EParFormat::kText);
+        flow->appendElement(p);
+        if (equation)
+            p->appendMathText(QStringLiteral("x^2+%1y-z=0").arg(i));
+        else
+            p->appendPlainText(QStringLiteral("Paragraph %1 holds a short line of text.").arg(i));
+    }
+    return document;
+}
+
+void press(QWidget* view, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(view, &event);
+}
+
+// A main window holding a document with equations on screen, the caret
+// stopped in its drawn phase so that a fresh rendering draws it alike.
+class EquationsOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EInlineModel::startUp();
+        TStartup::registerElementClasses();
+        window_.reset(new QTarvolinWindow);
+        window_->setAttribute(Qt::WA_DeleteOnClose, false);
+        window_->resize(600, 480);
+        window_->show();
+        view_ = window_->getView();
+        view_->stopBlinking();
+        view_->setFocus();
+    }
+
+    void open(bool withEquations)
+    {
+        view_->replaceDocument(makeDocument(40, withEquations), std::make_unique<ESlideShow>(),
+                               std::make_unique<EWebExportPrefs>());
+        settle();
+    }
+
+    EParagraph* paragraph(int index) const
+    {
+        return view_->getDocument()->getFlow()->getSerialParagraph(unsigned(index));
+    }
+
+    void putCaret(int index, bool atEnd)
+    {
+        EParagraph* p = paragraph(index);
+        ASSERT_NE(p, nullptr);
+        view_->setSelection(p->positionToInsertion(atEnd ? p->getCount() : 0), true);
+        settle();
+    }
+
+    std::unique_ptr<QTarvolinWindow> window_;
+    QTarvolinWidget* view_ = nullptr;
+};
+
 } // namespace
+
+// Every kind of edit, in text and in an equation, with equations on screen:
+// after the edit's paints the screen must be what a fresh rendering of the
+// whole view draws, so the paints covered every pixel that changed.
+TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
+{
+    struct Edit {
+        const char* name;
+        int paragraph; // 4, 9, ... are equations
+        bool atEnd;
+        std::function<void(QTarvolinWidget*)> run;
+    };
+    const auto key = [](int code, const char* text) {
+        return [code, text](QTarvolinWidget* view) { press(view, code, QString::fromLatin1(text)); };
+    };
+    const std::vector<Edit> edits = {
+        {"letter in text", 7, true, key(Qt::Key_K, "k")},
+        {"letter in an equation", 9, true, key(Qt::Key_K, "k")},
+        {"letter at the start of text", 7, false, key(Qt::Key_K, "k")},
+        {"letter at the start of an equation", 4, false, key(Qt::Key_K, "k")},
+        {"space in text", 3, true, key(Qt::Key_Space, " ")},
+        {"backspace in text", 7, true, key(Qt::Key_Backspace, "\b")},
+        {"backspace in an equation", 9, true, key(Qt::Key_Backspace, "\b")},
+        {"delete in text", 7, false, key(Qt::Key_Delete, "\x7f")},
+        {"delete in an equation", 9, false, key(Qt::Key_Delete, "\x7f")},
+        {"return in text", 6, true, key(Qt::Key_Return, "\r")},
+        {"return in an equation", 9, true, key(Qt::Key_Return, "\r")},
+        {"backspace joining text", 7, false, key(Qt::Key_Backspace, "\b")},
+        {"backspace joining an equation", 10, false, key(Qt::Key_Backspace, "\b")},
+        {"a word typed into text",
+         2,
+         true,
+         [](QTarvolinWidget* view) {
+             for (const char c : std::string("wrapping words"))
+                 press(view, c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a'), QString(QChar(c)));
+         }},
+        {"undo of a letter in an equation",
+         9,
+         true,
+         [](QTarvolinWidget* view) {
+             press(view, Qt::Key_Q, QStringLiteral("q"));
+             settle();
+             view->getUndoStack()->undo();
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        open(true);
+        putCaret(edit.paragraph, edit.atEnd);
+        // The caret is no part of the comparison, where it was nor where it
+        // went.
+        const QRegion caretBefore = view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
+        // The screen starts from a whole paint: what follows is the edit's.
+        view_->repaint();
+        settle();
+        ASSERT_EQ(stalePixels(*window_, view_, caretBefore), 0);
+        edit.run(view_);
+        settle();
+        const QRegion caretAfter = view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
+        ASSERT_EQ(stalePixels(*window_, view_, caretBefore + caretAfter), 0)
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
+            << lastStale.bottom() << "; caret " << caretAfter.boundingRect().top() << ".."
+            << caretAfter.boundingRect().bottom();
+    }
+}
+
+// A key repaints the rows of the block it changed and of the caret, never the
+// whole view: with equations on screen as without them, in text and in an
+// equation alike.
+TEST_F(EquationsOnScreen, AKeyRepaintsOnlyTheRowsOfItsBlock)
+{
+    struct Case {
+        const char* name;
+        bool withEquations;
+        int paragraph;
+    };
+    const Case cases[] = {
+        {"text, no equations", false, 7},
+        {"text, equations on screen", true, 7},
+        {"in an equation", true, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.withEquations);
+        putCaret(c.paragraph, true);
+        const QRect visible = view_->visibleRegion().boundingRect();
+        // Placing the caret may have scrolled the view, and the first
+        // selection after a scroll repaints the whole view: the keys after it
+        // are measured.
+        press(view_, Qt::Key_K, QStringLiteral("k"));
+        settle();
+        for (int k = 0; k < 5; ++k) {
+            PaintRecorder recorder(view_);
+            press(view_, Qt::Key_K, QStringLiteral("k"));
+            settle();
+            const QRect block = paragraph(c.paragraph)->getExtendedLocation();
+            const QRect rows(visible.left(), block.top() - 8, visible.width(), block.height() + 16);
+            EXPECT_FALSE(recorder.painted.isEmpty());
+            EXPECT_EQ(area(recorder.painted - rows), 0)
+                << "painted " << area(recorder.painted) << " pixels of " << area(QRegion(visible))
+                << ", bounds " << recorder.painted.boundingRect().top() << ".."
+                << recorder.painted.boundingRect().bottom() << " for the block's rows " << rows.top() << ".."
+                << rows.bottom();
+        }
+    }
+}
 
 // Bursts of keys arrive between paints; some add a paragraph below the last
 // visible line, so one paint lays out, grows the view and scrolls it.

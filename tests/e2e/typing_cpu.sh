@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Typing cost in the real window: on a private Xvfb display, types 300
 # characters with real key presses at the end of an empty document, of 2,000
-# paragraphs of text and of 2,000 paragraphs with an equation in every fifth,
-# and prints the editor's CPU milliseconds per key (user + system time from
-# /proc/<pid>/stat), beside what the idle window costs over the same span.
+# paragraphs of text, of 2,000 paragraphs with an equation in every fifth (the
+# caret in text, equations on screen) and of the same with the caret in an
+# equation, and prints the editor's CPU milliseconds per key (user + system
+# time from /proc/<pid>/stat), beside what the idle window costs over the same
+# span; at the end the three documents' figures side by side, each beside the
+# text document's.
 # It is a report: the figures depend on the machine and its load, so no figure
 # fails it; only a program that does not start, type or save does.
 # Usage: bash typing_cpu.sh <path-to-tarvolin> <scratch-dir> [paragraphs]
@@ -57,9 +60,11 @@ wait_idle() {
 
 ms_per_key() { awk -v t="$1" -v hz="$ticks_per_second" -v n="$keys_typed" 'BEGIN { printf "%.2f", t * 1000 / hz / n }'; }
 
-# Usage: measure <label> [document]
+# Usage: measure <label> [document [typed-text-at-end]]; the figure per key
+# is left in $last_ms.
+last_ms=""
 measure() {
-    local label="$1" doc="${2:-}"
+    local label="$1" doc="${2:-}" check_text="${3:-yes}"
     "$exe" ${doc:+"$doc"} >>"$log" 2>&1 &
     app_pid=$!
     wait_for_window "$log"
@@ -82,8 +87,9 @@ measure() {
     idle0="$(cpu_ticks)"
     sleep "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')"
     idle1="$(cpu_ticks)"
-    printf 'typing_cpu: %-28s %6s ms per key (idle over the same span: %s ms per key), %d keys, %s ticks/s\n' \
-        "$label" "$(ms_per_key $((t1 - t0)))" "$(ms_per_key $((idle1 - idle0)))" "$keys_typed" "$ticks_per_second"
+    last_ms="$(ms_per_key $((t1 - t0)))"
+    printf 'typing_cpu: %-36s %6s ms per key (idle over the same span: %s ms per key), %d keys, %s ticks/s\n' \
+        "$label" "$last_ms" "$(ms_per_key $((idle1 - idle0)))" "$keys_typed" "$ticks_per_second"
     if [ -n "$doc" ]; then
         # Saved in place, the file must end with the typed text: the keys
         # reached the window and went to the end of the document.
@@ -102,7 +108,14 @@ last = data.rfind('Paragraph '.encode('utf-16-le'))
 sys.exit(0 if typed > last >= 0 else 1)
 PY
         }
-        wait_until "$e2e_patience" typed_at_end || fail "$label: the typed text is not at the end of the saved document"
+        # Letters typed into an equation are stored as mathematics, not as the
+        # text run looked for: there the file must only have been written.
+        saved() { [ "$(stat -c %Y.%s "$doc")" != "$stamp" ]; }
+        if [ "$check_text" = yes ]; then
+            wait_until "$e2e_patience" typed_at_end || fail "$label: the typed text is not at the end of the saved document"
+        else
+            wait_until "$e2e_patience" saved || fail "$label: the document was not saved"
+        fi
     fi
     # The empty window holds unsaved typing and would ask; nothing is kept.
     kill "$app_pid" 2>/dev/null
@@ -112,6 +125,13 @@ PY
 
 measure "empty document"
 measure "$paragraphs paragraphs of text" "$scratch/text-$paragraphs.tvdc"
-measure "$paragraphs paragraphs, equations" "$scratch/math-$paragraphs.tvdc"
+text_ms="$last_ms"
+measure "$paragraphs paragraphs, equations on screen" "$scratch/math-$paragraphs.tvdc"
+math_ms="$last_ms"
+measure "$paragraphs paragraphs, caret in an equation" "$scratch/equation-$paragraphs.tvdc" no
+equation_ms="$last_ms"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "n/a" }'; }
+printf 'typing_cpu: side by side, ms per key: text %s | caret in text, equations on screen %s (%s of text; goal 1.15x) | caret in an equation %s (%s of text; goal 1.3x)\n' \
+    "$text_ms" "$math_ms" "$(ratio "$math_ms" "$text_ms")" "$equation_ms" "$(ratio "$equation_ms" "$text_ms")"
 cleanup
 exit 0

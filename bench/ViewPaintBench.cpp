@@ -1,0 +1,286 @@
+// What the window's view costs for a key and for opening, each beside its
+// baseline measured in the same run.
+//
+// Key repaint: a key typed into a document with an equation in every fifth
+// paragraph, its handling and the paints it leads to, beside a paint of the
+// whole visible view; the same key in the document without equations and a
+// key typed into an equation are printed with it. A key should repaint the
+// rows of its block, so its cost stays a small part of a full-view paint.
+//
+// Open: reading a document of 2,000, 20,000 or 200,000 paragraphs and showing
+// it until its first page is painted, beside the 2,000-paragraph document
+// opened the same way in turn. Goal: within 1.5x of the 2,000 one.
+#include "app/QTarvolinWidget.h"
+#include "app/QTarvolinWindow.h"
+#include "app/TDocumentFile.h"
+#include "app/TStartup.h"
+#include "document/EDocument.h"
+#include "document/EEditorSelection.h"
+#include "document/EInlineModel.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void ensureApplication()
+{
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "tarvolin_bench";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    TStartup::initStaticTables();
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+std::unique_ptr<EDocument> makeDocument(int paragraphs, bool withEquations)
+{
+    std::unique_ptr<EDocument> document(new EDocument(EDocumentPrefs(), new ETextFlow(nullptr, 100.0f)));
+    ETextFlow* flow = document->getFlow();
+    flow->setParent(document.get());
+    for (int i = 0; i < paragraphs; ++i) {
+        if (withEquations && i % 5 == 4) {
+            auto* p = new EParagraph(EParFormat::kEquation);
+            flow->appendElement(p);
+            p->appendMathText(QStringLiteral("x^2+%1y-z=0").arg(i));
+            continue;
+        }
+        auto* p = new EParagraph(EParFormat::kText);
+        flow->appendElement(p);
+        p->appendPlainText(QStringLiteral("Paragraph %1 holds a line of plain text to lay out %2.")
+                               .arg(i)
+                               .arg(QString(QChar('a' + i % 26)).repeated(1 + i % 7)));
+    }
+    return document;
+}
+
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* view) : view_(view) { view_->installEventFilter(this); }
+    ~PaintWatch() override { view_->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                area += double(r.width()) * r.height();
+        }
+        return false;
+    }
+    int paints = 0;
+    double area = 0;
+
+private:
+    QWidget* view_;
+};
+
+// Lets queued work and paints run until nothing is left.
+void drain()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A window of a fixed size showing the document, the caret stopped so that
+// no blink paints between the keys.
+struct ShownDocument {
+    ShownDocument(int paragraphs, bool withEquations)
+    {
+        ensureApplication();
+        window.reset(new QTarvolinWindow);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(870, 700);
+        window->show();
+        view = window->getView();
+        view->stopBlinking();
+        view->replaceDocument(makeDocument(paragraphs, withEquations), std::make_unique<ESlideShow>(),
+                              std::make_unique<EWebExportPrefs>());
+        drain();
+    }
+
+    void caretAtEndOf(int index)
+    {
+        auto* p = view->getDocument()->getFlow()->getSerialParagraph(unsigned(index));
+        view->setSelection(p->positionToInsertion(p->getCount()), true);
+        drain();
+    }
+
+    // CPU milliseconds of one key and its paints; the painted area goes to *area.
+    double key(int code, const QString& text, double* area)
+    {
+        PaintWatch watch(view);
+        const double before = cpuMs();
+        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(view, &event);
+        drain();
+        const double spent = cpuMs() - before;
+        *area = watch.area;
+        return spent;
+    }
+
+    double typeAndErase(double* area)
+    {
+        double a = 0;
+        double b = 0;
+        const double spent = key(Qt::Key_K, QStringLiteral("k"), &a) + key(Qt::Key_Backspace, QStringLiteral("\b"), &b);
+        *area = (a + b) / 2;
+        return spent / 2;
+    }
+
+    double fullViewPaint()
+    {
+        const double before = cpuMs();
+        view->repaint(view->visibleRegion());
+        return cpuMs() - before;
+    }
+
+    std::unique_ptr<QTarvolinWindow> window;
+    QTarvolinWidget* view = nullptr;
+};
+
+// A key in text with equations on screen (the caret in paragraph 7, an
+// equation in 4, 9, 14, ...), beside a paint of the whole visible view, a key
+// in the same document without equations and a key typed into an equation.
+void BM_KeyRepaintWithEquationsOnScreen(benchmark::State& state)
+{
+    ShownDocument text(2000, false);
+    ShownDocument math(2000, true);
+    text.caretAtEndOf(7);
+    std::vector<double> textKey, mathKey, equationKey, fullView, textArea, mathArea, equationArea, viewArea;
+    for (auto _ : state) {
+        double area = 0;
+        textKey.push_back(text.typeAndErase(&area));
+        textArea.push_back(area);
+        math.caretAtEndOf(7);
+        mathKey.push_back(math.typeAndErase(&area));
+        mathArea.push_back(area);
+        math.caretAtEndOf(9);
+        equationKey.push_back(math.typeAndErase(&area));
+        equationArea.push_back(area);
+        fullView.push_back(math.fullViewPaint());
+        const QRect visible = math.view->visibleRegion().boundingRect();
+        viewArea.push_back(double(visible.width()) * visible.height());
+    }
+    state.counters["key_text_ms"] = median(textKey);
+    state.counters["key_text_eqs_on_screen_ms"] = median(mathKey);
+    state.counters["key_in_equation_ms"] = median(equationKey);
+    state.counters["full_view_paint_ms"] = median(fullView);
+    state.counters["eqs_on_screen_vs_text"] = median(mathKey) / std::max(1e-6, median(textKey));
+    state.counters["in_equation_vs_text"] = median(equationKey) / std::max(1e-6, median(textKey));
+    state.counters["painted_text_px"] = median(textArea);
+    state.counters["painted_eqs_on_screen_px"] = median(mathArea);
+    state.counters["painted_in_equation_px"] = median(equationArea);
+    state.counters["view_px"] = median(viewArea);
+}
+BENCHMARK(BM_KeyRepaintWithEquationsOnScreen)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
+
+// Written once per size for the whole run.
+QString documentFile(int paragraphs)
+{
+    static QTemporaryDir folder;
+    static std::map<int, QString> written;
+    auto at = written.find(paragraphs);
+    if (at != written.end())
+        return at->second;
+    const QString path = folder.filePath(QStringLiteral("open-%1.tvdc").arg(paragraphs));
+    std::unique_ptr<EDocument> document = makeDocument(paragraphs, false);
+    ESlideShow slides;
+    EWebExportPrefs web;
+    QString reason;
+    if (!TDocumentFile::save(path, document.get(), slides, web, &reason))
+        return QString();
+    written[paragraphs] = path;
+    return path;
+}
+
+// CPU milliseconds from asking for the file to the first paint of its page.
+double openToFirstPaint(const QString& path, double* wallMs)
+{
+    auto* window = new QTarvolinWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->resize(870, 700);
+    window->show();
+    QTarvolinWidget* view = window->getView();
+    view->stopBlinking();
+    drain();
+    const double before = cpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        PaintWatch watch(view);
+        window->loadFile(path);
+        while (watch.paints == 0 && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const double spent = cpuMs() - before;
+    *wallMs = timer.nsecsElapsed() / 1e6;
+    delete window;
+    drain();
+    return spent;
+}
+
+void BM_OpenToFirstPaint(benchmark::State& state)
+{
+    ensureApplication();
+    const int paragraphs = int(state.range(0));
+    const QString path = documentFile(paragraphs);
+    const QString baseline = documentFile(2000);
+    if (path.isEmpty() || baseline.isEmpty()) {
+        state.SkipWithError("the documents were not written");
+        return;
+    }
+    std::vector<double> cpu, base, wall, ratio;
+    for (auto _ : state) {
+        double w = 0;
+        double ignored = 0;
+        const double b = openToFirstPaint(baseline, &ignored);
+        const double c = openToFirstPaint(path, &w);
+        base.push_back(b);
+        cpu.push_back(c);
+        wall.push_back(w);
+        ratio.push_back(c / std::max(1e-6, b));
+    }
+    state.counters["open_cpu_ms"] = median(cpu);
+    state.counters["open_wall_ms"] = median(wall);
+    state.counters["open_2000_cpu_ms"] = median(base);
+    state.counters["vs_2000"] = median(ratio);
+    state.counters["goal_vs_2000"] = 1.5;
+}
+BENCHMARK(BM_OpenToFirstPaint)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
