@@ -332,10 +332,12 @@ protected:
     void SetUp() override
     {
         ExportTest::SetUp();
-        // Every element class, as the editor registers them, so that each
-        // element of a saved document reads back as itself.
+        // Every element class and the static tables, as the editor starts
+        // them, so that each element of a saved document (a drawing's curves
+        // among them) reads back as itself.
         static const bool registered = [] {
             TStartup::registerElementClasses();
+            TStartup::initStaticTables();
             return true;
         }();
         (void)registered;
