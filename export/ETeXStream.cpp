@@ -402,7 +402,10 @@ void ETeXStream::writeQuote(ushort code)
             // exponent) it gets a base of its own; primes in a row join
             // ("y''").
             const bool afterPrime = bufferCount_ > 0 && buffer_[bufferCount_ - 1] == '\'';
-            if ((scripts_ & kSuperscript) && !afterPrime) {
+            // A group just closed may end a superscript a construct wrote
+            // itself (a derivative's order): an empty base is safe after any
+            // group, and needed after that one.
+            if (((scripts_ & kSuperscript) || lastByte() == '}') && !afterPrime) {
                 put("{}'");
                 scripts_ = kSuperscript;
             } else {

@@ -120,7 +120,8 @@ bool isAnswerConstant(const std::string& name)
 // ASCII are not among them.
 bool isPlainCharacter(unsigned char c)
 {
-    return c == ' ' || std::strchr("+-*/^.,()[]{}=<>#!'", c) != nullptr;
+    // strchr finds the terminating NUL too: a NUL byte is no operator.
+    return c == ' ' || (c != '\0' && std::strchr("+-*/^.,()[]{}=<>#!'", c) != nullptr);
 }
 
 } // namespace

@@ -789,6 +789,16 @@ TEST_F(TeXExport, TypedMathCompilesAndReadsAsTyped)
     ETeXStream out;
     d->exportToTeX(&out);
     EXPECT_EQ(compile(out.text()), "");
+    // A prime right after a derivative's order, a superscript the construct
+    // writes itself ("\\partial^{2}" before a slot that starts with a
+    // prime), gets a base of its own as well.
+    auto derivative = documentOf({{K::kDisplayed, ""}});
+    paragraphAt(derivative.get(), 0)
+        ->appendComponent(new PartialDerivative(L("'f"), new PartialDelta(L("x"), L("2"))));
+    layOut(derivative.get());
+    ETeXStream deriv;
+    derivative->exportToTeX(&deriv);
+    EXPECT_EQ(compile(deriv.text()), "") << str(deriv.text());
 }
 
 // The preamble loads what the body's commands need and nothing more: the

@@ -96,6 +96,15 @@ TEST(MaximaAllowList, OnlyMathematicsPassesWhereverMaximasNamesStand)
     }
 }
 
+// A NUL byte among the words is no operator: Maxima would read the request
+// as something else than the words around it.
+TEST(MaximaAllowList, ANulByteIsRefused)
+{
+    const std::string request("ra\0\0map(sin)", 13);
+    const Refusal refusal = MaximaAllowList::check(request);
+    EXPECT_EQ(refusal.kind, Refusal::Kind::Character);
+}
+
 TEST(MaximaAllowList, APlotCallTakesItsOwnWordsButNoText)
 {
     EXPECT_FALSE(MaximaAllowList::check("plot2d([[discrete,[[1,2]]],t^2],[t,0,5],[style,points,lines])",
