@@ -191,7 +191,7 @@ Refusal check(const std::string& request, Context context)
             size_t j = i;
             while (j < request.size() && (std::isdigit(static_cast<unsigned char>(request[j])) || request[j] == '.'))
                 ++j;
-            if (j + 1 < request.size() && std::strchr("eEbBdDfFsSlL", request[j])) {
+            if (j + 1 < request.size() && request[j] != '\0' && std::strchr("eEbBdDfFsSlL", request[j])) {
                 size_t k = j + 1;
                 if (k < request.size() && (request[k] == '+' || request[k] == '-'))
                     ++k;

@@ -100,9 +100,10 @@ TEST(MaximaAllowList, OnlyMathematicsPassesWhereverMaximasNamesStand)
 // as something else than the words around it.
 TEST(MaximaAllowList, ANulByteIsRefused)
 {
-    const std::string request("ra\0\0map(sin)", 13);
-    const Refusal refusal = MaximaAllowList::check(request);
-    EXPECT_EQ(refusal.kind, Refusal::Kind::Character);
+    for (const std::string& request : {std::string("ra\0\0map(sin)", 13), std::string("f(1\0" "5e-3*%pi)", 13)}) {
+        const Refusal refusal = MaximaAllowList::check(request);
+        EXPECT_EQ(refusal.kind, Refusal::Kind::Character);
+    }
 }
 
 TEST(MaximaAllowList, APlotCallTakesItsOwnWordsButNoText)
