@@ -55,11 +55,10 @@ void ensureApplication()
     TStartup::initStaticTables();
 }
 
+// The process's CPU time in milliseconds.
 double cpuMs()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    return 1e3 * double(std::clock()) / CLOCKS_PER_SEC;
 }
 
 double median(std::vector<double> v)
