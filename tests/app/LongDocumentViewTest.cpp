@@ -97,7 +97,8 @@ TEST_F(LongDocumentView, FirstPaintLaysOutTheFirstScreensAndSlicesTheRestToAWhol
     for (const EDocBlock* b : blocks)
         stacked += b->getHeight();
     EXPECT_EQ(document->getFlow()->getHeight(), stacked);
-    EXPECT_EQ(document->getFlow()->getOrigin().y() + stacked, blocks.back()->getOrigin().y() + blocks.back()->getHeight());
+    EXPECT_EQ(document->getFlow()->getOrigin().y() + stacked,
+              blocks.back()->getOrigin().y() + blocks.back()->getHeight());
 
     ASSERT_TRUE(testsupport::waitFor([&] { return !document->hasEstimatedBlocks(); }, 120000));
     for (int i = 0; i < 4; ++i)
