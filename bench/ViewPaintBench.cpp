@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QTemporaryDir>
@@ -227,8 +228,21 @@ QString documentFile(int paragraphs)
     return path;
 }
 
-// CPU milliseconds from asking for the file to the first paint of its page.
-double openToFirstPaint(const QString& path, double* wallMs)
+// The process's resident memory in megabytes, 0 where the system does not say.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// CPU milliseconds from asking for the file to the first paint of its page;
+// grownMb, when given, takes what the open added to the resident memory.
+double openToFirstPaint(const QString& path, double* wallMs, double* grownMb = nullptr)
 {
     auto* window = new QTarvolinWindow;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -237,6 +251,7 @@ double openToFirstPaint(const QString& path, double* wallMs)
     QTarvolinWidget* view = window->getView();
     view->stopBlinking();
     drain();
+    const double residentBefore = residentMb();
     const double before = cpuMs();
     QElapsedTimer timer;
     timer.start();
@@ -248,6 +263,8 @@ double openToFirstPaint(const QString& path, double* wallMs)
     }
     const double spent = cpuMs() - before;
     *wallMs = timer.nsecsElapsed() / 1e6;
+    if (grownMb)
+        *grownMb = residentMb() - residentBefore;
     delete window;
     drain();
     return spent;
@@ -264,11 +281,16 @@ void BM_OpenToFirstPaint(benchmark::State& state)
         return;
     }
     std::vector<double> cpu, base, wall, ratio;
+    // Freed memory is taken again by later opens: the first open of the run
+    // shows the most of what a document holds.
+    double grown = 0;
     for (auto _ : state) {
         double w = 0;
         double ignored = 0;
+        double g = 0;
         const double b = openToFirstPaint(baseline, &ignored);
-        const double c = openToFirstPaint(path, &w);
+        const double c = openToFirstPaint(path, &w, &g);
+        grown = std::max(grown, g);
         base.push_back(b);
         cpu.push_back(c);
         wall.push_back(w);
@@ -279,6 +301,8 @@ void BM_OpenToFirstPaint(benchmark::State& state)
     state.counters["open_2000_cpu_ms"] = median(base);
     state.counters["vs_2000"] = median(ratio);
     state.counters["goal_vs_2000"] = 1.5;
+    // Resident memory the open added, per 1,000 paragraphs (goal: about 1 MB).
+    state.counters["rss_mb_per_1000"] = grown * 1000.0 / paragraphs;
 }
 BENCHMARK(BM_OpenToFirstPaint)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

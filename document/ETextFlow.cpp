@@ -135,6 +135,7 @@ void ETextFlow::markNumberingStale()
 void ETextFlow::noteBlockStale(EDocBlock* block)
 {
     layoutStale_ = true;
+    placedWhole_ = false;
     if (wholePass_)
         return;
     const auto at = std::find(elements_.begin(), elements_.end(), block);
@@ -151,6 +152,7 @@ void ETextFlow::markAllStale()
 {
     wholePass_ = true;
     numberingStale_ = true;
+    placedWhole_ = false;
     // Blocks may have come or gone before the first estimated one.
     firstEstimated_ = 0;
 }
@@ -269,6 +271,7 @@ void ETextFlow::computeLayout(EGraphics* g)
     long long measuredHeight = 0;
     long long measuredCount = 0;
     int measured = 0;
+    int placedHeight = 0;
     if (from < to) {
         const EDocBlock* before = from > 0 ? elements_[from - 1] : nullptr;
         g->setPreviousParagraph(
@@ -283,6 +286,7 @@ void ETextFlow::computeLayout(EGraphics* g)
                 const double perLine = std::max(80.0, double(measuredCount) / measured);
                 p->estimate(int(perParagraph * std::max(1.0, p->getComponentCount() / perLine) + 0.5));
                 firstEstimated_ = std::min(firstEstimated_, i);
+                anyEstimated_ = true;
             } else if (b->needsLayout()) {
                 b->computeLayout(g);
                 ++blocksLaidOut_;
@@ -291,6 +295,7 @@ void ETextFlow::computeLayout(EGraphics* g)
                 b->setOrigin(at, g);
                 const QRect r = b->getExtendedLocation();
                 at.setY(r.bottom());
+                placedHeight += b->getHeight();
                 if (!guess && b->isParagraph()) {
                     measuredHeight += r.height();
                     measuredCount += static_cast<EParagraph*>(b)->getComponentCount();
@@ -303,14 +308,20 @@ void ETextFlow::computeLayout(EGraphics* g)
         }
         g->setPreviousParagraph(nullptr);
     }
+    placedWhole_ = placeAsItGoes;
+    placedAt_ = keepOrigin_;
+    placedHeight_ = placedHeight;
     layoutStale_ = false;
 }
 
 bool ETextFlow::hasEstimated() const
 {
+    if (!anyEstimated_)
+        return false;
     while (firstEstimated_ < elements_.size() && !isEstimated(elements_[firstEstimated_]))
         ++firstEstimated_;
-    return firstEstimated_ < elements_.size();
+    anyEstimated_ = firstEstimated_ < elements_.size();
+    return anyEstimated_;
 }
 
 bool ETextFlow::hasEstimatedWithin(int top, int bottom) const
@@ -390,6 +401,12 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
     // paint after this layout must draw again.
     int spanTop = std::numeric_limits<int>::max();
     int spanBottom = std::numeric_limits<int>::min();
+    // Every block already stands where this walk would put it.
+    if (whole && placedWhole_ && wholePass_ && o == placedAt_) {
+        height_ = placedHeight_;
+        from = elements_.size();
+    }
+    placedWhole_ = false;
     for (size_t i = from; i < elements_.size(); ++i) {
         EDocBlock* b = elements_[i];
         // Past the changed blocks, a block already standing where it belongs

@@ -126,4 +126,13 @@ private:
     bool estimateBeyondKept_ = false;
     // No block before this index stands at an estimated height.
     mutable size_t firstEstimated_ = 0;
+    // Whether any block may stand at an estimated height: a document just
+    // read has none, and finding that out must not walk all of it.
+    mutable bool anyEstimated_ = false;
+    // A whole pass that placed its blocks as it went leaves them where the
+    // next placement from the same origin would put them: that placement
+    // then takes the height found here instead of walking every block again.
+    bool placedWhole_ = false;
+    QPoint placedAt_;
+    int placedHeight_ = 0;
 };

@@ -91,6 +91,14 @@ TEST_F(LongDocumentView, FirstPaintLaysOutTheFirstScreensAndSlicesTheRestToAWhol
     const auto& blocks = document->getFlow()->getBlocks();
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(static_cast<EParagraph*>(blocks[size_t(i)])->isEstimated()) << i;
+    // The flow stands as tall as its blocks, guessed or not, right after the
+    // first paint: the scroll bar covers the whole document from the start.
+    long long stacked = 0;
+    for (const EDocBlock* b : blocks)
+        stacked += b->getHeight();
+    EXPECT_EQ(document->getFlow()->getHeight(), stacked);
+    EXPECT_EQ(document->getFlow()->getOrigin().y() + stacked,
+              blocks.back()->getOrigin().y() + blocks.back()->getHeight());
 
     ASSERT_TRUE(testsupport::waitFor([&] { return !document->hasEstimatedBlocks(); }, 120000));
     for (int i = 0; i < 4; ++i)
