@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets in the instrumented folder (see
 # instrumented.bash) and runs each one briefly from its seed corpus; any crash
 # or sanitizer report fails the run. Whatever a run finds is written into the
-# build folder, never into the checkout.
+# build folder, never into the checkout. With TARVOLIN_BUILD_ONLY set it
+# builds and stops.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/instrumented.bash"
@@ -17,6 +18,7 @@ if [ ${#targets[@]} -eq 0 ]; then
     exit 0
 fi
 build_instrumented "${targets[@]}"
+[ -n "${TARVOLIN_BUILD_ONLY:-}" ] && exit 0
 
 # Runs one target for its time and writes its verdict to $instrumented/$name.result.
 fuzz_one() {

@@ -13,6 +13,11 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TARVOLIN_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
+# On CI every build compiles each test program's files in batches (unity
+# builds, CMakeLists.txt): the headers are parsed once per batch, not per file.
+if [ "${CI:-}" = true ]; then
+    export TARVOLIN_CI_CMAKE_ARGS="-DTARVOLIN_UNITY=ON"
+fi
 
 step_deps() { bash "$root/scripts/deps.sh"; }
 step_layers() { python3 "$root/scripts/check-layers.py"; }
@@ -23,19 +28,53 @@ step_layers() { python3 "$root/scripts/check-layers.py"; }
 step_build() {
     local args="${TARVOLIN_CMAKE_ARGS:-} -DTARVOLIN_WERROR=ON"
     if [ "${CI:-}" = true ]; then
-        args="$args -DTARVOLIN_LINE_TABLES=ON"
+        args="$args -DTARVOLIN_LINE_TABLES=ON ${TARVOLIN_CI_CMAKE_ARGS}"
     fi
     TARVOLIN_CMAKE_ARGS="$args" bash "$root/scripts/build.sh"
 }
 step_tests() { ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600; }
-step_tsan() { bash "$root/scripts/tsan.sh"; }
-step_sanitizers() { bash "$root/scripts/sanitize.sh"; }
-step_fuzz() { bash "$root/scripts/fuzz.sh"; }
+step_tsan() { await_prebuild tsan && bash "$root/scripts/tsan.sh"; }
+step_sanitizers() { await_prebuild sanitizers && bash "$root/scripts/sanitize.sh"; }
+step_fuzz() { await_prebuild fuzz && bash "$root/scripts/fuzz.sh"; }
+
+# The tests step keeps the cores busy less than half of its time: it mostly
+# waits on Maxima, pdflatex, the browser and the window. So the later steps'
+# builds start beside it, one after the other at the lowest priority, and each
+# of those steps first waits for its own build. Each build's output is shown
+# in its step; a failed build fails its step there.
+prebuild_dir="$(mktemp -d)"
+prebuild_started=""
+start_prebuild() {
+    prebuild_started=yes
+    (
+        for name in tsan sanitizers fuzz; do
+            case "$name" in
+                tsan) script=tsan.sh ;;
+                sanitizers) script=sanitize.sh ;;
+                fuzz) script=fuzz.sh ;;
+            esac
+            TARVOLIN_BUILD_ONLY=1 nice -n 19 bash "$root/scripts/$script" >"$prebuild_dir/$name.log" 2>&1
+            echo $? >"$prebuild_dir/$name.rc"
+        done
+    ) &
+}
+# Waits for the background build of a step and shows its output; fails when
+# that build failed.
+await_prebuild() {
+    [ -n "$prebuild_started" ] || return 0
+    while [ ! -f "$prebuild_dir/$1.rc" ]; do sleep 2; done
+    echo "---- built beside the earlier steps:"
+    tail -5 "$prebuild_dir/$1.log"
+    if [ "$(cat "$prebuild_dir/$1.rc")" != 0 ]; then
+        cat "$prebuild_dir/$1.log"
+        return 1
+    fi
+}
 
 status=0
 failed=()
 times_file="$(mktemp)"
-trap 'rm -f "$times_file"' EXIT
+trap 'rm -rf "$times_file" "$prebuild_dir"' EXIT
 # Sets `cpu` to the CPU seconds (user + system) used so far by the finished
 # child processes. `times` must run in this shell, not in a subshell, which
 # would count only its own children.
@@ -65,6 +104,7 @@ run_step() {
     fi
 }
 
+run_start=$(date +%s)
 run_step deps
 if [ "$status" -ne 0 ]; then
     echo "missing packages; nothing else can run"
@@ -76,10 +116,14 @@ run_step build
 if [[ " ${failed[*]} " == *" build "* ]]; then
     echo "the build failed: no tests"
 else
+    start_prebuild
     run_step tests
 fi
 run_step tsan
 run_step sanitizers
 run_step fuzz
+wait
+children_cpu
+echo "==== all steps: $(($(date +%s) - run_start))s wall, ${cpu}s CPU"
 [ "$status" -eq 0 ] || echo "failed steps: ${failed[*]}"
 exit $status

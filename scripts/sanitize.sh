@@ -3,6 +3,7 @@
 # instrumented.bash) and runs them under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer; any report fails the run. The end-to-end tests
 # are not part of it: the instrumented folder has no editor executable.
+# With TARVOLIN_BUILD_ONLY set it builds and stops.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/instrumented.bash"
@@ -16,5 +17,6 @@ for dir in "$root"/tests/*/; do
     [ ${#sources[@]} -gt 0 ] && tests+=("tests_$name")
 done
 build_instrumented "${tests[@]}"
+[ -n "${TARVOLIN_BUILD_ONLY:-}" ] && exit 0
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$instrumented" -j "$(nproc)" --output-on-failure --timeout 900 "$@"

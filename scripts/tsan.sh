@@ -2,7 +2,7 @@
 # Builds the threaded tests (ctest label tsan) with clang under
 # ThreadSanitizer in build-tsan/ (or $TARVOLIN_TSAN_DIR), only the libraries
 # they link, and runs them; any race report fails the run. Prints the CPU
-# time the step took.
+# time the step took. With TARVOLIN_BUILD_ONLY set it builds and stops.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TARVOLIN_TSAN_DIR:-$root/build-tsan}"
@@ -20,9 +20,10 @@ time {
     # report still names file and line, and the build costs far less.
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-      -DTARVOLIN_TSAN=ON
+      -DTARVOLIN_TSAN=ON ${TARVOLIN_CI_CMAKE_ARGS:-}
   fi
   cmake --build "$build" -j "$jobs" --target tsan_tests
+  [ -n "${TARVOLIN_BUILD_ONLY:-}" ] && exit 0
   # A race is a failure: the exit code of every test process with a report.
   QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L tsan -j "$jobs" --output-on-failure --timeout 600
