@@ -414,15 +414,6 @@ TEST_F(EveryDocument, RandomDocumentsAreTheSameInEveryBuild)
 
 TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    // The random documents are drawn in an order the compiler chooses (the
-    // draws inside one call's arguments), so the clang build checks other
-    // documents than the one whose figures are kept; this test of the
-    // outside tools runs in the GCC build.
-    GTEST_SKIP() << "run in the uninstrumented build";
-#endif
-#endif
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // For a person to look at the pages, the screenshots and the PDFs.
