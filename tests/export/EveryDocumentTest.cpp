@@ -68,6 +68,14 @@ using namespace mathtest;
 
 namespace {
 
+// Laid out as the editor's view lays a document out (the screen's resolution,
+// the document's own base size), so that the pictures of equations in the
+// pages are the size a reader of an exported page meets.
+void layOutAsShown(EDocument* d)
+{
+    d->computeLayout(static_cast<const QPaintDevice*>(nullptr));
+}
+
 // Random documents: a seeded source, so a failure names a document that
 // can be made again.
 class Maker {
@@ -261,7 +269,6 @@ public:
             if (p->getReference())
                 labelled.push_back(p);
         }
-        layOut(d.get());
         return d;
     }
 
@@ -282,7 +289,7 @@ std::vector<Source> everyDocument()
         return [path](QString* error) {
             TDocumentFile::Loaded loaded = TDocumentFile::load(path, error);
             if (loaded.document)
-                layOut(loaded.document.get());
+                layOutAsShown(loaded.document.get());
             return std::move(loaded.document);
         };
     };
@@ -297,7 +304,9 @@ std::vector<Source> everyDocument()
     for (unsigned seed = 1; seed <= 16; ++seed)
         sources.push_back({QStringLiteral("random/%1").arg(seed), [seed](QString*) {
                                Maker maker(seed);
-                               return maker.document();
+                               std::unique_ptr<EDocument> d = maker.document();
+                               layOutAsShown(d.get());
+                               return d;
                            }});
     return sources;
 }
@@ -390,8 +399,9 @@ protected:
 // The random documents are the same from the same seed whichever compiler
 // built the test: the maker draws in a fixed sequence (never two draws inside
 // one call's arguments, whose order C++ leaves to the compiler). The digest of
-// the saved documents is written here; when the maker is changed on purpose,
-// write the digest it prints.
+// the saved documents, before any layout (which depends on the fonts), is
+// written here; when the maker is changed on purpose, write the digest it
+// prints.
 TEST_F(EveryDocument, RandomDocumentsAreTheSameInEveryBuild)
 {
     QTemporaryDir dir;
@@ -409,7 +419,7 @@ TEST_F(EveryDocument, RandomDocumentsAreTheSameInEveryBuild)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         digest.addData(file.readAll());
     }
-    EXPECT_EQ(digest.result().toHex().left(16).toStdString(), "0e0971349b47694c");
+    EXPECT_EQ(digest.result().toHex().left(16).toStdString(), "41903f38ce241f30");
 }
 
 TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)
