@@ -921,7 +921,10 @@ TEST_F(TeXExport, TeXAndHTMLExportsShareAFolder)
 }
 
 // Scripts after what carries a script already (an exponent, a sum, a prime,
-// a limit), and a table in a section heading: each compiles.
+// a limit), primes after a superscript a construct wrote (a derivative's
+// order), radicals and tables in a radical's index (an optional argument,
+// which the first "]" outside braces ends), and a table in a section
+// heading: each compiles.
 TEST_F(TeXExport, ScriptsAfterScriptsAndTablesInHeadingsCompile)
 {
     using namespace mathtest;
@@ -961,13 +964,14 @@ TEST_F(TeXExport, ScriptsAfterScriptsAndTablesInHeadingsCompile)
          "{}_{k}"},
         {"a prime marker after an exponent", K::kDisplayed,
          [] {
-             return std::vector<ETextComp*>{mathChar("x"), new Exponent(L("2")), new PrimeMarker(QChar(0x2032))};
+             return std::vector<ETextComp*>{mathChar("x"), new Exponent(L("2")),
+                                            new PrimeMarker(QChar(0x2032))};
          },
          "x^{2}{}'"},
         {"a prime marker after a derivative's order", K::kDisplayed,
          [] {
-             return std::vector<ETextComp*>{new TotalDerivative(L({new PrimeMarker(QChar(0x2033)), mathChar("f")}),
-                                                                new TotalDelta(L("t"), L("2")))};
+             return std::vector<ETextComp*>{new TotalDerivative(
+                 L({new PrimeMarker(QChar(0x2033)), mathChar("f")}), new TotalDelta(L("t"), L("2")))};
          },
          "{}''f"},
         {"primes in a row join", K::kDisplayed,
