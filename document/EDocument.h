@@ -137,6 +137,10 @@ public:
     void computeLayout(const QPaintDevice* device);
     void draw(QPainter* painter, const QRect& update);
     QSize layoutSize() const;
+    // The resolution the last layout for a view measured at: a picture of a
+    // part of it is drawn at the same, or its glyphs would not fit their places.
+    int layoutDpiX() const { return contextDpiX_; }
+    int layoutDpiY() const { return contextDpiY_; }
 
     // Builds the units a paragraph of the main flow let go of, on the
     // context of the last screen layout.

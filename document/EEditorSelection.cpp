@@ -14,6 +14,7 @@
 #include "framework/TClipData.h"
 #include "framework/TCommandTable.h"
 
+#include <QImage>
 #include <QPainter>
 
 TTarvolinCommand* EEditorSelection::reactToKey(int key, const QString&, bool shift, bool control)
@@ -86,14 +87,18 @@ QPixmap EEditorSelection::pictureForm()
     EDocument* document = c ? c->getDocument() : nullptr;
     if (r.isEmpty() || !document)
         return QPixmap();
-    QPixmap pixmap(r.width(), r.height());
-    pixmap.fill(Qt::white);
-    QPainter painter(&pixmap);
+    // Drawn on an image of the resolution the layout measured at: a pixmap
+    // takes the screen's, whose fonts may be larger than the places laid out.
+    QImage image(r.width(), r.height(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(document->layoutDpiX() / 0.0254 + 0.5));
+    image.setDotsPerMeterY(int(document->layoutDpiY() / 0.0254 + 0.5));
+    image.fill(Qt::white);
+    QPainter painter(&image);
     painter.translate(-r.left(), -r.top());
     painter.setClipRegion(region);
     document->draw(&painter, r);
     painter.end();
-    return pixmap;
+    return QPixmap::fromImage(image);
 }
 
 bool EEditorSelection::offers(const TClipping& clipping, const TTypeDescriptor& tag)

@@ -99,6 +99,10 @@ void ETeXStream::baseForScript(char next)
 {
     if (next == ' ')
         return; // a blank changes nothing in math
+    if (next == '\'') {
+        primeBase();
+        return;
+    }
     const unsigned char script = next == '^' ? kSuperscript : next == '_' ? kSubscript : 0;
     if (!script) {
         scripts_ = 0;
@@ -110,6 +114,21 @@ void ETeXStream::baseForScript(char next)
         put("{}");
         scripts_ = 0;
     }
+}
+
+void ETeXStream::primeBase()
+{
+    if (currentMode_ != kMath)
+        return;
+    // A prime is a superscript: after another superscript (an exponent, a
+    // derivative's order) it gets a base of its own; primes in a row join
+    // ("y''"), whoever wrote them.
+    const bool afterPrime = lastByte() == '\'';
+    if ((scripts_ & kSuperscript) && !afterPrime) {
+        put("{}");
+        scripts_ = 0;
+    }
+    scripts_ |= kSuperscript;
 }
 
 char ETeXStream::lastByte() const
@@ -398,20 +417,8 @@ void ETeXStream::writeQuote(ushort code)
         // In math an apostrophe is a prime ("y''", "(f+g)'"); quotation
         // marks exist only in text, so they stand in a box.
         if (code == '\'') {
-            // A prime is a superscript: after another superscript (an
-            // exponent) it gets a base of its own; primes in a row join
-            // ("y''").
-            const bool afterPrime = bufferCount_ > 0 && buffer_[bufferCount_ - 1] == '\'';
-            // A group just closed may end a superscript a construct wrote
-            // itself (a derivative's order): an empty base is safe after any
-            // group, and needed after that one.
-            if (((scripts_ & kSuperscript) || lastByte() == '}') && !afterPrime) {
-                put("{}'");
-                scripts_ = kSuperscript;
-            } else {
-                put('\'');
-                scripts_ |= kSuperscript;
-            }
+            primeBase();
+            put('\'');
         } else {
             put(inDoubleQuote_ ? "\\mbox{''}" : "\\mbox{``}");
             inDoubleQuote_ = !inDoubleQuote_;

@@ -152,6 +152,9 @@ private:
     // Gives a script about to be written a base of its own when the last
     // thing written may carry one already.
     void baseForScript(char next);
+    // The same for a prime about to be written, which then counts as the
+    // superscript the last thing written carries.
+    void primeBase();
     // The last byte written (0 when nothing was).
     char lastByte() const;
     void enterMode(short mode);

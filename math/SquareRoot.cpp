@@ -73,8 +73,16 @@ void SquareRoot::exportToTeX(ETeXWriter* out) const
 {
     out->writeString("\\sqrt");
     if (!index_->isEmpty()) {
+        // The index is an optional argument, which ends at the first "]"
+        // outside braces: one a construct writes (a radical's own index, a
+        // matrix's bracket) or a typed bracket would end it early. Such an
+        // index is braced; plain characters stay as typed ("\sqrt[3]{x}").
+        const auto& elements = index_->getElements();
+        const bool brace = std::any_of(elements.begin(), elements.end(), [](ETextComp* c) {
+            return !c->isCharacter() || c->getCharacter() == QChar(']');
+        });
         out->writeCharacter('[');
-        MSlot::exportToTeX(index_, out, false);
+        MSlot::exportToTeX(index_, out, brace);
         out->writeCharacter(']');
     }
     MSlot::exportToTeX(radicand_, out, true);

@@ -16,12 +16,14 @@
 #include "document/EReference.h"
 #include "document/MissingMarker.h"
 #include "drawing/editor/DDrawingEnvironment.h"
+#include "export/EWebExportPrefs.h"
 #include "export/TeXCharInfo.h"
 #include "features/E2dPlotter.h"
 #include "features/EHTMLSection.h"
 #include "features/ELink.h"
 #include "features/EPictureHolder.h"
 #include "features/EQuery.h"
+#include "features/ESlideShow.h"
 #include "math/BoundedSymbol.h"
 #include "math/Delta.h"
 #include "math/EqnSet.h"
@@ -44,6 +46,7 @@
 #include "tests/math/MathTestSupport.h"
 #include "tests/support/TestPaths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -64,6 +67,14 @@ using namespace exporting;
 using namespace mathtest;
 
 namespace {
+
+// Laid out as the editor's view lays a document out (the screen's resolution,
+// the document's own base size), so that the pictures of equations in the
+// pages are the size a reader of an exported page meets.
+void layOutAsShown(EDocument* d)
+{
+    d->computeLayout(static_cast<const QPaintDevice*>(nullptr));
+}
 
 // Random documents: a seeded source, so a failure names a document that
 // can be made again.
@@ -121,13 +132,38 @@ public:
                         grid->getList(c, r)->appendElement(mathChar(QString(ch)));
             return grid;
         };
+        // Each part is drawn into a named local in turn: the draws inside
+        // one call's arguments would come in the order the compiler picks.
         switch (below(22)) {
         case 0: return new Exponent(list(depth));
-        case 1: return new Fraction(list(depth), list(depth));
-        case 2: return new SquareRoot(list(depth), below(2) ? list(depth) : nullptr);
-        case 3: return new Integral(list(depth), list(depth), list(depth), list(depth));
-        case 4: return new Summation(list(depth), list(depth));
-        case 5: return new Product(list(depth), list(depth));
+        case 1:
+        case 20: {
+            ECompList* numerator = list(depth);
+            ECompList* denominator = list(depth);
+            return new Fraction(numerator, denominator);
+        }
+        case 2: {
+            ECompList* radicand = list(depth);
+            ECompList* index = below(2) ? list(depth) : nullptr;
+            return new SquareRoot(radicand, index);
+        }
+        case 3: {
+            ECompList* integrand = list(depth);
+            ECompList* variable = list(depth);
+            ECompList* upper = list(depth);
+            ECompList* lower = list(depth);
+            return new Integral(integrand, variable, upper, lower);
+        }
+        case 4: {
+            ECompList* upper = list(depth);
+            ECompList* lower = list(depth);
+            return new Summation(upper, lower);
+        }
+        case 5: {
+            ECompList* upper = list(depth);
+            ECompList* lower = list(depth);
+            return new Product(upper, lower);
+        }
         case 6: return new Limit(list(depth));
         case 7: return new PrimeMarker(QChar(0x2032));
         case 8: return new Subscript(list(depth));
@@ -140,13 +176,22 @@ public:
         case 15: return cells(new Table(2, 2));
         case 16: return cells(new TwoDTable("a", "i", 1, 2, "j", 0, 3, ""));
         case 17: {
-            auto* partial = new PartialDerivative(list(depth), new PartialDelta(list(depth), list(depth)));
-            partial->addDerivative(1, new PartialDelta(list(depth), list(depth)));
+            ECompList* function = list(depth);
+            ECompList* variable = list(depth);
+            ECompList* order = list(depth);
+            auto* partial = new PartialDerivative(function, new PartialDelta(variable, order));
+            ECompList* secondVariable = list(depth);
+            ECompList* secondOrder = list(depth);
+            partial->addDerivative(1, new PartialDelta(secondVariable, secondOrder));
             return partial;
         }
-        case 18: return new TotalDerivative(list(depth), new TotalDelta(list(depth), list(depth)));
+        case 18: {
+            ECompList* function = list(depth);
+            ECompList* variable = list(depth);
+            ECompList* order = list(depth);
+            return new TotalDerivative(function, new TotalDelta(variable, order));
+        }
         case 19: return cells(new EqnSet(2));
-        case 20: return new Fraction(list(depth), list(depth));
         default: return new Exponent(list(depth));
         }
     }
@@ -167,7 +212,11 @@ public:
     ETextComp* feature()
     {
         switch (below(6)) {
-        case 0: return new EPictureHolder(picture(40 + below(900), 30 + below(300)), 0.0f);
+        case 0: {
+            const int width = 40 + below(900);
+            const int height = 30 + below(300);
+            return new EPictureHolder(picture(width, height), 0.0f);
+        }
         case 1: {
             auto* plot = new E2dPlotter(E2dPlotSettings(), picture(200 + below(800), 150), 90.0f);
             plot->addExpression(fill(new ECompList(QString()), 1));
@@ -205,7 +254,9 @@ public:
             for (int k = 0; k < runs; ++k) {
                 const int what = below(10);
                 if (what < 5) {
-                    appendStyled(p, text(1 + below(25)), short(below(5)));
+                    const QString run = text(1 + below(25));
+                    const short style = short(below(5));
+                    appendStyled(p, run, style);
                 } else if (what < 8) {
                     p->appendComponent(construct(2));
                 } else if (what < 9) {
@@ -218,7 +269,6 @@ public:
             if (p->getReference())
                 labelled.push_back(p);
         }
-        layOut(d.get());
         return d;
     }
 
@@ -239,7 +289,7 @@ std::vector<Source> everyDocument()
         return [path](QString* error) {
             TDocumentFile::Loaded loaded = TDocumentFile::load(path, error);
             if (loaded.document)
-                layOut(loaded.document.get());
+                layOutAsShown(loaded.document.get());
             return std::move(loaded.document);
         };
     };
@@ -254,7 +304,9 @@ std::vector<Source> everyDocument()
     for (unsigned seed = 1; seed <= 16; ++seed)
         sources.push_back({QStringLiteral("random/%1").arg(seed), [seed](QString*) {
                                Maker maker(seed);
-                               return maker.document();
+                               std::unique_ptr<EDocument> d = maker.document();
+                               layOutAsShown(d.get());
+                               return d;
                            }});
     return sources;
 }
@@ -344,17 +396,34 @@ protected:
     }
 };
 
+// The random documents are the same from the same seed whichever compiler
+// built the test: the maker draws in a fixed sequence (never two draws inside
+// one call's arguments, whose order C++ leaves to the compiler). The digest of
+// the saved documents, before any layout (which depends on the fonts), is
+// written here; when the maker is changed on purpose, write the digest it
+// prints.
+TEST_F(EveryDocument, RandomDocumentsAreTheSameInEveryBuild)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        Maker maker(seed);
+        const std::unique_ptr<EDocument> d = maker.document();
+        const QString path = dir.filePath(QStringLiteral("%1.tvdc").arg(seed));
+        ESlideShow slides;
+        EWebExportPrefs web;
+        QString error;
+        ASSERT_TRUE(TDocumentFile::save(path, d.get(), slides, web, &error)) << error.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        digest.addData(file.readAll());
+    }
+    EXPECT_EQ(digest.result().toHex().left(16).toStdString(), "41903f38ce241f30");
+}
+
 TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    // The random documents are drawn in an order the compiler chooses (the
-    // draws inside one call's arguments), so the clang build checks other
-    // documents than the one whose figures are kept; this test of the
-    // outside tools runs in the GCC build.
-    GTEST_SKIP() << "run in the uninstrumented build";
-#endif
-#endif
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // For a person to look at the pages, the screenshots and the PDFs.

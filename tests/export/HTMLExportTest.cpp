@@ -8,6 +8,7 @@
 
 #include "document/EComponentGroup.h"
 #include "document/EDocSection.h"
+#include "document/EEditorSelection.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
 #include "drawing/editor/DDrawingEnvironment.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -237,6 +239,44 @@ TEST_F(HTMLExport, ComponentsWithoutAnHTMLFormBecomePictureFiles)
     nowhere.writePicture(QPixmap(), 0);
     EXPECT_EQ(str(nowhere.text()), "[missing picture p-html-1.png][missing picture p-html-2.png]");
     EXPECT_EQ(nowhere.failedPictures().size(), 2);
+}
+
+// The picture of an equation is drawn as the document laid it out: with the
+// fonts at the resolution the layout measured them at, whatever resolution a
+// picture has of its own; larger glyphs would run into each other ("x+1"
+// crowded over its bar).
+TEST_F(HTMLExport, PictureOfAnEquationIsDrawnAsLaidOut)
+{
+    auto d = documentOf({{K::kDisplayed, ""}});
+    EParagraph* shown = paragraphAt(d.get(), 0);
+    auto* vertical = new Fraction(new ECompList(QStringLiteral("x+1")), new ECompList(QStringLiteral("2")));
+    vertical->setFormat(Fraction::kVertical);
+    shown->appendComponent(vertical);
+    layOut(d.get()); // at 72 dpi
+    const auto selection = shown->rangeToSelection(0, 1);
+    ASSERT_TRUE(selection);
+    const QImage picture = selection->pictureForm().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+
+    // The same part of the whole document drawn on an image of the layout's
+    // resolution.
+    const QRect r = selection->regionForm().boundingRect();
+    ASSERT_EQ(picture.size(), r.size());
+    const QSize size = d->layoutSize();
+    QImage whole(size.expandedTo(QSize(r.right() + 1, r.bottom() + 1)), QImage::Format_RGB32);
+    whole.setDotsPerMeterX(2835);
+    whole.setDotsPerMeterY(2835);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        d->draw(&painter, whole.rect());
+    }
+    const QImage expected = whole.copy(r);
+    int differing = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            differing += picture.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "of " << r.width() * r.height();
 }
 
 // A picture alone in a paragraph is its image; a plot alone is a bordered

@@ -921,7 +921,10 @@ TEST_F(TeXExport, TeXAndHTMLExportsShareAFolder)
 }
 
 // Scripts after what carries a script already (an exponent, a sum, a prime,
-// a limit), and a table in a section heading: each compiles.
+// a limit), primes after a superscript a construct wrote (a derivative's
+// order), radicals and tables in a radical's index (an optional argument,
+// which the first "]" outside braces ends), and a table in a section
+// heading: each compiles.
 TEST_F(TeXExport, ScriptsAfterScriptsAndTablesInHeadingsCompile)
 {
     using namespace mathtest;
@@ -959,6 +962,35 @@ TEST_F(TeXExport, ScriptsAfterScriptsAndTablesInHeadingsCompile)
              return std::vector<ETextComp*>{new Limit(L("x")), new Subscript(L("k"))};
          },
          "{}_{k}"},
+        {"a prime marker after an exponent", K::kDisplayed,
+         [] {
+             return std::vector<ETextComp*>{mathChar("x"), new Exponent(L("2")),
+                                            new PrimeMarker(QChar(0x2032))};
+         },
+         "x^{2}{}'"},
+        {"a prime marker after a derivative's order", K::kDisplayed,
+         [] {
+             return std::vector<ETextComp*>{new TotalDerivative(
+                 L({new PrimeMarker(QChar(0x2033)), mathChar("f")}), new TotalDelta(L("t"), L("2")))};
+         },
+         "{}''f"},
+        {"primes in a row join", K::kDisplayed,
+         [] {
+             return std::vector<ETextComp*>{mathChar("y"), mathChar("'"), new PrimeMarker(QChar(0x2032)),
+                                            new PrimeMarker(QChar(0x2033))};
+         },
+         "y''''"},
+        {"a radical in a radical's index", K::kDisplayed,
+         [] {
+             return std::vector<ETextComp*>{
+                 new SquareRoot(L("x"), L({mathChar("n"), new SquareRoot(L("y"), L("3"))}))};
+         },
+         "\\sqrt[{n\\sqrt[3]{y}}]{x}"},
+        {"tables in a radical and its index", K::kDisplayed,
+         [&] {
+             return std::vector<ETextComp*>{new SquareRoot(L({table()}), L({table(), mathChar("'")}))};
+         },
+         "\\sqrt["},
         {"a table in a section heading", K::kSection,
          [&] {
              return std::vector<ETextComp*>{mathChar("T"), table()};
