@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUndoStack>
 #include <functional>
 #include <gtest/gtest.h>
@@ -156,6 +158,10 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
         int paragraph; // 4, 9, ... are equations
         bool atEnd;
         std::function<void(QTarvolinWidget*)> run;
+        // The view is scrolled a little (the caret stays on screen) between
+        // the whole paint and the edit: the edit's paints must still cover
+        // what it changed, and be no whole-view paint.
+        bool scrolledFirst = false;
     };
     const auto key = [](int code, const char* text) {
         return [code, text](QTarvolinWidget* view) { press(view, code, QString::fromLatin1(text)); };
@@ -189,6 +195,9 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
              settle();
              view->getUndoStack()->undo();
          }},
+        {"letter in text after a scroll", 7, true, key(Qt::Key_K, "k"), true},
+        {"letter in an equation after a scroll", 9, true, key(Qt::Key_K, "k"), true},
+        {"backspace in text after a scroll", 7, true, key(Qt::Key_Backspace, "\b"), true},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -201,10 +210,28 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
         view_->repaint();
         settle();
         ASSERT_EQ(stalePixels(*window_, view_, caretBefore), 0);
+        QRegion caretShown = caretBefore;
+        if (edit.scrolledFirst) {
+            QScrollBar* bar = window_->findChild<QScrollArea*>()->verticalScrollBar();
+            bar->setValue(bar->value() + 24);
+            settle();
+            caretShown = view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
+            ASSERT_TRUE(view_->visibleRegion().boundingRect().contains(caretShown.boundingRect()));
+            ASSERT_EQ(stalePixels(*window_, view_, caretShown), 0);
+        }
+        PaintRecorder recorder(view_);
         edit.run(view_);
         settle();
+        if (edit.scrolledFirst) {
+            const QRegion visible = view_->visibleRegion().boundingRect();
+            EXPECT_FALSE(recorder.painted.isEmpty());
+            EXPECT_LT(area(recorder.painted & visible), area(visible) / 2)
+                << "painted " << recorder.painted.boundingRect().top() << ".."
+                << recorder.painted.boundingRect().bottom() << " of " << visible.boundingRect().top() << ".."
+                << visible.boundingRect().bottom();
+        }
         const QRegion caretAfter = view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
-        ASSERT_EQ(stalePixels(*window_, view_, caretBefore + caretAfter), 0)
+        ASSERT_EQ(stalePixels(*window_, view_, caretShown + caretAfter), 0)
             << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
             << lastStale.bottom() << "; caret " << caretAfter.boundingRect().top() << ".."
             << caretAfter.boundingRect().bottom();
@@ -231,11 +258,6 @@ TEST_F(EquationsOnScreen, AKeyRepaintsOnlyTheRowsOfItsBlock)
         open(c.withEquations);
         putCaret(c.paragraph, true);
         const QRect visible = view_->visibleRegion().boundingRect();
-        // Placing the caret may have scrolled the view, and the first
-        // selection after a scroll repaints the whole view: the keys after it
-        // are measured.
-        press(view_, Qt::Key_K, QStringLiteral("k"));
-        settle();
         for (int k = 0; k < 5; ++k) {
             PaintRecorder recorder(view_);
             press(view_, Qt::Key_K, QStringLiteral("k"));
@@ -282,7 +304,8 @@ TEST(ViewRepaint, FastTypingLeavesNothingStaleOnScreen)
             QApplication::sendEvent(view, &press);
         }
         settle();
-        ASSERT_EQ(stalePixels(window, view), 0);
+        ASSERT_EQ(stalePixels(window, view), 0) << "stale within " << lastStale.left() << "," << lastStale.top()
+                                                << " .. " << lastStale.right() << "," << lastStale.bottom();
     }
 }
 
@@ -317,6 +340,7 @@ TEST(ViewRepaint, KeysTypedBetweenAPaintAndItsFollowUpStillReachTheScreen)
         type('s');
         type('t');
         settle();
-        ASSERT_EQ(stalePixels(window, view), 0);
+        ASSERT_EQ(stalePixels(window, view), 0) << "stale within " << lastStale.left() << "," << lastStale.top()
+                                                << " .. " << lastStale.right() << "," << lastStale.bottom();
     }
 }
