@@ -13,8 +13,10 @@
 #include "document/ETextFlow.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QScreen>
@@ -235,6 +237,83 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
             << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
             << lastStale.bottom() << "; caret " << caretAfter.boundingRect().top() << ".."
             << caretAfter.boundingRect().bottom();
+    }
+}
+
+// Right after a document opens, with the events settled, the screen is what
+// a fresh rendering draws: the paints that laid the new document out left no
+// pixel of the old one or of a half-done layout behind.
+TEST_F(EquationsOnScreen, AnOpenedDocumentIsPaintedWhole)
+{
+    struct Case {
+        const char* name;
+        int paragraphs;
+        bool withEquations;
+        int scrollBefore; // the old document scrolled this far down first
+        int caretBefore;  // the old document's caret at the end of this paragraph
+    };
+    const Case cases[] = {
+        {"text only", 40, false, 0, -1},
+        {"with equations", 40, true, 0, -1},
+        {"short, over a long one scrolled down", 3, true, 200, -1},
+        {"long, over a long one scrolled down", 40, true, 300, -1},
+        {"short text", 2, false, 0, -1},
+        {"over a caret in text", 40, true, 0, 7},
+        {"over a caret in an equation", 40, true, 0, 9},
+        {"short, over a caret further down", 3, false, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.caretBefore >= 0) {
+            open(true);
+            putCaret(c.caretBefore, true);
+        }
+        if (c.scrollBefore) {
+            QScrollBar* bar = window_->findChild<QScrollArea*>()->verticalScrollBar();
+            bar->setValue(bar->value() + c.scrollBefore);
+            settle();
+        }
+        view_->replaceDocument(makeDocument(c.paragraphs, c.withEquations), std::make_unique<ESlideShow>(),
+                               std::make_unique<EWebExportPrefs>());
+        settle();
+        const QRegion caret = view_->getSelection()
+                                  ? view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3)
+                                  : QRegion();
+        EXPECT_EQ(stalePixels(*window_, view_, caret), 0)
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
+            << lastStale.bottom();
+    }
+}
+
+// The same for documents read from files, each in a window of its own.
+TEST(ViewRepaint, AFileOpenedIntoANewWindowIsPaintedWhole)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    const QDir data(tarvolinTestDataPath(QString()));
+    for (const QString& name : {QStringLiteral("docstruct_paragraphs.tvdc"), QStringLiteral("docstruct_section.tvdc"),
+                                QStringLiteral("docstruct_labels.tvdc"), QStringLiteral("features_link.tvdc"),
+                                QStringLiteral("features_html.tvdc")})
+    for (const bool emptyPaintedFirst : {false, true}) {
+        SCOPED_TRACE(name.toStdString() + (emptyPaintedFirst ? ", into a window that painted" : ""));
+        QTarvolinWindow window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.resize(600, 480);
+        window.show();
+        QTarvolinWidget* view = window.getView();
+        view->stopBlinking();
+        // A file named at start-up reaches the first window after it has
+        // painted its empty document.
+        if (emptyPaintedFirst)
+            settle();
+        window.loadFile(data.filePath(name));
+        settle();
+        const QRegion caret = view->getSelection()
+                                  ? view->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3)
+                                  : QRegion();
+        EXPECT_EQ(stalePixels(window, view, caret), 0)
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
+            << lastStale.bottom();
     }
 }
 
