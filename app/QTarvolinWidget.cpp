@@ -215,9 +215,9 @@ void QTarvolinWidget::setSelection(const boost::shared_ptr<ESelection>& selectio
         return;
     selection_->install(this, final);
     registry_->setSelection(selection_);
-    if (moved_) {
+    if (movedSideways_) {
         update();
-        moved_ = false;
+        movedSideways_ = false;
     }
     scrollPending_ = true;
     update(selection_->regionForm());
@@ -694,7 +694,13 @@ void QTarvolinWidget::moveEvent(QMoveEvent* event)
     QWidget::moveEvent(event);
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
-    moved_ = true;
+    // Sideways, the view moves only to follow the caret along a line that
+    // grew past the window, and rows a layout moved while the view was going
+    // sideways were left stale: the next selection repaints the whole view.
+    // A scroll up or down changes nothing on the rows, and the next key
+    // repaints only the rows it touched, like any other.
+    if (event->pos().x() != event->oldPos().x())
+        movedSideways_ = true;
 }
 
 QString QTarvolinWidget::documentFolder() const

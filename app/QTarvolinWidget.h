@@ -193,7 +193,7 @@ private:
     const void* anchorBlock_ = nullptr;
     size_t anchorIndex_ = 0;
     int anchorTop_ = 0;
-    bool moved_ = false;
+    bool movedSideways_ = false;
     bool statusMessagesEnabled_ = true;
     bool scrollHintPending_ = false;
     QPoint scrollHint_;

@@ -27,6 +27,38 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs a task once, after the watched widget's first paint is over. It dies
+// with the widget, and the task with it if it has not run yet.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* watched, std::function<void()> task) : QObject(watched), task_(std::move(task))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                task_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> task_;
+};
+
+} // namespace
 
 QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
 {
@@ -52,9 +84,13 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
     view_->setFocus(Qt::OtherFocusReason);
 
     setWindowTitle(QString());
-    QPixmap icon(":images/Tarvolin.png");
-    icon.setMask(icon.createMaskFromColor(Qt::white, Qt::MaskInColor));
-    setWindowIcon(QIcon(icon));
+    // The icon (a picture read and masked) is for the window manager, not for
+    // the first look at the document: it is set once the view has painted.
+    new AfterFirstPaint(view_, [this] {
+        QPixmap icon(":images/Tarvolin.png");
+        icon.setMask(icon.createMaskFromColor(Qt::white, Qt::MaskInColor));
+        setWindowIcon(QIcon(icon));
+    });
     statusBar();
     setCurrentFile(QString());
 

@@ -17,8 +17,6 @@
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/editor/DDrawingTools.h"
 #include "drawing/model/DCurve.h"
-#include "export/TeXCharInfo.h"
-#include "export/TeXNameInfo.h"
 #include "features/EFeatureCommands.h"
 #include "features/EPictureClipData.h"
 #include "features/EPlotCommands.h"
@@ -34,8 +32,6 @@
 const std::vector<TStartup::Step>& TStartup::staticTableSteps()
 {
     static const std::vector<Step> steps = {
-        {"TeXCharInfo::init", &TeXCharInfo::init},
-        {"TeXNameInfo::init", &TeXNameInfo::init},
         {"WordLayout::init", &WordLayout::init},
         // Without it no math object is ever under the pointer: a press on a
         // selected sub-expression would extend the text selection instead of

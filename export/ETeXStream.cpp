@@ -25,10 +25,15 @@ ETeXStream::ETeXStream(QTextStream* stream, const QString& baseName, const QStri
     : stream_(stream), baseName_(QString(baseName).replace(' ', '_')), directory_(directory)
 {
     pendingName_[0] = 0;
-    // The tables are filled at start-up; a writer made without the start-up
-    // (tests, tools) fills them itself. Both fills are idempotent.
-    TeXCharInfo::init();
-    TeXNameInfo::init();
+    // The tables are filled by the first writer, not at start-up: only a TeX
+    // export reads them, and the first window does not wait for them. Once,
+    // even should two writers be made on two threads at the same time.
+    static const bool tablesFilled = [] {
+        TeXCharInfo::init();
+        TeXNameInfo::init();
+        return true;
+    }();
+    (void)tablesFilled;
     for (ushort code = 0; code < 0x80; ++code) {
         const TeXCharInfo* info = TeXCharInfo::find(QChar(code));
         plainKind_[code] = kNotPlain;

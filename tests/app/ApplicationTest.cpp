@@ -46,8 +46,8 @@ TEST(Startup, StaticTablesAndShutDownRunInTheirFixedOrder)
 {
     const std::vector<std::string> tables = names(TStartup::staticTableSteps());
     const std::vector<std::string> expectedTables = {
-        "TeXCharInfo::init", "TeXNameInfo::init",  "WordLayout::init",         "EInlineModel::installHitTest",
-        "TPublisher::init",  "DCurve::initDCurve", "DDrawingEnvironment::init"};
+        "WordLayout::init", "EInlineModel::installHitTest", "TPublisher::init", "DCurve::initDCurve",
+        "DDrawingEnvironment::init"};
     EXPECT_EQ(tables, expectedTables);
 
     // The drawing tools go first, the expression-node arena last: the

@@ -13,11 +13,15 @@
 #include "document/ETextFlow.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUndoStack>
 #include <functional>
 #include <gtest/gtest.h>
@@ -156,6 +160,10 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
         int paragraph; // 4, 9, ... are equations
         bool atEnd;
         std::function<void(QTarvolinWidget*)> run;
+        // The view is scrolled a little (the caret stays on screen) between
+        // the whole paint and the edit: the edit's paints must still cover
+        // what it changed, and be no whole-view paint.
+        bool scrolledFirst = false;
     };
     const auto key = [](int code, const char* text) {
         return [code, text](QTarvolinWidget* view) { press(view, code, QString::fromLatin1(text)); };
@@ -189,6 +197,9 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
              settle();
              view->getUndoStack()->undo();
          }},
+        {"letter in text after a scroll", 7, true, key(Qt::Key_K, "k"), true},
+        {"letter in an equation after a scroll", 9, true, key(Qt::Key_K, "k"), true},
+        {"backspace in text after a scroll", 7, true, key(Qt::Key_Backspace, "\b"), true},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -201,13 +212,108 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
         view_->repaint();
         settle();
         ASSERT_EQ(stalePixels(*window_, view_, caretBefore), 0);
+        QRegion caretShown = caretBefore;
+        if (edit.scrolledFirst) {
+            QScrollBar* bar = window_->findChild<QScrollArea*>()->verticalScrollBar();
+            bar->setValue(bar->value() + 24);
+            settle();
+            caretShown = view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
+            ASSERT_TRUE(view_->visibleRegion().boundingRect().contains(caretShown.boundingRect()));
+            ASSERT_EQ(stalePixels(*window_, view_, caretShown), 0);
+        }
+        PaintRecorder recorder(view_);
         edit.run(view_);
         settle();
+        if (edit.scrolledFirst) {
+            const QRegion visible = view_->visibleRegion().boundingRect();
+            EXPECT_FALSE(recorder.painted.isEmpty());
+            EXPECT_LT(area(recorder.painted & visible), area(visible) / 2)
+                << "painted " << recorder.painted.boundingRect().top() << ".."
+                << recorder.painted.boundingRect().bottom() << " of " << visible.boundingRect().top() << ".."
+                << visible.boundingRect().bottom();
+        }
         const QRegion caretAfter = view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
-        ASSERT_EQ(stalePixels(*window_, view_, caretBefore + caretAfter), 0)
+        ASSERT_EQ(stalePixels(*window_, view_, caretShown + caretAfter), 0)
             << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
             << lastStale.bottom() << "; caret " << caretAfter.boundingRect().top() << ".."
             << caretAfter.boundingRect().bottom();
+    }
+}
+
+// Right after a document opens, with the events settled, the screen is what
+// a fresh rendering draws: the paints that laid the new document out left no
+// pixel of the old one or of a half-done layout behind.
+TEST_F(EquationsOnScreen, AnOpenedDocumentIsPaintedWhole)
+{
+    struct Case {
+        const char* name;
+        int paragraphs;
+        bool withEquations;
+        int scrollBefore; // the old document scrolled this far down first
+        int caretBefore;  // the old document's caret at the end of this paragraph
+    };
+    const Case cases[] = {
+        {"text only", 40, false, 0, -1},
+        {"with equations", 40, true, 0, -1},
+        {"short, over a long one scrolled down", 3, true, 200, -1},
+        {"long, over a long one scrolled down", 40, true, 300, -1},
+        {"short text", 2, false, 0, -1},
+        {"over a caret in text", 40, true, 0, 7},
+        {"over a caret in an equation", 40, true, 0, 9},
+        {"short, over a caret further down", 3, false, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.caretBefore >= 0) {
+            open(true);
+            putCaret(c.caretBefore, true);
+        }
+        if (c.scrollBefore) {
+            QScrollBar* bar = window_->findChild<QScrollArea*>()->verticalScrollBar();
+            bar->setValue(bar->value() + c.scrollBefore);
+            settle();
+        }
+        view_->replaceDocument(makeDocument(c.paragraphs, c.withEquations), std::make_unique<ESlideShow>(),
+                               std::make_unique<EWebExportPrefs>());
+        settle();
+        const QRegion caret = view_->getSelection()
+                                  ? view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3)
+                                  : QRegion();
+        EXPECT_EQ(stalePixels(*window_, view_, caret), 0)
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
+            << lastStale.bottom();
+    }
+}
+
+// The same for documents read from files, each in a window of its own.
+TEST(ViewRepaint, AFileOpenedIntoANewWindowIsPaintedWhole)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    const QDir data(tarvolinTestDataPath(QString()));
+    for (const QString& name : {QStringLiteral("docstruct_paragraphs.tvdc"), QStringLiteral("docstruct_section.tvdc"),
+                                QStringLiteral("docstruct_labels.tvdc"), QStringLiteral("features_link.tvdc"),
+                                QStringLiteral("features_html.tvdc")})
+    for (const bool emptyPaintedFirst : {false, true}) {
+        SCOPED_TRACE(name.toStdString() + (emptyPaintedFirst ? ", into a window that painted" : ""));
+        QTarvolinWindow window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.resize(600, 480);
+        window.show();
+        QTarvolinWidget* view = window.getView();
+        view->stopBlinking();
+        // A file named at start-up reaches the first window after it has
+        // painted its empty document.
+        if (emptyPaintedFirst)
+            settle();
+        window.loadFile(data.filePath(name));
+        settle();
+        const QRegion caret = view->getSelection()
+                                  ? view->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3)
+                                  : QRegion();
+        EXPECT_EQ(stalePixels(window, view, caret), 0)
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
+            << lastStale.bottom();
     }
 }
 
@@ -231,11 +337,6 @@ TEST_F(EquationsOnScreen, AKeyRepaintsOnlyTheRowsOfItsBlock)
         open(c.withEquations);
         putCaret(c.paragraph, true);
         const QRect visible = view_->visibleRegion().boundingRect();
-        // Placing the caret may have scrolled the view, and the first
-        // selection after a scroll repaints the whole view: the keys after it
-        // are measured.
-        press(view_, Qt::Key_K, QStringLiteral("k"));
-        settle();
         for (int k = 0; k < 5; ++k) {
             PaintRecorder recorder(view_);
             press(view_, Qt::Key_K, QStringLiteral("k"));
@@ -282,7 +383,8 @@ TEST(ViewRepaint, FastTypingLeavesNothingStaleOnScreen)
             QApplication::sendEvent(view, &press);
         }
         settle();
-        ASSERT_EQ(stalePixels(window, view), 0);
+        ASSERT_EQ(stalePixels(window, view), 0) << "stale within " << lastStale.left() << "," << lastStale.top()
+                                                << " .. " << lastStale.right() << "," << lastStale.bottom();
     }
 }
 
@@ -317,6 +419,7 @@ TEST(ViewRepaint, KeysTypedBetweenAPaintAndItsFollowUpStillReachTheScreen)
         type('s');
         type('t');
         settle();
-        ASSERT_EQ(stalePixels(window, view), 0);
+        ASSERT_EQ(stalePixels(window, view), 0) << "stale within " << lastStale.left() << "," << lastStale.top()
+                                                << " .. " << lastStale.right() << "," << lastStale.bottom();
     }
 }
