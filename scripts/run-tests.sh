@@ -14,9 +14,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TARVOLIN_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
 # On CI every build compiles each test program's files in batches (unity
-# builds, CMakeLists.txt): the headers are parsed once per batch, not per file.
+# builds, CMakeLists.txt), so the headers are parsed once per batch, not per
+# file, and without optimisation (the libraries they test keep theirs).
 if [ "${CI:-}" = true ]; then
-    export TARVOLIN_CI_CMAKE_ARGS="-DTARVOLIN_UNITY=ON"
+    export TARVOLIN_CI_CMAKE_ARGS="-DTARVOLIN_UNITY=ON -DTARVOLIN_UNOPTIMIZED_TESTS=ON"
 fi
 
 step_deps() { bash "$root/scripts/deps.sh"; }
