@@ -1,9 +1,11 @@
 // The window's file flows: the current file and its shown name, New, Open,
 // Save and Save As. Loading and saving go through the document file layer;
-// a failed read leaves the window's document as it was, a failed write the
-// file on disk. A document converted from the older format is named after
-// its source with ".tvdc"; its first save asks before replacing a file of
-// that name, which may be unrelated work of the user.
+// a failed read leaves the window's document as it was (damage found in the
+// rest of a long document after its first screen empties the window
+// instead), a failed write the file on disk. A document converted from the
+// older format is named after its source with ".tvdc"; its first save asks
+// before replacing a file of that name, which may be unrelated work of the
+// user.
 #include "app/QTarvolinWindow.h"
 
 #include "app/QDocumentReading.h"

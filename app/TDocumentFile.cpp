@@ -1,6 +1,7 @@
-// Framing of document files with back-patched block lengths. Reading never
-// touches the document a window shows: everything is read into new objects,
-// and a damaged or truncated file is reported instead of half-replacing it.
+// Framing of document files with back-patched block lengths. Opening reads
+// into new objects, and a damaged or truncated file is reported instead of
+// half-replacing the document a window shows. A long document may be opened
+// on its first blocks; the window then reads the rest into it in steps.
 #include "app/TDocumentFile.h"
 
 #include "document/TLegacyInStream.h"

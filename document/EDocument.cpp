@@ -151,6 +151,7 @@ void EDocument::doTextOptionsDialog()
 
 EElement* EDocument::clone(TResolver* resolver)
 {
+    finishReading();
     auto* flow = static_cast<ETextFlow*>(flow_->clone(resolver));
     auto* copy = new EDocument(prefs_, flow);
     flow->setParent(copy);
