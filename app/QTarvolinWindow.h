@@ -10,8 +10,10 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
+class QDocumentReading;
 class CharacterPalette;
 class QDockWidget;
 class QMenu;
@@ -59,6 +61,10 @@ public:
     void takeLoadedDocument(const QString& fileName, TDocumentFile::Loaded loaded);
     bool isConverted() const { return converted_; }
     bool saveFile(const QString& fileName);
+    // A long document shows its first screen while the rest is read between
+    // events; this reads all that is left now. False when the rest turned
+    // out damaged (the window then no longer shows the file).
+    bool finishReading();
     // Any thread: the message is shown on the GUI thread.
     void showMessage(const QString& title, const QString& message);
 
@@ -166,6 +172,8 @@ private:
 
     QTarvolinWidget* view_ = nullptr;
     QString currentFile_;
+    // The rest of the document shown, while it is still being read.
+    QPointer<QDocumentReading> reading_;
     QString currentDirectory_;
     QString engineName_;
 

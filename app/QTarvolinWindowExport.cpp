@@ -78,6 +78,8 @@ bool QTarvolinWindow::writeExport(const QString& fileName, Write write)
 
 void QTarvolinWindow::exportTeX()
 {
+    if (!finishReading())
+        return;
     const QString fileName = QTarvolinWindowPrompts::current()->saveFileName(
         this, tr("Export to LaTeX"), currentDirectory_ + QLatin1Char('/') + documentBaseName() + ".tex",
         tr("TeX Files (*.tex)"));
@@ -94,6 +96,8 @@ void QTarvolinWindow::exportTeX()
 
 void QTarvolinWindow::exportHTML()
 {
+    if (!finishReading())
+        return;
     const QString fileName = QTarvolinWindowPrompts::current()->saveFileName(
         this, tr("Export to HTML"), currentDirectory_ + QLatin1Char('/') + documentBaseName() + ".html",
         tr("HTML Files (*.html)"));
@@ -111,6 +115,8 @@ void QTarvolinWindow::exportHTML()
 
 void QTarvolinWindow::exportJSON()
 {
+    if (!finishReading())
+        return;
     // The dialog edits a copy: the document's preferences change only when
     // it is accepted.
     EWebExportPrefs prefs = view_->getWebExportPrefs();

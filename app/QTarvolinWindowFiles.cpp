@@ -1,11 +1,14 @@
 // The window's file flows: the current file and its shown name, New, Open,
 // Save and Save As. Loading and saving go through the document file layer;
-// a failed read leaves the window's document as it was, a failed write the
-// file on disk. A document converted from the older format is named after
-// its source with ".tvdc"; its first save asks before replacing a file of
-// that name, which may be unrelated work of the user.
+// a failed read leaves the window's document as it was (damage found in the
+// rest of a long document after its first screen empties the window
+// instead), a failed write the file on disk. A document converted from the
+// older format is named after its source with ".tvdc"; its first save asks
+// before replacing a file of that name, which may be unrelated work of the
+// user.
 #include "app/QTarvolinWindow.h"
 
+#include "app/QDocumentReading.h"
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindowPrompts.h"
 #include "document/EDocument.h"
@@ -83,7 +86,9 @@ void QTarvolinWindow::loadFile(const QString& fileName)
 {
     QString reason;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    TDocumentFile::Loaded loaded = TDocumentFile::load(fileName, &reason);
+    // Only the first screen's worth of a long document is read before it is
+    // shown; the rest follows between events.
+    TDocumentFile::Loaded loaded = TDocumentFile::loadFirstPart(fileName, &reason);
     QGuiApplication::restoreOverrideCursor();
     if (!loaded.document) {
         QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"),
@@ -97,6 +102,8 @@ void QTarvolinWindow::takeLoadedDocument(const QString& fileName, TDocumentFile:
 {
     const bool converted = TDocumentFile::isLegacyPath(fileName);
     const QString name = converted ? TDocumentFile::convertedPath(fileName) : fileName;
+    delete reading_;
+    std::unique_ptr<TDocumentFile::Reading> rest = std::move(loaded.rest);
     view_->replaceDocument(std::move(loaded.document), std::move(loaded.slides), std::move(loaded.web));
     currentDirectory_ = folderOf(name);
     QSettings().setValue("path/currentPath", currentDirectory_);
@@ -106,6 +113,8 @@ void QTarvolinWindow::takeLoadedDocument(const QString& fileName, TDocumentFile:
     // file of the converted name.
     converted_ = converted;
     statusBar()->showMessage(tr("File loaded"), 2000);
+    if (rest)
+        reading_ = new QDocumentReading(this, std::move(rest), name, loaded.unreadParts);
     // What could not be read is gone from the document: say so now, not when
     // a save has made the loss permanent.
     if (loaded.unreadParts > 0)
@@ -115,8 +124,16 @@ void QTarvolinWindow::takeLoadedDocument(const QString& fileName, TDocumentFile:
                 .arg(QFileInfo(name).fileName()));
 }
 
+bool QTarvolinWindow::finishReading()
+{
+    return !reading_ || reading_->finish();
+}
+
 bool QTarvolinWindow::saveFile(const QString& fileName)
 {
+    // A document refused while its rest was read is not written anywhere.
+    if (!finishReading())
+        return false;
     currentDirectory_ = folderOf(fileName);
     QSettings().setValue("path/currentPath", currentDirectory_);
     QString reason;

@@ -33,6 +33,8 @@ void QTarvolinWindow::pageSetup()
 
 void QTarvolinWindow::print()
 {
+    if (!finishReading())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)

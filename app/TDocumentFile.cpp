@@ -1,12 +1,14 @@
-// Framing of document files with back-patched block lengths. Reading never
-// touches the document a window shows: everything is read into new objects,
-// and a damaged or truncated file is reported instead of half-replacing it.
+// Framing of document files with back-patched block lengths. Opening reads
+// into new objects, and a damaged or truncated file is reported instead of
+// half-replacing the document a window shows. A long document may be opened
+// on its first blocks; the window then reads the rest into it in steps.
 #include "app/TDocumentFile.h"
 
 #include "document/TLegacyInStream.h"
 #include "framework/TIOException.h"
 
 #include "document/EDocument.h"
+#include "document/ETextFlow.h"
 #include "document/TLegacyInStream.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
@@ -95,6 +97,111 @@ void TDocumentFile::read(TInStream* in, EDocument* document, ESlideShow& slides,
     readEndBlocks(in, slides, web);
     in->endRead();
     document->doPostRead();
+}
+
+// Documents of up to this many blocks are read whole at once; longer ones
+// read this many first and the rest in steps.
+constexpr int kReadWholeUpTo = 5000;
+constexpr int kFirstBlocks = 400;
+
+TDocumentFile::Reading::Reading(std::unique_ptr<QFile> file, std::unique_ptr<TInStream> in,
+                                EDocument* document, ESlideShow* slides, EWebExportPrefs* web, int blocksLeft)
+    : file_(std::move(file)), in_(std::move(in)), document_(document), slides_(slides), web_(web),
+      blocksLeft_(blocksLeft), waitingPostRead_(int(document->getFlow()->getBlocks().size()))
+{
+    postReadUnlessLinksWait();
+}
+
+TDocumentFile::Reading::~Reading()
+{
+    // The reader goes before the file it reads.
+    in_.reset();
+}
+
+bool TDocumentFile::Reading::step(int count)
+{
+    if (over_)
+        return true;
+    const int now = std::min(blocksLeft_, std::max(1, count));
+    blocksLeft_ -= now;
+    const size_t before = document_->getFlow()->getBlocks().size();
+    document_->readMoreBlocks(in_.get(), now);
+    waitingPostRead_ += int(document_->getFlow()->getBlocks().size() - before);
+    if (blocksLeft_ > 0) {
+        postReadUnlessLinksWait();
+        return false;
+    }
+    readEndBlocks(in_.get(), *slides_, *web_);
+    in_->endRead();
+    postReadUnlessLinksWait();
+    over_ = true;
+    return true;
+}
+
+// The blocks read since the last post-read pass are the last ones of the
+// flow: they came onto its end with no event between.
+void TDocumentFile::Reading::postReadUnlessLinksWait()
+{
+    if (in_->hasPendingLinks())
+        return;
+    document_->doPostReadLast(waitingPostRead_);
+    waitingPostRead_ = 0;
+}
+
+bool TDocumentFile::Reading::links() const
+{
+    return in_->hasPendingLinks();
+}
+
+int TDocumentFile::Reading::unreadParts() const
+{
+    return in_->getUnreadParts();
+}
+
+TDocumentFile::Loaded TDocumentFile::loadFirstPart(const QString& path, QString* error)
+{
+    if (isLegacyPath(path))
+        return load(path, error);
+    Loaded result;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        *error = file->errorString();
+        return result;
+    }
+    std::unique_ptr<EDocument> document(new EDocument);
+    std::unique_ptr<ESlideShow> slides(new ESlideShow);
+    std::unique_ptr<EWebExportPrefs> web(new EWebExportPrefs);
+    try {
+        auto in = std::make_unique<TInStream>(file.get(), true);
+        in->setDocument(document.get());
+        const int starts = in->readCount(8);
+        for (int i = 0; i < starts; ++i) {
+            in->readInt();
+            in->seekTo(in->readFrameEnd());
+        }
+        const int left = document->readFirstBlocks(in.get(), kFirstBlocks);
+        auto rest = std::make_unique<Reading>(std::move(file), std::move(in), document.get(), slides.get(),
+                                              web.get(), left);
+        // A short document is read whole now. So is one whose first part
+        // links elements: links are resolved only at the end, and nothing
+        // between the steps may free what they name.
+        if (left + kFirstBlocks <= kReadWholeUpTo || rest->links()) {
+            while (!rest->step(left)) {}
+        }
+        result.unreadParts = rest->unreadParts();
+        if (left > 0 && !rest->isOver())
+            result.rest = std::move(rest);
+    } catch (const TIOException&) {
+        *error = tr("the file is damaged or incomplete");
+        return result;
+    } catch (const std::bad_alloc&) {
+        *error = tr("the file is damaged or incomplete");
+        return result;
+    }
+    result.document = std::move(document);
+    result.slides = std::move(slides);
+    result.web = std::move(web);
+    return result;
 }
 
 void TDocumentFile::readLegacy(TLegacyInStream* in, EDocument* document, ESlideShow& slides)

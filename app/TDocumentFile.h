@@ -11,6 +11,7 @@
 #include <QString>
 #include <memory>
 
+class QFile;
 class TInStream;
 class TLegacyInStream;
 class TOutStream;
@@ -42,6 +43,39 @@ void readLegacy(TLegacyInStream* in, EDocument* document, ESlideShow& slides);
 bool save(const QString& path, EDocument* document, const ESlideShow& slides, const EWebExportPrefs& web,
           QString* error);
 
+// The rest of a long document whose first blocks were read: the file stays
+// open and its reader where it stopped, and the rest is read in steps onto
+// the end of the document, then the end blocks, and the links are resolved.
+class Reading {
+public:
+    Reading(std::unique_ptr<QFile> file, std::unique_ptr<TInStream> in, EDocument* document,
+            ESlideShow* slides, EWebExportPrefs* web, int blocksLeft);
+    ~Reading();
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    // Reads up to count more blocks, and once none is left the end of the
+    // file; answers whether the read is over. Throws TIOException or
+    // std::bad_alloc on damage, as a whole read does.
+    bool step(int count);
+    bool isOver() const { return over_; }
+    // Whether the part read holds links still to be resolved.
+    bool links() const;
+    int unreadParts() const;
+
+private:
+    void postReadUnlessLinksWait();
+
+    std::unique_ptr<QFile> file_;
+    std::unique_ptr<TInStream> in_;
+    EDocument* document_;
+    ESlideShow* slides_;
+    EWebExportPrefs* web_;
+    int blocksLeft_;
+    // Blocks at the end of the flow whose post-read pass waits for links.
+    int waitingPostRead_;
+    bool over_ = false;
+};
+
 // What opening a file yields.
 struct Loaded {
     std::unique_ptr<EDocument> document;
@@ -50,12 +84,19 @@ struct Loaded {
     // Parts of a damaged file that could not be read (shown as crossed
     // boxes, or left out); a save would not keep them.
     int unreadParts = 0;
+    // When opened in parts: what is still to be read into the objects above.
+    std::unique_ptr<Reading> rest;
 };
 
 // Reads a whole file into fresh objects (the web-export settings start empty,
 // so no value carries over from another document). Null document and the
 // reason when the file cannot be opened or is damaged; never throws.
 Loaded load(const QString& path, QString* error);
+// As load, but a long document is read only down to its first blocks, enough
+// for a first screen, and the rest is left to the Reading in `rest`. Damage
+// met in the part read is reported as load does; damage in the rest is met
+// by the Reading's steps.
+Loaded loadFirstPart(const QString& path, QString* error);
 
 // Whether the path names a legacy document: its real suffix is ".qnl",
 // letter case aside.

@@ -24,6 +24,7 @@
 #include "document/TextOptionsDialog.h"
 #include "document/TextPrefs.h"
 #include "framework/TCommandTable.h"
+#include "framework/TInStream.h"
 #include "framework/TPublisher.h"
 #include "framework/TView.h"
 
@@ -150,6 +151,7 @@ void EDocument::doTextOptionsDialog()
 
 EElement* EDocument::clone(TResolver* resolver)
 {
+    finishReading();
     auto* flow = static_cast<ETextFlow*>(flow_->clone(resolver));
     auto* copy = new EDocument(prefs_, flow);
     flow->setParent(copy);
@@ -163,6 +165,7 @@ TTypeDescriptor EDocument::variety() const
 
 void EDocument::writeTo(TOutStream* out)
 {
+    finishReading();
     prefs_.writeTo(out);
     flow_->writeTo(out);
 }
@@ -176,6 +179,29 @@ void EDocument::readFrom(TInStream* in)
     needsLayout_ = true;
 }
 
+int EDocument::readFirstBlocks(TInStream* in, int first)
+{
+    prefs_.readFrom(in);
+    delete flow_;
+    flow_ = newMainFlow(this);
+    const int n = in->readGroupLength();
+    const int now = std::min(n, std::max(0, first));
+    flow_->readBlocks(in, now);
+    needsLayout_ = true;
+    return n - now;
+}
+
+void EDocument::readMoreBlocks(TInStream* in, int count)
+{
+    flow_->appendBlocksRead(in, count);
+    needsLayout_ = true;
+}
+
+void EDocument::doPostReadLast(int count)
+{
+    flow_->doPostReadLast(size_t(std::max(0, count)));
+}
+
 void EDocument::doPostRead()
 {
     flow_->doPostRead();
@@ -183,6 +209,7 @@ void EDocument::doPostRead()
 
 void EDocument::exportToTeX(ETeXWriter* out) const
 {
+    finishReading();
     out->writePreamble(prefs_.getWantsPageNumbers(), prefs_.getFirstPageNumber());
     flow_->exportToTeX(out);
     out->endDocument();
@@ -190,6 +217,7 @@ void EDocument::exportToTeX(ETeXWriter* out) const
 
 void EDocument::writeToHTML(EHTMLBlockWriter* out) const
 {
+    finishReading();
     out->writePreamble();
     flow_->writeToHTML(out);
     out->endDocument();
@@ -197,6 +225,7 @@ void EDocument::writeToHTML(EHTMLBlockWriter* out) const
 
 void EDocument::writeToText(TextStream* out) const
 {
+    finishReading();
     flow_->writeToText(out);
 }
 
@@ -208,6 +237,7 @@ void EDocument::invalidateLayout()
 
 QString EDocument::stringForm() const
 {
+    finishReading();
     QString s;
     for (EDocBlock* b : flow_->getBlocks())
         if (b->isParagraph())

@@ -91,6 +91,26 @@ public:
     void readFrom(TInStream* in) override;
     void readFromLegacy(TLegacyInStream* in) override;
     void doPostRead() override;
+    // A long document read in parts: the preferences and the flow's first
+    // `first` blocks, answering how many blocks are still to come (read them
+    // with readMoreBlocks, then end the read as for readFrom).
+    int readFirstBlocks(TInStream* in, int first);
+    void readMoreBlocks(TInStream* in, int count);
+    // The post-read pass of the flow's last count blocks: a part read whose
+    // links are all resolved is finished without waiting for the rest.
+    void doPostReadLast(int count);
+    // While the rest of the document is still being read, the work that
+    // needs all of it calls finishReading first; the reader of the rest sets
+    // the finisher, and clears it when the read is over.
+    void setFinisher(std::function<void()> finisher) { finisher_ = std::move(finisher); }
+    bool isReading() const { return bool(finisher_); }
+    void finishReading() const
+    {
+        if (finisher_) {
+            const std::function<void()> finisher = finisher_;
+            finisher();
+        }
+    }
     void writeToText(TextStream* out) const override;
     // The preamble with the page-numbering settings, the flow, the end.
     void exportToTeX(ETeXWriter* out) const override;
@@ -192,4 +212,5 @@ private:
     std::unique_ptr<EUnitContext> unitContext_;
     int unitsBuiltSinceSweep_ = 0;
     int unitsDroppedSinceTrim_ = 0;
+    std::function<void()> finisher_;
 };

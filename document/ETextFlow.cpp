@@ -171,6 +171,12 @@ void ETextFlow::doPostRead()
         b->doPostRead();
 }
 
+void ETextFlow::doPostReadLast(size_t count)
+{
+    for (size_t i = elements_.size() - std::min(count, elements_.size()); i < elements_.size(); ++i)
+        elements_[i]->doPostRead();
+}
+
 void ETextFlow::exportToTeX(ETeXWriter* out) const
 {
     for (EDocBlock* b : elements_)
@@ -203,7 +209,11 @@ void ETextFlow::writeTo(TOutStream* out)
 
 void ETextFlow::readFrom(TInStream* in)
 {
-    const int n = in->readGroupLength();
+    readBlocks(in, in->readGroupLength());
+}
+
+void ETextFlow::readBlocks(TInStream* in, int n)
+{
     for (int i = 0; i < n; ++i) {
         EElement* e = in->readElement();
         // Nearly every block is a paragraph: its exact type is one comparison,
@@ -225,6 +235,49 @@ void ETextFlow::readFrom(TInStream* in)
             in->noteUnreadPart();
         }
     }
+}
+
+void ETextFlow::appendBlocksRead(TInStream* in, int n)
+{
+    const size_t from = elements_.size();
+    readBlocks(in, n);
+    if (elements_.size() == from)
+        return;
+    // The new blocks stand below everything shown: the paragraphs get a
+    // height guessed from those laid out just above them and are laid out
+    // later in slices or as they come near the view, like those a whole pass
+    // guessed.
+    long long measuredHeight = 0;
+    long long measuredCount = 0;
+    int measured = 0;
+    for (size_t i = from; i > 0 && from - i < 256; --i) {
+        const EDocBlock* b = elements_[i - 1];
+        if (!b->isParagraph() || isEstimated(b) || b->isLayoutStale())
+            continue;
+        measuredHeight += b->getHeight();
+        measuredCount += static_cast<const EParagraph*>(b)->getComponentCount();
+        ++measured;
+    }
+    if (measured > 0 && !wholePass_) {
+        const double perParagraph = double(measuredHeight) / measured;
+        const double perLine = std::max(80.0, double(measuredCount) / measured);
+        for (size_t i = from; i < elements_.size(); ++i) {
+            EDocBlock* b = elements_[i];
+            if (!b->isParagraph() || !static_cast<EParagraph*>(b)->isShown())
+                continue;
+            auto* p = static_cast<EParagraph*>(b);
+            p->estimate(int(perParagraph * std::max(1.0, p->getComponentCount() / perLine) + 0.5));
+            if (!anyEstimated_ || i < firstEstimated_)
+                firstEstimated_ = i;
+            anyEstimated_ = true;
+        }
+    }
+    staleFrom_ = std::min(staleFrom_, from);
+    staleTo_ = std::max(staleTo_, elements_.size());
+    numberingStale_ = true;
+    placedWhole_ = false;
+    layoutStale_ = true;
+    appended_ = true;
 }
 
 // Numbering and layout
@@ -421,6 +474,14 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
         spanBottom = std::max(spanBottom, std::max(before.bottom(), after.bottom()));
         p.setY(after.bottom());
         height_ += b->getHeight() - (from == 0 ? 0 : heightBefore);
+    }
+    // Blocks read onto the end had no height before: the changes counted
+    // above miss theirs.
+    if (appended_) {
+        appended_ = false;
+        height_ = 0;
+        for (const EDocBlock* b : elements_)
+            height_ += b->getHeight();
     }
     wholePass_ = false;
     staleFrom_ = std::numeric_limits<size_t>::max();

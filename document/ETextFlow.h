@@ -32,6 +32,13 @@ public:
     void writeTo(TOutStream* out) override;
     void readFrom(TInStream* in) override;
     void readFromLegacy(TLegacyInStream* in) override;
+    // Reads the next n blocks of the stored group onto the end of the flow.
+    void readBlocks(TInStream* in, int n);
+    // The same for a flow already shown: the new blocks are laid out as
+    // blocks below the view are, and nothing above them moves.
+    void appendBlocksRead(TInStream* in, int n);
+    // The post-read pass of the last count blocks only.
+    void doPostReadLast(size_t count);
     void doPostRead() override;
     void writeToText(TextStream* out) const override;
     // Each block's LaTeX or HTML; lists still open at the end are closed.
@@ -132,6 +139,8 @@ private:
     // A whole pass that placed its blocks as it went leaves them where the
     // next placement from the same origin would put them: that placement
     // then takes the height found here instead of walking every block again.
+    // Blocks were read onto the end since the last placement.
+    bool appended_ = false;
     bool placedWhole_ = false;
     QPoint placedAt_;
     int placedHeight_ = 0;

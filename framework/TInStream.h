@@ -157,6 +157,8 @@ public:
     void readSubscriberLink(TSubscriber* subscriber);
     // Re-links publishers and subscribers; call once after the whole read.
     void endRead();
+    // Whether links wait for endRead.
+    bool hasPendingLinks() const { return resolver_.changeCount() > 0 || resolver_.requestCount() > 0; }
     // Every element calls this as it dies. A reader may free what it read
     // (a paragraph found inside a line, with the label it adopted), so an
     // element handed out by reference that dies while a stream on this
