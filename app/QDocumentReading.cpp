@@ -174,8 +174,10 @@ bool QDocumentReading::needsWholeDocument(QObject* watched, QEvent* event) const
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Shift: return false;
+    // A new paragraph takes the next free number, which a paragraph still
+    // to come may hold: the rest is read first.
     case Qt::Key_Return:
-    case Qt::Key_Enter: return key->modifiers() & Qt::ShiftModifier;
+    case Qt::Key_Enter: return true;
     default: break;
     }
     // Printable text is typing; any other key may be a command.
