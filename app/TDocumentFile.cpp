@@ -85,7 +85,7 @@ void TDocumentFile::readEndBlocks(TInStream* in, ESlideShow& slides, EWebExportP
     }
 }
 
-void TDocumentFile::read(TInStream* in, EDocument* document, ESlideShow& slides, EWebExportPrefs& web)
+void TDocumentFile::readStartBlocks(TInStream* in, EDocument* document)
 {
     in->setDocument(document);
     const int starts = in->readCount(8);
@@ -93,6 +93,11 @@ void TDocumentFile::read(TInStream* in, EDocument* document, ESlideShow& slides,
         in->readInt();
         in->seekTo(in->readFrameEnd());
     }
+}
+
+void TDocumentFile::read(TInStream* in, EDocument* document, ESlideShow& slides, EWebExportPrefs& web)
+{
+    readStartBlocks(in, document);
     document->readFrom(in);
     readEndBlocks(in, slides, web);
     in->endRead();
@@ -173,12 +178,7 @@ TDocumentFile::Loaded TDocumentFile::loadFirstPart(const QString& path, QString*
     std::unique_ptr<EWebExportPrefs> web(new EWebExportPrefs);
     try {
         auto in = std::make_unique<TInStream>(file.get(), true);
-        in->setDocument(document.get());
-        const int starts = in->readCount(8);
-        for (int i = 0; i < starts; ++i) {
-            in->readInt();
-            in->seekTo(in->readFrameEnd());
-        }
+        readStartBlocks(in.get(), document.get());
         const int left = document->readFirstBlocks(in.get(), kFirstBlocks);
         auto rest = std::make_unique<Reading>(std::move(file), std::move(in), document.get(), slides.get(),
                                               web.get(), left);

@@ -26,6 +26,8 @@ void writeEndBlocks(TOutStream* out, const ESlideShow& slides, const EWebExportP
 // settings; unknown start and end blocks are skipped by their lengths.
 // Throws TIOException on damage.
 void read(TInStream* in, EDocument* document, ESlideShow& slides, EWebExportPrefs& web);
+// Sets the reader's document and steps over the start blocks: the body is next.
+void readStartBlocks(TInStream* in, EDocument* document);
 void readEndBlocks(TInStream* in, ESlideShow& slides, EWebExportPrefs& web);
 
 // Preamble block kinds of the older format that are read; others are skipped.
