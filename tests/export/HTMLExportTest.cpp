@@ -22,6 +22,7 @@
 #include "math/Table.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -98,6 +99,20 @@ E2dPlotter* plotOf(const QPixmap& picture, std::initializer_list<const char*> te
         plot->addExpression(new ECompList(std::vector<ETextComp*>{fraction}));
     }
     return plot;
+}
+
+// Exports the document as "page.html" in the folder; its path, or empty when
+// the file cannot be written.
+QString writePage(EDocument* d, const QString& folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("page.html")));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QTextStream target(&file);
+    target.setCodec("UTF-8");
+    EHTMLFileStream out(&target, folder, "page", "Page");
+    d->writeToHTML(&out);
+    return file.fileName();
 }
 
 } // namespace
@@ -497,15 +512,8 @@ TEST_F(HTMLExport, PageOfEveryKindIsValidHTML)
     layOut(d.get());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile file(dir.filePath("page.html"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    {
-        QTextStream target(&file);
-        target.setCodec("UTF-8");
-        EHTMLFileStream out(&target, dir.path(), "page", "Page");
-        d->writeToHTML(&out);
-    }
-    file.close();
+    const QString written = writePage(d.get(), dir.path());
+    ASSERT_FALSE(written.isEmpty());
     // Strict parsing fails on any parse error; a list's children are items only.
     const char* script = "import sys, html5lib\n"
                          "data = open(sys.argv[1], 'rb').read()\n"
@@ -518,7 +526,7 @@ TEST_F(HTMLExport, PageOfEveryKindIsValidHTML)
                          "for img in tree.iter('img'):\n"
                          "    print(img.get('src'))\n";
     QProcess run;
-    run.start(python, {"-c", script, file.fileName()});
+    run.start(python, {"-c", script, written});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     // Every image the page shows is a PNG beside it that decodes and is not blank.
@@ -606,18 +614,11 @@ TEST_F(HTMLExport, PageShowsInABrowser)
         new ELink("", "https://example.org/a-very-long-address/that/goes/on/and/on", false));
     d->getFlow()->appendElement(links);
     layOut(d.get());
-    QFile file(dir.filePath("page.html"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    {
-        QTextStream target(&file);
-        target.setCodec("UTF-8");
-        EHTMLFileStream out(&target, dir.path(), "page", "Page");
-        d->writeToHTML(&out);
-    }
-    file.close();
+    const QString written = writePage(d.get(), dir.path());
+    ASSERT_FALSE(written.isEmpty());
 
     std::string error;
-    const QList<QJsonObject> reports = browsePages(dir.filePath("shots"), {file.fileName()}, &error);
+    const QList<QJsonObject> reports = browsePages(dir.filePath("shots"), {written}, &error);
     ASSERT_EQ(reports.size(), 1) << error;
     const QJsonObject& page = reports.front();
     EXPECT_TRUE(page["failed"].toArray().isEmpty()) << QJsonDocument(page).toJson().toStdString();
