@@ -17,7 +17,19 @@ EParagraphRegistry::~EParagraphRegistry()
 
 int EParagraphRegistry::issueID(EParagraph* p)
 {
-    const int id = nextID_++;
+    int id = 1;
+    if (nextID_ < std::numeric_limits<int>::max()) {
+        id = nextID_++;
+    } else {
+        // Only a damaged file can use up the range; past that point the lowest
+        // free identifier is the one left that names no other paragraph.
+        for (const auto& entry : paragraphs_) {
+            if (entry.first > id)
+                break;
+            if (entry.first == id)
+                ++id;
+        }
+    }
     enter(p, id);
     return id;
 }

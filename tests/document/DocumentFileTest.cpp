@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <set>
 #include <sys/resource.h>
 
 using namespace docmodel;
@@ -262,6 +263,26 @@ TEST_F(DocumentFile, IdentifiersClashAndGrowAsStored)
     auto* fresh = new EParagraph;
     r->getFlow()->appendElement(fresh);
     EXPECT_EQ(fresh->makeParagraphID(), 11);
+}
+
+TEST_F(DocumentFile, IdentifiersAtTheTopOfTheRangeStayPositiveAndDistinct)
+{
+    // A damaged file may ask for the largest identifiers there are; what is
+    // handed out after them must still name one paragraph each.
+    const int top = std::numeric_limits<int>::max();
+    auto d = documentOf({{K::kText, "a"}, {K::kText, "b"}, {K::kText, "c"}, {K::kText, "d"}});
+    EParagraphRegistry* registry = d->getRegistry();
+    std::set<int> ids;
+    ids.insert(registry->registerParagraph(paragraphAt(d.get(), 0), top - 1));
+    ids.insert(registry->registerParagraph(paragraphAt(d.get(), 1), top - 1));
+    ids.insert(registry->registerParagraph(paragraphAt(d.get(), 2), top));
+    ids.insert(paragraphAt(d.get(), 3)->makeParagraphID());
+    EXPECT_EQ(ids.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const int id = paragraphAt(d.get(), i)->getParagraphID();
+        EXPECT_GT(id, 0);
+        EXPECT_EQ(registry->getParagraph(id), paragraphAt(d.get(), i));
+    }
 }
 
 TEST_F(DocumentFile, UnknownBlocksAreSkippedByTheirLengths)
