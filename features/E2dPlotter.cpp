@@ -46,7 +46,7 @@ void E2dPlotter::writeTo(TOutStream* out)
 
 void E2dPlotter::readFrom(TInStream* in)
 {
-    scale_ = in->readFloat();
+    readScale(in);
     for (QString* s : {&settings_.xVar, &settings_.yVar, &settings_.xMin, &settings_.xMax, &settings_.yMin,
                        &settings_.yMax})
         *s = in->readQString();

@@ -47,7 +47,7 @@ void E3dPlotter::writeTo(TOutStream* out)
 
 void E3dPlotter::readFrom(TInStream* in)
 {
-    scale_ = in->readFloat();
+    readScale(in);
     for (QString* s : {&settings_.xVar, &settings_.yVar, &settings_.zVar, &settings_.xMin, &settings_.xMax,
                        &settings_.yMin, &settings_.yMax, &settings_.zMin, &settings_.zMax})
         *s = in->readQString();

@@ -221,6 +221,12 @@ TTarvolinCommand* EPlotter::reactToInternalKey(boost::shared_ptr<EEditorSelectio
     return EStructComp::reactToInternalKey(selection, key, shift, control);
 }
 
+void EPlotter::readScale(TInStream* in)
+{
+    const float stored = in->readFloat();
+    scale_ = stored > 0.0f && stored <= 100.0f ? stored : 90.0f;
+}
+
 void EPlotter::computeLayout(EGraphics* g)
 {
     if (lists_.empty())

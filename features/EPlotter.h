@@ -66,6 +66,9 @@ public:
 
 protected:
     EPlotter(const QPixmap& picture, float scale);
+    // Reads the stored scale. A plot is never wider than its line: a scale
+    // that is not a share of the width (a damaged file) reads as the default.
+    void readScale(TInStream* in);
     // Reads the stored lists (at least one, an empty one for a count below 1).
     void readLists(TInStream* in);
     void writeLists(TOutStream* out);

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <limits>
 
 using namespace edittest;
 
@@ -228,6 +229,48 @@ TEST(PlotStorage, ABodyKeepsEverythingAndACountBelowOneReadsAsOneList)
         d.readFrom(&din);
         EXPECT_EQ(d.getComponentListCount(), 1) << count;
         EXPECT_FALSE(d.getPixmap().isNull()); // the default picture until computed
+    }
+}
+
+TEST(PlotStorage, AScaleThatIsNoShareOfTheWidthReadsAsTheDefault)
+{
+    docmodel::startModel();
+    const struct {
+        float stored;
+        float read;
+    } cases[] = {
+        {42.5f, 42.5f},
+        {100.0f, 100.0f},
+        {0.0f, 90.0f},
+        {-5.0f, 90.0f},
+        {1e20f, 90.0f},
+        {std::numeric_limits<float>::infinity(), 90.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 90.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        {
+            TOutStream out(&buffer);
+            out.writeFloat(c.stored);
+            for (int i = 0; i < 6; ++i)
+                out.writeQString(QString());
+            out.writePixmap(filled(40, 30, Qt::blue));
+            out.writeShort(0);
+            out.flush();
+        }
+        buffer.seek(0);
+        TInStream in(&buffer, true);
+        E2dPlotter plot;
+        plot.readFrom(&in);
+        EXPECT_EQ(plot.getScale(), c.read);
+        docmodel::ImageContext context;
+        context.g()->setLeftEdge(0);
+        context.g()->setRightEdge(400);
+        plot.computeLayout(context.g());
+        EXPECT_GT(plot.getPictureRect().width(), 0);
+        EXPECT_LE(plot.getPictureRect().width(), 400);
     }
 }
 
