@@ -84,12 +84,15 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
     view_->setFocus(Qt::OtherFocusReason);
 
     setWindowTitle(QString());
-    // The icon (a picture read and masked) is for the window manager, not for
-    // the first look at the document: it is set once the view has painted.
+    // The icon (a picture read and masked) is for the window manager, and the
+    // recording palette is hidden until the caret enters a recording section:
+    // neither is needed for the first look at the document, so both are made
+    // once the view has painted.
     new AfterFirstPaint(view_, [this] {
         QPixmap icon(":images/Tarvolin.png");
         icon.setMask(icon.createMaskFromColor(Qt::white, Qt::MaskInColor));
         setWindowIcon(QIcon(icon));
+        recordingPalette();
     });
     statusBar();
     setCurrentFile(QString());
@@ -220,7 +223,18 @@ void QTarvolinWindow::showRecordingFloater(ERecordingSection* section)
 {
     if (!section)
         return;
-    recordingPalette();
+    if (!recordingPalette_) {
+        // The palette is shown from inside a selection change, while the view
+        // holds its lock, and a platform may paint the view while it creates
+        // a window: the palette is made once the change is over, and the view
+        // then asks again for what the selection wants by that time.
+        QTimer::singleShot(0, this, [this] {
+            recordingPalette();
+            if (view_)
+                view_->updatePalettes();
+        });
+        return;
+    }
     section->connectTo(recordingPalette_);
     recordingPalette_->show();
 }

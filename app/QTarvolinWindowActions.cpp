@@ -31,7 +31,6 @@
 #include <QPixmap>
 #include <QScrollArea>
 #include <QSignalMapper>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -328,11 +327,6 @@ void QTarvolinWindow::initToolbar()
     for (const TCommandDescriptor* row : TCommandTable::rowsAt(TCommandDescriptor::kToolBar))
         toolBar_->addAction(idAction(row->commandId));
 
-    // The palette is shown from inside a selection change, while the view
-    // holds its lock; a platform may paint the view while it creates a
-    // window, so the palette and its window are made as soon as the event
-    // loop runs, not at that show, and not before the first window is up.
-    QTimer::singleShot(0, this, [this] { recordingPalette(); });
 
     setUnifiedTitleAndToolBarOnMac(true);
 }

@@ -10,9 +10,11 @@
 #include "document/EInlineModel.h"
 #include "features/RecordingPalette.h"
 
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 using namespace recordingtest;
 
@@ -110,6 +112,39 @@ TEST_F(PaletteWindow, HiddenUntilTheCaretEntersASectionAndHiddenAgainWhenItLeave
     EXPECT_EQ(palette_->recordButton()->toolTip(), "Start recording");
     caretIn(par(0));
     EXPECT_FALSE(window_->recordingFloaterVisible());
+}
+
+TEST(PaletteStartUp, AWindowMakesThePaletteAfterItsFirstPaintOrWhenASectionFirstAsks)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    ScriptNode::init();
+    const auto spin = [](const std::function<bool()>& done) {
+        QElapsedTimer guard;
+        guard.start();
+        while (!done() && guard.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    for (bool painted : {true, false}) {
+        SCOPED_TRACE(painted ? "made after the first paint" : "asked for before any paint");
+        QTarvolinWindow window;
+        QTarvolinWidget* view = window.getView();
+        // Not there while the window is built.
+        EXPECT_EQ(window.findChild<RecordingPalette*>(), nullptr);
+        if (painted) {
+            window.show();
+            spin([&] { return window.findChild<RecordingPalette*>() != nullptr; });
+            EXPECT_NE(window.findChild<RecordingPalette*>(), nullptr);
+            EXPECT_FALSE(window.recordingFloaterVisible());
+        }
+        // The caret enters a new section; the palette follows it once the
+        // change is over.
+        view->getActionRegistry()->actionTriggered(CommandId::InsertRecording);
+        spin([&] { return window.recordingFloaterVisible(); });
+        EXPECT_TRUE(window.recordingFloaterVisible());
+        ASSERT_NE(window.recordingFloaterSection(), nullptr);
+        view->setSelection(boost::shared_ptr<ESelection>(), true);
+    }
 }
 
 TEST_F(PaletteWindow, RecordAndPlayButtonsShowTheSectionsState)
