@@ -118,7 +118,8 @@ private:
     std::unique_ptr<DSet<DVariable*>> variables_; // read so far, by index
     std::unique_ptr<DSet<DShape*>> shapes_;
     std::vector<DVariable*> claimed_;
-    std::vector<std::pair<DVertex*, DVariable*>> circles_; // named by holders
+    // Centre and radius of every circle a holder names.
+    std::vector<std::pair<DVertex*, DVariable*>> circles_;
     std::vector<DConstraintHolder*> holders_; // every holder made
     std::vector<DBaseLabel*> labels_;         // every label made
 };
