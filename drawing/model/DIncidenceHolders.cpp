@@ -164,6 +164,7 @@ void DOnCircleCH::readFrom(DrawingInStream* in)
     DDrawingElement::readFrom(in);
     centre_ = in->readVertex();
     radius_ = in->readVariable();
+    in->noteCircle(centre_, radius_);
     p_ = in->readVertex();
     constraint_ = std::make_unique<DDistanceConstraint>(centre_, p_, radius_);
 }
@@ -329,6 +330,7 @@ void DRadiusCH::readFrom(DrawingInStream* in)
     DDrawingElement::readFrom(in);
     radius_ = in->readVariable();
     centre_ = in->readVertex();
+    in->noteCircle(centre_, radius_);
     constraint_ = std::make_unique<DValueConstraint>(radius_);
     if (in->readBoolean()) {
         label_ = new DConstraintLabel();

@@ -164,6 +164,7 @@ void DCircleTangentCH::readFrom(DrawingInStream* in)
     DTangentCH::readFrom(in);
     centre_ = in->readVertex();
     radius_ = in->readVariable();
+    in->noteCircle(centre_, radius_);
     buildEquations();
 }
 

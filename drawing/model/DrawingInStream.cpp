@@ -55,6 +55,7 @@ void DrawingInStream::startDrawingRead()
     variables_ = std::make_unique<DSet<DVariable*>>();
     shapes_ = std::make_unique<DSet<DShape*>>();
     claimed_.clear();
+    circles_.clear();
     holders_.clear();
     labels_.clear();
 }
@@ -64,6 +65,7 @@ void DrawingInStream::endDrawingRead()
     variables_.reset();
     shapes_.reset();
     claimed_.clear();
+    circles_.clear();
     holders_.clear();
     labels_.clear();
 }
@@ -359,6 +361,18 @@ void DrawingInStream::checkOwnership(DSet<DShape*>* topLevel)
         if (vertex ? (listed + (attached ? 1 : 0) != 1 || parts != 0) : listed + parts != 1)
             damaged();
         if (listed == 1 && shape->getParent() && shape->getParent() != shape)
+            damaged();
+    }
+    // A holder on a circle goes when the circle of its centre goes, and it
+    // uses the radius until then: the radius must be that circle's. One owned
+    // elsewhere (a holder's value, a coordinate, a named variable) could be
+    // freed while the holder still uses it.
+    for (const auto& named : circles_) {
+        const auto isNamed = [&named](DShape* shape) {
+            auto* circle = dynamic_cast<DCircle*>(shape);
+            return circle && circle->getCentre() == named.first && circle->getRadius() == named.second;
+        };
+        if (std::none_of(shapes_->begin(), shapes_->end(), isNamed))
             damaged();
     }
 }

@@ -11,6 +11,7 @@
 #include "framework/TTypeDescriptor.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DBaseLabel;
@@ -81,10 +82,14 @@ public:
     // Ownership bookkeeping: a variable owned by an element (coordinates,
     // holder values, named variables) may have one owner only.
     void claimVariable(DVariable* variable);
+    // A holder names a circle by its centre and its radius without owning
+    // either; the pair must be one circle's (checked with the ownership).
+    void noteCircle(DVertex* centre, DVariable* radius) { circles_.emplace_back(centre, radius); }
     void noteLabel(DBaseLabel* label) { labels_.push_back(label); }
     // The variable was made by this reader (it frees it in its teardown).
     bool hasRead(DVariable* variable) const;
-    // Throws TIOException when a shape or variable read has no owner or two.
+    // Throws TIOException when a shape or variable read has no owner or two,
+    // or a holder's circle is no circle of the drawing.
     void checkOwnership(DSet<DShape*>* topLevel);
     // After damage: frees everything made, in an order that touches nothing
     // already gone. The drawing must have let go of its lists first.
@@ -113,6 +118,8 @@ private:
     std::unique_ptr<DSet<DVariable*>> variables_; // read so far, by index
     std::unique_ptr<DSet<DShape*>> shapes_;
     std::vector<DVariable*> claimed_;
+    // Centre and radius of every circle a holder names.
+    std::vector<std::pair<DVertex*, DVariable*>> circles_;
     std::vector<DConstraintHolder*> holders_; // every holder made
     std::vector<DBaseLabel*> labels_;         // every label made
 };

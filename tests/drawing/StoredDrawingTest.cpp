@@ -348,6 +348,88 @@ TEST_F(StoredDrawingTest, DamagedRecordsBecomeAMissingMarker)
     }
 }
 
+// A holder on a circle names the circle's centre and radius without owning
+// them. A file where the radius is some other variable must not read: the
+// holder would outlive it (an angle holder listed first frees its value
+// before the radius holder, whose end unfixes that value). Each case stores a
+// drawing with an angle holder first and the given holder last; the holder is
+// taken out of the source before its variable goes.
+TEST_F(StoredDrawingTest, AHolderOnACircleMustNameThatCirclesRadius)
+{
+    struct Parts {
+        DCircle* circle;
+        DCircle* other;
+        DAngleCH* angle;
+        DVertex* free;
+    };
+    const struct {
+        const char* name;
+        std::function<DConstraintHolder*(DDrawingEnvironment*, const Parts&)> make;
+        bool reads;
+    } cases[] = {
+        {"radius holder on the circle's own radius",
+         [](DDrawingEnvironment*, const Parts& p) {
+             return new DRadiusCH(p.circle->getCentre(), p.circle->getRadius(), true, nullptr);
+         },
+         true},
+        {"point on the circle's own radius",
+         [](DDrawingEnvironment*, const Parts& p) {
+             return new DOnCircleCH(p.circle->getCentre(), p.circle->getRadius(), p.free, true);
+         },
+         true},
+        {"radius holder on an angle's value",
+         [](DDrawingEnvironment*, const Parts& p) {
+             return new DRadiusCH(p.circle->getCentre(), p.angle->getVariable(0), true, nullptr);
+         },
+         false},
+        {"radius holder on a vertex coordinate",
+         [](DDrawingEnvironment*, const Parts& p) {
+             return new DRadiusCH(p.circle->getCentre(), p.free->getX(), true, nullptr);
+         },
+         false},
+        {"radius holder on a named variable",
+         [](DDrawingEnvironment* d, const Parts& p) {
+             return new DRadiusCH(p.circle->getCentre(), d->getNamedVariable("r"), true, nullptr);
+         },
+         false},
+        {"radius holder on another circle's radius",
+         [](DDrawingEnvironment*, const Parts& p) {
+             return new DRadiusCH(p.circle->getCentre(), p.other->getRadius(), true, nullptr);
+         },
+         false},
+        {"point on a circle with an angle's value for radius",
+         [](DDrawingEnvironment*, const Parts& p) {
+             return new DOnCircleCH(p.circle->getCentre(), p.angle->getVariable(0), p.free, true);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawing = std::make_unique<DDrawingEnvironment>();
+        auto* tri = new DTriangle(new DVertex(0, 0), new DVertex(2, 0), new DVertex(1, 1.5));
+        drawing->addShape(tri);
+        Parts parts{new DCircle(new DVertex(1, 2), new DVariable(1.5, false)),
+                    new DCircle(new DVertex(4, 4), new DVariable(0.5, false)),
+                    hold(new DAngleCH(tri->getVertex(1), tri->getVertex(0), tri->getVertex(2))),
+                    vertex(3, 0)};
+        drawing->addShape(parts.circle);
+        drawing->addShape(parts.other);
+        DConstraintHolder* holder = hold(c.make(drawing.get(), parts));
+        const QByteArray stored = store(drawing.get());
+        drawing->removeConstraintHolder(holder);
+        delete holder;
+        std::unique_ptr<EElement> e = load(stored);
+        if (c.reads) {
+            auto* back = dynamic_cast<DDrawingEnvironment*>(e.get());
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->getConstraints()->getCount(), 2);
+            EXPECT_EQ(store(back).toHex().toStdString(), stored.toHex().toStdString());
+        } else {
+            EXPECT_NE(dynamic_cast<MissingMarker*>(e.get()), nullptr);
+        }
+    }
+}
+
 // A negative count of shapes, holders or labels stands for none: the list
 // reads empty and the drawing is whole, not damaged. The counts of an empty
 // drawing stand at 66, 70 and 74.
