@@ -36,8 +36,7 @@ bool isNameChar(char c)
 
 PRuleGrammar::PRuleGrammar(const std::string& text, GRuleSet* rules, int maxDepth)
     : text_(text), rules_(rules), depthBound_(maxDepth)
-{
-}
+{}
 
 // --- tokens -------------------------------------------------------------------
 

@@ -409,10 +409,15 @@ TEST_F(RuleGrammar, TheWorkGrowsWithTheTextNotWithItsNesting)
         // levels inside it once more.
         {"unclosed prompts", [&](int n) { return "shuffle(X, " + repeat("query(", n) + "X"; }, {}, 40},
         {"unclosed prompts after a call",
-         [&](int n) { return "shuffle(X, " + repeat("f(X, query(", n) + "X"; }, {}, 40},
+         [&](int n) { return "shuffle(X, " + repeat("f(X, query(", n) + "X"; },
+         {},
+         40},
         {"closed prompts",
-         [&](int n) { return "eval(X, " + repeat("verify(", n) + "\"t\"" + repeat(")", n) + ", \"t\", new)"; },
-         {}, 40},
+         [&](int n) {
+             return "eval(X, " + repeat("verify(", n) + "\"t\"" + repeat(")", n) + ", \"t\", new)";
+         },
+         {},
+         40},
         {"unclosed limits", [&](int n) { return "eval(X, " + repeat("limit[", n) + "X"; }, {}, 40},
         {"unclosed pattern limits", [&](int n) { return "eval(" + repeat("limit[", n) + "X"; }, {}, 40},
         {"unclosed tables", [&](int n) { return "eval(X, " + repeat("twoDTable[", n) + "X"; }, {}, 40},
@@ -433,9 +438,10 @@ TEST_F(RuleGrammar, TheWorkGrowsWithTheTextNotWithItsNesting)
         const double once = work(n);
         const double twice = work(2 * n);
         EXPECT_GT(once, 0);
-        // Twice the levels, about twice the work; exponential work would be
-        // many times more.
-        EXPECT_LT(twice, 2.5 * once) << once << " tokens for " << n << " levels, " << twice << " for " << 2 * n;
+        // Twice the levels, about twice the work; work growing with the
+        // square of the nesting or faster would be four times or more.
+        EXPECT_LT(twice, 2.5 * once) << once << " tokens for " << n << " levels, " << twice << " for "
+                                     << 2 * n;
     }
 }
 
