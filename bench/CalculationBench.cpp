@@ -2,10 +2,11 @@
 // the rule menu for a selected term of a 200-term equation (every evaluate
 // rule matched, the mover marked), the shuffle-rule search a drag makes per
 // mouse move on the same equation, the result builder laying a tree of about
-// a thousand nodes into components and laying them out, and loading the rule
-// file. Each reports "x_baseline": its time over that of a plain walk of the
-// same tree (or a plain scan of the same bytes) measured in the same run.
-// Goals: 5 ms, 1 ms, 2 ms and 20 ms.
+// a thousand nodes into components and laying them out, loading the rule
+// file, and refusing a rule broken off deep inside nested forms. Each reports
+// "x_baseline": its time over that of a plain walk of the same tree (or a
+// plain scan of the same bytes) measured in the same run.
+// Goals: 5 ms, 1 ms, 2 ms, 20 ms and 20 ms.
 #include "BenchSupport.h"
 
 #include "calculation/GRule.h"
@@ -206,5 +207,32 @@ void BM_LoadRuleFile(benchmark::State& state)
                   }));
 }
 BENCHMARK(BM_LoadRuleFile)->Unit(benchmark::kMillisecond);
+
+// A rule broken off inside prompts, calls and limits nested past the bound:
+// every alternative at every level fails, which is where backtracking costs
+// most. It must cost about what a rule file of its size does.
+void BM_RefuseBrokenDeepRule(benchmark::State& state)
+{
+    openRules();
+    std::string text = "shuffle(X, ";
+    for (int i = 0; i < 300; ++i)
+        text += "query(f(X, limit[";
+    text += "X";
+    auto start = std::chrono::steady_clock::now();
+    // A refused file leaves the engine's rules as they were.
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            GRuleFile::loadText(text, QStringLiteral("broken.kxs"), GRuleSet::getInstance(), nullptr));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / state.iterations();
+    state.counters["bytes"] = static_cast<double>(text.size());
+    reportAgainst(state, seconds, baselineSeconds([&] {
+                      int opened = 0;
+                      for (char c : text)
+                          opened += c == '(';
+                      benchmark::DoNotOptimize(opened);
+                  }));
+}
+BENCHMARK(BM_RefuseBrokenDeepRule)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -34,7 +34,9 @@ bool isNameChar(char c)
 }
 } // namespace
 
-PRuleGrammar::PRuleGrammar(const std::string& text, GRuleSet* rules) : text_(text), rules_(rules) {}
+PRuleGrammar::PRuleGrammar(const std::string& text, GRuleSet* rules, int maxDepth)
+    : text_(text), rules_(rules), depthBound_(maxDepth)
+{}
 
 // --- tokens -------------------------------------------------------------------
 
@@ -58,7 +60,10 @@ void PRuleGrammar::fail()
 
 bool PRuleGrammar::enter()
 {
-    if (depth_ >= maxDepth_) {
+    // Once one reading went too deep the text is refused: the memo keeps
+    // nothing read under a refusal for depth, so going on would read the
+    // levels above it again for every alternative, exponentially often.
+    if (depthExceeded_ || depth_ >= depthBound_) {
         depthExceeded_ = true;
         fail();
         return false;
@@ -90,6 +95,7 @@ bool PRuleGrammar::memoized(MemoTable& table, NodeReader reader, ScriptNode*& ou
 
 bool PRuleGrammar::lit(const char* text)
 {
+    ++tokensTried_;
     const std::size_t mark = pos_;
     skipWhite();
     std::size_t at = pos_;
@@ -109,6 +115,7 @@ bool PRuleGrammar::lit(const char* text)
 
 bool PRuleGrammar::quotedText(std::string& out)
 {
+    ++tokensTried_;
     const std::size_t mark = pos_;
     skipWhite();
     if (pos_ >= text_.size() || text_[pos_] != '"') {
@@ -140,6 +147,7 @@ bool PRuleGrammar::string(ScriptString*& out)
 
 bool PRuleGrammar::letters(bool upperFirst, std::string& out)
 {
+    ++tokensTried_;
     const std::size_t mark = pos_;
     skipWhite();
     if (pos_ >= text_.size() || !(upperFirst ? isUpper(text_[pos_]) : isLower(text_[pos_]))) {

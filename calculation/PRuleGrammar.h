@@ -22,8 +22,9 @@ public:
     typedef std::vector<ScriptNode*> NodeList;
 
     // The node arena with its keyword atoms must exist: the grammar keeps the
-    // atoms' addresses.
-    PRuleGrammar(const std::string& text, GRuleSet* rules);
+    // atoms' addresses. The nesting bound is lowered only by tests, which
+    // need a refusal for depth without hundreds of levels.
+    PRuleGrammar(const std::string& text, GRuleSet* rules, int maxDepth = maxDepth_);
 
     // Reads statements from the position until one fails; true when the text
     // was read to its end.
@@ -35,9 +36,13 @@ public:
     std::size_t farthest() const { return farthest_; }
     bool depthExceeded() const { return depthExceeded_; }
     int statementsRead() const { return statements_; }
+    // How many tokens the reading tried: its work, which must grow no faster
+    // than the text however the text nests or breaks off.
+    std::size_t tokensTried() const { return tokensTried_; }
 
     // How deeply patterns and expressions may nest: a rule file is outside
-    // data, and every level costs a few stack frames.
+    // data, and every level costs a few stack frames. A text that goes deeper
+    // is refused as a whole: the first refusal for depth ends the reading.
     static const int maxDepth_ = 200;
 
 private:
@@ -95,6 +100,7 @@ private:
     bool templateRows(NodeList& out);
     bool templateRow(ScriptNode*& out);
     bool templateTwoDTable(ScriptNode*& out);
+    bool tableOperand(ScriptNode*& out);
     bool templateCalculus(ScriptNode*& out);
 
     // --- expressions ---
@@ -104,6 +110,7 @@ private:
     bool operand(ScriptNode*& out);
     bool constant(ScriptNode*& out);
     bool call(ScriptNode*& out);
+    bool readCall(ScriptNode*& out);
     bool ifCall(ScriptNode*& out);
     bool concatenation(ScriptNode*& out);
     bool textOperand(ScriptNode*& out);
@@ -130,7 +137,8 @@ private:
     bool calculusOf(Reader part, ScriptNode*& out);
     // One item or more, separated; stops before a separator not followed by an item.
     bool separatedBy(const char* separator, Reader item, NodeList& out);
-    // Counts nesting; false (and the flag set) beyond the bound.
+    // Counts nesting; false (and the flag set) beyond the bound, and from
+    // then on for the rest of the reading.
     bool enter();
     void leave() { --depth_; }
     bool restore(std::size_t mark)
@@ -141,8 +149,10 @@ private:
 
     // What a production read at a position: the keyword forms that differ
     // only in their number of parts (subscript, limit, integral) read their
-    // first parts again after the longer form failed, and without the memo
-    // nested forms would cost time exponential in their depth.
+    // first parts again after the longer form failed, and a call is read both
+    // as a prompt's text and, when that fails, as a function call whose first
+    // argument is again an expression; without the memo nested forms would
+    // cost time exponential in their depth.
     struct Memo {
         bool read;
         ScriptNode* node;
@@ -154,12 +164,15 @@ private:
 
     MemoTable expressionMemo_;
     MemoTable singlePatternMemo_;
+    MemoTable callMemo_;
 
     const std::string& text_;
     GRuleSet* rules_;
+    const int depthBound_;
     std::size_t pos_ = 0;
     std::size_t farthest_ = 0;
     int depth_ = 0;
     bool depthExceeded_ = false;
     int statements_ = 0;
+    std::size_t tokensTried_ = 0;
 };

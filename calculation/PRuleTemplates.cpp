@@ -132,6 +132,11 @@ bool PRuleGrammar::constant(ScriptNode*& out)
 
 bool PRuleGrammar::call(ScriptNode*& out)
 {
+    return memoized(callMemo_, &PRuleGrammar::readCall, out);
+}
+
+bool PRuleGrammar::readCall(ScriptNode*& out)
+{
     const std::size_t mark = pos_;
     ScriptNode* a = nullptr;
     ScriptNode* b = nullptr;
@@ -200,7 +205,13 @@ bool PRuleGrammar::textOperand(ScriptNode*& out)
         out = new ScriptLiteralObject(text, false, false);
         return true;
     }
-    if (call(out))
+    // A prompt's call nests without passing through an expression: it counts
+    // as a level of its own.
+    if (!enter())
+        return false;
+    const bool called = call(out);
+    leave();
+    if (called)
         return true;
     const std::size_t mark = pos_;
     std::string variable;
@@ -302,12 +313,23 @@ bool PRuleGrammar::templateRow(ScriptNode*& out)
 bool PRuleGrammar::templateTwoDTable(ScriptNode*& out)
 {
     NodeList parts;
-    const Reader op = &PRuleGrammar::operand;
+    const Reader op = &PRuleGrammar::tableOperand;
     const Reader row = &PRuleGrammar::templateRow;
     if (!form("twoDTable", {op, row, row, op, row}, parts))
         return false;
     out = new ScriptTwoDTableObject(parts[0], parts[1], parts[2], parts[3], parts[4]);
     return true;
+}
+
+bool PRuleGrammar::tableOperand(ScriptNode*& out)
+{
+    // The operands nest without passing through an expression: a table inside
+    // a table counts as a level of its own.
+    if (!enter())
+        return false;
+    const bool read = operand(out);
+    leave();
+    return read;
 }
 
 bool PRuleGrammar::templateCalculus(ScriptNode*& out)

@@ -8,6 +8,7 @@
 #include "calculation/GRule.h"
 #include "calculation/GRuleFile.h"
 #include "calculation/GRuleSet.h"
+#include "calculation/PRuleGrammar.h"
 #include "calculation/PRuleParser.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <sstream>
 
 using ruletext::show;
@@ -54,6 +56,17 @@ protected:
         if (!parse("eval(X, " + result + ", \"t\", new)") || rules()->evalRules.size() != 1)
             return "FAIL";
         return ruletext::show(rules()->evalRules[0]->getResultTemplate());
+    }
+
+    // The tokens the grammar tries on a text, read with the given nesting
+    // bound: its work, whatever the machine's speed.
+    std::size_t tokensTried(const std::string& text, int maxDepth = PRuleGrammar::maxDepth_)
+    {
+        GRuleSet::shutDown();
+        PRuleGrammar grammar(text, rules(), maxDepth);
+        grammar.ruleFile();
+        ScriptNode::cleanUp();
+        return grammar.tokensTried();
     }
 };
 
@@ -345,6 +358,16 @@ TEST_F(RuleGrammar, NestingDeeperThanTheBoundIsRefusedNotOverflowed)
     QString message;
     EXPECT_FALSE(GRuleFile::loadText("eval(" + deep + ", X, \"t\", new)", "deep.kxs", rules(), &message));
     EXPECT_TRUE(message.contains("nested too deeply")) << message.toStdString();
+    // Prompts inside prompts and tables inside tables nest without an
+    // expression between them, and are bounded all the same.
+    for (const char* level : {"query(", "verify(", "twoDTable["}) {
+        SCOPED_TRACE(level);
+        std::string nested;
+        for (int i = 0; i < 5000; ++i)
+            nested += level;
+        EXPECT_FALSE(GRuleFile::loadText("eval(X, " + nested + "X", "deep.kxs", rules(), &message));
+        EXPECT_TRUE(message.contains("nested too deeply")) << message.toStdString();
+    }
 
     std::string fine = "plus[X]";
     for (int i = 0; i < 50; ++i)
@@ -362,6 +385,64 @@ TEST_F(RuleGrammar, NestingDeeperThanTheBoundIsRefusedNotOverflowed)
     }
     EXPECT_TRUE(GRuleFile::loadText("eval(" + subscripts + ", " + limits + ", \"t\", new)", "wide.kxs",
                                     rules(), &message));
+}
+
+TEST_F(RuleGrammar, TheWorkGrowsWithTheTextNotWithItsNesting)
+{
+    auto repeat = [](const char* piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const struct {
+        const char* name;
+        // The text for a nesting of n levels, the nesting bound it is read
+        // with (none: the usual one), and the levels to compare with twice as
+        // many.
+        std::function<std::string(int)> text;
+        std::function<int(int)> bound;
+        int n;
+    } shapes[] = {
+        // A prompt's call is read as a prompt, then as a function call whose
+        // argument is again a prompt: broken off, every level read all the
+        // levels inside it once more.
+        {"unclosed prompts", [&](int n) { return "shuffle(X, " + repeat("query(", n) + "X"; }, {}, 40},
+        {"unclosed prompts after a call",
+         [&](int n) { return "shuffle(X, " + repeat("f(X, query(", n) + "X"; },
+         {},
+         40},
+        {"closed prompts",
+         [&](int n) {
+             return "eval(X, " + repeat("verify(", n) + "\"t\"" + repeat(")", n) + ", \"t\", new)";
+         },
+         {},
+         40},
+        {"unclosed limits", [&](int n) { return "eval(X, " + repeat("limit[", n) + "X"; }, {}, 40},
+        {"unclosed pattern limits", [&](int n) { return "eval(" + repeat("limit[", n) + "X"; }, {}, 40},
+        {"unclosed tables", [&](int n) { return "eval(X, " + repeat("twoDTable[", n) + "X"; }, {}, 40},
+        // Past the bound nothing read is remembered: going on read every
+        // level above it again for each alternative of the level outside it.
+        {"limits past the bound", [&](int n) { return "eval(X, " + repeat("limit[", n) + "X"; },
+         [](int n) { return n / 2; }, 12},
+        {"pattern limits past the bound", [&](int n) { return "eval(" + repeat("limit[", n) + "X"; },
+         [](int n) { return n / 2; }, 12},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const int n = shape.n;
+        auto work = [&](int levels) {
+            return static_cast<double>(
+                tokensTried(shape.text(levels), shape.bound ? shape.bound(levels) : PRuleGrammar::maxDepth_));
+        };
+        const double once = work(n);
+        const double twice = work(2 * n);
+        EXPECT_GT(once, 0);
+        // Twice the levels, about twice the work; work growing with the
+        // square of the nesting or faster would be four times or more.
+        EXPECT_LT(twice, 2.5 * once) << once << " tokens for " << n << " levels, " << twice << " for "
+                                     << 2 * n;
+    }
 }
 
 TEST_F(RuleGrammar, ExportedRulesAreJsonInsideTheScriptStrings)
