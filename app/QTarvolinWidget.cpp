@@ -51,6 +51,10 @@ QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
     adopt(document_.get());
 
     setAttribute(Qt::WA_InputMethodEnabled);
+    // The page is laid out from the top left and keeps its place when the
+    // view grows or shrinks: a key that adds a row paints that row, not the
+    // whole view again.
+    setAttribute(Qt::WA_StaticContents);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     setMouseTracking(true);
@@ -523,8 +527,10 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
     const QRegion region = event->region();
     // Magnification and page settings enter through the context, not the view.
     EGraphics graphics(this, &document_->getPrefs(), &painter, this);
+    graphics.setDrawArea(region.boundingRect());
     if (document_->needsLayout()) {
         graphics.getUpdateRegion() = region;
+        graphics.setReportsChangedRows(true);
         document_->computeLayout(&graphics);
         // The painter is clipped to this event's region, so drawing more now is
         // wasted; what the new layout changed or moved elsewhere on screen gets
@@ -564,16 +570,26 @@ void QTarvolinWidget::finishAfterPaint()
         this, [this] { afterPaint(); }, Qt::QueuedConnection);
 }
 
+// The window's scroll area stretches the view to its viewport: a view that
+// took the layout's smaller size was stretched back at once, and both resizes
+// repainted the whole view, at every key in a window wider than the page.
+void QTarvolinWidget::followLayoutSize()
+{
+    QSize size = document_->layoutSize();
+    if (scrollArea_)
+        size = size.expandedTo(scrollArea_->viewport()->size());
+    if (size != this->size()) {
+        updateGeometry();
+        resize(size.expandedTo(minimumSize()));
+    }
+}
+
 void QTarvolinWidget::afterPaint()
 {
     afterPaintPosted_ = false;
     if (layoutSizePending_) {
         layoutSizePending_ = false;
-        const QSize size = document_->layoutSize();
-        if (size != this->size()) {
-            updateGeometry();
-            resize(size.expandedTo(minimumSize()));
-        }
+        followLayoutSize();
     }
     keepAnchorInPlace();
     if (!repaintAfterPaint_.isEmpty()) {
@@ -664,11 +680,7 @@ void QTarvolinWidget::scrollToSelection()
     }
     if (layoutSizePending_) {
         layoutSizePending_ = false;
-        const QSize size = document_->layoutSize();
-        if (size != this->size()) {
-            updateGeometry();
-            resize(size.expandedTo(minimumSize()));
-        }
+        followLayoutSize();
     }
     selectionRegion_ = selection_->regionForm();
     update(selectionRegion_);

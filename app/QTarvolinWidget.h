@@ -145,6 +145,7 @@ private:
     void scrollToSelection();
     void finishAfterPaint();
     void afterPaint();
+    void followLayoutSize();
     void repaintCaret();
     // Lays out the next few blocks a long document still shows at an
     // estimated height, through a paint, and asks for the next slice after it.

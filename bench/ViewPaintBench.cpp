@@ -3,9 +3,10 @@
 //
 // Key repaint: a key typed into a document with an equation in every fifth
 // paragraph, its handling and the paints it leads to, beside a paint of the
-// whole visible view; the same key in the document without equations and a
-// key typed into an equation are printed with it. A key should repaint the
-// rows of its block, so its cost stays a small part of a full-view paint.
+// whole visible view; the same key in the document without equations, a key
+// typed into an equation and one at the end of an equation five rows long are
+// printed with it. A key should repaint the rows it changed, so its cost
+// stays a small part of a full-view paint.
 //
 // Open: reading a document of 2,000, 20,000 or 200,000 paragraphs and showing
 // it until its first page is painted, beside the 2,000-paragraph document
@@ -68,7 +69,9 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-std::unique_ptr<EDocument> makeDocument(int paragraphs, bool withEquations)
+// With a long equation, the equation of paragraph 9 wraps over five rows, as
+// one typed on and on does.
+std::unique_ptr<EDocument> makeDocument(int paragraphs, bool withEquations, bool longEquation = false)
 {
     std::unique_ptr<EDocument> document(new EDocument(EDocumentPrefs(), new ETextFlow(nullptr, 100.0f)));
     ETextFlow* flow = document->getFlow();
@@ -77,7 +80,10 @@ std::unique_ptr<EDocument> makeDocument(int paragraphs, bool withEquations)
         if (withEquations && i % 5 == 4) {
             auto* p = new EParagraph(EParFormat::kEquation);
             flow->appendElement(p);
-            p->appendMathText(QStringLiteral("x^2+%1y-z=0").arg(i));
+            p->appendMathText(
+                QStringLiteral("x^2+%1y-z").arg(i)
+                + (longEquation && i == 9 ? QStringLiteral("+a b+c d+e f+g h").repeated(24) : QString())
+                + QStringLiteral("=0"));
             continue;
         }
         auto* p = new EParagraph(EParFormat::kText);
@@ -119,7 +125,7 @@ void drain()
 // A window of a fixed size showing the document, the caret stopped so that
 // no blink paints between the keys.
 struct ShownDocument {
-    ShownDocument(int paragraphs, bool withEquations)
+    ShownDocument(int paragraphs, bool withEquations, bool longEquation = false)
     {
         ensureApplication();
         window.reset(new QTarvolinWindow);
@@ -128,8 +134,8 @@ struct ShownDocument {
         window->show();
         view = window->getView();
         view->stopBlinking();
-        view->replaceDocument(makeDocument(paragraphs, withEquations), std::make_unique<ESlideShow>(),
-                              std::make_unique<EWebExportPrefs>());
+        view->replaceDocument(makeDocument(paragraphs, withEquations, longEquation),
+                              std::make_unique<ESlideShow>(), std::make_unique<EWebExportPrefs>());
         drain();
     }
 
@@ -175,13 +181,17 @@ struct ShownDocument {
 
 // A key in text with equations on screen (the caret in paragraph 7, an
 // equation in 4, 9, 14, ...), beside a paint of the whole visible view, a key
-// in the same document without equations and a key typed into an equation.
+// in the same document without equations, a key typed into an equation and
+// one at the end of an equation that wraps over five rows.
 void BM_KeyRepaintWithEquationsOnScreen(benchmark::State& state)
 {
     ShownDocument text(2000, false);
     ShownDocument math(2000, true);
+    ShownDocument longMath(2000, true, true);
     text.caretAtEndOf(7);
+    longMath.caretAtEndOf(9);
     std::vector<double> textKey, mathKey, equationKey, fullView, textArea, mathArea, equationArea, viewArea;
+    std::vector<double> longKey, longArea;
     for (auto _ : state) {
         double area = 0;
         textKey.push_back(text.typeAndErase(&area));
@@ -192,6 +202,8 @@ void BM_KeyRepaintWithEquationsOnScreen(benchmark::State& state)
         math.caretAtEndOf(9);
         equationKey.push_back(math.typeAndErase(&area));
         equationArea.push_back(area);
+        longKey.push_back(longMath.typeAndErase(&area));
+        longArea.push_back(area);
         fullView.push_back(math.fullViewPaint());
         const QRect visible = math.view->visibleRegion().boundingRect();
         viewArea.push_back(double(visible.width()) * visible.height());
@@ -199,12 +211,14 @@ void BM_KeyRepaintWithEquationsOnScreen(benchmark::State& state)
     state.counters["key_text_ms"] = median(textKey);
     state.counters["key_text_eqs_on_screen_ms"] = median(mathKey);
     state.counters["key_in_equation_ms"] = median(equationKey);
+    state.counters["key_end_of_long_equation_ms"] = median(longKey);
     state.counters["full_view_paint_ms"] = median(fullView);
     state.counters["eqs_on_screen_vs_text"] = median(mathKey) / std::max(1e-6, median(textKey));
     state.counters["in_equation_vs_text"] = median(equationKey) / std::max(1e-6, median(textKey));
     state.counters["painted_text_px"] = median(textArea);
     state.counters["painted_eqs_on_screen_px"] = median(mathArea);
     state.counters["painted_in_equation_px"] = median(equationArea);
+    state.counters["painted_long_equation_px"] = median(longArea);
     state.counters["view_px"] = median(viewArea);
 }
 BENCHMARK(BM_KeyRepaintWithEquationsOnScreen)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();

@@ -40,6 +40,14 @@ void ChunkLayout::draw(EGraphics* g)
     second_->draw(g);
 }
 
+bool ChunkLayout::addPaintKey(size_t& key) const
+{
+    // The parts' places within the chunk.
+    mixBoxKey(key, *first_, basepoint_);
+    mixBoxKey(key, *second_, basepoint_);
+    return first_->addPaintKey(key) && second_->addPaintKey(key);
+}
+
 void ChunkLayout::setBasepoint(const QPoint& p)
 {
     ELineLayout::setBasepoint(p);

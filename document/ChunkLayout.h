@@ -25,6 +25,7 @@ public:
     bool containsPosition(int p) const override;
     int shallowLocatePoint(const QPoint& point) const override;
     QRect positionToRect(int p) const override;
+    bool addPaintKey(size_t& key) const override;
 
     ETextLayout* getFirst() const { return first_; }
     ETextLayout* getSecond() const { return second_; }

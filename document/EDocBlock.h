@@ -40,6 +40,10 @@ public:
     virtual EElement* ownerOfPoint(const QPoint& p) = 0;
     virtual TCursor classifyCursor(TView* view, const QPoint& p, bool shift) = 0;
     virtual bool isParagraph() const { return true; }
+    // After the block was placed: whether it knows which of its rows changed
+    // since the layout it had on screen, and their span (none when top is
+    // below bottom). Otherwise its whole box, before and after, changed.
+    virtual bool takeChangedRows(int&, int&) { return false; }
     virtual void writeToHTML(EHTMLBlockWriter* out) const = 0;
 
 protected:

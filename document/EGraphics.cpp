@@ -10,6 +10,7 @@
 #include "document/EStyleEntry.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -218,7 +219,50 @@ QFontMetrics EGraphics::fontMetrics() const
     return painter_->fontMetrics();
 }
 
+namespace {
+
+// The frames of short texts already measured: a label or a line's space is
+// measured at every layout of its paragraph, and shaping it is the cost.
+struct FrameKey {
+    QString text;
+    QFont font;
+    int dpiX;
+    int dpiY;
+    bool operator==(const FrameKey& o) const
+    {
+        return dpiX == o.dpiX && dpiY == o.dpiY && text == o.text && font == o.font;
+    }
+};
+
+uint qHash(const FrameKey& k, uint seed = 0)
+{
+    return ::qHash(k.text, seed) ^ ::qHash(k.font, seed) ^ uint(k.dpiX * 1031 + k.dpiY);
+}
+
+const int kMaxFramesKept = 4096;
+const int kLongestTextKept = 32;
+
+} // namespace
+
 QRect EGraphics::textFrame(const QString& s) const
+{
+    // Layout runs on whichever thread uses the document.
+    thread_local QHash<FrameKey, QRect> frames;
+    const QPaintDevice* device = painter_->device();
+    if (!device || s.size() > kLongestTextKept)
+        return measureTextFrame(s);
+    FrameKey key{s, painter_->font(), device->logicalDpiX(), device->logicalDpiY()};
+    const auto it = frames.constFind(key);
+    if (it != frames.constEnd())
+        return *it;
+    if (frames.size() >= kMaxFramesKept)
+        frames.clear();
+    const QRect frame = measureTextFrame(s);
+    frames.insert(std::move(key), frame);
+    return frame;
+}
+
+QRect EGraphics::measureTextFrame(const QString& s) const
 {
     const QFontMetrics fm = painter_->fontMetrics();
     QRect r = fm.boundingRect(s);
@@ -620,6 +664,20 @@ void EGraphics::clipTo(const QRegion& g)
 void EGraphics::resetClipping()
 {
     painter_->setClipping(false);
+}
+
+void EGraphics::setDrawArea(const QRect& area)
+{
+    drawArea_ = painter_->worldTransform().mapRect(area);
+}
+
+bool EGraphics::drawArea(QRect& area) const
+{
+    const QTransform& t = painter_->worldTransform();
+    if (drawArea_.isNull() || !t.isInvertible())
+        return false;
+    area = t.inverted().mapRect(drawArea_);
+    return true;
 }
 
 void EGraphics::invalidateRect(const QRect& r)

@@ -92,6 +92,11 @@ public:
     TView* getView() const { return view_; }
     QPainter* getPainter() const { return painter_; }
     QRegion& getUpdateRegion() { return updateRegion_; }
+    // Set by the view's paint, which repaints every rectangle a layout on
+    // this context adds to the update region: blocks laid out on it may then
+    // report the rows that changed instead of their whole box.
+    void setReportsChangedRows(bool on) { reportsChangedRows_ = on; }
+    bool reportsChangedRows() const { return reportsChangedRows_; }
 
     // Styles, sizes and fonts
     // Levels deeper than the one that reaches this size are drawn at it.
@@ -116,6 +121,11 @@ public:
     void tightFrameChar(QChar c, EFontBox& box) const;
     void tightFrame(const QString& s, EFontBox& box) const;
     QRect textFrame(const QString& s) const;
+    // Where the view's paint draws, for the units that draw only inside their
+    // own rows to skip the rest; unset, everything is drawn. Kept in the
+    // painter's device coordinates, answered in the current ones.
+    void setDrawArea(const QRect& area);
+    bool drawArea(QRect& area) const;
     // Metrics of the painter's current font on the device.
     QFontMetrics fontMetrics() const;
     void measureBigChar(EBigCharData& d);
@@ -159,6 +169,7 @@ public:
     void invalidateRegion(const QRegion& g);
 
 private:
+    QRect measureTextFrame(const QString& s) const;
     void setBracketFont(int i);
     void restoreStyleFont();
     void drawAssembled(const EBigCharData& d);
@@ -185,5 +196,7 @@ private:
     int bracketPointSize_;
     QFont* sizeFonts_[4];
     bool printing_;
+    bool reportsChangedRows_ = false;
+    QRect drawArea_;
     QPen savedPen_;
 };

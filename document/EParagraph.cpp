@@ -34,7 +34,10 @@
 #include "framework/TOutStream.h"
 #include "framework/TResolver.h"
 
+#include <QHash>
 #include <algorithm>
+#include <limits>
+#include <typeinfo>
 
 EParagraph::EParagraph() : format_(EFormatDictionary::getInstance()->getFormat(EParFormat::kText)) {}
 
@@ -327,6 +330,9 @@ void EParagraph::invalidateLayout()
 {
     for (ETextComp* c : elements_)
         c->invalidateLayout();
+    // Fonts or styles may have changed: what a row paints is no longer told
+    // by its units.
+    forgetRowsShown();
     clearUnits();
     valid_ = false;
     if (ETextFlow* flow = directFlow())
@@ -380,6 +386,7 @@ void EParagraph::clearUnits()
 
 void EParagraph::estimate(int height)
 {
+    forgetRowsShown();
     clearUnits();
     unitsDropped_ = true;
     estimated_ = true;
@@ -407,6 +414,7 @@ bool EParagraph::dropUnits()
 {
     if (unitsDropped_ || !valid_ || !shown_ || !plainUnits_ || reference_ || layouts_.empty())
         return false;
+    forgetRowsShown();
     clearLayout();
     layouts_.shrink_to_fit();
     unitsDropped_ = true;
@@ -501,12 +509,14 @@ void EParagraph::computeLayout(EGraphics* g)
 
 void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
 {
+    changedRowsKnown_ = false;
     if (!shown_) {
         EBlockLayout::setOrigin(at, g);
         return;
     }
     if (estimated_) {
         // No units to place: the box alone moves.
+        forgetRowsShown();
         width_ = g->getRightEdge() - g->getLeftEdge();
         EBlockLayout::setOrigin(at, g);
         if (!directFlow())
@@ -531,16 +541,108 @@ void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
         EBlockLayout::setOrigin(at, g);
         if (!directFlow())
             g->getUpdateRegion() += getExtendedLocation();
+        // The rows paint what they did, one offset away.
+        if (rowsShown_ && g->reportsChangedRows()) {
+            rowsShown_->origin = at;
+            for (ShownRow& row : rowsShown_->rows) {
+                row.top += dy;
+                row.bottom += dy;
+            }
+        } else {
+            rowsShown_.reset();
+        }
         return;
     }
     format_->setBasepoint(layouts_, reference_, at, g);
     EBlockLayout::setOrigin(at, g);
-    width_ = g->getRightEdge() - g->getLeftEdge();
+    const int width = g->getRightEdge() - g->getLeftEdge();
     height_ = layouts_.empty() ? 0 : layouts_.back()->getExtendedLocation().bottom() - at.y();
+    // Laid out again in place for a view: the rows that paint as they did
+    // need no paint.
+    std::unique_ptr<RowsShown> shown;
+    if (g->reportsChangedRows() && !layouts_.empty()) {
+        shown.reset(new RowsShown{at, width, {}});
+        shownRows(shown->rows);
+    }
+    if (rowsShown_ && shown && rowsShown_->origin == at && rowsShown_->width == width) {
+        const std::vector<ShownRow>& now = shown->rows;
+        const std::vector<ShownRow>& was = rowsShown_->rows;
+        changedTop_ = std::numeric_limits<int>::max();
+        changedBottom_ = std::numeric_limits<int>::min();
+        const auto widen = [this](const ShownRow& row) {
+            changedTop_ = std::min(changedTop_, row.top);
+            changedBottom_ = std::max(changedBottom_, row.bottom);
+        };
+        for (size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
+            if (i < was.size() && i < now.size() && was[i].known && now[i].known && was[i].top == now[i].top
+                && was[i].bottom == now[i].bottom && was[i].key == now[i].key)
+                continue;
+            if (i < was.size())
+                widen(was[i]);
+            if (i < now.size())
+                widen(now[i]);
+        }
+        changedRowsKnown_ = true;
+    }
+    rowsShown_ = std::move(shown);
+    width_ = width;
     // A flow reports the span of the blocks it placed as one rectangle.
     if (!directFlow())
         g->getUpdateRegion() += getExtendedLocation();
     valid_ = true;
+}
+
+bool EParagraph::takeChangedRows(int& top, int& bottom)
+{
+    if (!changedRowsKnown_)
+        return false;
+    changedRowsKnown_ = false;
+    top = changedTop_;
+    bottom = changedBottom_;
+    return true;
+}
+
+void EParagraph::shownRows(std::vector<ShownRow>& rows) const
+{
+    rows.clear();
+    // Besides its units the first row paints the label or the format's mark.
+    size_t head = 0;
+    ETextLayout::mixKey(head, reinterpret_cast<size_t>(format_));
+    ETextLayout::mixKey(head, size_t(unsigned(getDefaultStyle())));
+    ESectionCode code;
+    getSectionCode(code);
+    ETextLayout::mixKey(head, qHash(format_->makeLabelText(code)));
+    if (reference_) {
+        ETextLayout::mixKey(head, qHash(reference_->getLabelText()));
+        const QRect label = reference_->getCoreLocation().translated(-getOrigin());
+        for (const int v : {label.left(), label.top(), label.right(), label.bottom()})
+            ETextLayout::mixKey(head, size_t(unsigned(v)));
+    }
+    // Keys hold places from the paragraph's origin: a paragraph moved up or
+    // down paints its rows as before.
+    const QPoint origin = getOrigin();
+    for (const ETextLayout* unit : layouts_) {
+        const QPoint at = unit->getBasepoint();
+        if (rows.empty() || unit->isLineBreak())
+            rows.push_back(
+                {at.y() + unit->getAscent(), at.y() + unit->getDescent(), rows.empty() ? head : 0, true});
+        ShownRow& row = rows.back();
+        row.top = std::min(row.top, at.y() + unit->getAscent());
+        row.bottom = std::max(row.bottom, at.y() + unit->getDescent());
+        ETextLayout::mixKey(row.key, typeid(*unit).hash_code());
+        ETextLayout::mixBoxKey(row.key, *unit, origin);
+        row.known = unit->addPaintKey(row.key) && row.known;
+    }
+    if (reference_ && !rows.empty()) {
+        const QRect label = reference_->getCoreLocation();
+        rows.front().top = std::min(rows.front().top, label.top());
+        rows.front().bottom = std::max(rows.front().bottom, label.bottom());
+    }
+}
+
+void EParagraph::forgetRowsShown()
+{
+    rowsShown_.reset();
 }
 
 void EParagraph::draw(EGraphics* g)
@@ -549,11 +651,21 @@ void EParagraph::draw(EGraphics* g)
         return;
     g->setStyle(getDefaultStyle());
     g->pushDownSize(format_->getBaseDownSize(this));
+    // A paint of a few rows skips the words of the others; a unit's ink may
+    // lean out of its box, so a unit is skipped only a box height away.
+    QRect area;
+    const bool limited = g->drawArea(area);
+    const auto reaches = [&area](const QRect& box) {
+        const int h = box.height();
+        return box.top() - h <= area.bottom() && box.bottom() + h >= area.top();
+    };
     for (ETextLayout* unit : units())
-        unit->draw(g);
-    if (reference_)
-        reference_->draw(g);
-    else
+        if (!limited || !unit->paintsOnlyItsRow() || reaches(unit->getExtendedLocation()))
+            unit->draw(g);
+    if (reference_) {
+        if (!limited || reaches(reference_->getCoreLocation()))
+            reference_->draw(g);
+    } else
         format_->adornParagraph(this, g);
     g->popDownSize();
 }
@@ -602,6 +714,7 @@ void EParagraph::drawLine(const EPrintingLine* line, EGraphics* g) const
 
 void EParagraph::hide()
 {
+    forgetRowsShown();
     shown_ = false;
     height_ = 0;
 }

@@ -9,6 +9,8 @@
 #include "document/ETextContainer.h"
 
 #include <QString>
+#include <memory>
+#include <vector>
 
 class TLegacyInStream;
 class EParagraphRegistry;
@@ -77,6 +79,7 @@ public:
     void computeLayout(EGraphics* g) override;
     void setOrigin(const QPoint& origin, EGraphics* g) override;
     void draw(EGraphics* g) override;
+    bool takeChangedRows(int& top, int& bottom) override;
 
     // Far from the view, a placed paragraph of words and spaces alone can let
     // its units go: it keeps its box, and whatever asks for the units later
@@ -149,6 +152,21 @@ protected:
     void restoreLayout() const override;
 
 private:
+    // A row of the placed layout: its span and a key of all it paints.
+    struct ShownRow {
+        int top;
+        int bottom;
+        size_t key;
+        bool known; // every unit of the row could tell what it paints
+    };
+    // The rows as a view's layout placed them, which its paint draws.
+    struct RowsShown {
+        QPoint origin;
+        int width;
+        std::vector<ShownRow> rows;
+    };
+    void shownRows(std::vector<ShownRow>& rows) const;
+    void forgetRowsShown();
     // Releases the units and forgets that they were let go.
     void clearUnits();
     // Notes whether the units are words, spaces and line markers alone.
@@ -184,5 +202,10 @@ private:
     bool unitsDropped_ = false;
     // The units were never built; the height is a guess.
     bool estimated_ = false;
+    // What the last placing found changed, row by row.
+    bool changedRowsKnown_ = false;
+    int changedTop_ = 0;
+    int changedBottom_ = -1;
+    std::unique_ptr<RowsShown> rowsShown_;
     EParagraphRegistry* registry_ = nullptr;
 };

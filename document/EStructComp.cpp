@@ -11,6 +11,7 @@
 #include "framework/ABeep.h"
 
 #include <QtGlobal>
+#include <atomic>
 
 void EStructComp::setParent(EContainer* parent)
 {
@@ -19,12 +20,26 @@ void EStructComp::setParent(EContainer* parent)
     changed_ = true;
 }
 
+size_t EStructComp::nextPaintRevision()
+{
+    // Structures are built on the evaluator's thread too.
+    static std::atomic<size_t> revisions{0};
+    return ++revisions;
+}
+
+bool EStructComp::addPaintKey(size_t& key) const
+{
+    mixKey(key, paintRevision_);
+    return true;
+}
+
 void EStructComp::invalidateLayout()
 {
     for (int i = 0; i < getComponentListCount(); ++i)
         if (ECompList* list = getComponentList(i))
             list->invalidateLayout();
     changed_ = true;
+    notePaintChange();
 }
 
 ETextComp* EStructComp::setStyle(EStyleEntry* entry)
@@ -32,6 +47,7 @@ ETextComp* EStructComp::setStyle(EStyleEntry* entry)
     for (int i = 0; i < getComponentListCount(); ++i)
         if (ECompList* list = getComponentList(i))
             list->setStyle(entry);
+    notePaintChange();
     return this;
 }
 
@@ -40,10 +56,12 @@ void EStructComp::setDownSize(short level)
     for (int i = 0; i < getComponentListCount(); ++i)
         if (ECompList* list = getComponentList(i))
             list->setDownSize(level);
+    notePaintChange();
 }
 
 void EStructComp::markChanged(bool flag)
 {
+    notePaintChange();
     if (parent_)
         parent_->markChanged(flag);
     if (flag)

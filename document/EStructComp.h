@@ -17,7 +17,7 @@ class TTarvolinCommand;
 
 class EStructComp : public ETextComp, public EContainer, public ETextLayout {
 public:
-    EStructComp() = default;
+    EStructComp() : paintRevision_(nextPaintRevision()) {}
 
     // EElement
     void setParent(EContainer* parent) override;
@@ -44,6 +44,9 @@ public:
     // Its left edge before it, its right edge after it, full height.
     QRect positionToRect(int position) const override;
     void layoutFree() override {}
+    // The structure and the number its content carried at its last change:
+    // no other structure, nor this one after a change, has that number.
+    bool addPaintKey(size_t& key) const override;
     // Tab and Return inside a construct; other keys beep. Constructs with
     // keys of their own override it.
     virtual TTarvolinCommand* reactToInternalKey(boost::shared_ptr<EEditorSelection> selection, int key,
@@ -71,5 +74,13 @@ public:
     void clearChanged() { changed_ = false; }
 
 protected:
+    // A change to the content or its look, as far as painting goes.
+    void notePaintChange() { paintRevision_ = nextPaintRevision(); }
+
     bool changed_ = true;
+
+private:
+    static size_t nextPaintRevision();
+
+    size_t paintRevision_;
 };

@@ -470,8 +470,19 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
         const int heightBefore = b->getHeight();
         b->setOrigin(p, g);
         const QRect after = b->getExtendedLocation();
-        spanTop = std::min(spanTop, std::min(before.top(), after.top()));
-        spanBottom = std::max(spanBottom, std::max(before.bottom(), after.bottom()));
+        int rowsTop = 0;
+        int rowsBottom = 0;
+        if (b->takeChangedRows(rowsTop, rowsBottom)) {
+            // Laid out again where it stood: only the rows that paint
+            // differently.
+            if (rowsTop <= rowsBottom) {
+                spanTop = std::min(spanTop, rowsTop);
+                spanBottom = std::max(spanBottom, rowsBottom);
+            }
+        } else {
+            spanTop = std::min(spanTop, std::min(before.top(), after.top()));
+            spanBottom = std::max(spanBottom, std::max(before.bottom(), after.bottom()));
+        }
         p.setY(after.bottom());
         height_ += b->getHeight() - (from == 0 ? 0 : heightBefore);
     }

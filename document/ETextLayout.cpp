@@ -35,6 +35,20 @@ TTracker* ETextLayout::reactToMouse(TView* view, const QPoint& point, bool, bool
     return caretTracker(view, point, shallowLocatePoint(point));
 }
 
+bool ETextLayout::addPaintKey(size_t&) const
+{
+    return false;
+}
+
+void ETextLayout::mixBoxKey(size_t& key, const ELineLayout& unit, const QPoint& origin)
+{
+    const QPoint at = unit.getBasepoint() - origin;
+    for (const int v :
+         {at.x(), at.y(), unit.getAscent(), unit.getDescent(), unit.getWidth(), unit.getLeftExtension(),
+          unit.getCoreAscent(), unit.getCoreDescent(), unit.getCoreWidth()})
+        mixKey(key, size_t(unsigned(v)));
+}
+
 void PlaceHolderLayout::computeLayout(EGraphics* g)
 {
     if (boxType_ != kInvisibleBox) {
@@ -57,6 +71,12 @@ void PlaceHolderLayout::draw(EGraphics* g)
         return;
     g->frameRectGray(QRect(QPoint(basepoint_.x(), basepoint_.y() + coreAscent_),
                            QPoint(basepoint_.x() + coreWidth_ - 1, basepoint_.y() + coreDescent_ - 1)));
+}
+
+bool PlaceHolderLayout::addPaintKey(size_t& key) const
+{
+    mixKey(key, size_t(boxType_));
+    return true;
 }
 
 void GrayBoxLayout::computeLayout(EGraphics* g)

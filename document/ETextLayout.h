@@ -44,6 +44,19 @@ public:
     // ascent otherwise. Valid after layout, with the unit's size level pushed
     // (a word measures the glyph then; the style may change).
     virtual int getLastInkTop(EGraphics*) const { return coreAscent_; }
+    // Mixes into key what the unit draws, apart from its box and where it
+    // stands, so that a unit of an equal key in an equal box draws the same
+    // pixels. False when the unit cannot tell.
+    virtual bool addPaintKey(size_t& key) const;
+    // Whether drawing the unit paints within its row and does nothing else,
+    // so that a paint of other rows may skip it.
+    virtual bool paintsOnlyItsRow() const { return false; }
+    // Mixes a value, or a unit's box and basepoint, into a paint key.
+    static void mixKey(size_t& key, size_t value)
+    {
+        key ^= value + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2);
+    }
+    static void mixBoxKey(size_t& key, const ELineLayout& unit, const QPoint& origin);
 
     ETextContainer* getContainer() const { return container_; }
 
@@ -66,6 +79,8 @@ public:
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
     QRect positionToRect(int) const override { return narrowedToMiddle(getExtendedLocation()); }
+    bool addPaintKey(size_t& key) const override;
+    bool paintsOnlyItsRow() const override { return true; }
 
 private:
     ELineLayout::BoxVisType boxType_;
@@ -83,6 +98,8 @@ public:
     int shallowLocatePoint(const QPoint&) const override { return 0; }
     QRect positionToRect(int) const override { return narrowedToMiddle(getExtendedLocation()); }
     bool isGrayBox() const override { return true; }
+    bool addPaintKey(size_t&) const override { return true; }
+    bool paintsOnlyItsRow() const override { return true; }
 };
 
 // Opens each line of a paragraph; it is as wide as the line's indent and
@@ -97,4 +114,6 @@ public:
     int shallowLocatePoint(const QPoint&) const override { return start_; }
     QRect positionToRect(int p) const override;
     bool isLineBreak() const override { return true; }
+    bool addPaintKey(size_t&) const override { return true; }
+    bool paintsOnlyItsRow() const override { return true; }
 };

@@ -21,6 +21,8 @@ public:
     int getLineAscent() const override { return lineAscent_; }
     int getLineDescent() const override { return lineDescent_; }
     bool isWhitespace() const override { return true; }
+    bool addPaintKey(size_t&) const override { return true; }
+    bool paintsOnlyItsRow() const override { return true; }
     bool canAppend(ETextComp* c) const override;
     void append(ETextComp* c) override;
 

@@ -304,6 +304,20 @@ QString WordLayout::getText() const
     return measured_ ? measured_->text : gatherText();
 }
 
+bool WordLayout::addPaintKey(size_t& key) const
+{
+    mixKey(key, size_t(unsigned(style_)) << 16 | unsigned(drawStyle_ & 0xffff));
+    if (!measured_) {
+        mixKey(key, qHash(gatherText()));
+        return true;
+    }
+    // What is drawn, and where each glyph stands in the word.
+    mixKey(key, qHash(measured_->shown.isEmpty() ? measured_->text : measured_->shown));
+    for (const int x : measured_->glyphX)
+        mixKey(key, size_t(unsigned(x)));
+    return true;
+}
+
 int WordLayout::getLineAscent() const
 {
     return measured_ ? measured_->box.fontAscent : 0;

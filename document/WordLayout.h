@@ -24,6 +24,8 @@ public:
     int getLineAscent() const override;
     int getLineDescent() const override;
     int getLastInkTop(EGraphics* g) const override;
+    bool addPaintKey(size_t& key) const override;
+    bool paintsOnlyItsRow() const override { return true; }
     bool canAppend(ETextComp* c) const override;
     void append(ETextComp* c) override;
 

@@ -5,14 +5,17 @@
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
+#include "document/EActionRegistry.h"
 #include "document/EDocument.h"
 #include "document/EEditorSelection.h"
 #include "document/EInlineModel.h"
 #include "document/EParagraph.h"
 #include "document/ESelection.h"
+#include "document/EStructComp.h"
 #include "document/ETextFlow.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
+#include "framework/TCommandIds.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
@@ -83,8 +86,9 @@ long long area(const QRegion& region)
     return sum;
 }
 
-// Paragraphs of text, every fifth a displayed equation (when asked for).
-std::unique_ptr<EDocument> makeDocument(int paragraphs, bool withEquations)
+// Paragraphs of text, every fifth a displayed equation (when asked for);
+// with long blocks, paragraph 2 and the equation 4 wrap over several rows.
+std::unique_ptr<EDocument> makeDocument(int paragraphs, bool withEquations, bool longBlocks = false)
 {
     std::unique_ptr<EDocument> document(new EDocument(EDocumentPrefs(), new ETextFlow(nullptr, 100.0f)));
     ETextFlow* flow = document->getFlow();
@@ -93,10 +97,16 @@ std::unique_ptr<EDocument> makeDocument(int paragraphs, bool withEquations)
         const bool equation = withEquations && i % 5 == 4;
         auto* p = new EParagraph(equation ? EParFormat::kEquation : EParFormat::kText);
         flow->appendElement(p);
+        const bool wrapped = longBlocks && (i == 2 || i == 4);
         if (equation)
-            p->appendMathText(QStringLiteral("x^2+%1y-z=0").arg(i));
+            p->appendMathText(QStringLiteral("x^2+%1y-z").arg(i)
+                              + (wrapped ? QStringLiteral("+a b+c d+e f+g h").repeated(12) : QString())
+                              + QStringLiteral("=0"));
         else
-            p->appendPlainText(QStringLiteral("Paragraph %1 holds a short line of text.").arg(i));
+            p->appendPlainText(QStringLiteral("Paragraph %1 holds a short line of text.").arg(i)
+                               + (wrapped
+                                      ? QStringLiteral(" It goes on over more rows of the page.").repeated(12)
+                                      : QString()));
     }
     return document;
 }
@@ -124,9 +134,11 @@ protected:
         view_->setFocus();
     }
 
-    void open(bool withEquations)
+    // Long blocks wrap within the page's width, narrower than a wide window.
+    void open(bool withEquations, bool longBlocks = false, bool wide = false)
     {
-        view_->replaceDocument(makeDocument(40, withEquations), std::make_unique<ESlideShow>(),
+        window_->resize(longBlocks || wide ? QSize(960, 640) : QSize(600, 480));
+        view_->replaceDocument(makeDocument(40, withEquations, longBlocks), std::make_unique<ESlideShow>(),
                                std::make_unique<EWebExportPrefs>());
         settle();
     }
@@ -136,12 +148,28 @@ protected:
         return view_->getDocument()->getFlow()->getSerialParagraph(unsigned(index));
     }
 
-    void putCaret(int index, bool atEnd)
+    void putCaret(int index, bool atEnd, int position = -1)
     {
         EParagraph* p = paragraph(index);
         ASSERT_NE(p, nullptr);
-        view_->setSelection(p->positionToInsertion(atEnd ? p->getCount() : 0), true);
+        view_->setSelection(p->positionToInsertion(position >= 0 ? position
+                                                   : atEnd       ? p->getCount()
+                                                                 : 0),
+                            true);
         settle();
+    }
+
+    // An exponent typed after the paragraph's first character, the caret
+    // left in it.
+    void putCaretInNewExponent(int index)
+    {
+        putCaret(index, false, 1);
+        view_->getActionRegistry()->actionTriggered(int(CommandId::Exponent));
+        settle();
+        press(view_, Qt::Key_2, QStringLiteral("2"));
+        settle();
+        EParagraph* p = paragraph(index);
+        ASSERT_NE(dynamic_cast<EStructComp*>(p->getComponent(1)), nullptr) << "no exponent was made";
     }
 
     std::unique_ptr<QTarvolinWindow> window_;
@@ -164,6 +192,12 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
         // the whole paint and the edit: the edit's paints must still cover
         // what it changed, and be no whole-view paint.
         bool scrolledFirst = false;
+        // Paragraphs 2 and 4 wrap over several rows, whose unchanged ones
+        // need no paint.
+        bool longBlocks = false;
+        // The caret at this position instead of an end; -2: in an exponent
+        // made on the first row.
+        int position = -1;
     };
     const auto key = [](int code, const char* text) {
         return [code, text](QTarvolinWidget* view) { press(view, code, QString::fromLatin1(text)); };
@@ -182,16 +216,12 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
         {"return in an equation", 9, true, key(Qt::Key_Return, "\r")},
         {"backspace joining text", 7, false, key(Qt::Key_Backspace, "\b")},
         {"backspace joining an equation", 10, false, key(Qt::Key_Backspace, "\b")},
-        {"a word typed into text",
-         2,
-         true,
+        {"a word typed into text", 2, true,
          [](QTarvolinWidget* view) {
              for (const char c : std::string("wrapping words"))
                  press(view, c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a'), QString(QChar(c)));
          }},
-        {"undo of a letter in an equation",
-         9,
-         true,
+        {"undo of a letter in an equation", 9, true,
          [](QTarvolinWidget* view) {
              press(view, Qt::Key_Q, QStringLiteral("q"));
              settle();
@@ -200,18 +230,57 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
         {"letter in text after a scroll", 7, true, key(Qt::Key_K, "k"), true},
         {"letter in an equation after a scroll", 9, true, key(Qt::Key_K, "k"), true},
         {"backspace in text after a scroll", 7, true, key(Qt::Key_Backspace, "\b"), true},
+        {"letter at the end of long text", 2, true, key(Qt::Key_K, "k"), false, true},
+        {"letter at the end of a long equation", 4, true, key(Qt::Key_K, "k"), false, true},
+        {"letter at the start of a long equation", 4, false, key(Qt::Key_K, "k"), false, true},
+        {"letter in the middle of long text", 2, false, key(Qt::Key_K, "k"), false, true, 120},
+        {"letter in the middle of a long equation", 4, false, key(Qt::Key_K, "k"), false, true, 40},
+        {"backspace in the middle of a long equation", 4, false, key(Qt::Key_Backspace, "\b"), false, true,
+         40},
+        {"delete at the start of long text", 2, false, key(Qt::Key_Delete, "\x7f"), false, true},
+        {"return in the middle of a long equation", 4, false, key(Qt::Key_Return, "\r"), false, true, 40},
+        {"return in the middle of long text", 2, false, key(Qt::Key_Return, "\r"), false, true, 120},
+        {"letter in the exponent on a long equation's first row", 4, false, key(Qt::Key_3, "3"), false, true,
+         -2},
+        {"backspace at the end of a long equation", 4, true, key(Qt::Key_Backspace, "\b"), false, true},
+        {"undo of a letter at the start of a long equation", 4, false,
+         [](QTarvolinWidget* view) {
+             press(view, Qt::Key_Q, QStringLiteral("q"));
+             settle();
+             view->getUndoStack()->undo();
+         },
+         false, true},
+        // Every later equation's number changes where it stands.
+        {"text made a numbered equation above others", 7, true,
+         [](QTarvolinWidget* view) {
+             view->getActionRegistry()->actionTriggered(int(CommandId::FormatNumberedEquation));
+         },
+         false, true},
+        {"a word typed at the end of long text", 2, true,
+         [](QTarvolinWidget* view) {
+             for (const char c : std::string(" wrapping onto a row of its own"))
+                 press(view, c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a'), QString(QChar(c)));
+         },
+         false, true},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
-        open(true);
-        putCaret(edit.paragraph, edit.atEnd);
+        open(true, edit.longBlocks);
+        if (edit.position == -2)
+            putCaretInNewExponent(edit.paragraph);
+        else
+            putCaret(edit.paragraph, edit.atEnd, edit.position);
         // The caret is no part of the comparison, where it was nor where it
         // went.
         const QRegion caretBefore = view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
         // The screen starts from a whole paint: what follows is the edit's.
         view_->repaint();
         settle();
-        ASSERT_EQ(stalePixels(*window_, view_, caretBefore), 0);
+        ASSERT_EQ(stalePixels(*window_, view_, caretBefore), 0)
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right()
+            << "," << lastStale.bottom() << "; caret " << caretBefore.boundingRect().left() << ","
+            << caretBefore.boundingRect().top() << " .. " << caretBefore.boundingRect().right() << ","
+            << caretBefore.boundingRect().bottom();
         QRegion caretShown = caretBefore;
         if (edit.scrolledFirst) {
             QScrollBar* bar = window_->findChild<QScrollArea*>()->verticalScrollBar();
@@ -326,15 +395,18 @@ TEST_F(EquationsOnScreen, AKeyRepaintsOnlyTheRowsOfItsBlock)
         const char* name;
         bool withEquations;
         int paragraph;
+        bool wide; // the window wider than the page
     };
     const Case cases[] = {
-        {"text, no equations", false, 7},
-        {"text, equations on screen", true, 7},
-        {"in an equation", true, 9},
+        {"text, no equations", false, 7, false},
+        {"text, equations on screen", true, 7, false},
+        {"in an equation", true, 9, false},
+        {"text, a window wider than the page", true, 7, true},
+        {"in an equation, a window wider than the page", true, 9, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        open(c.withEquations);
+        open(c.withEquations, false, c.wide);
         putCaret(c.paragraph, true);
         const QRect visible = view_->visibleRegion().boundingRect();
         for (int k = 0; k < 5; ++k) {
@@ -349,6 +421,37 @@ TEST_F(EquationsOnScreen, AKeyRepaintsOnlyTheRowsOfItsBlock)
                 << ", bounds " << recorder.painted.boundingRect().top() << ".."
                 << recorder.painted.boundingRect().bottom() << " for the block's rows " << rows.top() << ".."
                 << rows.bottom();
+        }
+    }
+}
+
+// In a block that wraps over several rows, a key repaints the rows whose
+// content changed, not the rows before them: typing at the end of a long
+// paragraph or equation leaves its first rows alone.
+TEST_F(EquationsOnScreen, AKeyAtTheEndOfALongBlockLeavesItsFirstRowsAlone)
+{
+    struct Case {
+        const char* name;
+        int paragraph;
+    };
+    const Case cases[] = {{"long text", 2}, {"long equation", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(true, true);
+        putCaret(c.paragraph, true);
+        const QRect before = paragraph(c.paragraph)->getExtendedLocation();
+        ASSERT_GT(before.height(), 3 * view_->getSelection()->regionForm().boundingRect().height())
+            << "the block should wrap over several rows";
+        for (int k = 0; k < 3; ++k) {
+            PaintRecorder recorder(view_);
+            press(view_, Qt::Key_K, QStringLiteral("k"));
+            settle();
+            const QRect block = paragraph(c.paragraph)->getExtendedLocation();
+            ASSERT_FALSE(recorder.painted.isEmpty());
+            EXPECT_GT(recorder.painted.boundingRect().top(), block.top() + block.height() / 2)
+                << "painted " << recorder.painted.boundingRect().top() << ".."
+                << recorder.painted.boundingRect().bottom() << " of the block's " << block.top() << ".."
+                << block.bottom();
         }
     }
 }
