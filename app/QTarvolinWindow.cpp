@@ -150,7 +150,10 @@ bool QTarvolinWindow::isEmpty() const
 
 void QTarvolinWindow::documentWasModified()
 {
-    setWindowModified(true);
+    // Setting the mark sends the title to the window system even when it is
+    // set already, and this comes at every key.
+    if (!isWindowModified())
+        setWindowModified(true);
     if (saveAct_)
         saveAct_->setEnabled(true);
     closeAllowed_ = false;

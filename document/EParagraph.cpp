@@ -651,13 +651,14 @@ void EParagraph::draw(EGraphics* g)
         return;
     g->setStyle(getDefaultStyle());
     g->pushDownSize(format_->getBaseDownSize(this));
-    // A paint of a few rows skips the words of the others; a unit's ink may
-    // lean out of its box, so a unit is skipped only a box height away.
+    // A paint of a few rows, or of a caret, skips the words away from it; a
+    // unit's ink may lean out of its box (an italic letter, an accent), so a
+    // unit is skipped only a quarter of its height away.
     QRect area;
     const bool limited = g->drawArea(area);
     const auto reaches = [&area](const QRect& box) {
-        const int h = box.height();
-        return box.top() - h <= area.bottom() && box.bottom() + h >= area.top();
+        const int m = std::max(4, box.height() / 4);
+        return box.adjusted(-m, -m, m, m).intersects(area);
     };
     for (ETextLayout* unit : units())
         if (!limited || !unit->paintsOnlyItsRow() || reaches(unit->getExtendedLocation()))

@@ -438,3 +438,25 @@ TEST(ModifiedMark, FollowsTheDocumentNotTheUndoStack)
     EXPECT_FALSE(window.isWindowModified());
     EXPECT_TRUE(window.isCloseAllowed());
 }
+
+// Every key marks the document modified; only the first may change the
+// window's mark, whose title the window system is sent each time.
+TEST(ModifiedMark, KeysAfterTheFirstLeaveTheWindowsMarkAlone)
+{
+    struct ModifiedChanges : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ModifiedChange)
+                ++count;
+            return false;
+        }
+        int count = 0;
+    };
+    QTarvolinWindow window;
+    ModifiedChanges changes;
+    window.installEventFilter(&changes);
+    for (int i = 0; i < 5; ++i)
+        window.getView()->getDocument()->markChanged(true);
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_EQ(changes.count, 1);
+}
