@@ -220,6 +220,29 @@ void shapeInto(const QString& text, const QFont& font, QPaintDevice* device, con
     }
 }
 
+// Joins the runs that follow each other in one font into one: a math word's
+// glyphs, set apart by math spaces, were each shaped and drawn on their own,
+// and every draw call has its own cost.
+void joinRunsOfOneFont(std::vector<QGlyphRun>& runs)
+{
+    std::vector<QGlyphRun> joined;
+    joined.reserve(runs.size());
+    for (const QGlyphRun& run : runs) {
+        if (!joined.empty()) {
+            QGlyphRun& last = joined.back();
+            if (last.rawFont() == run.rawFont() && last.flags() == run.flags()) {
+                const QRectF bounds = last.boundingRect().united(run.boundingRect());
+                last.setGlyphIndexes(last.glyphIndexes() + run.glyphIndexes());
+                last.setPositions(last.positions() + run.positions());
+                last.setBoundingRect(bounds);
+                continue;
+            }
+        }
+        joined.push_back(run);
+    }
+    runs.swap(joined);
+}
+
 // Kept glyphs are drawn only by the raster engine, which places glyphs as
 // plain text does; printers and pictures shape the text as they draw it.
 bool keepsGlyphs(QPainter* painter)
@@ -507,6 +530,7 @@ void WordLayout::draw(EGraphics* g)
             forEachRun(g, [&](int x, const QString& run) {
                 shapeInto(run, painter->font(), painter->device(), QPointF(x, 0), m.glyphs);
             });
+            joinRunsOfOneFont(m.glyphs);
             m.glyphs.shrink_to_fit();
             m.shapedFont = painter->font();
             m.shaped = true;
