@@ -224,7 +224,7 @@ void QTarvolinWidget::setSelection(const boost::shared_ptr<ESelection>& selectio
         movedSideways_ = false;
     }
     scrollPending_ = true;
-    update(selection_->regionForm());
+    updateForLayout(selectionRegion_ + selection_->regionForm());
 }
 
 void QTarvolinWidget::selectionChanged(bool markChanged)
@@ -258,7 +258,27 @@ void QTarvolinWidget::invalidate(const QRegion& region)
     if (region.isEmpty())
         update();
     else
-        update(region);
+        updateForLayout(region);
+}
+
+// The document is laid out only in a paint, and a paint comes only for a part
+// of the view in sight. An edit whose regions were all out of sight (the caret
+// just past the right edge, or scrolled away) left the document waiting for
+// its layout, and the view for its scroll to the caret, until something else
+// painted: the keys typed meanwhile were never shown. A pixel in sight, the
+// nearest to the region, sets the paint off.
+void QTarvolinWidget::updateForLayout(const QRegion& region)
+{
+    update(region);
+    if (!document_->needsLayout())
+        return;
+    const QRect visible = visibleRegion().boundingRect();
+    if (visible.isEmpty() || region.intersects(visible))
+        return;
+    const QPoint near = region.isEmpty() ? visible.topLeft() : region.boundingRect().center();
+    update(QRect(QPoint(qBound(visible.left(), near.x(), visible.right()),
+                        qBound(visible.top(), near.y(), visible.bottom())),
+                 QSize(1, 1)));
 }
 
 TEventHandlerStack& QTarvolinWidget::handlerStack(Stack which)
@@ -388,10 +408,16 @@ void QTarvolinWidget::stopBlinking()
     blinkThread_ = nullptr;
 }
 
+namespace {
+// The caret after a row that fills the page's width stands just past the
+// layout's right edge: the view keeps room for it there.
+constexpr int kCaretRoom = 2;
+} // namespace
+
 QSize QTarvolinWidget::sizeHint() const
 {
     const QSize size = document_ ? document_->layoutSize() : QSize();
-    return size.isValid() ? size : QWidget::sizeHint();
+    return size.isValid() ? size + QSize(kCaretRoom, 0) : QWidget::sizeHint();
 }
 
 void QTarvolinWidget::checkClipboard()
@@ -575,7 +601,7 @@ void QTarvolinWidget::finishAfterPaint()
 // repainted the whole view, at every key in a window wider than the page.
 void QTarvolinWidget::followLayoutSize()
 {
-    QSize size = document_->layoutSize();
+    QSize size = document_->layoutSize() + QSize(kCaretRoom, 0);
     if (scrollArea_)
         size = size.expandedTo(scrollArea_->viewport()->size());
     if (size != this->size()) {
@@ -664,8 +690,7 @@ void QTarvolinWidget::scrollToSelection()
     // until something else painted it. The work waits for the paint that
     // lays the document out; that paint comes back here.
     if (document_->needsLayout()) {
-        update(selectionRegion_.isEmpty() ? QRegion(QRect(visibleArea().topLeft(), QSize(1, 1)))
-                                          : selectionRegion_);
+        updateForLayout(selectionRegion_);
         return;
     }
     scrollPending_ = false;
@@ -694,11 +719,13 @@ void QTarvolinWidget::scrollToSelection()
     const QRect r = selectionRegion_.boundingRect();
     if (r.isNull())
         return;
+    // The scroll area counts a point one past the viewport's far edge as in
+    // sight, and halving rounds down: a pixel more on each side keeps the
+    // caret's last column and row in the view.
     if (selection_->isExtended())
-        scrollArea_->ensureVisible(r.right(), r.bottom(), 0, 0);
+        scrollArea_->ensureVisible(r.right(), r.bottom(), 1, 1);
     else
-        scrollArea_->ensureVisible((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2,
-                                   (r.right() - r.left()) / 2, (r.bottom() - r.top()) / 2);
+        scrollArea_->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
 }
 
 void QTarvolinWidget::moveEvent(QMoveEvent* event)

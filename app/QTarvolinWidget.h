@@ -146,6 +146,7 @@ private:
     void finishAfterPaint();
     void afterPaint();
     void followLayoutSize();
+    void updateForLayout(const QRegion& region);
     void repaintCaret();
     // Lays out the next few blocks a long document still shows at an
     // estimated height, through a paint, and asks for the next slice after it.

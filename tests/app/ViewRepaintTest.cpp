@@ -526,3 +526,73 @@ TEST(ViewRepaint, KeysTypedBetweenAPaintAndItsFollowUpStillReachTheScreen)
                                                 << " .. " << lastStale.right() << "," << lastStale.bottom();
     }
 }
+
+// Typing at the end of the document, its last row at the foot of the view: a
+// line that fills the page's width and wraps goes on in a row below the view,
+// and the view follows the caret there and along the row's right end, so what
+// is typed stays in sight.
+TEST_F(EquationsOnScreen, TypingOntoARowBelowTheViewKeepsTheCaretInSight)
+{
+    struct Case {
+        const char* name;
+        bool withEquations; // the last of the 40 paragraphs is then an equation
+    };
+    const Case cases[] = {{"text", false}, {"an equation", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.withEquations);
+        putCaret(39, true);
+        QScrollBar* bar = window_->findChild<QScrollArea*>()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        settle();
+        int rowTop = view_->getSelection()->regionForm().boundingRect().top();
+        int newRows = 0;
+        for (int k = 0; k < 400 && newRows < 2; ++k) {
+            const bool space = k % 6 == 5;
+            press(view_, space ? Qt::Key_Space : Qt::Key_K,
+                  space ? QStringLiteral(" ") : QStringLiteral("k"));
+            settle();
+            const QRect caret = view_->getSelection()->regionForm().boundingRect();
+            if (caret.top() > rowTop) {
+                ++newRows;
+                rowTop = caret.top();
+            }
+            const QRect shown = view_->visibleRegion().boundingRect();
+            ASSERT_TRUE(shown.contains(caret))
+                << "key " << k << ": the caret at " << caret.left() << "," << caret.top() << " .. "
+                << caret.right() << "," << caret.bottom() << ", in sight " << shown.left() << ","
+                << shown.top() << " .. " << shown.right() << "," << shown.bottom();
+        }
+        EXPECT_EQ(newRows, 2) << "the line should have wrapped twice";
+        EXPECT_EQ(stalePixels(*window_, view_), 0);
+    }
+}
+
+// A key typed while the caret is scrolled out of sight brings the view back
+// to it, with what was typed drawn.
+TEST_F(EquationsOnScreen, AKeyTypedWithTheCaretOutOfSightScrollsBackToIt)
+{
+    struct Case {
+        const char* name;
+        int paragraph;
+    };
+    const Case cases[] = {{"text", 38}, {"an equation", 39}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(true);
+        putCaret(c.paragraph, true);
+        QScrollBar* bar = window_->findChild<QScrollArea*>()->verticalScrollBar();
+        ASSERT_GT(bar->value(), 0);
+        bar->setValue(0);
+        settle();
+        ASSERT_FALSE(view_->visibleRegion().intersects(view_->getSelection()->regionForm()));
+        press(view_, Qt::Key_K, QStringLiteral("k"));
+        settle();
+        const QRect caret = view_->getSelection()->regionForm().boundingRect();
+        const QRect shown = view_->visibleRegion().boundingRect();
+        EXPECT_TRUE(shown.contains(caret)) << "the caret at " << caret.top() << ".." << caret.bottom()
+                                           << ", in sight " << shown.top() << ".." << shown.bottom();
+        EXPECT_EQ(stalePixels(*window_, view_), 0);
+    }
+}
