@@ -84,15 +84,14 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
     view_->setFocus(Qt::OtherFocusReason);
 
     setWindowTitle(QString());
-    // The icon (a picture read and masked) is for the window manager, and the
-    // recording palette is hidden until the caret enters a recording section:
-    // neither is needed for the first look at the document, so both are made
-    // once the view has painted.
+    // The icon (a picture read and masked) is for the window manager, not for
+    // the first look at the document: it is set once the view has painted.
+    // The recording palette, hidden until the caret enters a recording
+    // section, is made then (a dozen pictures and a window of its own).
     new AfterFirstPaint(view_, [this] {
         QPixmap icon(":images/Tarvolin.png");
         icon.setMask(icon.createMaskFromColor(Qt::white, Qt::MaskInColor));
         setWindowIcon(QIcon(icon));
-        recordingPalette();
     });
     statusBar();
     setCurrentFile(QString());

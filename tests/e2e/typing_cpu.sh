@@ -7,13 +7,18 @@
 # time from /proc/<pid>/stat), beside what the idle window costs over the same
 # span; at the end the three documents' figures side by side, each beside the
 # text document's.
+# One run's figures vary by a third or more from run to run on a shared
+# machine: for figures to compare, give a number of rounds (5, say); the
+# documents are typed into in turn, round after round, and the side-by-side
+# line gives each document's median. The test suite runs one round.
 # It is a report: the figures depend on the machine and its load, so no figure
 # fails it; only a program that does not start, type or save does.
-# Usage: bash typing_cpu.sh <path-to-tarvolin> <scratch-dir> [paragraphs]
+# Usage: bash typing_cpu.sh <path-to-tarvolin> <scratch-dir> [paragraphs [rounds]]
 set -uo pipefail
 exe="$1"
 scratch="$2/typing_cpu"
 paragraphs="${3:-2000}"
+rounds="${4:-1}"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 log="$scratch/typing_cpu.log"
@@ -25,7 +30,11 @@ source "$(dirname "$0")/lib/x11.bash"
 require_tools Xvfb xdotool python3 getconf
 maker="$(dirname "$exe")/make_typing_documents"
 [ -x "$maker" ] || fail "$maker is missing (it is built with the editor)"
-QT_QPA_PLATFORM=offscreen "$maker" "$scratch" "$paragraphs" >>"$log" 2>&1 || fail "the documents were not written: $(cat "$log")"
+# Each round types into fresh documents: the last one saved what it typed.
+make_documents() {
+    QT_QPA_PLATFORM=offscreen "$maker" "$scratch" "$paragraphs" >>"$log" 2>&1 || fail "the documents were not written: $(cat "$log")"
+}
+make_documents
 
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
@@ -123,15 +132,24 @@ PY
     app_pid=""
 }
 
-measure "empty document"
-measure "$paragraphs paragraphs of text" "$scratch/text-$paragraphs.tvdc"
-text_ms="$last_ms"
-measure "$paragraphs paragraphs, equations on screen" "$scratch/math-$paragraphs.tvdc"
-math_ms="$last_ms"
-measure "$paragraphs paragraphs, caret in an equation" "$scratch/equation-$paragraphs.tvdc" no
-equation_ms="$last_ms"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "n/a" }'; }
-printf 'typing_cpu: side by side, ms per key: text %s | caret in text, equations on screen %s (%s of text; goal 1.15x) | caret in an equation %s (%s of text; goal 1.3x)\n' \
-    "$text_ms" "$math_ms" "$(ratio "$math_ms" "$text_ms")" "$equation_ms" "$(ratio "$equation_ms" "$text_ms")"
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+text_all=() math_all=() equation_all=()
+for round in $(seq 1 "$rounds"); do
+    echo "typing_cpu: round $round of $rounds"
+    [ "$round" -eq 1 ] || make_documents
+    measure "empty document"
+    measure "$paragraphs paragraphs of text" "$scratch/text-$paragraphs.tvdc"
+    text_all+=("$last_ms")
+    measure "$paragraphs paragraphs, equations on screen" "$scratch/math-$paragraphs.tvdc"
+    math_all+=("$last_ms")
+    measure "$paragraphs paragraphs, caret in an equation" "$scratch/equation-$paragraphs.tvdc" no
+    equation_all+=("$last_ms")
+done
+text_ms="$(median "${text_all[@]}")"
+math_ms="$(median "${math_all[@]}")"
+equation_ms="$(median "${equation_all[@]}")"
+printf 'typing_cpu: side by side, median ms per key over %d rounds: text %s | caret in text, equations on screen %s (%s of text; goal 1.15x) | caret in an equation %s (%s of text; goal 1.3x)\n' \
+    "$rounds" "$text_ms" "$math_ms" "$(ratio "$math_ms" "$text_ms")" "$equation_ms" "$(ratio "$equation_ms" "$text_ms")"
 cleanup
 exit 0
