@@ -114,7 +114,7 @@ TEST_F(PaletteWindow, HiddenUntilTheCaretEntersASectionAndHiddenAgainWhenItLeave
     EXPECT_FALSE(window_->recordingFloaterVisible());
 }
 
-TEST(PaletteStartUp, AWindowMakesThePaletteAfterItsFirstPaintOrWhenASectionFirstAsks)
+TEST(PaletteStartUp, AWindowMakesThePaletteWhenASectionFirstAsks)
 {
     EInlineModel::startUp();
     TStartup::registerElementClasses();
@@ -126,15 +126,18 @@ TEST(PaletteStartUp, AWindowMakesThePaletteAfterItsFirstPaintOrWhenASectionFirst
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     };
     for (bool painted : {true, false}) {
-        SCOPED_TRACE(painted ? "made after the first paint" : "asked for before any paint");
+        SCOPED_TRACE(painted ? "asked for after the first paint" : "asked for before any paint");
         QTarvolinWindow window;
         QTarvolinWidget* view = window.getView();
         // Not there while the window is built.
         EXPECT_EQ(window.findChild<RecordingPalette*>(), nullptr);
         if (painted) {
+            // Nor once the window has painted and done what waited for that
+            // (it then sets its icon).
             window.show();
-            spin([&] { return window.findChild<RecordingPalette*>() != nullptr; });
-            EXPECT_NE(window.findChild<RecordingPalette*>(), nullptr);
+            spin([&] { return !window.windowIcon().isNull(); });
+            ASSERT_FALSE(window.windowIcon().isNull());
+            EXPECT_EQ(window.findChild<RecordingPalette*>(), nullptr);
             EXPECT_FALSE(window.recordingFloaterVisible());
         }
         // The caret enters a new section; the palette follows it once the
