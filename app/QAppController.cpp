@@ -18,6 +18,7 @@ QAppController* QAppController::instance_ = nullptr;
 
 QAppController::QAppController(QObject* parent) : QObject(parent)
 {
+    menuBar_ = new QMenuBar(nullptr);
     newAct_ = new QAction(tr("&New"), this);
     newAct_->setShortcuts(QKeySequence::New);
     connect(newAct_, &QAction::triggered, this, &QAppController::newFile);
@@ -29,25 +30,14 @@ QAppController::QAppController(QObject* parent) : QObject(parent)
     quitAct_->setMenuRole(QAction::QuitRole);
     connect(quitAct_, &QAction::triggered, this, &QAppController::privateQuit);
 
-    // The window-less File menu needs a menu bar the platform shows with no
-    // window open, the Mac's. Anywhere else nothing could ever show it, and
-    // making it (a menu bar with its own pictures) was part of every start.
-    if (QGuiApplication::platformName() == QLatin1String("cocoa")) {
-        menuBar_ = new QMenuBar(nullptr);
-        fileMenu_ = menuBar_->addMenu(tr("&File"));
-        fileMenu_->addAction(newAct_);
-        fileMenu_->addAction(openAct_);
-        fileMenu_->addSeparator();
-        fileMenu_->addAction(quitAct_);
-    }
+    fileMenu_ = menuBar_->addMenu(tr("&File"));
+    fileMenu_->addAction(newAct_);
+    fileMenu_->addAction(openAct_);
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(quitAct_);
 
-    QApplication::setQuitOnLastWindowClosed(!hasGlobalMenu());
+    QApplication::setQuitOnLastWindowClosed(!menuBar_->isNativeMenuBar());
     instance_ = this;
-}
-
-bool QAppController::hasGlobalMenu() const
-{
-    return menuBar_ && menuBar_->isNativeMenuBar();
 }
 
 QAppController::~QAppController()
@@ -66,7 +56,7 @@ void QAppController::windowIsClosing(QTarvolinWindow* window)
 void QAppController::haltQuit()
 {
     quitting_ = false;
-    QApplication::setQuitOnLastWindowClosed(!hasGlobalMenu());
+    QApplication::setQuitOnLastWindowClosed(!menuBar_->isNativeMenuBar());
 }
 
 void QAppController::closeAllWindows()

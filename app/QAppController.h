@@ -39,8 +39,6 @@ public:
     // File-open and application-state events; true when the event was taken.
     bool handleApplicationEvent(QEvent* event);
 
-    // The window-less menu bar: only where the platform shows one with no
-    // window open; null elsewhere.
     QMenuBar* menuBar() const { return menuBar_; }
     QAction* quitAction() const { return quitAct_; }
 
@@ -51,8 +49,6 @@ public slots:
     void privateQuit();
 
 private:
-    bool hasGlobalMenu() const;
-
     static QAppController* instance_;
 
     QTarvolinWindow* firstWindow_ = nullptr;

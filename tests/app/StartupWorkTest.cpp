@@ -1,7 +1,5 @@
-// What the program and a new window do before and just after the first paint:
-// the palettes and docks wait until they are first wanted, and nothing is
-// made that this platform could never show.
-#include "app/QAppController.h"
+// What a new window does before and just after its first paint: the palettes
+// and docks wait until they are first wanted.
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
@@ -9,7 +7,6 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
-#include <QMenuBar>
 #include <QPaintEvent>
 #include <gtest/gtest.h>
 
@@ -50,17 +47,4 @@ TEST(FirstWindow, MakesNoPaletteOrDockUntilOneIsWanted)
         docks << dock->objectName();
     EXPECT_TRUE(docks.isEmpty()) << docks.join(QStringLiteral(", ")).toStdString();
     window.getView()->removeEventFilter(&seen);
-}
-
-// The window-less File menu lives in a menu bar that only the Mac shows with
-// no window open. Here the controller makes none, and the program ends with
-// its last window.
-TEST(FirstWindow, TheProgramMakesNoWindowLessMenuBarThatNothingShows)
-{
-    ASSERT_NE(QGuiApplication::platformName(), QStringLiteral("cocoa"));
-    QAppController controller;
-    EXPECT_EQ(controller.menuBar(), nullptr);
-    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
-    controller.haltQuit();
-    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
 }
