@@ -86,8 +86,8 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
     setWindowTitle(QString());
     // The icon (a picture read and masked) is for the window manager, not for
     // the first look at the document: it is set once the view has painted.
-    // The recording palette, hidden until the caret enters a recording
-    // section, is made then (a dozen pictures and a window of its own).
+    // The recording palette (a dozen pictures and a window of its own) is
+    // made only when a recording section first asks for it.
     new AfterFirstPaint(view_, [this] {
         QPixmap icon(":images/Tarvolin.png");
         icon.setMask(icon.createMaskFromColor(Qt::white, Qt::MaskInColor));
