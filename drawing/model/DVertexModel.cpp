@@ -11,6 +11,7 @@
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/model/DConstraint.h"
 #include "drawing/model/DConstraintHolder.h"
+#include "drawing/model/DLinearAlgebra.h"
 #include "drawing/model/DVarUndo.h"
 #include "drawing/model/DVertex.h"
 #include "mathmodel/DVariable.h"
@@ -20,12 +21,6 @@
 #include <algorithm>
 #include <armadillo>
 #include <cmath>
-
-// LAPACK's complete orthogonal factorisation solver: the exact solution for a
-// matrix of full rank, the minimum-norm least-squares solution otherwise.
-extern "C" void dgelsy_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b,
-                        const int* ldb, int* jpvt, const double* rcond, int* rank, double* work,
-                        const int* lwork, int* info);
 
 namespace {
 double norm(const std::vector<double>& v)
