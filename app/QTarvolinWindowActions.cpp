@@ -6,6 +6,7 @@
 // provide (exports, printing, engines, help) start disabled and unconnected
 // until those flows exist.
 #include "app/QTarvolinWindow.h"
+#include "app/TIconPixels.h"
 
 #include "app/QAppController.h"
 #include "app/QTarvolinWidget.h"
@@ -50,9 +51,10 @@ constexpr int kViewRank = 900;
 constexpr int kHelpRank = 1000;
 
 // White is the transparent colour of every resource picture. The picture is
-// read when it is first drawn or measured: most actions' pictures are seen
-// only when a menu or the drawing dock opens, and reading all of them made a
-// good part of start-up.
+// made when it is first drawn or measured: most actions' pictures are seen
+// only when a menu or the drawing dock opens. The build decodes the command
+// icons into the program (TIconPixels); decoding the toolbar's pictures made
+// a good part of start-up. A picture without an entry is read and masked.
 class MaskedIconEngine : public QIconEngine {
 public:
     explicit MaskedIconEngine(const QString& resource) : resource_(resource) {}
@@ -75,6 +77,11 @@ private:
     {
         if (!loaded_) {
             loaded_ = true;
+            const QImage decoded = TIconPixels::find(resource_);
+            if (!decoded.isNull()) {
+                icon_ = QIcon(QPixmap::fromImage(decoded));
+                return icon_;
+            }
             QPixmap picture(resource_);
             if (!picture.isNull())
                 picture.setMask(picture.createMaskFromColor(Qt::white, Qt::MaskInColor));

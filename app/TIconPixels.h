@@ -1,0 +1,22 @@
+// The command icons' pixels, written into the program by the build
+// (resources/tools/make_icon_pixels.cpp) with white already transparent:
+// the toolbar shows them without reading or decoding a picture.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+struct TIconPixels {
+    const char* resource; // the picture's resource path, ":/images/..."
+    int width;
+    int height;
+    const unsigned int* pixels; // premultiplied ARGB, row after row
+
+    // The picture of a resource path as the icons show it, or a null image
+    // when the resource has no entry. The image shares the table's pixels.
+    static QImage find(const QString& resource);
+
+    // Sorted by resource path.
+    static const TIconPixels kTable[];
+    static const int kCount;
+};
