@@ -7,6 +7,7 @@
 
 #include "app/QAppController.h"
 #include "app/QTarvolinWidget.h"
+#include "app/TIconPixels.h"
 #include "app/TResources.h"
 #include "app/TStartup.h"
 #include "calculation/GGateway.h"
@@ -89,9 +90,7 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
     // The recording palette (a dozen pictures and a window of its own) is
     // made only when a recording section first asks for it.
     new AfterFirstPaint(view_, [this] {
-        QPixmap icon(":images/Tarvolin.png");
-        icon.setMask(icon.createMaskFromColor(Qt::white, Qt::MaskInColor));
-        setWindowIcon(QIcon(icon));
+        setWindowIcon(QIcon(TIconPixels::masked(QStringLiteral(":/images/Tarvolin.png"))));
     });
     statusBar();
     setCurrentFile(QString());

@@ -50,11 +50,10 @@ constexpr int kCalculationRank = 500;
 constexpr int kViewRank = 900;
 constexpr int kHelpRank = 1000;
 
-// White is the transparent colour of every resource picture. The picture is
-// made when it is first drawn or measured: most actions' pictures are seen
-// only when a menu or the drawing dock opens. The build decodes the command
-// icons into the program (TIconPixels); decoding the toolbar's pictures made
-// a good part of start-up. A picture without an entry is read and masked.
+// The picture is made when it is first drawn or measured: most actions'
+// pictures are seen only when a menu or the drawing dock opens. The build
+// decodes the command icons into the program (TIconPixels); decoding the
+// toolbar's pictures made a good part of start-up.
 class MaskedIconEngine : public QIconEngine {
 public:
     explicit MaskedIconEngine(const QString& resource) : resource_(resource) {}
@@ -77,15 +76,7 @@ private:
     {
         if (!loaded_) {
             loaded_ = true;
-            const QImage decoded = TIconPixels::find(resource_);
-            if (!decoded.isNull()) {
-                icon_ = QIcon(QPixmap::fromImage(decoded));
-                return icon_;
-            }
-            QPixmap picture(resource_);
-            if (!picture.isNull())
-                picture.setMask(picture.createMaskFromColor(Qt::white, Qt::MaskInColor));
-            icon_ = QIcon(picture);
+            icon_ = QIcon(TIconPixels::masked(resource_));
         }
         return icon_;
     }

@@ -1,5 +1,6 @@
 #include "app/TIconPixels.h"
 
+#include <QBitmap>
 #include <algorithm>
 #include <cstring>
 
@@ -15,4 +16,15 @@ QImage TIconPixels::find(const QString& resource)
         return QImage();
     return QImage(reinterpret_cast<const uchar*>(found->pixels), found->width, found->height,
                   found->width * 4, QImage::Format_ARGB32_Premultiplied);
+}
+
+QPixmap TIconPixels::masked(const QString& resource)
+{
+    const QImage decoded = find(resource);
+    if (!decoded.isNull())
+        return QPixmap::fromImage(decoded);
+    QPixmap picture(resource);
+    if (!picture.isNull())
+        picture.setMask(picture.createMaskFromColor(Qt::white, Qt::MaskInColor));
+    return picture;
 }

@@ -1,9 +1,11 @@
-// The command icons' pixels, written into the program by the build
-// (resources/tools/make_icon_pixels.cpp) with white already transparent:
-// the toolbar shows them without reading or decoding a picture.
+// The pixels of the command icons and the window icon, written into the
+// program by the build (resources/tools/make_icon_pixels.cpp) with white
+// already transparent: the first window shows them without reading or
+// decoding a picture.
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 struct TIconPixels {
@@ -15,6 +17,9 @@ struct TIconPixels {
     // The picture of a resource path as the icons show it, or a null image
     // when the resource has no entry. The image shares the table's pixels.
     static QImage find(const QString& resource);
+    // The resource picture with white, the transparent colour of every
+    // resource picture, masked out: from the table, else read and masked.
+    static QPixmap masked(const QString& resource);
 
     // Sorted by resource path.
     static const TIconPixels kTable[];

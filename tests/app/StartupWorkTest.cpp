@@ -27,8 +27,9 @@ TEST(FirstWindow, MakesNoPaletteOrDockUntilOneIsWanted)
     EXPECT_TRUE(docks.isEmpty()) << docks.join(QStringLiteral(", ")).toStdString();
 }
 
-// The toolbar's icons come from pixels the build decoded: they must be the
-// pictures themselves with white masked out, as a picture read at run time is.
+// The toolbar's and the window's icons come from pixels the build decoded:
+// they must be the pictures themselves with white masked out, as a picture
+// read at run time is.
 TEST(FirstWindow, DecodedIconsAreTheirPicturesWithWhiteMaskedOut)
 {
     initTarvolinResources();
@@ -42,6 +43,7 @@ TEST(FirstWindow, DecodedIconsAreTheirPicturesWithWhiteMaskedOut)
                   picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << resource.toStdString();
     }
-    EXPECT_TRUE(TIconPixels::find(QStringLiteral(":/images/Tarvolin.png")).isNull());
+    EXPECT_FALSE(TIconPixels::find(QStringLiteral(":/images/Tarvolin.png")).isNull());
+    EXPECT_TRUE(TIconPixels::find(QStringLiteral(":/images/empty2dPlot.png")).isNull());
     EXPECT_TRUE(TIconPixels::find(QStringLiteral(":/images/zzz.png")).isNull());
 }
