@@ -1,37 +1,37 @@
 // Posting and the examination of replies. A reply counts only when the
 // network reports no error and the status is 2xx; a reply that does not come
-// within the time-out is aborted by the network manager and fails like any
+// within the time-out is aborted by the network client and fails like any
 // other network error.
 #include "export/EJSONRequest.h"
 
 #include "export/EWebService.h"
+#include "framework/TNetwork.h"
 
 #include <QBuffer>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QIODevice>
 #include <QPixmap>
 #include <QTimer>
 #include <QUrl>
 
 #include <exception>
 
-QNetworkRequest EJSONRequest::requestFor(const QString& server, const char* path, bool withToken)
+TNetwork::HttpRequest EJSONRequest::requestFor(const QString& server, const char* path, bool withToken)
 {
-    QNetworkRequest request(QUrl(server + QLatin1String(path)));
-    request.setTransferTimeout(EWebService::timeoutMs());
-    // Redirects could carry the token to another origin.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The client never follows a redirect: it could carry the token to
+    // another origin.
+    TNetwork::HttpRequest request;
+    request.url = QUrl(server + QLatin1String(path));
+    request.transferTimeoutMs = EWebService::timeoutMs();
     if (withToken && EWebService::hasToken(server))
-        request.setRawHeader("x-access-token", EWebService::token(server).toUtf8());
+        request.headers.emplace_back("x-access-token", EWebService::token(server).toUtf8());
     return request;
 }
 
-EJSONRequest::EJSONRequest(QNetworkReply* reply, Done done) : reply_(reply), done_(std::move(done))
+EJSONRequest::EJSONRequest(std::unique_ptr<TNetwork::HttpReply> reply, Done done)
+    : reply_(std::move(reply)), done_(std::move(done))
 {
-    connect(reply_, &QNetworkReply::readyRead, this, &EJSONRequest::replyData);
-    connect(reply_, &QNetworkReply::finished, this, &EJSONRequest::replyFinished);
+    reply_->setReadyReadHandler([this] { replyData(); });
+    reply_->setFinishedHandler([this] { replyFinished(); });
     // The transfer time-out counts only silence; a server that drips or
     // never stops is ended by this one.
     auto* timer = new QTimer(this);
@@ -39,6 +39,8 @@ EJSONRequest::EJSONRequest(QNetworkReply* reply, Done done) : reply_(reply), don
     connect(timer, &QTimer::timeout, this, &EJSONRequest::overTime);
     timer->start(EWebService::totalTimeoutMs());
 }
+
+EJSONRequest::~EJSONRequest() = default;
 
 void EJSONRequest::stopWith(const QString& message)
 {
@@ -62,7 +64,8 @@ void EJSONRequest::replyData()
         return;
     try {
         const qint64 room = EWebService::replyLimit() - body_.size();
-        body_ += reply_->read(qMin(room + 1, reply_->bytesAvailable()));
+        QIODevice* device = reply_->device();
+        body_ += device->read(qMin(room + 1, device->bytesAvailable()));
         if (body_.size() > EWebService::replyLimit())
             stopWith(tr("The server's answer is too large."));
     } catch (const std::exception&) {
@@ -84,19 +87,19 @@ void EJSONRequest::replyFinished()
 
 void EJSONRequest::finish()
 {
-    if (reply_->isOpen() && stopped_.isEmpty())
+    if (reply_->device()->isOpen() && stopped_.isEmpty())
         replyData();
     // A last read beyond the limit ends the request itself, through abort.
     if (finished_)
         return;
     finished_ = true;
     Result result;
-    result.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.status = reply_->status();
     if (!stopped_.isEmpty())
         result.error = stopped_;
-    else if (reply_->error() == QNetworkReply::OperationCanceledError)
+    else if (reply_->error() == TNetwork::HttpReply::Error::Canceled)
         result.error = tr("The server did not answer in time.");
-    else if (result.status == 0 && reply_->error() != QNetworkReply::NoError)
+    else if (result.status == 0 && reply_->error() != TNetwork::HttpReply::Error::None)
         result.error = reply_->errorString();
     else if (result.status < 200 || result.status > 299)
         result.error = tr("The server answered with status %1.").arg(result.status);
@@ -104,64 +107,41 @@ void EJSONRequest::finish()
         result.body = body_;
     result.ok = result.error.isEmpty();
     body_.clear();
-    reply_->deleteLater();
+    // The reply goes with the request, later: it is inside its own signal.
     deleteLater();
     if (done_)
         done_(result);
 }
 
-EJSONEquationRequest::EJSONEquationRequest(QNetworkAccessManager* manager, const QString& server,
+EJSONEquationRequest::EJSONEquationRequest(TNetwork::HttpClient* client, const QString& server,
                                            const std::string& json, Done done)
-    : EJSONRequest(
-        [&] {
-            QNetworkRequest request = requestFor(server, "/api/equations", true);
-            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-            return manager->post(request, QByteArray::fromStdString(json));
-        }(),
-        std::move(done))
+    : EJSONRequest(client->post(requestFor(server, "/api/equations", true), "application/json",
+                                QByteArray::fromStdString(json)),
+                   std::move(done))
 {}
 
-EJSONImageRequest::EJSONImageRequest(QNetworkAccessManager* manager, const QString& server,
+EJSONImageRequest::EJSONImageRequest(TNetwork::HttpClient* client, const QString& server,
                                      const QPixmap& picture, Done done)
     : EJSONRequest(
         [&] {
-            auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentTypeHeader, "image/png");
-            part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           "form-data; name=\"image\"; filename=\"unknown.png\"");
-            part.setRawHeader("Content-Transfer-Encoding", "binary");
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             picture.toImage().save(&buffer, "PNG");
-            part.setBody(png);
-            multiPart->append(part);
-            QNetworkReply* reply = manager->post(requestFor(server, "/api/images", true), multiPart);
-            multiPart->setParent(reply);
-            return reply;
+            return client->postPng(requestFor(server, "/api/images", true), "image", "unknown.png", png);
         }(),
         std::move(done))
 {}
 
-EJSONDocumentRequest::EJSONDocumentRequest(QNetworkAccessManager* manager, const QString& server,
+EJSONDocumentRequest::EJSONDocumentRequest(TNetwork::HttpClient* client, const QString& server,
                                            const QByteArray& article, Done done)
-    : EJSONRequest(
-        [&] {
-            QNetworkRequest request = requestFor(server, "/api/articles", true);
-            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-            return manager->post(request, article);
-        }(),
-        std::move(done))
+    : EJSONRequest(client->post(requestFor(server, "/api/articles", true), "application/json", article),
+                   std::move(done))
 {}
 
-EJSONLoginRequest::EJSONLoginRequest(QNetworkAccessManager* manager, const QString& server,
+EJSONLoginRequest::EJSONLoginRequest(TNetwork::HttpClient* client, const QString& server,
                                      const QString& name, const QString& password, Done done)
-    : EJSONRequest(
-        [&] {
-            QNetworkRequest request = requestFor(server, "/api/authenticate", false);
-            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-            return manager->post(request, EWebService::loginBody(name, password));
-        }(),
-        std::move(done))
+    : EJSONRequest(client->post(requestFor(server, "/api/authenticate", false), "application/json",
+                                EWebService::loginBody(name, password)),
+                   std::move(done))
 {}

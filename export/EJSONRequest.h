@@ -11,11 +11,14 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
 class QPixmap;
+namespace TNetwork {
+class HttpClient;
+class HttpReply;
+struct HttpRequest;
+}
 
 class EJSONRequest : public QObject {
     Q_OBJECT
@@ -32,22 +35,21 @@ public:
 
     // The request for server + path, with the token when one is known for
     // the server's origin.
-    static QNetworkRequest requestFor(const QString& server, const char* path, bool withToken);
+    static TNetwork::HttpRequest requestFor(const QString& server, const char* path, bool withToken);
 
 protected:
-    EJSONRequest(QNetworkReply* reply, Done done);
+    EJSONRequest(std::unique_ptr<TNetwork::HttpReply> reply, Done done);
+    ~EJSONRequest() override;
 
-private slots:
+private:
     void replyData();
     void replyFinished();
     void overTime();
-
-private:
     // Ends the request early with the message for the user.
     void stopWith(const QString& message);
     void finish();
 
-    QNetworkReply* reply_;
+    std::unique_ptr<TNetwork::HttpReply> reply_;
     Done done_;
     // The reply read so far, never more than EWebService::replyLimit().
     QByteArray body_;
@@ -58,27 +60,27 @@ private:
 class EJSONEquationRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONEquationRequest(QNetworkAccessManager* manager, const QString& server, const std::string& json,
+    EJSONEquationRequest(TNetwork::HttpClient* client, const QString& server, const std::string& json,
                          Done done);
 };
 
 class EJSONImageRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONImageRequest(QNetworkAccessManager* manager, const QString& server, const QPixmap& picture,
+    EJSONImageRequest(TNetwork::HttpClient* client, const QString& server, const QPixmap& picture,
                       Done done);
 };
 
 class EJSONDocumentRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONDocumentRequest(QNetworkAccessManager* manager, const QString& server, const QByteArray& article,
+    EJSONDocumentRequest(TNetwork::HttpClient* client, const QString& server, const QByteArray& article,
                          Done done);
 };
 
 class EJSONLoginRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONLoginRequest(QNetworkAccessManager* manager, const QString& server, const QString& name,
+    EJSONLoginRequest(TNetwork::HttpClient* client, const QString& server, const QString& name,
                       const QString& password, Done done);
 };

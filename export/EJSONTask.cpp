@@ -10,18 +10,17 @@
 #include "export/EJSONStreams.h"
 #include "export/EWebService.h"
 #include "export/JParser.h"
+#include "framework/TNetwork.h"
 #include "mathmodel/ScriptNode.h"
 
-#include <QNetworkAccessManager>
 #include <QPixmap>
 
 #include <exception>
 
-EJSONTask::EJSONTask(const EWebExportPrefs& prefs, QNetworkAccessManager* manager, EDocument* document)
-    : prefs_(prefs), manager_(manager), document_(document)
-{
-    manager_->setParent(this);
-}
+EJSONTask::EJSONTask(const EWebExportPrefs& prefs, std::unique_ptr<TNetwork::HttpClient> client,
+                     EDocument* document)
+    : prefs_(prefs), client_(std::move(client)), document_(document)
+{}
 
 EJSONTask::~EJSONTask() = default;
 
@@ -56,7 +55,7 @@ void EJSONTask::equationWritePending(const EParagraph* p, const std::string& jso
     ++pending_;
     const size_t index = equations_.size() - 1;
     auto* request = new EJSONEquationRequest(
-        manager_, prefs_.server, json, [this, index](const EJSONRequest::Result& result) {
+        client_.get(), prefs_.server, json, [this, index](const EJSONRequest::Result& result) {
             const QString id = QString::fromUtf8(result.body).trimmed();
             if (!over_ && result.ok && EWebService::isValidId(id))
                 equations_[index].second = id;
@@ -71,7 +70,7 @@ void EJSONTask::imageWritePending(int number, const QPixmap& picture)
     images_[number] = QString();
     ++pending_;
     auto* request = new EJSONImageRequest(
-        manager_, prefs_.server, picture, [this, number](const EJSONRequest::Result& result) {
+        client_.get(), prefs_.server, picture, [this, number](const EJSONRequest::Result& result) {
             const QString id = QString::fromUtf8(result.body).trimmed();
             if (!over_ && result.ok && EWebService::isValidId(id))
                 images_[number] = id;
@@ -174,7 +173,7 @@ void EJSONTask::secondPass()
         document_->writeToHTML(&second);
     }
     auto* request = new EJSONDocumentRequest(
-        manager_, prefs_.server, articleJSON(second.article()), [this](const EJSONRequest::Result& result) {
+        client_.get(), prefs_.server, articleJSON(second.article()), [this](const EJSONRequest::Result& result) {
             if (result.status == 401)
                 EWebService::dropToken(prefs_.server);
             emit finished(result.ok, result.ok ? tr("The document was published.")

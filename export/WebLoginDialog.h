@@ -8,12 +8,14 @@
 
 class QLabel;
 class QLineEdit;
-class QNetworkAccessManager;
+namespace TNetwork {
+class HttpClient;
+}
 
 class WebLoginDialog : public QDialog {
     Q_OBJECT
 public:
-    WebLoginDialog(QNetworkAccessManager* manager, const QString& server, QWidget* parent);
+    WebLoginDialog(TNetwork::HttpClient* client, const QString& server, QWidget* parent);
 
     QLabel* messageLabel() const { return messageLabel_; }
     QLineEdit* userNameEdit() const { return userNameEdit_; }
@@ -28,7 +30,7 @@ public slots:
 private:
     void tokenReady(bool ok, const QByteArray& body, const QString& error, int status);
 
-    QNetworkAccessManager* manager_;
+    TNetwork::HttpClient* client_;
     QString server_;
     QLabel* messageLabel_;
     QLineEdit* userNameEdit_;

@@ -2,14 +2,13 @@
 #include "calculation/maxima/MaximaSession.h"
 
 #include "calculation/maxima/MaximaStartup.h"
+#include "framework/TNetwork.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
+#include <QIODevice>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #ifdef __linux__
 #include <netinet/in.h>
@@ -81,11 +80,11 @@ std::vector<long long> processTree(long long root)
 // Linux delays the acknowledgement of a small reply by up to 40 ms, which
 // would hold back the next request; quick acknowledgement is re-armed after
 // every read because the kernel drops it again.
-void quickAck(QTcpSocket* socket)
+void quickAck(TNetwork::LoopbackConnection& socket)
 {
 #ifdef __linux__
     int on = 1;
-    setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    setsockopt(int(socket.descriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 #else
     (void)socket;
 #endif
@@ -107,8 +106,7 @@ long long MaximaSession::pid() const
 
 bool MaximaSession::isRunning() const
 {
-    return process_ && process_->state() == QProcess::Running && socket_
-           && socket_->state() == QAbstractSocket::ConnectedState;
+    return process_ && process_->state() == QProcess::Running && socket_ && socket_->isConnected();
 }
 
 void MaximaSession::fail(const QString& message)
@@ -121,10 +119,10 @@ void MaximaSession::fail(const QString& message)
 // reads our child's process id, so the connection itself is checked: its
 // far end must be a socket held open by the started process or a process
 // below it (the maxima launcher runs the Lisp image as its child).
-bool MaximaSession::peerIsOurs(QTcpSocket* candidate) const
+bool MaximaSession::peerIsOurs(const TNetwork::LoopbackConnection& candidate) const
 {
 #ifdef __linux__
-    const quint64 inode = socketInode(candidate->peerPort(), candidate->localPort());
+    const quint64 inode = socketInode(candidate.peerPort(), candidate.localPort());
     if (inode == 0)
         return false;
     const std::string wanted = "socket:[" + std::to_string(inode) + "]";
@@ -151,9 +149,14 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
     error_.clear();
     pending_.clear();
     QDeadlineTimer deadline(timeoutMs);
-    server_ = std::make_unique<QTcpServer>();
-    if ((preferredPort == 0 || !server_->listen(QHostAddress::LocalHost, preferredPort))
-        && !server_->listen(QHostAddress::LocalHost, 0)) {
+    QString moduleError;
+    TNetwork::Module* network = TNetwork::module(&moduleError);
+    if (!network) {
+        fail(QString("Maxima could not be started (%1): %2").arg(program, moduleError));
+        return false;
+    }
+    server_ = network->newLoopbackServer();
+    if ((preferredPort == 0 || !server_->listen(preferredPort)) && !server_->listen(0)) {
         fail(QString("Cannot listen for Maxima: %1").arg(server_->errorString()));
         return false;
     }
@@ -185,27 +188,28 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
             }
             server_->waitForNewConnection(50);
         }
-        QTcpSocket* candidate = server_->nextPendingConnection();
-        if (peerIsOurs(candidate)) {
-            socket_ = candidate;
+        std::unique_ptr<TNetwork::LoopbackConnection> candidate = server_->nextPendingConnection();
+        if (!candidate)
+            continue;
+        if (peerIsOurs(*candidate)) {
+            socket_ = std::move(candidate);
         } else {
             refused = true;
             candidate->abort();
-            delete candidate;
         }
     }
     server_->close(); // exactly one connection
-    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket_->setLowDelay();
     // Maxima announces its process id first; the line is not trusted (the
     // connection was checked above), only taken off the reply.
     while (pending_.find('\n') == std::string::npos) {
         if (deadline.hasExpired() || pending_.size() > kMostAnnouncement
-            || (socket_->bytesAvailable() == 0
-                && !socket_->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))) {
+            || (socket_->device()->bytesAvailable() == 0
+                && !socket_->device()->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))) {
             fail("Maxima did not announce itself.");
             return false;
         }
-        pending_ += socket_->read(qint64(kMostAnnouncement)).toStdString();
+        pending_ += socket_->device()->read(qint64(kMostAnnouncement)).toStdString();
     }
     if (MaximaStartup::announcedPid(pending_) < 0) {
         fail("Maxima did not announce itself.");
@@ -264,22 +268,22 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             error_ = "The request was cancelled.";
             return MaximaReply();
         }
-        if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) {
+        if (!socket_ || !socket_->isConnected() || deadline.hasExpired()) {
             error_ = deadline.hasExpired() ? "Maxima did not answer in time."
                                            : "The connection to Maxima was lost.";
             return MaximaReply();
         }
-        if (socket_->bytesAvailable() > 0
-            || socket_->waitForReadyRead(
-                int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime()))))) {
+        QIODevice* device = socket_->device();
+        if (device->bytesAvailable() > 0
+            || device->waitForReadyRead(int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime()))))) {
             const size_t from = pending_.size();
             // Never more than the limit allows, however much is waiting.
             const qint64 room = qint64(replyLimit_ - std::min(replyLimit_, from)) + 1;
-            const QByteArray chunk = socket_->read(std::min(room, socket_->bytesAvailable()));
+            const QByteArray chunk = device->read(std::min(room, device->bytesAvailable()));
             pending_.append(chunk.constData(), size_t(chunk.size()));
             check = mayBeComplete(from);
-            quickAck(socket_);
-        } else if (process_ && process_->state() != QProcess::Running && socket_->bytesAvailable() == 0) {
+            quickAck(*socket_);
+        } else if (process_ && process_->state() != QProcess::Running && device->bytesAvailable() == 0) {
             error_ = "Maxima has stopped.";
             return MaximaReply();
         }
@@ -295,14 +299,14 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     }
     pending_.clear();
     inRequest_ = true;
-    socket_->write((line + "\n").c_str());
+    socket_->device()->write((line + "\n").c_str());
     socket_->flush();
     MaximaReply reply = gather(timeoutMs);
     if (reply.kind == MaximaReply::Kind::SyntaxError) {
         // Maxima waits for the rest of the line; a line feed brings the
         // prompt back, and the message is the reply.
         std::string message = reply.text;
-        socket_->write("\n");
+        socket_->device()->write("\n");
         socket_->flush();
         MaximaReply after = gather(timeoutMs);
         reply.kind = MaximaReply::Kind::Error;
@@ -331,15 +335,15 @@ void MaximaSession::setLostHandler(std::function<void()> handler)
         report();
     };
     QObject::connect(process_.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), lost);
-    QObject::connect(socket_, &QAbstractSocket::disconnected, lost);
+    socket_->setDisconnectedHandler(lost);
 }
 
 void MaximaSession::stop(int timeoutMs)
 {
     // An end asked for is no loss.
     lost_ = nullptr;
-    if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
-        socket_->write("quit();\n");
+    if (socket_ && socket_->isConnected()) {
+        socket_->device()->write("quit();\n");
         socket_->flush();
     }
     if (process_ && process_->state() != QProcess::NotRunning) {
@@ -348,7 +352,7 @@ void MaximaSession::stop(int timeoutMs)
             process_->waitForFinished(timeoutMs);
         }
     }
-    socket_ = nullptr;
+    socket_.reset();
     server_.reset();
     process_.reset();
 }

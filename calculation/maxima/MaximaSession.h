@@ -13,8 +13,10 @@
 #include <string>
 
 class QProcess;
-class QTcpServer;
-class QTcpSocket;
+namespace TNetwork {
+class LoopbackConnection;
+class LoopbackServer;
+}
 
 class MaximaSession {
 public:
@@ -59,13 +61,13 @@ public:
 
 private:
     MaximaReply gather(int timeoutMs);
-    bool peerIsOurs(QTcpSocket* candidate) const;
+    bool peerIsOurs(const TNetwork::LoopbackConnection& candidate) const;
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
 
-    std::unique_ptr<QTcpServer> server_;
+    std::unique_ptr<TNetwork::LoopbackServer> server_;
     std::unique_ptr<QProcess> process_;
-    QTcpSocket* socket_ = nullptr; // owned by server_
+    std::unique_ptr<TNetwork::LoopbackConnection> socket_;
     std::string pending_;
     QString error_;
     std::function<bool()> cancelled_;

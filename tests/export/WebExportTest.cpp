@@ -12,6 +12,7 @@
 #include "export/JParser.h"
 #include "export/WebDocumentDialog.h"
 #include "export/WebLoginDialog.h"
+#include "framework/TNetwork.h"
 #include "math/Fraction.h"
 
 #include <QEventLoop>
@@ -21,8 +22,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,17 @@ bool runUntil(Condition done)
     limit.start(60000);
     loop.exec();
     return done();
+}
+
+// A client of the network module, which the test program finds beside
+// itself in the build folder.
+std::unique_ptr<TNetwork::HttpClient> client()
+{
+    QString error;
+    TNetwork::Module* network = TNetwork::module(&error);
+    if (!network)
+        qFatal("%s", qPrintable(error));
+    return network->newHttpClient();
 }
 
 struct Outcome {
@@ -96,7 +108,7 @@ protected:
         prefs.path = "notes";
         prefs.title = "My \"notes\"";
         prefs.options = options;
-        auto* task = new EJSONTask(prefs, new QNetworkAccessManager, d);
+        auto* task = new EJSONTask(prefs, client(), d);
         QPointer<EJSONTask> alive(task);
         Outcome outcome;
         QObject::connect(task, &EJSONTask::finished, [&](bool published, const QString& message) {
@@ -180,6 +192,10 @@ TEST(WebServiceRules, ServersLoginRepliesAndIds)
                                                          {"http://127.0.0.1:8080", true},
                                                          {"http://localhost:3000", true},
                                                          {"http://[::1]:80", true},
+                                                         {"http://127.8.9.10", true},
+                                                         {"http://[::ffff:127.0.0.1]:80", true},
+                                                         {"http://128.0.0.1", false},
+                                                         {"http://[::2]", false},
                                                          {"http://example.org", false},
                                                          {"http://10.0.0.1", false},
                                                          {"ftp://example.org", false},
@@ -334,6 +350,27 @@ TEST_F(WebExport, FailedUploadsEndTheExportWithoutAnArticle)
     }
 }
 
+// Whether a plain http server is this computer is the network module's to
+// say; without the module it is refused with the reason, naming the module,
+// and the rules that need no address still hold.
+TEST(WebServiceRules, WithoutTheNetworkModuleAPlainHttpAddressIsRefusedWithTheReason)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    TNetwork::setModuleFoldersForTesting({empty.path()});
+    QString reason;
+    const bool allowed = EWebService::isAllowedServer("http://127.0.0.1:8080", &reason);
+    const bool byName = EWebService::isAllowedServer("http://localhost:8080");
+    const bool secure = EWebService::isAllowedServer("https://example.org");
+    TNetwork::setModuleFoldersForTesting({});
+    EXPECT_FALSE(allowed);
+    EXPECT_TRUE(reason.contains(TNetwork::moduleFileName())) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(empty.path())) << reason.toStdString();
+    EXPECT_TRUE(byName);
+    EXPECT_TRUE(secure);
+    EXPECT_TRUE(EWebService::isAllowedServer("http://127.0.0.1:8080")) << "found again in the build folder";
+}
+
 TEST_F(WebExport, TokensStayWithTheirServerAndPlainHttpStaysLocal)
 {
     FakeWebService other;
@@ -351,13 +388,13 @@ TEST_F(WebExport, TokensStayWithTheirServerAndPlainHttpStaysLocal)
 
 TEST_F(WebExport, LoginDialogKeepsTheTokenOrShowsTheMessage)
 {
-    QNetworkAccessManager manager;
+    const auto network = client();
     service_.script = [](const Request& r, int) {
         const bool good = r.body.contains("\"password\":\"right\"");
         return good ? Response{200, "{\"success\":true,\"token\":\"abc\"}"}
                     : Response{200, "{\"success\":false,\"message\":\"Bad password\"}"};
     };
-    WebLoginDialog login(&manager, service_.url(), nullptr);
+    WebLoginDialog login(network.get(), service_.url(), nullptr);
     EXPECT_EQ(login.passwordEdit()->echoMode(), QLineEdit::Password);
     login.userNameEdit()->setText("me \"quoted\"");
     login.passwordEdit()->setText("wrong");
@@ -379,7 +416,7 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     std::vector<QString> messages;
     int logins = 0;
     WebDocumentDialog::setMessageShower([&](QWidget*, const QString& text) { messages.push_back(text); });
-    WebDocumentDialog::setLoginRunner([&](QNetworkAccessManager*, const QString& server, QWidget*) {
+    WebDocumentDialog::setLoginRunner([&](TNetwork::HttpClient*, const QString& server, QWidget*) {
         ++logins;
         EWebService::setToken(server, "t");
         return true;
@@ -387,9 +424,9 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     EWebExportPrefs prefs;
     prefs.server = service_.url();
     prefs.path = "p";
-    QNetworkAccessManager manager;
+    const auto network = client();
     {
-        WebDocumentDialog dialog(prefs, &manager, nullptr);
+        WebDocumentDialog dialog(prefs, network.get(), nullptr);
         EXPECT_EQ(dialog.serverEdit()->text(), service_.url());
         dialog.optionsEdit()->setText("{a:1");
         dialog.titleEdit()->setText("changed");
@@ -407,7 +444,7 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     }
     {
         // A known token asks for no second login; a remote http server is refused.
-        WebDocumentDialog dialog(prefs, &manager, nullptr);
+        WebDocumentDialog dialog(prefs, network.get(), nullptr);
         dialog.validate();
         EXPECT_EQ(logins, 1);
         dialog.serverEdit()->setText("http://example.org");
@@ -483,7 +520,7 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
         int told = 0;
         EWebExportPrefs prefs;
         prefs.server = service.url();
-        auto* task = new EJSONTask(prefs, new QNetworkAccessManager, small.get());
+        auto* task = new EJSONTask(prefs, client(), small.get());
         QString message;
         QObject::connect(task, &EJSONTask::finished, [&](bool, const QString& text) {
             ++told;
@@ -502,9 +539,9 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
 // A login whose reply is not JSON says so.
 TEST_F(WebExport, ALoginReplyThatIsNotJsonSaysSo)
 {
-    QNetworkAccessManager manager;
+    const auto network = client();
     service_.script = [](const Request&, int) { return Response{200, "<html>Welcome</html>"}; };
-    WebLoginDialog login(&manager, service_.url(), nullptr);
+    WebLoginDialog login(network.get(), service_.url(), nullptr);
     login.userNameEdit()->setText("me");
     login.passwordEdit()->setText("pw");
     login.validate();
