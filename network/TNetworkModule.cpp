@@ -3,6 +3,7 @@
 // library of its own and links only Qt Core and Qt Network.
 #include "framework/TNetwork.h"
 
+#include <QBuffer>
 #include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -65,6 +66,10 @@ private:
     QTcpServer server_;
 };
 
+// A reply ends with its client's network manager, which owns it; a request
+// that outlives the client (a login left waiting when its dialog closed)
+// then holds a reply that is gone, and sees it as cancelled: aborted, it
+// finishes like any aborted reply.
 class Reply : public TNetwork::HttpReply {
 public:
     explicit Reply(QNetworkReply* reply) : reply_(reply)
@@ -73,29 +78,36 @@ public:
             if (readyRead_)
                 readyRead_();
         });
-        QObject::connect(reply, &QNetworkReply::finished, &context_, [this] {
-            if (finished_)
-                finished_();
-        });
+        QObject::connect(reply, &QNetworkReply::finished, &context_, [this] { reportFinished(); });
     }
     ~Reply() override
     {
+        if (!reply_)
+            return;
         // The reply may be inside its own signal now: it is deleted later,
         // and neither its end nor its abort reaches a handler any more.
         QObject::disconnect(reply_, nullptr, &context_, nullptr);
-        if (reply_) {
-            if (reply_->isRunning())
-                reply_->abort();
-            reply_->deleteLater();
-        }
+        if (reply_->isRunning())
+            reply_->abort();
+        reply_->deleteLater();
     }
 
-    QIODevice* device() override { return reply_; }
+    QIODevice* device() override
+    {
+        if (reply_)
+            return reply_;
+        return &gone_;
+    }
     void setReadyReadHandler(std::function<void()> handler) override { readyRead_ = std::move(handler); }
     void setFinishedHandler(std::function<void()> handler) override { finished_ = std::move(handler); }
-    int status() const override { return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+    int status() const override
+    {
+        return reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    }
     Error error() const override
     {
+        if (!reply_)
+            return Error::Canceled;
         switch (reply_->error()) {
         case QNetworkReply::NoError:
             return Error::None;
@@ -105,15 +117,35 @@ public:
             return Error::Other;
         }
     }
-    QString errorString() const override { return reply_->errorString(); }
-    void abort() override { reply_->abort(); }
+    QString errorString() const override
+    {
+        return reply_ ? reply_->errorString() : QStringLiteral("Operation canceled");
+    }
+    void abort() override
+    {
+        if (reply_)
+            reply_->abort();
+        else
+            reportFinished();
+    }
 
 private:
-    // Owned by the network manager too: a manager deleted first takes it.
+    void reportFinished()
+    {
+        if (reported_)
+            return;
+        reported_ = true;
+        if (finished_)
+            finished_();
+    }
+
     QPointer<QNetworkReply> reply_;
+    // What a reply that is gone reads as: nothing, closed.
+    QBuffer gone_;
     QObject context_;
     std::function<void()> readyRead_;
     std::function<void()> finished_;
+    bool reported_ = false;
 };
 
 class Client : public TNetwork::HttpClient {

@@ -7,6 +7,7 @@
 #include "ExportSupport.h"
 #include "FakeWebService.h"
 
+#include "export/EJSONRequest.h"
 #include "export/EJSONTask.h"
 #include "export/EWebService.h"
 #include "export/JParser.h"
@@ -454,6 +455,35 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     }
     WebDocumentDialog::setMessageShower(nullptr);
     WebDocumentDialog::setLoginRunner(nullptr);
+}
+
+// A login left waiting when its client goes (the dialogs closed before the
+// server answered) ends at its time limit like one to a silent server,
+// without touching the reply that went with the client, and then goes.
+TEST_F(WebExport, ARequestThatOutlivesItsClientEndsAtItsTimeLimit)
+{
+    service_.script = [](const Request&, int) {
+        Response silent;
+        silent.silent = true;
+        return silent;
+    };
+    EWebService::setTotalTimeoutMs(300);
+    auto network = client();
+    int told = 0;
+    EJSONRequest::Result result;
+    QPointer<QObject> request = new EJSONLoginRequest(network.get(), service_.url(), "me", "pw",
+                                                      [&](const EJSONRequest::Result& r) {
+                                                          ++told;
+                                                          result = r;
+                                                      });
+    ASSERT_TRUE(runUntil([&] { return service_.requests.size() == 1; }));
+    network.reset();
+    EXPECT_TRUE(runUntil([&] { return told > 0; }));
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.error, "The server did not answer in time.");
+    EXPECT_TRUE(runUntil([&] { return request.isNull(); }));
 }
 
 // Resident memory of this process in bytes.
