@@ -1,7 +1,9 @@
 // One running Maxima and its socket: starts the program with an argument
 // list, listens on loopback for exactly one connection from that process,
 // and exchanges requests and replies with time limits, so that a silent,
-// crashed or killed Maxima is reported instead of waited for.
+// crashed or killed Maxima is reported instead of waited for. The server and
+// socket are the network module's (framework/TNetwork.h), loaded by the first
+// start; a module that cannot be loaded fails the start with its reason.
 #pragma once
 
 #include "calculation/maxima/MaximaReply.h"
