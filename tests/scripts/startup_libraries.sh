@@ -9,6 +9,8 @@ set -euo pipefail
 # The libraries the first window must not load, by the start of their names.
 not_at_startup=(
     libQt5Network.so
+    liblapack.so
+    libblas.so
 )
 
 editor="$1"
