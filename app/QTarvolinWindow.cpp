@@ -20,11 +20,11 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
-#include <QDesktopWidget>
 #include <QDir>
 #include <QDockWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
@@ -95,7 +95,8 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
     statusBar();
     setCurrentFile(QString());
 
-    const QRect screen = QApplication::desktop()->screenGeometry(this);
+    // The screen the window opens on, without making the desktop widget.
+    const QRect screen = this->screen()->geometry();
     const int w = screen.width();
     const int h = screen.height();
     move((w - 870) / 2, 30);

@@ -21,15 +21,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
-#include <QDesktopWidget>
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QIconEngine>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalMapper>
 #include <QToolBar>
@@ -394,7 +394,7 @@ void QTarvolinWindow::initDocks()
     drawingDock_->setFloating(false);
     drawingDock_->hide();
     drawingDock_->move(x() + width(), 50);
-    const QRect screen = QApplication::desktop()->screenGeometry(this);
+    const QRect screen = this->screen()->geometry();
     drawingDock_->resize(drawingDock_->width(), 2 * screen.height() / 3);
 }
 

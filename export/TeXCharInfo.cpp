@@ -11,7 +11,6 @@
 
 std::map<QChar, TeXCharInfo> TeXCharInfo::entries_;
 std::vector<const TeXCharInfo*> TeXCharInfo::index_;
-const TeXCharInfo TeXCharInfo::unknown_;
 
 namespace {
 
@@ -335,8 +334,10 @@ void TeXCharInfo::init()
 
 TeXCharInfo TeXCharInfo::getCharInfo(QChar c)
 {
+    // Made on first use, not at every start of the program.
+    static const TeXCharInfo unknown;
     auto found = entries_.find(c);
-    return found == entries_.end() ? unknown_ : found->second;
+    return found == entries_.end() ? unknown : found->second;
 }
 
 bool TeXCharInfo::hasEntry(QChar c)

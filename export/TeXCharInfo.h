@@ -51,5 +51,4 @@ private:
     // Every UTF-16 unit straight to its record in entries_ (map nodes never
     // move), so that the writer pays an index rather than a tree search.
     static std::vector<const TeXCharInfo*> index_;
-    static const TeXCharInfo unknown_;
 };
