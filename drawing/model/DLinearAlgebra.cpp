@@ -54,6 +54,15 @@ extern "C" void dgelsy_(const int* m, const int* n, const int* nrhs, double* a, 
     real(m, n, nrhs, a, lda, b, ldb, jpvt, rcond, rank, work, lwork, info);
 }
 
+// Below a few elements Armadillo sums a dot product itself; an optimiser that
+// cannot see the length keeps its call of BLAS for longer ones.
+extern "C" double ddot_(const arma::blas_int* n, const double* x, const arma::blas_int* incx, const double* y,
+                        const arma::blas_int* incy)
+{
+    static const auto real = resolve<decltype(&ddot_)>("ddot_");
+    return real(n, x, incx, y, incy);
+}
+
 extern "C" void dgbcon_(const char* norm, const arma::blas_int* n, const arma::blas_int* kl,
                         const arma::blas_int* ku, const double* ab, const arma::blas_int* ldab,
                         const arma::blas_int* ipiv, const double* anorm, double* rcond, double* work,
