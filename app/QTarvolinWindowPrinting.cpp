@@ -42,10 +42,11 @@ void QTarvolinWindow::print()
             this, tr("Tarvolin"), tr("The document was not printed. %1").arg(moduleError));
         return;
     }
-    const bool printed = printing->print(this, [this](QPagedPaintDevice* device, const TPrinting::Choices& choices) {
-        EPrintingJob job(device, choices, view_->getDocument());
-        job.print();
-    });
+    const bool printed =
+        printing->print(this, [this](QPagedPaintDevice* device, const TPrinting::Choices& choices) {
+            EPrintingJob job(device, choices, view_->getDocument());
+            job.print();
+        });
     if (printed)
         view_->update();
 }

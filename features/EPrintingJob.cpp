@@ -7,12 +7,13 @@
 #include "document/EPrintingLine.h"
 #include "features/EPrintingPage.h"
 
-#include <QPainter>
 #include <QPagedPaintDevice>
+#include <QPainter>
 #include <algorithm>
 
 EPrintingJob::EPrintingJob(QPagedPaintDevice* device, const TPrinting::Choices& choices, EDocument* document)
-    : device_(device), choices_(choices), document_(document), firstPageNumber_(document->getPrefs().getFirstPageNumber()),
+    : device_(device), choices_(choices), document_(document),
+      firstPageNumber_(document->getPrefs().getFirstPageNumber()),
       numbered_(document->getPrefs().getWantsPageNumbers())
 {}
 

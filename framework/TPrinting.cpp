@@ -7,8 +7,8 @@ namespace TPrinting {
 
 TModuleLoader& loader()
 {
-    static TModuleLoader instance(QStringLiteral("libtarvolin_printing.so"), QStringLiteral("printing"), kEntryName,
-                                  openModuleEntry<Module, kInterfaceVersion>);
+    static TModuleLoader instance(QStringLiteral("libtarvolin_printing.so"), QStringLiteral("printing"),
+                                  kEntryName, openModuleEntry<Module, kInterfaceVersion>);
     return instance;
 }
 

@@ -24,7 +24,8 @@ public:
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) TPrinting::Module* tarvolin_printing_module(int interfaceVersion)
+extern "C" __attribute__((visibility("default"))) TPrinting::Module*
+tarvolin_printing_module(int interfaceVersion)
 {
     if (interfaceVersion != TPrinting::kInterfaceVersion)
         return nullptr;
