@@ -1,5 +1,6 @@
 // The window's page setup, printing, text options and Help menu: printing
-// runs one print job over the view's document after the print dialog; the
+// runs one print job over the view's document after the print dialog of the
+// printing module (loaded on the first print, not at start-up); the
 // help documents open from the Documentation folder as untitled copies.
 #include "app/QTarvolinWindow.h"
 
@@ -8,13 +9,12 @@
 #include "app/TResources.h"
 #include "document/EDocument.h"
 #include "features/EPrintingJob.h"
+#include "framework/TPrinting.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 
 void QTarvolinWindow::initPrintingAndHelpActions()
 {
@@ -35,13 +35,20 @@ void QTarvolinWindow::print()
 {
     if (!finishReading())
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    QString moduleError;
+    TPrinting::Module* printing = TPrinting::module(&moduleError);
+    if (!printing) {
+        QTarvolinWindowPrompts::current()->warning(
+            this, tr("Tarvolin"), tr("The document was not printed. %1").arg(moduleError));
         return;
-    EPrintingJob job(&printer, view_->getDocument());
-    job.print();
-    view_->update();
+    }
+    const bool printed =
+        printing->print(this, [this](QPagedPaintDevice* device, const TPrinting::Choices& choices) {
+            EPrintingJob job(device, choices, view_->getDocument());
+            job.print();
+        });
+    if (printed)
+        view_->update();
 }
 
 void QTarvolinWindow::textOptions()

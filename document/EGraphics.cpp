@@ -11,11 +11,11 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPrinter>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -81,7 +81,7 @@ EGraphics::EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter
                 false, v)
 {}
 
-EGraphics::EGraphics(QPrinter* printer, const EDocumentPrefs* prefs, QPainter* p)
+EGraphics::EGraphics(QPagedPaintDevice* printer, const EDocumentPrefs* prefs, QPainter* p)
     : EGraphics(printer, p, prefs->getBaseFontSize(), 1.0, prefs->getPrintableWidth(), true, nullptr)
 {}
 

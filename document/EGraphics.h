@@ -23,7 +23,7 @@ class EParagraph;
 class EStyleEntry;
 class EPageScaler;
 class EDocumentPrefs;
-class QPrinter;
+class QPagedPaintDevice;
 
 // Result of measuring a string or a glyph. Ascents are negative.
 struct EFontBox {
@@ -56,8 +56,9 @@ public:
     // image of its resolution, a picture of a selection) and the document's
     // base size, magnification and printable width.
     EGraphics(QPaintDevice* device, const EDocumentPrefs* prefs, QPainter* painter, TView* view);
-    // The printer's context: its resolution, magnification 1.0, half the pen.
-    EGraphics(QPrinter* printer, const EDocumentPrefs* prefs, QPainter* painter);
+    // The printer's context (a printer or a PDF file): its resolution,
+    // magnification 1.0, half the pen.
+    EGraphics(QPagedPaintDevice* printer, const EDocumentPrefs* prefs, QPainter* painter);
     ~EGraphics();
     EGraphics(const EGraphics&) = delete;
     EGraphics& operator=(const EGraphics&) = delete;

@@ -3,12 +3,13 @@
 // pages drawn once per copy with optional page numbers.
 #pragma once
 
+#include "framework/TPrinting.h"
+
 #include <memory>
 #include <vector>
 
 class EDocument;
 class EPrintingLine;
-class QPrinter;
 
 // Where a page starts and ends in document coordinates and which of the
 // sorted bands it holds: [first, end).
@@ -25,11 +26,13 @@ struct EPageSpan {
 
 class EPrintingJob {
 public:
-    EPrintingJob(QPrinter* printer, EDocument* document);
+    // The device is a printer or a PDF file; choices are what the print
+    // dialog was told.
+    EPrintingJob(QPagedPaintDevice* device, const TPrinting::Choices& choices, EDocument* document);
     ~EPrintingJob();
 
     // The whole run; answers the number of pages drawn (all copies drawn
-    // here: none beyond the first when the printer makes its copies). A page
+    // here: none beyond the first when the device makes its copies). A page
     // width that differs from the stored one marks the document changed.
     int print();
     // The number of pages the document broke into at the last print.
@@ -43,11 +46,12 @@ public:
     static std::vector<EPageSpan> breakPages(const std::vector<EPrintingLine*>& sorted, int contentHeight);
 
     // The pages of the run in drawing order for one copy, numbered from 1,
-    // after the printer's from/to range and page order.
+    // after the chosen from/to range and page order.
     static std::vector<int> pageOrder(int pageCount, int fromPage, int toPage, bool lastPageFirst);
 
 private:
-    QPrinter* printer_;
+    QPagedPaintDevice* device_;
+    TPrinting::Choices choices_;
     EDocument* document_;
     int firstPageNumber_;
     bool numbered_;

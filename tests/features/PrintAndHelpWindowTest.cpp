@@ -1,8 +1,9 @@
-// The window's About box and Help documents: the About text names the version
-// and points to Help without a person, company or web address; the help
-// documents, written by the build through the document model, open as
-// untitled copies in new windows, and a missing one gives a message; every
-// menu and menu command they name is one the window has.
+// The window's print command, About box and Help documents: print shows the
+// printing module's dialog, or says the module is missing; the About text
+// names the version and points to Help without a person, company or web
+// address; the help documents, written by the build through the document
+// model, open as untitled copies in new windows, and a missing one gives a
+// message; every menu and menu command they name is one the window has.
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/QTarvolinWindowPrompts.h"
@@ -12,6 +13,8 @@
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
 #include "features/ESlideShow.h"
+#include "framework/TModule.h"
+#include "framework/TPrinting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,9 +22,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -93,6 +98,52 @@ TEST(HelpMenu, HelpDocumentsOpenAsUntitledCopiesAndAMissingOneIsReported)
     EXPECT_EQ(window.openHelpDocument(QStringLiteral("No Such Guide.tvdc")), nullptr);
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_TRUE(prompts.warnings[0].contains(QStringLiteral("No Such Guide.tvdc")));
+}
+
+// Print loads the printing module on its first use and shows its print
+// dialog; cancelled, nothing is printed or changed. Without the module, print
+// says so, naming the module and where it was looked for, before any dialog.
+TEST(PrintMenu, PrintShowsTheModulesDialogOrReportsAMissingModule)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    RecordingPrompts prompts;
+    PromptsScope scope(&prompts);
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    struct Case {
+        QStringList folders; // empty: the usual ones
+        bool dialogShown;
+        QString warning; // empty: none
+    };
+    const Case cases[] = {
+        {{}, true, QString()},
+        {{empty.path()}, false,
+         "The document was not printed. The printing module " + TPrinting::loader().fileName()
+             + " could not be loaded: it is not in " + empty.path() + "."},
+    };
+    for (const Case& c : cases) {
+        TPrinting::loader().setFoldersForTesting(c.folders);
+        prompts.warnings.clear();
+        QTarvolinWindow window;
+        bool dialogShown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                dialogShown = true;
+                dialog->reject();
+            }
+        });
+        closer.start(10);
+        window.print();
+        closer.stop();
+        TPrinting::loader().setFoldersForTesting({});
+        EXPECT_EQ(dialogShown, c.dialogShown) << c.folders.join(' ').toStdString();
+        QStringList warnings(prompts.warnings.begin(), prompts.warnings.end());
+        EXPECT_EQ(warnings.join('\n').toStdString(), c.warning.toStdString());
+        EXPECT_FALSE(window.isWindowModified());
+        EXPECT_FALSE(window.getView()->getDocument()->isModified());
+    }
 }
 
 namespace {

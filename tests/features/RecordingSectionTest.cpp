@@ -17,6 +17,7 @@
 #include "features/ERecordingSelection.h"
 #include "features/ESlideShow.h"
 #include "mathmodel/JSONMaker.h"
+#include "printing/TPrinterChoices.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -274,7 +275,7 @@ TEST_F(RecordingView, TheSectionPrintsItsOwnTextAlsoDuringPlayback)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(QPageSize::Letter));
-    EPrintingJob job(&printer, doc());
+    EPrintingJob job(&printer, TPrinting::choicesOf(printer), doc());
     EXPECT_EQ(job.print(), 1);
     EXPECT_TRUE(section->isDisplaying()) << "printing leaves playback alone";
     layout();

@@ -11,6 +11,7 @@ not_at_startup=(
     libQt5Network.so
     liblapack.so
     libblas.so
+    libQt5PrintSupport.so
 )
 
 editor="$1"
