@@ -1079,10 +1079,10 @@ TARVOLIN_ON_FIRST_CALL(void, zgbcon_,
                         double* rcond, blas_cxd* work, double* rwork, blas_int* info, blas_len norm_len),
                        (norm, n, kl, ku, ab, ldab, ipiv, anorm, rcond, work, rwork, info, norm_len))
 TARVOLIN_ON_FIRST_CALL(blas_int, ilaenv_,
-                       (const blas_int* ispec, const char* name, const char* opts, const blas_int* n1,
+                       (const blas_int* which, const char* name, const char* opts, const blas_int* n1,
                         const blas_int* n2, const blas_int* n3, const blas_int* n4, blas_len name_len,
                         blas_len opts_len),
-                       (ispec, name, opts, n1, n2, n3, n4, name_len, opts_len))
+                       (which, name, opts, n1, n2, n3, n4, name_len, opts_len))
 TARVOLIN_ON_FIRST_CALL(void, slahqr_,
                        (const blas_int* wantt, const blas_int* wantz, const blas_int* n, const blas_int* ilo,
                         const blas_int* ihi, float* h, const blas_int* ldh, float* wr, float* wi,
