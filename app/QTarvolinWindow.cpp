@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -85,8 +84,8 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
     view_->setFocus(Qt::OtherFocusReason);
 
     setWindowTitle(QString());
-    // The icon (a picture read and masked) is for the window manager, not for
-    // the first look at the document: it is set once the view has painted.
+    // The icon is for the window manager, not for the first look at the
+    // document: it is set once the view has painted.
     // The recording palette (a dozen pictures and a window of its own) is
     // made only when a recording section first asks for it.
     new AfterFirstPaint(view_, [this] {
