@@ -52,8 +52,9 @@ constexpr int kHelpRank = 1000;
 
 // The picture is made when it is first drawn or measured: most actions'
 // pictures are seen only when a menu or the drawing dock opens. The build
-// decodes the command icons into the program (TIconPixels); decoding the
-// toolbar's pictures made a good part of start-up.
+// decodes the command icons into the program (TIconPixels), and scales them
+// to the toolbar's size as well; decoding and scaling the toolbar's pictures
+// made a good part of start-up.
 class MaskedIconEngine : public QIconEngine {
 public:
     explicit MaskedIconEngine(const QString& resource) : resource_(resource) {}
@@ -63,15 +64,38 @@ public:
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
+        if (mode == QIcon::Normal && isToolBarSquare(size)) {
+            const QPixmap& scaled = toolBarPixmap();
+            if (!scaled.isNull())
+                return scaled;
+        }
         return icon().pixmap(size, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
+        if (isToolBarSquare(size) && !toolBarPixmap().isNull())
+            return toolBarPixmap().size();
         return icon().actualSize(size, mode, state);
     }
     QIconEngine* clone() const override { return new MaskedIconEngine(resource_); }
 
 private:
+    static bool isToolBarSquare(const QSize& size)
+    {
+        return size == QSize(TIconPixels::kToolBarSide, TIconPixels::kToolBarSide);
+    }
+
+    const QPixmap& toolBarPixmap()
+    {
+        if (!toolBarLoaded_) {
+            toolBarLoaded_ = true;
+            const QImage scaled = TIconPixels::findToolBarSized(resource_);
+            if (!scaled.isNull())
+                toolBarPicture_ = QPixmap::fromImage(scaled);
+        }
+        return toolBarPicture_;
+    }
+
     const QIcon& icon()
     {
         if (!loaded_) {
@@ -84,6 +108,8 @@ private:
     QString resource_;
     QIcon icon_;
     bool loaded_ = false;
+    QPixmap toolBarPicture_;
+    bool toolBarLoaded_ = false;
 };
 
 QIcon maskedIcon(const char* resource)
@@ -321,10 +347,9 @@ QAction* QTarvolinWindow::idAction(int commandId) const
 void QTarvolinWindow::initToolbar()
 {
     toolBar_ = addToolBar(tr("&Math"));
-    toolBar_->setIconSize(QSize(17, 17));
+    toolBar_->setIconSize(QSize(TIconPixels::kToolBarSide, TIconPixels::kToolBarSide));
     for (const TCommandDescriptor* row : TCommandTable::rowsAt(TCommandDescriptor::kToolBar))
         toolBar_->addAction(idAction(row->commandId));
-
 
     setUnifiedTitleAndToolBarOnMac(true);
 }

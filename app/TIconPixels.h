@@ -13,10 +13,20 @@ struct TIconPixels {
     int width;
     int height;
     const unsigned int* pixels; // premultiplied ARGB, row after row
+    // The command icons again, scaled as the toolbar would scale them to its
+    // icon size; none for the window icon.
+    int toolBarWidth;
+    int toolBarHeight;
+    const unsigned int* toolBarPixels;
+
+    // The side of the square the toolbar shows its icons in.
+    static constexpr int kToolBarSide = 17;
 
     // The picture of a resource path as the icons show it, or a null image
     // when the resource has no entry. The image shares the table's pixels.
     static QImage find(const QString& resource);
+    // The same picture at the toolbar's icon size, or a null image.
+    static QImage findToolBarSized(const QString& resource);
     // The resource picture with white, the transparent colour of every
     // resource picture, masked out: from the table, else read and masked.
     static QPixmap masked(const QString& resource);

@@ -1,8 +1,11 @@
 // Writes the pixels of the command icons (resources/images/*Icon.png) as a
 // C++ table, white already made transparent, so that the window shows its
-// toolbar without reading and decoding a picture at start-up. The pictures
-// stay the source; the build runs this whenever one of them changes.
+// toolbar without reading and decoding a picture at start-up; each command
+// icon also as the toolbar scales it to its icon size. The pictures stay the
+// source; the build runs this whenever one of them changes.
 // Usage: make_icon_pixels <output.cpp> <resource folder> <picture>...
+#include "app/TIconPixels.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,7 +19,43 @@ namespace {
 struct Icon {
     QString resource;
     QImage image;
+    QImage toolBarImage;
 };
+
+// The picture as an icon shows it in a square of the toolbar's icon side:
+// scaled down smoothly to fit, keeping its shape, from a pixmap that holds
+// no alpha channel when every pixel is opaque.
+QImage toolBarSized(const QImage& picture)
+{
+    QSize fit = picture.size();
+    const QSize square(TIconPixels::kToolBarSide, TIconPixels::kToolBarSide);
+    if (fit.width() > square.width() || fit.height() > square.height())
+        fit.scale(square, Qt::KeepAspectRatio);
+    QImage source = picture;
+    bool opaque = true;
+    for (int y = 0; y < source.height() && opaque; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width() && opaque; ++x)
+            opaque = qAlpha(row[x]) == 255;
+    }
+    if (opaque)
+        source = source.convertToFormat(QImage::Format_RGB32);
+    if (source.size() != fit)
+        source = source.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void writePixels(QTextStream& out, const QString& name, const QImage& image)
+{
+    out << "const unsigned int " << name << "[] = {";
+    int column = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x, ++column)
+            out << (column % 8 == 0 ? "\n    " : " ") << "0x" << QString::number(row[x], 16) << "u,";
+    }
+    out << "\n};\n";
+}
 
 } // namespace
 
@@ -43,8 +82,11 @@ int main(int argc, char** argv)
                 if (row[x] == 0xffffffffu)
                     row[x] = 0;
         }
-        icons.push_back({QStringLiteral(":/") + root.relativeFilePath(path),
-                         image.convertToFormat(QImage::Format_ARGB32_Premultiplied)});
+        Icon icon{QStringLiteral(":/") + root.relativeFilePath(path),
+                  image.convertToFormat(QImage::Format_ARGB32_Premultiplied), QImage()};
+        if (path.endsWith(QLatin1String("Icon.png")))
+            icon.toolBarImage = toolBarSized(icon.image);
+        icons.push_back(icon);
     }
     std::sort(icons.begin(), icons.end(),
               [](const Icon& a, const Icon& b) { return a.resource < b.resource; });
@@ -58,20 +100,19 @@ int main(int argc, char** argv)
     out << "// Written by resources/tools/make_icon_pixels.cpp from resources/images.\n"
            "#include \"app/TIconPixels.h\"\n\nnamespace {\n";
     for (size_t i = 0; i < icons.size(); ++i) {
-        const QImage& image = icons[i].image;
-        out << "const unsigned int kPixels" << i << "[] = {";
-        int column = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x, ++column)
-                out << (column % 8 == 0 ? "\n    " : " ") << "0x" << QString::number(row[x], 16) << "u,";
-        }
-        out << "\n};\n";
+        writePixels(out, QStringLiteral("kPixels%1").arg(i), icons[i].image);
+        if (!icons[i].toolBarImage.isNull())
+            writePixels(out, QStringLiteral("kToolBarPixels%1").arg(i), icons[i].toolBarImage);
     }
     out << "} // namespace\n\nconst TIconPixels TIconPixels::kTable[] = {\n";
-    for (size_t i = 0; i < icons.size(); ++i)
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const QImage& small = icons[i].toolBarImage;
+        const QString smallPixels =
+            small.isNull() ? QStringLiteral("nullptr") : QStringLiteral("kToolBarPixels%1").arg(i);
         out << "    {\"" << icons[i].resource << "\", " << icons[i].image.width() << ", "
-            << icons[i].image.height() << ", kPixels" << i << "},\n";
+            << icons[i].image.height() << ", kPixels" << i << ", " << small.width() << ", " << small.height()
+            << ", " << smallPixels << "},\n";
+    }
     out << "};\nconst int TIconPixels::kCount = " << icons.size() << ";\n";
     out.flush();
     return file.error() == QFile::NoError ? 0 : 1;
