@@ -17,6 +17,7 @@
 #include "features/ESlideShow.h"
 #include "framework/TNetwork.h"
 #include "tests/export/FakeWebService.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -168,11 +169,11 @@ TEST_F(WindowExport, WebExportFillsDefaultsPublishesAndKeepsAcceptedPreferences)
     EXPECT_EQ(shownPath, "untitled");
     EXPECT_EQ(window_->getView()->getWebExportPrefs().server, service.url());
     EXPECT_TRUE(window_->isWindowModified()) << "accepted preferences mark the document changed";
-    for (int i = 0; i < 6000 && service.count("/api/articles") == 0; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The requests go out from the network's own thread: wait by the clock,
+    // not by turns of the event loop, which a busy machine runs through fast.
+    testsupport::waitFor([&] { return service.count("/api/articles") > 0; }, 60000);
     EXPECT_EQ(service.count("/api/articles"), 1);
-    for (int i = 0; i < 6000 && window_->statusBar()->currentMessage().isEmpty(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    testsupport::waitFor([&] { return !window_->statusBar()->currentMessage().isEmpty(); }, 60000);
     EXPECT_EQ(window_->statusBar()->currentMessage(), "The document was published.");
     EXPECT_TRUE(prompts_.warnings.empty());
     WebDocumentDialog::setLoginRunner(nullptr);
