@@ -1,6 +1,8 @@
 // Window bookkeeping and the quit protocol. On platforms without a global menu
-// bar the window-less File menu cannot be shown, so there the program ends
-// with its last window instead of lingering with nothing on screen.
+// bar the window-less File menu could never be shown, so it is not made, and
+// there the program ends with its last window instead of lingering with
+// nothing on screen. Whether the platform has one is known from the first
+// window's menu bar.
 #include "app/QAppController.h"
 
 #include "app/QTarvolinWindow.h"
@@ -18,7 +20,6 @@ QAppController* QAppController::instance_ = nullptr;
 
 QAppController::QAppController(QObject* parent) : QObject(parent)
 {
-    menuBar_ = new QMenuBar(nullptr);
     newAct_ = new QAction(tr("&New"), this);
     newAct_->setShortcuts(QKeySequence::New);
     connect(newAct_, &QAction::triggered, this, &QAppController::newFile);
@@ -30,14 +31,22 @@ QAppController::QAppController(QObject* parent) : QObject(parent)
     quitAct_->setMenuRole(QAction::QuitRole);
     connect(quitAct_, &QAction::triggered, this, &QAppController::privateQuit);
 
-    fileMenu_ = menuBar_->addMenu(tr("&File"));
-    fileMenu_->addAction(newAct_);
-    fileMenu_->addAction(openAct_);
-    fileMenu_->addSeparator();
-    fileMenu_->addAction(quitAct_);
-
-    QApplication::setQuitOnLastWindowClosed(!menuBar_->isNativeMenuBar());
+    QApplication::setQuitOnLastWindowClosed(true);
     instance_ = this;
+}
+
+void QAppController::setFirstWindow(QTarvolinWindow* window)
+{
+    firstWindow_ = window;
+    if (window && !menuBar_ && window->menuBar()->isNativeMenuBar()) {
+        menuBar_ = new QMenuBar(nullptr);
+        fileMenu_ = menuBar_->addMenu(tr("&File"));
+        fileMenu_->addAction(newAct_);
+        fileMenu_->addAction(openAct_);
+        fileMenu_->addSeparator();
+        fileMenu_->addAction(quitAct_);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
 }
 
 QAppController::~QAppController()
@@ -56,7 +65,7 @@ void QAppController::windowIsClosing(QTarvolinWindow* window)
 void QAppController::haltQuit()
 {
     quitting_ = false;
-    QApplication::setQuitOnLastWindowClosed(!menuBar_->isNativeMenuBar());
+    QApplication::setQuitOnLastWindowClosed(!menuBar_);
 }
 
 void QAppController::closeAllWindows()
@@ -74,7 +83,7 @@ void QAppController::privateQuit()
 void QAppController::newFile()
 {
     auto* window = new QTarvolinWindow;
-    firstWindow_ = window;
+    setFirstWindow(window);
     window->show();
 }
 

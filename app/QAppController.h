@@ -23,7 +23,9 @@ public:
     // The controller of the running program, or null before one exists.
     static QAppController* instance() { return instance_; }
 
-    void setFirstWindow(QTarvolinWindow* window) { firstWindow_ = window; }
+    // Also makes the window-less File menu, where the window's menu bar shows
+    // that the platform has a global one.
+    void setFirstWindow(QTarvolinWindow* window);
     QTarvolinWindow* firstWindow() const { return firstWindow_; }
     void windowIsClosing(QTarvolinWindow* window);
     bool isQuitting() const { return quitting_; }
@@ -39,6 +41,7 @@ public:
     // File-open and application-state events; true when the event was taken.
     bool handleApplicationEvent(QEvent* event);
 
+    // The window-less menu bar; null on platforms without a global menu bar.
     QMenuBar* menuBar() const { return menuBar_; }
     QAction* quitAction() const { return quitAct_; }
 

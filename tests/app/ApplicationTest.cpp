@@ -17,16 +17,16 @@
 
 #include <QAbstractButton>
 #include <QFileOpenEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <new>
-#include <stdexcept>
 #include <gtest/gtest.h>
 #include <new>
+#include <stdexcept>
 
 using namespace apptest;
 
@@ -223,6 +223,21 @@ TEST_F(FileOpen, OtherEventsAreNotTaken)
 {
     QEvent event(QEvent::ApplicationActivate);
     EXPECT_FALSE(controller_.handleApplicationEvent(&event));
+}
+
+// Without a global menu bar (none offscreen) the window-less File menu could
+// never be seen or used: no menu bar is made for it, and closing the last
+// window ends the program, also after a halted quit.
+TEST_F(FileOpen, WithoutAGlobalMenuBarNoWindowLessMenuIsMade)
+{
+    ASSERT_FALSE(first_->menuBar()->isNativeMenuBar());
+    EXPECT_EQ(controller_.menuBar(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QMenuBar*>(widget), nullptr) << "a menu bar of no window";
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    QApplication::setQuitOnLastWindowClosed(false);
+    controller_.haltQuit();
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
 }
 
 TEST(WindowClose, UnmodifiedClosesAtOnceModifiedAsksFirst)
