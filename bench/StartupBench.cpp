@@ -6,20 +6,27 @@
 // Whole processes, side by side: the editor started until its first window
 // has painted, beside a bare Qt window with one menu and a text field started
 // the same way, in turn; the goal is the editor within 1.1x of the bare one.
+// A third run in each turn is the bare window showing what the editor's first
+// window shows (its menu titles, toolbar buttons, status bar and document
+// font): what is left beside it is the editor's own start-up work.
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
+#include "document/TextPrefs.h"
 
 #include <algorithm>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -118,7 +125,8 @@ QString besideBench(const QString& name)
 }
 
 // Runs the program to its end; answers its CPU seconds, or -1 on a failure.
-double runWhole(const QString& program, const QProcessEnvironment& environment, double* wallMs)
+double runWhole(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                double* wallMs)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -127,7 +135,7 @@ double runWhole(const QString& program, const QProcessEnvironment& environment, 
     const double before = childCpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    process.start(program, QStringList());
+    process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return -1;
     *wallMs = timer.nsecsElapsed() / 1e6;
@@ -149,22 +157,38 @@ void BM_StartupProcessBesideBareWindow(benchmark::State& state)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     environment.insert(QStringLiteral("TARVOLIN_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    // What the editor's first window shows, read from a window made here.
+    ensureApplication();
+    TStartup::registerElementClasses();
+    QStringList asShown;
+    {
+        QTarvolinWindow window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        asShown << QStringLiteral("--as-shown") << TextPrefs().textFont
+                << QString::number(window.mathToolBar()->actions().size());
+        for (QAction* title : window.menuBar()->actions())
+            asShown << title->text();
+    }
     std::vector<double> editorCpu;
     std::vector<double> bareCpu;
+    std::vector<double> shownCpu;
     std::vector<double> ratios;
+    std::vector<double> shownRatios;
     for (auto _ : state) {
-        double editorWall = 0;
-        double bareWall = 0;
-        // In turn, so that a change in the machine's load reaches both.
-        const double b = runWhole(bare, environment, &bareWall);
-        const double e = runWhole(editor, environment, &editorWall);
-        if (b <= 0 || e <= 0) {
+        double wall = 0;
+        // In turn, so that a change in the machine's load reaches all three.
+        const double b = runWhole(bare, QStringList(), environment, &wall);
+        const double e = runWhole(editor, QStringList(), environment, &wall);
+        const double s = runWhole(bare, asShown, environment, &wall);
+        if (b <= 0 || e <= 0 || s <= 0) {
             state.SkipWithError("a program did not start or end");
             return;
         }
         bareCpu.push_back(b);
         editorCpu.push_back(e);
+        shownCpu.push_back(s);
         ratios.push_back(e / b);
+        shownRatios.push_back(e / s);
     }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -174,6 +198,8 @@ void BM_StartupProcessBesideBareWindow(benchmark::State& state)
     state.counters["bare_cpu_ms"] = median(bareCpu) * 1000;
     state.counters["cpu_ratio"] = median(ratios);
     state.counters["goal_ratio"] = 1.1;
+    state.counters["as_shown_cpu_ms"] = median(shownCpu) * 1000;
+    state.counters["beside_as_shown_ratio"] = median(shownRatios);
 }
 BENCHMARK(BM_StartupProcessBesideBareWindow)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 
