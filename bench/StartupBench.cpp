@@ -125,20 +125,16 @@ QString besideBench(const QString& name)
 }
 
 // Runs the program to its end; answers its CPU seconds, or -1 on a failure.
-double runWhole(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                double* wallMs)
+double runWhole(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     const double before = childCpuSeconds();
-    QElapsedTimer timer;
-    timer.start();
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return -1;
-    *wallMs = timer.nsecsElapsed() / 1e6;
     return childCpuSeconds() - before;
 }
 
@@ -175,11 +171,10 @@ void BM_StartupProcessBesideBareWindow(benchmark::State& state)
     std::vector<double> ratios;
     std::vector<double> shownRatios;
     for (auto _ : state) {
-        double wall = 0;
         // In turn, so that a change in the machine's load reaches all three.
-        const double b = runWhole(bare, QStringList(), environment, &wall);
-        const double e = runWhole(editor, QStringList(), environment, &wall);
-        const double s = runWhole(bare, asShown, environment, &wall);
+        const double b = runWhole(bare, QStringList(), environment);
+        const double e = runWhole(editor, QStringList(), environment);
+        const double s = runWhole(bare, asShown, environment);
         if (b <= 0 || e <= 0 || s <= 0) {
             state.SkipWithError("a program did not start or end");
             return;
