@@ -67,8 +67,9 @@ QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
     if (QClipboard* clipboard = QApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &QTarvolinWidget::checkClipboard);
 
+    // The caret starts blinking after the view's first paint (paintEvent):
+    // the first window needs no second thread.
     blinkThread_ = new ECursorBlinkThread(this);
-    blinkThread_->start();
 }
 
 QTarvolinWidget::~QTarvolinWidget()
@@ -581,6 +582,15 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
         graphics.frameRegion(overlayRegion_, overlayStage_);
     if (scrollPending_)
         finishAfterPaint();
+    if (blinkThread_ && !blinkStarted_) {
+        // The caret was just drawn visible; the thread that flips it starts
+        // half a flash period later, once the window is up.
+        blinkStarted_ = true;
+        QTimer::singleShot(qMax(0, QApplication::cursorFlashTime() / 2), this, [this] {
+            if (blinkThread_)
+                blinkThread_->start();
+        });
+    }
 }
 
 // A resize, a scroll or a request for a paint made while the view paints is

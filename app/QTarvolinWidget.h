@@ -118,7 +118,8 @@ public:
     // thread, so it takes the mutex and hands the repaint to the GUI thread.
     void changeCursorVisible();
     // Ends the blink thread for good and waits for it, so that the caret
-    // changes only through changeCursorVisible (tests drive it by hand).
+    // changes only through changeCursorVisible (tests drive it by hand). The
+    // thread is started by the view's first paint.
     void stopBlinking();
 
     QSize sizeHint() const override;
@@ -176,6 +177,7 @@ private:
     QAction* selectAllAction_ = nullptr;
     QAction* markAction_ = nullptr;
     ECursorBlinkThread* blinkThread_ = nullptr;
+    bool blinkStarted_ = false;
     TEventHandlerStack mouseStack_;
     TEventHandlerStack keyStack_;
     TEventHandlerStack commandStack_;

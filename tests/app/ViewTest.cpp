@@ -3,6 +3,7 @@
 // updates, caret blinking and the modified mark.
 #include "AppTestDoubles.h"
 
+#include "app/ECursorBlinkThread.h"
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "document/EDocument.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -328,6 +330,26 @@ TEST(ViewBlink, CaretsBlinkRangesNever)
     view.setSelection(range, true);
     view.changeCursorVisible();
     EXPECT_TRUE(range->isVisible());
+}
+
+// A second thread slows every allocation of the start-up; the caret has nothing
+// to blink on before the view is first painted.
+TEST(ViewBlink, TheCaretStartsBlinkingAfterTheFirstPaint)
+{
+    QTarvolinWidget view(nullptr);
+    // QThread's own isRunning: whether the thread has been started.
+    const QThread* thread = view.findChild<ECursorBlinkThread*>();
+    ASSERT_TRUE(thread);
+    EXPECT_FALSE(thread->isRunning());
+    QApplication::processEvents();
+    EXPECT_FALSE(thread->isRunning()) << "a view never shown never paints";
+    view.resize(300, 200);
+    view.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!thread->isRunning() && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(thread->isRunning());
 }
 
 // The blink thread reads the selection under the view's mutex; emptying the
