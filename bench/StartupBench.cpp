@@ -8,7 +8,9 @@
 // the same way, in turn; the goal is the editor within 1.1x of the bare one.
 // A third run in each turn is the bare window showing what the editor's first
 // window shows (its menu titles, toolbar buttons, status bar and document
-// font): what is left beside it is the editor's own start-up work.
+// font): what is left beside it is the editor's own start-up work. A fourth
+// is the bare window with all of the editor's code linked in and none of it
+// called: what a program of the editor's size costs to load and relocate.
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
@@ -142,8 +144,10 @@ void BM_StartupProcessBesideBareWindow(benchmark::State& state)
 {
     const QString editor = besideBench(QStringLiteral("tarvolin"));
     const QString bare = besideBench(QStringLiteral("bare_window"));
-    if (!QFileInfo(editor).isExecutable() || !QFileInfo(bare).isExecutable()) {
-        state.SkipWithError("tarvolin or bare_window is not beside the benchmarks");
+    const QString linked = besideBench(QStringLiteral("bare_window_linked"));
+    if (!QFileInfo(editor).isExecutable() || !QFileInfo(bare).isExecutable()
+        || !QFileInfo(linked).isExecutable()) {
+        state.SkipWithError("tarvolin, bare_window or bare_window_linked is not beside the benchmarks");
         return;
     }
     // Settings of their own, so that nothing the user keeps changes the
@@ -170,12 +174,15 @@ void BM_StartupProcessBesideBareWindow(benchmark::State& state)
     std::vector<double> shownCpu;
     std::vector<double> ratios;
     std::vector<double> shownRatios;
+    std::vector<double> linkedCpu;
+    std::vector<double> linkedRatios;
     for (auto _ : state) {
-        // In turn, so that a change in the machine's load reaches all three.
+        // In turn, so that a change in the machine's load reaches all four.
         const double b = runWhole(bare, QStringList(), environment);
         const double e = runWhole(editor, QStringList(), environment);
         const double s = runWhole(bare, asShown, environment);
-        if (b <= 0 || e <= 0 || s <= 0) {
+        const double l = runWhole(linked, QStringList(), environment);
+        if (b <= 0 || e <= 0 || s <= 0 || l <= 0) {
             state.SkipWithError("a program did not start or end");
             return;
         }
@@ -184,6 +191,8 @@ void BM_StartupProcessBesideBareWindow(benchmark::State& state)
         shownCpu.push_back(s);
         ratios.push_back(e / b);
         shownRatios.push_back(e / s);
+        linkedCpu.push_back(l);
+        linkedRatios.push_back(l / b);
     }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -195,6 +204,9 @@ void BM_StartupProcessBesideBareWindow(benchmark::State& state)
     state.counters["goal_ratio"] = 1.1;
     state.counters["as_shown_cpu_ms"] = median(shownCpu) * 1000;
     state.counters["beside_as_shown_ratio"] = median(shownRatios);
+    // The bare window with the editor's code linked in and not run.
+    state.counters["linked_cpu_ms"] = median(linkedCpu) * 1000;
+    state.counters["linked_ratio"] = median(linkedRatios);
 }
 BENCHMARK(BM_StartupProcessBesideBareWindow)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 

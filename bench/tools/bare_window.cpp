@@ -1,6 +1,8 @@
 // The yardstick for the editor's start-up: a bare Qt main window with one menu
 // and a text field, shown, painted once and closed. Timed as a whole process
-// beside the editor started the same way (bench/StartupBench.cpp).
+// beside the editor started the same way (bench/StartupBench.cpp). Built
+// twice: as bare_window, and as bare_window_linked with the editor's code
+// linked in and never called.
 //
 // bare_window --as-shown <font> <tool buttons> <menu title>... shows what the
 // editor's first window shows besides its own work: those menu titles, a
