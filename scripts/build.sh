@@ -11,7 +11,8 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # The precompiled headers (CMakeLists.txt) are cached only with these.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-jobs="$(nproc)"
+# TARVOLIN_JOBS caps the parallel compilers, for a machine shared by several builds.
+jobs="${TARVOLIN_JOBS:-$(nproc)}"
 
 # TARVOLIN_CMAKE_ARGS adds cache settings (CI passes -DTARVOLIN_WERROR=ON);
 # given, it is applied to an existing build folder too.
