@@ -52,14 +52,17 @@ namespace dialogkeys {
 namespace {
 
 // A login service that answers every request at once with a token, and keeps
-// the bodies it was sent.
+// the bodies it was sent; it counts the replies still alive, which go with
+// their requests once those are over.
 class AnsweredReply : public TNetwork::HttpReply {
 public:
-    AnsweredReply()
+    explicit AnsweredReply(int* alive) : alive_(alive)
     {
+        ++*alive_;
         body_.setData("{\"success\":true,\"token\":\"t\"}");
         body_.open(QIODevice::ReadOnly);
     }
+    ~AnsweredReply() override { --*alive_; }
     QIODevice* device() override { return &body_; }
     void setReadyReadHandler(std::function<void()>) override {}
     void setFinishedHandler(std::function<void()> handler) override
@@ -74,6 +77,7 @@ public:
     void abort() override {}
 
 private:
+    int* alive_;
     QBuffer body_;
 };
 
@@ -83,14 +87,15 @@ public:
                                               const QByteArray& body) override
     {
         bodies.push_back(body);
-        return std::make_unique<AnsweredReply>();
+        return std::make_unique<AnsweredReply>(&alive);
     }
     std::unique_ptr<TNetwork::HttpReply> postPng(const TNetwork::HttpRequest&, const QByteArray&,
                                                  const QByteArray&, const QByteArray&) override
     {
-        return std::make_unique<AnsweredReply>();
+        return std::make_unique<AnsweredReply>(&alive);
     }
     std::vector<QByteArray> bodies;
+    int alive = 0;
 };
 
 void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -294,6 +299,7 @@ TEST_F(DialogKeys, EveryDialogOpensInItsFirstFieldAndReturnAccepts)
     ASSERT_EQ(service->bodies.size(), 1u);
     EXPECT_TRUE(service->bodies[0].contains("\"name\":\"me\"")) << service->bodies[0].constData();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(service->alive, 0) << "the login request ended";
 }
 
 // What the dialogs make of typed values: the grid the Create Matrix dialog
