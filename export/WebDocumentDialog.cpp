@@ -6,6 +6,7 @@
 #include "export/EWebService.h"
 #include "export/JParser.h"
 #include "export/WebLoginDialog.h"
+#include "framework/TDialogKeys.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -80,6 +81,7 @@ WebDocumentDialog::WebDocumentDialog(EWebExportPrefs& prefs, TNetwork::HttpClien
     connect(buttons, &QDialogButtonBox::accepted, this, &WebDocumentDialog::validate);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &WebDocumentDialog::validated, this, &QDialog::accept);
+    TDialogKeys::startInField(this, serverEdit_);
 }
 
 void WebDocumentDialog::validate()

@@ -5,6 +5,7 @@
 
 #include "export/EJSONRequest.h"
 #include "export/EWebService.h"
+#include "framework/TDialogKeys.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,10 +17,8 @@ WebLoginDialog::WebLoginDialog(TNetwork::HttpClient* client, const QString& serv
     : QDialog(parent), client_(client), server_(server)
 {
     setObjectName(QStringLiteral("WebLoginDialog"));
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("Web Service Login"));
     resize(347, 192);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setGeometry(20, 150, 301, 32);
     auto* holder = new QWidget(this);
     holder->setGeometry(19, 19, 311, 126);
     auto* layout = new QVBoxLayout(holder);
@@ -36,9 +35,14 @@ WebLoginDialog::WebLoginDialog(TNetwork::HttpClient* client, const QString& serv
     layout->addWidget(userNameEdit_);
     layout->addWidget(new QLabel(tr("Password"), holder));
     layout->addWidget(passwordEdit_);
+    // Made after the fields, so that Tab goes from the user name to the
+    // password and then to the buttons.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setGeometry(20, 150, 301, 32);
     connect(buttons, &QDialogButtonBox::accepted, this, &WebLoginDialog::validate);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &WebLoginDialog::validated, this, &QDialog::accept);
+    TDialogKeys::startInField(this, userNameEdit_);
 }
 
 void WebLoginDialog::validate()

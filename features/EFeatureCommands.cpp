@@ -34,7 +34,7 @@ EElement* make()
     return new T;
 }
 
-const char* const kElement = QT_TRANSLATE_NOOP("QTarvolinWindow", "Element");
+const char* const kElement = QT_TRANSLATE_NOOP("QTarvolinWindow", "E&lement");
 
 // An Element menu command that is also on the math toolbar.
 Row insert(int id, const char* text, const char* icon)
@@ -44,7 +44,7 @@ Row insert(int id, const char* text, const char* icon)
         .handledBy(EEditorCommands::insertElement());
 }
 
-const char* const kFormat = QT_TRANSLATE_NOOP("QTarvolinWindow", "Format");
+const char* const kFormat = QT_TRANSLATE_NOOP("QTarvolinWindow", "F&ormat");
 
 const TCommandFunctions<EEditorSelection>
     kInsertHTML([](EEditorSelection& s, const TCommandDescriptor&) { return AEInsertBlock::canInsertAt(s); },
