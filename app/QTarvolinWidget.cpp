@@ -496,11 +496,15 @@ void QTarvolinWidget::addMathChar(const QString& text)
 
 bool QTarvolinWidget::event(QEvent* event)
 {
-    // Tab is a key like any other in a document: it must never move the focus.
+    // Tab and Shift+Tab (Qt's Backtab) are keys like any other in a document:
+    // they must never move the focus, not even when no handler answers them,
+    // or the keys typed next would go to another widget.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ControlModifier)) {
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & Qt::ControlModifier)) {
             keyPressEvent(key);
+            key->accept();
             return true;
         }
     }
@@ -519,7 +523,10 @@ void QTarvolinWidget::keyPressEvent(QKeyEvent* event)
     }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
-    TTarvolinCommand* command = keyStack_.reactToKey(key, event->text(), shift, control);
+    // Some platforms report Shift+Tab as Tab with Shift: the handlers know it
+    // as Backtab only.
+    const int asked = key == Qt::Key_Tab && shift ? int(Qt::Key_Backtab) : key;
+    TTarvolinCommand* command = keyStack_.reactToKey(asked, event->text(), shift, control);
     if (!command) {
         QWidget::keyPressEvent(event);
         return;

@@ -261,11 +261,16 @@ void GGateway::doVerify(ScriptVerify* verify)
 
 void GGateway::reportFailure(const QString& message)
 {
-    if (!widget_)
+    reportFailureIn(widget_, message);
+}
+
+void GGateway::reportFailureIn(TView* view, const QString& message)
+{
+    if (!view)
         return;
-    widget_->setStatusMessage(message);
+    view->setStatusMessage(message);
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Calculation"), message, QMessageBox::Ok,
-                                widget_->dialogParent());
+                                view->dialogParent());
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("calculationMessage"));
