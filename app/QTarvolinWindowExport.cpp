@@ -14,12 +14,12 @@
 #include "export/ETeXStream.h"
 #include "export/EWebService.h"
 #include "export/WebDocumentDialog.h"
-#include "framework/TNetwork.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QStatusBar>
 #include <QTextStream>
 
@@ -127,16 +127,8 @@ void QTarvolinWindow::exportJSON()
         prefs.path = base;
     if (prefs.title.isEmpty())
         prefs.title = base;
-    // The network is loaded now, on the first export, and not at start-up.
-    QString moduleError;
-    TNetwork::Module* network = TNetwork::module(&moduleError);
-    if (!network) {
-        QTarvolinWindowPrompts::current()->warning(
-            this, tr("Tarvolin"), tr("The document was not published. %1").arg(moduleError));
-        return;
-    }
-    std::unique_ptr<TNetwork::HttpClient> client = network->newHttpClient();
-    WebDocumentDialog dialog(prefs, client.get(), this);
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    WebDocumentDialog dialog(prefs, manager.get(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (prefs != view_->getWebExportPrefs()) {
@@ -144,7 +136,7 @@ void QTarvolinWindow::exportJSON()
         view_->getDocument()->markChanged(true);
     }
     // The window owns the task, so a window that closes ends its export.
-    auto* task = new EJSONTask(prefs, std::move(client), view_->getDocument());
+    auto* task = new EJSONTask(prefs, std::move(manager), view_->getDocument());
     task->setParent(this);
     task->setConfirmRawHTML([this](int sections) {
         return QMessageBox::question(this, tr("Tarvolin"),

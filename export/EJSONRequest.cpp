@@ -1,37 +1,47 @@
 // Posting and the examination of replies. A reply counts only when the
 // network reports no error and the status is 2xx; a reply that does not come
-// within the time-out is aborted by the network client and fails like any
+// within the time-out is aborted by the network manager and fails like any
 // other network error.
 #include "export/EJSONRequest.h"
 
 #include "export/EWebService.h"
-#include "framework/TNetwork.h"
 
 #include <QBuffer>
-#include <QIODevice>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPixmap>
 #include <QTimer>
 #include <QUrl>
 
 #include <exception>
 
-TNetwork::HttpRequest EJSONRequest::requestFor(const QString& server, const char* path, bool withToken)
+namespace {
+
+QNetworkReply* postJson(QNetworkAccessManager* manager, QNetworkRequest request, const QByteArray& body)
 {
-    // The client never follows a redirect: it could carry the token to
-    // another origin.
-    TNetwork::HttpRequest request;
-    request.url = QUrl(server + QLatin1String(path));
-    request.transferTimeoutMs = EWebService::timeoutMs();
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    return manager->post(request, body);
+}
+
+} // namespace
+
+QNetworkRequest EJSONRequest::requestFor(const QString& server, const char* path, bool withToken)
+{
+    QNetworkRequest request(QUrl(server + QLatin1String(path)));
+    request.setTransferTimeout(EWebService::timeoutMs());
+    // Redirects could carry the token to another origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (withToken && EWebService::hasToken(server))
-        request.headers.emplace_back("x-access-token", EWebService::token(server).toUtf8());
+        request.setRawHeader("x-access-token", EWebService::token(server).toUtf8());
     return request;
 }
 
-EJSONRequest::EJSONRequest(std::unique_ptr<TNetwork::HttpReply> reply, Done done)
-    : reply_(std::move(reply)), done_(std::move(done))
+EJSONRequest::EJSONRequest(QNetworkReply* reply, Done done) : reply_(reply), done_(std::move(done))
 {
-    reply_->setReadyReadHandler([this] { replyData(); });
-    reply_->setFinishedHandler([this] { replyFinished(); });
+    connect(reply, &QNetworkReply::readyRead, this, &EJSONRequest::replyData);
+    connect(reply, &QNetworkReply::finished, this, &EJSONRequest::replyFinished);
     // The transfer time-out counts only silence; a server that drips or
     // never stops is ended by this one.
     auto* timer = new QTimer(this);
@@ -40,7 +50,17 @@ EJSONRequest::EJSONRequest(std::unique_ptr<TNetwork::HttpReply> reply, Done done
     timer->start(EWebService::totalTimeoutMs());
 }
 
-EJSONRequest::~EJSONRequest() = default;
+EJSONRequest::~EJSONRequest()
+{
+    if (!reply_)
+        return;
+    // The reply may be inside its own signal now: it goes later, and
+    // neither its end nor its abort reaches this request any more.
+    disconnect(reply_, nullptr, this, nullptr);
+    if (reply_->isRunning())
+        reply_->abort();
+    reply_->deleteLater();
+}
 
 void EJSONRequest::stopWith(const QString& message)
 {
@@ -49,8 +69,12 @@ void EJSONRequest::stopWith(const QString& message)
     stopped_ = message;
     body_.clear();
     body_.squeeze();
-    // Emits finished, which ends the request.
-    reply_->abort();
+    // Emits finished, which ends the request; a reply that went with its
+    // manager ends it here.
+    if (reply_)
+        reply_->abort();
+    else
+        replyFinished();
 }
 
 void EJSONRequest::overTime()
@@ -60,12 +84,11 @@ void EJSONRequest::overTime()
 
 void EJSONRequest::replyData()
 {
-    if (finished_ || !stopped_.isEmpty())
+    if (finished_ || !stopped_.isEmpty() || !reply_)
         return;
     try {
         const qint64 room = EWebService::replyLimit() - body_.size();
-        QIODevice* device = reply_->device();
-        body_ += device->read(qMin(room + 1, device->bytesAvailable()));
+        body_ += reply_->read(qMin(room + 1, reply_->bytesAvailable()));
         if (body_.size() > EWebService::replyLimit())
             stopWith(tr("The server's answer is too large."));
     } catch (const std::exception&) {
@@ -87,19 +110,19 @@ void EJSONRequest::replyFinished()
 
 void EJSONRequest::finish()
 {
-    if (reply_->device()->isOpen() && stopped_.isEmpty())
+    if (reply_ && reply_->isOpen() && stopped_.isEmpty())
         replyData();
     // A last read beyond the limit ends the request itself, through abort.
     if (finished_)
         return;
     finished_ = true;
     Result result;
-    result.status = reply_->status();
+    result.status = reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     if (!stopped_.isEmpty())
         result.error = stopped_;
-    else if (reply_->error() == TNetwork::HttpReply::Error::Canceled)
+    else if (!reply_ || reply_->error() == QNetworkReply::OperationCanceledError)
         result.error = tr("The server did not answer in time.");
-    else if (result.status == 0 && reply_->error() != TNetwork::HttpReply::Error::None)
+    else if (result.status == 0 && reply_->error() != QNetworkReply::NoError)
         result.error = reply_->errorString();
     else if (result.status < 200 || result.status > 299)
         result.error = tr("The server answered with status %1.").arg(result.status);
@@ -113,35 +136,44 @@ void EJSONRequest::finish()
         done_(result);
 }
 
-EJSONEquationRequest::EJSONEquationRequest(TNetwork::HttpClient* client, const QString& server,
+EJSONEquationRequest::EJSONEquationRequest(QNetworkAccessManager* manager, const QString& server,
                                            const std::string& json, Done done)
-    : EJSONRequest(client->post(requestFor(server, "/api/equations", true), "application/json",
-                                QByteArray::fromStdString(json)),
-                   std::move(done))
+    : EJSONRequest(
+        postJson(manager, requestFor(server, "/api/equations", true), QByteArray::fromStdString(json)),
+        std::move(done))
 {}
 
-EJSONImageRequest::EJSONImageRequest(TNetwork::HttpClient* client, const QString& server,
+EJSONImageRequest::EJSONImageRequest(QNetworkAccessManager* manager, const QString& server,
                                      const QPixmap& picture, Done done)
     : EJSONRequest(
         [&] {
+            auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentTypeHeader, "image/png");
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           "form-data; name=\"image\"; filename=\"unknown.png\"");
+            part.setRawHeader("Content-Transfer-Encoding", "binary");
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             picture.toImage().save(&buffer, "PNG");
-            return client->postPng(requestFor(server, "/api/images", true), "image", "unknown.png", png);
+            part.setBody(png);
+            multiPart->append(part);
+            QNetworkReply* reply = manager->post(requestFor(server, "/api/images", true), multiPart);
+            multiPart->setParent(reply);
+            return reply;
         }(),
         std::move(done))
 {}
 
-EJSONDocumentRequest::EJSONDocumentRequest(TNetwork::HttpClient* client, const QString& server,
+EJSONDocumentRequest::EJSONDocumentRequest(QNetworkAccessManager* manager, const QString& server,
                                            const QByteArray& article, Done done)
-    : EJSONRequest(client->post(requestFor(server, "/api/articles", true), "application/json", article),
-                   std::move(done))
+    : EJSONRequest(postJson(manager, requestFor(server, "/api/articles", true), article), std::move(done))
 {}
 
-EJSONLoginRequest::EJSONLoginRequest(TNetwork::HttpClient* client, const QString& server,
+EJSONLoginRequest::EJSONLoginRequest(QNetworkAccessManager* manager, const QString& server,
                                      const QString& name, const QString& password, Done done)
-    : EJSONRequest(client->post(requestFor(server, "/api/authenticate", false), "application/json",
-                                EWebService::loginBody(name, password)),
+    : EJSONRequest(postJson(manager, requestFor(server, "/api/authenticate", false),
+                            EWebService::loginBody(name, password)),
                    std::move(done))
 {}

@@ -9,16 +9,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
-#include <memory>
 
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 class QPixmap;
-namespace TNetwork {
-class HttpClient;
-class HttpReply;
-struct HttpRequest;
-}
 
 class EJSONRequest : public QObject {
     Q_OBJECT
@@ -35,10 +33,10 @@ public:
 
     // The request for server + path, with the token when one is known for
     // the server's origin.
-    static TNetwork::HttpRequest requestFor(const QString& server, const char* path, bool withToken);
+    static QNetworkRequest requestFor(const QString& server, const char* path, bool withToken);
 
 protected:
-    EJSONRequest(std::unique_ptr<TNetwork::HttpReply> reply, Done done);
+    EJSONRequest(QNetworkReply* reply, Done done);
     ~EJSONRequest() override;
 
 private:
@@ -49,7 +47,10 @@ private:
     void stopWith(const QString& message);
     void finish();
 
-    std::unique_ptr<TNetwork::HttpReply> reply_;
+    // The manager owns the reply: a request that outlives its manager (a
+    // login left waiting when its dialog closed) finds it gone, and ends at
+    // its time limit.
+    QPointer<QNetworkReply> reply_;
     Done done_;
     // The reply read so far, never more than EWebService::replyLimit().
     QByteArray body_;
@@ -60,27 +61,27 @@ private:
 class EJSONEquationRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONEquationRequest(TNetwork::HttpClient* client, const QString& server, const std::string& json,
+    EJSONEquationRequest(QNetworkAccessManager* manager, const QString& server, const std::string& json,
                          Done done);
 };
 
 class EJSONImageRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONImageRequest(TNetwork::HttpClient* client, const QString& server, const QPixmap& picture,
+    EJSONImageRequest(QNetworkAccessManager* manager, const QString& server, const QPixmap& picture,
                       Done done);
 };
 
 class EJSONDocumentRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONDocumentRequest(TNetwork::HttpClient* client, const QString& server, const QByteArray& article,
+    EJSONDocumentRequest(QNetworkAccessManager* manager, const QString& server, const QByteArray& article,
                          Done done);
 };
 
 class EJSONLoginRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONLoginRequest(TNetwork::HttpClient* client, const QString& server, const QString& name,
+    EJSONLoginRequest(QNetworkAccessManager* manager, const QString& server, const QString& name,
                       const QString& password, Done done);
 };

@@ -10,16 +10,16 @@
 #include "export/EJSONStreams.h"
 #include "export/EWebService.h"
 #include "export/JParser.h"
-#include "framework/TNetwork.h"
 #include "mathmodel/ScriptNode.h"
 
+#include <QNetworkAccessManager>
 #include <QPixmap>
 
 #include <exception>
 
-EJSONTask::EJSONTask(const EWebExportPrefs& prefs, std::unique_ptr<TNetwork::HttpClient> client,
+EJSONTask::EJSONTask(const EWebExportPrefs& prefs, std::unique_ptr<QNetworkAccessManager> manager,
                      EDocument* document)
-    : prefs_(prefs), client_(std::move(client)), document_(document)
+    : prefs_(prefs), manager_(std::move(manager)), document_(document)
 {}
 
 EJSONTask::~EJSONTask() = default;
@@ -55,7 +55,7 @@ void EJSONTask::equationWritePending(const EParagraph* p, const std::string& jso
     ++pending_;
     const size_t index = equations_.size() - 1;
     auto* request = new EJSONEquationRequest(
-        client_.get(), prefs_.server, json, [this, index](const EJSONRequest::Result& result) {
+        manager_.get(), prefs_.server, json, [this, index](const EJSONRequest::Result& result) {
             const QString id = QString::fromUtf8(result.body).trimmed();
             if (!over_ && result.ok && EWebService::isValidId(id))
                 equations_[index].second = id;
@@ -70,7 +70,7 @@ void EJSONTask::imageWritePending(int number, const QPixmap& picture)
     images_[number] = QString();
     ++pending_;
     auto* request = new EJSONImageRequest(
-        client_.get(), prefs_.server, picture, [this, number](const EJSONRequest::Result& result) {
+        manager_.get(), prefs_.server, picture, [this, number](const EJSONRequest::Result& result) {
             const QString id = QString::fromUtf8(result.body).trimmed();
             if (!over_ && result.ok && EWebService::isValidId(id))
                 images_[number] = id;
@@ -172,8 +172,9 @@ void EJSONTask::secondPass()
         ScriptEnable scope;
         document_->writeToHTML(&second);
     }
+    const QByteArray article = articleJSON(second.article());
     auto* request = new EJSONDocumentRequest(
-        client_.get(), prefs_.server, articleJSON(second.article()), [this](const EJSONRequest::Result& result) {
+        manager_.get(), prefs_.server, article, [this](const EJSONRequest::Result& result) {
             if (result.status == 401)
                 EWebService::dropToken(prefs_.server);
             emit finished(result.ok, result.ok ? tr("The document was published.")

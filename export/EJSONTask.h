@@ -3,7 +3,7 @@
 // which posts the article. Every reply is examined: a failed upload, a bad id
 // or a time-out ends the export with a message and no article; a 401 drops
 // the login token of the server's origin. Runs on the GUI thread; the task
-// deletes itself (and its network client) after it has finished.
+// deletes itself (and its network manager) after it has finished.
 #pragma once
 
 #include "export/EWebExportPrefs.h"
@@ -19,16 +19,15 @@
 
 class EDocument;
 class EParagraph;
+class QNetworkAccessManager;
 class QPixmap;
-namespace TNetwork {
-class HttpClient;
-}
 
 class EJSONTask : public QObject {
     Q_OBJECT
 public:
-    // Takes the client.
-    EJSONTask(const EWebExportPrefs& prefs, std::unique_ptr<TNetwork::HttpClient> client, EDocument* document);
+    // Takes the manager.
+    EJSONTask(const EWebExportPrefs& prefs, std::unique_ptr<QNetworkAccessManager> manager,
+              EDocument* document);
     ~EJSONTask() override;
 
     // Asked after the first pass when the document holds raw HTML sections:
@@ -69,7 +68,7 @@ private:
     EWebExportPrefs prefs_;
     // Goes before the requests (the task's children): its replies end
     // with it, unheard.
-    std::unique_ptr<TNetwork::HttpClient> client_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
     EDocument* document_;
     std::vector<std::pair<const EParagraph*, QString>> equations_;
     std::map<int, QString> images_;

@@ -7,12 +7,12 @@
 #include "document/EPrintingLine.h"
 #include "features/EPrintingPage.h"
 
-#include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <algorithm>
 
-EPrintingJob::EPrintingJob(QPagedPaintDevice* device, const TPrinting::Choices& choices, EDocument* document)
-    : device_(device), choices_(choices), document_(document),
+EPrintingJob::EPrintingJob(QPrinter* printer, EDocument* document)
+    : printer_(printer), document_(document),
       firstPageNumber_(document->getPrefs().getFirstPageNumber()),
       numbered_(document->getPrefs().getWantsPageNumbers())
 {}
@@ -61,23 +61,23 @@ std::vector<int> EPrintingJob::pageOrder(int pageCount, int fromPage, int toPage
 int EPrintingJob::print()
 {
     const EDocumentPrefs& prefs = document_->getPrefs();
-    device_->setPageMargins(QMarginsF(prefs.getLeftMargin(), prefs.getTopMargin(), prefs.getRightMargin(),
+    printer_->setPageMargins(QMarginsF(prefs.getLeftMargin(), prefs.getTopMargin(), prefs.getRightMargin(),
                                       prefs.getBottomMargin()),
                             QPageLayout::Point);
     // A printer's resolution is its logical one.
-    const int dpi = device_->logicalDpiX();
-    const QRect pageRect = device_->pageLayout().paintRectPixels(dpi);
+    const int dpi = printer_->logicalDpiX();
+    const QRect pageRect = printer_->pageLayout().paintRectPixels(dpi);
     const int widthBefore = prefs.getPrintableWidth();
     document_->setPrintingPageWidth(pageRect.width() * 72 / dpi);
 
     QPainter painter;
-    if (!painter.begin(device_))
+    if (!painter.begin(printer_))
         return 0;
     std::vector<EPrintingLine*> raw;
     std::vector<std::unique_ptr<EPrintingLine>> bands;
     int drawn = 0;
     {
-        EGraphics g(device_, &prefs, &painter);
+        EGraphics g(printer_, &prefs, &painter);
         document_->layoutForPrinting(&g, raw);
         for (EPrintingLine* b : raw)
             bands.emplace_back(b);
@@ -105,17 +105,17 @@ int EPrintingJob::print()
         }
         pageCount_ = int(pages.size());
 
-        const std::vector<int> order =
-            pageOrder(pageCount_, choices_.fromPage, choices_.toPage, choices_.lastPageFirst);
+        const std::vector<int> order = pageOrder(pageCount_, printer_->fromPage(), printer_->toPage(),
+                                                 printer_->pageOrder() == QPrinter::LastPageFirst);
         // A printer that makes copies itself (a CUPS queue) is already asked
         // for them by Qt's print engine: drawing each page once per copy as
         // well would print copies x copies. Only a printer that cannot (a PDF
         // file) gets its copies drawn here.
-        const int copies = choices_.deviceMakesCopies ? 1 : std::max(1, choices_.copyCount);
+        const int copies = printer_->supportsMultipleCopies() ? 1 : std::max(1, printer_->copyCount());
         for (int copy = 0; copy < copies; ++copy)
             for (int p : order) {
                 if (drawn > 0)
-                    device_->newPage();
+                    printer_->newPage();
                 pages[size_t(p - 1)]->draw(&g);
                 ++drawn;
             }

@@ -15,7 +15,6 @@
 #include "export/EWebService.h"
 #include "export/WebDocumentDialog.h"
 #include "features/ESlideShow.h"
-#include "framework/TNetwork.h"
 #include "tests/export/FakeWebService.h"
 #include "tests/support/WaitFor.h"
 
@@ -116,40 +115,11 @@ TEST_F(WindowExport, CancelledDialogWritesNothingAndUnwritableFilesAreReported)
     EXPECT_TRUE(prompts_.warnings[0].endsWith(".")) << prompts_.warnings[0].toStdString();
 }
 
-// Without the network module the web export says so, naming the module,
-// before any dialog; nothing else happens.
-TEST_F(WindowExport, WebExportWithoutTheNetworkModuleIsReportedBeforeAnyDialog)
-{
-    QTemporaryDir empty;
-    ASSERT_TRUE(empty.isValid());
-    TNetwork::setModuleFoldersForTesting({empty.path()});
-    bool dialogShown = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            dialogShown = true;
-            modal->close();
-        }
-    });
-    closer.start(10);
-    window_->exportJSON();
-    closer.stop();
-    TNetwork::setModuleFoldersForTesting({});
-    EXPECT_FALSE(dialogShown);
-    ASSERT_EQ(prompts_.warnings.size(), 1u);
-    const QString warning = prompts_.warnings[0];
-    EXPECT_TRUE(warning.startsWith("The document was not published. The network module "
-                                   + TNetwork::moduleFileName() + " could not be loaded: "))
-        << warning.toStdString();
-    EXPECT_TRUE(warning.contains(empty.path())) << warning.toStdString();
-    EXPECT_FALSE(window_->isWindowModified());
-}
-
 TEST_F(WindowExport, WebExportFillsDefaultsPublishesAndKeepsAcceptedPreferences)
 {
     webtest::FakeWebService service;
     EWebService::forgetAllTokens();
-    WebDocumentDialog::setLoginRunner([](TNetwork::HttpClient*, const QString& server, QWidget*) {
+    WebDocumentDialog::setLoginRunner([](QNetworkAccessManager*, const QString& server, QWidget*) {
         EWebService::setToken(server, "T0K");
         return true;
     });

@@ -13,7 +13,6 @@
 #include "export/JParser.h"
 #include "export/WebDocumentDialog.h"
 #include "export/WebLoginDialog.h"
-#include "framework/TNetwork.h"
 #include "math/Fraction.h"
 
 #include <QEventLoop>
@@ -23,8 +22,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -54,15 +53,9 @@ bool runUntil(Condition done)
     return done();
 }
 
-// A client of the network module, which the test program finds beside
-// itself in the build folder.
-std::unique_ptr<TNetwork::HttpClient> client()
+std::unique_ptr<QNetworkAccessManager> manager()
 {
-    QString error;
-    TNetwork::Module* network = TNetwork::module(&error);
-    if (!network)
-        qFatal("%s", qPrintable(error));
-    return network->newHttpClient();
+    return std::make_unique<QNetworkAccessManager>();
 }
 
 struct Outcome {
@@ -109,7 +102,7 @@ protected:
         prefs.path = "notes";
         prefs.title = "My \"notes\"";
         prefs.options = options;
-        auto* task = new EJSONTask(prefs, client(), d);
+        auto* task = new EJSONTask(prefs, manager(), d);
         QPointer<EJSONTask> alive(task);
         Outcome outcome;
         QObject::connect(task, &EJSONTask::finished, [&](bool published, const QString& message) {
@@ -351,27 +344,6 @@ TEST_F(WebExport, FailedUploadsEndTheExportWithoutAnArticle)
     }
 }
 
-// Whether a plain http server is this computer is the network module's to
-// say; without the module it is refused with the reason, naming the module,
-// and the rules that need no address still hold.
-TEST(WebServiceRules, WithoutTheNetworkModuleAPlainHttpAddressIsRefusedWithTheReason)
-{
-    QTemporaryDir empty;
-    ASSERT_TRUE(empty.isValid());
-    TNetwork::setModuleFoldersForTesting({empty.path()});
-    QString reason;
-    const bool allowed = EWebService::isAllowedServer("http://127.0.0.1:8080", &reason);
-    const bool byName = EWebService::isAllowedServer("http://localhost:8080");
-    const bool secure = EWebService::isAllowedServer("https://example.org");
-    TNetwork::setModuleFoldersForTesting({});
-    EXPECT_FALSE(allowed);
-    EXPECT_TRUE(reason.contains(TNetwork::moduleFileName())) << reason.toStdString();
-    EXPECT_TRUE(reason.contains(empty.path())) << reason.toStdString();
-    EXPECT_TRUE(byName);
-    EXPECT_TRUE(secure);
-    EXPECT_TRUE(EWebService::isAllowedServer("http://127.0.0.1:8080")) << "found again in the build folder";
-}
-
 TEST_F(WebExport, TokensStayWithTheirServerAndPlainHttpStaysLocal)
 {
     FakeWebService other;
@@ -389,7 +361,7 @@ TEST_F(WebExport, TokensStayWithTheirServerAndPlainHttpStaysLocal)
 
 TEST_F(WebExport, LoginDialogKeepsTheTokenOrShowsTheMessage)
 {
-    const auto network = client();
+    const auto network = manager();
     service_.script = [](const Request& r, int) {
         const bool good = r.body.contains("\"password\":\"right\"");
         return good ? Response{200, "{\"success\":true,\"token\":\"abc\"}"}
@@ -417,7 +389,7 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     std::vector<QString> messages;
     int logins = 0;
     WebDocumentDialog::setMessageShower([&](QWidget*, const QString& text) { messages.push_back(text); });
-    WebDocumentDialog::setLoginRunner([&](TNetwork::HttpClient*, const QString& server, QWidget*) {
+    WebDocumentDialog::setLoginRunner([&](QNetworkAccessManager*, const QString& server, QWidget*) {
         ++logins;
         EWebService::setToken(server, "t");
         return true;
@@ -425,7 +397,7 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     EWebExportPrefs prefs;
     prefs.server = service_.url();
     prefs.path = "p";
-    const auto network = client();
+    const auto network = manager();
     {
         WebDocumentDialog dialog(prefs, network.get(), nullptr);
         EXPECT_EQ(dialog.serverEdit()->text(), service_.url());
@@ -457,10 +429,10 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     WebDocumentDialog::setLoginRunner(nullptr);
 }
 
-// A login left waiting when its client goes (the dialogs closed before the
-// server answered) ends at its time limit like one to a silent server,
-// without touching the reply that went with the client, and then goes.
-TEST_F(WebExport, ARequestThatOutlivesItsClientEndsAtItsTimeLimit)
+// A login left waiting when its network manager goes (the dialogs closed
+// before the server answered) ends at its time limit like one to a silent server,
+// without touching the reply that went with the manager, and then goes.
+TEST_F(WebExport, ARequestThatOutlivesItsManagerEndsAtItsTimeLimit)
 {
     service_.script = [](const Request&, int) {
         Response silent;
@@ -468,7 +440,7 @@ TEST_F(WebExport, ARequestThatOutlivesItsClientEndsAtItsTimeLimit)
         return silent;
     };
     EWebService::setTotalTimeoutMs(300);
-    auto network = client();
+    auto network = manager();
     int told = 0;
     EJSONRequest::Result result;
     QPointer<QObject> request = new EJSONLoginRequest(network.get(), service_.url(), "me", "pw",
@@ -550,7 +522,7 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
         int told = 0;
         EWebExportPrefs prefs;
         prefs.server = service.url();
-        auto* task = new EJSONTask(prefs, client(), small.get());
+        auto* task = new EJSONTask(prefs, manager(), small.get());
         QString message;
         QObject::connect(task, &EJSONTask::finished, [&](bool, const QString& text) {
             ++told;
@@ -569,7 +541,7 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
 // A login whose reply is not JSON says so.
 TEST_F(WebExport, ALoginReplyThatIsNotJsonSaysSo)
 {
-    const auto network = client();
+    const auto network = manager();
     service_.script = [](const Request&, int) { return Response{200, "<html>Welcome</html>"}; };
     WebLoginDialog login(network.get(), service_.url(), nullptr);
     login.userNameEdit()->setText("me");

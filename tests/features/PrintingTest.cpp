@@ -1,9 +1,8 @@
 // Printing: page breaking and page order as pure functions, printed PDFs read
 // back with poppler (page counts, paragraphs, page numbers, ranges, copies),
 // the one empty page of a document without bands, and a screen paint during
-// printing that neither waits nor draws the printer's layout, copies left to
-// a printer that makes them itself, and the printing module's dialog handing
-// the job its printer.
+// printing that neither waits nor draws the printer's layout, and copies
+// left to a printer that makes them itself.
 #include "app/QTarvolinWidget.h"
 #include "document/ECompList.h"
 #include "document/EDocument.h"
@@ -14,22 +13,16 @@
 #include "document/ETextFlow.h"
 #include "features/E2dPlotter.h"
 #include "features/EPrintingJob.h"
-#include "framework/TPrinting.h"
-#include "printing/TPrinterChoices.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QMap>
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <atomic>
 #include <climits>
 #include <gtest/gtest.h>
@@ -181,7 +174,7 @@ protected:
         printer.setCopyCount(copies);
         if (lastFirst)
             printer.setPageOrder(QPrinter::LastPageFirst);
-        EPrintingJob job(&printer, TPrinting::choicesOf(printer), d);
+        EPrintingJob job(&printer, d);
         *drawn = job.print();
         *pages = job.getPageCount();
         return path;
@@ -306,62 +299,6 @@ TEST_F(PrintToPdf, ADocumentWithoutBandsPrintsOneEmptyPage)
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(pdfPages(pdf), 1);
     EXPECT_EQ(footer(pdf, 1), QStringLiteral("1")) << "the empty page still carries its number";
-}
-
-// The printing module, loaded as the editor loads it on its first print: its
-// print dialog, accepted, hands the job its printer and the dialog's choices,
-// and the job's pages are really produced; cancelled, no job runs. The
-// dialog is ended without its own checks (they belong to Qt), and the job
-// sends the printer's output to a file, whatever printer the dialog offered.
-TEST_F(PrintToPdf, ThePrintingModulesDialogRunsTheJobOnItsPrinterOnlyWhenAccepted)
-{
-    QString error;
-    TPrinting::Module* printing = TPrinting::module(&error);
-    ASSERT_NE(printing, nullptr) << error.toStdString();
-    auto d = document(150);
-    for (const bool accept : {true, false}) {
-        bool dialogShown = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-                dialogShown = true;
-                answer.stop();
-                dialog->done(accept ? QDialog::Accepted : QDialog::Rejected);
-            }
-        });
-        answer.start(10);
-        const QString pdf = dir_.filePath(QStringLiteral("module%1.pdf").arg(accept));
-        int jobs = 0, drawn = -1, pages = -1;
-        const bool printed =
-            printing->print(nullptr, [&](QPagedPaintDevice* device, const TPrinting::Choices& choices) {
-                ++jobs;
-                auto* printer = dynamic_cast<QPrinter*>(device);
-                ASSERT_NE(printer, nullptr);
-                const TPrinting::Choices asked = TPrinting::choicesOf(*printer);
-                EXPECT_EQ(choices.fromPage, asked.fromPage);
-                EXPECT_EQ(choices.toPage, asked.toPage);
-                EXPECT_EQ(choices.lastPageFirst, asked.lastPageFirst);
-                EXPECT_EQ(choices.copyCount, asked.copyCount);
-                EXPECT_EQ(choices.deviceMakesCopies, asked.deviceMakesCopies);
-                EXPECT_GE(printer->resolution(), 300) << "a high-resolution printer";
-                printer->setOutputFormat(QPrinter::PdfFormat);
-                printer->setOutputFileName(pdf);
-                EPrintingJob job(device, choices, d.get());
-                drawn = job.print();
-                pages = job.getPageCount();
-            });
-        answer.stop();
-        EXPECT_TRUE(dialogShown) << accept;
-        EXPECT_EQ(printed, accept);
-        EXPECT_EQ(jobs, accept ? 1 : 0);
-        if (accept) {
-            EXPECT_GT(pages, 2) << "150 paragraphs should need several pages";
-            EXPECT_EQ(drawn, pages);
-            EXPECT_EQ(pdfPages(pdf), pages);
-        } else {
-            EXPECT_FALSE(QFile::exists(pdf));
-        }
-    }
 }
 
 TEST(PrintingLayout, AScreenPaintDuringPrintingNeitherWaitsNorDrawsThePrintersLayout)
@@ -574,7 +511,7 @@ TEST(PrintCopies, EachPageIsHandedOncePerCopyOnlyWhenThePrinterCannotMakeCopies)
     for (const Case& c : cases) {
         StandInPrinter printer(c.makesCopies);
         printer.setCopyCount(c.copies);
-        EPrintingJob job(&printer, TPrinting::choicesOf(printer), d.get());
+        EPrintingJob job(&printer, d.get());
         const int drawn = job.print();
         ASSERT_GT(job.getPageCount(), 1) << "150 paragraphs should need several pages";
         EXPECT_EQ(drawn, job.getPageCount() * c.timesHanded) << c.makesCopies << " x" << c.copies;
