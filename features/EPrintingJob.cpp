@@ -5,11 +5,26 @@
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
 #include "document/EPrintingLine.h"
+#include "document/ETextFlow.h"
 #include "features/EPrintingPage.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Qt's text engines place glyphs in 26.6 fixed point, so text drawn more than
+// 2^25 device units from the origin is lost (at 1200 dpi that is some 2,900
+// pages down). Before a page is drawn whose top lies farther than this from
+// where the layout stands, the layout is moved so that the page's top is its
+// origin: every page is drawn near the origin, and the whole document moves
+// only once per this distance (a few times in a document of thousands of
+// pages) rather than once per page.
+constexpr int kFarthestPageTop = 1 << 24;
+
+} // namespace
 
 EPrintingJob::EPrintingJob(QPrinter* printer, EDocument* document)
     : printer_(printer), document_(document),
@@ -112,11 +127,18 @@ int EPrintingJob::print()
         // well would print copies x copies. Only a printer that cannot (a PDF
         // file) gets its copies drawn here.
         const int copies = printer_->supportsMultipleCopies() ? 1 : std::max(1, printer_->copyCount());
+        // The document coordinate the layout's origin stands at.
+        int origin = 0;
         for (int copy = 0; copy < copies; ++copy)
             for (int p : order) {
                 if (drawn > 0)
                     printer_->newPage();
-                pages[size_t(p - 1)]->draw(&g);
+                const EPrintingPage& page = *pages[size_t(p - 1)];
+                if (std::abs(page.getTop() - origin) > kFarthestPageTop) {
+                    origin = page.getTop();
+                    document_->getFlow()->setOrigin(QPoint(0, -origin), &g);
+                }
+                page.draw(&g, origin);
                 ++drawn;
             }
     }

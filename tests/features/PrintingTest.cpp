@@ -21,6 +21,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
@@ -207,6 +208,50 @@ TEST_F(PrintToPdf, EveryParagraphPrintsAndTheFileHasTheJobsPages)
     EXPECT_TRUE(d->isModified());
     EXPECT_FALSE(d->isPrinting());
     EXPECT_TRUE(d->needsLayout()) << "the screen lays the document out anew";
+}
+
+// Qt's text engines place glyphs in 26.6 fixed point: text drawn farther
+// than 2^25 device units from the painter's origin is lost. A document whose
+// printed height goes well past that prints every paragraph, each once, in
+// order, and no page is blank. The printer's resolution is raised so that
+// the limit is crossed after some hundreds of pages, not thousands.
+TEST_F(PrintToPdf, EveryParagraphOfADocumentLongerThanTextCoordinatesReachIsPrinted)
+{
+    const int n = 7000;
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << QStringLiteral("mark%1").arg(i, 6, 10, QLatin1Char('0'));
+    std::unique_ptr<EDocument> d(new EDocument(lines.join('\n')));
+    const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setResolution(19200);
+    EPrintingJob job(&printer, d.get());
+    const int drawn = job.print();
+    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    ASSERT_GT(double(drawn) * pageHeight, 1.2 * (1 << 25)) << "the document reaches past the limit";
+
+    const QString text = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    // pdftotext ends the last page with a form feed too.
+    ASSERT_EQ(pages.size(), drawn + 1);
+    int next = 0;
+    for (int page = 0; page < drawn; ++page) {
+        const QStringList marks = pages[page].split(QRegularExpression(QStringLiteral("\\s+")),
+                                                    Qt::SkipEmptyParts);
+        ASSERT_FALSE(marks.isEmpty()) << "page " << page + 1 << " of " << drawn << " is blank";
+        for (const QString& mark : marks) {
+            // The page number in the footer.
+            if (mark == QString::number(page + 1))
+                continue;
+            ASSERT_EQ(mark, QStringLiteral("mark%1").arg(next, 6, 10, QLatin1Char('0')))
+                << "on page " << page + 1 << " of " << drawn;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, n) << "every paragraph printed";
 }
 
 // A plot's picture is shown many times its pixel width at printer
