@@ -1,5 +1,6 @@
 // The print run. The job owns the bands and pages it makes; the document is
-// handed back to the screen layout however the run ends.
+// handed back to the screen layout, at the page width it had, however the
+// run ends.
 #include "features/EPrintingJob.h"
 
 #include "document/EDocument.h"
@@ -82,12 +83,13 @@ int EPrintingJob::print()
     // A printer's resolution is its logical one.
     const int dpi = printer_->logicalDpiX();
     const QRect pageRect = printer_->pageLayout().paintRectPixels(dpi);
-    const int widthBefore = prefs.getPrintableWidth();
-    document_->setPrintingPageWidth(pageRect.width() * 72 / dpi);
-
     QPainter painter;
     if (!painter.begin(printer_))
         return 0;
+    // The page's width holds for the printed layout only: printing changes
+    // neither the document nor the page width it is shown at.
+    const int widthBefore = prefs.getPrintableWidth();
+    document_->setPrintingPageWidth(pageRect.width() * 72 / dpi);
     std::vector<EPrintingLine*> raw;
     std::vector<std::unique_ptr<EPrintingLine>> bands;
     int drawn = 0;
@@ -142,10 +144,8 @@ int EPrintingJob::print()
                 ++drawn;
             }
     }
+    document_->setPrintingPageWidth(widthBefore);
     document_->donePrinting();
     painter.end();
-    // The width is stored with the document: a new one is a change to save.
-    if (prefs.getPrintableWidth() != widthBefore)
-        document_->markChanged(true);
     return drawn;
 }

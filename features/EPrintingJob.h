@@ -31,8 +31,9 @@ public:
     ~EPrintingJob();
 
     // The whole run; answers the number of pages drawn (all copies drawn
-    // here: none beyond the first when the device makes its copies). A page
-    // width that differs from the stored one marks the document changed.
+    // here: none beyond the first when the device makes its copies). The
+    // document is laid out at the page's width for the run only, and is left
+    // unchanged.
     int print();
     // The number of pages the document broke into at the last print.
     int getPageCount() const { return pageCount_; }

@@ -103,9 +103,10 @@ TEST(HelpMenu, HelpDocumentsOpenAsUntitledCopiesAndAMissingOneIsReported)
 }
 
 // Print shows the print dialog over the window. Cancelled, nothing is
-// printed or changed; accepted, the pages go to the dialog's printer (a PDF
-// file here).
-TEST(PrintMenu, PrintShowsTheDialogAndPrintsOnItsPrinter)
+// printed; accepted, the pages go to the dialog's printer (a PDF file here, on
+// an A4 page narrower than the stored width), and a saved plain document is
+// still unmodified afterwards: printing changes nothing the user would save.
+TEST(PrintMenu, PrintShowsTheDialogAndLeavesASavedDocumentUnmodified)
 {
     EInlineModel::startUp();
     TStartup::registerElementClasses();
@@ -160,11 +161,10 @@ TEST(PrintMenu, PrintShowsTheDialogAndPrintsOnItsPrinter)
             ASSERT_TRUE(text.waitForFinished(60000));
             EXPECT_TRUE(text.readAllStandardOutput().contains("with a second line"));
         }
-        if (!accept) {
-            EXPECT_FALSE(d->isModified());
-            EXPECT_FALSE(window.isWindowModified());
-            EXPECT_EQ(d->getPrintableWidth(), width);
-        }
+        EXPECT_FALSE(d->isModified());
+        EXPECT_FALSE(window.isWindowModified()) << "no * in the title";
+        EXPECT_TRUE(window.isCloseAllowed()) << "closing asks nothing";
+        EXPECT_EQ(d->getPrintableWidth(), width) << "the screen keeps its page width";
     }
 }
 

@@ -198,14 +198,15 @@ TEST_F(PrintToPdf, EveryParagraphPrintsAndTheFileHasTheJobsPages)
     const QString all = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
     for (int i : {0, 1, 74, 149})
         EXPECT_TRUE(all.contains(QStringLiteral("Paragraph %1 of the printed text").arg(i))) << i;
-    // Printing sets the printable width from the page (Letter less 2 x 54 pt):
-    // the stored 504 stays, so nothing changed; a narrower page is a change.
+    // Printing lays the document out at the page's width for the run only:
+    // on a page narrower than the stored 504 points (Letter less 2 x 72 pt)
+    // the document keeps its width and is not modified.
     EXPECT_EQ(d->getPrintableWidth(), 612 - 108);
     EXPECT_FALSE(d->isModified());
     d->setPrintingMargins(EDocumentPrefs::Inches, 72, 54, 72, 54);
     print(d.get(), &drawn, &pages);
-    EXPECT_EQ(d->getPrintableWidth(), 612 - 144);
-    EXPECT_TRUE(d->isModified());
+    EXPECT_EQ(d->getPrintableWidth(), 612 - 108);
+    EXPECT_FALSE(d->isModified());
     EXPECT_FALSE(d->isPrinting());
     EXPECT_TRUE(d->needsLayout()) << "the screen lays the document out anew";
 }
