@@ -3,7 +3,9 @@
 // export's writer and report what went wrong: a file that cannot be written,
 // and picture files that could not be saved or that replaced files of the
 // same name. The web export edits the preferences in its dialog and hands
-// the document to an export task, whose end is reported.
+// the document to an export task, one at a time per window, whose progress
+// is shown with a Cancel button and whose end is reported (a published
+// page's address in a message the user can copy it from).
 #include "app/QTarvolinWindow.h"
 
 #include "app/QTarvolinWidget.h"
@@ -20,10 +22,14 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTextStream>
 
 namespace {
+
+// The progress dialog of the window's publication, while one runs.
+const QString kPublishProgress = QStringLiteral("publishProgress");
 
 // Failed and replaced picture files in one message, or empty when none.
 QString pictureReport(const QStringList& failed, const QStringList& replaced)
@@ -115,6 +121,13 @@ void QTarvolinWindow::exportHTML()
 
 void QTarvolinWindow::exportJSON()
 {
+    // One publication at a time: while one runs, its progress is shown.
+    if (auto* running = findChild<QProgressDialog*>(kPublishProgress, Qt::FindDirectChildrenOnly)) {
+        running->show();
+        running->raise();
+        running->activateWindow();
+        return;
+    }
     if (!finishReading())
         return;
     // The dialog edits a copy: the document's preferences change only when
@@ -146,11 +159,51 @@ void QTarvolinWindow::exportJSON()
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     });
-    connect(task, &EJSONTask::finished, this, [this](bool published, const QString& message) {
-        if (published)
-            statusBar()->showMessage(message, 4000);
-        else
+
+    auto* progress = new QProgressDialog(this);
+    progress->setObjectName(kPublishProgress);
+    progress->setWindowTitle(tr("Publishing"));
+    progress->setLabelText(tr("Publishing \"%1\" on %2...").arg(prefs.title, prefs.server));
+    progress->setCancelButtonText(tr("Cancel"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(0);
+    progress->setRange(0, 0);
+    // A window-modal progress dialog runs the event loop when its value is
+    // set: set from the event loop, not from inside a reply's handler.
+    connect(
+        task, &EJSONTask::progress, progress,
+        [progress](int done, int total) {
+            progress->setLabelText(done + 1 < total ? tr("Uploading the equations and pictures: %1 of %2.")
+                                                          .arg(done)
+                                                          .arg(total - 1)
+                                                    : tr("Sending the article."));
+            progress->setRange(0, total);
+            progress->setValue(done);
+        },
+        Qt::QueuedConnection);
+    connect(progress, &QProgressDialog::canceled, task, &EJSONTask::cancel);
+    connect(task, &EJSONTask::finished, this, [this, task, progress](bool published, const QString& message) {
+        // Gone without a word (closing it would count as a cancel), and no
+        // longer the running publication's.
+        progress->disconnect();
+        progress->hide();
+        progress->setObjectName(QString());
+        progress->deleteLater();
+        statusBar()->showMessage(message);
+        if (published) {
+            auto* box =
+                new QMessageBox(QMessageBox::Information, tr("Tarvolin"), message, QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("publishedMessage"));
+            box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::WindowModal);
+            box->show();
+        } else if (!task->wasCancelled()) {
             QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"), message);
+        }
     });
+    progress->show();
     task->doTask();
 }

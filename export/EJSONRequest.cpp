@@ -62,6 +62,17 @@ EJSONRequest::~EJSONRequest()
     reply_->deleteLater();
 }
 
+void EJSONRequest::abandon()
+{
+    done_ = nullptr;
+    finished_ = true;
+    if (reply_) {
+        disconnect(reply_, nullptr, this, nullptr);
+        reply_->abort();
+    }
+    deleteLater();
+}
+
 void EJSONRequest::stopWith(const QString& message)
 {
     if (finished_ || !stopped_.isEmpty())

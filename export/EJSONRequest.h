@@ -35,6 +35,10 @@ public:
     // the server's origin.
     static QNetworkRequest requestFor(const QString& server, const char* path, bool withToken);
 
+    // Ends the request unheard: its reply is aborted, the callback is not
+    // called, and the request goes.
+    void abandon();
+
 protected:
     EJSONRequest(QNetworkReply* reply, Done done);
     ~EJSONRequest() override;

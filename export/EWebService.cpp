@@ -47,6 +47,16 @@ QString EWebService::origin(const QString& server)
     return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
 }
 
+QString EWebService::pageAddress(const QString& server, const QString& path)
+{
+    QString address = server;
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        address += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(part));
+    return address;
+}
+
 QString EWebService::token(const QString& server)
 {
     auto found = tokens_.find(origin(server));

@@ -62,6 +62,8 @@ struct Outcome {
     bool over = false;
     bool published = false;
     QString message;
+    // Each progress report: steps done, all steps.
+    std::vector<std::pair<int, int>> steps;
 };
 
 class WebExport : public ExportTest {
@@ -105,8 +107,12 @@ protected:
         auto* task = new EJSONTask(prefs, manager(), d);
         QPointer<EJSONTask> alive(task);
         Outcome outcome;
+        QObject::connect(task, &EJSONTask::progress,
+                         [&](int done, int total) { outcome.steps.emplace_back(done, total); });
         QObject::connect(task, &EJSONTask::finished, [&](bool published, const QString& message) {
-            outcome = {true, published, message};
+            outcome.over = true;
+            outcome.published = published;
+            outcome.message = message;
         });
         task->doTask();
         EXPECT_TRUE(runUntil([&] { return outcome.over; }));
@@ -244,6 +250,13 @@ TEST_F(WebExport, FullExportUploadsThenPostsTheArticle)
     EWebService::setToken(service_.url(), "T0K");
     const Outcome outcome = run(d.get(), service_.url(), "{size: 12}");
     ASSERT_TRUE(outcome.published) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.message, "The document was published at " + service_.url() + "/notes.");
+    // Three uploads and the article: each reply a step on.
+    ASSERT_FALSE(outcome.steps.empty());
+    EXPECT_EQ(outcome.steps.front(), std::make_pair(0, 4));
+    EXPECT_EQ(outcome.steps.back(), std::make_pair(3, 4));
+    for (size_t i = 1; i < outcome.steps.size(); ++i)
+        EXPECT_EQ(outcome.steps[i].first, outcome.steps[i - 1].first + 1) << i;
     ASSERT_EQ(service_.requests.size(), 4u);
     EXPECT_EQ(service_.count("/api/equations"), 2);
     EXPECT_EQ(service_.count("/api/images"), 1);
@@ -282,6 +295,75 @@ TEST_F(WebExport, FullExportUploadsThenPostsTheArticle)
         << content.toStdString();
     EXPECT_TRUE(content.contains("a &quot;quoted&quot; \\ line")) << content.toStdString();
     EXPECT_TRUE(content.endsWith("</article>\n"));
+}
+
+// Cancelled while an upload waits for a slow server: the export ends at once,
+// once, saying it was cancelled and that no article was sent; the waiting
+// reply is given up, no article is posted later, and the task goes. Cancelled
+// again, nothing more happens.
+TEST_F(WebExport, CancelWhileAnUploadWaitsEndsTheExportWithoutAnArticle)
+{
+    bool replySent = false;
+    service_.script = [&](const Request& r, int i) {
+        Response response = FakeWebService::defaultAnswer(r, i);
+        response.silent = r.path == "/api/images";
+        replySent = replySent || r.path == "/api/images";
+        return response;
+    };
+    EWebService::setToken(service_.url(), "T0K");
+    auto d = sample();
+    EWebExportPrefs prefs;
+    prefs.server = service_.url();
+    prefs.path = "notes";
+    auto* task = new EJSONTask(prefs, manager(), d.get());
+    QPointer<EJSONTask> alive(task);
+    int told = 0;
+    bool published = true;
+    QString message;
+    std::vector<std::pair<int, int>> steps;
+    QObject::connect(task, &EJSONTask::progress, [&](int done, int total) { steps.emplace_back(done, total); });
+    QObject::connect(task, &EJSONTask::finished, [&](bool ok, const QString& text) {
+        ++told;
+        published = ok;
+        message = text;
+    });
+    task->doTask();
+    // Both equations answered, the picture not.
+    ASSERT_TRUE(runUntil([&] { return !steps.empty() && steps.back() == std::make_pair(2, 4); }));
+    ASSERT_TRUE(replySent);
+    ASSERT_EQ(told, 0);
+    task->cancel();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(published);
+    EXPECT_EQ(message, "Publishing was cancelled; the article was not sent.");
+    EXPECT_TRUE(task->wasCancelled());
+    task->cancel();
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(runUntil([&] { return alive.isNull(); }));
+    // Nothing more is heard or sent afterwards.
+    bool waited = false;
+    QTimer::singleShot(300, [&] { waited = true; });
+    runUntil([&] { return waited; });
+    EXPECT_EQ(service_.count("/api/articles"), 0);
+    EXPECT_EQ(told, 1);
+}
+
+TEST(WebServiceRules, APublishedPagesAddressIsTheServerAndTheEncodedPath)
+{
+    struct Case {
+        const char* server;
+        const char* path;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080", "notes", "http://127.0.0.1:8080/notes"},
+        {"https://example.org/", "/course/week 1", "https://example.org/course/week%201"},
+        {"https://example.org/base", "a?b#c", "https://example.org/base/a%3Fb%23c"},
+        {"https://example.org", "\u00e9t\u00e9", "https://example.org/%C3%A9t%C3%A9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EWebService::pageAddress(QString::fromUtf8(c.server), QString::fromUtf8(c.path)), c.address)
+            << c.path;
 }
 
 TEST_F(WebExport, ADocumentWithoutUploadsPostsTheArticleAtOnce)
