@@ -40,6 +40,7 @@ QNetworkRequest EJSONRequest::requestFor(const QString& server, const char* path
 
 EJSONRequest::EJSONRequest(QNetworkReply* reply, Done done) : reply_(reply), done_(std::move(done))
 {
+    connect(reply, &QNetworkReply::metaDataChanged, this, &EJSONRequest::replyHeaders);
     connect(reply, &QNetworkReply::readyRead, this, &EJSONRequest::replyData);
     connect(reply, &QNetworkReply::finished, this, &EJSONRequest::replyFinished);
     // The transfer time-out counts only silence; a server that drips or
@@ -78,8 +79,7 @@ void EJSONRequest::stopWith(const QString& message)
     if (finished_ || !stopped_.isEmpty())
         return;
     stopped_ = message;
-    body_.clear();
-    body_.squeeze();
+    pieces_.clear();
     // Emits finished, which ends the request; a reply that went with its
     // manager ends it here.
     if (reply_)
@@ -93,14 +93,27 @@ void EJSONRequest::overTime()
     stopWith(tr("The server did not answer in time."));
 }
 
+void EJSONRequest::replyHeaders()
+{
+    // A body announced larger than the limit is refused before it is read.
+    if (!reply_)
+        return;
+    bool known = false;
+    const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && length > EWebService::replyLimit())
+        stopWith(tr("The server's answer is too large."));
+}
+
 void EJSONRequest::replyData()
 {
     if (finished_ || !stopped_.isEmpty() || !reply_)
         return;
     try {
-        const qint64 room = EWebService::replyLimit() - body_.size();
-        body_ += reply_->read(qMin(room + 1, reply_->bytesAvailable()));
-        if (body_.size() > EWebService::replyLimit())
+        const qint64 room = EWebService::replyLimit() - received_;
+        const QByteArray piece = reply_->read(qMin(room + 1, reply_->bytesAvailable()));
+        received_ += piece.size();
+        pieces_.append(piece);
+        if (received_ > EWebService::replyLimit())
             stopWith(tr("The server's answer is too large."));
     } catch (const std::exception&) {
         stopWith(tr("The server's answer could not be read."));
@@ -138,9 +151,9 @@ void EJSONRequest::finish()
     else if (result.status < 200 || result.status > 299)
         result.error = tr("The server answered with status %1.").arg(result.status);
     if (result.error.isEmpty() || stopped_.isEmpty())
-        result.body = body_;
+        result.body = pieces_.join();
     result.ok = result.error.isEmpty();
-    body_.clear();
+    pieces_.clear();
     // The reply goes with the request, later: it is inside its own signal.
     deleteLater();
     if (done_)

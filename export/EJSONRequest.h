@@ -4,10 +4,12 @@
 // (network error, time-out, HTTP status) and hands one result to its
 // callback; then it deletes itself. TLS errors are never ignored. A reply is
 // read as it comes and may neither grow beyond EWebService::replyLimit() nor
-// take longer in all than EWebService::totalTimeoutMs(); nothing thrown
-// while a reply is handled leaves the handler.
+// take longer in all than EWebService::totalTimeoutMs(); one announced
+// larger is refused before it is read. Nothing thrown while a reply is
+// handled leaves the handler.
 #pragma once
 
+#include <QByteArrayList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -44,6 +46,7 @@ protected:
     ~EJSONRequest() override;
 
 private:
+    void replyHeaders();
     void replyData();
     void replyFinished();
     void overTime();
@@ -56,8 +59,11 @@ private:
     // its time limit.
     QPointer<QNetworkReply> reply_;
     Done done_;
-    // The reply read so far, never more than EWebService::replyLimit().
-    QByteArray body_;
+    // The reply read so far, as it came, never more than one byte over
+    // EWebService::replyLimit(): kept in pieces, so that no growing copy
+    // holds the body twice over while it arrives.
+    QByteArrayList pieces_;
+    qint64 received_ = 0;
     QString stopped_;
     bool finished_ = false;
 };

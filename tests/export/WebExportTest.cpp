@@ -540,21 +540,34 @@ TEST_F(WebExport, ARequestThatOutlivesItsManagerEndsAtItsTimeLimit)
     EXPECT_TRUE(runUntil([&] { return request.isNull(); }));
 }
 
-// Resident memory of this process in bytes.
-static long long residentBytes()
+// A figure of /proc/self/status in bytes: VmRSS, the memory resident now,
+// or VmHWM, the most resident since the process started or since
+// resetPeakResident().
+static long long statusBytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray key = QByteArray(field) + ':';
     for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
+}
+
+// Makes VmHWM the memory resident now (Linux); false where that cannot be done.
+static bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 // A server that answers an upload with a gigabyte, without end, or a byte at
 // a time: each export ends with its message within the reply's limits, the
 // memory stays bounded, and the program goes on (the next export publishes).
+// The memory an export takes at its peak stays within three times the reply
+// limit (4 MB): the capped reply, and what the network layer has read ahead
+// of it; neither a gigabyte nor an endless answer is held.
 TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits)
 {
     const struct {
@@ -566,7 +579,10 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
         {"endless", Response::Stream::Endless, "too large"},
         {"a drip", Response::Stream::Drip, "in time"},
     };
-    const long long before = residentBytes();
+    // What the first export of the process sets up (the network's thread,
+    // its buffers, the document's fonts) is not counted.
+    auto warm = sample();
+    ASSERT_TRUE(run(warm.get(), service_.url()).published);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeWebService service;
@@ -581,11 +597,14 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
         EWebService::setTimeoutMs(500);
         EWebService::setTotalTimeoutMs(3000);
         auto d = sample();
+        const bool peakKnown = resetPeakResident();
+        const long long before = statusBytes("VmRSS");
         const Outcome outcome = run(d.get(), service.url());
+        const long long growth = statusBytes(peakKnown ? "VmHWM" : "VmRSS") - before;
         EXPECT_FALSE(outcome.published);
         EXPECT_TRUE(outcome.message.contains(c.message)) << outcome.message.toStdString();
         EXPECT_EQ(service.count("/api/articles"), 0);
-        EXPECT_LT(residentBytes() - before, 200LL * 1024 * 1024);
+        EXPECT_LT(growth, 3 * EWebService::replyLimit()) << (peakKnown ? "at the peak" : "after the export");
         if (c.stream == Response::Stream::Drip)
             EXPECT_LT(service.streamed, 1000) << "the drip was cut off before its end";
     }
