@@ -45,6 +45,37 @@ QString pictureReport(const QStringList& failed, const QStringList& replaced)
     return report;
 }
 
+// The window-modal progress of a publication, with its Cancel button, told
+// of each step the task takes.
+QProgressDialog* publishProgress(QWidget* window, EJSONTask* task, const EWebExportPrefs& prefs)
+{
+    auto* progress = new QProgressDialog(window);
+    progress->setObjectName(kPublishProgress);
+    progress->setWindowTitle(QTarvolinWindow::tr("Publishing"));
+    progress->setLabelText(QTarvolinWindow::tr("Publishing \"%1\" on %2...").arg(prefs.title, prefs.server));
+    progress->setCancelButtonText(QTarvolinWindow::tr("Cancel"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(0);
+    progress->setRange(0, 0);
+    // A window-modal progress dialog runs the event loop when its value is
+    // set: set from the event loop, not from inside a reply's handler.
+    QObject::connect(
+        task, &EJSONTask::progress, progress,
+        [progress](int done, int total) {
+            // The last step is the article.
+            const QString uploading = QTarvolinWindow::tr("Uploading the equations and pictures: %1 of %2.");
+            progress->setLabelText(done + 1 < total ? uploading.arg(done).arg(total - 1)
+                                                    : QTarvolinWindow::tr("Sending the article."));
+            progress->setRange(0, total);
+            progress->setValue(done);
+        },
+        Qt::QueuedConnection);
+    QObject::connect(progress, &QProgressDialog::canceled, task, &EJSONTask::cancel);
+    return progress;
+}
+
 } // namespace
 
 QString QTarvolinWindow::documentBaseName() const
@@ -160,30 +191,7 @@ void QTarvolinWindow::exportJSON()
                == QMessageBox::Yes;
     });
 
-    auto* progress = new QProgressDialog(this);
-    progress->setObjectName(kPublishProgress);
-    progress->setWindowTitle(tr("Publishing"));
-    progress->setLabelText(tr("Publishing \"%1\" on %2...").arg(prefs.title, prefs.server));
-    progress->setCancelButtonText(tr("Cancel"));
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    progress->setMinimumDuration(0);
-    progress->setRange(0, 0);
-    // A window-modal progress dialog runs the event loop when its value is
-    // set: set from the event loop, not from inside a reply's handler.
-    connect(
-        task, &EJSONTask::progress, progress,
-        [progress](int done, int total) {
-            progress->setLabelText(done + 1 < total ? tr("Uploading the equations and pictures: %1 of %2.")
-                                                          .arg(done)
-                                                          .arg(total - 1)
-                                                    : tr("Sending the article."));
-            progress->setRange(0, total);
-            progress->setValue(done);
-        },
-        Qt::QueuedConnection);
-    connect(progress, &QProgressDialog::canceled, task, &EJSONTask::cancel);
+    QProgressDialog* progress = publishProgress(this, task, prefs);
     connect(task, &EJSONTask::finished, this, [this, task, progress](bool published, const QString& message) {
         // Gone without a word (closing it would count as a cancel), and no
         // longer the running publication's.

@@ -155,9 +155,10 @@ TEST(PrintMenu, PrintShowsTheDialogAndLeavesASavedDocumentUnmodified)
         EXPECT_TRUE(dialogShown);
         EXPECT_TRUE(prompts.warnings.empty());
         EXPECT_EQ(QFile::exists(pdf), accept);
-        if (accept && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (accept && !pdftotext.isEmpty()) {
             QProcess text;
-            text.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+            text.start(pdftotext, {pdf, QStringLiteral("-")});
             ASSERT_TRUE(text.waitForFinished(60000));
             EXPECT_TRUE(text.readAllStandardOutput().contains("with a second line"));
         }
