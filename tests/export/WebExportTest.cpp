@@ -321,7 +321,8 @@ TEST_F(WebExport, CancelWhileAnUploadWaitsEndsTheExportWithoutAnArticle)
     bool published = true;
     QString message;
     std::vector<std::pair<int, int>> steps;
-    QObject::connect(task, &EJSONTask::progress, [&](int done, int total) { steps.emplace_back(done, total); });
+    QObject::connect(task, &EJSONTask::progress,
+                     [&](int done, int total) { steps.emplace_back(done, total); });
     QObject::connect(task, &EJSONTask::finished, [&](bool ok, const QString& text) {
         ++told;
         published = ok;
@@ -555,6 +556,20 @@ static long long statusBytes(const char* field)
     return 0;
 }
 
+// AddressSanitizer keeps freed memory aside and pads every block: what a
+// process holds then says nothing of what the code holds.
+#if defined(__SANITIZE_ADDRESS__)
+static constexpr bool kResidentMemoryIsTheCodes = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+static constexpr bool kResidentMemoryIsTheCodes = false;
+#else
+static constexpr bool kResidentMemoryIsTheCodes = true;
+#endif
+#else
+static constexpr bool kResidentMemoryIsTheCodes = true;
+#endif
+
 // Makes VmHWM the memory resident now (Linux); false where that cannot be done.
 static bool resetPeakResident()
 {
@@ -604,7 +619,9 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
         EXPECT_FALSE(outcome.published);
         EXPECT_TRUE(outcome.message.contains(c.message)) << outcome.message.toStdString();
         EXPECT_EQ(service.count("/api/articles"), 0);
-        EXPECT_LT(growth, 3 * EWebService::replyLimit()) << (peakKnown ? "at the peak" : "after the export");
+        if (kResidentMemoryIsTheCodes)
+            EXPECT_LT(growth, 3 * EWebService::replyLimit())
+                << (peakKnown ? "at the peak" : "after the export");
         if (c.stream == Response::Stream::Drip)
             EXPECT_LT(service.streamed, 1000) << "the drip was cut off before its end";
     }
