@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-WebLoginDialog::WebLoginDialog(TNetwork::HttpClient* client, const QString& server, QWidget* parent)
-    : QDialog(parent), client_(client), server_(server)
+WebLoginDialog::WebLoginDialog(QNetworkAccessManager* manager, const QString& server, QWidget* parent)
+    : QDialog(parent), manager_(manager), server_(server)
 {
     setObjectName(QStringLiteral("WebLoginDialog"));
     setWindowTitle(tr("Web Service Login"));
@@ -51,7 +51,7 @@ void WebLoginDialog::validate()
         return;
     waiting_ = true;
     QPointer<WebLoginDialog> self(this);
-    new EJSONLoginRequest(client_, server_, userNameEdit_->text(), passwordEdit_->text(),
+    new EJSONLoginRequest(manager_, server_, userNameEdit_->text(), passwordEdit_->text(),
                           [self](const EJSONRequest::Result& result) {
                               if (self)
                                   self->tokenReady(result.ok, result.body, result.error, result.status);

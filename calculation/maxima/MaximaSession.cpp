@@ -2,13 +2,14 @@
 #include "calculation/maxima/MaximaSession.h"
 
 #include "calculation/maxima/MaximaStartup.h"
-#include "framework/TNetwork.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QIODevice>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #ifdef __linux__
 #include <netinet/in.h>
@@ -80,11 +81,11 @@ std::vector<long long> processTree(long long root)
 // Linux delays the acknowledgement of a small reply by up to 40 ms, which
 // would hold back the next request; quick acknowledgement is re-armed after
 // every read because the kernel drops it again.
-void quickAck(TNetwork::LoopbackConnection& socket)
+void quickAck(QTcpSocket& socket)
 {
 #ifdef __linux__
     int on = 1;
-    setsockopt(int(socket.descriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    setsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 #else
     (void)socket;
 #endif
@@ -106,7 +107,8 @@ long long MaximaSession::pid() const
 
 bool MaximaSession::isRunning() const
 {
-    return process_ && process_->state() == QProcess::Running && socket_ && socket_->isConnected();
+    return process_ && process_->state() == QProcess::Running && socket_
+           && socket_->state() == QAbstractSocket::ConnectedState;
 }
 
 void MaximaSession::fail(const QString& message)
@@ -119,7 +121,7 @@ void MaximaSession::fail(const QString& message)
 // reads our child's process id, so the connection itself is checked: its
 // far end must be a socket held open by the started process or a process
 // below it (the maxima launcher runs the Lisp image as its child).
-bool MaximaSession::peerIsOurs(const TNetwork::LoopbackConnection& candidate) const
+bool MaximaSession::peerIsOurs(const QTcpSocket& candidate) const
 {
 #ifdef __linux__
     const quint64 inode = socketInode(candidate.peerPort(), candidate.localPort());
@@ -149,14 +151,9 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
     error_.clear();
     pending_.clear();
     QDeadlineTimer deadline(timeoutMs);
-    QString moduleError;
-    TNetwork::Module* network = TNetwork::module(&moduleError);
-    if (!network) {
-        fail(QString("Maxima could not be started (%1): %2").arg(program, moduleError));
-        return false;
-    }
-    server_ = network->newLoopbackServer();
-    if ((preferredPort == 0 || !server_->listen(preferredPort)) && !server_->listen(0)) {
+    server_ = std::make_unique<QTcpServer>();
+    if ((preferredPort == 0 || !server_->listen(QHostAddress::LocalHost, preferredPort))
+        && !server_->listen(QHostAddress::LocalHost, 0)) {
         fail(QString("Cannot listen for Maxima: %1").arg(server_->errorString()));
         return false;
     }
@@ -188,9 +185,11 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
             }
             server_->waitForNewConnection(50);
         }
-        std::unique_ptr<TNetwork::LoopbackConnection> candidate = server_->nextPendingConnection();
+        std::unique_ptr<QTcpSocket> candidate(server_->nextPendingConnection());
         if (!candidate)
             continue;
+        // The session owns it from now on, not the server.
+        candidate->setParent(nullptr);
         if (peerIsOurs(*candidate)) {
             socket_ = std::move(candidate);
         } else {
@@ -199,17 +198,17 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
         }
     }
     server_->close(); // exactly one connection
-    socket_->setLowDelay();
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // Maxima announces its process id first; the line is not trusted (the
     // connection was checked above), only taken off the reply.
     while (pending_.find('\n') == std::string::npos) {
         if (deadline.hasExpired() || pending_.size() > kMostAnnouncement
-            || (socket_->device()->bytesAvailable() == 0
-                && !socket_->device()->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))) {
+            || (socket_->bytesAvailable() == 0
+                && !socket_->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))) {
             fail("Maxima did not announce itself.");
             return false;
         }
-        pending_ += socket_->device()->read(qint64(kMostAnnouncement)).toStdString();
+        pending_ += socket_->read(qint64(kMostAnnouncement)).toStdString();
     }
     if (MaximaStartup::announcedPid(pending_) < 0) {
         fail("Maxima did not announce itself.");
@@ -268,12 +267,12 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             error_ = "The request was cancelled.";
             return MaximaReply();
         }
-        if (!socket_ || !socket_->isConnected() || deadline.hasExpired()) {
+        if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) {
             error_ = deadline.hasExpired() ? "Maxima did not answer in time."
                                            : "The connection to Maxima was lost.";
             return MaximaReply();
         }
-        QIODevice* device = socket_->device();
+        QTcpSocket* device = socket_.get();
         if (device->bytesAvailable() > 0
             || device->waitForReadyRead(int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime()))))) {
             const size_t from = pending_.size();
@@ -299,14 +298,14 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     }
     pending_.clear();
     inRequest_ = true;
-    socket_->device()->write((line + "\n").c_str());
+    socket_->write((line + "\n").c_str());
     socket_->flush();
     MaximaReply reply = gather(timeoutMs);
     if (reply.kind == MaximaReply::Kind::SyntaxError) {
         // Maxima waits for the rest of the line; a line feed brings the
         // prompt back, and the message is the reply.
         std::string message = reply.text;
-        socket_->device()->write("\n");
+        socket_->write("\n");
         socket_->flush();
         MaximaReply after = gather(timeoutMs);
         reply.kind = MaximaReply::Kind::Error;
@@ -335,15 +334,15 @@ void MaximaSession::setLostHandler(std::function<void()> handler)
         report();
     };
     QObject::connect(process_.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), lost);
-    socket_->setDisconnectedHandler(lost);
+    QObject::connect(socket_.get(), &QAbstractSocket::disconnected, lost);
 }
 
 void MaximaSession::stop(int timeoutMs)
 {
     // An end asked for is no loss.
     lost_ = nullptr;
-    if (socket_ && socket_->isConnected()) {
-        socket_->device()->write("quit();\n");
+    if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
+        socket_->write("quit();\n");
         socket_->flush();
     }
     if (process_ && process_->state() != QProcess::NotRunning) {

@@ -1,9 +1,7 @@
 // One running Maxima and its socket: starts the program with an argument
 // list, listens on loopback for exactly one connection from that process,
 // and exchanges requests and replies with time limits, so that a silent,
-// crashed or killed Maxima is reported instead of waited for. The server and
-// socket are the network module's (framework/TNetwork.h), loaded by the first
-// start; a module that cannot be loaded fails the start with its reason.
+// crashed or killed Maxima is reported instead of waited for.
 #pragma once
 
 #include "calculation/maxima/MaximaReply.h"
@@ -15,10 +13,8 @@
 #include <string>
 
 class QProcess;
-namespace TNetwork {
-class LoopbackConnection;
-class LoopbackServer;
-}
+class QTcpServer;
+class QTcpSocket;
 
 class MaximaSession {
 public:
@@ -63,13 +59,13 @@ public:
 
 private:
     MaximaReply gather(int timeoutMs);
-    bool peerIsOurs(const TNetwork::LoopbackConnection& candidate) const;
+    bool peerIsOurs(const QTcpSocket& candidate) const;
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
 
-    std::unique_ptr<TNetwork::LoopbackServer> server_;
+    std::unique_ptr<QTcpServer> server_;
     std::unique_ptr<QProcess> process_;
-    std::unique_ptr<TNetwork::LoopbackConnection> socket_;
+    std::unique_ptr<QTcpSocket> socket_;
     std::string pending_;
     QString error_;
     std::function<bool()> cancelled_;

@@ -67,13 +67,6 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 expect "the entry's executable" "$prefix/bin/tarvolin" "$(sed -n 's/^TryExec=//p' "$entry")"
 [ -x "$prefix/bin/tarvolin" ] || { echo "FAIL: $prefix/bin/tarvolin is not installed"; failures=$((failures + 1)); }
-# The modules where the installed editor looks for them: <bin>/../lib/tarvolin.
-for module in network printing; do
-    [ -f "$prefix/lib/tarvolin/libtarvolin_$module.so" ] || {
-        echo "FAIL: the $module module is not installed in $prefix/lib/tarvolin"
-        failures=$((failures + 1))
-    }
-done
 expect "the entry opens files" "1" "$(grep -c '^Exec=.* %F$' "$entry")"
 # Unquoted: the generic opener of xdg-utils runs the first word as it stands.
 expect "the entry's command line" "Exec=$prefix/bin/tarvolin %F" "$(grep '^Exec=' "$entry")"
