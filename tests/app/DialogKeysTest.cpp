@@ -20,11 +20,11 @@
 #include "export/EWebService.h"
 #include "export/WebDocumentDialog.h"
 #include "export/WebLoginDialog.h"
+#include "tests/export/FakeWebService.h"
 #include "features/LinkOptionsDialog.h"
 #include "features/PageOptionsDialog.h"
 #include "features/PlotOptionsDialog.h"
 #include "features/SlideOrganizerDialog.h"
-#include "framework/TNetwork.h"
 #include "math/MakeEqnSetDialog.h"
 #include "math/MakeMatrixDialog.h"
 #include "math/MakeOverscriptDialog.h"
@@ -35,13 +35,12 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -50,53 +49,6 @@
 
 namespace dialogkeys {
 namespace {
-
-// A login service that answers every request at once with a token, and keeps
-// the bodies it was sent; it counts the replies still alive, which go with
-// their requests once those are over.
-class AnsweredReply : public TNetwork::HttpReply {
-public:
-    explicit AnsweredReply(int* alive) : alive_(alive)
-    {
-        ++*alive_;
-        body_.setData("{\"success\":true,\"token\":\"t\"}");
-        body_.open(QIODevice::ReadOnly);
-    }
-    ~AnsweredReply() override { --*alive_; }
-    QIODevice* device() override { return &body_; }
-    void setReadyReadHandler(std::function<void()>) override {}
-    void setFinishedHandler(std::function<void()> handler) override
-    {
-        // From the event loop, as a network answer comes; the timer goes
-        // with the reply.
-        QTimer::singleShot(0, &body_, handler);
-    }
-    int status() const override { return 200; }
-    Error error() const override { return Error::None; }
-    QString errorString() const override { return QString(); }
-    void abort() override {}
-
-private:
-    int* alive_;
-    QBuffer body_;
-};
-
-class LoginService : public TNetwork::HttpClient {
-public:
-    std::unique_ptr<TNetwork::HttpReply> post(const TNetwork::HttpRequest&, const QByteArray&,
-                                              const QByteArray& body) override
-    {
-        bodies.push_back(body);
-        return std::make_unique<AnsweredReply>(&alive);
-    }
-    std::unique_ptr<TNetwork::HttpReply> postPng(const TNetwork::HttpRequest&, const QByteArray&,
-                                                 const QByteArray&, const QByteArray&) override
-    {
-        return std::make_unique<AnsweredReply>(&alive);
-    }
-    std::vector<QByteArray> bodies;
-    int alive = 0;
-};
 
 void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
            const QString& text = QString())
@@ -174,9 +126,12 @@ TEST_F(DialogKeys, EveryDialogOpensInItsFirstFieldAndReturnAccepts)
     webPrefs->server = "https://example.org";
     webPrefs->path = "notes";
     webPrefs->title = "Notes";
-    auto service = std::make_shared<LoginService>();
+    // The login goes to a local stand-in of the service, through the same
+    // network access the program uses.
+    webtest::FakeWebService web;
+    auto service = std::make_shared<QNetworkAccessManager>();
     int logins = 0;
-    WebDocumentDialog::setLoginRunner([&](TNetwork::HttpClient*, const QString&, QWidget*) {
+    WebDocumentDialog::setLoginRunner([&](QNetworkAccessManager*, const QString&, QWidget*) {
         ++logins;
         return true;
     });
@@ -246,7 +201,7 @@ TEST_F(DialogKeys, EveryDialogOpensInItsFirstFieldAndReturnAccepts)
          "pathText", "/opt/math", nullptr},
         {"Web Document Options", [&] { return new WebDocumentDialog(*webPrefs, service.get(), nullptr); },
          "serverEdit", "https://example.com", "pathEdit"},
-        {"Web Service Login", [&] { return new WebLoginDialog(service.get(), "https://example.org", nullptr); },
+        {"Web Service Login", [&] { return new WebLoginDialog(service.get(), web.url(), nullptr); },
          "userNameEdit", "me", "passwordEdit"},
         {"Engine Startup", [] { return new EngineStartingDialog(nullptr); }, nullptr, nullptr, nullptr},
     };
@@ -296,10 +251,8 @@ TEST_F(DialogKeys, EveryDialogOpensInItsFirstFieldAndReturnAccepts)
     }
     EXPECT_EQ(logins, 1);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : qPrintable(messages.front()));
-    ASSERT_EQ(service->bodies.size(), 1u);
-    EXPECT_TRUE(service->bodies[0].contains("\"name\":\"me\"")) << service->bodies[0].constData();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(service->alive, 0) << "the login request ended";
+    ASSERT_EQ(web.requests.size(), 1u);
+    EXPECT_TRUE(web.requests[0].body.contains("\"name\":\"me\"")) << web.requests[0].body.constData();
 }
 
 // What the dialogs make of typed values: the grid the Create Matrix dialog
