@@ -19,7 +19,7 @@ settings="$scratch/config/Quennel Software/Tarvolin.conf"
 e2e_name=engine_locate
 source "$(dirname "$0")/lib/x11.bash"
 
-require_tools Xvfb xdotool import xclip
+require_tools Xvfb xdotool import xclip pgrep
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 
