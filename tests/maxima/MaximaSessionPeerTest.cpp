@@ -35,6 +35,20 @@ using Kind = MaximaReply::Kind;
 // its way through the socket when the limit is reached.
 constexpr long long kReplyGrowthBound = MaximaSession::kDefaultReplyLimit + 2 * 1024 * 1024;
 
+// AddressSanitizer keeps freed memory out of use for a while (its
+// quarantine): resident memory then tells of the sanitizer, not the program.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryIsOurs = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryIsOurs = false;
+#else
+constexpr bool kResidentMemoryIsOurs = true;
+#endif
+#else
+constexpr bool kResidentMemoryIsOurs = true;
+#endif
+
 // A line of /proc/self/status in bytes ("VmRSS:" resident memory now,
 // "VmHWM:" its peak).
 long long statusBytes(const char* key)
@@ -249,8 +263,10 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
         EXPECT_EQ(session.error().toStdString(), c.message);
         EXPECT_LT(clock.elapsed(), c.timeoutMs + 20000);
         const long long grown = statusBytes(peakKnown ? "VmHWM:" : "VmRSS:") - before;
-        EXPECT_LT(grown, kReplyGrowthBound)
-            << grown / 1024 << " KB for a limit of " << MaximaSession::kDefaultReplyLimit / 1024 << " KB";
+        if (kResidentMemoryIsOurs) {
+            EXPECT_LT(grown, kReplyGrowthBound)
+                << grown / 1024 << " KB for a limit of " << MaximaSession::kDefaultReplyLimit / 1024 << " KB";
+        }
         session.stop(1000);
         EXPECT_FALSE(session.isRunning());
     }
