@@ -4,9 +4,11 @@
 // crashed or killed Maxima is reported instead of waited for.
 #pragma once
 
+#include "calculation/maxima/MaximaPeer.h"
 #include "calculation/maxima/MaximaReply.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -52,6 +54,10 @@ public:
     void setReplyLimit(size_t bytes) { replyLimit_ = bytes; }
     static constexpr size_t kDefaultReplyLimit = 8 * 1024 * 1024;
 
+    // The kernel's tables of TCP sockets the peer is looked up in; tests
+    // give tables of their own.
+    void setSocketTables(QStringList tables) { socketTables_ = std::move(tables); }
+
     bool isRunning() const;
     QString error() const { return error_; }
     long long pid() const;
@@ -59,7 +65,6 @@ public:
 
 private:
     MaximaReply gather(int timeoutMs);
-    bool peerIsOurs(const QTcpSocket& candidate) const;
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
 
@@ -70,9 +75,12 @@ private:
     QString error_;
     std::function<bool()> cancelled_;
     std::function<void()> lost_;
+    QStringList socketTables_ = MaximaPeer::kernelTables();
     bool inRequest_ = false;
     bool sawSyntaxError_ = false;
     size_t replyLimit_ = kDefaultReplyLimit;
     static constexpr size_t kMostAnnouncement = 64;
+    // Replies up to this size grow their text as usual.
+    static constexpr size_t kShortReply = 64 * 1024;
     quint16 port_ = 0;
 };
