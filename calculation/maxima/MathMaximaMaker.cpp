@@ -108,7 +108,7 @@ Scope scopeOf(const std::string& verb, size_t count)
             return {{1}, {0}};
     if (verb == "makelist" && count >= 3)
         return {{1}, {0}};
-    if (verb == "kx_free" && count == 2)
+    if ((verb == "kx_free" || verb == "kx_sum") && count == 2)
         return {{0}, {1}};
     if (verb == "lambda" && count >= 2) {
         scope.variables.push_back(0);
