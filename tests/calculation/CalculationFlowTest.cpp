@@ -31,6 +31,9 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QThread>
+
+#include <atomic>
 
 using namespace faketest;
 using K = EParFormat;
@@ -440,6 +443,14 @@ TEST_F(CalculationFlow, AfterTheEngineEndsTheSelectionsRulesApplyNothing)
 namespace {
 
 // The calculation messages open now, and closes them.
+int visibleCalculationMessages()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += widget->isVisible() && widget->objectName() == QLatin1String("calculationMessage");
+    return count;
+}
+
 QStringList takeCalculationMessages()
 {
     QStringList shown;
@@ -455,6 +466,46 @@ QStringList takeCalculationMessages()
 }
 
 } // namespace
+
+// An engine that ends by itself tells the user once, in its own message: a
+// calculation it takes along adds no box of its own, whether its failure
+// comes before the gateway noticed the end or after.
+TEST_F(CalculationFlow, AnEngineThatEndsTellsOnceForTheCalculationItTookAlong)
+{
+    const QString reason = QStringLiteral("The connection to the engine was lost.");
+    for (bool failsFirst : {true, false}) {
+        SCOPED_TRACE(failsFirst ? "the calculation fails first" : "the engine's end is noticed first");
+        if (!gateway_->isOpen())
+            ASSERT_TRUE(gateway_->open(view.get()));
+        std::atomic<bool> lost{failsFirst};
+        gateway_->table.handlers["ratsimp"] = [&lost, reason](ScriptNode*) -> ScriptNode* {
+            while (!lost)
+                QThread::msleep(5);
+            throw std::runtime_error(reason.toStdString());
+        };
+        setParagraphs({{K::kDisplayed, "x+3=5"}});
+        range(0, 0, 3);
+        chooseFromMenu("Simplify");
+        if (failsFirst) {
+            ASSERT_TRUE(waitFor([&] { return !anyPlaceholder() && visibleCalculationMessages() == 1; }));
+            gateway_->loseEngine(reason);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(visibleCalculationMessages(), 0) << "the engine's own message takes its place";
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !gateway_->computations().empty(); }));
+            gateway_->loseEngine(reason);
+            lost = true;
+            ASSERT_TRUE(waitFor([&] {
+                layout();
+                return !anyPlaceholder();
+            }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(visibleCalculationMessages(), 0);
+        }
+        EXPECT_EQ(texts(), std::vector<QString>{"x+3=5"});
+        takeCalculationMessages();
+    }
+}
 
 // A request the engine refuses, or any error it reports, leaves nothing of
 // the calculation in the document: the placeholder goes, with the paragraph
