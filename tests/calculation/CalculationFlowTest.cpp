@@ -6,6 +6,7 @@
 #include "FakeEngine.h"
 
 #include "../edit/EditSupport.h"
+#include "../support/MessageBoxes.h"
 #include "../support/TestPaths.h"
 
 #include "calculation/CalculationSetup.h"
@@ -29,7 +30,6 @@
 
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QThread>
 
@@ -442,7 +442,7 @@ TEST_F(CalculationFlow, AfterTheEngineEndsTheSelectionsRulesApplyNothing)
 
 namespace {
 
-// The calculation messages open now, and closes them.
+// The calculation messages open now.
 int visibleCalculationMessages()
 {
     int count = 0;
@@ -453,16 +453,7 @@ int visibleCalculationMessages()
 
 QStringList takeCalculationMessages()
 {
-    QStringList shown;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (!box || !box->isVisible() || box->objectName() != QLatin1String("calculationMessage"))
-            continue;
-        shown << box->text();
-        box->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return shown;
+    return testsupport::takeMessageBoxes(QStringLiteral("calculationMessage"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // that writes each request's image itself (two plots at once, a plot deleted
 // before the answer, a missing or empty image).
 #include "../edit/EditSupport.h"
+#include "../support/MessageBoxes.h"
 
 #include "calculation/GGateway.h"
 #include "calculation/GPlotTarget.h"
@@ -291,6 +292,7 @@ protected:
     {
         GGateway::setEngine(QStringLiteral("None"));
         GGateway::registerEngine("PlotFake", nullptr);
+        GGateway::registerEngine("RefusingPlotFake", nullptr);
         EditView::TearDown();
     }
     // Inserts a plot through the menu command; the caret is in its list.
@@ -652,6 +654,13 @@ class RefusingPlotGateway : public PlotGateway {
 public:
     void do2dPlot(GPlotTarget* plot, E2dPlotSettings* settings, ScriptList* expressions) override
     {
+        // A missing range is asked for through the plot's own dialog, as the
+        // engines do before they send anything.
+        if ((settings->xMin.isEmpty() || settings->xMax.isEmpty()) && !plot->doPlotOptions()) {
+            if (expressions)
+                expressions->free();
+            return;
+        }
         PlotGateway::do2dPlot(plot, settings, expressions);
         if (!later)
             plot->replotFailed(reason, getWidget());
@@ -660,19 +669,23 @@ public:
     QString reason;
 };
 
-// The plot message boxes open now, and closes them.
+RefusingPlotGateway* installRefusingPlotGateway(TView* view)
+{
+    GGateway::registerEngine("RefusingPlotFake", [] { return new RefusingPlotGateway; });
+    GGateway::setEngine("RefusingPlotFake");
+    auto* gateway = static_cast<RefusingPlotGateway*>(GGateway::getInstance());
+    gateway->open(view);
+    return gateway;
+}
+
+QStringList settingsTexts(const E2dPlotSettings& s)
+{
+    return {s.xVar, s.yVar, s.xMin, s.xMax, s.yMin, s.yMax};
+}
+
 QStringList takePlotMessages()
 {
-    QStringList shown;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (!box || !box->isVisible() || box->objectName() != QLatin1String("plotMessage"))
-            continue;
-        shown << box->text();
-        box->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return shown;
+    return testsupport::takeMessageBoxes(QStringLiteral("plotMessage"));
 }
 
 } // namespace
@@ -681,16 +694,14 @@ QStringList takePlotMessages()
 // with the request or with the answer, and the picture stays.
 TEST_F(PlotView, TheEnginesRefusalShowsInAMessageBox)
 {
-    GGateway::registerEngine("RefusingPlotFake", [] { return new RefusingPlotGateway; });
-    GGateway::setEngine("RefusingPlotFake");
-    auto* gateway = static_cast<RefusingPlotGateway*>(GGateway::getInstance());
-    gateway->open(view.get());
+    RefusingPlotGateway* gateway = installRefusingPlotGateway(view.get());
     E2dPlotter* plot = insertPlot();
     type("x");
-    plot->settings().xMin = "a";
     const QPixmap before = plot->getPixmap();
     for (bool later : {false, true}) {
         SCOPED_TRACE(later ? "with the answer" : "with the request");
+        plot->settings().xMin = "a";
+        plot->settings().xMax = "b";
         gateway->later = later;
         gateway->reason = QStringLiteral("The range a to b is not a range of numbers.");
         command(CommandId::ComputePlot);
@@ -704,6 +715,74 @@ TEST_F(PlotView, TheEnginesRefusalShowsInAMessageBox)
     // A failure without a reason is told on the status bar only.
     plot->replotFailed(QString(), gateway->getWidget());
     EXPECT_TRUE(takePlotMessages().isEmpty());
-    GGateway::setEngine(QStringLiteral("None"));
-    GGateway::registerEngine("RefusingPlotFake", nullptr);
+}
+
+// A change of the options that is refused at plot time is not kept: the plot
+// takes back the settings of the picture it still shows, leaves nothing on
+// the undo stack and the modified mark as it was, and says why in one box.
+// Ranges typed in the dialog that the plot opens for a missing range go the
+// same way, so the next plot asks for them again.
+TEST_F(PlotView, AnOptionsChangeRefusedAtPlotTimeIsNotKept)
+{
+    RefusingPlotGateway* gateway = installRefusingPlotGateway(view.get());
+    gateway->reason = QStringLiteral("The range is not a range of numbers.");
+    E2dPlotter* plot = insertPlot();
+    type("x");
+
+    // Drawn once, with the range asked for at plot time.
+    gateway->later = true;
+    answerNextDialog({{"xMinEdit", "-1"}, {"xMaxEdit", "1"}}, true);
+    command(CommandId::ComputePlot);
+    ASSERT_EQ(gateway->asked.size(), 1u);
+    writeImage(gateway->asked[0].imagePath, Qt::red);
+    gateway->answer(0);
+    const QStringList drawn = settingsTexts(plot->settings());
+    ASSERT_EQ(drawn[2], "-1");
+    const QPixmap picture = plot->getPixmap();
+
+    const struct {
+        const char* name;
+        const char* field;
+        const char* text;
+        bool later;
+        bool modified;
+    } cases[] = {
+        {"a minimum refused with the request", "xMinEdit", "a", false, false},
+        {"a maximum refused with the answer", "xMaxEdit", "b", true, true},
+        {"a variable refused with the answer", "xVarEdit", "1+", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc()->setModified(c.modified);
+        const int steps = undo()->count();
+        answerNextDialog({{c.field, c.text}}, true);
+        command(CommandId::ElementOptions);
+        ASSERT_NE(settingsTexts(plot->settings()), drawn) << "the dialog changed the settings";
+        gateway->later = c.later;
+        command(CommandId::ComputePlot);
+        if (c.later) {
+            EXPECT_TRUE(takePlotMessages().isEmpty()) << "nothing until the engine answers";
+            plot->replotFailed(gateway->reason, gateway->getWidget());
+        }
+        EXPECT_EQ(testsupport::takeMessageBoxes(), QStringList{gateway->reason});
+        EXPECT_EQ(settingsTexts(plot->settings()), drawn);
+        EXPECT_EQ(plot->getPixmap().cacheKey(), picture.cacheKey());
+        EXPECT_EQ(undo()->count(), steps);
+        EXPECT_EQ(doc()->isModified(), c.modified);
+    }
+
+    // A plot never drawn goes back to its empty ranges, and asks again.
+    setParagraphs({{K::kDisplayed, ""}});
+    E2dPlotter* fresh = insertPlot();
+    type("x");
+    gateway->later = false;
+    answerNextDialog({{"xMinEdit", "a"}, {"xMaxEdit", "b"}}, true);
+    command(CommandId::ComputePlot);
+    EXPECT_EQ(testsupport::takeMessageBoxes(), QStringList{gateway->reason});
+    EXPECT_EQ(settingsTexts(fresh->settings()), settingsTexts(E2dPlotSettings()));
+    const size_t asked = gateway->asked.size();
+    answerNextDialog({}, false);
+    command(CommandId::ComputePlot);
+    EXPECT_EQ(gateway->asked.size(), asked) << "cancelled in the dialog that asked again";
+    EXPECT_TRUE(testsupport::takeMessageBoxes().isEmpty());
 }
