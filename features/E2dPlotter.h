@@ -22,6 +22,11 @@ public:
 
     E2dPlotSettings& settings() { return settings_; }
 
+protected:
+    void keepSettingsOfPicture() override { pictureSettings_ = settings_; }
+    void restoreSettingsOfPicture() override { settings_ = pictureSettings_; }
+
 private:
     E2dPlotSettings settings_;
+    E2dPlotSettings pictureSettings_; // what the shown picture was drawn with
 };

@@ -22,6 +22,11 @@ public:
 
     E3dPlotSettings& settings() { return settings_; }
 
+protected:
+    void keepSettingsOfPicture() override { pictureSettings_ = settings_; }
+    void restoreSettingsOfPicture() override { settings_ = pictureSettings_; }
+
 private:
     E3dPlotSettings settings_;
+    E3dPlotSettings pictureSettings_; // what the shown picture was drawn with
 };

@@ -491,6 +491,7 @@ TEST_F(PlotView, ARangeThatIsNotOneLineOfMathematicsSendsNothing)
     EXPECT_FALSE(plot->replot());
     EXPECT_TRUE(gateway->asked.empty());
     EXPECT_TRUE(shown.contains("horizontal minimum")) << shown.toStdString();
+    EXPECT_TRUE(plot->settings().xMin.isEmpty()) << "the refused range is not kept";
 }
 
 // A list that does not parse would reach the engine as a variable named
