@@ -83,11 +83,13 @@ public:
     QTemporaryDir folder;
 };
 
-PlotGateway* installPlotGateway(TView* view)
+// The fake engine, of the given kind, made current and open.
+template <class Fake = PlotGateway>
+Fake* installPlotGateway(TView* view)
 {
-    GGateway::registerEngine("PlotFake", [] { return new PlotGateway; });
+    GGateway::registerEngine("PlotFake", [] { return new Fake; });
     GGateway::setEngine("PlotFake");
-    auto* gateway = static_cast<PlotGateway*>(GGateway::getInstance());
+    auto* gateway = static_cast<Fake*>(GGateway::getInstance());
     gateway->open(view);
     return gateway;
 }
@@ -292,7 +294,6 @@ protected:
     {
         GGateway::setEngine(QStringLiteral("None"));
         GGateway::registerEngine("PlotFake", nullptr);
-        GGateway::registerEngine("RefusingPlotFake", nullptr);
         EditView::TearDown();
     }
     // Inserts a plot through the menu command; the caret is in its list.
@@ -670,15 +671,6 @@ public:
     QString reason;
 };
 
-RefusingPlotGateway* installRefusingPlotGateway(TView* view)
-{
-    GGateway::registerEngine("RefusingPlotFake", [] { return new RefusingPlotGateway; });
-    GGateway::setEngine("RefusingPlotFake");
-    auto* gateway = static_cast<RefusingPlotGateway*>(GGateway::getInstance());
-    gateway->open(view);
-    return gateway;
-}
-
 QStringList settingsTexts(const E2dPlotSettings& s)
 {
     return {s.xVar, s.yVar, s.xMin, s.xMax, s.yMin, s.yMax};
@@ -695,7 +687,7 @@ QStringList takePlotMessages()
 // with the request or with the answer, and the picture stays.
 TEST_F(PlotView, TheEnginesRefusalShowsInAMessageBox)
 {
-    RefusingPlotGateway* gateway = installRefusingPlotGateway(view.get());
+    RefusingPlotGateway* gateway = installPlotGateway<RefusingPlotGateway>(view.get());
     E2dPlotter* plot = insertPlot();
     type("x");
     const QPixmap before = plot->getPixmap();
@@ -725,7 +717,7 @@ TEST_F(PlotView, TheEnginesRefusalShowsInAMessageBox)
 // same way, so the next plot asks for them again.
 TEST_F(PlotView, AnOptionsChangeRefusedAtPlotTimeIsNotKept)
 {
-    RefusingPlotGateway* gateway = installRefusingPlotGateway(view.get());
+    RefusingPlotGateway* gateway = installPlotGateway<RefusingPlotGateway>(view.get());
     gateway->reason = QStringLiteral("The range is not a range of numbers.");
     E2dPlotter* plot = insertPlot();
     type("x");
