@@ -443,6 +443,34 @@ void QTarvolinWidget::addMathChar(const QString& text)
     activateWindow();
 }
 
+namespace {
+
+// Typing and moving the caret edit the part of a long document already read;
+// any other key may be a command that reaches the rest. Return is one: a
+// new paragraph takes the next free number, which a paragraph still to come
+// may hold.
+bool keyNeedsWholeDocument(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return true;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return false;
+    default: break;
+    }
+    return key->text().isEmpty() || !key->text().at(0).isPrint();
+}
+
+} // namespace
+
 bool QTarvolinWidget::event(QEvent* event)
 {
     // Tab is a key like any other in a document: it must never move the focus.
@@ -466,6 +494,9 @@ void QTarvolinWidget::keyPressEvent(QKeyEvent* event)
             QApplication::sendEvent(scrollArea_->verticalScrollBar(), event);
         return;
     }
+    // A rest found damaged leaves the key untaken: the window said why.
+    if (document_->isReading() && keyNeedsWholeDocument(event) && !document_->finishReading())
+        return;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     TTarvolinCommand* command = keyStack_.reactToKey(key, event->text(), shift, control);
@@ -539,6 +570,9 @@ void QTarvolinWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void QTarvolinWidget::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Its commands may reach any part of the document, as a menu's do.
+    if (!document_->finishReading())
+        return;
     runCommand(contextMenuStack_.reactToContextMenu(this, event->globalPos()));
 }
 

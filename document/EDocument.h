@@ -101,15 +101,20 @@ public:
     void doPostReadLast(int count);
     // While the rest of the document is still being read, the work that
     // needs all of it calls finishReading first; the reader of the rest sets
-    // the finisher, and clears it when the read is over.
-    void setFinisher(std::function<void()> finisher) { finisher_ = std::move(finisher); }
+    // the finisher, and clears it when the read is over. The finisher answers
+    // false when the rest turned out damaged: the document then holds only
+    // the part read, and the work that asked should not go on as if it were
+    // whole.
+    using Finisher = std::function<bool()>;
+    void setFinisher(Finisher finisher) { finisher_ = std::move(finisher); }
     bool isReading() const { return bool(finisher_); }
-    void finishReading() const
+    bool finishReading() const
     {
-        if (finisher_) {
-            const std::function<void()> finisher = finisher_;
-            finisher();
-        }
+        if (!finisher_)
+            return true;
+        // A copy: the finisher clears itself when the read ends.
+        const Finisher finisher = finisher_;
+        return finisher();
     }
     void writeToText(TextStream* out) const override;
     // The preamble with the page-numbering settings, the flow, the end.
@@ -212,5 +217,5 @@ private:
     std::unique_ptr<EUnitContext> unitContext_;
     int unitsBuiltSinceSweep_ = 0;
     int unitsDroppedSinceTrim_ = 0;
-    std::function<void()> finisher_;
+    Finisher finisher_;
 };

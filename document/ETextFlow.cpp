@@ -240,7 +240,18 @@ void ETextFlow::readBlocks(TInStream* in, int n)
 void ETextFlow::appendBlocksRead(TInStream* in, int n)
 {
     const size_t from = elements_.size();
-    readBlocks(in, n);
+    // Blocks read before damage in the file stay, laid out like the others.
+    try {
+        readBlocks(in, n);
+    } catch (...) {
+        takeInBlocksRead(from);
+        throw;
+    }
+    takeInBlocksRead(from);
+}
+
+void ETextFlow::takeInBlocksRead(size_t from)
+{
     if (elements_.size() == from)
         return;
     // The new blocks stand below everything shown: the paragraphs get a

@@ -112,6 +112,8 @@ public:
 
 private:
     void markAllStale();
+    // Blocks from index from on were just read onto the end.
+    void takeInBlocksRead(size_t from);
 
     float fraction_;
     bool numbersItself_ = true;
