@@ -10,6 +10,7 @@
 #include "framework/TIOException.h"
 
 #include <QFileInfo>
+#include <QRegion>
 #include <QTimer>
 #include <limits>
 #include <new>
@@ -69,8 +70,10 @@ bool QDocumentReading::step(int count)
         // is read at once.
         while (!over && rest_->links())
             over = rest_->step(std::numeric_limits<int>::max());
-        if (over)
+        if (over) {
             end();
+            return true;
+        }
     } catch (const TIOException&) {
         keepPartRead(true);
         return false;
@@ -78,7 +81,10 @@ bool QDocumentReading::step(int count)
         keepPartRead(false);
         return false;
     }
-    view_->update();
+    // The blocks read stand below everything shown: a layout places them
+    // (the view's height and scroll bar grow), and a pixel is enough to set
+    // it off.
+    view_->invalidate(QRegion(0, 0, 1, 1));
     return true;
 }
 

@@ -670,7 +670,10 @@ void QTarvolinWidget::afterPaint()
         scrollToSelection();
     // The blocks a long document's first layout only estimated are laid out
     // a slice at a time, each after the events that came meanwhile.
-    if (!slicePosted_ && document_->hasEstimatedBlocks()) {
+    // While the rest of the file is still being read, its steps go first:
+    // they are short and cheap, and each appends blocks a slice would place
+    // again.
+    if (!slicePosted_ && document_->hasEstimatedBlocks() && !document_->isReading()) {
         slicePosted_ = true;
         QTimer::singleShot(0, this, [this] { layOutEstimatedSlice(); });
     }
@@ -697,11 +700,12 @@ void QTarvolinWidget::keepAnchorInPlace()
 void QTarvolinWidget::layOutEstimatedSlice()
 {
     slicePosted_ = false;
-    if (!document_->hasEstimatedBlocks() || document_->isPrinting())
+    if (!document_->hasEstimatedBlocks() || document_->isPrinting() || document_->isReading())
         return;
-    // About a few milliseconds of layout: an answer to a key is never held up
-    // by more.
-    constexpr int kBlocksPerSlice = 64;
+    // Long enough that the work around a slice (the turn of the event loop,
+    // the size and scroll that follow it) is small beside it, short enough
+    // that a key or a click waits for no more than a few frames.
+    constexpr int kSliceMilliseconds = 20;
     const QRect visible = visibleRegion().boundingRect();
     const std::vector<EDocBlock*>& blocks = document_->getFlow()->getBlocks();
     const auto top = std::partition_point(blocks.begin(), blocks.end(), [&](const EDocBlock* b) {
@@ -713,10 +717,20 @@ void QTarvolinWidget::layOutEstimatedSlice()
         anchorIndex_ = size_t(top - blocks.begin());
         anchorTop_ = (*top)->getOrigin().y();
     }
-    document_->takeEstimatedSlice(kBlocksPerSlice);
-    // The paint lays the slice out and repaints whatever it moved on screen;
-    // a pixel is enough to set it off.
-    update(QRect(visible.isEmpty() ? QPoint(0, 0) : visible.topLeft(), QSize(1, 1)));
+    // Laid out here rather than in a paint: most slices change nothing in
+    // sight, and a paint for each would cost more than the slice.
+    QRegion changed;
+    const bool more = document_->layOutEstimatedSlice(this, kSliceMilliseconds, &changed);
+    followLayoutSize();
+    keepAnchorInPlace();
+    QRegion rows;
+    for (const QRect& r : changed)
+        rows += QRect(visible.left(), r.top() - 4, visible.width(), r.height() + 8);
+    update(rows & visibleRegion());
+    if (more && !slicePosted_) {
+        slicePosted_ = true;
+        QTimer::singleShot(0, this, [this] { layOutEstimatedSlice(); });
+    }
 }
 
 void QTarvolinWidget::scrollToSelection()

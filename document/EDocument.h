@@ -12,6 +12,7 @@
 
 #include <QMutex>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QThread>
@@ -176,6 +177,11 @@ public:
     // them, from the top.
     bool hasEstimatedBlocks() const;
     void takeEstimatedSlice(int count);
+    // Lays out estimated blocks from the top, on a measuring context for the
+    // device, until none is left or about the given time has passed; the
+    // rows it changed or moved go to *changed. Answers whether estimated
+    // blocks remain.
+    bool layOutEstimatedSlice(const QPaintDevice* device, int milliseconds, QRegion* changed);
     // Marks the estimated blocks within the rows, and a kept margin around
     // them, for the next layout; answers whether there were any.
     bool takeEstimatedAround(const QRect& rows);
@@ -191,6 +197,9 @@ private:
     // Once enough units were built since the last sweep, lets the units go
     // of the plain paragraphs outside the kept area.
     void dropFarUnits(const QRect& update);
+    // Gives the pages of freed units back to the system, once enough were
+    // freed and no read or slice of layout is still to come.
+    void trimOnceSettled();
 
     EDocumentPrefs prefs_;
     ETextFlow* flow_ = nullptr;
