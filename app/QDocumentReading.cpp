@@ -10,6 +10,7 @@
 #include "framework/TIOException.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegion>
 #include <QTimer>
 #include <limits>
@@ -44,15 +45,34 @@ void QDocumentReading::postStep()
         stepPosted_ = false;
         if (rest_ && step(kBlocksPerStep) && rest_)
             postStep();
+        sayWhatBecameOfTheRead();
     });
 }
 
 bool QDocumentReading::finish()
 {
-    while (rest_)
-        if (!step(std::numeric_limits<int>::max()))
-            return false;
-    return true;
+    // Most of a long file still to come takes a noticeable moment (the
+    // memory for its paragraphs is new to the process): the pointer says
+    // the window is busy, before any message about the read.
+    const bool slow = rest_ && rest_->blocksLeft() > kBlocksPerStep;
+    if (slow)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    bool whole = true;
+    while (rest_ && whole)
+        whole = step(std::numeric_limits<int>::max());
+    if (slow)
+        QGuiApplication::restoreOverrideCursor();
+    sayWhatBecameOfTheRead();
+    return whole;
+}
+
+void QDocumentReading::sayWhatBecameOfTheRead()
+{
+    if (pendingWarning_.isEmpty())
+        return;
+    const QString text = pendingWarning_;
+    pendingWarning_.clear();
+    QTarvolinWindowPrompts::current()->warning(window_, tr("Tarvolin"), text);
 }
 
 bool QDocumentReading::step(int count)
@@ -97,10 +117,8 @@ void QDocumentReading::end()
     view_->update();
     // As at open: what could not be read is gone from the document.
     if (unread > 0 && unreadAtOpen_ == 0)
-        QTarvolinWindowPrompts::current()->warning(
-            window_, tr("Tarvolin"),
-            tr("Parts of %1 could not be read and will be lost if the document is saved.")
-                .arg(QFileInfo(name_).fileName()));
+        pendingWarning_ = tr("Parts of %1 could not be read and will be lost if the document is saved.")
+                              .arg(QFileInfo(name_).fileName());
 }
 
 // Damage found after the first screen, when the user may have typed for a
@@ -129,10 +147,9 @@ void QDocumentReading::keepPartRead(bool resolveLinks)
             : tr("All its %L1 paragraphs were read, but settings stored after them (slides, web publishing) "
                  "are missing.")
                   .arg(read);
-    QTarvolinWindowPrompts::current()->warning(
-        window_, tr("Tarvolin"),
+    pendingWarning_ =
         tr("Cannot read all of %1: the file is damaged or incomplete.\n%2\n\nWhat was read stays in this "
            "window, with your changes, as an untitled document. Save it under a new name to keep it; the "
            "file is left as it is.")
-            .arg(file, missing));
+            .arg(file, missing);
 }

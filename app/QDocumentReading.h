@@ -45,6 +45,9 @@ private:
     bool stillShown() const;
     void end();
     void keepPartRead(bool resolveLinks);
+    // Shows the message the end of the read left, if any: after the wait
+    // cursor of a read finished at once is gone.
+    void sayWhatBecameOfTheRead();
 
     QTarvolinWindow* window_;
     // Goes before this object when the window closes.
@@ -54,4 +57,5 @@ private:
     QString name_;
     int unreadAtOpen_;
     bool stepPosted_ = false;
+    QString pendingWarning_;
 };

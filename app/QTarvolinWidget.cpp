@@ -494,7 +494,9 @@ void QTarvolinWidget::keyPressEvent(QKeyEvent* event)
             QApplication::sendEvent(scrollArea_->verticalScrollBar(), event);
         return;
     }
-    // A rest found damaged leaves the key untaken: the window said why.
+    // A key that may reach past the part of a long document read so far
+    // has the rest read first; a rest found damaged leaves the key untaken
+    // (the window has said what became of the document).
     if (document_->isReading() && keyNeedsWholeDocument(event) && !document_->finishReading())
         return;
     const bool shift = event->modifiers() & Qt::ShiftModifier;

@@ -67,6 +67,7 @@ public:
     // The blocks of the file's document read so far, and how many it holds.
     int blocksRead() const { return blocksRead_; }
     int blocksInFile() const { return blocksInFile_; }
+    int blocksLeft() const { return blocksLeft_; }
     // After a step met damage: the blocks read are finished as the end of a
     // whole read finishes them, so that the document can go on without the
     // rest. Links among them are resolved when they can be trusted, that is
