@@ -4,12 +4,8 @@
 #include "app/QMacApplication.h"
 
 #include "app/QAppController.h"
+#include "app/QFailureReport.h"
 #include "framework/TClipboard.h"
-
-#include <QMessageBox>
-#include <QPointer>
-#include <exception>
-#include <new>
 
 QMacApplication* QMacApplication::instance_ = nullptr;
 
@@ -36,33 +32,8 @@ bool QMacApplication::event(QEvent* event)
     return QApplication::event(event);
 }
 
-bool QMacApplication::deliverCatching(const std::function<bool()>& deliver,
-                                      const std::function<void(const QString&)>& report)
-{
-    // Qt cannot carry an exception through its event loop: one that leaves a
-    // handler ends the program, and the user's unsaved work with it. The
-    // action that threw is abandoned; the program goes on.
-    try {
-        return deliver();
-    } catch (const std::bad_alloc&) {
-        report(tr("There was not enough memory to finish the last action."));
-    } catch (const std::exception& e) {
-        report(tr("The last action failed: %1").arg(QString::fromLocal8Bit(e.what())));
-    } catch (...) {
-        report(tr("The last action failed."));
-    }
-    return false;
-}
-
 bool QMacApplication::notify(QObject* receiver, QEvent* event)
 {
-    return deliverCatching([&] { return QApplication::notify(receiver, event); },
-                           [this](const QString& message) {
-                               // Shown once the failed delivery is over, not from inside it.
-                               QPointer<QWidget> parent = activeWindow();
-                               QMetaObject::invokeMethod(
-                                   this,
-                                   [parent, message] { QMessageBox::warning(parent, tr("Tarvolin"), message); },
-                                   Qt::QueuedConnection);
-                           });
+    return QFailureReport::instance().deliver(receiver, event,
+                                              [&] { return QApplication::notify(receiver, event); });
 }

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 
-#include <functional>
 #include <memory>
 
 class QAppController;
@@ -22,12 +21,8 @@ public:
     QAppController* controller() const { return controller_.get(); }
 
     // Every event goes through here: what a handler throws ends at this
-    // point with a message instead of ending the program.
+    // point with one message for the action instead of ending the program.
     bool notify(QObject* receiver, QEvent* event) override;
-    // Runs one delivery; anything it throws is handed to `report` as the
-    // user's message, and the event counts as not handled.
-    static bool deliverCatching(const std::function<bool()>& deliver,
-                                const std::function<void(const QString&)>& report);
 
 protected:
     bool event(QEvent* event) override;

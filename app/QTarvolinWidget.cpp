@@ -6,6 +6,7 @@
 #include "app/QTarvolinWidget.h"
 
 #include "app/ECursorBlinkThread.h"
+#include "app/QFailureReport.h"
 #include "app/QTarvolinWindow.h"
 #include "document/AETyping.h"
 #include "document/EActionRegistry.h"
@@ -125,6 +126,8 @@ void QTarvolinWidget::clear()
     webPrefs_->reset();
     // The old document goes only after the new selection is installed.
     std::unique_ptr<EDocument> old = std::move(document_);
+    unpaintable_.clear();
+    drawsBlockByBlock_ = false;
     document_ = std::make_unique<EDocument>();
     adopt(document_.get());
     setSelection(document_->getHomeInsertion(), true);
@@ -138,6 +141,8 @@ void QTarvolinWidget::replaceDocument(std::unique_ptr<EDocument> document, std::
     dropSelection();
     undoStack_->clear();
     std::unique_ptr<EDocument> old = std::move(document_);
+    unpaintable_.clear();
+    drawsBlockByBlock_ = false;
     document_ = std::move(document);
     adopt(document_.get());
     slideShow_ = std::move(slides);
@@ -240,13 +245,59 @@ void QTarvolinWidget::runCommand(TTarvolinCommand* command)
 {
     if (!command)
         return;
-    if (command->canUndo()) {
-        undoStack_->push(command);
-        return;
+    const bool wasModified = document_->isModified();
+    const int count = undoStack_->count();
+    const int index = undoStack_->index();
+    try {
+        if (command->canUndo()) {
+            undoStack_->push(command);
+            return;
+        }
+        command->redo();
+    } catch (...) {
+        // The stack runs redo before it takes the command: a stack as it was
+        // means the command is still ours, stopped part-way.
+        if (undoStack_->count() == count && undoStack_->index() == index)
+            rollBack(command, wasModified, std::current_exception());
+        throw;
     }
-    command->redo();
     delete command;
     undoStack_->setClean();
+}
+
+// A command that stopped part-way is taken back by its own undo, which every
+// command keeps able to reverse what its redo got done: its steps record
+// what they changed only once each change is complete. The document is then
+// as it was, modified mark included, and nothing of the attempt is kept to
+// be saved, undone or redone.
+void QTarvolinWidget::rollBack(TTarvolinCommand* command, bool wasModified, std::exception_ptr failure)
+{
+    bool restored = true;
+    if (command->canUndo()) {
+        try {
+            command->undo();
+        } catch (...) {
+            restored = false;
+        }
+    }
+    const QString text = command->text();
+    // A command whose undo failed too is never deleted: what it holds may
+    // be in the document. It stays reachable, so it is no leak either.
+    if (restored) {
+        delete command;
+    } else {
+        static auto* abandoned = new std::vector<TTarvolinCommand*>;
+        abandoned->push_back(command);
+    }
+    if (restored && !wasModified && document_->isModified()) {
+        if (window_)
+            window_->setCurrentFile(window_->getCurrentFile());
+        else
+            document_->setModified(false);
+    }
+    QFailureReport::instance().note(text.isEmpty() ? tr("The last action could not be carried out.")
+                                                   : tr("\"%1\" could not be carried out.").arg(text),
+                                    failure, restored);
 }
 
 void QTarvolinWidget::postCommand(TTarvolinCommand* command)
@@ -473,11 +524,15 @@ bool keyNeedsWholeDocument(const QKeyEvent* key)
 
 bool QTarvolinWidget::event(QEvent* event)
 {
-    // Tab is a key like any other in a document: it must never move the focus.
+    // Tab and Shift+Tab (Qt's Backtab) are keys like any other in a document:
+    // they must never move the focus, not even when no handler answers them,
+    // or the keys typed next would go to another widget.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ControlModifier)) {
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & Qt::ControlModifier)) {
             keyPressEvent(key);
+            key->accept();
             return true;
         }
     }
@@ -501,7 +556,10 @@ void QTarvolinWidget::keyPressEvent(QKeyEvent* event)
         return;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
-    TTarvolinCommand* command = keyStack_.reactToKey(key, event->text(), shift, control);
+    // Some platforms report Shift+Tab as Tab with Shift: the handlers know it
+    // as Backtab only.
+    const int asked = key == Qt::Key_Tab && shift ? int(Qt::Key_Backtab) : key;
+    TTarvolinCommand* command = keyStack_.reactToKey(asked, event->text(), shift, control);
     if (!command) {
         QWidget::keyPressEvent(event);
         return;
@@ -607,7 +665,7 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
         repaintAfterPaint_ += (rows & visibleRegion()) - region;
         finishAfterPaint();
     }
-    document_->draw(&graphics, region.boundingRect());
+    drawDocument(graphics, painter, region.boundingRect());
     {
         // The blink thread flips the caret's visibility under the mutex.
         QMutexLocker lock(&mutex_);
@@ -627,6 +685,57 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
                 blinkThread_->start();
         });
     }
+}
+
+// A block whose paint throws would throw again at every repaint, and each
+// repaint would tell the user again. Its place shows a plain marker from then
+// on, and the blocks around it are drawn as usual.
+void QTarvolinWidget::drawDocument(EGraphics& graphics, QPainter& painter, const QRect& area)
+{
+    std::exception_ptr whole;
+    if (!drawsBlockByBlock_) {
+        try {
+            document_->draw(&graphics, area);
+            return;
+        } catch (...) {
+            whole = std::current_exception();
+            drawsBlockByBlock_ = true;
+        }
+    }
+    const std::vector<EDocBlock*>& blocks = document_->getFlow()->getBlocks();
+    // Markers of blocks an edit has taken away go with them.
+    for (auto it = unpaintable_.begin(); it != unpaintable_.end();)
+        it = std::find(blocks.begin(), blocks.end(), *it) == blocks.end() ? unpaintable_.erase(it) : std::next(it);
+    graphics.eraseRect(area);
+    for (EDocBlock* block : blocks) {
+        if (!block->intersects(area))
+            continue;
+        if (!unpaintable_.count(block)) {
+            painter.save();
+            try {
+                block->draw(&graphics);
+                painter.restore();
+                continue;
+            } catch (...) {
+                painter.restore();
+                unpaintable_.insert(block);
+                QFailureReport::instance().note(tr("Part of the document could not be drawn."),
+                                                std::current_exception());
+            }
+        }
+        // The painting context keeps track of the pen it set: the marker's
+        // must not reach the blocks after it.
+        painter.save();
+        const QRect r = block->getCoreLocation().adjusted(0, 0, -1, -1);
+        painter.fillRect(r, QColor(0xE4, 0xE4, 0xE4));
+        painter.setPen(QColor(0x90, 0x90, 0x90));
+        painter.drawRect(r);
+        painter.restore();
+    }
+    // What failed lay outside every block: the blocks are drawn one by one
+    // from now on, without it.
+    if (whole && unpaintable_.empty())
+        QFailureReport::instance().note(tr("Part of the document could not be drawn."), whole);
 }
 
 // A resize, a scroll or a request for a paint made while the view paints is

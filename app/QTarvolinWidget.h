@@ -5,6 +5,7 @@
 // paint and scrolls the selection into view.
 #pragma once
 
+#include <exception>
 #include <memory>
 
 #include "document/EMouseHandler.h"
@@ -16,6 +17,7 @@
 #include "framework/TView.h"
 
 #include <QMutex>
+#include <set>
 #include <QRegion>
 #include <QWidget>
 #include <boost/shared_ptr.hpp>
@@ -25,6 +27,9 @@ class QScrollArea;
 class QUndoStack;
 class QTarvolinWindow;
 class EDocument;
+class EDocBlock;
+class EGraphics;
+class QPainter;
 class ESlideShow;
 class EWebExportPrefs;
 class ESelection;
@@ -143,7 +148,11 @@ protected:
 private:
     void initActions();
     void runCommand(TTarvolinCommand* command);
+    void rollBack(TTarvolinCommand* command, bool wasModified, std::exception_ptr failure);
     void scrollToSelection();
+    // The document's blocks in the area; a block whose paint failed is a
+    // plain marker from then on.
+    void drawDocument(EGraphics& graphics, QPainter& painter, const QRect& area);
     void finishAfterPaint();
     void afterPaint();
     void followLayoutSize();
@@ -183,6 +192,10 @@ private:
     TEventHandlerStack commandStack_;
     TEventHandlerStack contextMenuStack_;
     QRegion selectionRegion_;
+    // Blocks whose paint threw: they are not asked to paint again.
+    std::set<const EDocBlock*> unpaintable_;
+    // Set once a paint of the whole document failed.
+    bool drawsBlockByBlock_ = false;
     QRegion overlayRegion_;
     int overlayStage_ = 0;
     bool scrollPending_ = false;

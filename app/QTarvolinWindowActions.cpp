@@ -241,7 +241,7 @@ void QTarvolinWindow::initMenus()
     fileMenu_->addAction(saveAct_);
     fileMenu_->addAction(saveAsAct_);
     fileMenu_->addSeparator();
-    exportMenu_ = fileMenu_->addMenu(tr("Export"));
+    exportMenu_ = fileMenu_->addMenu(tr("&Export"));
     exportMenu_->addAction(htmlAct_);
     exportMenu_->addAction(kxwebAct_);
     exportMenu_->addAction(latexAct_);
@@ -274,7 +274,7 @@ void QTarvolinWindow::initMenus()
 
     placeHandedBefore(kCalculationRank);
     calculationMenu_ = bar->addMenu(tr("&Calculation"));
-    engineMenu_ = calculationMenu_->addMenu(tr("Engine"));
+    engineMenu_ = calculationMenu_->addMenu(tr("E&ngine"));
     engineMenu_->addAction(maximaAct_);
     engineMenu_->addAction(mathematicaAct_);
     calculationMenu_->addAction(engineOptionsAct_);
@@ -283,7 +283,7 @@ void QTarvolinWindow::initMenus()
     calculationMenu_->addAction(stopEngineAct_);
 
     placeHandedBefore(kViewRank);
-    viewMenu_ = bar->addMenu(tr("View"));
+    viewMenu_ = bar->addMenu(tr("&View"));
     viewMenu_->addActions(magnificationActs_);
     viewMenu_->addSeparator();
     viewMenu_->addAction(showSymbolsAct_);

@@ -3,7 +3,9 @@
 // export's writer and report what went wrong: a file that cannot be written,
 // and picture files that could not be saved or that replaced files of the
 // same name. The web export edits the preferences in its dialog and hands
-// the document to an export task, whose end is reported.
+// the document to an export task, one at a time per window, whose progress
+// is shown with a Cancel button and whose end is reported (a published
+// page's address in a message the user can copy it from).
 #include "app/QTarvolinWindow.h"
 
 #include "app/QTarvolinWidget.h"
@@ -14,16 +16,20 @@
 #include "export/ETeXStream.h"
 #include "export/EWebService.h"
 #include "export/WebDocumentDialog.h"
-#include "framework/TNetwork.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTextStream>
 
 namespace {
+
+// The progress dialog of the window's publication, while one runs.
+const QString kPublishProgress = QStringLiteral("publishProgress");
 
 // Failed and replaced picture files in one message, or empty when none.
 QString pictureReport(const QStringList& failed, const QStringList& replaced)
@@ -37,6 +43,37 @@ QString pictureReport(const QStringList& failed, const QStringList& replaced)
         report += QTarvolinWindow::tr("These picture files were replaced:\n%1").arg(replaced.join('\n'));
     }
     return report;
+}
+
+// The window-modal progress of a publication, with its Cancel button, told
+// of each step the task takes.
+QProgressDialog* publishProgress(QWidget* window, EJSONTask* task, const EWebExportPrefs& prefs)
+{
+    auto* progress = new QProgressDialog(window);
+    progress->setObjectName(kPublishProgress);
+    progress->setWindowTitle(QTarvolinWindow::tr("Publishing"));
+    progress->setLabelText(QTarvolinWindow::tr("Publishing \"%1\" on %2...").arg(prefs.title, prefs.server));
+    progress->setCancelButtonText(QTarvolinWindow::tr("Cancel"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(0);
+    progress->setRange(0, 0);
+    // A window-modal progress dialog runs the event loop when its value is
+    // set: set from the event loop, not from inside a reply's handler.
+    QObject::connect(
+        task, &EJSONTask::progress, progress,
+        [progress](int done, int total) {
+            // The last step is the article.
+            const QString uploading = QTarvolinWindow::tr("Uploading the equations and pictures: %1 of %2.");
+            progress->setLabelText(done + 1 < total ? uploading.arg(done).arg(total - 1)
+                                                    : QTarvolinWindow::tr("Sending the article."));
+            progress->setRange(0, total);
+            progress->setValue(done);
+        },
+        Qt::QueuedConnection);
+    QObject::connect(progress, &QProgressDialog::canceled, task, &EJSONTask::cancel);
+    return progress;
 }
 
 } // namespace
@@ -115,6 +152,13 @@ void QTarvolinWindow::exportHTML()
 
 void QTarvolinWindow::exportJSON()
 {
+    // One publication at a time: while one runs, its progress is shown.
+    if (auto* running = findChild<QProgressDialog*>(kPublishProgress, Qt::FindDirectChildrenOnly)) {
+        running->show();
+        running->raise();
+        running->activateWindow();
+        return;
+    }
     if (!finishReading())
         return;
     // The dialog edits a copy: the document's preferences change only when
@@ -127,16 +171,8 @@ void QTarvolinWindow::exportJSON()
         prefs.path = base;
     if (prefs.title.isEmpty())
         prefs.title = base;
-    // The network is loaded now, on the first export, and not at start-up.
-    QString moduleError;
-    TNetwork::Module* network = TNetwork::module(&moduleError);
-    if (!network) {
-        QTarvolinWindowPrompts::current()->warning(
-            this, tr("Tarvolin"), tr("The document was not published. %1").arg(moduleError));
-        return;
-    }
-    std::unique_ptr<TNetwork::HttpClient> client = network->newHttpClient();
-    WebDocumentDialog dialog(prefs, client.get(), this);
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    WebDocumentDialog dialog(prefs, manager.get(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (prefs != view_->getWebExportPrefs()) {
@@ -144,7 +180,7 @@ void QTarvolinWindow::exportJSON()
         view_->getDocument()->markChanged(true);
     }
     // The window owns the task, so a window that closes ends its export.
-    auto* task = new EJSONTask(prefs, std::move(client), view_->getDocument());
+    auto* task = new EJSONTask(prefs, std::move(manager), view_->getDocument());
     task->setParent(this);
     task->setConfirmRawHTML([this](int sections) {
         return QMessageBox::question(this, tr("Tarvolin"),
@@ -154,11 +190,28 @@ void QTarvolinWindow::exportJSON()
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     });
-    connect(task, &EJSONTask::finished, this, [this](bool published, const QString& message) {
-        if (published)
-            statusBar()->showMessage(message, 4000);
-        else
+
+    QProgressDialog* progress = publishProgress(this, task, prefs);
+    connect(task, &EJSONTask::finished, this, [this, task, progress](bool published, const QString& message) {
+        // Gone without a word (closing it would count as a cancel), and no
+        // longer the running publication's.
+        progress->disconnect();
+        progress->hide();
+        progress->setObjectName(QString());
+        progress->deleteLater();
+        statusBar()->showMessage(message);
+        if (published) {
+            auto* box =
+                new QMessageBox(QMessageBox::Information, tr("Tarvolin"), message, QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("publishedMessage"));
+            box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::WindowModal);
+            box->show();
+        } else if (!task->wasCancelled()) {
             QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"), message);
+        }
     });
+    progress->show();
     task->doTask();
 }

@@ -11,6 +11,7 @@
 #include "app/QDocumentReading.h"
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindowPrompts.h"
+#include "app/TWaitCursor.h"
 #include "document/EDocument.h"
 
 #include <QAction>
@@ -142,10 +143,12 @@ bool QTarvolinWindow::saveFile(const QString& fileName)
     currentDirectory_ = folderOf(fileName);
     QSettings().setValue("path/currentPath", currentDirectory_);
     QString reason;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = TDocumentFile::save(fileName, view_->getDocument(), view_->getSlideShow(),
-                                           view_->getWebExportPrefs(), &reason);
-    QGuiApplication::restoreOverrideCursor();
+    bool saved = false;
+    {
+        TWaitCursor wait;
+        saved = TDocumentFile::save(fileName, view_->getDocument(), view_->getSlideShow(),
+                                    view_->getWebExportPrefs(), &reason);
+    }
     if (!saved) {
         QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"),
                                                    tr("Cannot write file %1:\n%2.").arg(fileName, reason));

@@ -1,7 +1,7 @@
 // The window's page setup, printing, text options and Help menu: printing
-// runs one print job over the view's document after the print dialog of the
-// printing module (loaded on the first print, not at start-up); the
-// help documents open from the Documentation folder as untitled copies.
+// runs one print job over the view's document after the platform's print
+// dialog; the help documents open from the Documentation folder as untitled
+// copies.
 #include "app/QTarvolinWindow.h"
 
 #include "app/QTarvolinWidget.h"
@@ -9,12 +9,13 @@
 #include "app/TResources.h"
 #include "document/EDocument.h"
 #include "features/EPrintingJob.h"
-#include "framework/TPrinting.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 void QTarvolinWindow::initPrintingAndHelpActions()
 {
@@ -35,20 +36,13 @@ void QTarvolinWindow::print()
 {
     if (!finishReading())
         return;
-    QString moduleError;
-    TPrinting::Module* printing = TPrinting::module(&moduleError);
-    if (!printing) {
-        QTarvolinWindowPrompts::current()->warning(
-            this, tr("Tarvolin"), tr("The document was not printed. %1").arg(moduleError));
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    }
-    const bool printed =
-        printing->print(this, [this](QPagedPaintDevice* device, const TPrinting::Choices& choices) {
-            EPrintingJob job(device, choices, view_->getDocument());
-            job.print();
-        });
-    if (printed)
-        view_->update();
+    EPrintingJob job(&printer, view_->getDocument());
+    job.print();
+    view_->update();
 }
 
 void QTarvolinWindow::textOptions()

@@ -5,6 +5,7 @@
 #include "app/QMacApplication.h"
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
+#include "app/QUiProbe.h"
 #include "app/TStartup.h"
 #include "document/EStyleDictionary.h"
 #include "document/TextPrefs.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv)
     TextPrefs prefs;
     EStyleDictionary styles(&prefs);
     gStyles = &styles;
+
+    // The end-to-end scripts' hook; without its variable nothing is installed.
+    QUiProbe::installFromEnvironment(&app);
 
     TStartup::registerElementClasses();
     TStartup::initStaticTables();

@@ -1,7 +1,9 @@
 // Round trips to a real Maxima through the project's session, each iteration
 // beside one of a raw socket client (MaximaRawClient.h) on a second Maxima,
-// so that a loaded machine slows both alike; and the start of a session to
-// its first prompt beside the raw start. Skipped when maxima is not on PATH.
+// the two in turn and first by turns, so that a loaded machine slows both
+// alike; the processor time of each is counted too. And the start of a
+// session to its first prompt beside the raw start. Skipped when maxima is
+// not on PATH.
 #include "BenchSupport.h"
 #include "MaximaRawClient.h"
 
@@ -45,16 +47,32 @@ void BM_MaximaSessionBesideRaw(benchmark::State& state, const char* request)
     const std::string line = std::string(request) + "\n";
     Samples rawTimes;
     Samples sessionTimes;
+    Samples rawCpu;
+    Samples sessionCpu;
+    bool rawFirst = true;
     for (auto _ : state) {
-        const auto t0 = Samples::Clock::now();
-        benchmark::DoNotOptimize(raw.roundTrip(line));
+        auto timeRaw = [&] {
+            const auto t0 = Samples::Clock::now();
+            const auto c0 = maximabench::processCpuTime();
+            benchmark::DoNotOptimize(raw.roundTrip(line));
+            rawCpu.add(maximabench::processCpuTime() - c0);
+            rawTimes.add(Samples::Clock::now() - t0);
+        };
+        if (rawFirst)
+            timeRaw();
         const auto t1 = Samples::Clock::now();
+        const auto c1 = maximabench::processCpuTime();
         benchmark::DoNotOptimize(session.request(request, 30000));
+        sessionCpu.add(maximabench::processCpuTime() - c1);
         const auto t2 = Samples::Clock::now();
-        rawTimes.add(t1 - t0);
+        if (!rawFirst)
+            timeRaw();
+        rawFirst = !rawFirst;
         sessionTimes.add(t2 - t1);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
+    rawCpu.report(state, "raw_cpu_ms");
+    sessionCpu.report(state, "session_cpu_ms");
     rawTimes.report(state, "raw_median_ms");
     sessionTimes.report(state, "session_median_ms");
     state.counters["added_median_ms"] = sessionTimes.median() - rawTimes.median();

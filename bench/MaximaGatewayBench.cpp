@@ -2,15 +2,18 @@
 // calculation is posted to the gateway, its request goes to the engine
 // thread, is evaluated, written, sent, answered and parsed, and the finished
 // calculation comes back to the GUI thread. Each iteration runs beside one of
-// the raw socket client (MaximaRawClient.h) on a second Maxima, sending the
-// same text, and beside one computation handed to the engine thread directly,
-// whose time inside the engine thread is counted apart: the rest is the two
-// thread hand-offs. Also the time from opening
-// the engine to ready (seven start-up commands and the rule file) beside a
-// raw start. Skipped when maxima is not on PATH.
+// the raw socket client (MaximaRawClient.h) on a second Maxima given the same
+// start-up lines, sending the same text, first by turns; and beside one
+// computation handed to the engine thread directly, whose time inside the
+// engine thread is counted apart: the rest is the two thread hand-offs. The
+// processor time of the gateway's request and of the raw one are counted
+// too. Also the time from opening the engine to ready (seven start-up
+// commands and the rule file) beside a raw start. Skipped when maxima is not
+// on PATH.
 #include "BenchSupport.h"
 #include "MaximaRawClient.h"
 
+#include "calculation/GRuleSet.h"
 #include "calculation/MathCalculation.h"
 #include "calculation/maxima/GMaximaGateway.h"
 #include "calculation/maxima/MathMaximaMaker.h"
@@ -168,22 +171,36 @@ void timeBesideRaw(benchmark::State& state, GMaximaGateway* gateway, RawMaxima& 
     Samples rawTimes;
     Samples gatewayTimes;
     Samples engineThreadTimes;
+    Samples rawCpu;
+    Samples gatewayCpu;
     int sinceSweep = 0;
+    bool rawFirst = true;
     for (auto _ : state) {
-        const auto t0 = Samples::Clock::now();
-        benchmark::DoNotOptimize(raw.roundTrip(line));
+        auto timeRaw = [&] {
+            const auto t0 = Samples::Clock::now();
+            const auto c0 = maximabench::processCpuTime();
+            benchmark::DoNotOptimize(raw.roundTrip(line));
+            rawCpu.add(maximabench::processCpuTime() - c0);
+            rawTimes.add(Samples::Clock::now() - t0);
+        };
+        if (rawFirst)
+            timeRaw();
         const auto t1 = Samples::Clock::now();
+        const auto c1 = maximabench::processCpuTime();
         if (!calculate(gateway, tree)) {
             state.SkipWithError("no answer in time");
             break;
         }
+        gatewayCpu.add(maximabench::processCpuTime() - c1);
         const auto t2 = Samples::Clock::now();
         Samples::Clock::duration inside{};
         if (!roundTrip(gateway, tree, &inside)) {
             state.SkipWithError("no answer");
             break;
         }
-        rawTimes.add(t1 - t0);
+        if (!rawFirst)
+            timeRaw();
+        rawFirst = !rawFirst;
         gatewayTimes.add(t2 - t1);
         engineThreadTimes.add(inside);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
@@ -193,6 +210,8 @@ void timeBesideRaw(benchmark::State& state, GMaximaGateway* gateway, RawMaxima& 
             sinceSweep = 0;
         }
     }
+    rawCpu.report(state, "raw_cpu_ms");
+    gatewayCpu.report(state, "gateway_cpu_ms");
     rawTimes.report(state, "raw_median_ms");
     gatewayTimes.report(state, "gateway_median_ms");
     engineThreadTimes.report(state, "engine_thread_median_ms");
@@ -207,22 +226,21 @@ void BM_MaximaGatewayBesideRaw(benchmark::State& state, ScriptNode* (*request)()
     }
     benchsupport::ensureInlineModel();
     privateSettings();
-    RawMaxima raw;
-    if (!raw.start()) {
-        state.SkipWithError("raw start failed");
-        return;
-    }
     ScriptNode::init();
     {
         std::unique_ptr<GMaximaGateway> gateway = openGateway();
+        RawMaxima raw;
         if (!gateway) {
             state.SkipWithError("the gateway did not open");
+        } else if (!raw.start(GRuleSet::getInstance()->startupCommands)) {
+            state.SkipWithError("raw start failed");
         } else {
             ScriptNode* tree = request();
             tree->validate();
             timeBesideRaw(state, gateway.get(), raw, tree);
-            gateway->close();
         }
+        if (gateway)
+            gateway->close();
     }
     ScriptNode::shutDown();
 }

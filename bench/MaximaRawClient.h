@@ -1,7 +1,10 @@
 // The baseline of the Maxima benchmarks: a Maxima spoken to with plain POSIX
-// calls (blocking reads until the reply's prompt, quick acknowledgement
-// re-armed after each read), and the per-iteration times whose median the
-// goals are stated in.
+// calls the way the session's socket speaks to it (the request and its line
+// end in one write with Nagle off; then wait until readable, read what is
+// there and re-arm quick acknowledgement, until the reply's prompt), started
+// with the same start-up lines as the side it is compared with, so that the
+// two Maximas are in the same state; and the per-iteration times whose median
+// the goals are stated in.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -30,9 +35,9 @@ public:
     RawMaxima(const RawMaxima&) = delete;
     RawMaxima& operator=(const RawMaxima&) = delete;
 
-    // Starts maxima -s PORT, accepts its connection and reads up to the
-    // first prompt; with display2d off, as the project's start-up has it.
-    bool start()
+    // Starts maxima -s PORT, accepts its connection, reads up to the first
+    // prompt and sends the start-up lines, each answered before the next.
+    bool start(const std::vector<std::string>& startupLines = {"display2d : false;"})
     {
         int listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -60,7 +65,12 @@ public:
             return false;
         int on = 1;
         setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        return !readToPrompt().empty() && !roundTrip("display2d : false;\n").empty();
+        if (readToPrompt().empty())
+            return false;
+        for (const std::string& line : startupLines)
+            if (roundTrip(line + "\n").empty())
+                return false;
+        return true;
     }
     ~RawMaxima()
     {
@@ -86,7 +96,10 @@ private:
     {
         std::string reply;
         char buffer[4096];
-        while (reply.find("(%i") == std::string::npos || reply.back() != ' ') {
+        while (!endsInPrompt(reply)) {
+            pollfd readable{fd_, POLLIN, 0};
+            if (poll(&readable, 1, 30000) != 1)
+                return {};
             ssize_t n = read(fd_, buffer, sizeof buffer);
             if (n <= 0)
                 return {};
@@ -97,9 +110,30 @@ private:
         return reply;
     }
 
+    // "(%iN) " at the start of a line ends the text, as for the session.
+    static bool endsInPrompt(const std::string& text)
+    {
+        if (text.size() < 6 || text.compare(text.size() - 2, 2, ") ") != 0)
+            return false;
+        size_t digits = text.size() - 2;
+        while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9')
+            --digits;
+        return digits >= 3 && digits < text.size() - 2 && text.compare(digits - 3, 3, "(%i") == 0
+               && (digits == 3 || text[digits - 4] == '\n');
+    }
+
     int fd_ = -1;
     pid_t pid_ = -1;
 };
+
+// The processor time of the whole process so far: a request's own cost,
+// which a loaded machine's waits for a processor do not inflate.
+inline std::chrono::nanoseconds processCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // Milliseconds of single iterations; the goals speak of medians, which a
 // loaded machine's stragglers do not move the way they move a mean.

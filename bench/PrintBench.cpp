@@ -14,7 +14,6 @@
 #include "features/E2dPlotter.h"
 #include "features/EPrintingJob.h"
 #include "math/Fraction.h"
-#include "printing/TPrinterChoices.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -131,7 +130,7 @@ void BM_PrintToPdf(benchmark::State& state)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("bench.pdf")));
         printer.setPageSize(QPageSize(QPageSize::Letter));
-        EPrintingJob job(&printer, TPrinting::choicesOf(printer), d.get());
+        EPrintingJob job(&printer, d.get());
         job.print();
         const double once = msSince(start);
         state.SetIterationTime(once / 1000.0);

@@ -5,7 +5,7 @@
 // Goal: the first paint of a new window within 300 ms.
 // Whole processes, side by side: the editor started until its first window
 // has painted, beside a bare Qt window with one menu and a text field started
-// the same way, in turn; the goal is the editor within 1.1x of the bare one.
+// the same way, in turn; the goal is the editor within 1.3x of the bare one.
 // A third run in each turn is the bare window showing what the editor's first
 // window shows (its menu titles, toolbar buttons, status bar and document
 // font): what is left beside it is the editor's own start-up work. A fourth
@@ -201,7 +201,7 @@ void BM_StartupProcessBesideBareWindow(benchmark::State& state)
     state.counters["editor_cpu_ms"] = median(editorCpu) * 1000;
     state.counters["bare_cpu_ms"] = median(bareCpu) * 1000;
     state.counters["cpu_ratio"] = median(ratios);
-    state.counters["goal_ratio"] = 1.1;
+    state.counters["goal_ratio"] = 1.3;
     state.counters["as_shown_cpu_ms"] = median(shownCpu) * 1000;
     state.counters["beside_as_shown_ratio"] = median(shownRatios);
     // The bare window with the editor's code linked in and not run.

@@ -1,10 +1,14 @@
 // Placement of results and the undo of a placement. A command undone while
 // its calculation still runs leaves the placeholder in the paragraph it took
-// out, so the result lands there and shows when the paragraph comes back.
+// out, so the result lands there and shows when the paragraph comes back. A
+// failed calculation withdraws the placement for good, when nothing else has
+// been done meanwhile: its paragraph goes (or the replaced content comes back)
+// and the undo stack drops the command.
 #include "calculation/AMRuleAction.h"
 
 #include "calculation/GGateway.h"
 #include "calculation/MathCalculation.h"
+#include "document/EDocument.h"
 #include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
@@ -13,22 +17,114 @@
 
 #include "framework/TView.h"
 
-AMRuleAction::AMRuleAction(const boost::shared_ptr<ESelection>& range, bool placesResult)
-    : TTarvolinCommand(QStringLiteral("Calculation"), range), placesResult_(placesResult)
-{}
+#include <algorithm>
 
-AMRuleAction::~AMRuleAction()
+struct AMRuleAction::Placement {
+    ~Placement();
+    // The calculation failed: the placeholder leaves the document, and with
+    // it the paragraph made for it, or the content it replaced comes back.
+    // False, changing nothing, once anything else has been done since it was
+    // placed: the placeholder then stays and shows the reason.
+    bool withdraw(ECalculationPlaceholder* placeholder);
+    // The command's undo and redo change nothing any more.
+    void giveUp();
+
+    TView* view = nullptr;
+    // The command that owns it: the failure handler reaches a placement only
+    // while its command lives.
+    AMRuleAction* command = nullptr;
+    bool undone = false;
+    // The failure took the whole placement back.
+    bool withdrawn = false;
+    // The paragraph the command inserted, and its flow and place.
+    EParagraph* inserted = nullptr;
+    ETextFlow* flow = nullptr;
+    int insertedAt = -1;
+    // The inserted paragraph is out of the document and freed with this.
+    bool holdsInserted = false;
+    // The content a replacing command took out, and the paragraph it was in.
+    EParagraph* replaced = nullptr;
+    std::vector<ETextComp*> replacedContent;
+    std::vector<ETextComp*> newContent;
+    // A placeholder taken out of the document by a failure.
+    ECalculationPlaceholder* withdrawnPlaceholder = nullptr;
+    // The view's selection right after the placement: any edit, move or
+    // click since has replaced it.
+    boost::shared_ptr<ESelection> placedSelection;
+};
+
+AMRuleAction::Placement::~Placement()
 {
     // What the command holds outside the document is its own.
-    if (undone_ && inserted_)
-        inserted_->free();
-    if (undone_ && replaced_)
-        for (ETextComp* component : newContent_)
+    if (holdsInserted)
+        inserted->free();
+    if (undone && replaced)
+        for (ETextComp* component : newContent)
             component->free();
-    if (!undone_ && replaced_)
-        for (ETextComp* component : replacedContent_)
+    if (!undone && replaced)
+        for (ETextComp* component : replacedContent)
             component->free();
+    if (withdrawnPlaceholder)
+        withdrawnPlaceholder->free();
 }
+
+bool AMRuleAction::Placement::withdraw(ECalculationPlaceholder* placeholder)
+{
+    if (undone) {
+        // The paragraph is out already; it stays out, as nothing of the
+        // calculation is left to show.
+        giveUp();
+        return true;
+    }
+    // Only while nothing has been done since the placement: a later edit's
+    // undo step may refer to the placeholder's paragraph and the positions
+    // in it, which must then stay as they are.
+    if (!view || view->getSelection() != placedSelection)
+        return false;
+    EParagraph* paragraph = inserted ? inserted : replaced;
+    if (!paragraph || paragraph->getCount() != 1 || paragraph->getElement(0) != placeholder)
+        return false;
+    withdrawnPlaceholder = static_cast<ECalculationPlaceholder*>(paragraph->removeElement(0));
+    if (replaced) {
+        for (ETextComp* component : replacedContent)
+            replaced->appendElement(component);
+        replacedContent.clear();
+        replaced->markChanged(true);
+        view->setSelection(replaced->positionToInsertion(replaced->getCount()), true);
+    } else {
+        const int index = flow ? flow->indexOf(inserted) : -1;
+        auto* before = index > 0 ? dynamic_cast<EParagraph*>(flow->getElement(index - 1)) : nullptr;
+        if (before)
+            view->setSelection(before->positionToInsertion(before->getCount()), true);
+        else if (view->getDocument())
+            view->setSelection(view->getDocument()->getHomeInsertion(), true);
+        if (index >= 0) {
+            flow->removeElement(index);
+            flow->markChanged(true);
+        }
+        holdsInserted = true;
+    }
+    giveUp();
+    view->invalidate();
+    return true;
+}
+
+void AMRuleAction::Placement::giveUp()
+{
+    withdrawn = true;
+    // Nothing is left for its undo to take back: the undo stack drops it.
+    command->setObsolete(true);
+}
+
+AMRuleAction::AMRuleAction(const boost::shared_ptr<ESelection>& range, bool placesResult)
+    : TTarvolinCommand(QStringLiteral("Calculation"), range), placesResult_(placesResult),
+      placement_(std::make_shared<Placement>())
+{
+    placement_->view = getView();
+    placement_->command = this;
+}
+
+AMRuleAction::~AMRuleAction() = default;
 
 bool AMRuleAction::firstRun()
 {
@@ -58,27 +154,31 @@ ECalculationPlaceholder* AMRuleAction::placeBelow(EParagraph* paragraph, bool se
         return nullptr;
     }
     const int at = flow->indexOf(paragraph);
-    insertedAt_ = at < 0 ? 0 : at + 1;
-    flow->insertElement(insertedAt_, below);
+    Placement& p = *placement_;
+    p.insertedAt = at < 0 ? 0 : at + 1;
+    flow->insertElement(p.insertedAt, below);
     below->markChanged(true);
-    inserted_ = below;
-    flow_ = flow;
-    undoable_ = true;
+    p.inserted = below;
+    p.flow = flow;
     setSelection(selectWhole ? below->rangeToSelection(0, below->getCount())
                              : below->positionToInsertion(below->getCount()));
+    if (getView())
+        p.placedSelection = getView()->getSelection();
     return placeholder;
 }
 
 ECalculationPlaceholder* AMRuleAction::placeInstead(EParagraph* paragraph)
 {
     auto* placeholder = new ECalculationPlaceholder(getView());
-    replaced_ = paragraph;
+    Placement& p = *placement_;
+    p.replaced = paragraph;
     while (paragraph->getCount() > 0)
-        replacedContent_.push_back(paragraph->removeElement(0));
+        p.replacedContent.push_back(paragraph->removeElement(0));
     paragraph->appendElement(placeholder);
     paragraph->markChanged(true);
-    undoable_ = true;
     setSelection(paragraph->positionToInsertion(1));
+    if (getView())
+        p.placedSelection = getView()->getSelection();
     return placeholder;
 }
 
@@ -87,13 +187,26 @@ void AMRuleAction::post(ScriptNode* request, ECalculationPlaceholder* placeholde
     GGateway* gateway = GGateway::getInstance();
     auto* calc =
         new MathCalculation(request, placeholder ? placeholder->handle() : ECalculationPlaceholder::Handle());
-    // Without a placeholder the document shows nothing of the outcome: a
-    // failure is told to the user instead, so that it is never silent.
-    if (!placeholder)
+    if (placeholder) {
+        // A refused request or an engine error leaves no placeholder behind:
+        // the document goes back to what it was and the message says why.
+        std::weak_ptr<Placement> placement = placement_;
+        placeholder->setFailureHandler([placement](ECalculationPlaceholder* failed, const QString& message) {
+            std::shared_ptr<Placement> p = placement.lock();
+            EDocument* document = failed->getDocument();
+            TView* view = p ? p->view : document ? document->getView() : nullptr;
+            const bool withdrawn = p && p->withdraw(failed);
+            GGateway::reportFailureIn(view, message);
+            return withdrawn;
+        });
+    } else {
+        // Without a placeholder the document shows nothing of the outcome: a
+        // failure is told to the user instead, so that it is never silent.
         calc->setFailureReport([](const QString& message) {
             if (GGateway* engine = GGateway::getInstance())
                 engine->reportFailure(message);
         });
+    }
     if (!gateway) {
         calc->setCalculationError(QObject::tr("No engine is running"));
         calc->postResult();
@@ -105,45 +218,49 @@ void AMRuleAction::post(ScriptNode* request, ECalculationPlaceholder* placeholde
 
 void AMRuleAction::undo()
 {
-    if (!undoable_ || undone_)
+    Placement& p = *placement_;
+    if (p.undone || p.withdrawn || (!p.inserted && !p.replaced))
         return;
-    undone_ = true;
-    if (inserted_ && flow_) {
-        const int at = flow_->indexOf(inserted_);
+    p.undone = true;
+    if (p.inserted && p.flow) {
+        const int at = p.flow->indexOf(p.inserted);
         if (at >= 0)
-            flow_->removeElement(at);
-        flow_->markChanged(true);
-        if (EParagraph* before = at > 0 ? static_cast<EParagraph*>(flow_->getElement(at - 1)) : nullptr)
+            p.flow->removeElement(at);
+        p.holdsInserted = true;
+        p.flow->markChanged(true);
+        if (EParagraph* before = at > 0 ? static_cast<EParagraph*>(p.flow->getElement(at - 1)) : nullptr)
             setSelection(before->positionToInsertion(before->getCount()));
     }
-    if (replaced_) {
-        newContent_.clear();
-        while (replaced_->getCount() > 0)
-            newContent_.push_back(replaced_->removeElement(0));
-        for (ETextComp* component : replacedContent_)
-            replaced_->appendElement(component);
-        replaced_->markChanged(true);
-        setSelection(replaced_->positionToInsertion(replaced_->getCount()));
+    if (p.replaced) {
+        p.newContent.clear();
+        while (p.replaced->getCount() > 0)
+            p.newContent.push_back(p.replaced->removeElement(0));
+        for (ETextComp* component : p.replacedContent)
+            p.replaced->appendElement(component);
+        p.replaced->markChanged(true);
+        setSelection(p.replaced->positionToInsertion(p.replaced->getCount()));
     }
 }
 
 void AMRuleAction::restore()
 {
-    if (!undone_)
+    Placement& p = *placement_;
+    if (!p.undone || p.withdrawn)
         return;
-    undone_ = false;
-    if (inserted_ && flow_) {
-        flow_->insertElement(std::min(insertedAt_, flow_->getCount()), inserted_);
-        inserted_->markChanged(true);
-        setSelection(inserted_->positionToInsertion(inserted_->getCount()));
+    p.undone = false;
+    if (p.inserted && p.flow) {
+        p.flow->insertElement(std::min(p.insertedAt, p.flow->getCount()), p.inserted);
+        p.holdsInserted = false;
+        p.inserted->markChanged(true);
+        setSelection(p.inserted->positionToInsertion(p.inserted->getCount()));
     }
-    if (replaced_) {
-        while (replaced_->getCount() > 0)
-            replaced_->removeElement(0);
-        for (ETextComp* component : newContent_)
-            replaced_->appendElement(component);
-        newContent_.clear();
-        replaced_->markChanged(true);
-        setSelection(replaced_->positionToInsertion(replaced_->getCount()));
+    if (p.replaced) {
+        while (p.replaced->getCount() > 0)
+            p.replaced->removeElement(0);
+        for (ETextComp* component : p.newContent)
+            p.replaced->appendElement(component);
+        p.newContent.clear();
+        p.replaced->markChanged(true);
+        setSelection(p.replaced->positionToInsertion(p.replaced->getCount()));
     }
 }

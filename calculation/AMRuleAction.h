@@ -2,7 +2,8 @@
 // result goes into a new displayed paragraph below the one the rule came from
 // (or in place of a paragraph's content), the step is offered for recording,
 // and the calculation is posted. Undo takes the new paragraph out again, with
-// the result in it once it has arrived.
+// the result in it once it has arrived. A calculation that fails takes its
+// placeholder back out of the document and tells the user why.
 #pragma once
 
 #include "framework/TTarvolinCommand.h"
@@ -52,19 +53,13 @@ protected:
     void post(ScriptNode* request, ECalculationPlaceholder* placeholder);
 
 private:
+    struct Placement;
+
     void restore();
 
     bool ran_ = false;
     bool placesResult_;
-    // Whether the run placed something undo can take away.
-    bool undoable_ = false;
-    bool undone_ = false;
-    // The paragraph this command inserted, and its flow and place.
-    EParagraph* inserted_ = nullptr;
-    ETextFlow* flow_ = nullptr;
-    int insertedAt_ = -1;
-    // The content a replacing command took out, and the paragraph it was in.
-    EParagraph* replaced_ = nullptr;
-    std::vector<ETextComp*> replacedContent_;
-    std::vector<ETextComp*> newContent_;
+    // What the first run placed, shared with the placeholder's failure
+    // handler, which must find it gone once the command is.
+    std::shared_ptr<Placement> placement_;
 };

@@ -261,14 +261,26 @@ void GGateway::doVerify(ScriptVerify* verify)
 
 void GGateway::reportFailure(const QString& message)
 {
-    if (!widget_)
+    reportFailureIn(widget_, message);
+}
+
+void GGateway::reportFailureIn(TView* view, const QString& message)
+{
+    if (!view)
         return;
-    widget_->setStatusMessage(message);
+    view->setStatusMessage(message);
+    // When the engine itself ended, its own message says why, once: the
+    // calculations it took with it add no box of their own, and a box that
+    // came just before the engine's end was noticed gives way to that message.
+    if (instance_ && !instance_->isOpen())
+        return;
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Calculation"), message, QMessageBox::Ok,
-                                widget_->dialogParent());
+                                view->dialogParent());
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("calculationMessage"));
+    if (instance_)
+        connect(instance_, &GGateway::engineLost, box, &QWidget::close);
     box->open();
 }
 

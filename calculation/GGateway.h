@@ -78,10 +78,12 @@ public:
 
     TView* getWidget() const { return widget_; }
     void setWidget(TView* view) { widget_ = view; }
-    // Tells the user of a calculation that failed where the document shows
-    // nothing of it (a definition): on the status line and in a message that
-    // does not wait for an answer.
+    // Tells the user of a calculation that failed (a refused request, an
+    // engine error), whose placeholder the document no longer shows or never
+    // showed (a definition): on the status line and in a message that does
+    // not wait for an answer, over the engine's current view or the given one.
     void reportFailure(const QString& message);
+    static void reportFailureIn(TView* view, const QString& message);
     int plotWidth() const { return plotWidth_; }
     int plotHeight() const { return plotHeight_; }
     void setPlotSize(int width, int height);

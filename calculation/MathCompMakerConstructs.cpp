@@ -91,7 +91,10 @@ void MathCompMaker::visitLimit(ScriptLimitObject* node)
 void MathCompMaker::visitDerivative(ScriptDerivativeObject* node)
 {
     PositionBuilder position(target_, node);
-    ECompList* argument = inNewList(node->firstArg(), kSlot);
+    // The d binds like a factor, as the integral sign does: a sum or a
+    // difference stands in parentheses, or the d would seem to belong to
+    // its first term alone.
+    ECompList* argument = inNewList(node->firstArg(), kNegated);
     ECompList* variable = inNewList(node->secondArg(), kSlot);
     ScriptNode* order = node->thirdArg();
     auto* orderNumber = dynamic_cast<ScriptNumberObject*>(order);
@@ -103,7 +106,8 @@ void MathCompMaker::visitDerivative(ScriptDerivativeObject* node)
 void MathCompMaker::visitPartial(ScriptPartialDerivativeObject* node)
 {
     PositionBuilder position(target_, node);
-    ECompList* argument = inNewList(node->firstArg(), kSlot);
+    // Enclosed as the total derivative's expression is.
+    ECompList* argument = inNewList(node->firstArg(), kNegated);
     auto* deltas = dynamic_cast<ScriptList*>(node->secondArg());
     PartialDerivative* derivative = nullptr;
     int k = 0;

@@ -4,8 +4,10 @@
 
 #include "document/EContainer.h"
 #include "document/EDocument.h"
+#include "document/ETextContainer.h"
 #include "document/ETextFlowRange.h"
 #include "document/ETextInsertion.h"
+#include "document/ETextRange.h"
 #include "framework/TCommandIds.h"
 
 ASelectionAction::ASelectionAction(EEditorSelectionPtr s)
@@ -26,6 +28,16 @@ void ASelectionAction::undo()
 int ASelectionAction::id() const
 {
     return UndoId::SelectionMove;
+}
+
+EEditorSelectionPtr ASPreviousSlot::moveIt()
+{
+    EEditorSelectionPtr back = selection->jumpBack();
+    if (auto* range = dynamic_cast<ETextRange*>(back.get()))
+        if (range->getFrom() == range->getTo())
+            if (auto* container = dynamic_cast<ETextContainer*>(range->getContainer()))
+                return container->positionToInsertion(range->getFrom());
+    return back;
 }
 
 TTarvolinCommand* stepOutOfWholeObject(const EEditorSelectionPtr& selected, int key)

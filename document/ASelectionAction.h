@@ -62,6 +62,17 @@ protected:
     bool stepInto_;
 };
 
+// Shift+Tab: back to the previous slot of a construct (before it from the
+// first), the slot's content selected as Tab selects the next slot's; an
+// empty slot gets a caret, since an empty range shows nothing.
+class ASPreviousSlot : public ASelectionAction {
+public:
+    using ASelectionAction::ASelectionAction;
+
+protected:
+    EEditorSelectionPtr moveIt() override;
+};
+
 // The arrow keys on an object selected whole (a reference, a picture): Right
 // and Down step out after it, Left and Up before it; null for other keys.
 TTarvolinCommand* stepOutOfWholeObject(const EEditorSelectionPtr& selected, int key);

@@ -135,8 +135,8 @@ const Handler kParagraphKind([](EEditorSelection& s, const Row&) { return !s.get
                                                                     EParFormat::ParKind(row.argument));
                              });
 
-const char* const kFormat = QT_TRANSLATE_NOOP("QTarvolinWindow", "Format");
-const char* const kList = QT_TRANSLATE_NOOP("QTarvolinWindow", "List");
+const char* const kFormat = QT_TRANSLATE_NOOP("QTarvolinWindow", "F&ormat");
+const char* const kList = QT_TRANSLATE_NOOP("QTarvolinWindow", "&List");
 
 Row style(int id, const char* text, const char* shortcut, int style)
 {

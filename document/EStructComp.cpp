@@ -117,9 +117,12 @@ TTarvolinCommand* EStructComp::reactToInternalKey(boost::shared_ptr<EEditorSelec
                                                   bool, bool)
 {
     // Tab and Return step to the next slot (out of the structure after the
-    // last one); the keypad's Enter counts as Return.
+    // last one), Shift+Tab to the previous one (out before the first); the
+    // keypad's Enter counts as Return.
     if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter)
         return new ASJumpForward(selection);
+    if (key == Qt::Key_Backtab)
+        return new ASPreviousSlot(selection);
     return new ABeep();
 }
 

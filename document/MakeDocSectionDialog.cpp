@@ -2,6 +2,8 @@
 // what a page can hold side by side, and the OK/Cancel box.
 #include "document/MakeDocSectionDialog.h"
 
+#include "framework/TDialogKeys.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -42,6 +44,7 @@ MakeDocSectionDialog::MakeDocSectionDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(buttons, 1, 0, 1, 2);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    TDialogKeys::startInField(this, columnSpinner_);
 }
 
 int MakeDocSectionDialog::columnCount() const

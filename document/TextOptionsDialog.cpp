@@ -4,6 +4,7 @@
 #include "document/TextOptionsDialog.h"
 
 #include "document/TextPrefs.h"
+#include "framework/TDialogKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,6 +105,7 @@ TextOptionsDialog::TextOptionsDialog(TextPrefs* p, QWidget* parent) : QDialog(pa
     selectFamily(italicComboBox, prefs_->italicFont);
     selectFamily(boldComboBox, prefs_->boldFont);
     selectFamily(codeComboBox, prefs_->codeFont);
+    TDialogKeys::startInField(this, textComboBox, okButton);
 }
 
 void TextOptionsDialog::accept()

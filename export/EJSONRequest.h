@@ -4,21 +4,21 @@
 // (network error, time-out, HTTP status) and hands one result to its
 // callback; then it deletes itself. TLS errors are never ignored. A reply is
 // read as it comes and may neither grow beyond EWebService::replyLimit() nor
-// take longer in all than EWebService::totalTimeoutMs(); nothing thrown
-// while a reply is handled leaves the handler.
+// take longer in all than EWebService::totalTimeoutMs(); one announced
+// larger is refused before it is read. Nothing thrown while a reply is
+// handled leaves the handler.
 #pragma once
 
+#include <QByteArrayList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
-#include <memory>
 
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 class QPixmap;
-namespace TNetwork {
-class HttpClient;
-class HttpReply;
-struct HttpRequest;
-}
 
 class EJSONRequest : public QObject {
     Q_OBJECT
@@ -35,13 +35,18 @@ public:
 
     // The request for server + path, with the token when one is known for
     // the server's origin.
-    static TNetwork::HttpRequest requestFor(const QString& server, const char* path, bool withToken);
+    static QNetworkRequest requestFor(const QString& server, const char* path, bool withToken);
+
+    // Ends the request unheard: its reply is aborted, the callback is not
+    // called, and the request goes.
+    void abandon();
 
 protected:
-    EJSONRequest(std::unique_ptr<TNetwork::HttpReply> reply, Done done);
+    EJSONRequest(QNetworkReply* reply, Done done);
     ~EJSONRequest() override;
 
 private:
+    void replyHeaders();
     void replyData();
     void replyFinished();
     void overTime();
@@ -49,10 +54,16 @@ private:
     void stopWith(const QString& message);
     void finish();
 
-    std::unique_ptr<TNetwork::HttpReply> reply_;
+    // The manager owns the reply: a request that outlives its manager (a
+    // login left waiting when its dialog closed) finds it gone, and ends at
+    // its time limit.
+    QPointer<QNetworkReply> reply_;
     Done done_;
-    // The reply read so far, never more than EWebService::replyLimit().
-    QByteArray body_;
+    // The reply read so far, as it came, never more than one byte over
+    // EWebService::replyLimit(): kept in pieces, so that no growing copy
+    // holds the body twice over while it arrives.
+    QByteArrayList pieces_;
+    qint64 received_ = 0;
     QString stopped_;
     bool finished_ = false;
 };
@@ -60,27 +71,27 @@ private:
 class EJSONEquationRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONEquationRequest(TNetwork::HttpClient* client, const QString& server, const std::string& json,
+    EJSONEquationRequest(QNetworkAccessManager* manager, const QString& server, const std::string& json,
                          Done done);
 };
 
 class EJSONImageRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONImageRequest(TNetwork::HttpClient* client, const QString& server, const QPixmap& picture,
+    EJSONImageRequest(QNetworkAccessManager* manager, const QString& server, const QPixmap& picture,
                       Done done);
 };
 
 class EJSONDocumentRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONDocumentRequest(TNetwork::HttpClient* client, const QString& server, const QByteArray& article,
+    EJSONDocumentRequest(QNetworkAccessManager* manager, const QString& server, const QByteArray& article,
                          Done done);
 };
 
 class EJSONLoginRequest : public EJSONRequest {
     Q_OBJECT
 public:
-    EJSONLoginRequest(TNetwork::HttpClient* client, const QString& server, const QString& name,
+    EJSONLoginRequest(QNetworkAccessManager* manager, const QString& server, const QString& name,
                       const QString& password, Done done);
 };

@@ -10,16 +10,16 @@
 #include "export/EJSONStreams.h"
 #include "export/EWebService.h"
 #include "export/JParser.h"
-#include "framework/TNetwork.h"
 #include "mathmodel/ScriptNode.h"
 
+#include <QNetworkAccessManager>
 #include <QPixmap>
 
 #include <exception>
 
-EJSONTask::EJSONTask(const EWebExportPrefs& prefs, std::unique_ptr<TNetwork::HttpClient> client,
+EJSONTask::EJSONTask(const EWebExportPrefs& prefs, std::unique_ptr<QNetworkAccessManager> manager,
                      EDocument* document)
-    : prefs_(prefs), client_(std::move(client)), document_(document)
+    : prefs_(prefs), manager_(std::move(manager)), document_(document)
 {}
 
 EJSONTask::~EJSONTask() = default;
@@ -46,7 +46,43 @@ void EJSONTask::doTask()
         fail(tr("The document could not be written for the web."));
         return;
     }
+    reportProgress();
     finishIfDone();
+}
+
+void EJSONTask::cancel()
+{
+    if (ended_)
+        return;
+    over_ = true;
+    cancelled_ = true;
+    for (EJSONRequest* request : findChildren<EJSONRequest*>(QString(), Qt::FindDirectChildrenOnly))
+        request->abandon();
+    end(false, articleSent_ ? tr("Publishing was cancelled after the article was sent; the server may "
+                                 "publish it all the same.")
+                            : tr("Publishing was cancelled; the article was not sent."));
+}
+
+void EJSONTask::reportProgress()
+{
+    if (over_ || inFirstPass_)
+        return;
+    const int uploads = int(equations_.size() + images_.size());
+    emit progress(uploads - pending_, uploads + 1);
+}
+
+void EJSONTask::end(bool published, const QString& message)
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    emit finished(published, message);
+    deleteLater();
+}
+
+QString EJSONTask::pageAddress() const
+{
+    return EWebService::pageAddress(prefs_.server, prefs_.path);
 }
 
 void EJSONTask::equationWritePending(const EParagraph* p, const std::string& json)
@@ -55,7 +91,7 @@ void EJSONTask::equationWritePending(const EParagraph* p, const std::string& jso
     ++pending_;
     const size_t index = equations_.size() - 1;
     auto* request = new EJSONEquationRequest(
-        client_.get(), prefs_.server, json, [this, index](const EJSONRequest::Result& result) {
+        manager_.get(), prefs_.server, json, [this, index](const EJSONRequest::Result& result) {
             const QString id = QString::fromUtf8(result.body).trimmed();
             if (!over_ && result.ok && EWebService::isValidId(id))
                 equations_[index].second = id;
@@ -70,7 +106,7 @@ void EJSONTask::imageWritePending(int number, const QPixmap& picture)
     images_[number] = QString();
     ++pending_;
     auto* request = new EJSONImageRequest(
-        client_.get(), prefs_.server, picture, [this, number](const EJSONRequest::Result& result) {
+        manager_.get(), prefs_.server, picture, [this, number](const EJSONRequest::Result& result) {
             const QString id = QString::fromUtf8(result.body).trimmed();
             if (!over_ && result.ok && EWebService::isValidId(id))
                 images_[number] = id;
@@ -90,6 +126,7 @@ void EJSONTask::uploadDone(bool ok, const QString& error, int status)
         fail(error.isEmpty() ? tr("The server did not answer with an id.") : error);
         return;
     }
+    reportProgress();
     finishIfDone();
 }
 
@@ -101,6 +138,9 @@ void EJSONTask::finishIfDone()
         fail(tr("The export was cancelled."));
         return;
     }
+    // The question ran an event loop: the export may have been cancelled.
+    if (over_)
+        return;
     try {
         secondPass();
     } catch (const std::exception&) {
@@ -114,8 +154,7 @@ void EJSONTask::fail(const QString& message)
     if (over_)
         return;
     over_ = true;
-    emit finished(false, tr("The document was not published. %1").arg(message));
-    deleteLater();
+    end(false, tr("The document was not published. %1").arg(message));
 }
 
 QString EJSONTask::getEquationId(const EParagraph* p) const
@@ -172,15 +211,16 @@ void EJSONTask::secondPass()
         ScriptEnable scope;
         document_->writeToHTML(&second);
     }
+    const QByteArray article = articleJSON(second.article());
     auto* request = new EJSONDocumentRequest(
-        client_.get(), prefs_.server, articleJSON(second.article()), [this](const EJSONRequest::Result& result) {
+        manager_.get(), prefs_.server, article, [this](const EJSONRequest::Result& result) {
             if (result.status == 401)
                 EWebService::dropToken(prefs_.server);
-            emit finished(result.ok, result.ok ? tr("The document was published.")
-                                               : tr("The article was not published. %1").arg(result.error));
-            deleteLater();
+            end(result.ok, result.ok ? tr("The document was published at %1.").arg(pageAddress())
+                                     : tr("The article was not published. %1").arg(result.error));
         });
     request->setParent(this);
+    articleSent_ = true;
 }
 
 QString EJSONTask::getOptions() const

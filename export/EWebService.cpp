@@ -4,9 +4,8 @@
 // never reach another.
 #include "export/EWebService.h"
 
-#include "framework/TNetwork.h"
-
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -34,14 +33,7 @@ bool EWebService::isAllowedServer(const QString& server, QString* reason)
     if (scheme != QLatin1String("http"))
         return refuse(QStringLiteral("The server address must start with https://."));
     const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    // Whether an address is this computer's is the network module's to say.
-    QString moduleError;
-    const TNetwork::Module* network = TNetwork::module(&moduleError);
-    if (!network)
-        return refuse(moduleError);
-    if (network->isLoopbackAddress(host))
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback())
         return true;
     return refuse(
         QStringLiteral("Plain http is only allowed to this computer; use https:// for %1.").arg(host));
@@ -53,6 +45,16 @@ QString EWebService::origin(const QString& server)
     const QString scheme = url.scheme().toLower();
     const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
     return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+QString EWebService::pageAddress(const QString& server, const QString& path)
+{
+    QString address = server;
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        address += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(part));
+    return address;
 }
 
 QString EWebService::token(const QString& server)

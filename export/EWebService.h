@@ -21,6 +21,9 @@ public:
     static bool isAllowedServer(const QString& server, QString* reason = nullptr);
     // scheme://host:port of the address, the key under which its token lives.
     static QString origin(const QString& server);
+    // Where the service shows an article: the server address followed by
+    // the article's path, each part of the path percent-encoded.
+    static QString pageAddress(const QString& server, const QString& path);
 
     // The login token of the server's origin; never stored, never sent elsewhere.
     static QString token(const QString& server);

@@ -6,6 +6,7 @@
 #include "export/EWebService.h"
 #include "export/JParser.h"
 #include "export/WebLoginDialog.h"
+#include "framework/TDialogKeys.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -15,14 +16,14 @@
 
 namespace {
 
-std::function<bool(TNetwork::HttpClient*, const QString&, QWidget*)> gLoginRunner;
+std::function<bool(QNetworkAccessManager*, const QString&, QWidget*)> gLoginRunner;
 std::function<void(QWidget*, const QString&)> gMessageShower;
 
-bool runLogin(TNetwork::HttpClient* client, const QString& server, QWidget* parent)
+bool runLogin(QNetworkAccessManager* manager, const QString& server, QWidget* parent)
 {
     if (gLoginRunner)
-        return gLoginRunner(client, server, parent);
-    WebLoginDialog login(client, server, parent);
+        return gLoginRunner(manager, server, parent);
+    WebLoginDialog login(manager, server, parent);
     login.setWindowModality(Qt::WindowModal);
     return login.exec() == QDialog::Accepted;
 }
@@ -41,7 +42,7 @@ void showMessage(QWidget* parent, const QString& text)
 } // namespace
 
 void WebDocumentDialog::setLoginRunner(
-    std::function<bool(TNetwork::HttpClient*, const QString&, QWidget*)> runner)
+    std::function<bool(QNetworkAccessManager*, const QString&, QWidget*)> runner)
 {
     gLoginRunner = std::move(runner);
 }
@@ -51,8 +52,8 @@ void WebDocumentDialog::setMessageShower(std::function<void(QWidget*, const QStr
     gMessageShower = std::move(shower);
 }
 
-WebDocumentDialog::WebDocumentDialog(EWebExportPrefs& prefs, TNetwork::HttpClient* client, QWidget* parent)
-    : QDialog(parent), prefs_(prefs), client_(client)
+WebDocumentDialog::WebDocumentDialog(EWebExportPrefs& prefs, QNetworkAccessManager* manager, QWidget* parent)
+    : QDialog(parent), prefs_(prefs), manager_(manager)
 {
     setObjectName(QStringLiteral("WebDocumentOptions"));
     setWindowTitle(tr("Web Document Options"));
@@ -80,6 +81,7 @@ WebDocumentDialog::WebDocumentDialog(EWebExportPrefs& prefs, TNetwork::HttpClien
     connect(buttons, &QDialogButtonBox::accepted, this, &WebDocumentDialog::validate);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &WebDocumentDialog::validated, this, &QDialog::accept);
+    TDialogKeys::startInField(this, serverEdit_);
 }
 
 void WebDocumentDialog::validate()
@@ -101,7 +103,7 @@ void WebDocumentDialog::validate()
         }
         options = QString::fromStdString(json);
     }
-    if (!EWebService::hasToken(server) && !runLogin(client_, server, this))
+    if (!EWebService::hasToken(server) && !runLogin(manager_, server, this))
         return;
     prefs_.server = server;
     prefs_.path = pathEdit_->text();

@@ -10,14 +10,12 @@
 
 class EWebExportPrefs;
 class QLineEdit;
-namespace TNetwork {
-class HttpClient;
-}
+class QNetworkAccessManager;
 
 class WebDocumentDialog : public QDialog {
     Q_OBJECT
 public:
-    WebDocumentDialog(EWebExportPrefs& prefs, TNetwork::HttpClient* client, QWidget* parent);
+    WebDocumentDialog(EWebExportPrefs& prefs, QNetworkAccessManager* manager, QWidget* parent);
 
     QLineEdit* serverEdit() const { return serverEdit_; }
     QLineEdit* pathEdit() const { return pathEdit_; }
@@ -26,7 +24,7 @@ public:
 
     // How the dialog asks for a login and shows a refusal; tests replace
     // them, and an empty function brings back the real dialogs.
-    static void setLoginRunner(std::function<bool(TNetwork::HttpClient*, const QString&, QWidget*)> runner);
+    static void setLoginRunner(std::function<bool(QNetworkAccessManager*, const QString&, QWidget*)> runner);
     static void setMessageShower(std::function<void(QWidget*, const QString&)> shower);
 
 signals:
@@ -37,7 +35,7 @@ public slots:
 
 private:
     EWebExportPrefs& prefs_;
-    TNetwork::HttpClient* client_;
+    QNetworkAccessManager* manager_;
     QLineEdit* serverEdit_;
     QLineEdit* pathEdit_;
     QLineEdit* titleEdit_;

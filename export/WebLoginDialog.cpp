@@ -5,6 +5,7 @@
 
 #include "export/EJSONRequest.h"
 #include "export/EWebService.h"
+#include "framework/TDialogKeys.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,14 +13,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-WebLoginDialog::WebLoginDialog(TNetwork::HttpClient* client, const QString& server, QWidget* parent)
-    : QDialog(parent), client_(client), server_(server)
+WebLoginDialog::WebLoginDialog(QNetworkAccessManager* manager, const QString& server, QWidget* parent)
+    : QDialog(parent), manager_(manager), server_(server)
 {
     setObjectName(QStringLiteral("WebLoginDialog"));
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("Web Service Login"));
     resize(347, 192);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setGeometry(20, 150, 301, 32);
     auto* holder = new QWidget(this);
     holder->setGeometry(19, 19, 311, 126);
     auto* layout = new QVBoxLayout(holder);
@@ -36,9 +35,14 @@ WebLoginDialog::WebLoginDialog(TNetwork::HttpClient* client, const QString& serv
     layout->addWidget(userNameEdit_);
     layout->addWidget(new QLabel(tr("Password"), holder));
     layout->addWidget(passwordEdit_);
+    // Made after the fields, so that Tab goes from the user name to the
+    // password and then to the buttons.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setGeometry(20, 150, 301, 32);
     connect(buttons, &QDialogButtonBox::accepted, this, &WebLoginDialog::validate);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &WebLoginDialog::validated, this, &QDialog::accept);
+    TDialogKeys::startInField(this, userNameEdit_);
 }
 
 void WebLoginDialog::validate()
@@ -47,7 +51,7 @@ void WebLoginDialog::validate()
         return;
     waiting_ = true;
     QPointer<WebLoginDialog> self(this);
-    new EJSONLoginRequest(client_, server_, userNameEdit_->text(), passwordEdit_->text(),
+    new EJSONLoginRequest(manager_, server_, userNameEdit_->text(), passwordEdit_->text(),
                           [self](const EJSONRequest::Result& result) {
                               if (self)
                                   self->tokenReady(result.ok, result.body, result.error, result.status);

@@ -8,14 +8,12 @@
 
 class QLabel;
 class QLineEdit;
-namespace TNetwork {
-class HttpClient;
-}
+class QNetworkAccessManager;
 
 class WebLoginDialog : public QDialog {
     Q_OBJECT
 public:
-    WebLoginDialog(TNetwork::HttpClient* client, const QString& server, QWidget* parent);
+    WebLoginDialog(QNetworkAccessManager* manager, const QString& server, QWidget* parent);
 
     QLabel* messageLabel() const { return messageLabel_; }
     QLineEdit* userNameEdit() const { return userNameEdit_; }
@@ -30,7 +28,7 @@ public slots:
 private:
     void tokenReady(bool ok, const QByteArray& body, const QString& error, int status);
 
-    TNetwork::HttpClient* client_;
+    QNetworkAccessManager* manager_;
     QString server_;
     QLabel* messageLabel_;
     QLineEdit* userNameEdit_;

@@ -82,7 +82,11 @@ void APlotRemoveCommand::undo()
     setSelection(plot_->insertExpression(list));
 }
 
-EEditorSelectionPtr ASPlotNextExpression::moveIt()
+namespace {
+
+// The plot whose expression holds the selection, and that expression: the
+// step from one to the next or previous, wrapping round at either end.
+EEditorSelectionPtr stepExpression(const EEditorSelectionPtr& selection, bool forward)
 {
     EContainer* container = selection->getContainer();
     EStructComp* plot = nullptr;
@@ -99,12 +103,39 @@ EEditorSelectionPtr ASPlotNextExpression::moveIt()
     auto* current = container ? dynamic_cast<ECompList*>(container->elementCast()) : nullptr;
     if (!plot || !current)
         return selection;
-    ECompList* next = plot->after(current);
+    ECompList* next = forward ? plot->after(current) : plot->before(current);
     if (!next)
-        next = plot->after(nullptr);
+        next = forward ? plot->after(nullptr) : plot->before(nullptr);
     if (!next)
         return selection;
     if (next->getCount() > 0)
         return next->rangeToSelection(0, next->getCount());
     return next->positionToInsertion(0);
+}
+
+} // namespace
+
+EEditorSelectionPtr ASPlotNextExpression::moveIt()
+{
+    return stepExpression(selection, true);
+}
+
+EEditorSelectionPtr ASPlotPreviousExpression::moveIt()
+{
+    return stepExpression(selection, false);
+}
+
+AEInsertBesidePlot::AEInsertBesidePlot(ETextComp* element, EEditorSelectionPtr besidePlot,
+                                       EEditorSelectionPtr before)
+    : AEInsertElement(element, besidePlot), before_(std::move(before))
+{
+    // The caret beside the plot has never been installed: the command acts
+    // in the view of the selection it was asked from.
+    setView(before_->getView());
+}
+
+void AEInsertBesidePlot::undo()
+{
+    AEInsertElement::undo();
+    setSelection(before_);
 }

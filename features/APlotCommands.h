@@ -1,9 +1,11 @@
 // The plot's commands: compute, options, and the two list commands, which
 // work at the end of the plot (Insert appends, Remove takes the last list)
-// and own the list while it is out of the plot; and the Tab/Return move from
-// one expression to the next, wrapping round.
+// and own the list while it is out of the plot; the Tab/Return move from one
+// expression to the next and the Shift+Tab move to the previous one, both
+// wrapping round; and the insertion of a plot asked for inside a plot.
 #pragma once
 
+#include "document/AEInsertElement.h"
 #include "document/ASelectionAction.h"
 #include "framework/TTarvolinCommand.h"
 
@@ -68,4 +70,24 @@ public:
 
 protected:
     EEditorSelectionPtr moveIt() override;
+};
+
+class ASPlotPreviousExpression : public ASelectionAction {
+public:
+    using ASelectionAction::ASelectionAction;
+
+protected:
+    EEditorSelectionPtr moveIt() override;
+};
+
+// A plot never stands in a plot's expression, which the engine would take as
+// part of the function to plot: asked for there, it goes in after the plot,
+// as one undo step that gives back the selection it was asked from.
+class AEInsertBesidePlot final : public AEInsertElement {
+public:
+    AEInsertBesidePlot(ETextComp* element, EEditorSelectionPtr besidePlot, EEditorSelectionPtr before);
+    void undo() override;
+
+private:
+    EEditorSelectionPtr before_;
 };

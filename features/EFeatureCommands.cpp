@@ -6,6 +6,7 @@
 
 #include "features/AEInsertBlock.h"
 #include "features/AEInsertRecordingSection.h"
+#include "features/APlotCommands.h"
 #include "features/E2dPlotter.h"
 #include "features/E3dPlotter.h"
 #include "features/EFeatureLegacyComponents.h"
@@ -13,11 +14,15 @@
 #include "features/ELink.h"
 #include "features/EPictureClipData.h"
 #include "features/EPictureHolder.h"
+#include "features/EPlotter.h"
 #include "features/EQuery.h"
 #include "features/ERecordingSection.h"
 
 #include "document/EEditorCommands.h"
+#include "document/EEditorSelection.h"
+#include "document/ETextContainer.h"
 #include "framework/ABeep.h"
+#include "framework/TView.h"
 
 #include "framework/TCommandIds.h"
 #include "framework/TCommandTable.h"
@@ -34,7 +39,7 @@ EElement* make()
     return new T;
 }
 
-const char* const kElement = QT_TRANSLATE_NOOP("QTarvolinWindow", "Element");
+const char* const kElement = QT_TRANSLATE_NOOP("QTarvolinWindow", "E&lement");
 
 // An Element menu command that is also on the math toolbar.
 Row insert(int id, const char* text, const char* icon)
@@ -44,7 +49,42 @@ Row insert(int id, const char* text, const char* icon)
         .handledBy(EEditorCommands::insertElement());
 }
 
-const char* const kFormat = QT_TRANSLATE_NOOP("QTarvolinWindow", "Format");
+// The caret just after the outermost plot the selection lies in; null outside
+// plots.
+EEditorSelectionPtr besideOutermostPlot(EEditorSelection& s)
+{
+    EPlotter* outermost = nullptr;
+    for (EContainer* container = s.getContainer(); container;) {
+        EElement* element = container->elementCast();
+        if (auto* plot = dynamic_cast<EPlotter*>(element))
+            outermost = plot;
+        container = element ? element->getParent() : nullptr;
+    }
+    auto* holder = outermost ? dynamic_cast<ETextContainer*>(outermost->getParent()) : nullptr;
+    const int at = holder ? holder->indexOf(outermost) : -1;
+    return at < 0 ? EEditorSelectionPtr() : holder->positionToInsertion(at + 1);
+}
+
+const TCommandFunctions<EEditorSelection> kInsertPlot(
+    [](EEditorSelection& s, const TCommandDescriptor& row) {
+        return besideOutermostPlot(s) || EEditorCommands::insertElement().responds(s, row);
+    },
+    [](EEditorSelection& s, const TCommandDescriptor& row) -> TTarvolinCommand* {
+        EEditorSelectionPtr beside = besideOutermostPlot(s);
+        if (!beside)
+            return EEditorCommands::insertElement().reacts(s, row);
+        QWidget* parent = s.getView() ? s.getView()->dialogParent() : nullptr;
+        auto* plot = dynamic_cast<ETextComp*>(row.creator(parent, QString()));
+        return plot ? new AEInsertBesidePlot(plot, beside, s.self()) : nullptr;
+    });
+
+// A plot on the Element menu and the math toolbar.
+Row insertPlot(int id, const char* text, const char* icon)
+{
+    return Row::action(id, kElement, text, nullptr, icon).at(Row::kToolBar).handledBy(kInsertPlot);
+}
+
+const char* const kFormat = QT_TRANSLATE_NOOP("QTarvolinWindow", "F&ormat");
 
 const TCommandFunctions<EEditorSelection>
     kInsertHTML([](EEditorSelection& s, const TCommandDescriptor&) { return AEInsertBlock::canInsertAt(s); },
@@ -78,12 +118,12 @@ void EFeatureCommands::registerTable()
     TCommandTable::registerTable(
         "features", {},
         {
-            insert(CommandId::Plot2d, QT_TRANSLATE_NOOP("QTarvolinWindow", "&2d Plot"),
-                   ":/images/plotIcon.png")
+            insertPlot(CommandId::Plot2d, QT_TRANSLATE_NOOP("QTarvolinWindow", "&2d Plot"),
+                       ":/images/plotIcon.png")
                 .element(gTagEP2d, &make<E2dPlotter>)
                 .creating([](QWidget*, const QString&) -> EElement* { return new E2dPlotter(1); }),
-            insert(CommandId::Plot3d, QT_TRANSLATE_NOOP("QTarvolinWindow", "&3d Plot"),
-                   ":/images/plot3dIcon.png")
+            insertPlot(CommandId::Plot3d, QT_TRANSLATE_NOOP("QTarvolinWindow", "&3d Plot"),
+                       ":/images/plot3dIcon.png")
                 .element(gTagEP3d, &make<E3dPlotter>)
                 .creating([](QWidget*, const QString&) -> EElement* { return new E3dPlotter(1); }),
             insert(CommandId::Link, QT_TRANSLATE_NOOP("QTarvolinWindow", "&Link"), ":/images/linkIcon.png")

@@ -216,8 +216,10 @@ TTarvolinCommand* EPlotter::reactToInternalKey(boost::shared_ptr<EEditorSelectio
         }
         return new ASPlotNextExpression(selection);
     }
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+    if (key == Qt::Key_Tab)
         return new ASPlotNextExpression(selection);
+    if (key == Qt::Key_Backtab)
+        return new ASPlotPreviousExpression(selection);
     return EStructComp::reactToInternalKey(selection, key, shift, control);
 }
 
@@ -401,6 +403,18 @@ void EPlotter::replotFailed(const QString& message, TView*)
         return;
     const QString failed = QCoreApplication::translate("EPlotter", "Plot failed");
     view->setStatusMessage(message.isEmpty() ? failed : failed + QStringLiteral(": ") + message);
+    if (message.isEmpty())
+        return;
+    // The engine's reason (a range or expression it refused, an error of its
+    // own) goes in a box, as the plot's own refusals do. The answer may come
+    // in the middle of the engine's socket handling: the box does not wait.
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("EPlotter", "Plot"),
+                                QString(), QMessageBox::Ok, view->dialogParent());
+    box->setTextFormat(Qt::PlainText);
+    box->setText(message);
+    box->setObjectName(QStringLiteral("plotMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void EPlotter::exportListsToTeX(ETeXWriter* out) const

@@ -59,8 +59,9 @@ public:
     QRect getPictureRect() const;
     // GPlotTarget. Only a non-empty file that decodes replaces the picture;
     // the file is removed either way. Anything else is a failure: the old
-    // picture stays and the status bar says "Plot failed". Both report to
-    // the view of the plot's own document, not to the one handed over.
+    // picture stays, the status bar says "Plot failed" and the engine's
+    // reason, when it gave one, shows in a message box. Both report to the
+    // view of the plot's own document, not to the one handed over.
     void replotComplete(const QString& imagePath, TView* view) override;
     void replotFailed(const QString& message, TView* view) override;
 

@@ -1,18 +1,34 @@
 // The print run. The job owns the bands and pages it makes; the document is
-// handed back to the screen layout however the run ends.
+// handed back to the screen layout, at the page width it had, however the
+// run ends.
 #include "features/EPrintingJob.h"
 
 #include "document/EDocument.h"
 #include "document/EGraphics.h"
 #include "document/EPrintingLine.h"
+#include "document/ETextFlow.h"
 #include "features/EPrintingPage.h"
 
-#include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <algorithm>
+#include <cstdlib>
 
-EPrintingJob::EPrintingJob(QPagedPaintDevice* device, const TPrinting::Choices& choices, EDocument* document)
-    : device_(device), choices_(choices), document_(document),
+namespace {
+
+// Qt's text engines place glyphs in 26.6 fixed point, so text drawn more than
+// 2^25 device units from the origin is lost (at 1200 dpi that is some 2,900
+// pages down). Before a page is drawn whose top lies farther than this from
+// where the layout stands, the layout is moved so that the page's top is its
+// origin: every page is drawn near the origin, and the whole document moves
+// only once per this distance (a few times in a document of thousands of
+// pages) rather than once per page.
+constexpr int kFarthestPageTop = 1 << 24;
+
+} // namespace
+
+EPrintingJob::EPrintingJob(QPrinter* printer, EDocument* document)
+    : printer_(printer), document_(document),
       firstPageNumber_(document->getPrefs().getFirstPageNumber()),
       numbered_(document->getPrefs().getWantsPageNumbers())
 {}
@@ -61,23 +77,24 @@ std::vector<int> EPrintingJob::pageOrder(int pageCount, int fromPage, int toPage
 int EPrintingJob::print()
 {
     const EDocumentPrefs& prefs = document_->getPrefs();
-    device_->setPageMargins(QMarginsF(prefs.getLeftMargin(), prefs.getTopMargin(), prefs.getRightMargin(),
+    printer_->setPageMargins(QMarginsF(prefs.getLeftMargin(), prefs.getTopMargin(), prefs.getRightMargin(),
                                       prefs.getBottomMargin()),
                             QPageLayout::Point);
     // A printer's resolution is its logical one.
-    const int dpi = device_->logicalDpiX();
-    const QRect pageRect = device_->pageLayout().paintRectPixels(dpi);
+    const int dpi = printer_->logicalDpiX();
+    const QRect pageRect = printer_->pageLayout().paintRectPixels(dpi);
+    QPainter painter;
+    if (!painter.begin(printer_))
+        return 0;
+    // The page's width holds for the printed layout only: printing changes
+    // neither the document nor the page width it is shown at.
     const int widthBefore = prefs.getPrintableWidth();
     document_->setPrintingPageWidth(pageRect.width() * 72 / dpi);
-
-    QPainter painter;
-    if (!painter.begin(device_))
-        return 0;
     std::vector<EPrintingLine*> raw;
     std::vector<std::unique_ptr<EPrintingLine>> bands;
     int drawn = 0;
     {
-        EGraphics g(device_, &prefs, &painter);
+        EGraphics g(printer_, &prefs, &painter);
         document_->layoutForPrinting(&g, raw);
         for (EPrintingLine* b : raw)
             bands.emplace_back(b);
@@ -105,25 +122,30 @@ int EPrintingJob::print()
         }
         pageCount_ = int(pages.size());
 
-        const std::vector<int> order =
-            pageOrder(pageCount_, choices_.fromPage, choices_.toPage, choices_.lastPageFirst);
+        const std::vector<int> order = pageOrder(pageCount_, printer_->fromPage(), printer_->toPage(),
+                                                 printer_->pageOrder() == QPrinter::LastPageFirst);
         // A printer that makes copies itself (a CUPS queue) is already asked
         // for them by Qt's print engine: drawing each page once per copy as
         // well would print copies x copies. Only a printer that cannot (a PDF
         // file) gets its copies drawn here.
-        const int copies = choices_.deviceMakesCopies ? 1 : std::max(1, choices_.copyCount);
+        const int copies = printer_->supportsMultipleCopies() ? 1 : std::max(1, printer_->copyCount());
+        // The document coordinate the layout's origin stands at.
+        int origin = 0;
         for (int copy = 0; copy < copies; ++copy)
             for (int p : order) {
                 if (drawn > 0)
-                    device_->newPage();
-                pages[size_t(p - 1)]->draw(&g);
+                    printer_->newPage();
+                const EPrintingPage& page = *pages[size_t(p - 1)];
+                if (std::abs(page.getTop() - origin) > kFarthestPageTop) {
+                    origin = page.getTop();
+                    document_->getFlow()->setOrigin(QPoint(0, -origin), &g);
+                }
+                page.draw(&g, origin);
                 ++drawn;
             }
     }
+    document_->setPrintingPageWidth(widthBefore);
     document_->donePrinting();
     painter.end();
-    // The width is stored with the document: a new one is a change to save.
-    if (prefs.getPrintableWidth() != widthBefore)
-        document_->markChanged(true);
     return drawn;
 }

@@ -3,13 +3,12 @@
 // pages drawn once per copy with optional page numbers.
 #pragma once
 
-#include "framework/TPrinting.h"
-
 #include <memory>
 #include <vector>
 
 class EDocument;
 class EPrintingLine;
+class QPrinter;
 
 // Where a page starts and ends in document coordinates and which of the
 // sorted bands it holds: [first, end).
@@ -26,14 +25,15 @@ struct EPageSpan {
 
 class EPrintingJob {
 public:
-    // The device is a printer or a PDF file; choices are what the print
-    // dialog was told.
-    EPrintingJob(QPagedPaintDevice* device, const TPrinting::Choices& choices, EDocument* document);
+    // The printer as the print dialog left it (its range, order and copies),
+    // or one writing a PDF file.
+    EPrintingJob(QPrinter* printer, EDocument* document);
     ~EPrintingJob();
 
     // The whole run; answers the number of pages drawn (all copies drawn
-    // here: none beyond the first when the device makes its copies). A page
-    // width that differs from the stored one marks the document changed.
+    // here: none beyond the first when the device makes its copies). The
+    // document is laid out at the page's width for the run only, and is left
+    // unchanged.
     int print();
     // The number of pages the document broke into at the last print.
     int getPageCount() const { return pageCount_; }
@@ -50,8 +50,7 @@ public:
     static std::vector<int> pageOrder(int pageCount, int fromPage, int toPage, bool lastPageFirst);
 
 private:
-    QPagedPaintDevice* device_;
-    TPrinting::Choices choices_;
+    QPrinter* printer_;
     EDocument* document_;
     int firstPageNumber_;
     bool numbered_;

@@ -13,17 +13,18 @@ EPrintingPage::EPrintingPage(const std::vector<EPrintingLine*>& bands, int top, 
       pageNumber_(pageNumber), numbered_(numbered)
 {}
 
-void EPrintingPage::draw(EGraphics* g) const
+void EPrintingPage::draw(EGraphics* g, int origin) const
 {
     QPainter* painter = g->getPainter();
     painter->save();
-    painter->translate(0, -top_);
+    painter->translate(0, origin - top_);
     for (const EPrintingLine* band : bands_)
         if (band->getParagraph())
             band->getParagraph()->drawLine(band, g);
     if (numbered_) {
         g->setStyle(0);
-        painter->drawText(QRect(QPoint(0, limit_), QPoint(width_ - 1, limit_ + footerHeight_ - 1)),
+        const int footerTop = limit_ - origin;
+        painter->drawText(QRect(QPoint(0, footerTop), QPoint(width_ - 1, footerTop + footerHeight_ - 1)),
                           Qt::AlignHCenter | Qt::AlignBottom, QString::number(pageNumber_));
     }
     painter->restore();

@@ -14,8 +14,9 @@ public:
                   int pageNumber, int footerHeight);
 
     // Draws the bands shifted so that the page's top is the printable top,
-    // then the centred page number at the bottom of the footer.
-    void draw(EGraphics* g) const;
+    // then the centred page number at the bottom of the footer. origin is
+    // the document coordinate the layout has been moved to stand at 0.
+    void draw(EGraphics* g, int origin = 0) const;
 
     const std::vector<EPrintingLine*>& getBands() const { return bands_; }
     int getTop() const { return top_; }

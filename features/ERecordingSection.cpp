@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -32,6 +33,9 @@ constexpr float kFullWidth = 100.0f;
 // The grey frame stops short of the block's bottom so that two sections in a
 // row do not share an edge.
 constexpr int kFrameBottomInset = 2;
+// Long enough to read a step's input before its action shows, short enough
+// that a recording of a dozen steps plays in under a minute.
+constexpr int kStepIntervalMs = 1500;
 
 bool isRecordingCommand(int id)
 {
@@ -47,11 +51,12 @@ void ERecordingSection::FlowFree::operator()(ETextFlow* flow) const
 }
 
 ERecordingSection::ERecordingSection()
-    : textFlow_(new ETextFlow(this, kFullWidth)), registry_(std::make_unique<ScriptNodeRegistry>())
+    : textFlow_(new ETextFlow(this, kFullWidth)), registry_(std::make_unique<ScriptNodeRegistry>()),
+      stepInterval_(kStepIntervalMs)
 {}
 
 ERecordingSection::ERecordingSection(ETextFlow* flow, const std::vector<ERecordingEntry*>& entries)
-    : textFlow_(flow), registry_(std::make_unique<ScriptNodeRegistry>())
+    : textFlow_(flow), registry_(std::make_unique<ScriptNodeRegistry>()), stepInterval_(kStepIntervalMs)
 {
     claimOwnership(flow);
     ERecordingRegistry arena(registry_.get());
@@ -61,6 +66,7 @@ ERecordingSection::ERecordingSection(ETextFlow* flow, const std::vector<ERecordi
 
 ERecordingSection::~ERecordingSection()
 {
+    stopStepping();
     if (displaying_)
         abandonPlayback();
     if (palette_ && palette_->getSection() == this)
@@ -420,6 +426,7 @@ void ERecordingSection::toggleDisplay()
 {
     TView* v = view();
     if (displaying_) {
+        stopStepping();
         emptyDisplayFlow();
         displayFlow_.reset();
         displaying_ = false;
@@ -445,10 +452,36 @@ void ERecordingSection::toggleDisplay()
             playbackSelection_.reset(new ERecordingSelection(this));
             v->setSelection(playbackSelection_, true);
         }
+        if (!stepper_) {
+            stepper_ = std::make_unique<QTimer>();
+            QObject::connect(stepper_.get(), &QTimer::timeout, [this] {
+                if (!displaying_ || !stepForward())
+                    stopStepping();
+            });
+        }
+        stepper_->start(stepInterval_);
     }
     updatePalette();
     markChanged(false);
     repaint();
+}
+
+bool ERecordingSection::isStepping() const
+{
+    return stepper_ && stepper_->isActive();
+}
+
+void ERecordingSection::setStepInterval(int milliseconds)
+{
+    stepInterval_ = milliseconds;
+    if (stepper_)
+        stepper_->setInterval(milliseconds);
+}
+
+void ERecordingSection::stopStepping()
+{
+    if (stepper_)
+        stepper_->stop();
 }
 
 void ERecordingSection::redisplay()
@@ -466,26 +499,35 @@ void ERecordingSection::redisplay()
     repaint();
 }
 
-void ERecordingSection::advanceDisplay()
+bool ERecordingSection::stepForward()
 {
-    if (!displaying_)
-        return;
     if (stage_ < ERecordingEntry::kShowOutcome) {
         ++stage_;
     } else if (current_ + 1 < int(entries_.size())) {
         ++current_;
         stage_ = ERecordingEntry::kShowInput;
     } else {
-        toggleDisplay();
-        return;
+        return false;
     }
     redisplay();
+    return true;
+}
+
+void ERecordingSection::advanceDisplay()
+{
+    if (!displaying_)
+        return;
+    stopStepping();
+    // A step past the last picture ends playback.
+    if (!stepForward())
+        toggleDisplay();
 }
 
 void ERecordingSection::rewindDisplay()
 {
     if (!displaying_)
         return;
+    stopStepping();
     if (stage_ > ERecordingEntry::kShowInput) {
         --stage_;
     } else if (current_ > 0) {

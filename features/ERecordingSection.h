@@ -1,9 +1,10 @@
 // A block with a text flow of its own in which the user calculates; while its
 // recording is on, every evaluate, shuffle and drop run inside it becomes an
 // entry with the step's trees and result. Playback shows the entries one at a
-// time in three stages in place of the section's text, stepped by the palette
-// or the arrow keys. Its trees live in a node arena of its own, so the sweeps
-// of the main arena never touch them.
+// time in three stages in place of the section's text: started, it steps on
+// by itself up to the last picture, and the palette's step buttons or the
+// arrow keys take over from it. Its trees live in a node arena of its own, so
+// the sweeps of the main arena never touch them.
 #pragma once
 
 #include "document/EContainer.h"
@@ -19,6 +20,7 @@
 
 class ESelection;
 class ETextFlow;
+class QTimer;
 class RecordingPalette;
 
 class ERecordingSection : public EContainer, public EDocBlock {
@@ -87,9 +89,15 @@ public:
     void toggleRecording();
     void commentRecording();
     void clearRecording();
+    // Starting playback also starts stepping through it; stopping ends both.
     void toggleDisplay();
+    // The user's own steps: stepping by itself stops.
     void advanceDisplay();
     void rewindDisplay();
+    // Whether playback is still stepping on by itself.
+    bool isStepping() const;
+    // How long each picture shows while playback steps by itself.
+    void setStepInterval(int milliseconds);
 
     ETextFlow* getOwnFlow() const { return textFlow_.get(); }
     // The flow on screen: the playback flow while playing, else the own flow.
@@ -114,6 +122,9 @@ private:
     void updatePalette();
     // Fills the playback flow with what the current entry shows at the stage.
     void redisplay();
+    // One step forward; false, changing nothing, at the last picture.
+    bool stepForward();
+    void stopStepping();
     void emptyDisplayFlow();
     void repaint();
     // Playback ends with no change to the view's selection (the section goes).
@@ -134,6 +145,9 @@ private:
     // The section's own node arena: every tree of its entries lives there.
     std::unique_ptr<ScriptNodeRegistry> registry_;
     QPointer<RecordingPalette> palette_;
+    // Steps playback on while it runs by itself; made when playback first starts.
+    std::unique_ptr<QTimer> stepper_;
+    int stepInterval_;
     bool displaying_ = false;
     bool recording_ = false;
 };

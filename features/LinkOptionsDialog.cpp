@@ -3,6 +3,7 @@
 #include "features/LinkOptionsDialog.h"
 
 #include "features/ELink.h"
+#include "framework/TDialogKeys.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -62,6 +63,7 @@ void LinkOptionsDialog::build()
     connect(buttonBox_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(linkEdit_, &QLineEdit::textChanged, this, [this] { updateOk(); });
     updateOk();
+    TDialogKeys::startInField(this, linkEdit_);
 }
 
 void LinkOptionsDialog::updateOk()

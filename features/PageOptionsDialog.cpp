@@ -2,6 +2,7 @@
 #include "features/PageOptionsDialog.h"
 
 #include "document/EDocument.h"
+#include "framework/TDialogKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,6 +140,7 @@ PageOptionsDialog::PageOptionsDialog(EDocument* document, QWidget* parent)
     fontSizeSpin_->setValue(prefs.getBaseFontSize());
     connect(unitsCombo_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PageOptionsDialog::changeUnits);
+    TDialogKeys::startInField(this, unitsCombo_);
 }
 
 void PageOptionsDialog::writeMargins()

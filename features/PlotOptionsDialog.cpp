@@ -3,6 +3,7 @@
 #include "features/PlotOptionsDialog.h"
 
 #include "calculation/GPlotTarget.h"
+#include "framework/TDialogKeys.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -81,6 +82,7 @@ Plot2dOptionsDialog::Plot2dOptionsDialog(E2dPlotSettings* settings, QWidget* par
                                 &settings->yVar, &settings->yMin, &settings->yMax};
     for (int i = 0; i < 6; ++i)
         edits_[i]->setText(*fields[i]);
+    TDialogKeys::startInField(this, edits_[0]);
 }
 
 void Plot2dOptionsDialog::accept()
@@ -122,6 +124,7 @@ Plot3dOptionsDialog::Plot3dOptionsDialog(E3dPlotSettings* settings, QWidget* par
                                 &settings->zVar, &settings->zMin, &settings->zMax};
     for (int i = 0; i < 9; ++i)
         edits_[i]->setText(*fields[i]);
+    TDialogKeys::startInField(this, edits_[0]);
 }
 
 void Plot3dOptionsDialog::accept()

@@ -1,6 +1,8 @@
 // The slide organizer's form, built in code at fixed geometry, and its cells.
 #include "features/SlideOrganizerDialog.h"
 
+#include "framework/TDialogKeys.h"
+
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,6 +75,7 @@ SlideOrganizerDialog::SlideOrganizerDialog(const std::vector<QPixmap>& thumbnail
     slideList_->setItemDelegate(delegate_.get());
     connect(slideList_, &QListWidget::currentItemChanged, this, &SlideOrganizerDialog::selectionChanged);
     slideList_->installEventFilter(this);
+    TDialogKeys::startInField(this, slideList_);
 }
 
 SlideOrganizerDialog::~SlideOrganizerDialog()

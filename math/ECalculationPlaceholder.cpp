@@ -117,8 +117,8 @@ void ECalculationPlaceholder::calculationCanceled()
     if (!working_)
         return;
     working_ = false;
-    setMessage(QStringLiteral("Canceled"));
-    markChanged(true);
+    failureHandler_ = nullptr;
+    showMessage(QStringLiteral("Canceled"));
 }
 
 void ECalculationPlaceholder::calculationFailed(const QString& text)
@@ -126,8 +126,22 @@ void ECalculationPlaceholder::calculationFailed(const QString& text)
     if (!working_)
         return;
     working_ = false;
+    FailureHandler handler = std::move(failureHandler_);
+    failureHandler_ = nullptr;
+    if (handler && handler(this, text))
+        return;
+    showMessage(text);
+}
+
+void ECalculationPlaceholder::showMessage(const QString& text)
+{
     setMessage(text);
     markChanged(true);
+    // Nothing else repaints: the outcome arrives on its own, not after an
+    // edit of the user's.
+    EDocument* document = getDocument();
+    if (TView* view = document ? document->getView() : nullptr)
+        view->invalidate();
 }
 
 void ECalculationPlaceholder::computeLayout(EGraphics* g)

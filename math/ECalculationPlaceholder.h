@@ -1,6 +1,8 @@
 // The stand-in for a pending calculation's result: it reads "Working..." until
-// the result replaces it, or "Canceled" when the calculation is cancelled. The
-// calculation reaches it only through a Handle, which goes dead when the
+// the result replaces it, or "Canceled" when the calculation is cancelled. A
+// failed calculation gives its placeholder back to whoever placed it, who
+// takes it away and says why; one nobody takes away shows the failure's text.
+// The calculation reaches it only through a Handle, which goes dead when the
 // placeholder is deleted, and a placeholder that has left the document ignores
 // a late result.
 #pragma once
@@ -22,6 +24,10 @@ public:
     using ResultCommandMaker =
         std::function<TTarvolinCommand*(boost::shared_ptr<EEditorSelection> range, ScriptNode* result)>;
     static void setResultCommandMaker(ResultCommandMaker maker);
+    // Called once, on the GUI thread, when the calculation fails; answers
+    // whether it took the placeholder out of its paragraph. It must not
+    // delete the placeholder, which is still running.
+    using FailureHandler = std::function<bool(ECalculationPlaceholder* placeholder, const QString& message)>;
 
     // What a calculation keeps of its placeholder: calls that arrive after the
     // placeholder was deleted do nothing.
@@ -75,15 +81,20 @@ public:
     // them.
     void calculationDone(ScriptNode* result);
     void calculationCanceled();
-    // The calculation ended in an error: its text replaces "Working...".
+    // The calculation ended in an error: the failure handler takes the
+    // placeholder away, or else the error's text replaces "Working...".
     void calculationFailed(const QString& message);
+    void setFailureHandler(FailureHandler handler) { failureHandler_ = std::move(handler); }
 
 private:
     void setMessage(QString const& text);
+    // The text in place of "Working...", laid out and painted anew.
+    void showMessage(QString const& text);
 
     TView* view_ = nullptr; // never dereferenced: it may be gone by the time a result arrives
     ECompList* messageList_ = nullptr;
     bool working_ = false;
+    FailureHandler failureHandler_;
     std::shared_ptr<ECalculationPlaceholder*> link_;
     MSlot::LayoutStamp layoutStamp_;
 };

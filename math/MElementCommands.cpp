@@ -43,7 +43,7 @@ EElement* dialog(QWidget* parent, const QString&)
     return T::doCreationDialog(parent);
 }
 
-const char* const kElement = QT_TRANSLATE_NOOP("QTarvolinWindow", "Element");
+const char* const kElement = QT_TRANSLATE_NOOP("QTarvolinWindow", "E&lement");
 
 // An Element menu command that is also on the math toolbar.
 Row construct(int id, const char* text, const char* shortcut, const char* icon)

@@ -1,6 +1,8 @@
 // Shared form building and count checking of the row and column dialogs.
 #include "math/MakeCountDialog.h"
 
+#include "framework/TDialogKeys.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -50,6 +52,8 @@ QLineEdit* MakeCountDialog::addCountField(QGridLayout* layout, char const* label
     edit->setObjectName(QString::fromLatin1(editName));
     layout->addWidget(edit, editRow, editColumn);
     label->setBuddy(edit);
+    if (countFields_.empty())
+        TDialogKeys::startInField(this, edit);
     countFields_.push_back(edit);
     connect(edit, &QLineEdit::textChanged, this, &MakeCountDialog::updateOkButton);
     return edit;

@@ -2,6 +2,8 @@
 // OK/Cancel box. The chosen accent is read from the buttons only on accept().
 #include "math/MakeOverscriptDialog.h"
 
+#include "framework/TDialogKeys.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -66,6 +68,7 @@ MakeOverscriptDialog::MakeOverscriptDialog(QString const& text, QWidget* parent)
     setTabOrder(dotButton_, hatButton_);
 
     textEdit_->setText(text);
+    TDialogKeys::startInField(this, textEdit_);
 }
 
 QRadioButton* MakeOverscriptDialog::addChoice(char const* name, char const* text, int row, int column)

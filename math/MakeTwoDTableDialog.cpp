@@ -3,6 +3,8 @@
 // Numbers are whole base-10 numbers; ends below their starts are refused.
 #include "math/MakeTwoDTableDialog.h"
 
+#include "framework/TDialogKeys.h"
+
 #include "math/MIdentifier.h"
 #include "math/TwoDTable.h"
 
@@ -135,6 +137,7 @@ MakeTwoDTableDialog::MakeTwoDTableDialog(QWidget* parent) : QDialog(parent), for
                             form_->colVarEdit, form_->colStartEdit, form_->colEndEdit})
         connect(edit, &QLineEdit::textChanged, this, &MakeTwoDTableDialog::updateOkButton);
     updateOkButton();
+    TDialogKeys::startInField(this, form_->varEdit);
 }
 
 MakeTwoDTableDialog::~MakeTwoDTableDialog()

@@ -135,6 +135,11 @@ ScriptNode* factorial(ScriptNode* operand, ScriptPosition* bang)
     return new ScriptFactorialObject(p ? merge(p, bang) : bang, operand);
 }
 
+ScriptNode* fraction(ScriptNode* numerator, ScriptNode* denominator)
+{
+    return new ScriptFractionObject(span(numerator, denominator), numerator, denominator);
+}
+
 ScriptNode* power(ScriptNode* base, ScriptNode* exponent)
 {
     return new ScriptExponentObject(span(base, exponent), base, exponent);
@@ -168,17 +173,13 @@ BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyAttachPrime, attachPrime, 2)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyFunctionOfName, functionOfName, 1)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyNegation, negation, 2)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyFactorial, factorial, 2)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyFraction, fraction, 2)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyPower, power, 2)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyGroup, group, 3)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyPair, pair, 2)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyLimitParameters, limitParameters, 3)
 
 } // namespace
-
-ScriptNode* kx_parse::makeFraction(ScriptNode* numerator, ScriptNode* denominator)
-{
-    return new ScriptFractionObject(span(numerator, denominator), numerator, denominator);
-}
 
 PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* stackBase)
     : PMathGrammar::base_type(start == SubscriptPairStart ? subscriptPair_
@@ -193,6 +194,7 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
     using qi::_a;
     using qi::_b;
     using qi::_c;
+    using qi::_r1;
     using qi::_val;
     using qi::eps;
     using qi::lit;
@@ -205,6 +207,7 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
     auto comparison = as_term(kx_parse::pmath_comparison_parser());
     auto arrow = as_term(kx_parse::pmath_char_parser<unsigned short>(0x2192));
     auto callAhead = as_term(kx_parse::pmath_call_ahead_parser());
+    auto bracketAhead = as_term(kx_parse::pmath_bracket_ahead_parser());
     auto nestedSum = kx_parse::depth_guard(sum_, depth);
     auto nestedProduct = kx_parse::depth_guard(product_, depth);
     auto nestedSignedTerm = kx_parse::depth_guard(signedTerm_, depth);
@@ -230,7 +233,12 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
 
     product_ = factorList_[_val = lazyWrapProduct(_1)];
     factorList_ = factor_[push_back(_val, _1)] >> *factor_[push_back(_val, _1)];
-    factor_ = kx_parse::factor_parser<decltype(postfixTerm_), decltype(call_)>(postfixTerm_, call_);
+    // The terms of a quotient nest to the left; an application of a named
+    // function or a call is a term like a postfix term, so that it can stand
+    // on either side of a '/'. The call is tried first: a plain name fails
+    // it at once, and a function name must not be read as a lone symbol.
+    factor_ = term_[_val = _1] >> *(lit('/') >> term_[_val = lazyFraction(_val, _1)]);
+    term_ = call_[_val = _1] | postfixTerm_[_val = _1];
 
     // Operator constructs take the operand to their right; a summation also
     // takes a negated one.
@@ -238,11 +246,12 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
         (Object(PDerivativeOperatorLexeme)[_a = _1] >> nestedProduct[_val = lazyAttachExpression(_a, _1)])
         | (Object(PLimitLexeme)[_a = _1] >> nestedProduct[_val = lazyAttachExpression(_a, _1)])
         | (Object(PSummationLexeme)[_a = _1] >> nestedSignedTerm[_val = lazyAttachExpression(_a, _1)])
-        | matrixProduct_[_val = _1]
-        | (primary_[_val = _1] >> -(Object(PExponentLexeme)[_val = lazyAttachExpression(_1, _val)]
-                                    | Object(PPrimeLexeme)[_val = lazyAttachExpression(_1, _val)]
-                                    | Char('!')[_val = lazyFactorial(_val, _1)]
-                                    | (lit('^') >> primary_[_val = lazyPower(_val, _1)])));
+        | matrixProduct_[_val = _1] | (primary_[_a = _1] >> suffix_(_a)[_val = _1]);
+
+    suffix_ = eps[_val = _r1] >> -(Object(PExponentLexeme)[_val = lazyAttachExpression(_1, _val)]
+                                   | Object(PPrimeLexeme)[_val = lazyAttachExpression(_1, _val)]
+                                   | Char('!')[_val = lazyFactorial(_val, _1)]
+                                   | (lit('^') >> primary_[_val = lazyPower(_val, _1)]));
 
     matrixProduct_ = matrixList_[_val = lazyWrapDot(_1)];
     matrixList_ = matrix_[push_back(_val, _1)] >> *matrix_[push_back(_val, _1)];
@@ -255,20 +264,25 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
 
     group_ = Char('(')[_a = _1] >> nestedSum[_b = _1] >> Char(')')[_val = lazyGroup(_a, _b, _1)];
 
-    // An exponent on a function name holds the whole application as its base;
-    // a named function without brackets takes one postfix term; a name with a
-    // prime or with square brackets is a call, whose bracket groups all add to
-    // one argument list.
+    // An exponent on a function name holds the whole application as its base.
+    // A named function followed by a bracketed argument is applied to it, and
+    // a suffix after the closing bracket belongs to the application, as it
+    // does after the ']' of a call. Without brackets a named function takes
+    // one postfix term, suffix included. A name with a prime or with square
+    // brackets is a call, whose bracket groups all add to one argument list.
     call_ = (functionName[_a = _1] >> Object(PExponentLexeme)[_val = lazyAttachExpression(_1, _a)]
              >> postfixTerm_[lazyAttachArgument(_a, _1)])
+            | (functionName[_a = _1] >> bracketAhead >> primary_[lazyAttachArgument(_a, _1)]
+               >> suffix_(_a)[_val = _1])
             | (functionName[_a = _1] >> postfixTerm_[_val = lazyAttachArgument(_a, _1)])
             | (callAhead >> name[_a = lazyFunctionOfName(_1)] >> Object(PPrimeLexeme)[lazyAttachPrime(_a, _1)]
                >> lit('[') >> nestedSum[push_back(_b, _1)] >> *(lit(',') >> nestedSum[push_back(_b, _1)])
-               >> Char(']')[_val = lazyAttachBracketArguments(_a, _b, _1)])
+               >> Char(']')[lazyAttachBracketArguments(_a, _b, _1)] >> suffix_(_a)[_val = _1])
             | (callAhead >> name[_a = lazyFunctionOfName(_1)]
                >> +(lit('[')[clear(_b)] >> nestedSum[push_back(_b, _1)]
                     >> *(lit(',') >> nestedSum[push_back(_b, _1)])
-                    >> Char(']')[lazyAttachBracketArguments(_a, _b, _1)]))[_val = _a];
+                    >> Char(']')[lazyAttachBracketArguments(_a, _b, _1)])
+               >> suffix_(_a)[_val = _1]);
 
     limitParameters_ = name[_a = _1] >> arrow[_c = phx::val(undefinedAtom)] >> sum_[_b = _1]
                        >> -(Object(PApproachAboveLexeme)[_c = phx::val(aboveAtom)]

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "document/EComponentGroup.h"
 #include "document/EStructComp.h"
 #include "document/ETextComp.h"
 #include "mathmodel/ScriptComparisonObject.h"
@@ -245,6 +246,18 @@ bool callAhead(const PComponentIterator& it, const PComponentIterator& end)
     if (comp->isCharacter())
         return comp->getCharacter().unicode() == '[';
     return static_cast<EStructComp*>(comp)->getLexemeCode() == PPrimeLexeme;
+}
+
+bool bracketAhead(const PComponentIterator& it, const PComponentIterator& end)
+{
+    if (it == end)
+        return false;
+    ETextComp* comp = componentAt(it);
+    if (!comp)
+        return false;
+    if (comp->isCharacter())
+        return comp->getCharacter().unicode() == '(';
+    return dynamic_cast<ParenthesisGroup*>(comp) || dynamic_cast<BraceGroup*>(comp);
 }
 
 } // namespace kx_parse

@@ -49,6 +49,9 @@ bool readObject(PComponentIterator& it, const PComponentIterator& end, PMathLexe
 // Whether a bracketed or primed call starts here: a name, then (after white
 // space) '[' or a prime marker. Reads without advancing and makes no node.
 bool callAhead(const PComponentIterator& it, const PComponentIterator& end);
+// Whether a bracketed argument starts here: the character '(' or a
+// parenthesis or square-bracket group. Reads without advancing.
+bool bracketAhead(const PComponentIterator& it, const PComponentIterator& end);
 
 inline bool isMathSpace(char value)
 {
@@ -172,6 +175,15 @@ struct pmath_call_ahead_parser : pmath_primitive<pmath_call_ahead_parser, boost:
     bool read(PComponentIterator& it, const PComponentIterator& end, boost::spirit::unused_type&) const
     {
         return callAhead(it, end);
+    }
+};
+
+// Zero-width test after a function name: the argument stands in brackets, so
+// what follows the closing bracket belongs to the application.
+struct pmath_bracket_ahead_parser : pmath_primitive<pmath_bracket_ahead_parser, boost::spirit::unused_type> {
+    bool read(PComponentIterator& it, const PComponentIterator& end, boost::spirit::unused_type&) const
+    {
+        return bracketAhead(it, end);
     }
 };
 

@@ -1,33 +1,56 @@
 #!/usr/bin/env bash
-# Writes calculation/maxima/MaximaBuiltinNames.cpp: every name the installed
-# Maxima defines, as the editor's allow list needs to know them. A name counts
-# as Maxima's when, in the Maxima that the editor starts (with implicit_plot
-# loaded, as at start-up), its symbol has a function, a value or a property,
-# or when Maxima's own documentation index lists it (that is where plot
-# options such as gnuplot_preamble, which are bare symbols, are found).
+# Writes the two generated name lists of the Maxima back-end:
 #
-# Usage: scripts/maxima-names.sh [maxima program] [documentation index]
-# Run it again after a Maxima upgrade and commit the result.
+# calculation/maxima/MaximaBuiltinNames.cpp: every name the installed Maxima
+#   defines, and those of them Maxima can call. A name counts as Maxima's when,
+#   in the Maxima that the editor starts (with implicit_plot loaded, as at
+#   start-up), its symbol has a function, a value or a property, or when
+#   Maxima's own documentation index lists it (that is where plot options such
+#   as gnuplot_preamble, which are bare symbols, are found).
+#
+# calculation/maxima/MaximaCategoryNames.cpp: the functions a document may
+#   call, and those it may never call with the cause the user is told. Both
+#   come from the categories Maxima's HTML manual (Debian package maxima-doc)
+#   gives every function: the mathematical categories below are allowed, the
+#   never-reachable ones are refused with their cause, and the reviewed
+#   exceptions in scripts/maxima-name-exceptions.txt are applied last. Any
+#   other function of Maxima's is sent as the user's own name. A third list
+#   names the allowed functions whose symbol Maxima also gives a value (an
+#   option of the same name) or reads as syntax: as a value, such a name is
+#   the user's variable.
+#
+# Usage: scripts/maxima-names.sh [maxima program] [documentation index] [html manual folder]
+# Run it again after a Maxima upgrade, review the difference and commit it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 maxima="${1:-maxima}"
 index="${2:-}"
+manual="${3:-/usr/share/doc/maxima-doc/html}"
 out="$root/calculation/maxima/MaximaBuiltinNames.cpp"
+categoryOut="$root/calculation/maxima/MaximaCategoryNames.cpp"
+exceptions="$root/scripts/maxima-name-exceptions.txt"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+
+if [ ! -f "$manual/maxima_toc.html" ] && ! ls "$manual"/maxima_*.html >/dev/null 2>&1; then
+  echo "Maxima's HTML manual was not found in $manual (Debian package maxima-doc); name its folder as the third argument" >&2
+  exit 1
+fi
 
 cat >"$work/names.mac" <<'MAC'
 load(implicit_plot)$
 :lisp (with-open-file (out (maxima::get-dirs-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (or (fboundp s) (boundp s) (loop for (key) on (symbol-plist s) by #'cddr thereis (not (string= (symbol-name key) "PNAME"))))) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
+:lisp (with-open-file (out (maxima::get-vals-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (boundp s)) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
+:lisp (with-open-file (out (maxima::get-funs-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (or (fboundp s) (get s 'maxima::mfexpr*) (get s 'maxima::mfexpr*s) (get s 'maxima::autoload) (maxima::mget s 'maxima::mexpr) (maxima::mget s 'maxima::mmacro))) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
 print(maxima_version_marker, maxima_infodir)$
 MAC
-# The file name goes in through a function, so the Lisp line stays one line.
-sed -i "s|(maxima::get-dirs-file)|\"$work/symbols.txt\"|" "$work/names.mac"
+# The file names go in through a function, so each Lisp line stays one line.
+sed -i "s|(maxima::get-dirs-file)|\"$work/symbols.txt\"|; s|(maxima::get-funs-file)|\"$work/functions.txt\"|; s|(maxima::get-vals-file)|\"$work/values.txt\"|" "$work/names.mac"
 "$maxima" --very-quiet --batch="$work/names.mac" >"$work/log.txt" 2>&1 || {
   cat "$work/log.txt" >&2
   exit 1
 }
-if [ ! -s "$work/symbols.txt" ]; then
+if [ ! -s "$work/symbols.txt" ] || [ ! -s "$work/functions.txt" ] || [ ! -s "$work/values.txt" ]; then
   cat "$work/log.txt" >&2
   echo "maxima wrote no names" >&2
   exit 1
@@ -53,14 +76,58 @@ fi
   sed -n 's/^("\([^"]*\)" \. .*/\1/p' >"$work/documented.txt"
 
 version="$("$maxima" --version | head -n 1)"
-{
-  cat "$work/symbols.txt" "$work/documented.txt"
-} | grep -E '^[A-Za-z_%][A-Za-z0-9_%]*$' | LC_ALL=C sort -u >"$work/all.txt"
+names() { grep -E '^[A-Za-z_%][A-Za-z0-9_%]*$' | LC_ALL=C sort -u; }
+
+# Every definition of the manual, and the categories of the functions.
+python3 - "$manual" "$work" <<'PY'
+import glob, html, os, re, sys
+
+manual, work = sys.argv[1], sys.argv[2]
+
+def decoded(anchor):
+    return re.sub(r'_([0-9a-f]{4})', lambda m: chr(int(m.group(1), 16)), anchor)
+
+functions = set()
+for page in glob.glob(os.path.join(manual, 'maxima_*.html')):
+    text = open(page, encoding='utf-8', errors='replace').read()
+    for m in re.finditer(r'<span class="category">([^<]*): </span><span><strong>([^<]*)</strong>', text):
+        if re.search(r'Function|Macro|Special', m.group(1)):
+            functions.add(html.unescape(m.group(2)))
+with open(os.path.join(work, 'documented-functions.txt'), 'w') as out:
+    out.write('\n'.join(sorted(functions)) + '\n')
+
+# The category index lists each category's definitions as links whose anchor
+# reads Item:<node>/deffn/<name> for a function, .../defvr/... for a variable.
+categories = []
+for page in glob.glob(os.path.join(manual, 'maxima_*.html')):
+    text = open(page, encoding='utf-8', errors='replace').read()
+    for block in re.split(r'<span id="Category_003a-', text)[1:]:
+        title = re.search(r'<b>Category: ([^<]*)</b>', block)
+        if not title:
+            continue
+        category = html.unescape(title.group(1))
+        for link in re.finditer(r'href="[^"#]*#Item_003a-([^"]*)"', block.split('</div>')[0]):
+            parts = decoded(link.group(1)).split('/')
+            if len(parts) == 3 and parts[1] == 'deffn':
+                categories.append((parts[2], category))
+with open(os.path.join(work, 'categories.tsv'), 'w') as out:
+    for name, category in sorted(set(categories)):
+        out.write(f'{name}\t{category}\n')
+PY
+if [ ! -s "$work/categories.tsv" ]; then
+  echo "no categories were found in the manual under $manual" >&2
+  exit 1
+fi
+
+cat "$work/symbols.txt" "$work/documented.txt" | names >"$work/all.txt"
+cat "$work/functions.txt" "$work/documented-functions.txt" | names >"$work/callable.txt"
 count="$(wc -l <"$work/all.txt")"
+callableCount="$(wc -l <"$work/callable.txt")"
 {
   echo "// Generated by scripts/maxima-names.sh from $version; do not edit."
-  echo "// The names Maxima defines: functions, options, system variables and"
-  echo "// the documented names, sorted bytewise for a binary search."
+  echo "// The names Maxima defines (functions, options, system variables and the"
+  echo "// documented names) and those of them Maxima can call, each sorted"
+  echo "// bytewise for a binary search."
   echo "#include \"calculation/maxima/MaximaAllowList.h\""
   echo
   echo "namespace MaximaAllowList {"
@@ -71,6 +138,153 @@ count="$(wc -l <"$work/all.txt")"
   echo
   echo "const int kBuiltinNameCount = $count;"
   echo
+  echo "const char* const kBuiltinFunctions[] = {"
+  sed 's/.*/    "&",/' "$work/callable.txt"
+  echo "};"
+  echo
+  echo "const int kBuiltinFunctionCount = $callableCount;"
+  echo
   echo "} // namespace MaximaAllowList"
 } >"$out"
-echo "$count names written to $out"
+echo "$count names ($callableCount functions) written to $out"
+
+# The categories of mathematics a document calls freely, and those never
+# reachable from a document with the cause the user is told (the first that
+# applies, in this order). A function in both kinds is refused. Categories in
+# neither (arrays, strings of the stringproc package, tensors, graphs, units,
+# time and date ...) are sent as the user's own names.
+python3 - "$work" "$exceptions" "$categoryOut" "$version" <<'PY'
+import sys
+
+work, exceptions, out_path, version = sys.argv[1:5]
+
+mathematics = {
+    'Airy functions', 'Algebraic equations', 'Bessel functions', 'Binary operations', 'Complex variables',
+    'Constants', 'Continued fractions', 'Descriptive statistics', 'Differential calculus',
+    'Differential equations', 'Elliptic functions', 'Elliptic integrals', 'Exponential Integrals',
+    'Exponential and logarithm functions', 'Expressions', 'Fourier transform', 'Function application',
+    'Gamma and factorial functions', 'Generating functions', 'Groebner bases', 'Group theory',
+    'Hyperbolic functions', 'Hypergeometric functions', 'Integers', 'Integral calculus', 'Integral equations',
+    'Laplace transform', 'Limits', 'Linear algebra', 'Linear equations', 'Linear recurrences', 'Lists',
+    'Mathematical functions', 'Matrices', 'Matrix decompositions', 'Number theory', 'Numerical evaluation',
+    'Numerical methods', 'Operators', 'Optimization', 'Orthogonal polynomials', 'Poisson series', 'Polynomials',
+    'Power series', 'Predicate functions', 'Random numbers', 'Rational expressions', 'Sets',
+    'Simplification functions', 'Special functions', 'Statistical estimation', 'Statistical functions',
+    'Statistical inference', 'Sums and products', 'Trigonometric functions', 'Vectors',
+    'Package absimp', 'Package affine', 'Package antid', 'Package asympa', 'Package atrig1',
+    'Package augmented_lagrangian', 'Package bitwise', 'Package cobyla', 'Package combinatorics',
+    'Package contrib_ode', 'Package descriptive', 'Package diag', 'Package distrib', 'Package eigen',
+    'Package facexp', 'Package fft', 'Package fftpack5', 'Package finance', 'Package fourie', 'Package functs',
+    'Package ggf', 'Package grobner', 'Package hompack', 'Package impdiff', 'Package ineq', 'Package interpol',
+    'Package lapack', 'Package lbfgs', 'Package linearalgebra', 'Package lsquares', 'Package makeOrders',
+    'Package minpack', 'Package mnewton', 'Package nchrpl', 'Package ntrig', 'Package odepack',
+    'Package opsubst', 'Package orthopoly', 'Package quadpack', 'Package ratpow', 'Package rducon',
+    'Package romberg', 'Package scifac', 'Package simplex', 'Package solve_rec', 'Package stats',
+    'Package stirling', 'Package sym', 'Package vect', 'Package zeilberger', 'Package clebsch_gordan',
+    'clebsch_gordan',
+}
+never = [
+    ('File input', 'ReadsFiles'),
+    ('File output', 'WritesFiles'),
+    ('Package numericalio', 'WritesFiles'),
+    ('Package f90', 'WritesFiles'),
+    ('Plotting', 'Plots'),
+    ('Package draw', 'Plots'),
+    ('Package drawdf', 'Plots'),
+    ('Package dynamics', 'Plots'),
+    ('Translation and compilation', 'Compiles'),
+    ('Evaluation', 'EvaluatesCode'),
+    ('Strings', 'BuildsNames'),
+    ('Nouns and verbs', 'BuildsNames'),
+    ('Function definition', 'Defines'),
+    ('Declarations and inferences', 'ChangesSettings'),
+    ('Rules and patterns', 'ChangesSettings'),
+    ('Syntax', 'ChangesSettings'),
+    ('Global flags', 'ChangesSettings'),
+    ('Session management', 'Session'),
+    ('Console interaction', 'Console'),
+    ('Display functions', 'Console'),
+    ('Help', 'Console'),
+    ('Debugging', 'Debugging'),
+    ('Programming', 'Programming'),
+]
+causes = {
+    'reads-files': 'ReadsFiles', 'writes-files': 'WritesFiles', 'runs-programs': 'RunsPrograms',
+    'lisp': 'ReachesLisp', 'evaluates-code': 'EvaluatesCode', 'compiles': 'Compiles', 'plots': 'Plots',
+    'settings': 'ChangesSettings', 'assigns': 'Assigns', 'defines': 'Defines', 'programming': 'Programming',
+    'console': 'Console', 'debugging': 'Debugging', 'session': 'Session', 'builds-names': 'BuildsNames',
+}
+identifier = __import__('re').compile(r'^[A-Za-z_%][A-Za-z0-9_%]*$')
+
+categories = {}
+for line in open(f'{work}/categories.tsv'):
+    name, category = line.rstrip('\n').split('\t')
+    categories.setdefault(name, set()).add(category)
+
+# A never-reachable name Maxima has no function for (a keyword of its loops,
+# a graphic object of a drawing) does nothing when called, like a user's own
+# function: it is sent as such rather than refused.
+callable = set(line.strip() for line in open(f'{work}/functions.txt'))
+allowed, refused = set(), {}
+for name, kinds in categories.items():
+    if not identifier.match(name):
+        continue
+    cause = next((reason for category, reason in never if category in kinds), None)
+    if cause:
+        if name in callable:
+            refused[name] = cause
+    elif kinds & mathematics:
+        allowed.add(name)
+
+reviewed = 0
+for number, line in enumerate(open(exceptions), 1):
+    line = line.strip()
+    if not line or line.startswith('#'):
+        continue
+    fields = line.split(None, 3)
+    if len(fields) < 4 or fields[1] not in ('allow', 'refuse', 'inert') or not identifier.match(fields[0]):
+        sys.exit(f'{exceptions}:{number}: expected "<name> allow|refuse|inert <cause>|- <reason>"')
+    name, verdict, cause = fields[0], fields[1], fields[2]
+    allowed.discard(name)
+    refused.pop(name, None)
+    if verdict == 'allow':
+        allowed.add(name)
+    elif verdict == 'refuse':
+        if cause not in causes:
+            sys.exit(f'{exceptions}:{number}: unknown cause "{cause}"')
+        refused[name] = causes[cause]
+    reviewed += 1
+
+# A function's name standing as a value is Maxima's function too (handed to
+# map, sort, sublist ...), unless Maxima gives the symbol a value of its own
+# or reads the word as syntax: those are a user's variables in a private form.
+syntax = {'and', 'or', 'not', 'if', 'then', 'else', 'elseif', 'do', 'for', 'from', 'in', 'next', 'step', 'thru',
+          'unless', 'while'}
+valued = set(line.strip() for line in open(f'{work}/values.txt')) | syntax
+
+def key(name):
+    return name.encode()
+
+with open(out_path, 'w') as out:
+    out.write(f'// Generated by scripts/maxima-names.sh from {version} and the categories of\n')
+    out.write('// its manual, with the reviewed exceptions of scripts/maxima-name-exceptions.txt;\n')
+    out.write('// do not edit. Sorted bytewise for a binary search.\n')
+    out.write('#include "calculation/maxima/MaximaAllowList.h"\n\nnamespace MaximaAllowList {\n\n')
+    out.write('// The functions of mathematics a document may call.\n')
+    out.write('const char* const kMathFunctions[] = {\n')
+    for name in sorted(allowed, key=key):
+        out.write(f'    "{name}",\n')
+    out.write(f'}};\n\nconst int kMathFunctionCount = {len(allowed)};\n\n')
+    out.write('// Those of them whose names Maxima also gives a value or reads as syntax.\n')
+    out.write('const char* const kValuedMathFunctions[] = {\n')
+    for name in sorted(allowed & valued, key=key):
+        out.write(f'    "{name}",\n')
+    out.write(f'}};\n\nconst int kValuedMathFunctionCount = {len(allowed & valued)};\n\n')
+    out.write('// The functions never called from a document, with the cause the user is told.\n')
+    out.write('const RefusedFunction kRefusedFunctions[] = {\n')
+    for name in sorted(refused, key=key):
+        out.write(f'    {{"{name}", Cause::{refused[name]}}},\n')
+    out.write(f'}};\n\nconst int kRefusedFunctionCount = {len(refused)};\n\n}} // namespace MaximaAllowList\n')
+print(f'{len(allowed)} functions allowed, {len(refused)} refused ({reviewed} reviewed exceptions) '
+      f'written to {out_path}')
+PY

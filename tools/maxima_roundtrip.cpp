@@ -6,9 +6,11 @@
 //       (with its start-up lines) and keeps each labelled answer, one a line.
 //   maxima_roundtrip check <replies> [--every N] [--show CAUSE|failures] [--least PERCENT]
 //       Reads each kept answer with the editor's reader, writes it back with
-//       the editor's writer, and asks Maxima whether both are the same
-//       mathematics. Prints the counts by cause; the exit status is 1 when
-//       fewer than PERCENT of the answers come back the same.
+//       the editor's writer (an answer the check of what may reach Maxima
+//       refuses is not the same), sends that, and asks Maxima whether its
+//       value, read back into the user's names, is the original's value.
+//       Prints the counts by cause; the exit status is 1 when fewer than
+//       PERCENT of the answers come back the same, or when any value changed.
 //
 // The program run is $TARVOLIN_MAXIMA or "maxima" on the search path.
 #include "calculation/maxima/MathMaximaMaker.h"
@@ -193,19 +195,32 @@ int capture(const std::string& repliesPath, const std::vector<std::string>& file
 
 // Same when Maxima's simplified forms are alike or differ by zero; lists,
 // sets and matrices element by element, relations by operator and sides, a
-// chain of conditions clause by clause however its else parts nest. The
-// writer's verb forms of derivatives, integrals and sums, the document's
-// integration constants, and the translate setting's e and i count as what
-// Maxima printed.
+// chain of conditions clause by clause however its else parts nest. Compared
+// are values: the original and what the editor sends are each evaluated, the
+// latter with the names it was sent under read back. The constructs of
+// calculus (derivatives, integrals, sums, limits) are sent as the nouns
+// Maxima printed, though a rule sends their verbs to compute them; verbs and
+// nouns of them count alike, -inf counts as minf, and so do the translate
+// setting's e and i where the original holds them free (Maxima's freeof
+// knows the dummies of sums, products, limits and definite integrals): a
+// bound variable that lost its name has changed the value it was evaluated
+// to. Numbers are the same within Maxima's precision.
 const char* const kComparison[] = {
-    "kx_rt_norm(kx_x) := scanmap(lambda([kx_y], if kx_y = 'e then %e else if kx_y = 'i then %i else kx_y), "
-    "subst([diff=nounify(diff), integrate=nounify(integrate), sum=nounify(sum), "
-    "at=nounify(at), C=%c, k[1]=%k1, k[2]=%k2], kx_x));",
+    "kx_rt_nouns(kx_x) := subst([diff=nounify(diff), integrate=nounify(integrate), sum=nounify(sum), "
+    "at=nounify(at), limit=nounify(limit)], kx_x);",
+    // A name that is also a function's (i(1)) cannot be substituted
+    // everywhere; then only its places as a value are.
+    "kx_rt_subst(kx_new, kx_old, kx_x) := block([kx_r: errcatch(subst(kx_new, kx_old, kx_x))], "
+    "if kx_r # [] then first(kx_r) "
+    "else scanmap(lambda([kx_y], if kx_y = kx_old then kx_new else kx_y), kx_x));",
+    "kx_rt_norm(kx_x, kx_o) := block([kx_y: subst(-inf=minf, kx_rt_nouns(kx_x))], "
+    "if not freeof('e, kx_o) then kx_y: kx_rt_subst(%e, 'e, kx_y), "
+    "if not freeof('i, kx_o) then kx_y: kx_rt_subst(%i, 'i, kx_y), kx_y);",
     "kx_rt_clauses(kx_x) := block([kx_a: args(kx_x)], "
     "if length(kx_a) >= 2 and is(kx_a[length(kx_a)-1] = true) and not atom(last(kx_a)) "
     "and is(op(last(kx_a)) = \"if\") "
     "then append(rest(kx_a, -2), kx_rt_clauses(last(kx_a))) else kx_a);",
-    "kx_rt_same(kx_a,kx_b) := if is(kx_a = kx_b) then true "
+    "kx_rt_same(kx_a,kx_b) := if is(kx_a = kx_b) or is(string(kx_a) = string(kx_b)) then true "
     "else if listp(kx_a) and listp(kx_b) then is(length(kx_a) = length(kx_b)) and every(kx_rt_same, kx_a, kx_b) "
     "else if setp(kx_a) and setp(kx_b) then is(length(kx_a) = length(kx_b)) and "
     "every(kx_rt_same, listify(kx_a), listify(kx_b)) "
@@ -214,12 +229,126 @@ const char* const kComparison[] = {
     "then kx_rt_same(kx_rt_clauses(kx_a), kx_rt_clauses(kx_b)) "
     "else if not atom(kx_a) and not atom(kx_b) and member(op(kx_a), [\"=\",\"#\",\"<\",\">\",\"<=\",\">=\","
     "\"and\",\"or\",\"not\"]) then is(op(kx_a) = op(kx_b)) and kx_rt_same(args(kx_a), args(kx_b)) "
-    "else is(ratsimp(kx_a - kx_b) = 0);",
+    "else is(errcatch(ratsimp(kx_a - kx_b)) = [0]) or kx_rt_close(kx_a, kx_b);",
+    // Maxima prints a bigfloat with the digits of its precision, which need
+    // not read back to the same last bit: numbers within that precision are
+    // the same.
+    "kx_rt_close(kx_a, kx_b) := block([kx_d: errcatch(cabs(bfloat(kx_a - kx_b))), "
+    "kx_m: errcatch(cabs(bfloat(kx_a)))], kx_d # [] and kx_m # [] and numberp(first(kx_d)) "
+    "and numberp(first(kx_m)) and is(first(kx_d) <= 10^(2-fpprec)*first(kx_m)));",
 };
 
-enum Cause { kSame, kRefused, kWrittenDifferently, kValueDiffers, kUnreadableOriginal, kCauses };
-const char* const kCauseNames[] = {"same", "refused", "written differently", "value differs",
+enum Cause {
+    kSame,
+    kRefused,
+    kUnreadable,
+    kWrittenDifferently,
+    kSettingsName,
+    kValueDiffers,
+    kTooSlow,
+    kUnreadableOriginal,
+    kCauses
+};
+const char* const kCauseNames[] = {"same",
+                                   "refused",
+                                   "not readable by the editor",
+                                   "written differently",
+                                   "names one of Maxima's values",
+                                   "value differs",
+                                   "not compared in time",
                                    "original not readable by Maxima"};
+
+// A request that got no answer in time: Maxima is still busy with it, so the
+// session cannot go on.
+struct TooSlow {};
+
+// A request whose questions get Maxima's first answer word, as the capture
+// gave them.
+MaximaReply ask(MaximaSession& session, const std::string& request)
+{
+    MaximaReply reply = session.request(request, kRequestMs);
+    for (int asked = 0; reply.kind == MaximaReply::Kind::Question && asked < 3; ++asked)
+        reply = session.request(reply.answers.empty() ? std::string("yes;") : reply.answers.front() + ";",
+                                kRequestMs);
+    if (reply.kind == MaximaReply::Kind::Incomplete || reply.kind == MaximaReply::Kind::Question)
+        throw TooSlow();
+    return reply;
+}
+
+std::unique_ptr<MaximaSession> comparingSession()
+{
+    std::unique_ptr<MaximaSession> session = startSession();
+    if (session)
+        for (const char* line : kComparison)
+            session->request(line, kRequestMs);
+    return session;
+}
+
+// What the editor does with one answer: reads it, writes it back as a
+// request (the check of what may reach Maxima included) and has Maxima
+// evaluate that; the value, read back into the user's names, must be the
+// value of the original.
+Cause judge(MaximaSession& session, const std::string& answer, std::string& written)
+{
+    const std::string original = "errcatch(parse_string(" + maximaString(answer) + "))";
+    MaximaReply readable = ask(session, "is(" + original + " # []);");
+    if (readable.kind != MaximaReply::Kind::Answer || readable.text != "true")
+        return kUnreadableOriginal;
+    PMaximaParser parser(answer);
+    ScriptNode* tree = parser.doParse();
+    if (parser.failed())
+        return kUnreadable;
+    const MathMaximaMaker::Written request = MathMaximaMaker::request(tree, true);
+    written = request.text;
+    if (request.refusal)
+        return kRefused;
+    // What the editor sends, with the constructs of calculus as the nouns
+    // Maxima printed (a rule sends their verbs to compute them).
+    MathMaximaMaker::Request asNouns;
+    asNouns.translate = true;
+    asNouns.nouns = true;
+    const std::string sentText = MathMaximaMaker::request(tree, asNouns).text;
+    if (!MathMaximaMaker::isSingleExpression(written)
+        || (written.find("unknown") != std::string::npos && answer.find("unknown") == std::string::npos))
+        return kWrittenDifferently;
+    const std::string value = "errcatch(eval_string(" + maximaString(answer) + "))";
+    MaximaReply sent = ask(session, sentText + ";");
+    // Maxima prints the largest floats with digits that read back as a float
+    // infinity, which no reading or evaluation gives back.
+    auto differs = [&] {
+        return ask(session, "string(first(" + original + "));").text.find("#<") != std::string::npos
+                   ? kUnreadableOriginal
+                   : kValueDiffers;
+    };
+    if (sent.kind == MaximaReply::Kind::Error || sent.kind == MaximaReply::Kind::SyntaxError) {
+        MaximaReply fails = ask(session, "is(" + value + " = []);");
+        return fails.text == "true" ? kSame : differs();
+    }
+    if (sent.kind != MaximaReply::Kind::Answer)
+        return differs();
+    PMaximaParser back(sent.text);
+    ScriptNode* backTree = back.doParse();
+    const std::string readBack =
+        back.failed() ? MaximaAllowList::userText(sent.text) : MathMaximaMaker::writeAsRead(backTree);
+    // A string's line end is written as ascii(10), whose value is the line end.
+    const char* reading = readBack.find("ascii(10)") == std::string::npos ? "parse_string" : "eval_string";
+    auto compared = [&](const std::string& readBackValue) {
+        return ask(session, "errcatch(kx_rt_same(kx_rt_norm(first(" + value + "), first(" + original
+                                + ")), kx_rt_norm(first(errcatch(" + readBackValue + ")), first(" + original + "))));");
+    };
+    MaximaReply same = compared(std::string(reading) + "(" + maximaString(readBack) + ")");
+    if (same.kind != MaximaReply::Kind::Answer)
+        return differs() == kUnreadableOriginal ? kUnreadableOriginal : kWrittenDifferently;
+    if (same.text == "[true]")
+        return kSame;
+    // An answer that names one of Maxima's options or system variables
+    // (radexpand, values ...) means, in a document, the user's variable of
+    // that name: the same only when the names are taken as Maxima's again.
+    if (written.find(MaximaAllowList::kPrivatePrefix) != std::string::npos
+        && compared("eval_string(" + maximaString(readBack) + ")").text == "[true]")
+        return kSettingsName;
+    return differs();
+}
 
 int check(const std::string& repliesPath, size_t every, int show, double least)
 {
@@ -232,61 +361,37 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
             answers.push_back(unescaped(line));
-    std::unique_ptr<MaximaSession> session = startSession();
+    std::unique_ptr<MaximaSession> session = comparingSession();
     if (!session)
         return 2;
-    for (const char* line : kComparison) {
-        session->request(line, kRequestMs);
-    }
     size_t counts[kCauses] = {};
-    // Answers that come back the same but that the allow list would keep
-    // from Maxima when a rule is applied to them (a name of Maxima's that
-    // is not a mathematical one): counted beside the causes, not among them.
-    size_t keptBack = 0;
     ScriptEnable nodes;
     for (size_t n = 0; n < answers.size(); n += every) {
         const std::string& answer = answers[n];
-        PMaximaParser parser(answer);
-        ScriptNode* tree = parser.doParse();
-        Cause cause = kSame;
         std::string written;
-        std::string originalForm = "errcatch(parse_string(" + maximaString(answer) + "))";
-        MaximaReply readable = session->request("is(" + originalForm + " # []);", kRequestMs);
-        if (readable.kind != MaximaReply::Kind::Answer || readable.text != "true") {
-            cause = kUnreadableOriginal;
-        } else if (parser.failed()) {
-            cause = kRefused;
-        } else {
-            written = MathMaximaMaker::write(tree, true);
-            if (!MathMaximaMaker::isSingleExpression(written)
-                || (written.find("unknown") != std::string::npos && answer.find("unknown") == std::string::npos)
-                || written.find("kx_refused_") != std::string::npos) {
-                cause = kWrittenDifferently;
-            } else {
-                // A string's line end is written as ascii(10), whose value
-                // is the line end.
-                const char* readBack =
-                    written.find("ascii(10)") == std::string::npos ? "parse_string" : "eval_string";
-                MaximaReply same = session->request(
-                    "errcatch(kx_rt_same(kx_rt_norm(first(" + originalForm + ")), kx_rt_norm(first(errcatch("
-                        + readBack + "(" + maximaString(written) + "))))));",
-                    kRequestMs);
-                if (same.kind != MaximaReply::Kind::Answer)
-                    cause = kWrittenDifferently;
-                else if (same.text != "[true]")
-                    cause = kValueDiffers;
+        Cause cause = kTooSlow;
+        try {
+            cause = judge(*session, answer, written);
+            // Evaluating the originals (which no check stands before) may
+            // have left something behind in the comparing Maxima: a changed
+            // value is judged again in a fresh one.
+            if (cause == kValueDiffers) {
+                session = comparingSession();
+                if (!session)
+                    return 2;
+                cause = judge(*session, answer, written);
             }
+        } catch (const TooSlow&) {
+            session->stop();
         }
         if (!session->isRunning()) {
-            session = startSession();
+            session = comparingSession();
             if (!session)
                 return 2;
-            for (const char* line : kComparison)
-                session->request(line, kRequestMs);
         }
         ++counts[cause];
-        if (cause == kSame && MaximaAllowList::check(written))
-            ++keptBack;
+        if ((n / every + 1) % 1000 == 0)
+            std::fprintf(stderr, "%zu of %zu answers checked\n", n + 1, answers.size());
         if (show == int(cause) || (show == kCauses && cause != kSame && cause != kUnreadableOriginal))
             std::printf("%s\n  %s\n  %s\n", kCauseNames[cause], escaped(answer).c_str(), escaped(written).c_str());
         ScriptNode::cleanUp();
@@ -300,8 +405,10 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
     double percent = judged ? 100.0 * double(counts[kSame]) / double(judged) : 100.0;
     std::printf("same mathematics: %zu of %zu answers Maxima can read again (%.2f%%)\n", counts[kSame], judged,
                 percent);
-    std::printf("of those, kept from Maxima by the allow list when sent again: %zu\n", keptBack);
-    return percent + 1e-9 >= least ? 0 : 1;
+    std::printf("refused by the check of what may reach Maxima: %zu; value changed: %zu\n", counts[kRefused],
+                counts[kValueDiffers]);
+    // Refusals and changed values are never the same mathematics.
+    return percent + 1e-9 >= least && (least <= 0 || counts[kValueDiffers] == 0) ? 0 : 1;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The options form at its fixed geometry.
 #include "calculation/mathematica/MathematicaOptionsDialog.h"
 
+#include "framework/TDialogKeys.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -93,6 +95,7 @@ MathematicaOptionsDialog::MathematicaOptionsDialog(const QString& kernelPath, bo
     connect(pathButton_, &QPushButton::clicked, this, &MathematicaOptionsDialog::changePath);
     connect(okButton_, &QPushButton::clicked, this, &MathematicaOptionsDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &MathematicaOptionsDialog::reject);
+    TDialogKeys::startInField(this, pathText_, okButton_);
 }
 
 void MathematicaOptionsDialog::changePath()

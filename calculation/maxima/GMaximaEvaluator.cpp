@@ -104,8 +104,10 @@ MaximaReply GMaximaEvaluator::exchange(const std::string& request, int timeoutMs
         for (const std::string& word : reply.answers)
             answers << fromMaxima(word);
         answerWord_.clear();
+        // Maxima words its question with the names as it was sent them.
+        const QString question = fromMaxima(MaximaAllowList::userText(reply.text));
         ScriptNode* answered =
-            awaitResponse([this, &reply, &answers] { emit hasQuestion(fromMaxima(reply.text), answers); });
+            awaitResponse([this, &question, &answers] { emit hasQuestion(question, answers); });
         const std::string word = answerWord_.toStdString();
         if (isCanceled() || answered == ScriptAtom::undefinedNode
             || std::find(reply.answers.begin(), reply.answers.end(), word) == reply.answers.end())
@@ -128,15 +130,15 @@ MaximaReply GMaximaEvaluator::exchange(const std::string& request, int timeoutMs
 
 ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
 {
-    const std::string request = MathMaximaMaker::write(expression, translate_);
-    // Only mathematics reaches Maxima: its own commands and settings are
-    // refused wherever they stand in the request.
-    if (MaximaAllowList::Refusal refusal = MaximaAllowList::check(request))
-        throw std::runtime_error(MaximaAllowList::message(refusal).toStdString());
-    MaximaReply reply = exchange(request, launch_.computationTimeoutMs);
+    // Only mathematics reaches Maxima: the writer judges every name by its
+    // role and refuses what a document may never ask for.
+    const MathMaximaMaker::Written request = MathMaximaMaker::request(expression, translate_);
+    if (request.refusal)
+        throw std::runtime_error(MaximaAllowList::message(request.refusal).toStdString());
+    MaximaReply reply = exchange(request.text, launch_.computationTimeoutMs);
     if (reply.kind == MaximaReply::Kind::Error)
         throw std::runtime_error(reply.text.empty() ? tr("Maxima reported an error.").toStdString()
-                                                    : reply.text);
+                                                    : MaximaAllowList::userText(reply.text));
     // An answer without a reading comes back as its own text, which the
     // document shows as Maxima printed it.
     return PMaximaParser(reply.text).doParse();
@@ -148,7 +150,8 @@ void GMaximaEvaluator::doPlot(int requestId, QString request, QString imagePath)
     try {
         MaximaReply reply = exchange(request.toStdString(), launch_.computationTimeoutMs);
         if (reply.kind == MaximaReply::Kind::Error)
-            error = reply.text.empty() ? tr("Maxima could not draw the plot.") : fromMaxima(reply.text);
+            error = reply.text.empty() ? tr("Maxima could not draw the plot.")
+                                       : fromMaxima(MaximaAllowList::userText(reply.text));
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }

@@ -37,6 +37,8 @@ QString GMaximaGateway::engineName_ = QStringLiteral("Maxima");
 namespace {
 
 constexpr quint16 kDefaultPort = 4165;
+// How long a program the user picked has to answer as Maxima.
+constexpr int kPickedWaitMs = 10000;
 
 // Image names are never reused within a process, so a picture found after a
 // request was drawn for it.
@@ -111,14 +113,17 @@ bool GMaximaGateway::open(TView* view)
     if (prepared_)
         return true;
     lastError_.clear();
+    pickedPath_.clear();
     if (maximaPath_.isEmpty())
         maximaPath_ = QStandardPaths::findExecutable(QStringLiteral("maxima"));
     if (maximaPath_.isEmpty()) {
-        const QString chosen = QFileDialog::getOpenFileName(nullptr, tr("Locate Maxima"));
-        if (chosen.isEmpty())
+        pickedPath_ = locateMaxima(view);
+        if (pickedPath_.isEmpty()) {
+            lastError_ = tr("Maxima was not started: it was not found.");
+            if (view)
+                view->setStatusMessage(lastError_);
             return false;
-        maximaPath_ = chosen;
-        QSettings().setValue(QStringLiteral("math/maximaPath"), maximaPath_);
+        }
     }
     GRuleSet* rules = GRuleSet::getInstance();
     rules->clearAll();
@@ -152,13 +157,38 @@ bool GMaximaGateway::open(TView* view)
     return true;
 }
 
+QString GMaximaGateway::locateMaxima(TView* view)
+{
+    // One text, so that all of it, the command too, can be selected and copied.
+    QMessageBox box(
+        QMessageBox::Information, tr("Maxima Not Found"),
+        tr("Maxima was not found.\n\nTarvolin calculates with the program Maxima, which is not "
+           "installed or not on the search path (PATH). On Debian or Ubuntu, install the packages "
+           "maxima, maxima-share and gnuplot-nox (for plots):\n\n"
+           "    sudo apt install maxima maxima-share gnuplot-nox\n\n"
+           "and start the engine again. If Maxima is installed elsewhere, locate its program."),
+        QMessageBox::Cancel, view ? view->dialogParent() : nullptr);
+    box.setObjectName(QStringLiteral("maximaNotFound"));
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton* locate = box.addButton(tr("&Locate Maxima..."), QMessageBox::AcceptRole);
+    box.setDefaultButton(locate);
+    box.exec();
+    if (box.clickedButton() != locate)
+        return QString();
+    return QFileDialog::getOpenFileName(nullptr, tr("Locate Maxima"));
+}
+
 GEvaluator* GMaximaGateway::makeEvaluator(QSemaphore* semaphore)
 {
     MaximaLaunch launch;
-    launch.program = programFor(maximaPath_);
+    launch.program = programFor(pickedPath_.isEmpty() ? maximaPath_ : pickedPath_);
     launch.preferredPort = port_;
     launch.startupCommands = commands_;
-    launch.startTimeoutMs = timeLimitMs("math/maximaStartTimeout", 60);
+    // A program the user has just picked may be anything: Maxima connects
+    // within a second or two, and anything else is not waited for long.
+    launch.startTimeoutMs =
+        pickedPath_.isEmpty() ? timeLimitMs("math/maximaStartTimeout", 60) : kPickedWaitMs;
     launch.commandTimeoutMs = timeLimitMs("math/maximaStartTimeout", 60);
     launch.computationTimeoutMs = timeLimitMs("math/maximaTimeout", 300);
     return new GMaximaEvaluator(semaphore, translate_, std::move(launch));
@@ -192,6 +222,13 @@ void GMaximaGateway::engineStarted(bool ok, QString message)
         return;
     starting_ = false;
     hideStartingDialog();
+    const QString picked = pickedPath_;
+    pickedPath_.clear();
+    if (ok && !picked.isEmpty()) {
+        // Kept only now that it has answered as Maxima.
+        maximaPath_ = picked;
+        QSettings().setValue(QStringLiteral("math/maximaPath"), maximaPath_);
+    }
     if (ok) {
         setOpened(true);
         if (TView* view = getWidget())
@@ -201,7 +238,11 @@ void GMaximaGateway::engineStarted(bool ok, QString message)
     }
     TView* view = getWidget();
     shutDownEngine();
-    report(view, tr("Maxima could not be started. %1").arg(message));
+    if (picked.isEmpty())
+        report(view, tr("Maxima could not be started. %1").arg(message));
+    else
+        report(view, tr("The program %1 did not answer as Maxima: %2 It is not kept as Maxima's location.")
+                         .arg(QDir::toNativeSeparators(picked), message));
     emit engineLost(lastError_);
 }
 
@@ -246,6 +287,7 @@ void GMaximaGateway::shutDownEngine()
     // and the arena down.
     releaseEngine();
     prepared_ = false;
+    pickedPath_.clear();
     setWidget(nullptr);
 }
 

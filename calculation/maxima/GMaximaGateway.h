@@ -66,6 +66,9 @@ private slots:
     void plotDone(int requestId, QString imagePath, QString error);
 
 private:
+    // Says that Maxima was not found and how to install it, then offers to
+    // locate it; the program picked, or empty.
+    static QString locateMaxima(TView* view);
     // Ends everything of an opening; the arena and registry go too.
     void shutDownEngine();
     // Tells the user why the engine ended.
@@ -80,6 +83,9 @@ private:
     QPointer<EngineStartingDialog> startingDialog_;
     quint16 port_;
     QString maximaPath_;
+    // A program the user picked for this start, kept as maximaPath_ only
+    // once it has answered as Maxima.
+    QString pickedPath_;
     QString defaultRulesPath_;
     QString rulesPath_;
     QString defVar_;

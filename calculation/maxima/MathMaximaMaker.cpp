@@ -42,7 +42,9 @@
 #include "mathmodel/ScriptTableObject.h"
 #include "mathmodel/ScriptTwoDTableObject.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -55,18 +57,150 @@ bool isNamePart(char c)
     return isNameStart(c) || std::isdigit(static_cast<unsigned char>(c));
 }
 
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+ScriptSymbolObject* symbolNode(ScriptNode* node)
+{
+    return dynamic_cast<ScriptSymbolObject*>(node);
+}
+
+std::string symbolText(ScriptNode* node)
+{
+    auto* symbol = symbolNode(node);
+    return symbol ? symbol->getValue()->getText() : std::string();
+}
+
+// The names a variable place binds: a symbol, or the symbols of a list (the
+// parameters of a lambda).
+void boundNames(ScriptNode* place, std::vector<std::string>& names)
+{
+    if (auto* symbol = symbolNode(place)) {
+        names.push_back(symbol->getValue()->getText());
+        return;
+    }
+    if (dynamic_cast<ScriptListObject*>(place))
+        for (ScriptNode* item : argsOf(place))
+            if (symbolNode(item))
+                names.push_back(symbolText(item));
+}
+
+// Which arguments of one of Maxima's functions (or of the rule file's
+// helpers) are variables the function binds, and in which arguments they are
+// bound; indices count the arguments after the head.
+struct Scope {
+    std::vector<size_t> variables;
+    std::vector<size_t> inside;
+};
+
+Scope scopeOf(const std::string& verb, size_t count)
+{
+    static const char* const oneVariable[] = {
+        "sum",      "product",  "lsum",     "integrate", "defint",   "ldefint",  "tldefint", "risch",
+        "romberg",  "quad_qag", "quad_qags", "quad_qagi", "quad_qagp", "quad_qawc", "quad_qawf", "quad_qawo",
+        "quad_qaws", "limit",   "tlimit",   "gruntz",    "kx_value_at", "kx_solve",
+    };
+    Scope scope;
+    for (const char* name : oneVariable)
+        if (verb == name && count >= 2)
+            return {{1}, {0}};
+    if (verb == "makelist" && count >= 3)
+        return {{1}, {0}};
+    if ((verb == "kx_free" || verb == "kx_sum") && count == 2)
+        return {{0}, {1}};
+    if (verb == "lambda" && count >= 2) {
+        scope.variables.push_back(0);
+        for (size_t i = 1; i < count; ++i)
+            scope.inside.push_back(i);
+    } else if (verb == "diff" && count >= 2) {
+        scope.inside.push_back(0);
+        for (size_t i = 1; i < count; i += 2)
+            scope.variables.push_back(i);
+    } else if (verb == "create_list" && count >= 3) {
+        // A later list may depend on the earlier variables.
+        scope.inside.push_back(0);
+        for (size_t i = 1; i < count; i += 2) {
+            scope.variables.push_back(i);
+            if (i + 3 < count)
+                scope.inside.push_back(i + 3);
+        }
+    }
+    return scope;
+}
+
+bool contains(const std::vector<size_t>& indices, size_t index)
+{
+    return std::find(indices.begin(), indices.end(), index) != indices.end();
+}
+
+bool isMinusInfinity(ScriptNode* node)
+{
+    auto* negation = dynamic_cast<ScriptNegationObject*>(node);
+    return negation && symbolText(argAt(negation, 0)) == "kxInfinity";
+}
+
 } // namespace
 
+bool MathMaximaMaker::Request::isBound(const std::string& name) const
+{
+    return std::find(bound.begin(), bound.end(), name) != bound.end();
+}
+
+void MathMaximaMaker::Request::refuse(MaximaAllowList::Refusal::Kind kind, const std::string& what,
+                                      MaximaAllowList::Cause cause)
+{
+    if (refusal)
+        return;
+    refusal.kind = kind;
+    refusal.what = what;
+    refusal.cause = cause;
+}
+
 MathMaximaMaker::MathMaximaMaker(bool translate, int bindingLevel)
-    : translate_(translate), bindingLevel_(bindingLevel)
+    : own_(std::make_unique<Request>()), request_(own_.get()), bindingLevel_(bindingLevel)
+{
+    own_->translate = translate;
+}
+
+MathMaximaMaker::MathMaximaMaker(Request* request, int bindingLevel)
+    : request_(request), bindingLevel_(bindingLevel)
 {}
+
+MathMaximaMaker::~MathMaximaMaker() = default;
+
+MathMaximaMaker::Written MathMaximaMaker::request(ScriptNode* tree, Request& request)
+{
+    MathMaximaMaker maker(&request, kFree);
+    if (tree)
+        tree->accept(&maker);
+    return {maker.text_, request.refusal};
+}
+
+MathMaximaMaker::Written MathMaximaMaker::request(ScriptNode* tree, bool translate)
+{
+    Request request;
+    request.translate = translate;
+    if (auto* function = dynamic_cast<ScriptFunctionObject*>(tree)) {
+        ScriptNode* head = function->getHead();
+        if (startsWith(symbolText(head), MaximaAllowList::kReservedPrefix))
+            request.trusted.insert(head);
+    }
+    return MathMaximaMaker::request(tree, request);
+}
 
 std::string MathMaximaMaker::write(ScriptNode* tree, bool translate)
 {
-    MathMaximaMaker maker(translate, kFree);
-    if (tree)
-        tree->accept(&maker);
-    return maker.text_;
+    return request(tree, translate).text;
+}
+
+std::string MathMaximaMaker::writeAsRead(ScriptNode* tree)
+{
+    Request request;
+    request.names = Names::AsRead;
+    request.nouns = true;
+    return MathMaximaMaker::request(tree, request).text;
 }
 
 bool MathMaximaMaker::isIdentifier(const std::string& name)
@@ -121,23 +255,35 @@ std::string MathMaximaMaker::quoted(const std::string& text)
     return out + "\"";
 }
 
+// Maxima reads a backslash inside a string as taking the next character
+// literally, and "/*" outside one as the start of a comment, in which quotes
+// count for nothing: text the writer never writes. So a comment, like a
+// statement end, the Lisp escape "?", an assignment's ":", a backslash, the
+// quote-quote that evaluates while reading, or any byte outside the writer's
+// alphabet, makes the text something else than one expression.
 bool MathMaximaMaker::isSingleExpression(const std::string& request)
 {
     bool inString = false;
     for (size_t i = 0; i < request.size(); ++i) {
-        char c = request[i];
+        const char c = request[i];
         if (inString) {
+            if (c == '\n' || c == '\r' || c == '\0')
+                return false;
             if (c == '\\')
                 ++i;
             else if (c == '"')
                 inString = false;
-            if (c == '\n' || c == '\r' || c == '\0')
-                return false;
             continue;
         }
-        if (c == '"')
+        if (c == '"') {
             inString = true;
-        else if (c == ';' || c == '$' || c == '\n' || c == '\r' || c == '\0' || c == '?' || c == ':')
+            continue;
+        }
+        if (c == '/' && i + 1 < request.size() && request[i + 1] == '*')
+            return false;
+        if (c == '\'' && i + 1 < request.size() && request[i + 1] == '\'')
+            return false;
+        if (!isNamePart(c) && c != ' ' && (c == '\0' || std::strchr("+-*/^.,()[]{}=<>#!'", c) == nullptr))
             return false;
     }
     return !inString;
@@ -151,14 +297,46 @@ std::string MathMaximaMaker::defaultVariable()
     return "x";
 }
 
+std::string MathMaximaMaker::valueName(const std::string& name) const
+{
+    if (request_->names == Names::AsRead)
+        return name;
+    return MaximaAllowList::valueName(name);
+}
+
+std::string MathMaximaMaker::calledName(const std::string& name) const
+{
+    if (request_->names == Names::AsRead)
+        return name;
+    // A parameter of a lambda called in its body is the user's variable.
+    if (request_->isBound(name))
+        return valueName(name);
+    MaximaAllowList::Cause cause = MaximaAllowList::Cause::Programming;
+    switch (MaximaAllowList::judgeCall(name, &cause)) {
+    case MaximaAllowList::Call::AsItIs: return name;
+    case MaximaAllowList::Call::Private: return MaximaAllowList::privateName(name);
+    case MaximaAllowList::Call::Refused: break;
+    }
+    request_->refuse(MaximaAllowList::Refusal::Kind::Function, name, cause);
+    return "unknown";
+}
+
 void MathMaximaMaker::operand(ScriptNode* node, int level)
 {
-    MathMaximaMaker maker(translate_, level);
+    MathMaximaMaker maker(request_, level);
     if (node)
         node->accept(&maker);
     else
         maker.text_ = "unknown";
     text_ += maker.text_;
+}
+
+void MathMaximaMaker::operandBinding(ScriptNode* node, int level, const std::vector<std::string>& names)
+{
+    std::vector<std::string>& bound = request_->bound;
+    bound.insert(bound.end(), names.begin(), names.end());
+    operand(node, level);
+    bound.resize(bound.size() - names.size());
 }
 
 void MathMaximaMaker::joined(ScriptNode* composite, const char* separator, int level)
@@ -199,6 +377,11 @@ void MathMaximaMaker::close(int threshold)
         text_ += ")";
 }
 
+std::string MathMaximaMaker::construct(const char* verb) const
+{
+    return (request_->nouns ? "'" : "") + std::string(verb) + "(";
+}
+
 void MathMaximaMaker::visitScriptNode(ScriptNode*)
 {
     text_ += "unknown";
@@ -211,10 +394,20 @@ void MathMaximaMaker::visitAtom(ScriptAtom* node)
 }
 
 // A request is one line, so a line end inside a string reaches Maxima as
-// ascii(10) between the string's lines.
+// ascii(10) between the string's lines. Maxima calls a text in a function's
+// place as the function it names ("f"(x) is f(x)), and a function that takes
+// another (sublist, sort, map ...) may be handed one: a text naming a
+// function a document may not call, or a helper of the rule file's, is
+// refused.
 void MathMaximaMaker::visitLiteral(ScriptLiteralObject* node)
 {
     const std::string& text = node->getValue()->getText();
+    if (request_->names == Names::Judged && request_->plot && !request_->trusted.count(node))
+        request_->refuse(MaximaAllowList::Refusal::Kind::TextInPlot, text);
+    if (request_->names == Names::Judged && !request_->trusted.count(node)
+        && (startsWith(text, MaximaAllowList::kReservedPrefix)
+            || (MaximaAllowList::isBuiltinFunction(text) && !MaximaAllowList::isMathFunction(text))))
+        request_->refuse(MaximaAllowList::Refusal::Kind::Text, text);
     if (text.find('\n') == std::string::npos) {
         text_ += quoted(text);
         return;
@@ -237,9 +430,13 @@ void MathMaximaMaker::visitNumber(ScriptNumberObject* node)
     text_ += isNumber(number) ? number : quoted(number);
 }
 
+// The translate setting makes a free e or i the constant; a bound one (the
+// index of a sum, a lambda's parameter) and every place that refers to it
+// keep the name.
 void MathMaximaMaker::visitSymbol(ScriptSymbolObject* node)
 {
     const std::string& name = node->getValue()->getText();
+    const bool free = !request_->isBound(name);
     if (name == "otherwise")
         text_ += "true";
     else if (name == "kxInfinity")
@@ -250,14 +447,16 @@ void MathMaximaMaker::visitSymbol(ScriptSymbolObject* node)
         text_ += "%i";
     else if (name == "kxE")
         text_ += "%e";
-    else if (translate_ && name == "e")
+    else if (request_->translate && free && name == "e")
         text_ += "%e";
-    else if (translate_ && name == "i")
+    else if (request_->translate && free && name == "i")
         text_ += "%i";
+    else if (request_->trusted.count(node) && isIdentifier(name))
+        text_ += name;
     else if (name.size() > 1 && name[0] == '\'' && isIdentifier(name.substr(1)))
-        text_ += name; // a noun, as Maxima printed it
+        text_ += "'" + valueName(name.substr(1)); // a quoted name, as Maxima printed it
     else
-        text_ += isIdentifier(name) ? name : quoted(name);
+        text_ += isIdentifier(name) ? valueName(name) : quoted(name);
 }
 
 void MathMaximaMaker::visitListObject(ScriptListObject* node)
@@ -286,9 +485,15 @@ void MathMaximaMaker::visitMarker(ScriptMarkerObject* node)
 }
 
 // As the base of a power or a factorial's operand the negation is enclosed,
-// so that Maxima reads (-a)^2 and not the negative of a square.
+// so that Maxima reads (-a)^2 and not the negative of a square. Minus
+// infinity is written as Maxima's own minf, the form its answers hold:
+// Maxima keeps -inf as a product, which is not equal to minf.
 void MathMaximaMaker::visitNegation(ScriptNegationObject* node)
 {
+    if (isMinusInfinity(node)) {
+        text_ += "minf";
+        return;
+    }
     open(kPower);
     text_ += "-(";
     std::vector<ScriptNode*> args = argsOf(node);
@@ -308,21 +513,51 @@ void MathMaximaMaker::visitFunction(ScriptFunctionObject* node)
     auto* head = dynamic_cast<ScriptSymbolObject*>(args[0]);
     if (head && operatorForm(head->getValue()->getText(), std::vector<ScriptNode*>(args.begin() + 1, args.end())))
         return;
-    MathMaximaMaker arguments(translate_, kFree);
-    if (args.size() == 2 && dynamic_cast<ScriptGroupObject*>(args[1])) {
-        std::vector<ScriptNode*> content = argsOf(args[1]);
-        if (!content.empty() && content[0])
-            content[0]->accept(&arguments);
-    } else {
-        for (size_t i = 1; i < args.size(); ++i) {
-            if (i > 1)
-                arguments.text_ += ",";
-            arguments.operand(args[i], kFree);
-        }
-    }
-    MaximaFunctionBuilder builder(arguments.text_);
+    // The outermost refused function is the one the user is told of.
+    if (head && !request_->trusted.count(head) && isIdentifier(head->getValue()->getText()))
+        calledName(head->getValue()->getText());
+    MaximaFunctionBuilder builder(arguments(args[0], std::vector<ScriptNode*>(args.begin() + 1, args.end())),
+                                  request_);
     args[0]->accept(&builder);
     text_ += builder.text();
+}
+
+// The argument text of an application. The variables a function of Maxima's
+// binds are bound while its variables and the arguments they are bound in are
+// written; the function the rule file's cell helpers apply is a called name.
+std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<ScriptNode*>& args)
+{
+    MathMaximaMaker text(request_, kFree);
+    if (args.size() == 1 && dynamic_cast<ScriptGroupObject*>(args[0])) {
+        std::vector<ScriptNode*> content = argsOf(args[0]);
+        if (!content.empty() && content[0])
+            content[0]->accept(&text);
+        return text.text_;
+    }
+    std::string verb = symbolText(head);
+    if (!verb.empty() && verb[0] == '\'')
+        verb.erase(0, 1);
+    const bool trustedHelper = request_->trusted.count(head) > 0;
+    // A user's function of the same name binds nothing of Maxima's.
+    Scope scope;
+    if (trustedHelper || (request_->names == Names::AsRead || MaximaAllowList::isMathFunction(verb)))
+        scope = scopeOf(verb, args.size());
+    std::vector<std::string> names;
+    for (size_t index : scope.variables)
+        if (index < args.size())
+            boundNames(args[index], names);
+    const bool appliesFunction = trustedHelper && (verb == "kx_cells" || verb == "kx_table_values");
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0)
+            text.text_ += ",";
+        if (appliesFunction && i == 0 && symbolNode(args[0]) && isIdentifier(symbolText(args[0])))
+            text.text_ += calledName(symbolText(args[0]));
+        else if (contains(scope.variables, i) || contains(scope.inside, i))
+            text.operandBinding(args[i], kFree, names);
+        else
+            text.operand(args[i], kFree);
+    }
+    return text.text_;
 }
 
 bool MathMaximaMaker::operatorForm(const std::string& name, const std::vector<ScriptNode*>& args)
@@ -457,7 +692,7 @@ void MathMaximaMaker::visitSum(ScriptSumObject* node)
     open(kTerm);
     bool first = true;
     for (ScriptNode* term : argsOf(node)) {
-        if (!first && !dynamic_cast<ScriptNegationObject*>(term))
+        if (!first && (!dynamic_cast<ScriptNegationObject*>(term) || isMinusInfinity(term)))
             text_ += "+";
         operand(term, kTerm);
         first = false;
@@ -512,10 +747,12 @@ void MathMaximaMaker::visitLimit(ScriptLimitObject* node)
         return;
     }
     std::vector<ScriptNode*> params = argsOf(parameters);
-    text_ += "limit(";
-    operand(args[0], kFree);
+    std::vector<std::string> variable;
+    boundNames(params.size() > 0 ? params[0] : nullptr, variable);
+    text_ += construct("limit");
+    operandBinding(args[0], kFree, variable);
     text_ += ",";
-    operand(params.size() > 0 ? params[0] : nullptr, kFree);
+    operandBinding(params.size() > 0 ? params[0] : nullptr, kFree, variable);
     text_ += ",";
     operand(params.size() > 1 ? params[1] : nullptr, kFree);
     ScriptAtom* direction = parameters->getDirection();
@@ -529,11 +766,14 @@ void MathMaximaMaker::visitLimit(ScriptLimitObject* node)
 void MathMaximaMaker::visitDerivative(ScriptDerivativeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    text_ += "diff(";
+    std::vector<std::string> variable;
+    boundNames(args.size() > 1 ? args[1] : nullptr, variable);
+    text_ += construct("diff");
     for (size_t i = 0; i < 3; ++i) {
         if (i > 0)
             text_ += ",";
-        operand(i < args.size() ? args[i] : nullptr, kFree);
+        operandBinding(i < args.size() ? args[i] : nullptr, kFree,
+                       i < 2 ? variable : std::vector<std::string>());
     }
     text_ += ")";
 }
@@ -541,9 +781,10 @@ void MathMaximaMaker::visitDerivative(ScriptDerivativeObject* node)
 void MathMaximaMaker::visitPrime(ScriptPrimeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    text_ += "diff(";
-    operand(args.size() > 0 ? args[0] : nullptr, kFree);
-    text_ += "," + defaultVariable() + ",";
+    const std::string variable = defaultVariable();
+    text_ += construct("diff");
+    operandBinding(args.size() > 0 ? args[0] : nullptr, kFree, {variable});
+    text_ += "," + valueName(variable) + ",";
     operand(args.size() > 1 ? args[1] : nullptr, kFree);
     text_ += ")";
 }
@@ -551,13 +792,17 @@ void MathMaximaMaker::visitPrime(ScriptPrimeObject* node)
 void MathMaximaMaker::visitPartial(ScriptPartialDerivativeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    text_ += "diff(";
-    operand(args.size() > 0 ? args[0] : nullptr, kFree);
+    std::vector<std::string> variables;
+    if (args.size() > 1)
+        for (ScriptNode* pair : argsOf(args[1]))
+            boundNames(argAt(pair, 0), variables);
+    text_ += construct("diff");
+    operandBinding(args.size() > 0 ? args[0] : nullptr, kFree, variables);
     if (args.size() > 1) {
         for (ScriptNode* pair : argsOf(args[1])) {
             std::vector<ScriptNode*> parts = argsOf(pair);
             text_ += ",";
-            operand(parts.size() > 0 ? parts[0] : nullptr, kFree);
+            operandBinding(parts.size() > 0 ? parts[0] : nullptr, kFree, variables);
             text_ += ",";
             operand(parts.size() > 1 ? parts[1] : nullptr, kFree);
         }
@@ -565,17 +810,33 @@ void MathMaximaMaker::visitPartial(ScriptPartialDerivativeObject* node)
     text_ += ")";
 }
 
+// The variable of an integral or a sum is bound in the integrand or the
+// summand; the bounds stand outside.
 void MathMaximaMaker::visitIntegral(ScriptIntegralObject* node)
 {
-    text_ += "integrate(";
-    joined(node, ",", kFree);
+    std::vector<ScriptNode*> args = argsOf(node);
+    std::vector<std::string> variable;
+    boundNames(args.size() > 1 ? args[1] : nullptr, variable);
+    text_ += construct("integrate");
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0)
+            text_ += ",";
+        operandBinding(args[i], kFree, i < 2 ? variable : std::vector<std::string>());
+    }
     text_ += ")";
 }
 
 void MathMaximaMaker::visitSummation(ScriptSummationObject* node)
 {
-    text_ += "sum(";
-    joined(node, ",", kFree);
+    std::vector<ScriptNode*> args = argsOf(node);
+    std::vector<std::string> index;
+    boundNames(args.size() > 1 ? args[1] : nullptr, index);
+    text_ += construct("sum");
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0)
+            text_ += ",";
+        operandBinding(args[i], kFree, i < 2 ? index : std::vector<std::string>());
+    }
     text_ += ")";
 }
 

@@ -1,12 +1,18 @@
 // Writes an expression tree as one line of Maxima input (without the final
 // ";"). It is the only road from documents to Maxima, so document text is
 // never written as Maxima code: strings are escaped, names and numbers are
-// written only when they are names and numbers.
+// written only when they are names and numbers. It also judges every name by
+// the role it plays where it stands (called, bound, free) and writes it in
+// the form the allow list gives that role (MaximaAllowList.h); what may not
+// reach Maxima at all is recorded as the request's refusal.
 #pragma once
 
+#include "calculation/maxima/MaximaAllowList.h"
 #include "mathmodel/ScriptNodeVisitor.h"
 
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class MathMaximaMaker : public ScriptNodeVisitor,
@@ -57,10 +63,56 @@ public:
         kPowerBase = 7,    // the base of a power, the operand of "!"
     };
 
-    explicit MathMaximaMaker(bool translate = false, int bindingLevel = kFree);
+    // How names are spelled: judged by their roles for a request, or as the
+    // document holds them, for tools that compare answers in Maxima.
+    enum class Names { Judged, AsRead };
 
-    // The whole request for a tree, written by a top-level writer.
+    // What the writers of one request share.
+    struct Request {
+        bool translate = false;
+        Names names = Names::Judged;
+        // The constructs of calculus (derivative, integral, sum, limit)
+        // written as Maxima's nouns rather than as the verbs a rule computes
+        // with: for tools that compare an answer's value with Maxima's.
+        bool nouns = false;
+        // A plot call: a plot draws mathematics, and Maxima passes the text
+        // of a plot's options on to gnuplot, so the document's text in a plot
+        // is refused.
+        bool plot = false;
+        // Nodes the program built itself, whose names are its own: the head
+        // of a rule's computation, the words of a plot call.
+        std::unordered_set<const ScriptNode*> trusted;
+        // The names bound where the writer stands (the index of a sum, the
+        // parameters of a lambda ...), innermost last.
+        std::vector<std::string> bound;
+        // The first part that may not reach Maxima.
+        MaximaAllowList::Refusal refusal;
+
+        bool isBound(const std::string& name) const;
+        void refuse(MaximaAllowList::Refusal::Kind kind, const std::string& what,
+                    MaximaAllowList::Cause cause = MaximaAllowList::Cause::Programming);
+    };
+
+    struct Written {
+        std::string text;
+        MaximaAllowList::Refusal refusal;
+    };
+
+    explicit MathMaximaMaker(bool translate = false, int bindingLevel = kFree);
+    MathMaximaMaker(Request* request, int bindingLevel);
+    ~MathMaximaMaker() override;
+
+    // A computation a rule asks for. The head of its outermost application is
+    // the rule's own, so the rule file's helper functions are reached there
+    // and nowhere else.
+    static Written request(ScriptNode* tree, bool translate);
+    // A request whose trusted nodes the caller names (a plot call).
+    static Written request(ScriptNode* tree, Request& request);
+    // The text of request(tree, translate), whatever its refusal.
     static std::string write(ScriptNode* tree, bool translate);
+    // The tree with the names as the document holds them, nothing judged and
+    // the constructs of calculus as nouns.
+    static std::string writeAsRead(ScriptNode* tree);
 
     const std::string& text() const { return text_; }
 
@@ -68,10 +120,18 @@ public:
     static bool isIdentifier(const std::string& name);
     static bool isNumber(const std::string& text);
     static std::string quoted(const std::string& text);
-    // True when no statement end or line end stands outside a string, so the
-    // request is one Maxima expression.
+    // The last guard on the written text: true when, read as Maxima reads it
+    // (strings with their escapes, comments), it holds nothing but what the
+    // writer writes outside strings (names, numbers, operators of
+    // mathematics, blanks), so the request is one Maxima expression.
     static bool isSingleExpression(const std::string& request);
     static std::string defaultVariable();
+
+    // A name in a value's place (a free or bound symbol), as written.
+    std::string valueName(const std::string& name) const;
+    // A called name as written; records the refusal of a function a
+    // document may never call.
+    std::string calledName(const std::string& name) const;
 
     void visitScriptNode(ScriptNode* node) override;
     void visitAtom(ScriptAtom* node) override;
@@ -110,6 +170,8 @@ public:
 
     // Appends node written at the given binding level by a fresh writer.
     void operand(ScriptNode* node, int level);
+    // The same with the names given bound while it is written.
+    void operandBinding(ScriptNode* node, int level, const std::vector<std::string>& names);
 
 private:
     // Operators without a node of their own, read from Maxima as
@@ -119,8 +181,12 @@ private:
     void rows(const char* head, ScriptNode* composite);
     void open(int threshold);
     void close(int threshold);
+    // The head of a construct of calculus: the verb, or its noun.
+    std::string construct(const char* verb) const;
+    std::string arguments(ScriptNode* head, const std::vector<ScriptNode*>& args);
 
+    std::unique_ptr<Request> own_; // set when the writer heads its own request
+    Request* request_;
     std::string text_;
-    bool translate_;
     int bindingLevel_;
 };

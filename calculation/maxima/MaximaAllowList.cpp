@@ -1,4 +1,5 @@
-// The allow list for Maxima requests and the scanner that applies it.
+// The name lists of Maxima and the rules that judge a name by its role; the
+// writer applies them where it knows the role.
 #include "calculation/maxima/MaximaAllowList.h"
 
 #include <QCoreApplication>
@@ -6,93 +7,28 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <unordered_set>
 
 namespace MaximaAllowList {
 
+const char* const kPrivatePrefix = "kx_u_";
+const char* const kReservedPrefix = "kx_";
+
 namespace {
 
-// Names of Maxima's that reach outside in Maxima versions other than the one
-// the generated list was made from; they count as Maxima's all the same.
-const char* const kOtherVersionNames[] = {
-    "run_shell_command",
-    "system_command",
-};
-
-// The mathematical names a document may send. Harmless by themselves: none
-// reads a file, runs a program, takes text as code or sets an option.
-const char* const kAllowed[] = {
-    // What the input writer and the rule file write for the document.
-    "abs", "sqrt", "diff", "integrate", "sum", "product", "limit", "at", "matrix", "unknown",
-    "ratsimp", "expand", "factor", "multthru", "float", "subst", "determinant", "invert", "transpose",
-    "solve", "set",
-    // Words of Maxima's syntax, truth values and limit directions.
-    "and", "or", "not", "if", "then", "elseif", "else", "true", "false", "plus", "minus",
-    // Constants.
-    "%pi", "%e", "%i", "%gamma", "%phi", "inf", "minf", "infinity", "und", "ind", "zeroa", "zerob",
-    // Elementary functions.
-    "sin", "cos", "tan", "cot", "sec", "csc", "asin", "acos", "atan", "atan2", "acot", "asec", "acsc",
-    "sinh", "cosh", "tanh", "coth", "sech", "csch", "asinh", "acosh", "atanh", "acoth", "asech", "acsch",
-    "exp", "log", "signum", "floor", "ceiling", "round", "truncate", "fix", "entier", "max", "min", "mod",
-    "gcd", "lcm", "binomial", "factorial", "conjugate", "realpart", "imagpart", "carg", "cabs", "num", "denom",
-    "lhs", "rhs",
-    // Special functions.
-    "gamma", "beta", "log_gamma", "psi", "erf", "erfc", "erfi", "zeta", "lambert_w", "gamma_incomplete", "li",
-    "beta_incomplete", "bessel_j", "bessel_y", "bessel_i", "bessel_k", "hankel_1", "hankel_2", "airy_ai",
-    "airy_bi", "airy_dai", "airy_dbi", "expintegral_ei", "expintegral_e1", "expintegral_li", "elliptic_f",
-    "elliptic_e", "elliptic_kc", "elliptic_ec", "elliptic_pi", "jacobi_sn", "jacobi_cn", "jacobi_dn", "fib",
-    "legendre_p", "legendre_q", "chebyshev_t", "chebyshev_u", "hermite", "laguerre", "kron_delta",
-    "unit_step",
-    // Everyday algebra and calculus.
-    "taylor", "trigsimp", "trigexpand", "trigreduce", "radcan", "logcontract", "bfloat", "rat", "ratexpand",
-    "partfrac",
-    // Forms Maxima's own answers hold, so that a rule applies to them too:
-    // the answer of a command, set and relation functions, transforms and
-    // further special functions.
-    "done", "equal", "notequal", "union", "intersection", "%union", "%intersection", "laplace", "ilt",
-    "specint", "del", "hypergeometric", "%hypergeometric", "kummer_m", "kummer_u", "expintegral_e",
-    "expintegral_si", "expintegral_ci", "expintegral_shi", "expintegral_chi", "gamma_incomplete_regularized",
-    "gamma_incomplete_generalized", "stirling1", "stirling2",
-    // Everyday variable names that Maxima knows only as a harmless function
-    // or as a drawing option.
-    "width", "height", "radius", "length", "time", "mean", "median", "range", "step", "scale", "center",
-    "origin",
-    // Greek letters, which Maxima knows for their TeX form; lambda also
-    // forms an anonymous function, whose body is checked like any other.
-    "alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa", "lambda", "mu",
-    "nu", "xi", "omicron", "pi", "rho", "sigma", "tau", "upsilon", "phi", "chi", "psi", "omega", "Alpha",
-    "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta", "Iota", "Kappa", "Lambda", "Mu", "Nu", "Xi",
-    "Omicron", "Pi", "Rho", "Sigma", "Tau", "Upsilon", "Phi", "Chi", "Psi", "Omega",
-};
-
-// What the program itself writes into a plot call.
-const char* const kPlotNames[] = {"plot2d", "implicit_plot", "plot3d", "discrete", "style", "points", "lines"};
-
-const std::unordered_set<std::string>& allowedSet()
+bool startsWith(const std::string& text, const char* prefix)
 {
-    static const std::unordered_set<std::string> names(std::begin(kAllowed), std::end(kAllowed));
-    return names;
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-bool isPlotName(const std::string& name)
+bool inSorted(const char* const* names, int count, const std::string& name)
 {
-    for (const char* plot : kPlotNames)
-        if (name == plot)
-            return true;
-    return false;
+    const char* const* end = names + count;
+    const char* const* found = std::lower_bound(
+        names, end, name, [](const char* a, const std::string& b) { return std::strcmp(a, b.c_str()) < 0; });
+    return found != end && name == *found;
 }
 
-bool isNameStart(unsigned char c)
-{
-    return std::isalpha(c) || c == '_' || c == '%';
-}
-
-bool isNamePart(unsigned char c)
-{
-    return isNameStart(c) || std::isdigit(c);
-}
-
-bool isDigits(const std::string& text, size_t from)
+bool allDigits(const std::string& text, size_t from)
 {
     if (from >= text.size())
         return false;
@@ -102,26 +38,9 @@ bool isDigits(const std::string& text, size_t from)
     return true;
 }
 
-// The constants Maxima makes in answers (%c, %k1, %r1, %z2 ...), which come
-// back in the next request; labels such as %i3 or %o3 are not among them.
-bool isAnswerConstant(const std::string& name)
+bool isNameCharacter(char c)
 {
-    if (name == "%c")
-        return true;
-    if (name.size() < 3 || name[0] != '%')
-        return false;
-    const char kind = name[1];
-    return (kind == 'c' || kind == 'k' || kind == 'r' || kind == 'z') && isDigits(name, 2);
-}
-
-// Outside strings, only what the input writer writes: names, numbers,
-// blanks and the operators of mathematics. The statement ends, the Lisp
-// escape "?", the escape character, ":" of assignments and anything outside
-// ASCII are not among them.
-bool isPlainCharacter(unsigned char c)
-{
-    // strchr finds the terminating NUL too: a NUL byte is no operator.
-    return c == ' ' || (c != '\0' && std::strchr("+-*/^.,()[]{}=<>#!'", c) != nullptr);
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '%';
 }
 
 } // namespace
@@ -131,110 +50,164 @@ bool isBuiltin(const std::string& name)
     if (name.empty())
         return false;
     // Every %-name is Maxima's: constants, labels of inputs and outputs.
-    if (name[0] == '%')
-        return true;
-    for (const char* other : kOtherVersionNames)
-        if (name == other)
+    return name[0] == '%' || inSorted(kBuiltinNames, kBuiltinNameCount, name)
+           || isRefused(name);
+}
+
+bool isBuiltinFunction(const std::string& name)
+{
+    return inSorted(kBuiltinFunctions, kBuiltinFunctionCount, name) || isRefused(name);
+}
+
+bool isMathFunction(const std::string& name)
+{
+    return inSorted(kMathFunctions, kMathFunctionCount, name);
+}
+
+bool isRefused(const std::string& name, Cause* cause)
+{
+    const RefusedFunction* end = kRefusedFunctions + kRefusedFunctionCount;
+    const RefusedFunction* found =
+        std::lower_bound(kRefusedFunctions, end, name, [](const RefusedFunction& a, const std::string& b) {
+            return std::strcmp(a.name, b.c_str()) < 0;
+        });
+    if (found == end || name != found->name)
+        return false;
+    if (cause)
+        *cause = found->cause;
+    return true;
+}
+
+bool isMaximaValue(const std::string& name)
+{
+    static const char* const values[] = {"true",  "false", "inf", "minf",   "infinity", "und",  "ind",  "zeroa",
+                                         "zerob", "plus",  "minus", "%e", "%i",       "%pi", "%gamma", "%phi",
+                                         "%c"};
+    for (const char* value : values)
+        if (name == value)
             return true;
-    const char* const* end = kBuiltinNames + kBuiltinNameCount;
-    const char* const* found = std::lower_bound(
-        kBuiltinNames, end, name, [](const char* a, const std::string& b) { return std::strcmp(a, b.c_str()) < 0; });
-    return found != end && name == *found;
-}
-
-bool isAllowed(const std::string& name)
-{
-    // One-letter names are the everyday variables (x, y, t; e and i as the
-    // user wrote them); Maxima knows several as plot options.
-    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+    if (name.size() < 2 || name[0] != '%')
+        return false;
+    // The dummies of tensor answers, and the constants of integration (%k1),
+    // of solutions (%r1) and of integers (%z1) that later requests refer to.
+    if (allDigits(name, 1))
         return true;
-    return allowedSet().count(name) > 0 || isAnswerConstant(name);
+    return (name[1] == 'k' || name[1] == 'r' || name[1] == 'z') && allDigits(name, 2);
 }
 
-Refusal check(const std::string& request, Context context)
+Call judgeCall(const std::string& name, Cause* cause)
 {
-    Refusal refusal;
-    auto refuse = [&refusal](Refusal::Kind kind, std::string what) {
-        refusal.kind = kind;
-        refusal.what = std::move(what);
-        return refusal;
-    };
-    for (size_t i = 0; i < request.size();) {
-        const unsigned char c = static_cast<unsigned char>(request[i]);
-        if (c == '"') {
-            std::string text;
-            size_t j = i + 1;
-            for (; j < request.size() && request[j] != '"'; ++j) {
-                if (request[j] == '\\' && j + 1 < request.size())
-                    ++j;
-                // The writer turns line ends and other controls into blanks.
-                if (static_cast<unsigned char>(request[j]) < 0x20 || request[j] == 0x7f)
-                    return refuse(Refusal::Kind::Character, std::string(1, request[j]));
-                text += request[j];
-            }
-            if (j >= request.size())
-                return refuse(Refusal::Kind::Character, "\"");
-            // The program's plot calls carry no text of the document's, and
-            // text that names one of Maxima's functions could be called by
-            // any function that takes an operator's name.
-            std::string name = text;
-            name.erase(0, name.find_first_not_of(' '));
-            name.erase(name.find_last_not_of(' ') + 1);
-            if (context == Context::Plot || (!name.empty() && name[0] == '?')
-                || (isBuiltin(name) && !isAllowed(name)))
-                return refuse(Refusal::Kind::Text, text);
-            i = j + 1;
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < request.size()
-                                       && std::isdigit(static_cast<unsigned char>(request[i + 1])))) {
-            // A number: digits, a point, digits, and an exponent marker
-            // followed by digits. A letter after it starts a name.
-            size_t j = i;
-            while (j < request.size() && (std::isdigit(static_cast<unsigned char>(request[j])) || request[j] == '.'))
-                ++j;
-            if (j + 1 < request.size() && request[j] != '\0' && std::strchr("eEbBdDfFsSlL", request[j])) {
-                size_t k = j + 1;
-                if (k < request.size() && (request[k] == '+' || request[k] == '-'))
-                    ++k;
-                if (k < request.size() && std::isdigit(static_cast<unsigned char>(request[k]))) {
-                    while (k < request.size() && std::isdigit(static_cast<unsigned char>(request[k])))
-                        ++k;
-                    j = k;
-                }
-            }
-            i = j;
-        } else if (isNameStart(c)) {
-            size_t j = i;
-            while (j < request.size() && isNamePart(static_cast<unsigned char>(request[j])))
-                ++j;
-            const std::string name = request.substr(i, j - i);
-            if (isBuiltin(name) && !isAllowed(name) && !(context == Context::Plot && isPlotName(name)))
-                return refuse(Refusal::Kind::Name, name);
-            i = j;
-        } else if (isPlainCharacter(c)) {
-            ++i;
-        } else {
-            return refuse(Refusal::Kind::Character, std::string(1, request[i]));
-        }
-    }
-    return refusal;
+    if (startsWith(name, kReservedPrefix))
+        return Call::Private;
+    if (isMathFunction(name))
+        return Call::AsItIs;
+    if (isRefused(name, cause))
+        return Call::Refused;
+    // No one-letter name is a function of Maxima's (e and i are constants
+    // only as %e and %i): f(x), e(x), i(x) are the user's.
+    if (name.size() == 1)
+        return Call::AsItIs;
+    // Maxima's answers hold its nouns as %-names (%determinant(m)) and
+    // functions that only Maxima's own patterns know (%f[2,1], %p[n,m] ...,
+    // which specint takes): as functions they do nothing a document may not
+    // ask for.
+    if (name.size() > 1 && name[0] == '%')
+        return Call::AsItIs;
+    return isBuiltin(name) ? Call::Private : Call::AsItIs;
 }
+
+std::string privateName(const std::string& name)
+{
+    return kPrivatePrefix + name;
+}
+
+// One-letter names are left as they are: Maxima gives none of them a value
+// or a property (some are plot options, which mean nothing as values).
+std::string valueName(const std::string& name)
+{
+    if (isMaximaValue(name))
+        return name;
+    if (startsWith(name, kReservedPrefix))
+        return privateName(name);
+    if (name.size() == 1
+        || (isMathFunction(name) && !inSorted(kValuedMathFunctions, kValuedMathFunctionCount, name)))
+        return name;
+    return isBuiltin(name) ? privateName(name) : name;
+}
+
+std::string userName(const std::string& written)
+{
+    return startsWith(written, kPrivatePrefix) ? written.substr(std::strlen(kPrivatePrefix)) : written;
+}
+
+std::string userText(const std::string& text)
+{
+    const size_t length = std::strlen(kPrivatePrefix);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, length, kPrivatePrefix) == 0 && (i == 0 || !isNameCharacter(text[i - 1]))) {
+            i += length;
+            // The private form of a name that itself began with the prefix
+            // keeps that beginning.
+            if (text.compare(i, length, kPrivatePrefix) == 0) {
+                out.append(kPrivatePrefix);
+                i += length;
+            }
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+namespace {
+
+QString causeText(Cause cause)
+{
+    switch (cause) {
+    case Cause::ReadsFiles: return QCoreApplication::translate("MaximaAllowList", "reads files");
+    case Cause::WritesFiles: return QCoreApplication::translate("MaximaAllowList", "writes files");
+    case Cause::RunsPrograms: return QCoreApplication::translate("MaximaAllowList", "runs programs");
+    case Cause::ReachesLisp: return QCoreApplication::translate("MaximaAllowList", "reaches Maxima's Lisp");
+    case Cause::EvaluatesCode:
+        return QCoreApplication::translate("MaximaAllowList", "evaluates text or expressions as code");
+    case Cause::Compiles: return QCoreApplication::translate("MaximaAllowList", "compiles code");
+    case Cause::Plots:
+        return QCoreApplication::translate("MaximaAllowList", "draws plots outside the document's plots");
+    case Cause::ChangesSettings:
+        return QCoreApplication::translate("MaximaAllowList", "changes Maxima's settings for later calculations");
+    case Cause::Assigns:
+        return QCoreApplication::translate("MaximaAllowList", "assigns values that later calculations see");
+    case Cause::Defines: return QCoreApplication::translate("MaximaAllowList", "defines functions");
+    case Cause::Programming:
+        return QCoreApplication::translate("MaximaAllowList", "belongs to Maxima's programming language");
+    case Cause::Console: return QCoreApplication::translate("MaximaAllowList", "talks to Maxima's console");
+    case Cause::Debugging: return QCoreApplication::translate("MaximaAllowList", "is for debugging Maxima");
+    case Cause::Session: return QCoreApplication::translate("MaximaAllowList", "changes Maxima's session");
+    case Cause::BuildsNames: return QCoreApplication::translate("MaximaAllowList", "builds names from text");
+    }
+    return QString();
+}
+
+} // namespace
 
 QString message(const Refusal& refusal)
 {
     const QString what = QString::fromUtf8(refusal.what.c_str(), int(refusal.what.size()));
     switch (refusal.kind) {
-    case Refusal::Kind::Name:
-        return QCoreApplication::translate(
-                   "MaximaAllowList", "\"%1\" is one of Maxima's own commands or settings, not a mathematical "
-                                      "function; it is not sent to Maxima.")
-            .arg(what);
+    case Refusal::Kind::Function:
+        return QCoreApplication::translate("MaximaAllowList", "\u201c%1\u201d %2; it is not sent to Maxima.")
+            .arg(what, causeText(refusal.cause));
     case Refusal::Kind::Text:
         return QCoreApplication::translate("MaximaAllowList",
-                                           "The text \"%1\" cannot be sent to Maxima: only mathematics is sent.")
+                                           "The text \u201c%1\u201d names a function of Maxima's that a document "
+                                           "may not call; it is not sent to Maxima.")
             .arg(what);
-    case Refusal::Kind::Character:
+    case Refusal::Kind::TextInPlot:
         return QCoreApplication::translate("MaximaAllowList",
-                                           "The character \"%1\" cannot be sent to Maxima: only mathematics is sent.")
+                                           "A plot draws mathematics, not text: \u201c%1\u201d is not sent to "
+                                           "Maxima.")
             .arg(what);
     case Refusal::Kind::None: break;
     }

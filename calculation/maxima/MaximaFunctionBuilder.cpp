@@ -3,7 +3,6 @@
 #include "calculation/maxima/MaximaFunctionBuilder.h"
 
 #include "calculation/ScriptArguments.h"
-#include "calculation/maxima/MathMaximaMaker.h"
 #include "mathmodel/ScriptCompositeObject.h"
 #include "mathmodel/ScriptDerivativeObject.h"
 #include "mathmodel/ScriptExponentObject.h"
@@ -16,35 +15,40 @@
 #include "mathmodel/ScriptSymbolObject.h"
 #include "mathmodel/ScriptValueObject.h"
 
-namespace {
+MaximaFunctionBuilder::MaximaFunctionBuilder(const std::string& arguments, MathMaximaMaker::Request* request)
+    : args_(arguments), request_(request)
+{}
 
-std::string written(ScriptNode* node, int level, bool translate)
+std::string MaximaFunctionBuilder::written(ScriptNode* node, int level, bool translate) const
 {
-    MathMaximaMaker maker(translate, level);
-    if (node)
-        node->accept(&maker);
-    else
+    if (!node)
         return "unknown";
+    // The exponent of a function's power is written with the constants
+    // translated, whatever the request's setting: sin(x)^e means Euler's e.
+    const bool requested = request_->translate;
+    request_->translate = translate;
+    MathMaximaMaker maker(request_, level);
+    node->accept(&maker);
+    request_->translate = requested;
     return maker.text();
 }
 
-} // namespace
-
-MaximaFunctionBuilder::MaximaFunctionBuilder(const std::string& arguments) : args_(arguments) {}
-
-void MaximaFunctionBuilder::visitScriptNode(ScriptNode*)
-{
-    text_ += "unknown(" + args_ + ")";
-}
-
-void MaximaFunctionBuilder::visitSymbol(ScriptSymbolObject* node)
+std::string MaximaFunctionBuilder::headName(ScriptSymbolObject* node) const
 {
     std::string name = node->getValue()->getText();
-    // A noun such as 'f or 'product stays a noun: Maxima keeps it unevaluated.
-    std::string quote;
+    // A noun such as 'f or 'product stays a noun: Maxima keeps it
+    // unevaluated, so it is never refused; a noun of a function a document
+    // may not call is the user's own, inert name.
     if (name.size() > 1 && name[0] == '\'') {
-        quote = "'";
         name.erase(0, 1);
+        if (!MathMaximaMaker::isIdentifier(name))
+            return "unknown";
+        MathMaximaMaker judge(request_, 0);
+        const std::string verb = request_->names == MathMaximaMaker::Names::AsRead
+                                         || MaximaAllowList::judgeCall(name) == MaximaAllowList::Call::AsItIs
+                                     ? name
+                                     : MaximaAllowList::privateName(name);
+        return "'" + (request_->isBound(name) ? judge.valueName(name) : verb);
     }
     if (name == "arcsin")
         name = "asin";
@@ -55,13 +59,26 @@ void MaximaFunctionBuilder::visitSymbol(ScriptSymbolObject* node)
     else if (name == "ln")
         name = "log";
     if (!MathMaximaMaker::isIdentifier(name))
-        name = "unknown";
-    text_ += quote + name + "(" + args_ + ")";
+        return "unknown";
+    // The rule's own computation calls the rule file's helper.
+    if (request_->trusted.count(node))
+        return name;
+    return MathMaximaMaker(request_, 0).calledName(name);
+}
+
+void MaximaFunctionBuilder::visitScriptNode(ScriptNode*)
+{
+    text_ += "unknown(" + args_ + ")";
+}
+
+void MaximaFunctionBuilder::visitSymbol(ScriptSymbolObject* node)
+{
+    text_ += headName(node) + "(" + args_ + ")";
 }
 
 void MaximaFunctionBuilder::visitFunction(ScriptFunctionObject* node)
 {
-    text_ += "(" + written(node, 0, false) + ")(" + args_ + ")";
+    text_ += "(" + written(node, 0) + ")(" + args_ + ")";
 }
 
 void MaximaFunctionBuilder::visitExponent(ScriptExponentObject* node)
@@ -78,31 +95,33 @@ void MaximaFunctionBuilder::visitExponent(ScriptExponentObject* node)
 void MaximaFunctionBuilder::visitDerivative(ScriptDerivativeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    text_ += "diff(";
+    text_ += request_->nouns ? "'diff(" : "diff(";
     if (!args.empty() && args[0])
         args[0]->accept(this);
     else
         visitScriptNode(nullptr);
-    text_ += "," + written(args.size() > 1 ? args[1] : nullptr, 0, false) + ","
-             + written(args.size() > 2 ? args[2] : nullptr, 0, false) + ")";
+    text_ += "," + written(args.size() > 1 ? args[1] : nullptr, 0) + ","
+             + written(args.size() > 2 ? args[2] : nullptr, 0) + ")";
 }
 
 void MaximaFunctionBuilder::visitPrime(ScriptPrimeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    auto* value = args.empty() ? nullptr : dynamic_cast<ScriptValueObject*>(args[0]);
-    std::string name = value ? value->getValue()->getText() : "unknown";
-    if (!MathMaximaMaker::isIdentifier(name))
-        name = "unknown";
-    const std::string variable = MathMaximaMaker::defaultVariable();
-    text_ += "at(diff(" + name + "(" + variable + ")," + variable + ","
-             + written(args.size() > 1 ? args[1] : nullptr, 0, false) + ")," + variable + "=" + args_ + ")";
+    auto* symbol = args.empty() ? nullptr : dynamic_cast<ScriptSymbolObject*>(args[0]);
+    std::string name = "unknown";
+    if (symbol && MathMaximaMaker::isIdentifier(symbol->getValue()->getText()))
+        name = headName(symbol);
+    MathMaximaMaker variables(request_, 0);
+    const std::string variable = variables.valueName(MathMaximaMaker::defaultVariable());
+    const std::string at = request_->nouns ? "'at('diff(" : "at(diff(";
+    text_ += at + name + "(" + variable + ")," + variable + ","
+             + written(args.size() > 1 ? args[1] : nullptr, 0) + ")," + variable + "=" + args_ + ")";
 }
 
 void MaximaFunctionBuilder::visitPartial(ScriptPartialDerivativeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    text_ += "diff(";
+    text_ += request_->nouns ? "'diff(" : "diff(";
     if (!args.empty() && args[0])
         args[0]->accept(this);
     else
@@ -110,15 +129,25 @@ void MaximaFunctionBuilder::visitPartial(ScriptPartialDerivativeObject* node)
     if (args.size() > 1) {
         for (ScriptNode* pair : argsOf(args[1])) {
             std::vector<ScriptNode*> parts = argsOf(pair);
-            text_ += "," + written(parts.size() > 0 ? parts[0] : nullptr, 0, false) + ","
-                     + written(parts.size() > 1 ? parts[1] : nullptr, 0, false);
+            text_ += "," + written(parts.size() > 0 ? parts[0] : nullptr, 0) + ","
+                     + written(parts.size() > 1 ? parts[1] : nullptr, 0);
         }
     }
     text_ += ")";
 }
 
-// A subscripted function such as p[2](5), li[3](z) or psi[0](x).
+// A subscripted function such as p[2](5), li[3](z), psi[0](x) or Maxima's
+// %f[2,1]([a],[b],z): the base is the called name, the indices are values.
 void MaximaFunctionBuilder::visitSubscript(ScriptSubscriptObject* node)
 {
-    text_ += written(node, MathMaximaMaker::kPowerBase, false) + "(" + args_ + ")";
+    std::vector<ScriptNode*> args = argsOf(node);
+    auto* base = args.empty() ? nullptr : dynamic_cast<ScriptSymbolObject*>(args[0]);
+    if (!base || !MathMaximaMaker::isIdentifier(base->getValue()->getText())) {
+        text_ += written(node, MathMaximaMaker::kPowerBase) + "(" + args_ + ")";
+        return;
+    }
+    text_ += headName(base) + "[";
+    for (size_t i = 1; i < args.size(); ++i)
+        text_ += (i > 1 ? "," : "") + written(args[i], MathMaximaMaker::kFree);
+    text_ += "](" + args_ + ")";
 }

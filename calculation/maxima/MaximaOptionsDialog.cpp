@@ -2,6 +2,8 @@
 // its default, and the translation check box.
 #include "calculation/maxima/MaximaOptionsDialog.h"
 
+#include "framework/TDialogKeys.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -83,6 +85,7 @@ MaximaOptionsDialog::MaximaOptionsDialog(const QString& path, int port, QString 
     connect(buttonBox, &QDialogButtonBox::rejected, this, &MaximaOptionsDialog::reject);
     connect(standardButton, &QPushButton::clicked, this, &MaximaOptionsDialog::defaultRulesPath);
     connect(rulesButton, &QPushButton::clicked, this, &MaximaOptionsDialog::changeRulesPath);
+    TDialogKeys::startInField(this, pathText_);
 }
 
 quint16 MaximaOptionsDialog::portFromText(const QString& text)

@@ -39,7 +39,7 @@ QString symbolText(ScriptNode* node)
 }
 
 // A bound as typed: its expression, or, when the text is no expression, the
-// text itself, which the allow list refuses to send with a message naming it.
+// text itself, which is refused with a message naming it.
 ScriptNode* bound(const QString& text)
 {
     PLineParser parser(text.toUtf8().toStdString());
@@ -223,10 +223,59 @@ ScriptNode* build3d(E3dPlotSettings* settings, ScriptList* expressions, const As
     return new ScriptFunctionObject(symbol("plot3d"), arguments);
 }
 
+namespace {
+
+// The program's own words of a plot call: the plot function, the discrete
+// marker of a table's points, the style list and the image option. The
+// plotted mathematics, the variables and the bounds are the document's and
+// are judged like any request.
+void trustPlotWords(ScriptNode* call, MathMaximaMaker::Request& request)
+{
+    auto* function = dynamic_cast<ScriptFunctionObject*>(call);
+    if (!function || function->argCount() == 0)
+        return;
+    request.trusted.insert(function->argAt(0));
+    auto trustDiscrete = [&request](ScriptNode* item) {
+        auto* list = dynamic_cast<ScriptListObject*>(item);
+        if (list && list->argCount() == 2 && symbolText(list->argAt(0)) == "discrete")
+            request.trusted.insert(list->argAt(0));
+    };
+    if (function->argCount() > 1) {
+        ScriptNode* plotted = function->argAt(1);
+        trustDiscrete(plotted);
+        if (auto* items = dynamic_cast<ScriptListObject*>(plotted))
+            for (int i = 0; i < items->argCount(); ++i)
+                trustDiscrete(items->argAt(i));
+    }
+    for (int i = 2; i < function->argCount(); ++i) {
+        auto* option = dynamic_cast<ScriptListObject*>(function->argAt(i));
+        if (!option || option->argCount() == 0)
+            continue;
+        const QString word = symbolText(option->argAt(0));
+        if (word == QLatin1String("style"))
+            for (int k = 0; k < option->argCount(); ++k)
+                request.trusted.insert(option->argAt(k));
+        else if (word == QLatin1String("gnuplot_out_file") && option->argCount() == 2) {
+            request.trusted.insert(option->argAt(0));
+            request.trusted.insert(option->argAt(1));
+        }
+    }
+}
+
+MathMaximaMaker::Written written(ScriptNode* call, bool translate)
+{
+    MathMaximaMaker::Request request;
+    request.translate = translate;
+    request.plot = true;
+    trustPlotWords(call, request);
+    return MathMaximaMaker::request(call, request);
+}
+
+} // namespace
+
 QString refusal(ScriptNode* call, bool translate)
 {
-    const std::string text = MathMaximaMaker::write(call, translate);
-    return MaximaAllowList::message(MaximaAllowList::check(text, MaximaAllowList::Context::Plot));
+    return MaximaAllowList::message(written(call, translate).refusal);
 }
 
 std::string write(ScriptNode* call, bool translate, const QString& imageFile)
@@ -235,10 +284,7 @@ std::string write(ScriptNode* call, bool translate, const QString& imageFile)
         function->attachArguments({new ScriptListObject(std::vector<ScriptNode*>{
             symbol("gnuplot_out_file"),
             new ScriptLiteralObject(new ScriptString(imageFile.toUtf8().toStdString()), false, false)})});
-    MathMaximaMaker maker(translate, 0);
-    if (call)
-        call->accept(&maker);
-    return maker.text();
+    return written(call, translate).text;
 }
 
 } // namespace MaximaPlotBuilder

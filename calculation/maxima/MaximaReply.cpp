@@ -1,6 +1,7 @@
 // Classification of Maxima's terminal replies by its prompt and label markers.
 #include "calculation/maxima/MaximaReply.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -94,15 +95,10 @@ std::string withoutDebugHint(const std::string& message)
     return trimmed(text);
 }
 
-bool isWordChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '%';
-}
-
 // The question is its last line and the indented lines Maxima wrapped it
 // onto: the expression asked about may span several lines before the words
-// that end it. Where the wrap split two words a blank separates them again;
-// inside an expression the wrap falls at an operator and nothing is put back.
+// that end it. Maxima wraps only where a blank may stand (between words, or
+// before an operator of a long expression), so each wrap becomes one blank.
 std::string lastQuestion(const std::string& text)
 {
     // The start of the line that ends with the line feed at newline.
@@ -124,8 +120,7 @@ std::string lastQuestion(const std::string& text)
         }
         while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t'))
             ++i;
-        if (!question.empty() && i + 1 < text.size() && isWordChar(question.back())
-            && isWordChar(text[i + 1]))
+        if (!question.empty() && question.back() != ' ' && i + 1 < text.size())
             question += ' ';
     }
     return trimmed(question);
@@ -147,7 +142,56 @@ bool hasCaretLine(const std::string& text)
     return at == 0 || text[at - 1] == '\n';
 }
 
+// The length of the well-formed UTF-8 sequence at text[at], or 0.
+size_t utf8SequenceAt(const std::string& text, size_t at)
+{
+    auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    // The second byte's range excludes overlong forms, surrogates and code
+    // points above U+10FFFF.
+    const unsigned char second = byte(at + 1);
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
 } // namespace
+
+std::string MaximaReply::validUtf8(const std::string& bytes)
+{
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(bytes.begin(), bytes.end(), ascii))
+        return bytes;
+    const std::string replacement = "\xEF\xBF\xBD"; // U+FFFD
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        if (size_t length = utf8SequenceAt(bytes, at)) {
+            text.append(bytes, at, length);
+            at += length;
+            continue;
+        }
+        // One replacement for the bad byte and the continuation bytes after it.
+        text += replacement;
+        ++at;
+        while (at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return text;
+}
 
 size_t MaximaReply::findInputPrompt(const std::string& text, size_t* length)
 {
@@ -163,6 +207,16 @@ size_t MaximaReply::findInputPrompt(const std::string& text, size_t* length)
 }
 
 MaximaReply MaximaReply::classify(const std::string& gathered)
+{
+    MaximaReply reply = classifyBytes(gathered);
+    // Maxima passes on whatever bytes a string or Lisp printed; only UTF-8
+    // goes further, to the output reader, messages and the document.
+    reply.text = validUtf8(reply.text);
+    reply.notes = validUtf8(reply.notes);
+    return reply;
+}
+
+MaximaReply MaximaReply::classifyBytes(const std::string& gathered)
 {
     MaximaReply reply;
     size_t promptLength = 0;

@@ -27,8 +27,15 @@ struct MaximaReply {
 
     // Classifies the bytes gathered since the request was written. The
     // gathered text is kept whole across reads; line ends are significant.
+    // The texts handed back are UTF-8, whatever bytes Maxima sent.
     static MaximaReply classify(const std::string& gathered);
+
+    // The bytes with each malformed UTF-8 sequence replaced by U+FFFD.
+    static std::string validUtf8(const std::string& bytes);
 
     // Position and length of the last input prompt "(%iN)" in text, or npos.
     static size_t findInputPrompt(const std::string& text, size_t* length = nullptr);
+
+private:
+    static MaximaReply classifyBytes(const std::string& gathered);
 };

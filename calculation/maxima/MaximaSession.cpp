@@ -2,89 +2,45 @@
 #include "calculation/maxima/MaximaSession.h"
 
 #include "calculation/maxima/MaximaStartup.h"
-#include "framework/TNetwork.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
+#include <QHostAddress>
 #include <QIODevice>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #ifdef __linux__
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <unistd.h>
 #endif
 
 namespace {
 
-// The parent of pid as /proc tells it, or -1.
-long long parentOf(long long pid)
-{
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    QByteArray line = stat.readAll();
-    int close = line.lastIndexOf(')');
-    if (close < 0)
-        return -1;
-    QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() : -1;
-}
-
-#ifdef __linux__
-// The inode of the loopback connection whose own end is localPort and whose
-// far end is remotePort, from the kernel's table of TCP sockets, or 0.
-quint64 socketInode(quint16 localPort, quint16 remotePort)
-{
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile file{QString::fromLatin1(table)};
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        file.readLine(); // the heading
-        for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() < 10)
-                continue;
-            auto portOf = [](const QByteArray& address) {
-                const int colon = address.lastIndexOf(':');
-                return colon < 0 ? -1 : address.mid(colon + 1).toInt(nullptr, 16);
-            };
-            if (portOf(fields[1]) == localPort && portOf(fields[2]) == remotePort)
-                return fields[9].toULongLong();
-        }
-    }
-    return 0;
-}
-
-// The process and every process below it, as /proc tells it now.
-std::vector<long long> processTree(long long root)
-{
-    std::vector<std::pair<long long, long long>> parents;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const long long pid = entry.toLongLong(&number);
-        if (number)
-            parents.emplace_back(pid, parentOf(pid));
-    }
-    std::vector<long long> tree{root};
-    for (size_t i = 0; i < tree.size() && tree.size() < 256; ++i)
-        for (const auto& entry : parents)
-            if (entry.second == tree[i])
-                tree.push_back(entry.first);
-    return tree;
-}
-#endif
-
 // Linux delays the acknowledgement of a small reply by up to 40 ms, which
 // would hold back the next request; quick acknowledgement is re-armed after
 // every read because the kernel drops it again.
-void quickAck(TNetwork::LoopbackConnection& socket)
+void quickAck(QTcpSocket& socket)
 {
 #ifdef __linux__
     int on = 1;
-    setsockopt(int(socket.descriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    setsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#else
+    (void)socket;
+#endif
+}
+
+// Qt takes whatever the kernel holds for the socket into a buffer of its
+// own, and the kernel lets that grow to tens of megabytes for a sender as
+// fast as a runaway Maxima: a reply over the limit would be held twice over
+// before it is refused. A fixed kernel buffer keeps each take small; it is
+// still far more than Maxima sends between two reads.
+void limitReceiveBuffer(QTcpSocket& socket)
+{
+#ifdef __linux__
+    int bytes = 256 * 1024;
+    setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 #else
     (void)socket;
 #endif
@@ -106,7 +62,8 @@ long long MaximaSession::pid() const
 
 bool MaximaSession::isRunning() const
 {
-    return process_ && process_->state() == QProcess::Running && socket_ && socket_->isConnected();
+    return process_ && process_->state() == QProcess::Running && socket_
+           && socket_->state() == QAbstractSocket::ConnectedState;
 }
 
 void MaximaSession::fail(const QString& message)
@@ -115,48 +72,14 @@ void MaximaSession::fail(const QString& message)
     stop(500);
 }
 
-// Whatever a peer says about itself can be said by any local program that
-// reads our child's process id, so the connection itself is checked: its
-// far end must be a socket held open by the started process or a process
-// below it (the maxima launcher runs the Lisp image as its child).
-bool MaximaSession::peerIsOurs(const TNetwork::LoopbackConnection& candidate) const
-{
-#ifdef __linux__
-    const quint64 inode = socketInode(candidate.peerPort(), candidate.localPort());
-    if (inode == 0)
-        return false;
-    const std::string wanted = "socket:[" + std::to_string(inode) + "]";
-    for (long long p : processTree(pid())) {
-        const QString folder = QStringLiteral("/proc/%1/fd").arg(p);
-        for (const QString& fd : QDir(folder).entryList(QDir::System | QDir::NoDotAndDotDot)) {
-            char target[64];
-            const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + fd);
-            const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-            if (length > 0 && std::string(target, size_t(length)) == wanted)
-                return true;
-        }
-    }
-    return false;
-#else
-    // Without /proc the peer's announcement is all there is to go by.
-    (void)candidate;
-    return true;
-#endif
-}
-
 bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferredPort)
 {
     error_.clear();
     pending_.clear();
     QDeadlineTimer deadline(timeoutMs);
-    QString moduleError;
-    TNetwork::Module* network = TNetwork::module(&moduleError);
-    if (!network) {
-        fail(QString("Maxima could not be started (%1): %2").arg(program, moduleError));
-        return false;
-    }
-    server_ = network->newLoopbackServer();
-    if ((preferredPort == 0 || !server_->listen(preferredPort)) && !server_->listen(0)) {
+    server_ = std::make_unique<QTcpServer>();
+    if ((preferredPort == 0 || !server_->listen(QHostAddress::LocalHost, preferredPort))
+        && !server_->listen(QHostAddress::LocalHost, 0)) {
         fail(QString("Cannot listen for Maxima: %1").arg(server_->errorString()));
         return false;
     }
@@ -171,8 +94,9 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
         fail(QString("Maxima could not be started (%1): %2").arg(program, process_->errorString()));
         return false;
     }
-    // Connections from anyone but the started Maxima are closed unread, and
-    // the wait for Maxima's own goes on.
+    // Connections from anyone but the started Maxima (the far end of each is
+    // looked up, MaximaPeer.h) are closed unread, and the wait for Maxima's
+    // own goes on.
     bool refused = false;
     while (!socket_) {
         while (!server_->hasPendingConnections()) {
@@ -180,18 +104,33 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
                 fail("The start of Maxima was cancelled.");
                 return false;
             }
-            if (deadline.hasExpired() || process_->state() != QProcess::Running) {
-                fail(process_->state() != QProcess::Running ? QString("Maxima ended before it connected.")
+            // The end of the process is noticed only when asked for: no event
+            // loop runs here.
+            const bool ended = process_->waitForFinished(0) || process_->state() != QProcess::Running;
+            if (deadline.hasExpired() || ended) {
+                fail(ended     ? QString("Maxima ended before it connected.")
                      : refused ? QString("A program other than the started Maxima connected; refused.")
                                : QString("Maxima did not connect in time."));
                 return false;
             }
             server_->waitForNewConnection(50);
         }
-        std::unique_ptr<TNetwork::LoopbackConnection> candidate = server_->nextPendingConnection();
+        std::unique_ptr<QTcpSocket> candidate(server_->nextPendingConnection());
         if (!candidate)
             continue;
-        if (peerIsOurs(*candidate)) {
+        // The session owns it from now on, not the server.
+        candidate->setParent(nullptr);
+        const MaximaPeer::Check peer =
+            MaximaPeer::check(qintptr(candidate->socketDescriptor()), pid(), socketTables_);
+        if (peer.verdict == MaximaPeer::Verdict::Unknown) {
+            // Waiting on would end in a refusal of the real Maxima a minute later.
+            candidate->abort();
+            fail(QString("The connection to Maxima cannot be checked: the table of connections cannot be "
+                         "read: %1.")
+                     .arg(peer.reason));
+            return false;
+        }
+        if (peer.verdict == MaximaPeer::Verdict::Ours) {
             socket_ = std::move(candidate);
         } else {
             refused = true;
@@ -199,17 +138,18 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
         }
     }
     server_->close(); // exactly one connection
-    socket_->setLowDelay();
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    limitReceiveBuffer(*socket_);
     // Maxima announces its process id first; the line is not trusted (the
     // connection was checked above), only taken off the reply.
     while (pending_.find('\n') == std::string::npos) {
         if (deadline.hasExpired() || pending_.size() > kMostAnnouncement
-            || (socket_->device()->bytesAvailable() == 0
-                && !socket_->device()->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))) {
+            || (socket_->bytesAvailable() == 0
+                && !socket_->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))) {
             fail("Maxima did not announce itself.");
             return false;
         }
-        pending_ += socket_->device()->read(qint64(kMostAnnouncement)).toStdString();
+        pending_ += socket_->read(qint64(kMostAnnouncement)).toStdString();
     }
     if (MaximaStartup::announcedPid(pending_) < 0) {
         fail("Maxima did not announce itself.");
@@ -251,6 +191,8 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             MaximaReply reply = MaximaReply::classify(pending_);
             if (reply.kind != MaximaReply::Kind::Incomplete) {
                 pending_.clear();
+                if (pending_.capacity() > kShortReply)
+                    std::string().swap(pending_);
                 return reply;
             }
         }
@@ -268,19 +210,30 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             error_ = "The request was cancelled.";
             return MaximaReply();
         }
-        if (!socket_ || !socket_->isConnected() || deadline.hasExpired()) {
+        if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) {
             error_ = deadline.hasExpired() ? "Maxima did not answer in time."
                                            : "The connection to Maxima was lost.";
             return MaximaReply();
         }
-        QIODevice* device = socket_->device();
+        QTcpSocket* device = socket_.get();
         if (device->bytesAvailable() > 0
             || device->waitForReadyRead(int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime()))))) {
             const size_t from = pending_.size();
-            // Never more than the limit allows, however much is waiting.
-            const qint64 room = qint64(replyLimit_ - std::min(replyLimit_, from)) + 1;
-            const QByteArray chunk = device->read(std::min(room, device->bytesAvailable()));
-            pending_.append(chunk.constData(), size_t(chunk.size()));
+            // Never more than the limit allows, however much is waiting, read
+            // in place. A long reply gets room for the whole limit at once:
+            // only what is written of it takes memory, where a text doubling
+            // its room would leave each smaller room behind in the heap.
+            const size_t room = replyLimit_ - std::min(replyLimit_, from) + 1;
+            const size_t wanted = size_t(std::min<qint64>(qint64(room), device->bytesAvailable()));
+            if (from + wanted > kShortReply && pending_.capacity() < replyLimit_ + 1) {
+                std::string whole;
+                whole.reserve(replyLimit_ + 1);
+                whole = pending_;
+                pending_.swap(whole);
+            }
+            pending_.resize(from + wanted);
+            const qint64 got = device->read(&pending_[from], qint64(wanted));
+            pending_.resize(from + size_t(std::max<qint64>(got, 0)));
             check = mayBeComplete(from);
             quickAck(*socket_);
         } else if (process_ && process_->state() != QProcess::Running && device->bytesAvailable() == 0) {
@@ -299,14 +252,14 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     }
     pending_.clear();
     inRequest_ = true;
-    socket_->device()->write((line + "\n").c_str());
+    socket_->write((line + "\n").c_str());
     socket_->flush();
     MaximaReply reply = gather(timeoutMs);
     if (reply.kind == MaximaReply::Kind::SyntaxError) {
         // Maxima waits for the rest of the line; a line feed brings the
         // prompt back, and the message is the reply.
         std::string message = reply.text;
-        socket_->device()->write("\n");
+        socket_->write("\n");
         socket_->flush();
         MaximaReply after = gather(timeoutMs);
         reply.kind = MaximaReply::Kind::Error;
@@ -335,15 +288,15 @@ void MaximaSession::setLostHandler(std::function<void()> handler)
         report();
     };
     QObject::connect(process_.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), lost);
-    socket_->setDisconnectedHandler(lost);
+    QObject::connect(socket_.get(), &QAbstractSocket::disconnected, lost);
 }
 
 void MaximaSession::stop(int timeoutMs)
 {
     // An end asked for is no loss.
     lost_ = nullptr;
-    if (socket_ && socket_->isConnected()) {
-        socket_->device()->write("quit();\n");
+    if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
+        socket_->write("quit();\n");
         socket_->flush();
     }
     if (process_ && process_->state() != QProcess::NotRunning) {

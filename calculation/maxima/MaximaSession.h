@@ -1,24 +1,22 @@
 // One running Maxima and its socket: starts the program with an argument
 // list, listens on loopback for exactly one connection from that process,
 // and exchanges requests and replies with time limits, so that a silent,
-// crashed or killed Maxima is reported instead of waited for. The server and
-// socket are the network module's (framework/TNetwork.h), loaded by the first
-// start; a module that cannot be loaded fails the start with its reason.
+// crashed or killed Maxima is reported instead of waited for.
 #pragma once
 
+#include "calculation/maxima/MaximaPeer.h"
 #include "calculation/maxima/MaximaReply.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <string>
 
 class QProcess;
-namespace TNetwork {
-class LoopbackConnection;
-class LoopbackServer;
-}
+class QTcpServer;
+class QTcpSocket;
 
 class MaximaSession {
 public:
@@ -56,6 +54,10 @@ public:
     void setReplyLimit(size_t bytes) { replyLimit_ = bytes; }
     static constexpr size_t kDefaultReplyLimit = 8 * 1024 * 1024;
 
+    // The kernel's tables of TCP sockets the peer is looked up in; tests
+    // give tables of their own.
+    void setSocketTables(QStringList tables) { socketTables_ = std::move(tables); }
+
     bool isRunning() const;
     QString error() const { return error_; }
     long long pid() const;
@@ -63,20 +65,22 @@ public:
 
 private:
     MaximaReply gather(int timeoutMs);
-    bool peerIsOurs(const TNetwork::LoopbackConnection& candidate) const;
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
 
-    std::unique_ptr<TNetwork::LoopbackServer> server_;
+    std::unique_ptr<QTcpServer> server_;
     std::unique_ptr<QProcess> process_;
-    std::unique_ptr<TNetwork::LoopbackConnection> socket_;
+    std::unique_ptr<QTcpSocket> socket_;
     std::string pending_;
     QString error_;
     std::function<bool()> cancelled_;
     std::function<void()> lost_;
+    QStringList socketTables_ = MaximaPeer::kernelTables();
     bool inRequest_ = false;
     bool sawSyntaxError_ = false;
     size_t replyLimit_ = kDefaultReplyLimit;
     static constexpr size_t kMostAnnouncement = 64;
+    // Replies up to this size grow their text as usual.
+    static constexpr size_t kShortReply = 64 * 1024;
     quint16 port_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "calculation/maxima/PMaximaGrammar.h"
 
 #include "calculation/maxima/MathMaximaMaker.h"
+#include "calculation/maxima/MaximaAllowList.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptDerivativeObject.h"
@@ -103,6 +104,20 @@ ScriptNode* numberNamed(const std::string& text)
 {
     return new ScriptNumberObject(new ScriptString(text), false, false);
 }
+// A name of the answer in the user's spelling: the private form of a user's
+// name is undone, after the quote of a noun too.
+std::string spelled(const std::string& name)
+{
+    if (!name.empty() && name[0] == '\'')
+        return "'" + MaximaAllowList::userName(name.substr(1));
+    return MaximaAllowList::userName(name);
+}
+
+bool isPrivate(const std::string& name)
+{
+    return spelled(name) != name;
+}
+
 ScriptNode* application(const std::string& head, const std::vector<ScriptNode*>& args)
 {
     if (args.empty())
@@ -455,6 +470,10 @@ bool PMaximaGrammar::nodes(const std::vector<int>& terms, size_t from, std::vect
     return true;
 }
 
+// Maxima's constants become the document's; its constants of integration
+// and solution (%c, %k1, %r1) keep their names, so that an answer sent again
+// (to ic1, say) still holds them. The user's names come back in their own
+// spelling.
 ScriptNode* PMaximaGrammar::nameNode(const std::string& name)
 {
     if (name == "%pi")
@@ -465,13 +484,9 @@ ScriptNode* PMaximaGrammar::nameNode(const std::string& name)
         return symbolNamed("kxI");
     if (name == "inf")
         return symbolNamed("kxInfinity");
-    // Integration constants: C, and k with an index.
-    if (name == "%c")
-        return symbolNamed("C");
-    if (name.size() > 2 && name.compare(0, 2, "%k") == 0
-        && name.find_first_not_of("0123456789", 2) == std::string::npos)
-        return new ScriptSubscriptObject(symbolNamed("k"), numberNamed(name.substr(2)));
-    return symbolNamed(name);
+    if (name == "minf")
+        return new ScriptNegationObject(symbolNamed("kxInfinity"), false, false);
+    return symbolNamed(spelled(name));
 }
 
 ScriptNode* PMaximaGrammar::node(int index)
@@ -576,6 +591,13 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
         return args.empty() ? new ScriptFunctionObject(headNode) : new ScriptFunctionObject(headNode, args);
     }
     const std::string& name = head.text;
+    // A user's function of the same name as one of Maxima's forms is the
+    // user's own.
+    if (isPrivate(name)) {
+        if (!nodes(call.parts, 1, args))
+            return nullptr;
+        return application(spelled(name), args);
+    }
     auto termAt = [this, &call](size_t i) -> const Term& { return terms_[call.parts[i]]; };
     auto allLists = [&] {
         for (size_t i = 1; i <= count; ++i)
@@ -602,13 +624,13 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
                 && terms_[applied.parts[1]].kind == TermKind::Name && variable.kind == TermKind::Name
                 && variable.text == terms_[applied.parts[1]].text && order.kind == TermKind::Number
                 && pointVariable.kind == TermKind::Name && pointVariable.text == variable.text
-                && variable.text == MathMaximaMaker::defaultVariable()) {
+                && spelled(variable.text) == MathMaximaMaker::defaultVariable()) {
                 ScriptNode* value = node(point.parts[1]);
                 if (!value)
                     return nullptr;
-                return new ScriptFunctionObject(
-                    new ScriptPrimeObject(symbolNamed(terms_[applied.parts[0]].text), numberNamed(order.text)),
-                    value);
+                return new ScriptFunctionObject(new ScriptPrimeObject(symbolNamed(spelled(terms_[applied.parts[0]].text)),
+                                                                      numberNamed(order.text)),
+                                                value);
             }
         }
     }
@@ -616,7 +638,7 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
         return nullptr;
     if (count == 1) {
         if (name == "exp")
-            return new ScriptExponentObject(symbolNamed("e"), args[0]);
+            return new ScriptExponentObject(symbolNamed("kxE"), args[0]);
         if (name == "sqrt")
             return new ScriptSqrtObject(args[0], false, false);
         // The names the input writer translates read back as the document's.

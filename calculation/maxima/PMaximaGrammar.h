@@ -3,7 +3,8 @@
 // into a small tree of terms, and the terms become expression nodes. Forms
 // the expression model has a node for become that node; any other form
 // becomes an application the input writer gives back to Maxima as the same
-// text.
+// text. A name in the private form the writer gives a user's name comes back
+// in the user's spelling, as the user's own.
 #pragma once
 
 #include <string>

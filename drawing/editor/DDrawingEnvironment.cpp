@@ -556,6 +556,14 @@ void DDrawingEnvironment::computeLayout(EGraphics* g)
     // The frame's margin: 4 fixed points on every side while it is shown.
     frameMarginX_ = showFrame_ ? g->scaleFixedPoints(4, true) : 0;
     frameMarginY_ = showFrame_ ? g->scaleFixedPoints(4, false) : 0;
+    // A drawing laid out but never painted (out of sight when the document
+    // is exported) makes its picture for this pass as well.
+    if (!g->isPrinting()) {
+        baseFontSize_ = g->getBaseFontSize();
+        magnification_ = g->getMagnification();
+        dpiX_ = g->getDpiX();
+        dpiY_ = g->getDpiY();
+    }
     coreAscent_ = -(h + frameMarginY_);
     coreDescent_ = frameMarginY_;
     coreWidth_ = w + 2 * frameMarginX_;
@@ -626,7 +634,7 @@ void DDrawingEnvironment::draw(EGraphics* g)
         eg.frameRectBold(frame, active_ ? QColor(Qt::darkGreen) : QColor(Qt::black));
 }
 
-void DDrawingEnvironment::recomputePicture(int w, int h)
+void DDrawingEnvironment::recomputePicture(int w, int h, bool layOutLabels)
 {
     const QPoint area(basepoint_.x() + frameMarginX_, basepoint_.y() - h);
     // Painted at the resolution of the pass that shows it, so that page
@@ -640,6 +648,11 @@ void DDrawingEnvironment::recomputePicture(int w, int h)
     painter.setClipRect(QRect(area, QSize(w, h)));
     {
         EGraphics g(&image, &painter, baseFontSize_, magnification_, 1.0e7);
+        if (layOutLabels) {
+            refreshLabelLists();
+            for (DBaseLabel* label : gatherAllLabels())
+                label->computeLayout(&g);
+        }
         graphics_.beginDrawing(&g, area, w, h);
         axes_.reset();
         grid_.reset();

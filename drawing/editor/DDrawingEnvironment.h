@@ -237,8 +237,10 @@ public:
     void setActive(bool on) { active_ = on; }
 
     // Rendering: the picture of the drawing area is painted again only after
-    // a change; a printer gets the model painted directly.
-    void recomputePicture(int width, int height);
+    // a change; a printer gets the model painted directly. The labels are
+    // laid out on the picture first when asked: a drawing exported before it
+    // was ever shown has no label layout yet.
+    void recomputePicture(int width, int height, bool layOutLabels = false);
     void drawingCore();
     const QPixmap& getPicture() const { return picture_; }
     // The background caches for the current view.
@@ -345,7 +347,7 @@ private:
     int height_ = kDefaultHeight; // fixed points
     int frameMarginX_ = 0;        // pixels, set by the layout
     int frameMarginY_ = 0;
-    int baseFontSize_ = 11; // of the last screen pass, for the picture
+    int baseFontSize_ = 11; // of the last screen pass or layout, for the picture
     double magnification_ = 1.0;
     int dpiX_ = 72;
     int dpiY_ = 72;

@@ -10,6 +10,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 void DDrawingEnvironment::showAxes()
 {
     showAxes_ = true;
@@ -60,13 +63,24 @@ void DDrawingEnvironment::showVertices()
     refresh(true);
 }
 
+namespace {
+// Fixed points in pixels as EGraphics::scaleFixedPoints gives them to a pass
+// of that resolution, base font size and magnification.
+int fixedPointsToPixels(int n, int dpi, int baseFontSize, double magnification)
+{
+    const float factor = float(baseFontSize / 11.0 * n);
+    return int(std::floor(dpi * (factor * magnification) / 72.0 + 0.5));
+}
+} // namespace
+
 QPixmap DDrawingEnvironment::pictureForm()
 {
-    // The size the drawing pass renders at: the drawing area in device
-    // pixels, without the frame's margins.
-    const double sx = dpiX_ / 72.0 * magnification_, sy = dpiY_ / 72.0 * magnification_;
-    const int w = std::max(1, int(width_ * sx + 0.5)), h = std::max(1, int(height_ * sy + 0.5));
+    // The drawing area as the pass that shows it lays it out: fixed points
+    // grow with the base font size as well, so the picture holds the same
+    // stretch of the plane as the screen.
+    const int w = std::max(1, fixedPointsToPixels(width_, dpiX_, baseFontSize_, magnification_));
+    const int h = std::max(1, fixedPointsToPixels(height_, dpiY_, baseFontSize_, magnification_));
     if (pictureDirty_ || picture_.width() != w || picture_.height() != h)
-        recomputePicture(w, h);
+        recomputePicture(w, h, true);
     return picture_.copy();
 }

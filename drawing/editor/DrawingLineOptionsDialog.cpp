@@ -3,6 +3,7 @@
 #include "drawing/editor/DrawingLineOptionsDialog.h"
 
 #include "drawing/editor/QColorDisplayWidget.h"
+#include "framework/TDialogKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +93,7 @@ DrawingFillOptionsDialog::DrawingFillOptionsDialog(const DDrawingProperties& pro
     grid->addWidget(okCancel(this), 5, 0, 1, 5);
     connect(lineButton, &QPushButton::clicked, this, &DrawingFillOptionsDialog::pickLineColor);
     connect(fillButton, &QPushButton::clicked, this, &DrawingFillOptionsDialog::pickFillColor);
+    TDialogKeys::startInField(this, thicknessCombo_);
 }
 
 void DrawingFillOptionsDialog::pickLineColor()
@@ -154,6 +156,7 @@ DrawingLineOptionsDialog::DrawingLineOptionsDialog(const DDrawingProperties& pro
     column->addLayout(row4);
     column->addWidget(okCancel(this));
     connect(lineButton, &QPushButton::clicked, this, &DrawingLineOptionsDialog::pickLineColor);
+    TDialogKeys::startInField(this, thicknessCombo_);
 }
 
 void DrawingLineOptionsDialog::pickLineColor()

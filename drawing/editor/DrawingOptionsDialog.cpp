@@ -6,6 +6,7 @@
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/editor/DrawingLineOptionsDialog.h"
 #include "drawing/editor/QColorDisplayWidget.h"
+#include "framework/TDialogKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,6 +169,7 @@ DrawingOptionsDialog::DrawingOptionsDialog(DDrawingEnvironment* drawing, QWidget
     });
     adjustSize();
     updateOk();
+    TDialogKeys::startInField(this, width_.edit, okButton_);
 }
 
 int DrawingOptionsDialog::fieldPoints(const SizeField& field)

@@ -2,6 +2,8 @@
 // number keeps OK disabled, so no drawing is asked to take NaN or infinity.
 #include "drawing/editor/DrawingVariableDialog.h"
 
+#include "framework/TDialogKeys.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -46,6 +48,7 @@ DrawingVariableDialog::DrawingVariableDialog(const QString& value, bool locked, 
     const auto check = [this] { okButton_->setEnabled(isFiniteNumberText(valueEdit_->text())); };
     connect(valueEdit_, &QLineEdit::textChanged, this, check);
     check();
+    TDialogKeys::startInField(this, valueEdit_, okButton_);
 }
 
 void DrawingVariableDialog::accept()

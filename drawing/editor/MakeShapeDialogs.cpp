@@ -4,6 +4,7 @@
 #include "drawing/editor/MakeShapeDialogs.h"
 
 #include "drawing/editor/DrawingVariableDialog.h"
+#include "framework/TDialogKeys.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -41,14 +42,19 @@ MakeVertexDialog::MakeVertexDialog(QWidget* parent) : QDialog(parent)
     xEdit_->setObjectName("xEdit");
     yEdit_ = new QLineEdit("0.0");
     yEdit_->setObjectName("yEdit");
-    auto* buttons = okCancel(this);
-    okButton_ = buttons->button(QDialogButtonBox::Ok);
     grid->addWidget(label(tr("x:"), "label"), 0, 0);
     grid->addWidget(xEdit_, 0, 1);
     grid->addWidget(label(tr("y:"), "label_2"), 1, 0);
     grid->addWidget(yEdit_, 1, 1);
+    // The buttons join the dialog after the edits, so that they follow them
+    // in the keyboard's order.
+    auto* buttons = okCancel(this);
+    okButton_ = buttons->button(QDialogButtonBox::Ok);
     grid->addWidget(buttons, 2, 1);
     setTabOrder(xEdit_, yEdit_);
+    // The tool writes the view's centre into the edits before it runs the
+    // dialog; typed coordinates replace them.
+    TDialogKeys::startInField(this, xEdit_, okButton_);
     const auto check = [this] {
         okButton_->setEnabled(isFiniteNumberText(xEdit_->text()) && isFiniteNumberText(yEdit_->text()));
     };
@@ -73,7 +79,7 @@ MakeStateDialog::MakeStateDialog(QWidget* parent) : QDialog(parent)
     finalCheck_->setObjectName("finalCheck");
     finalCheck_->setGeometry(180, 90, 90, 20);
     okCancel(this)->setGeometry(30, 130, 250, 32);
-    labelEdit_->setFocus(Qt::OtherFocusReason);
+    TDialogKeys::startInField(this, labelEdit_);
 }
 
 void MakeStateDialog::accept()
@@ -107,7 +113,7 @@ MakeTransitionDialog::MakeTransitionDialog(QWidget* parent) : QDialog(parent)
     connect(button(QChar(0x23B5), "spaceButton", 130), &QPushButton::clicked, this,
             &MakeTransitionDialog::space);
     okCancel(this)->setGeometry(20, 110, 270, 32);
-    labelEdit_->setFocus(Qt::OtherFocusReason);
+    TDialogKeys::startInField(this, labelEdit_);
 }
 
 QString MakeTransitionDialog::getLabel() const

@@ -1,6 +1,5 @@
-// The LAPACK routines the drag solver calls itself (Armadillo declares the
-// ones it calls). Defined in DLinearAlgebra.cpp, which loads the library on
-// the first call.
+// The LAPACK routine the drag solver calls itself; Armadillo declares the
+// ones it calls, and neither declares this one.
 #pragma once
 
 // The complete orthogonal factorisation solver: the exact solution for a

@@ -197,6 +197,19 @@ bool writeReadMe(const QString& path)
     b.add(K::kItemized, QStringLiteral("Select part of an equation: the status bar offers a rule."));
     b.add(K::kItemized,
           QStringLiteral("Shift+Return applies the first rule; the context menu lists the others."));
+    // Round brackets after a name the program does not know read as a
+    // product, so a reader trying an engine function that way gets a wrong
+    // answer and no hint why.
+    b.add(K::kItemized,
+          QStringLiteral("To call an engine function by its name, put its arguments in square brackets: "
+                         "taylor[sin(x), x, 0, 5] asks the engine for the Taylor polynomial of sin(x). "
+                         "Round brackets after a name the program does not know read as a product: "
+                         "taylor(x) is taylor times x."));
+    b.add(K::kItemized,
+          QString::fromUtf8("A limit's arrow (\u2192) is on the palette of special characters: View > Show "
+                            "Symbols, then the right arrow button. Element > Limit puts the caret in the "
+                            "limit's lower slot; type x, the arrow and 0 there, then press Tab and type what "
+                            "the limit is taken of."));
     b.add(K::kSection, QStringLiteral("Drawings, plots and slides"));
     b.add(K::kText,
           QStringLiteral("Element > Drawing inserts a drawing whose shapes stay tied by constraints "

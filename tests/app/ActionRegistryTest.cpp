@@ -134,7 +134,7 @@ TEST(WindowActions, FormatMenuOrder)
     QTarvolinWindow window;
     QMenu* format = nullptr;
     for (QAction* a : window.menuBar()->actions())
-        if (a->text() == "Format")
+        if (a->text() == "F&ormat")
             format = a->menu();
     ASSERT_NE(format, nullptr);
     QStringList texts;
@@ -151,7 +151,7 @@ TEST(WindowActions, FormatMenuOrder)
     }
     EXPECT_EQ(texts.join("|"),
               "&Plain|&Italic|&Bold|&Math|&Typewriter|-|Title|&Section|&Heading|P&aragraph|"
-              "List(&Enumerated,Sub-enumerated,Itemi&zed,Sub-itemized)|Plain E&quation|&Numbered Equation|"
+              "&List(&Enumerated,Sub-enumerated,Itemi&zed,Sub-itemized)|Plain E&quation|&Numbered Equation|"
               "Source &Code|-|Insert Section|Insert Recording|Insert HTML");
 }
 

@@ -23,10 +23,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <gtest/gtest.h>
 #include <new>
-#include <stdexcept>
 
 using namespace apptest;
 
@@ -287,26 +285,4 @@ TEST(WindowClose, AFailedSaveKeepsTheWindowAndStopsAQuit)
     ASSERT_FALSE(window.isNull());
     EXPECT_FALSE(window->isCloseAllowed());
     delete window.data();
-}
-
-// Whatever an event handler throws ends at the delivery with a message for
-// the user; the event counts as not handled and the program goes on.
-TEST(EventDelivery, WhatAHandlerThrowsBecomesAMessage)
-{
-    struct Case {
-        std::function<bool()> deliver;
-        bool handled;
-        const char* message;
-    };
-    const Case cases[] = {
-        {[] { return true; }, true, ""},
-        {[]() -> bool { throw std::runtime_error("reply too large"); }, false, "The last action failed: reply too large"},
-        {[]() -> bool { throw std::bad_alloc(); }, false, "There was not enough memory to finish the last action."},
-        {[]() -> bool { throw 42; }, false, "The last action failed."},
-    };
-    for (const Case& c : cases) {
-        QString message;
-        EXPECT_EQ(QMacApplication::deliverCatching(c.deliver, [&](const QString& m) { message = m; }), c.handled);
-        EXPECT_EQ(message, QString::fromLatin1(c.message));
-    }
 }

@@ -69,7 +69,7 @@ TEST_F(SymbolPalette, ShowSymbolsIsTheLastViewItemAndShowsThePalette)
 {
     QMenu* viewMenu = nullptr;
     for (QAction* item : window_->menuBar()->actions())
-        if (item->text() == "View")
+        if (item->text() == "&View")
             viewMenu = item->menu();
     ASSERT_NE(viewMenu, nullptr);
     const QList<QAction*> items = viewMenu->actions();

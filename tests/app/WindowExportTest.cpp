@@ -15,7 +15,6 @@
 #include "export/EWebService.h"
 #include "export/WebDocumentDialog.h"
 #include "features/ESlideShow.h"
-#include "framework/TNetwork.h"
 #include "tests/export/FakeWebService.h"
 #include "tests/support/WaitFor.h"
 
@@ -23,6 +22,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -116,40 +119,11 @@ TEST_F(WindowExport, CancelledDialogWritesNothingAndUnwritableFilesAreReported)
     EXPECT_TRUE(prompts_.warnings[0].endsWith(".")) << prompts_.warnings[0].toStdString();
 }
 
-// Without the network module the web export says so, naming the module,
-// before any dialog; nothing else happens.
-TEST_F(WindowExport, WebExportWithoutTheNetworkModuleIsReportedBeforeAnyDialog)
-{
-    QTemporaryDir empty;
-    ASSERT_TRUE(empty.isValid());
-    TNetwork::setModuleFoldersForTesting({empty.path()});
-    bool dialogShown = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            dialogShown = true;
-            modal->close();
-        }
-    });
-    closer.start(10);
-    window_->exportJSON();
-    closer.stop();
-    TNetwork::setModuleFoldersForTesting({});
-    EXPECT_FALSE(dialogShown);
-    ASSERT_EQ(prompts_.warnings.size(), 1u);
-    const QString warning = prompts_.warnings[0];
-    EXPECT_TRUE(warning.startsWith("The document was not published. The network module "
-                                   + TNetwork::moduleFileName() + " could not be loaded: "))
-        << warning.toStdString();
-    EXPECT_TRUE(warning.contains(empty.path())) << warning.toStdString();
-    EXPECT_FALSE(window_->isWindowModified());
-}
-
 TEST_F(WindowExport, WebExportFillsDefaultsPublishesAndKeepsAcceptedPreferences)
 {
     webtest::FakeWebService service;
     EWebService::forgetAllTokens();
-    WebDocumentDialog::setLoginRunner([](TNetwork::HttpClient*, const QString& server, QWidget*) {
+    WebDocumentDialog::setLoginRunner([](QNetworkAccessManager*, const QString& server, QWidget*) {
         EWebService::setToken(server, "T0K");
         return true;
     });
@@ -174,8 +148,115 @@ TEST_F(WindowExport, WebExportFillsDefaultsPublishesAndKeepsAcceptedPreferences)
     testsupport::waitFor([&] { return service.count("/api/articles") > 0; }, 60000);
     EXPECT_EQ(service.count("/api/articles"), 1);
     testsupport::waitFor([&] { return !window_->statusBar()->currentMessage().isEmpty(); }, 60000);
-    EXPECT_EQ(window_->statusBar()->currentMessage(), "The document was published.");
+    EXPECT_EQ(window_->statusBar()->currentMessage(),
+              "The document was published at " + service.url() + "/untitled.");
     EXPECT_TRUE(prompts_.warnings.empty());
     WebDocumentDialog::setLoginRunner(nullptr);
+    EWebService::forgetAllTokens();
+}
+
+namespace {
+
+// The progress dialog of the window's running publication, or null.
+QProgressDialog* runningPublication(QTarvolinWindow* window)
+{
+    for (auto* progress : window->findChildren<QProgressDialog*>(QString(), Qt::FindDirectChildrenOnly))
+        if (progress->isVisible())
+            return progress;
+    return nullptr;
+}
+
+// Answers the web document dialog once it shows: the server is pointed at
+// the given address and OK is pressed.
+void answerWebDialog(const QString& server)
+{
+    QTimer::singleShot(0, [server] {
+        auto* dialog = qobject_cast<WebDocumentDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->serverEdit()->setText(server);
+        dialog->validate();
+    });
+}
+
+} // namespace
+
+// While an upload waits for a slow server the window shows the publication's
+// progress in a window-modal dialog with a Cancel button; a second publish
+// asked for meanwhile starts nothing (no dialog, no second task) and brings
+// the progress forward. Cancel ends the publication without an article and
+// without an error box. A publication that succeeds says so in a message
+// that holds the published page's address, and in the status bar.
+TEST_F(WindowExport, WebPublishingShowsProgressOneAtATimeCancelsAndTellsTheAddress)
+{
+    webtest::FakeWebService service;
+    EWebService::forgetAllTokens();
+    EWebService::setToken(service.url(), "T0K");
+    service.script = [](const webtest::Request& r, int i) {
+        webtest::Response response = webtest::FakeWebService::defaultAnswer(r, i);
+        response.silent = r.path == "/api/equations";
+        return response;
+    };
+    auto* equation = new EParagraph(K::kDisplayed);
+    equation->appendMathText(QStringLiteral("x+1"));
+    window_->getView()->getDocument()->getFlow()->appendElement(equation);
+
+    answerWebDialog(service.url());
+    window_->exportJSON();
+    QPointer<QProgressDialog> progress = runningPublication(window_.get());
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(testsupport::waitFor([&] { return service.count("/api/equations") == 1; }, 60000));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return progress->labelText().contains("equations and pictures: 0 of 1"); }, 60000))
+        << progress->labelText().toStdString();
+    EXPECT_EQ(progress->maximum(), 2) << "the upload and the article";
+
+    // A second publish while the first runs.
+    int dialogsShown = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<WebDocumentDialog*>(QApplication::activeModalWidget())) {
+            ++dialogsShown;
+            dialog->reject();
+        }
+    });
+    watch.start(5);
+    // A dialog would run its own event loop, and the watch would end it.
+    window_->exportJSON();
+    watch.stop();
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_EQ(runningPublication(window_.get()), progress);
+    EXPECT_EQ(service.count("/api/equations"), 1);
+
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !runningPublication(window_.get()); }, 60000));
+    EXPECT_TRUE(!progress || !progress->isVisible());
+    EXPECT_EQ(window_->statusBar()->currentMessage(), "Publishing was cancelled; the article was not sent.");
+    EXPECT_TRUE(prompts_.warnings.empty()) << "a cancel is no error";
+    EXPECT_EQ(service.count("/api/articles"), 0);
+
+    // The next publication runs to its end.
+    service.script = nullptr;
+    answerWebDialog(service.url());
+    window_->exportJSON();
+    QMessageBox* published = nullptr;
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            published = window_->findChild<QMessageBox*>(QStringLiteral("publishedMessage"));
+            return published && published->isVisible();
+        },
+        60000));
+    const QString address = service.url() + "/untitled";
+    EXPECT_TRUE(published->text().contains(address)) << published->text().toStdString();
+    EXPECT_TRUE(published->textInteractionFlags() & Qt::TextSelectableByMouse) << "the address can be copied";
+    EXPECT_TRUE(window_->statusBar()->currentMessage().contains(address));
+    EXPECT_EQ(service.count("/api/articles"), 1);
+    EXPECT_EQ(runningPublication(window_.get()), nullptr);
+    EXPECT_TRUE(prompts_.warnings.empty());
+    published->close();
     EWebService::forgetAllTokens();
 }

@@ -29,7 +29,11 @@
 
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QThread>
+
+#include <atomic>
 
 using namespace faketest;
 using K = EParFormat;
@@ -433,5 +437,151 @@ TEST_F(CalculationFlow, AfterTheEngineEndsTheSelectionsRulesApplyNothing)
         EXPECT_FALSE(anyPlaceholder()) << "no rule was applied";
         EXPECT_TRUE(gateway_->computations().empty());
         view->setSelection(boost::shared_ptr<ESelection>(), true);
+    }
+}
+
+namespace {
+
+// The calculation messages open now, and closes them.
+int visibleCalculationMessages()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += widget->isVisible() && widget->objectName() == QLatin1String("calculationMessage");
+    return count;
+}
+
+QStringList takeCalculationMessages()
+{
+    QStringList shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible() || box->objectName() != QLatin1String("calculationMessage"))
+            continue;
+        shown << box->text();
+        box->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return shown;
+}
+
+} // namespace
+
+// An engine that ends by itself tells the user once, in its own message: a
+// calculation it takes along adds no box of its own, whether its failure
+// comes before the gateway noticed the end or after.
+TEST_F(CalculationFlow, AnEngineThatEndsTellsOnceForTheCalculationItTookAlong)
+{
+    const QString reason = QStringLiteral("The connection to the engine was lost.");
+    for (bool failsFirst : {true, false}) {
+        SCOPED_TRACE(failsFirst ? "the calculation fails first" : "the engine's end is noticed first");
+        if (!gateway_->isOpen())
+            ASSERT_TRUE(gateway_->open(view.get()));
+        std::atomic<bool> lost{failsFirst};
+        gateway_->table.handlers["ratsimp"] = [&lost, reason](ScriptNode*) -> ScriptNode* {
+            while (!lost)
+                QThread::msleep(5);
+            throw std::runtime_error(reason.toStdString());
+        };
+        setParagraphs({{K::kDisplayed, "x+3=5"}});
+        range(0, 0, 3);
+        chooseFromMenu("Simplify");
+        if (failsFirst) {
+            ASSERT_TRUE(waitFor([&] { return !anyPlaceholder() && visibleCalculationMessages() == 1; }));
+            gateway_->loseEngine(reason);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(visibleCalculationMessages(), 0) << "the engine's own message takes its place";
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !gateway_->computations().empty(); }));
+            gateway_->loseEngine(reason);
+            lost = true;
+            ASSERT_TRUE(waitFor([&] {
+                layout();
+                return !anyPlaceholder();
+            }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(visibleCalculationMessages(), 0);
+        }
+        EXPECT_EQ(texts(), std::vector<QString>{"x+3=5"});
+        takeCalculationMessages();
+    }
+}
+
+// A request the engine refuses, or any error it reports, leaves nothing of
+// the calculation in the document: the placeholder goes, with the paragraph
+// made for it, or the content it replaced comes back; the reason shows in a
+// message, and Undo and Redo bring no placeholder back. Once the user has
+// done something else meanwhile, the document stays as it is (later undo
+// steps refer to it) and the placeholder shows the reason.
+TEST_F(CalculationFlow, AFailedCalculationTakesItsPlaceholderAwayAndSaysWhy)
+{
+    const QString reason = QStringLiteral("\"load\" is not sent to the engine.");
+    for (const char* head : {"kx_solve", "ratsimp"})
+        gateway_->table.handlers[head] = [reason](ScriptNode*) -> ScriptNode* {
+            throw std::runtime_error(reason.toStdString());
+        };
+    enum class Then { Nothing, TypeBelow, UndoAtOnce };
+    struct Case {
+        const char* what;
+        std::string rule;
+        int from, to; // the selection in x+3=5
+        Then then;
+        std::vector<QString> after;
+        bool stays; // the placeholder stays, showing the reason
+    };
+    const Case cases[] = {
+        {"a rule that adds its answer below", "Solve for x", 0, 5, Then::Nothing, {"x+3=5"}, false},
+        {"a rule that swaps a part", "Simplify", 0, 3, Then::Nothing, {"x+3=5"}, false},
+        {"a rule that replaces the equation",
+         "Simplify both sides in place",
+         0,
+         5,
+         Then::Nothing,
+         {"x+3=5"},
+         false},
+        {"undone while the engine worked", "Solve for x", 0, 5, Then::UndoAtOnce, {"x+3=5"}, false},
+        {"typed below while the engine worked", "Solve for x", 0, 5, Then::TypeBelow, {"x+3=5", "ok"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setParagraphs({{K::kDisplayed, "x+3=5"}});
+        range(0, c.from, c.to);
+        chooseFromMenu(c.rule);
+        // The answer arrives only once the event loop runs.
+        int workingWidth = 0;
+        if (c.then == Then::TypeBelow) {
+            type(QStringLiteral("ok"));
+            ASSERT_NE(placeholderIn(1), nullptr);
+            workingWidth = placeholderIn(1)->getWidth();
+        }
+        if (c.then == Then::UndoAtOnce)
+            undoOnce();
+        QStringList shown;
+        ASSERT_TRUE(waitFor([&] {
+            shown += takeCalculationMessages();
+            return !shown.isEmpty();
+        }));
+        layout();
+        EXPECT_EQ(shown, QStringList{reason});
+        EXPECT_EQ(texts(), c.after);
+        if (c.stays) {
+            ASSERT_NE(placeholderIn(1), nullptr);
+            EXPECT_EQ(placeholderIn(1)->message(), reason);
+            // Laid out anew: the reason is longer than "Working...".
+            EXPECT_GT(placeholderIn(1)->getWidth(), workingWidth);
+        } else {
+            EXPECT_FALSE(anyPlaceholder());
+        }
+        ASSERT_NE(selection(), nullptr);
+        EParagraph* selected = selection()->getContainer()->getParagraph();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_GE(flow()->indexOf(selected), 0) << "the selection stays in the document";
+        while (undo()->canRedo())
+            redoOnce();
+        EXPECT_EQ(anyPlaceholder(), c.stays);
+        while (undo()->canUndo())
+            undoOnce();
+        EXPECT_FALSE(anyPlaceholder());
+        EXPECT_EQ(texts(), std::vector<QString>{"x+3=5"});
     }
 }

@@ -353,18 +353,20 @@ TEST_F(DocumentedRules, EveryExampleGivesItsDocumentedResult)
     }
 }
 
-// The examples whose answers hold relations run where Maxima's relations are
-// read back as mathematics.
+// The examples whose answers hold relations: Maxima's relations must be read
+// back as mathematics, and a reader that stops reading them fails here.
 TEST_F(DocumentedRules, TheExamplesWithRelationsGiveTheirDocumentedResults)
 {
     PMaximaParser reader("[x = (x > 0),-x = true]");
     reader.doParse();
-    if (reader.failed())
-        GTEST_SKIP() << "the Maxima reader does not read relations";
+    EXPECT_FALSE(reader.failed()) << "the Maxima reader does not read relations";
+    int run = 0;
     for (const Example& e : examples()) {
         if (!e.needsRelations)
             continue;
         SCOPED_TRACE(std::string(e.rule) + ": " + e.example);
         EXPECT_EQ(e.run(*this).toStdString(), e.shown);
+        ++run;
     }
+    EXPECT_GT(run, 0) << "no documented example holds a relation";
 }

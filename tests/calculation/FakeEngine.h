@@ -93,6 +93,14 @@ public:
     }
     QString engineName() const override { return name_; }
 
+    // The engine ends by itself, as a crashed engine does: the gateway closes
+    // and says so, and the running calculation is left to fail on its own.
+    void loseEngine(const QString& message)
+    {
+        setOpened(false);
+        emit engineLost(message);
+    }
+
     // Lets a test make its gateway current.
     static void install(FakeGateway* gateway) { setInstance(gateway); }
 

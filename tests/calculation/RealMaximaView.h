@@ -181,16 +181,36 @@ protected:
         return nullptr;
     }
 
+    // The message of a calculation that failed, once it shows; its box is
+    // closed. Empty when none shows.
+    static QString takeFailure()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible() && box->objectName() == QLatin1String("calculationMessage")) {
+                const QString text = box->text();
+                box->close();
+                return text;
+            }
+        }
+        return QString();
+    }
+
     // The paragraph as plain text once no calculation is pending in it; a
-    // calculation that failed gives its message.
+    // calculation that failed gives its message (the failure takes the
+    // placeholder, and the paragraph made for it, away).
     QString settledText(int paragraph)
     {
+        QString failure;
         const bool settled = testsupport::waitFor(
             [&] {
                 layout();
+                failure = takeFailure();
+                if (!failure.isEmpty())
+                    return true;
                 ECalculationPlaceholder* placeholder = placeholderIn(paragraph);
                 // A result on its way leaves "Working..." until it replaces
-                // the placeholder; a failure writes its message there.
+                // the placeholder.
                 return blocks() > paragraph
                        && (!placeholder
                            || (!placeholder->isWorking()
@@ -198,6 +218,8 @@ protected:
             },
             120000);
         EXPECT_TRUE(settled) << "no answer in paragraph " << paragraph;
+        if (!failure.isEmpty())
+            return QStringLiteral("failed: ") + failure;
         if (paragraph >= blocks())
             return QString();
         if (ECalculationPlaceholder* placeholder = placeholderIn(paragraph))

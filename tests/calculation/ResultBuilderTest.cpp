@@ -21,15 +21,18 @@
 #include "mathmodel/ScriptFractionObject.h"
 #include "mathmodel/ScriptIntegralObject.h"
 #include "mathmodel/ScriptLimitObject.h"
+#include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptMatrixObject.h"
 #include "mathmodel/ScriptNegationObject.h"
 #include "mathmodel/ScriptOrObject.h"
+#include "mathmodel/ScriptPartialDerivativeObject.h"
 #include "mathmodel/ScriptPiecewiseObject.h"
 #include "mathmodel/ScriptPosition.h"
 #include "mathmodel/ScriptPrimeObject.h"
 #include "mathmodel/ScriptRootObject.h"
 #include "mathmodel/ScriptSqrtObject.h"
 #include "mathmodel/ScriptSubscriptObject.h"
+#include "mathmodel/ScriptSumObject.h"
 #include "mathmodel/ScriptSummationObject.h"
 #include "mathmodel/ScriptTableObject.h"
 #include "mathmodel/ScriptTwoDTableObject.h"
@@ -256,9 +259,9 @@ TEST_F(ResultBuilder, StructuredKindsComeBackAsTheirElements)
         EXPECT_EQ(built(c.tree()).toStdString(), c.text) << c.text;
 }
 
-// The body of an integral, a limit or a sum that is itself a sum or a
-// difference stands in parentheses, on screen and in the LaTeX export; a
-// product or a negation needs none.
+// The body of an integral, a derivative, a limit or a sum that is itself a
+// sum or a difference stands in parentheses, on screen and in the LaTeX
+// export; a product or a negation needs none.
 TEST_F(ResultBuilder, ASumAsTheBodyOfABoundOperatorIsParenthesised)
 {
     const struct {
@@ -276,6 +279,27 @@ TEST_F(ResultBuilder, ASumAsTheBodyOfABoundOperatorIsParenthesised)
          "<Integral:I_(0)^(1) (a - b) dx>", "\\left( a"},
         {[] { return new ScriptIntegralObject(tree("times[a, b]"), tree("x")); }, "<Integral:I a b dx>", ""},
         {[] { return new ScriptIntegralObject(neg(tree("a")), tree("x")); }, "<Integral:I -a dx>", ""},
+        {[] {
+             return new ScriptDerivativeObject(
+                 new ScriptSumObject(std::vector<ScriptNode*>{pow(tree("x"), tree("2")),
+                                                              neg(tree("times[5, x]")), tree("6")}),
+                 tree("x"), tree("1"));
+         },
+         "<TotalDerivative:d (x^2 - 5 x + 6)/d x>",
+         "\\frac{d \\left( x^{2}\\ -\\ 5\\ x\\ +\\ 6\\right) }{dx }"},
+        {[] { return new ScriptDerivativeObject(tree("plus[a, b]"), tree("x"), tree("2")); },
+         "<TotalDerivative:d^2 (a + b)/d^2 x>", "\\left( a"},
+        {[] { return new ScriptDerivativeObject(tree("times[a, b]"), tree("x"), tree("1")); },
+         "<TotalDerivative:d a b/d x>", ""},
+        {[] { return new ScriptDerivativeObject(neg(tree("a")), tree("x"), tree("1")); },
+         "<TotalDerivative:d -a/d x>", ""},
+        {[] {
+             auto* delta = new ScriptList(std::vector<ScriptNode*>{tree("x"), tree("1")});
+             return new ScriptPartialDerivativeObject(
+                 tree("plus[x, y]"),
+                 std::vector<ScriptNode*>{new ScriptList(std::vector<ScriptNode*>{delta})});
+         },
+         "<PartialDerivative:d^1 (x + y)/d^1 x>", "\\left( x"},
         {[] {
              return new ScriptLimitObject(tree("plus[a, b]"), tree("x"), tree("0"),
                                           ScriptAtom::undefinedNode);

@@ -21,6 +21,7 @@ source "$(dirname "$0")/lib/x11.bash"
 require_tools Xvfb xdotool xwininfo import convert python3
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
+ui_probe "$scratch/probe.log"
 
 first_pid=""
 fail() {
@@ -40,10 +41,10 @@ focus_main() {
     wait_until "$e2e_patience" has_focus "$main" || fail "the main window did not take the keyboard back"
 }
 
-keys() { xdotool key --delay 60 "$@"; }
+keys() { send_keys "$@"; }
 # Keys come fast, as from a quick typist: a key that arrives between a paint
 # and the work queued after it is what once stopped the page repainting.
-text() { xdotool type --delay 12 "$1"; }
+text() { send_text "$1" 12; }
 
 # The dialog has gone and the main window has the keyboard again.
 dialog_gone() { ! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable; }
@@ -167,7 +168,7 @@ check_page() {
 
 # The first sentence, typed at once into the fresh window (then made a plain
 # paragraph: Format > Paragraph is Ctrl+F3).
-xdotool type --delay 40 "First sentence"
+send_text "First sentence" 40
 keys ctrl+F3
 check_page first
 
@@ -183,12 +184,13 @@ keys End Return
 text "After saving"
 check_page save
 
-# Each dialog: the keys that open it from the document, its title, the keys
-# that close it, and the text typed in a new paragraph after it.
+# Each dialog: its title, the keys that close it, and how it is opened from
+# the document (a command and its arguments); the text typed in a new
+# paragraph after it names it.
 run_dialog() {
-    local name="$1" open="$2" title="$3" close="$4"
-    # shellcheck disable=SC2086
-    keys $open
+    local name="$1" title="$2" close="$3"
+    shift 3
+    "$@"
     wait_for_dialog "$title" "$name"
     [ "$name" = link ] && { text "https://example.org/"; keys Tab; text "Example"; }
     # shellcheck disable=SC2086
@@ -209,12 +211,11 @@ PY
     check_page "$name"
 }
 
-# Through the menus: Alt+F opens File; Right moves along the bar.
-run_dialog link "alt+f Right Right Up Up Up Return" "Link Options" "Return"
-run_dialog matrix "ctrl+m" ".*" "Escape"
-run_dialog page-setup "alt+f Up Up Up Up Return" ".*" "Escape"
-run_dialog text-options "alt+e Up Return" ".*" "Escape"
-run_dialog about "alt+h Return" ".*" "Return"
+run_dialog link "Link Options" Return choose_menu Element Link
+run_dialog matrix ".*" Escape keys ctrl+m
+run_dialog page-setup ".*" Escape choose_menu File "Page Setup..."
+run_dialog text-options ".*" Escape choose_menu Edit "Text Options..."
+run_dialog about ".*" Return choose_menu Help "About Tarvolin..."
 
 # Escape from a menu: the letters typed next reach the document.
 keys End Return

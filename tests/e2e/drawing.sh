@@ -28,33 +28,31 @@ require_tools Xvfb xdotool import convert cmp awk
 [ -x "$equations" ] || { echo "$e2e_name: $equations is missing (built with the editor)" >&2; exit 1; }
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
+ui_probe "$scratch/probe.log"
 
 start() {
     "$exe" "$@" >>"$log" 2>&1 &
     app_pid=$!
     wait_for_window "$log"
     [ $# -eq 0 ] || wait_for_title "$(basename "$1")"
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.3
+    focus
 }
 
 quit() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.3
+    focus
     xdotool key ctrl+q
     wait_for_exit || fail "the program did not quit on Ctrl+Q"
     wait "$app_pid"
     app_pid=""
 }
 
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+keys() { send_keys "$@"; }
 
 # Save As through the dialog, waiting for the file.
 save_as() {
     keys alt+f a
     wait_for_dialog "Save File" "File > Save As"
-    xdotool type --delay 20 "$1"
-    sleep 0.2
+    send_text "$1" 20
     keys Return
     wait_for_saved "$1" "the document was not saved as $1"
     focus
@@ -63,32 +61,23 @@ save_as() {
 # The main window takes the keys again once a dialog has closed.
 focus() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.5
+    wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
 }
 
 # Points inside the window. Without a window manager the window sits where
 # the program puts it with the size it asks for, so the drawing and the
 # Drawing dock's tool grid (four tools to a line, in the palette's order)
 # are found at the same places on every run.
-click_at() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.5
-}
-# A press, ten moves and the release, as a hand drags.
+click_at() { send_click "$1" "$2"; }
+# A press, ten moves and the release, at a hand's pace.
 drag_from_to() {
     local x0="$1" y0="$2" x1="$3" y1="$4" i
-    xdotool mousemove --window "$window" "$x0" "$y0"
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.2
+    send_press "$x0" "$y0"
     for i in $(seq 1 10); do
         xdotool mousemove --window "$window" $((x0 + (x1 - x0) * i / 10)) $((y0 + (y1 - y0) * i / 10))
         sleep 0.05
     done
-    xdotool mouseup 1
-    sleep 0.8
+    send_release
 }
 # The dock takes its place beside the document once the drawing is
 # current: a point below its tool grid turns from the document's white to
@@ -100,7 +89,7 @@ wait_for_dock() {
     while [ "$(date +%s)" -lt "$end" ]; do
         colour="$(import -window root -crop "1x1+$((X + 785))+$((Y + 610))" txt:- 2>/dev/null \
             | tail -1 | grep -o '#[0-9A-F]\{6\}')"
-        [ -n "$colour" ] && [ "$colour" != "#FFFFFF" ] && { sleep 0.3; return; }
+        [ -n "$colour" ] && [ "$colour" != "#FFFFFF" ] && return
         sleep 0.1
     done
     fail "the Drawing dock did not open"
@@ -117,10 +106,7 @@ dragged=(445 270)
 start
 save_as "$scratch/empty.tvdc"
 
-# Element is the third menu; Up from its first entry wraps to the last
-# enabled one, Query, and once more reaches the Drawing command.
-keys alt+f Right Right Up Up Return
-sleep 0.5
+choose_menu Element Drawing
 # A press inside the drawing makes it current; the Drawing dock opens.
 click_at 438 310
 wait_for_dock
@@ -167,8 +153,7 @@ for _ in $(seq 1 $steps); do keys ctrl+z; done
 save_as "$scratch/undone.tvdc"
 cmp -s "$scratch/empty.tvdc" "$scratch/undone.tvdc" || fail "after undoing every step the save differs from the empty document's"
 
-# Redo is the first entry of the Edit menu.
-for _ in $(seq 1 $steps); do keys alt+e Return; done
+for _ in $(seq 1 $steps); do choose_menu Edit "Redo*"; done
 save_as "$scratch/redone.tvdc"
 cmp -s "$scratch/s1.tvdc" "$scratch/redone.tvdc" || fail "after redoing every step the save differs from the first one"
 quit
@@ -199,10 +184,7 @@ state_radius=29
 stroke() {
     local -a p=("$@")
     local i j x0 y0 x1 y1
-    xdotool mousemove --window "$window" "${p[0]}" "${p[1]}"
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.2
+    send_press "${p[0]}" "${p[1]}"
     for ((i = 0; i + 3 < ${#p[@]}; i += 2)); do
         x0=${p[i]} y0=${p[i + 1]} x1=${p[i + 2]} y1=${p[i + 3]}
         for j in 1 2 3 4 5; do
@@ -210,15 +192,13 @@ stroke() {
             sleep 0.05
         done
     done
-    xdotool mouseup 1
-    sleep 0.8
+    send_release
 }
 # Make State through its dialog, with the name given.
 make_state() {
     click_at "${make_state[@]}"
     wait_for_dialog "Make State" "the Make State tool"
-    xdotool type --delay 20 "$1"
-    sleep 0.2
+    send_text "$1" 20
     keys Return
     focus
 }
@@ -232,8 +212,7 @@ dark_pixels() {
 }
 
 start
-keys alt+f Right Right Up Up Return
-sleep 0.5
+choose_menu Element Drawing
 click_at 438 310
 wait_for_dock
 make_state A
@@ -245,8 +224,7 @@ make_state B
 click_at "${transition_tool[@]}"
 stroke "${state_a[@]}" 288 284 338 284 $((state_b[0] - state_radius + 8)) "${state_b[1]}"
 wait_for_dialog "Make Transition" "a stroke from one state to another"
-xdotool type --delay 20 "a"
-sleep 0.2
+send_text a 20
 keys Return
 focus
 

@@ -29,18 +29,19 @@ fixture="$scratch/pictures/drawing-fixture.tvdc"
 
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
+ui_probe "$scratch/probe.log"
 # The print dialog proposes its PDF file in the home folder: keep it here.
 export HOME="$scratch"
 cd "$scratch" || fail "no scratch folder"
 
-keys() { xdotool key --delay 60 "$@"; sleep 0.6; }
+keys() { send_keys "$@"; }
 shot() { import -window root "$scratch/$1.png" || fail "screenshot $1 failed"; }
 # The share of dark pixels of a picture.
 ink() { convert "$1" -colorspace gray -threshold 40% -negate -format '%[fx:mean]' info:; }
 more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 focus() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.3
+    wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
 }
 start() {
     "$exe" "$@" >>"$log" 2>&1 &
@@ -61,8 +62,7 @@ save_as() {
     focus
     keys alt+f a
     wait_for_dialog "Save File" "File > Save As"
-    xdotool type --delay 20 "$1"
-    sleep 0.2
+    send_text "$1" 20
     keys Return
     wait_for_saved "$1" "the document was not saved as $1"
 }

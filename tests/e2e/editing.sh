@@ -20,6 +20,7 @@ source "$(dirname "$0")/lib/x11.bash"
 require_tools Xvfb xdotool import convert python3
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
+ui_probe "$scratch/probe.log"
 
 # Starts the program (with optional file arguments) and waits for its window.
 start() {
@@ -27,21 +28,24 @@ start() {
     app_pid=$!
     wait_for_window "$log"
     [ $# -eq 0 ] || wait_for_title "$(basename "$1")"
+    focus
+}
+
+focus() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.3
+    wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
 }
 
 quit() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.3
+    focus
     xdotool key ctrl+q
     wait_for_exit || fail "the program did not quit on Ctrl+Q"
     wait "$app_pid"
     app_pid=""
 }
 
-keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
-text() { xdotool type --delay 30 "$1"; sleep 0.2; }
+keys() { send_keys "$@"; }
+text() { send_text "$1"; }
 
 start
 # A plain paragraph (Format > Paragraph is Ctrl+F3), then a heading (Ctrl+F2).
@@ -50,14 +54,12 @@ text "Plain text paragraph"
 keys Return ctrl+F2
 text "A heading"
 # Return after a heading continues as plain text; make it an enumeration
-# through the menus: File, then right to Format, down to List, then Enumerated.
+# through the menus: Format, List, Enumerated.
 keys Return
-keys alt+f Right Right Right
-keys Down Down Down Down Down Down Down Down Down Right Return
+choose_menu Format List Enumerated
 text "first item"
 keys Return
 text "second item"
-sleep 0.5
 import -window root "$scratch/typed.png" || fail "screenshot of the typed document failed"
 
 keys ctrl+s

@@ -24,25 +24,23 @@ cp "$here/../data/legacy/features.qnl" "$doc" || fail "the legacy fixture is mis
 before="$(md5sum < "$doc")"
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
+ui_probe "$scratch/probe.log"
 
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+keys() { send_keys "$@"; }
 focus() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.5
+    wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
 }
 # Waits until the file exists and is not empty.
 wait_for_file() {
     wait_until "$e2e_patience" test -s "$1" || fail "$2"
 }
-# File > Export, then the entry by its mnemonic, through the save dialog.
-# Export is counted from the menu's end, which wraps: Save above it is
-# enabled only once the document changed.
+# File > Export, then the entry, through the save dialog.
 export_as() {
     focus
-    keys alt+f Up Up Up Up Up Right "$1"
+    choose_menu File Export "$1"
     wait_for_dialog "Export to (LaTeX|HTML)" "File > Export"
-    xdotool type --delay 20 "$2"
-    sleep 0.2
+    send_text "$2" 20
     keys Return
     wait_for_file "$2" "File > Export did not write $2"
     # The empty picture of the fixture cannot be saved: the export reports
@@ -59,16 +57,15 @@ wait_for_title "features.tvdc"
 title="$(xdotool getwindowname "$window" 2>/dev/null)"
 import -window root "$scratch/opened.png" || fail "screenshot failed"
 
-export_as l "$scratch/out.tex"
-export_as h "$scratch/page.html"
+export_as LaTeX... "$scratch/out.tex"
+export_as HTML... "$scratch/page.html"
 
 # Save As proposes nothing here: the converted name is typed. (Save itself
 # waits for a change, as for any document just opened.)
 focus
 keys alt+f a
 wait_for_dialog "Save File" "File > Save As"
-xdotool type --delay 20 "$scratch/features.tvdc"
-sleep 0.2
+send_text "$scratch/features.tvdc" 20
 keys Return
 wait_for_saved "$scratch/features.tvdc" "Save As did not write features.tvdc"
 focus

@@ -36,7 +36,7 @@ start() {
     wait_for_window "$log"
     wait_for_title "$(basename "$1")"
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.3
+    wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
 }
 
 stop() {

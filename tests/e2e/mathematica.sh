@@ -19,10 +19,11 @@ log="$scratch/mathematica.log"
 e2e_name=mathematica
 source "$(dirname "$0")/lib/x11.bash"
 
-require_tools Xvfb xdotool import python3
+require_tools Xvfb xdotool xwininfo import python3
 [ -x "$kernel" ] || { echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2; exit 1; }
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
+ui_probe "$scratch/probe.log"
 
 # The kernel logs what it receives and answers the simplification with a
 # scripted expression.
@@ -30,30 +31,30 @@ export TARVOLIN_FAKE_KERNEL_LOG="$scratch/kernel.log"
 export TARVOLIN_FAKE_KERNEL_SCRIPT="$scratch/kernel.script"
 printf 'Simplify[Plus[KxUser`x, 3]]\treturn Plus[KxUser`y, 7]\n' >"$TARVOLIN_FAKE_KERNEL_SCRIPT"
 
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-text() { xdotool type --delay 40 "$1"; sleep 0.3; }
-focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.3; }
+keys() { send_keys "$@"; }
+text() { send_text "$1"; }
+focus() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
+}
 
 "$exe" >>"$log" 2>&1 &
 app_pid=$!
 wait_for_window "$log"
 focus
 
-# Calculation > Engine > Mathematica.
-keys alt+c Right Down Return
-sleep 0.5
-# Calculation > Engine Options...: the path field has the focus; OK is the
-# default button.
+choose_menu Calculation Engine Mathematica
+# Engine Options: the path field has the focus; OK is the default button.
+# The dialog is the chosen engine's.
 focus
-keys alt+c Down Return
+choose_menu Calculation "Engine Options..."
 wait_for_dialog "Mathematica Options" "Calculation > Engine Options"
 keys ctrl+a
 text "$kernel"
 keys Return
-sleep 0.5
-# Calculation > Start Engine.
+wait_for_dialog_closed "Mathematica Options"
 focus
-keys alt+c Down Down Return
+choose_menu Calculation "Start Engine"
 wait_until "$e2e_patience" test -s "$TARVOLIN_FAKE_KERNEL_LOG" \
     || fail "the fake kernel received nothing: the engine did not start"
 wait_until "$e2e_patience" grep -q '^EvaluatePacket\[ToExpression\["' "$TARVOLIN_FAKE_KERNEL_LOG" \
@@ -64,7 +65,6 @@ focus
 keys ctrl+F4
 text "x+3=5"
 keys Home shift+Right shift+Right shift+Right
-sleep 0.5
 keys shift+Return
 wait_until "$e2e_patience" grep -q '^Simplify\[Plus\[KxUser`x, 3\]\]$' "$TARVOLIN_FAKE_KERNEL_LOG" \
     || fail "the rule's request did not reach the kernel: $(cat "$TARVOLIN_FAKE_KERNEL_LOG")"

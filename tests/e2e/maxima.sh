@@ -33,13 +33,23 @@ fi
 require_tools Xvfb xdotool import convert python3 pgrep xclip
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
+ui_probe "$scratch/probe.log"
 
-keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
-text() { xdotool type --delay 40 -- "$1"; sleep 0.2; }
+keys() { send_keys "$@"; }
+text() { send_text "$1"; }
 # Selects the n characters before the cursor.
-select_back() { for _ in $(seq 1 "$1"); do xdotool key shift+Left; sleep 0.04; done; sleep 0.5; }
-focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.3; }
+select_back() {
+    local -a presses=()
+    for _ in $(seq 1 "$1"); do presses+=(shift+Left); done
+    send_keys "${presses[@]}"
+}
+focus() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
+}
 maxima_pid() { pgrep -P "$app_pid" | head -1; }
+# Maxima's CPU time so far, in clock ticks.
+maxima_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
 # Calculation > Start Engine, then waits for Maxima to run and answer its
 # start-up commands.
@@ -99,13 +109,11 @@ select_back 5
 keys shift+Return
 expect_saved 'y=5a'
 
-# Expand through the context menu: Simplify, then Expand.
+# Expand through the context menu.
 keys ctrl+End Return
 text 'z=3(a+b)'
 select_back 6
-keys Menu
-sleep 1
-keys Down Down Return
+choose_popup Menu Expand
 expect_saved 'z=3b+3a|z=3a+3b'
 
 # Drag a term across "=": the keyboard selects the 3 of x+3=5, the mouse
@@ -186,15 +194,13 @@ xdotool mouseup 1
 expect_saved 'x=5-3|x=5−3'
 import -window root "$dragged" 2>/dev/null
 
-# Integrate on a sum, the seventh rule offered for it: the integrand stands in
-# parentheses, or dx would seem to belong to its last term. In the file the
-# integral's first list opens with a parenthesis group that holds x + 1.
+# Integrate on a sum: the integrand stands in parentheses, or dx would seem
+# to belong to its last term. In the file the integral's first list opens
+# with a parenthesis group that holds x + 1.
 keys ctrl+End Return
 text 'x+1'
 select_back 3
-keys Menu
-sleep 1
-keys Down Down Down Down Down Down Down Return
+choose_popup Menu Integrate
 integrand_in_parentheses() {
     keys ctrl+s
     python3 - "$doc" <<'PY'
@@ -224,17 +230,18 @@ focus
 keys alt+c s
 wait_until "$e2e_patience" eval '! kill -0 "$pid" 2>/dev/null' || fail "Stop Engine left Maxima running"
 
-# Killed during a long calculation: Factor is the third rule for a number.
+# Killed during a long calculation: Maxima is killed once it works on the
+# factorisation.
 start_engine
+pid="$(maxima_pid)"
+[ -n "$pid" ] || fail "no Maxima to kill"
 keys ctrl+End Return
 text '2^301-1'
 select_back 7
-keys Menu
-sleep 1
-keys Down Down Down Return
-sleep 2
-pid="$(maxima_pid)"
-[ -n "$pid" ] || fail "no Maxima to kill"
+ticks="$(maxima_ticks "$pid")"
+choose_popup Menu Factor
+wait_until "$e2e_patience" eval '[ "$(maxima_ticks "$pid")" -ge $((ticks + 10)) ]' \
+    || fail "Maxima did not start to factor"
 kill -9 "$pid"
 wait_for_box "Maxima" "the message after Maxima was killed"
 import -window root "$shot" || fail "screenshot failed"

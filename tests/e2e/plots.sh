@@ -26,15 +26,19 @@ list_injection='f("a");system("touch g");("")'
 e2e_name=plots
 source "$(dirname "$0")/lib/x11.bash"
 
-require_tools Xvfb xdotool xclip import convert python3 pgrep
+require_tools Xvfb xdotool xwininfo xclip import convert python3 pgrep
 [ -x "$kernel" ] || { echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2; exit 1; }
 start_xvfb "$scratch/xvfb.log"
+ui_probe "$scratch/probe.log"
 
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-text() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
+keys() { send_keys "$@"; }
+text() { send_text "$1"; }
 # Without a window manager a closed dialog leaves no window active, and the
 # menu keys would reach nothing: give the window the focus before each.
-focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.3; }
+focus() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
+}
 
 # Counts the pixels of the screenshot below the tool bar that belong to each
 # kind of picture the plot can show, and the size of the area they cover:
@@ -87,8 +91,7 @@ stop_app() {
 # Element > 2d Plot, then the expression; the caret stands in the plot's list.
 insert_plot() {
     focus
-    keys alt+c Left Left
-    keys 2
+    choose_menu Element "2d Plot"
     text 'sin(x)'
 }
 
@@ -103,6 +106,7 @@ compute_new_plot() {
     keys Tab
     text 20
     keys Return
+    wait_for_dialog_closed "2d Plot Settings"
 }
 
 # Waits for the plot's message box, leaves a screenshot and the box's text in
@@ -119,7 +123,6 @@ refused_message() {
     wait_until "$e2e_patience" has_focus "$box" || fail "the \"Plot\" box did not take the keyboard"
     eval "$(xdotool getwindowgeometry --shell "$box")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 80 1
-    sleep 0.3
     keys ctrl+a ctrl+c
     local end=$(($(date +%s) + e2e_patience))
     while true; do
@@ -172,11 +175,12 @@ if command -v maxima >/dev/null; then
     # A range that would end the call and run a command is refused before
     # anything is sent; the message names the range and shows it as typed.
     focus
-    keys alt+c Left Left Return
+    choose_menu Element "Element Options..."
     wait_for_dialog "2d Plot Settings" "Element Options on the plot"
     keys Tab ctrl+a
     text "$injection"
     keys Return
+    wait_for_dialog_closed "2d Plot Settings"
     focus
     keys alt+p c
     refused_message "a range that is not mathematics must be refused with a message" maxima-refused \
@@ -189,11 +193,12 @@ if command -v maxima >/dev/null; then
     # The same text as a second expression of the plot (the range mended
     # first) is refused too, naming the expression.
     focus
-    keys alt+c Left Left Return
+    choose_menu Element "Element Options..."
     wait_for_dialog "2d Plot Settings" "Element Options on the plot"
     keys Tab ctrl+a
     text 0
     keys Return
+    wait_for_dialog_closed "2d Plot Settings"
     focus
     keys ctrl+Return
     text "$list_injection"
@@ -205,9 +210,9 @@ if command -v maxima >/dev/null; then
     *"Expression 2"*"$list_injection"*) ;;
     *) fail "the message does not name the expression: $shown" ;;
     esac
-    sleep 2
-    found="$(find "$scratch" -name f -o -name g 2>/dev/null)"
-    [ -z "$found" ] || fail "document text reached Maxima and ran: $found"
+    # Had the text reached Maxima, the file would appear within moments.
+    touched() { found="$(find "$scratch" -name f -o -name g 2>/dev/null)"; [ -n "$found" ]; }
+    wait_until 2 touched && fail "document text reached Maxima and ran: $found"
     wait_for_picture maxima-kept "curve > 400 and sample < 20" "the refused plot lost its picture"
     ls "$TMPDIR"/tarvolin-plots-*/ >/dev/null 2>&1 || fail "Maxima's pictures were not drawn in the private folder under TMPDIR"
     stop_app
@@ -220,15 +225,16 @@ export TARVOLIN_FAKE_KERNEL_LOG="$scratch/kernel.log"
 start_app mathematica
 # Calculation > Engine > Mathematica; Engine Options: the path field has the
 # focus and OK is the default button; then Start Engine.
-keys alt+c Right Down Return
+choose_menu Calculation Engine Mathematica
 focus
-keys alt+c Down Return
+choose_menu Calculation "Engine Options..."
 wait_for_dialog "Mathematica Options" "Engine Options"
 keys ctrl+a
 text "$kernel"
 keys Return
+wait_for_dialog_closed "Mathematica Options"
 focus
-keys alt+c Down Down Return
+choose_menu Calculation "Start Engine"
 wait_until "$e2e_patience" test -s "$TARVOLIN_FAKE_KERNEL_LOG" \
     || fail "the fake kernel received nothing: the engine did not start"
 wait_until "$e2e_patience" grep -q '^EvaluatePacket\[ToExpression\["' "$TARVOLIN_FAKE_KERNEL_LOG" \

@@ -23,6 +23,7 @@ cp "$gallery" "$doc"
 
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
+ui_probe "$scratch/probe.log"
 # The print dialog proposes its PDF file in the home folder: keep it here.
 export HOME="$scratch"
 cd "$scratch" || fail "no scratch folder"
@@ -32,9 +33,9 @@ app_pid=$!
 wait_for_window "$log"
 wait_for_title "gallery copy.tvdc"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 0.3
+wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
 
-keys() { xdotool key --delay 60 "$@"; sleep 0.6; }
+keys() { send_keys "$@"; }
 shot() { import -window root "$scratch/$1.png" || fail "screenshot $1 failed"; }
 # The share of dark pixels in the document area: how much text shows.
 ink() { page_ink "$scratch/$1.png"; }
@@ -97,10 +98,9 @@ wait_until "$e2e_patience" untitled_shown || fail "the help document did not ope
 shot help
 
 xdotool key ctrl+q
-for _ in $(seq 1 30); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
+# The help window's copy may ask before it closes: the end is not waited for
+# long, and cleanup ends the program either way.
+wait_until 3 eval '! kill -0 "$app_pid" 2>/dev/null'
 cleanup
 echo "slides: show stepped and ended, $pages printed page(s) in $pdf, help window opened; screenshots in $scratch"
 exit 0

@@ -91,6 +91,64 @@ TEST_F(EditView, TabAndReturnStepThroughTheSlotsOfAConstruct)
     }
 }
 
+// Shift+Tab (Qt's Backtab) steps back as Tab steps on: the previous slot
+// with its content selected, a caret in an empty one, and out before the
+// construct from its first slot. The keys typed next land there.
+TEST_F(EditView, ShiftTabStepsBackThroughTheSlotsOfAConstruct)
+{
+    struct Case {
+        const char* name;
+        const char* numerator;   // typed before Tab
+        const char* denominator; // typed after Tab
+        int backtabs;
+        bool caret;        // else the slot's content is selected
+        const char* typed; // after the Shift+Tabs
+        const char* wantNumerator;
+        const char* wantDenominator;
+        const char* wantText; // the paragraph's own characters
+    };
+    const Case cases[] = {
+        {"back to a filled numerator", "1", "2", 1, false, "zq", "zq", "2", "x"},
+        // An empty range would show nothing where the keys go.
+        {"back to an empty numerator", "", "2", 1, true, "zq", "zq", "2", "x"},
+        {"out before the fraction", "1", "2", 2, true, "zq", "1", "2", "xzq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setParagraphs({{K::kEquation, "x"}});
+        caret(0, 1);
+        command(CommandId::Fraction);
+        EStructComp* fraction = structureAt(par(0), 1);
+        ASSERT_NE(fraction, nullptr);
+        type(QString::fromLatin1(c.numerator));
+        key(Qt::Key_Tab, "\t");
+        type(QString::fromLatin1(c.denominator));
+        for (int i = 0; i < c.backtabs; ++i)
+            key(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+        ASSERT_NE(selection(), nullptr);
+        EXPECT_EQ(!selection()->isExtended(), c.caret);
+        type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(fraction->getComponentList(0)->stringForm(), c.wantNumerator);
+        EXPECT_EQ(fraction->getComponentList(1)->stringForm(), c.wantDenominator);
+        EXPECT_EQ(text(0), c.wantText);
+    }
+}
+
+// Tab with Shift, as some platforms report Shift+Tab, is the same key.
+TEST_F(EditView, TabWithShiftIsShiftTab)
+{
+    setParagraphs({{K::kEquation, ""}});
+    command(CommandId::Fraction);
+    EStructComp* fraction = structureAt(par(0), 0);
+    ASSERT_NE(fraction, nullptr);
+    type("a");
+    key(Qt::Key_Tab, "\t");
+    key(Qt::Key_Tab, "\t", Qt::ShiftModifier);
+    type("b");
+    EXPECT_EQ(fraction->getComponentList(0)->stringForm(), "b");
+    EXPECT_EQ(fraction->getComponentList(1)->stringForm(), "");
+}
+
 TEST_F(EditView, OtherKeysHandedToAConstructBeep)
 {
     setParagraphs({{K::kEquation, "x"}});

@@ -5,7 +5,9 @@
 // LaTeX must compile with pdflatex stopping at the first error; the HTML must
 // parse strictly, refer to no file that is not there, and show in a headless
 // browser with its pictures decoded, its text and mathematics on the screen
-// and nothing past the window's right edge. The counts are printed.
+// and nothing past the window's right edge. Every document must open (but
+// the one fixture damaged beyond reading, which must be refused) and pass
+// every check; the counts are printed.
 #include "CompileSupport.h"
 #include "ExportSupport.h"
 
@@ -441,9 +443,12 @@ TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)
         QString name;
         QString folder;
     };
+    // A file the fuzzer found, kept to show that a refused read frees what
+    // it read: the program refuses it, and it is the only one.
+    const QStringList refusedOnPurpose = {"data/./damaged_label_reference.tvdc"};
     std::vector<Exported> exported;
     QStringList failures;
-    int unopened = 0;
+    size_t refused = 0;
     for (size_t i = 0; i < sources.size(); ++i) {
         const Source& source = sources[i];
         QString error;
@@ -451,12 +456,18 @@ TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)
         const QString folder = dir.filePath(QString::number(i));
         try {
             d = source.make(&error);
+            // Every other fixture is a document the program opens, the
+            // damaged ones too (what cannot be read becomes a marker): one it
+            // refuses is a fault of the reader, not a document to pass over.
+            if (refusedOnPurpose.contains(source.name)) {
+                if (d)
+                    failures << source.name + ": opened, though it is damaged beyond reading";
+                else
+                    ++refused;
+                continue;
+            }
             if (!d) {
-                // A damaged fixture that the program refuses to open is no
-                // document to export; it is counted apart.
-                ++unopened;
-                std::cout << "not opened: " << source.name.toStdString() << ": " << error.toStdString()
-                          << "\n";
+                failures << source.name + ": not opened: " + error;
                 continue;
             }
             QDir().mkpath(folder);
@@ -549,8 +560,15 @@ TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)
             failures << name + ": " + wrong.join("; ");
     }
 
-    std::cout << "documents: " << sources.size() << " (help " << helpCount << ", not opened " << unopened
-              << "), exported " << exported.size() << ", LaTeX compiled " << texCompiled << ", HTML parsed "
-              << htmlParsed << ", HTML shown " << htmlShown << std::endl;
+    std::cout << "documents: " << sources.size() << " (help " << helpCount << "), exported " << exported.size()
+              << ", LaTeX compiled " << texCompiled << ", HTML parsed " << htmlParsed << ", HTML shown "
+              << htmlShown << std::endl;
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    // Each document went through every check: none was passed over.
+    EXPECT_EQ(refused, size_t(refusedOnPurpose.size()));
+    const size_t documents = sources.size() - size_t(refusedOnPurpose.size());
+    EXPECT_EQ(exported.size(), documents);
+    EXPECT_EQ(size_t(texCompiled), documents);
+    EXPECT_EQ(size_t(htmlParsed), documents);
+    EXPECT_EQ(size_t(htmlShown), documents);
 }

@@ -139,9 +139,10 @@ private:
                 streamed += socket->write("x", 1);
                 return;
             }
-            // Keeps a few chunks queued, no more: the client sets the pace.
-            while (socket->bytesToWrite() < 4 * chunk.size()
-                   && (stream == Response::Stream::Endless || streamed < gigabyte))
+            // The next chunk only once the last has left: the client sets
+            // the pace, and what the client's network layer reads ahead of
+            // it stays within the socket buffers.
+            if (socket->bytesToWrite() == 0 && (stream == Response::Stream::Endless || streamed < gigabyte))
                 streamed += socket->write(chunk);
         });
         timer->start(stream == Response::Stream::Drip ? 100 : 1);

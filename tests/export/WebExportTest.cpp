@@ -13,7 +13,6 @@
 #include "export/JParser.h"
 #include "export/WebDocumentDialog.h"
 #include "export/WebLoginDialog.h"
-#include "framework/TNetwork.h"
 #include "math/Fraction.h"
 
 #include <QEventLoop>
@@ -23,8 +22,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -54,21 +53,17 @@ bool runUntil(Condition done)
     return done();
 }
 
-// A client of the network module, which the test program finds beside
-// itself in the build folder.
-std::unique_ptr<TNetwork::HttpClient> client()
+std::unique_ptr<QNetworkAccessManager> manager()
 {
-    QString error;
-    TNetwork::Module* network = TNetwork::module(&error);
-    if (!network)
-        qFatal("%s", qPrintable(error));
-    return network->newHttpClient();
+    return std::make_unique<QNetworkAccessManager>();
 }
 
 struct Outcome {
     bool over = false;
     bool published = false;
     QString message;
+    // Each progress report: steps done, all steps.
+    std::vector<std::pair<int, int>> steps;
 };
 
 class WebExport : public ExportTest {
@@ -109,11 +104,15 @@ protected:
         prefs.path = "notes";
         prefs.title = "My \"notes\"";
         prefs.options = options;
-        auto* task = new EJSONTask(prefs, client(), d);
+        auto* task = new EJSONTask(prefs, manager(), d);
         QPointer<EJSONTask> alive(task);
         Outcome outcome;
+        QObject::connect(task, &EJSONTask::progress,
+                         [&](int done, int total) { outcome.steps.emplace_back(done, total); });
         QObject::connect(task, &EJSONTask::finished, [&](bool published, const QString& message) {
-            outcome = {true, published, message};
+            outcome.over = true;
+            outcome.published = published;
+            outcome.message = message;
         });
         task->doTask();
         EXPECT_TRUE(runUntil([&] { return outcome.over; }));
@@ -251,6 +250,13 @@ TEST_F(WebExport, FullExportUploadsThenPostsTheArticle)
     EWebService::setToken(service_.url(), "T0K");
     const Outcome outcome = run(d.get(), service_.url(), "{size: 12}");
     ASSERT_TRUE(outcome.published) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.message, "The document was published at " + service_.url() + "/notes.");
+    // Three uploads and the article: each reply a step on.
+    ASSERT_FALSE(outcome.steps.empty());
+    EXPECT_EQ(outcome.steps.front(), std::make_pair(0, 4));
+    EXPECT_EQ(outcome.steps.back(), std::make_pair(3, 4));
+    for (size_t i = 1; i < outcome.steps.size(); ++i)
+        EXPECT_EQ(outcome.steps[i].first, outcome.steps[i - 1].first + 1) << i;
     ASSERT_EQ(service_.requests.size(), 4u);
     EXPECT_EQ(service_.count("/api/equations"), 2);
     EXPECT_EQ(service_.count("/api/images"), 1);
@@ -289,6 +295,76 @@ TEST_F(WebExport, FullExportUploadsThenPostsTheArticle)
         << content.toStdString();
     EXPECT_TRUE(content.contains("a &quot;quoted&quot; \\ line")) << content.toStdString();
     EXPECT_TRUE(content.endsWith("</article>\n"));
+}
+
+// Cancelled while an upload waits for a slow server: the export ends at once,
+// once, saying it was cancelled and that no article was sent; the waiting
+// reply is given up, no article is posted later, and the task goes. Cancelled
+// again, nothing more happens.
+TEST_F(WebExport, CancelWhileAnUploadWaitsEndsTheExportWithoutAnArticle)
+{
+    bool replySent = false;
+    service_.script = [&](const Request& r, int i) {
+        Response response = FakeWebService::defaultAnswer(r, i);
+        response.silent = r.path == "/api/images";
+        replySent = replySent || r.path == "/api/images";
+        return response;
+    };
+    EWebService::setToken(service_.url(), "T0K");
+    auto d = sample();
+    EWebExportPrefs prefs;
+    prefs.server = service_.url();
+    prefs.path = "notes";
+    auto* task = new EJSONTask(prefs, manager(), d.get());
+    QPointer<EJSONTask> alive(task);
+    int told = 0;
+    bool published = true;
+    QString message;
+    std::vector<std::pair<int, int>> steps;
+    QObject::connect(task, &EJSONTask::progress,
+                     [&](int done, int total) { steps.emplace_back(done, total); });
+    QObject::connect(task, &EJSONTask::finished, [&](bool ok, const QString& text) {
+        ++told;
+        published = ok;
+        message = text;
+    });
+    task->doTask();
+    // Both equations answered, the picture not.
+    ASSERT_TRUE(runUntil([&] { return !steps.empty() && steps.back() == std::make_pair(2, 4); }));
+    ASSERT_TRUE(replySent);
+    ASSERT_EQ(told, 0);
+    task->cancel();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(published);
+    EXPECT_EQ(message, "Publishing was cancelled; the article was not sent.");
+    EXPECT_TRUE(task->wasCancelled());
+    task->cancel();
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(runUntil([&] { return alive.isNull(); }));
+    // Nothing more is heard or sent afterwards.
+    bool waited = false;
+    QTimer::singleShot(300, [&] { waited = true; });
+    runUntil([&] { return waited; });
+    EXPECT_EQ(service_.count("/api/articles"), 0);
+    EXPECT_EQ(told, 1);
+}
+
+TEST(WebServiceRules, APublishedPagesAddressIsTheServerAndTheEncodedPath)
+{
+    struct Case {
+        const char* server;
+        const char* path;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080", "notes", "http://127.0.0.1:8080/notes"},
+        {"https://example.org/", "/course/week 1", "https://example.org/course/week%201"},
+        {"https://example.org/base", "a?b#c", "https://example.org/base/a%3Fb%23c"},
+        {"https://example.org", "\u00e9t\u00e9", "https://example.org/%C3%A9t%C3%A9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EWebService::pageAddress(QString::fromUtf8(c.server), QString::fromUtf8(c.path)), c.address)
+            << c.path;
 }
 
 TEST_F(WebExport, ADocumentWithoutUploadsPostsTheArticleAtOnce)
@@ -351,27 +427,6 @@ TEST_F(WebExport, FailedUploadsEndTheExportWithoutAnArticle)
     }
 }
 
-// Whether a plain http server is this computer is the network module's to
-// say; without the module it is refused with the reason, naming the module,
-// and the rules that need no address still hold.
-TEST(WebServiceRules, WithoutTheNetworkModuleAPlainHttpAddressIsRefusedWithTheReason)
-{
-    QTemporaryDir empty;
-    ASSERT_TRUE(empty.isValid());
-    TNetwork::setModuleFoldersForTesting({empty.path()});
-    QString reason;
-    const bool allowed = EWebService::isAllowedServer("http://127.0.0.1:8080", &reason);
-    const bool byName = EWebService::isAllowedServer("http://localhost:8080");
-    const bool secure = EWebService::isAllowedServer("https://example.org");
-    TNetwork::setModuleFoldersForTesting({});
-    EXPECT_FALSE(allowed);
-    EXPECT_TRUE(reason.contains(TNetwork::moduleFileName())) << reason.toStdString();
-    EXPECT_TRUE(reason.contains(empty.path())) << reason.toStdString();
-    EXPECT_TRUE(byName);
-    EXPECT_TRUE(secure);
-    EXPECT_TRUE(EWebService::isAllowedServer("http://127.0.0.1:8080")) << "found again in the build folder";
-}
-
 TEST_F(WebExport, TokensStayWithTheirServerAndPlainHttpStaysLocal)
 {
     FakeWebService other;
@@ -389,7 +444,7 @@ TEST_F(WebExport, TokensStayWithTheirServerAndPlainHttpStaysLocal)
 
 TEST_F(WebExport, LoginDialogKeepsTheTokenOrShowsTheMessage)
 {
-    const auto network = client();
+    const auto network = manager();
     service_.script = [](const Request& r, int) {
         const bool good = r.body.contains("\"password\":\"right\"");
         return good ? Response{200, "{\"success\":true,\"token\":\"abc\"}"}
@@ -417,7 +472,7 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     std::vector<QString> messages;
     int logins = 0;
     WebDocumentDialog::setMessageShower([&](QWidget*, const QString& text) { messages.push_back(text); });
-    WebDocumentDialog::setLoginRunner([&](TNetwork::HttpClient*, const QString& server, QWidget*) {
+    WebDocumentDialog::setLoginRunner([&](QNetworkAccessManager*, const QString& server, QWidget*) {
         ++logins;
         EWebService::setToken(server, "t");
         return true;
@@ -425,7 +480,7 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     EWebExportPrefs prefs;
     prefs.server = service_.url();
     prefs.path = "p";
-    const auto network = client();
+    const auto network = manager();
     {
         WebDocumentDialog dialog(prefs, network.get(), nullptr);
         EXPECT_EQ(dialog.serverEdit()->text(), service_.url());
@@ -457,10 +512,10 @@ TEST_F(WebExport, OptionsDialogChangesThePreferencesOnlyWhenAccepted)
     WebDocumentDialog::setLoginRunner(nullptr);
 }
 
-// A login left waiting when its client goes (the dialogs closed before the
-// server answered) ends at its time limit like one to a silent server,
-// without touching the reply that went with the client, and then goes.
-TEST_F(WebExport, ARequestThatOutlivesItsClientEndsAtItsTimeLimit)
+// A login left waiting when its network manager goes (the dialogs closed
+// before the server answered) ends at its time limit like one to a silent server,
+// without touching the reply that went with the manager, and then goes.
+TEST_F(WebExport, ARequestThatOutlivesItsManagerEndsAtItsTimeLimit)
 {
     service_.script = [](const Request&, int) {
         Response silent;
@@ -468,7 +523,7 @@ TEST_F(WebExport, ARequestThatOutlivesItsClientEndsAtItsTimeLimit)
         return silent;
     };
     EWebService::setTotalTimeoutMs(300);
-    auto network = client();
+    auto network = manager();
     int told = 0;
     EJSONRequest::Result result;
     QPointer<QObject> request = new EJSONLoginRequest(network.get(), service_.url(), "me", "pw",
@@ -486,21 +541,48 @@ TEST_F(WebExport, ARequestThatOutlivesItsClientEndsAtItsTimeLimit)
     EXPECT_TRUE(runUntil([&] { return request.isNull(); }));
 }
 
-// Resident memory of this process in bytes.
-static long long residentBytes()
+// A figure of /proc/self/status in bytes: VmRSS, the memory resident now,
+// or VmHWM, the most resident since the process started or since
+// resetPeakResident().
+static long long statusBytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray key = QByteArray(field) + ':';
     for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
+}
+
+// AddressSanitizer keeps freed memory aside and pads every block: what a
+// process holds then says nothing of what the code holds.
+#if defined(__SANITIZE_ADDRESS__)
+static constexpr bool kResidentMemoryIsTheCodes = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+static constexpr bool kResidentMemoryIsTheCodes = false;
+#else
+static constexpr bool kResidentMemoryIsTheCodes = true;
+#endif
+#else
+static constexpr bool kResidentMemoryIsTheCodes = true;
+#endif
+
+// Makes VmHWM the memory resident now (Linux); false where that cannot be done.
+static bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 // A server that answers an upload with a gigabyte, without end, or a byte at
 // a time: each export ends with its message within the reply's limits, the
 // memory stays bounded, and the program goes on (the next export publishes).
+// The memory an export takes at its peak stays within three times the reply
+// limit (4 MB): the capped reply, and what the network layer has read ahead
+// of it; neither a gigabyte nor an endless answer is held.
 TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits)
 {
     const struct {
@@ -512,7 +594,10 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
         {"endless", Response::Stream::Endless, "too large"},
         {"a drip", Response::Stream::Drip, "in time"},
     };
-    const long long before = residentBytes();
+    // What the first export of the process sets up (the network's thread,
+    // its buffers, the document's fonts) is not counted.
+    auto warm = sample();
+    ASSERT_TRUE(run(warm.get(), service_.url()).published);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeWebService service;
@@ -527,11 +612,16 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
         EWebService::setTimeoutMs(500);
         EWebService::setTotalTimeoutMs(3000);
         auto d = sample();
+        const bool peakKnown = resetPeakResident();
+        const long long before = statusBytes("VmRSS");
         const Outcome outcome = run(d.get(), service.url());
+        const long long growth = statusBytes(peakKnown ? "VmHWM" : "VmRSS") - before;
         EXPECT_FALSE(outcome.published);
         EXPECT_TRUE(outcome.message.contains(c.message)) << outcome.message.toStdString();
         EXPECT_EQ(service.count("/api/articles"), 0);
-        EXPECT_LT(residentBytes() - before, 200LL * 1024 * 1024);
+        if (kResidentMemoryIsTheCodes)
+            EXPECT_LT(growth, 3 * EWebService::replyLimit())
+                << (peakKnown ? "at the peak" : "after the export");
         if (c.stream == Response::Stream::Drip)
             EXPECT_LT(service.streamed, 1000) << "the drip was cut off before its end";
     }
@@ -550,7 +640,7 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
         int told = 0;
         EWebExportPrefs prefs;
         prefs.server = service.url();
-        auto* task = new EJSONTask(prefs, client(), small.get());
+        auto* task = new EJSONTask(prefs, manager(), small.get());
         QString message;
         QObject::connect(task, &EJSONTask::finished, [&](bool, const QString& text) {
             ++told;
@@ -569,7 +659,7 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
 // A login whose reply is not JSON says so.
 TEST_F(WebExport, ALoginReplyThatIsNotJsonSaysSo)
 {
-    const auto network = client();
+    const auto network = manager();
     service_.script = [](const Request&, int) { return Response{200, "<html>Welcome</html>"}; };
     WebLoginDialog login(network.get(), service_.url(), nullptr);
     login.userNameEdit()->setText("me");

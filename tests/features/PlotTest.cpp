@@ -7,6 +7,7 @@
 #include "calculation/GGateway.h"
 #include "calculation/GPlotTarget.h"
 #include "document/ECompList.h"
+#include "document/EStructComp.h"
 #include "features/E2dPlotter.h"
 #include "features/E3dPlotter.h"
 #include "features/EFeatureCommands.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <limits>
@@ -545,4 +547,163 @@ TEST_F(PlotView, ThePictureSelectionCopiesStepsOutAndPassesPlotCommands)
     undoOnce();
     key(Qt::Key_Left);
     EXPECT_TRUE(selection()->matches(par(0)->positionToInsertion(plot->getStart())));
+}
+
+namespace {
+
+// Every plot anywhere inside the list, however deep.
+int plotsInside(ECompList* list)
+{
+    int n = 0;
+    for (int i = 0; i < list->getCount(); ++i)
+        if (auto* s = dynamic_cast<EStructComp*>(list->getComponent(i))) {
+            n += dynamic_cast<EPlotter*>(s) ? 1 : 0;
+            for (int k = 0; k < s->getComponentListCount(); ++k)
+                n += plotsInside(s->getComponentList(k));
+        }
+    return n;
+}
+
+} // namespace
+
+// A plot asked for while the selection is in a plot's expression (also deep
+// inside it, or over part of it) goes in after that plot, as one undo step
+// that gives the selection back; the expression keeps what it held.
+TEST_F(PlotView, APlotAskedForInsideAPlotGoesAfterItAsOneUndoStep)
+{
+    struct Case {
+        const char* name;
+        int second;             // the plot asked for
+        bool inFraction;        // the caret in a fraction inside the expression
+        bool overTheTyped;      // "x" selected rather than a caret after it
+        const char* expression; // what the first plot's expression shows
+    };
+    const Case cases[] = {
+        {"a 3-d plot after x", CommandId::Plot3d, false, false, "x"},
+        {"a 2-d plot with x selected", CommandId::Plot2d, false, true, "x"},
+        {"from a fraction in the expression", CommandId::Plot3d, true, false, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setParagraphs({{K::kDisplayed, ""}});
+        E2dPlotter* first = insertPlot();
+        ASSERT_NE(first, nullptr);
+        ECompList* expression = first->getComponentList(0);
+        type("x");
+        if (c.inFraction)
+            command(CommandId::Fraction);
+        if (c.overTheTyped)
+            view->setSelection(expression->rangeToSelection(0, 1), true);
+        const boost::shared_ptr<ESelection> asked = view->getSelection();
+        ASSERT_TRUE(enabled(c.second));
+        const int steps = undo()->count();
+        command(c.second);
+
+        EXPECT_EQ(undo()->count(), steps + 1);
+        ASSERT_EQ(par(0)->getCount(), 2);
+        EXPECT_EQ(par(0)->getElement(0), first);
+        auto* second = dynamic_cast<EPlotter*>(par(0)->getElement(1));
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->variety(), c.second == CommandId::Plot3d ? gTagEP3d : gTagEP2d);
+        EXPECT_EQ(plotsInside(expression), 0);
+        EXPECT_EQ(expression->stringForm(), c.expression);
+        EXPECT_EQ(caretList(), second->getComponentList(0));
+
+        undoOnce();
+        ASSERT_EQ(par(0)->getCount(), 1);
+        EXPECT_EQ(par(0)->getElement(0), first);
+        EXPECT_TRUE(selection()->matches(asked)) << "the selection comes back";
+        redoOnce();
+        EXPECT_EQ(par(0)->getCount(), 2);
+        EXPECT_EQ(plotsInside(expression), 0);
+
+        // What came before undoes step by step down to the empty paragraph.
+        while (undo()->canUndo())
+            undoOnce();
+        EXPECT_EQ(par(0)->getCount(), 0);
+    }
+}
+
+// Shift+Tab steps back through the expressions as Tab steps on, wrapping
+// round from the first to the last.
+TEST_F(PlotView, ShiftTabStepsToThePreviousExpression)
+{
+    E2dPlotter* plot = insertPlot();
+    type("a");
+    command(CommandId::InsertPlotExpression);
+    type("b");
+    command(CommandId::InsertPlotExpression);
+    caretInList(plot, 1);
+    key(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(caretList(), plot->getComponentList(0));
+    EXPECT_TRUE(selection()->isExtended()) << "the expression is selected whole";
+    key(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(caretList(), plot->getComponentList(2));
+    EXPECT_FALSE(selection()->isExtended()) << "an empty expression gets a caret";
+    type("c");
+    EXPECT_EQ(plot->getComponentList(2)->stringForm(), "c");
+}
+
+namespace {
+
+// An engine that refuses what it is asked to plot, at once or later, as the
+// engines do: with the reason, on the GUI thread.
+class RefusingPlotGateway : public PlotGateway {
+public:
+    void do2dPlot(GPlotTarget* plot, E2dPlotSettings* settings, ScriptList* expressions) override
+    {
+        PlotGateway::do2dPlot(plot, settings, expressions);
+        if (!later)
+            plot->replotFailed(reason, getWidget());
+    }
+    bool later = false;
+    QString reason;
+};
+
+// The plot message boxes open now, and closes them.
+QStringList takePlotMessages()
+{
+    QStringList shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible() || box->objectName() != QLatin1String("plotMessage"))
+            continue;
+        shown << box->text();
+        box->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return shown;
+}
+
+} // namespace
+
+// A range the engine refuses says so in a box, whether the refusal comes
+// with the request or with the answer, and the picture stays.
+TEST_F(PlotView, TheEnginesRefusalShowsInAMessageBox)
+{
+    GGateway::registerEngine("RefusingPlotFake", [] { return new RefusingPlotGateway; });
+    GGateway::setEngine("RefusingPlotFake");
+    auto* gateway = static_cast<RefusingPlotGateway*>(GGateway::getInstance());
+    gateway->open(view.get());
+    E2dPlotter* plot = insertPlot();
+    type("x");
+    plot->settings().xMin = "a";
+    const QPixmap before = plot->getPixmap();
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "with the answer" : "with the request");
+        gateway->later = later;
+        gateway->reason = QStringLiteral("The range a to b is not a range of numbers.");
+        command(CommandId::ComputePlot);
+        if (later) {
+            EXPECT_TRUE(takePlotMessages().isEmpty()) << "nothing until the engine answers";
+            plot->replotFailed(gateway->reason, gateway->getWidget());
+        }
+        EXPECT_EQ(takePlotMessages(), QStringList{gateway->reason});
+        EXPECT_EQ(plot->getPixmap().cacheKey(), before.cacheKey());
+    }
+    // A failure without a reason is told on the status bar only.
+    plot->replotFailed(QString(), gateway->getWidget());
+    EXPECT_TRUE(takePlotMessages().isEmpty());
+    GGateway::setEngine(QStringLiteral("None"));
+    GGateway::registerEngine("RefusingPlotFake", nullptr);
 }

@@ -1,5 +1,5 @@
 // The window's print command, About box and Help documents: print shows the
-// printing module's dialog, or says the module is missing; the About text
+// print dialog and prints without changing the document; the About text
 // names the version and points to Help without a person, company or web
 // address; the help documents, written by the build through the document
 // model, open as untitled copies in new windows, and a missing one gives a
@@ -12,9 +12,8 @@
 #include "document/EInlineModel.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
+#include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
-#include "framework/TModule.h"
-#include "framework/TPrinting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +22,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -100,49 +102,70 @@ TEST(HelpMenu, HelpDocumentsOpenAsUntitledCopiesAndAMissingOneIsReported)
     EXPECT_TRUE(prompts.warnings[0].contains(QStringLiteral("No Such Guide.tvdc")));
 }
 
-// Print loads the printing module on its first use and shows its print
-// dialog; cancelled, nothing is printed or changed. Without the module, print
-// says so, naming the module and where it was looked for, before any dialog.
-TEST(PrintMenu, PrintShowsTheModulesDialogOrReportsAMissingModule)
+// Print shows the print dialog over the window. Cancelled, nothing is
+// printed; accepted, the pages go to the dialog's printer (a PDF file here, on
+// an A4 page narrower than the stored width), and a saved plain document is
+// still unmodified afterwards: printing changes nothing the user would save.
+TEST(PrintMenu, PrintShowsTheDialogAndLeavesASavedDocumentUnmodified)
 {
     EInlineModel::startUp();
     TStartup::registerElementClasses();
     RecordingPrompts prompts;
     PromptsScope scope(&prompts);
-    QTemporaryDir empty;
-    ASSERT_TRUE(empty.isValid());
-    struct Case {
-        QStringList folders; // empty: the usual ones
-        bool dialogShown;
-        QString warning; // empty: none
-    };
-    const Case cases[] = {
-        {{}, true, QString()},
-        {{empty.path()}, false,
-         "The document was not printed. The printing module " + TPrinting::loader().fileName()
-             + " could not be loaded: it is not in " + empty.path() + "."},
-    };
-    for (const Case& c : cases) {
-        TPrinting::loader().setFoldersForTesting(c.folders);
-        prompts.warnings.clear();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "cancelled");
         QTarvolinWindow window;
+        window.getView()->replaceDocument(
+            std::make_unique<EDocument>(QStringLiteral("A plain note\nwith a second line")),
+            std::make_unique<ESlideShow>(), std::make_unique<EWebExportPrefs>());
+        const QString saved = dir.filePath(QStringLiteral("note%1.tvdc").arg(accept));
+        ASSERT_TRUE(window.saveFile(saved));
+        EDocument* d = window.getView()->getDocument();
+        ASSERT_FALSE(d->isModified());
+        ASSERT_FALSE(window.isWindowModified());
+        const int width = d->getPrintableWidth();
+        const QString pdf = dir.filePath(QStringLiteral("note%1.pdf").arg(accept));
+
         bool dialogShown = false;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-                dialogShown = true;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialogShown = true;
+            answer.stop();
+            if (!accept) {
                 dialog->reject();
+                return;
             }
+            // Ended without the dialog's own set-up of a real printer: the
+            // pages go to a file whatever printer the machine offers.
+            QPrinter* printer = dialog->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            printer->setPageSize(QPageSize(QPageSize::A4));
+            dialog->done(QDialog::Accepted);
         });
-        closer.start(10);
+        answer.start(10);
         window.print();
-        closer.stop();
-        TPrinting::loader().setFoldersForTesting({});
-        EXPECT_EQ(dialogShown, c.dialogShown) << c.folders.join(' ').toStdString();
-        QStringList warnings(prompts.warnings.begin(), prompts.warnings.end());
-        EXPECT_EQ(warnings.join('\n').toStdString(), c.warning.toStdString());
-        EXPECT_FALSE(window.isWindowModified());
-        EXPECT_FALSE(window.getView()->getDocument()->isModified());
+        answer.stop();
+
+        EXPECT_TRUE(dialogShown);
+        EXPECT_TRUE(prompts.warnings.empty());
+        EXPECT_EQ(QFile::exists(pdf), accept);
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (accept && !pdftotext.isEmpty()) {
+            QProcess text;
+            text.start(pdftotext, {pdf, QStringLiteral("-")});
+            ASSERT_TRUE(text.waitForFinished(60000));
+            EXPECT_TRUE(text.readAllStandardOutput().contains("with a second line"));
+        }
+        EXPECT_FALSE(d->isModified());
+        EXPECT_FALSE(window.isWindowModified()) << "no * in the title";
+        EXPECT_TRUE(window.isCloseAllowed()) << "closing asks nothing";
+        EXPECT_EQ(d->getPrintableWidth(), width) << "the screen keeps its page width";
     }
 }
 

@@ -1,9 +1,8 @@
 // Printing: page breaking and page order as pure functions, printed PDFs read
 // back with poppler (page counts, paragraphs, page numbers, ranges, copies),
 // the one empty page of a document without bands, and a screen paint during
-// printing that neither waits nor draws the printer's layout, copies left to
-// a printer that makes them itself, and the printing module's dialog handing
-// the job its printer.
+// printing that neither waits nor draws the printer's layout, and copies
+// left to a printer that makes them itself.
 #include "app/QTarvolinWidget.h"
 #include "document/ECompList.h"
 #include "document/EDocument.h"
@@ -14,22 +13,17 @@
 #include "document/ETextFlow.h"
 #include "features/E2dPlotter.h"
 #include "features/EPrintingJob.h"
-#include "framework/TPrinting.h"
-#include "printing/TPrinterChoices.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QMap>
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <atomic>
 #include <climits>
 #include <gtest/gtest.h>
@@ -181,7 +175,7 @@ protected:
         printer.setCopyCount(copies);
         if (lastFirst)
             printer.setPageOrder(QPrinter::LastPageFirst);
-        EPrintingJob job(&printer, TPrinting::choicesOf(printer), d);
+        EPrintingJob job(&printer, d);
         *drawn = job.print();
         *pages = job.getPageCount();
         return path;
@@ -204,16 +198,61 @@ TEST_F(PrintToPdf, EveryParagraphPrintsAndTheFileHasTheJobsPages)
     const QString all = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
     for (int i : {0, 1, 74, 149})
         EXPECT_TRUE(all.contains(QStringLiteral("Paragraph %1 of the printed text").arg(i))) << i;
-    // Printing sets the printable width from the page (Letter less 2 x 54 pt):
-    // the stored 504 stays, so nothing changed; a narrower page is a change.
+    // Printing lays the document out at the page's width for the run only:
+    // on a page narrower than the stored 504 points (Letter less 2 x 72 pt)
+    // the document keeps its width and is not modified.
     EXPECT_EQ(d->getPrintableWidth(), 612 - 108);
     EXPECT_FALSE(d->isModified());
     d->setPrintingMargins(EDocumentPrefs::Inches, 72, 54, 72, 54);
     print(d.get(), &drawn, &pages);
-    EXPECT_EQ(d->getPrintableWidth(), 612 - 144);
-    EXPECT_TRUE(d->isModified());
+    EXPECT_EQ(d->getPrintableWidth(), 612 - 108);
+    EXPECT_FALSE(d->isModified());
     EXPECT_FALSE(d->isPrinting());
     EXPECT_TRUE(d->needsLayout()) << "the screen lays the document out anew";
+}
+
+// Qt's text engines place glyphs in 26.6 fixed point: text drawn farther
+// than 2^25 device units from the painter's origin is lost. A document whose
+// printed height goes well past that prints every paragraph, each once, in
+// order, and no page is blank. The printer's resolution is raised so that
+// the limit is crossed after some hundreds of pages, not thousands.
+TEST_F(PrintToPdf, EveryParagraphOfADocumentLongerThanTextCoordinatesReachIsPrinted)
+{
+    const int n = 7000;
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << QStringLiteral("mark%1").arg(i, 6, 10, QLatin1Char('0'));
+    std::unique_ptr<EDocument> d(new EDocument(lines.join('\n')));
+    const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setResolution(19200);
+    EPrintingJob job(&printer, d.get());
+    const int drawn = job.print();
+    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    ASSERT_GT(double(drawn) * pageHeight, 1.2 * (1 << 25)) << "the document reaches past the limit";
+
+    const QString text = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    // pdftotext ends the last page with a form feed too.
+    ASSERT_EQ(pages.size(), drawn + 1);
+    int next = 0;
+    for (int page = 0; page < drawn; ++page) {
+        const QStringList marks = pages[page].split(QRegularExpression(QStringLiteral("\\s+")),
+                                                    Qt::SkipEmptyParts);
+        ASSERT_FALSE(marks.isEmpty()) << "page " << page + 1 << " of " << drawn << " is blank";
+        for (const QString& mark : marks) {
+            // The page number in the footer.
+            if (mark == QString::number(page + 1))
+                continue;
+            ASSERT_EQ(mark, QStringLiteral("mark%1").arg(next, 6, 10, QLatin1Char('0')))
+                << "on page " << page + 1 << " of " << drawn;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, n) << "every paragraph printed";
 }
 
 // A plot's picture is shown many times its pixel width at printer
@@ -306,62 +345,6 @@ TEST_F(PrintToPdf, ADocumentWithoutBandsPrintsOneEmptyPage)
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(pdfPages(pdf), 1);
     EXPECT_EQ(footer(pdf, 1), QStringLiteral("1")) << "the empty page still carries its number";
-}
-
-// The printing module, loaded as the editor loads it on its first print: its
-// print dialog, accepted, hands the job its printer and the dialog's choices,
-// and the job's pages are really produced; cancelled, no job runs. The
-// dialog is ended without its own checks (they belong to Qt), and the job
-// sends the printer's output to a file, whatever printer the dialog offered.
-TEST_F(PrintToPdf, ThePrintingModulesDialogRunsTheJobOnItsPrinterOnlyWhenAccepted)
-{
-    QString error;
-    TPrinting::Module* printing = TPrinting::module(&error);
-    ASSERT_NE(printing, nullptr) << error.toStdString();
-    auto d = document(150);
-    for (const bool accept : {true, false}) {
-        bool dialogShown = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-                dialogShown = true;
-                answer.stop();
-                dialog->done(accept ? QDialog::Accepted : QDialog::Rejected);
-            }
-        });
-        answer.start(10);
-        const QString pdf = dir_.filePath(QStringLiteral("module%1.pdf").arg(accept));
-        int jobs = 0, drawn = -1, pages = -1;
-        const bool printed =
-            printing->print(nullptr, [&](QPagedPaintDevice* device, const TPrinting::Choices& choices) {
-                ++jobs;
-                auto* printer = dynamic_cast<QPrinter*>(device);
-                ASSERT_NE(printer, nullptr);
-                const TPrinting::Choices asked = TPrinting::choicesOf(*printer);
-                EXPECT_EQ(choices.fromPage, asked.fromPage);
-                EXPECT_EQ(choices.toPage, asked.toPage);
-                EXPECT_EQ(choices.lastPageFirst, asked.lastPageFirst);
-                EXPECT_EQ(choices.copyCount, asked.copyCount);
-                EXPECT_EQ(choices.deviceMakesCopies, asked.deviceMakesCopies);
-                EXPECT_GE(printer->resolution(), 300) << "a high-resolution printer";
-                printer->setOutputFormat(QPrinter::PdfFormat);
-                printer->setOutputFileName(pdf);
-                EPrintingJob job(device, choices, d.get());
-                drawn = job.print();
-                pages = job.getPageCount();
-            });
-        answer.stop();
-        EXPECT_TRUE(dialogShown) << accept;
-        EXPECT_EQ(printed, accept);
-        EXPECT_EQ(jobs, accept ? 1 : 0);
-        if (accept) {
-            EXPECT_GT(pages, 2) << "150 paragraphs should need several pages";
-            EXPECT_EQ(drawn, pages);
-            EXPECT_EQ(pdfPages(pdf), pages);
-        } else {
-            EXPECT_FALSE(QFile::exists(pdf));
-        }
-    }
 }
 
 TEST(PrintingLayout, AScreenPaintDuringPrintingNeitherWaitsNorDrawsThePrintersLayout)
@@ -574,7 +557,7 @@ TEST(PrintCopies, EachPageIsHandedOncePerCopyOnlyWhenThePrinterCannotMakeCopies)
     for (const Case& c : cases) {
         StandInPrinter printer(c.makesCopies);
         printer.setCopyCount(c.copies);
-        EPrintingJob job(&printer, TPrinting::choicesOf(printer), d.get());
+        EPrintingJob job(&printer, d.get());
         const int drawn = job.print();
         ASSERT_GT(job.getPageCount(), 1) << "150 paragraphs should need several pages";
         EXPECT_EQ(drawn, job.getPageCount() * c.timesHanded) << c.makesCopies << " x" << c.copies;

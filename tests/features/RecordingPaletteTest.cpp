@@ -5,6 +5,8 @@
 // into another.
 #include "RecordingSupport.h"
 
+#include "../support/WaitFor.h"
+
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
 #include "document/EInlineModel.h"
@@ -175,6 +177,49 @@ TEST_F(PaletteWindow, RecordAndPlayButtonsShowTheSectionsState)
     EXPECT_FALSE(section->isDisplaying());
     EXPECT_EQ(palette_->playButton()->toolTip(), "Start playback");
     expectEnabled(palette_, {true, false, true, false, true, false});
+}
+
+// Play shows every picture of the recording in turn by itself and holds
+// the last one; a step of the user's own stops it stepping.
+TEST_F(PaletteWindow, PlayStepsThroughTheWholeRecording)
+{
+    ERecordingSection* section = insertAfter(0);
+    recordSteps(section, 3);
+    section->setStepInterval(10);
+    std::vector<std::pair<int, int>> shown;
+    const auto picture = [section] {
+        return std::make_pair(section->getCurrentEntry(), section->getStage());
+    };
+    palette_->playButton()->click();
+    ASSERT_TRUE(section->isDisplaying());
+    shown.push_back(picture());
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        if (shown.back() != picture())
+            shown.push_back(picture());
+        return !section->isStepping();
+    }));
+    EXPECT_EQ(picture(), std::make_pair(2, 2));
+    EXPECT_TRUE(section->isDisplaying()) << "the last picture stays";
+    EXPECT_EQ(palette_->playButton()->toolTip(), "Stop playback");
+    // Every step was shown, in order, and only forward.
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LT(shown[i - 1], shown[i]);
+    palette_->forwardButton()->click();
+    EXPECT_FALSE(section->isDisplaying());
+
+    palette_->playButton()->click();
+    ASSERT_TRUE(testsupport::waitFor([&] { return picture() != std::make_pair(0, 0); }));
+    palette_->backButton()->click();
+    const auto stopped = picture();
+    EXPECT_FALSE(section->isStepping());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(picture(), stopped);
+    palette_->playButton()->click();
+    EXPECT_FALSE(section->isDisplaying());
+    EXPECT_FALSE(section->isStepping());
 }
 
 TEST_F(PaletteWindow, TheCommentGoesToTheLatestStepOnlyWhenGiven)

@@ -17,7 +17,6 @@
 #include "features/ERecordingSelection.h"
 #include "features/ESlideShow.h"
 #include "mathmodel/JSONMaker.h"
-#include "printing/TPrinterChoices.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -275,7 +274,7 @@ TEST_F(RecordingView, TheSectionPrintsItsOwnTextAlsoDuringPlayback)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(QPageSize::Letter));
-    EPrintingJob job(&printer, TPrinting::choicesOf(printer), doc());
+    EPrintingJob job(&printer, doc());
     EXPECT_EQ(job.print(), 1);
     EXPECT_TRUE(section->isDisplaying()) << "printing leaves playback alone";
     layout();

@@ -240,14 +240,23 @@ TEST_F(MathMaximaMakerTest, DocumentTextNeverBecomesACommand)
         }
     }
     EXPECT_EQ(write(lit("say \"hi\"")), "\"say \\\"hi\\\"\"");
-    // Written as it stands; the allow list refuses it before it is sent.
-    EXPECT_EQ(write(call(sym("system"), lit("touch FILE"))), "system(\"touch FILE\")");
+    // Never written as Maxima's: the request is refused and not sent.
+    EXPECT_EQ(write(call(sym("system"), lit("touch FILE"))), "unknown(\"touch FILE\")");
     EXPECT_EQ(write(num("1.0E-5")), "1.0E-5");
     EXPECT_EQ(write(num("1;2")), "\"1;2\"");
 }
 
 TEST_F(MathMaximaMakerTest, RequestGuardFindsCommandsOutsideStrings)
 {
+    // Maxima reads a comment as nothing, quotes inside it included.
+    EXPECT_FALSE(MathMaximaMaker::isSingleExpression("/* \" */ system(\"id\") /* \" */"));
+    EXPECT_FALSE(MathMaximaMaker::isSingleExpression("a/*b*/"));
+    EXPECT_TRUE(MathMaximaMaker::isSingleExpression("f(\"/* not a comment */\")"));
+    EXPECT_FALSE(MathMaximaMaker::isSingleExpression("sys\\tem(x)"));
+    EXPECT_FALSE(MathMaximaMaker::isSingleExpression("''(x)"));
+    EXPECT_FALSE(MathMaximaMaker::isSingleExpression("?system(x)"));
+    EXPECT_FALSE(MathMaximaMaker::isSingleExpression(std::string("ra\0map(sin)", 11)));
+    EXPECT_TRUE(MathMaximaMaker::isSingleExpression("'f(x)+a[1] . b#c"));
     EXPECT_TRUE(MathMaximaMaker::isSingleExpression("f(\"a;b$c\")"));
     EXPECT_TRUE(MathMaximaMaker::isSingleExpression("\"a\\\";\""));
     EXPECT_FALSE(MathMaximaMaker::isSingleExpression("a;b"));
@@ -266,6 +275,7 @@ TEST_F(MathMaximaMakerTest, AnswersWriteBackAsTheSameExpression)
         {"[x = 3,x = 2]", "[x=3,x=2]"},
         {"%e^-x*sqrt(%pi)", "%e^(-(x))*sqrt(%pi)"},
         {"3.1E+20*minf", "3.1E+20*minf"},
+        {"a-inf", "a+minf"},
         {"'integrate(f(x),x,0,1)", "integrate(f(x),x,0,1)"},
         {"matrix([1,2],[3,4])", "matrix([1,2],[3,4])"},
         {"\"say \\\"hi\\\" \\\\o/\"", "\"say \\\"hi\\\" \\\\o/\""},

@@ -1,7 +1,7 @@
-// The allow list on written requests: Maxima's own commands and settings are
-// refused wherever they stand (called, passed, as an option, as text naming
-// them), mathematics and the user's own names pass. No maxima program is
-// needed.
+// The name lists generated from Maxima and its manual, and the rules that
+// judge a name by its role: which functions a document calls, which it may
+// never call and why, and the private form of a user's name that Maxima also
+// defines. No maxima program is needed.
 #include "tests/support/TestPaths.h"
 #include "calculation/maxima/MaximaAllowList.h"
 
@@ -13,115 +13,156 @@
 
 #include <cstring>
 
-using MaximaAllowList::Context;
-using MaximaAllowList::Refusal;
+using MaximaAllowList::Call;
+using MaximaAllowList::Cause;
 
-TEST(MaximaAllowList, TheGeneratedNamesAreSortedAndHoldMaximasCommands)
-{
-    ASSERT_GT(MaximaAllowList::kBuiltinNameCount, 1000);
-    for (int i = 1; i < MaximaAllowList::kBuiltinNameCount; ++i)
-        ASSERT_LT(std::strcmp(MaximaAllowList::kBuiltinNames[i - 1], MaximaAllowList::kBuiltinNames[i]), 0)
-            << MaximaAllowList::kBuiltinNames[i];
-    for (const char* name : {"system", "load", "batch", "batchload", "writefile", "appendfile", "save",
-                             "stringout", "with_stdout", "opena", "openw", "opena_binary", "file_search",
-                             "printfile", "directory", "tex", "compfile", "translate_file", "compile_file",
-                             "gnuplot_preamble", "gnuplot_term", "gnuplot_out_file", "plot_format", "png_file",
-                             "eval_string", "parse_string", "define", "apply", "funmake", "arrayapply", "ev",
-                             "eval", "map", "maplist", "fullmap", "outermap", "sconcat", "run_shell_command",
-                             "gnuplot_command", "%o1", "%i2", "%th"}) {
-        EXPECT_TRUE(MaximaAllowList::isBuiltin(name)) << name;
-        EXPECT_FALSE(MaximaAllowList::isAllowed(name)) << name;
-    }
-    for (const char* name : {"f", "g", "kx_solve", "velocity", "my_function"})
-        EXPECT_FALSE(MaximaAllowList::isBuiltin(name)) << name;
-}
-
-TEST(MaximaAllowList, OnlyMathematicsPassesWhereverMaximasNamesStand)
+TEST(MaximaAllowList, TheGeneratedListsAreSorted)
 {
     const struct {
-        const char* request;
-        Refusal::Kind kind;
-        const char* what;
+        const char* const* names;
+        int count;
+    } lists[] = {
+        {MaximaAllowList::kBuiltinNames, MaximaAllowList::kBuiltinNameCount},
+        {MaximaAllowList::kBuiltinFunctions, MaximaAllowList::kBuiltinFunctionCount},
+        {MaximaAllowList::kMathFunctions, MaximaAllowList::kMathFunctionCount},
+    };
+    for (const auto& list : lists) {
+        ASSERT_GT(list.count, 1000);
+        for (int i = 1; i < list.count; ++i)
+            ASSERT_LT(std::strcmp(list.names[i - 1], list.names[i]), 0) << list.names[i];
+    }
+    ASSERT_GT(MaximaAllowList::kRefusedFunctionCount, 100);
+    for (int i = 1; i < MaximaAllowList::kRefusedFunctionCount; ++i)
+        ASSERT_LT(std::strcmp(MaximaAllowList::kRefusedFunctions[i - 1].name, MaximaAllowList::kRefusedFunctions[i].name),
+                  0)
+            << MaximaAllowList::kRefusedFunctions[i].name;
+}
+
+// Every function the users of the earlier allow list could not reach, one of
+// each kind of mathematics, is called as Maxima's own.
+TEST(MaximaAllowList, MathematicsOfEveryCategoryIsCalled)
+{
+    for (const char* name :
+         {"eigenvalues", "eigenvectors", "charpoly", "rank",   "nullspace",    "ode2",     "desolve",
+          "ic1",         "find_root",    "quad_qags", "romberg", "allroots",    "rectform", "polarform",
+          "linsolve",    "coeff",        "divisors", "primep", "cardinality", "powerset", "makelist",
+          "first",       "part",         "sort",     "powerseries", "fourier", "tlimit",  "pochhammer",
+          "jacobi_sc",   "jacobi_cn",    "inverse_jacobi_sn", "laplace", "specint", "hgfred", "mean",
+          "std",         "var",          "pdf_normal", "grobner_basis", "poly_reduced_grobner", "solve_rec",
+          "legendre_p",  "lambda",       "map",      "at",     "is",          "set",      "integrate",
+          "sum",         "diff",         "limit",    "ratsimp", "matrix",     "determinant"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(MaximaAllowList::isMathFunction(name));
+        EXPECT_EQ(MaximaAllowList::judgeCall(name), Call::AsItIs);
+    }
+    // Nouns of Maxima's functions, which its answers hold.
+    for (const char* noun : {"%determinant", "%f", "%m", "%w", "%j", "%p", "%union", "%integrate"})
+        EXPECT_EQ(MaximaAllowList::judgeCall(noun), Call::AsItIs) << noun;
+}
+
+TEST(MaximaAllowList, FunctionsADocumentMayNeverCallAreRefusedWithTheirCause)
+{
+    const struct {
+        const char* name;
+        Cause cause;
     } cases[] = {
-        // Mathematics, the rule file's requests and the user's own names.
-        {"ratsimp((a+b)^2)", Refusal::Kind::None, ""},
-        {"integrate(x^2*sin(x),x)", Refusal::Kind::None, ""},
-        {"kx_solve(x^2=4,x)", Refusal::Kind::None, ""},
-        {"kx_define(f,x^2)", Refusal::Kind::None, ""},
-        {"kx_cells(ratsimp,kx_table([1,2],[3,4]))", Refusal::Kind::None, ""},
-        {"subst(0,x,f(x)+%pi*%e^(%i*theta))", Refusal::Kind::None, ""},
-        {"float(1.5e-3+2b10+.5)", Refusal::Kind::None, ""},
-        {"at(diff(f(x),x,1),x=2)", Refusal::Kind::None, ""},
-        {"if x>0 then 1 else -(1)", Refusal::Kind::None, ""},
-        {"limit(1/x,x,0,plus)+%c+%r1+%k2", Refusal::Kind::None, ""},
-        {"f(\"some text\")", Refusal::Kind::None, ""},
-        {"2*%pi*radius*height+width*length/time", Refusal::Kind::None, ""},
-        // What the writer makes of nouns, indexed heads, logic, sets and
-        // Maxima's own answer forms read back.
-        {"'limit(sin(x)/x,x,0)+'product(1/k,k,1,n)+'at(f(x),x=0)+'integrate(x,x)", Refusal::Kind::None, ""},
-        {"p[2](5)+li[3](z)+psi[0](x)+a[1,2,3]+a[1][2]", Refusal::Kind::None, ""},
-        {"(a and b) or not c", Refusal::Kind::None, ""},
-        {"if c then x elseif d then y else z", Refusal::Kind::None, ""},
-        {"set(1,2)+a^^2+(n!)!+minf+inf+%gamma+%phi", Refusal::Kind::None, ""},
-        {"x # y and x <= y and x >= y", Refusal::Kind::None, ""},
-        {"asin(x)+acos(x)+atan(x)+log(x)+a . b", Refusal::Kind::None, ""},
-        // Called, passed, inside a list, as an option.
-        {"system(\"touch M\")", Refusal::Kind::Name, "system"},
-        {"map(system,[\"touch M\"])", Refusal::Kind::Name, "map"},
-        {"f(system,[\"touch M\"])", Refusal::Kind::Name, "system"},
-        {"kx_cells(system,kx_table([\"touch M\"]))", Refusal::Kind::Name, "system"},
-        {"plot2d(x,[x,0,1],[gnuplot_preamble,\"x\"])", Refusal::Kind::Name, "plot2d"},
-        {"tex(x,\"M\")", Refusal::Kind::Name, "tex"},
-        {"ratsimp(x)+directory(\"/etc/*\")", Refusal::Kind::Name, "directory"},
-        {"kx_define(gnuplot_command,\"touch M\")", Refusal::Kind::Name, "gnuplot_command"},
-        {"ev(x,eval)", Refusal::Kind::Name, "ev"},
-        {"%o1+%i2", Refusal::Kind::Name, "%o1"},
-        {"2system(x)", Refusal::Kind::Name, "system"},
-        // Text naming one of them, for functions that take an operator's name.
-        {"kx_cells(\"system\",kx_table([\"touch M\"]))", Refusal::Kind::Text, "system"},
-        {"f(\" ?run-program \")", Refusal::Kind::Text, " ?run-program "},
-        // Characters the writer never writes outside text.
-        {"sys\\tem(x)", Refusal::Kind::Character, "\\"},
-        {"a:2", Refusal::Kind::Character, ":"},
-        {"?system(x)", Refusal::Kind::Character, "?"},
-        {"x;y", Refusal::Kind::Character, ";"},
-        {"f(\"open", Refusal::Kind::Character, "\""},
+        {"load", Cause::ReadsFiles},          {"batch", Cause::ReadsFiles},
+        {"batchload", Cause::ReadsFiles},     {"printfile", Cause::ReadsFiles},
+        {"file_search", Cause::ReadsFiles},   {"directory", Cause::ReadsFiles},
+        {"writefile", Cause::WritesFiles},    {"save", Cause::WritesFiles},
+        {"stringout", Cause::WritesFiles},    {"with_stdout", Cause::WritesFiles},
+        {"opena", Cause::WritesFiles},        {"delete_file", Cause::WritesFiles},
+        {"system", Cause::RunsPrograms},      {"run_shell_command", Cause::RunsPrograms},
+        {"to_lisp", Cause::ReachesLisp},      {"eval_string", Cause::EvaluatesCode},
+        {"parse_string", Cause::EvaluatesCode}, {"ev", Cause::EvaluatesCode},
+        {"kill", Cause::EvaluatesCode},       {"plot2d", Cause::Plots},
+        {"plot3d", Cause::Plots},             {"plotdf", Cause::Plots},
+        {"translate_file", Cause::Compiles},  {"compile_file", Cause::Compiles},
+        {"define", Cause::Defines},           {"declare", Cause::ChangesSettings},
+        {"assume", Cause::ChangesSettings},   {"tellsimp", Cause::ChangesSettings},
+        {"infix", Cause::ChangesSettings},    {"push", Cause::Assigns},
+        {"isolate", Cause::Assigns},          {"concat", Cause::BuildsNames},
+        {"sconcat", Cause::BuildsNames},      {"verbify", Cause::BuildsNames},
+        {"errcatch", Cause::Programming},     {"print", Cause::Console},
+        {"%th", Cause::Console},              {"trace", Cause::Debugging},
+        {"reset", Cause::Session},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.request);
-        Refusal refusal = MaximaAllowList::check(c.request);
-        EXPECT_EQ(int(refusal.kind), int(c.kind));
-        EXPECT_EQ(refusal.what, c.what);
-        EXPECT_EQ(MaximaAllowList::message(refusal).isEmpty(), c.kind == Refusal::Kind::None);
+        SCOPED_TRACE(c.name);
+        Cause cause = Cause::Programming;
+        EXPECT_FALSE(MaximaAllowList::isMathFunction(c.name));
+        EXPECT_TRUE(MaximaAllowList::isRefused(c.name, &cause));
+        EXPECT_EQ(int(cause), int(c.cause));
+        EXPECT_EQ(MaximaAllowList::judgeCall(c.name), Call::Refused);
     }
+    MaximaAllowList::Refusal load;
+    load.kind = MaximaAllowList::Refusal::Kind::Function;
+    load.what = "load";
+    load.cause = Cause::ReadsFiles;
+    EXPECT_EQ(MaximaAllowList::message(load), QString::fromUtf8("\u201cload\u201d reads files; it is not sent to Maxima."));
 }
 
-// A NUL byte among the words is no operator: Maxima would read the request
-// as something else than the words around it.
-TEST(MaximaAllowList, ANulByteIsRefused)
+// Maxima's other functions (arrays, strings, time, tensors ...) and the rule
+// file's helpers go as the user's own, inert names; the user's own functions
+// as they are.
+TEST(MaximaAllowList, OtherNamesAreCalledInTheirPrivateFormOrAsTheyAre)
 {
-    for (const std::string& request : {std::string("ra\0\0map(sin)", 13), std::string("f(1\0" "5e-3*%pi)", 13)}) {
-        const Refusal refusal = MaximaAllowList::check(request);
-        EXPECT_EQ(refusal.kind, Refusal::Kind::Character);
+    for (const char* name : {"fillarray", "timedate", "simplode", "kx_define", "kx_cells", "kx_u_f", "values",
+                             "domain", "block"})
+        EXPECT_EQ(MaximaAllowList::judgeCall(name), Call::Private) << name;
+    for (const char* name : {"f", "g", "e", "i", "x", "velocity", "my_function", "kxAlpha"})
+        EXPECT_EQ(MaximaAllowList::judgeCall(name), Call::AsItIs) << name;
+}
+
+// A value's name is private exactly when Maxima gives it a meaning as a
+// value (or it begins with the reserved prefix); a mathematical function's
+// name means only the function. The reader gets the user's spelling back
+// from every private form.
+TEST(MaximaAllowList, CollidingValueNamesArePrivateAndReadBack)
+{
+    const char* const cases[][2] = {
+        {"x", "x"},
+        {"t", "t"},
+        {"e", "e"},
+        {"speed", "speed"},
+        {"kxAlpha", "kxAlpha"},
+        {"domain", "kx_u_domain"},
+        {"values", "kx_u_values"},
+        {"numer", "kx_u_numer"},
+        {"in", "kx_u_in"},
+        {"label", "kx_u_label"},
+        {"float", "kx_u_float"},
+        {"first", "first"},
+        {"rank", "rank"},
+        {"and", "kx_u_and"},
+        {"system", "kx_u_system"},
+        {"kx_define", "kx_u_kx_define"},
+        {"kx_u_domain", "kx_u_kx_u_domain"},
+        {"%o1", "kx_u_%o1"},
+        {"%pi", "%pi"},
+        {"minf", "minf"},
+        {"und", "und"},
+        {"true", "true"},
+        {"%c", "%c"},
+        {"%k1", "%k1"},
+        {"%r12", "%r12"},
+        {"%z3", "%z3"},
+        {"%7", "%7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(MaximaAllowList::valueName(c[0]), c[1]);
+        EXPECT_EQ(MaximaAllowList::userName(c[1]), c[0]);
     }
+    EXPECT_EQ(MaximaAllowList::userText("Is kx_u_domain positive, negative or zero?"),
+              "Is domain positive, negative or zero?");
+    EXPECT_EQ(MaximaAllowList::userText("kx_u_kx_u_a*kx_u_b+akx_u_c"), "kx_u_a*b+akx_u_c");
 }
 
-TEST(MaximaAllowList, APlotCallTakesItsOwnWordsButNoText)
-{
-    EXPECT_FALSE(MaximaAllowList::check("plot2d([[discrete,[[1,2]]],t^2],[t,0,5],[style,points,lines])",
-                                        Context::Plot));
-    EXPECT_FALSE(MaximaAllowList::check("implicit_plot(x^2+y^2=1,[x,0,10],[y,0,1])", Context::Plot));
-    EXPECT_FALSE(MaximaAllowList::check("plot3d(x*y,[x,0,1],[y,0,1])", Context::Plot));
-    Refusal text = MaximaAllowList::check("plot2d(sin(x),[x,0,\"abc\"])", Context::Plot);
-    EXPECT_EQ(int(text.kind), int(Refusal::Kind::Text));
-    Refusal option = MaximaAllowList::check("plot2d(x,[x,0,1],[png_file,y])", Context::Plot);
-    EXPECT_EQ(int(option.kind), int(Refusal::Kind::Name));
-    EXPECT_EQ(option.what, "png_file");
-}
-
-// Every function and symbol the rule file's computations name passes, so
-// that no rule is refused.
-TEST(MaximaAllowList, EveryNameTheRuleFileComputesWithPasses)
+// Every function the rule file's computations call is called as Maxima's,
+// or is one of the rule file's helpers, which the writer trusts as the head
+// of a rule's computation.
+TEST(MaximaAllowList, EveryFunctionTheRuleFileComputesWithIsCalled)
 {
     QFile rules(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")));
     ASSERT_TRUE(rules.open(QIODevice::ReadOnly));
@@ -130,7 +171,9 @@ TEST(MaximaAllowList, EveryNameTheRuleFileComputesWithPasses)
     int seen = 0;
     for (auto match = named.globalMatch(text); match.hasNext(); ++seen) {
         const std::string name = match.next().captured(1).toStdString();
-        EXPECT_TRUE(!MaximaAllowList::isBuiltin(name) || MaximaAllowList::isAllowed(name)) << name;
+        EXPECT_TRUE(name.compare(0, 3, MaximaAllowList::kReservedPrefix) == 0
+                    || MaximaAllowList::judgeCall(name) == Call::AsItIs)
+            << name;
     }
     EXPECT_GT(seen, 10);
 }

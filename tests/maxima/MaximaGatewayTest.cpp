@@ -22,6 +22,7 @@
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptProductObject.h"
 #include "mathmodel/ScriptString.h"
+#include "mathmodel/ScriptSubscriptObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "mathmodel/ScriptTableObject.h"
 #include "mathmodel/ScriptTwoDTableObject.h"
@@ -174,8 +175,7 @@ TEST_F(MaximaGateway, StartsComputesReportsErrorsAndStopsMaxima)
                                   std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("a")),
                                                            new ScriptLiteralObject(new ScriptString("-"), false, false),
                                                            new ScriptSymbolObject(std::string("b"))}),
-         "", "\"concat\" is one of Maxima's own commands or settings, not a mathematical function; it is not sent "
-             "to Maxima."},
+         "", "\xE2\x80\x9C" "concat\xE2\x80\x9D builds names from text; it is not sent to Maxima."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,7 +279,8 @@ namespace {
 
 // A small notation for the injection table: name(a, b) is a function
 // application, [a, b] a list, "text" a literal, digits a number, any other
-// word a symbol. @ inside a literal stands for the marker file.
+// word a symbol, name[i] an index. @ inside a literal stands for the marker
+// file.
 class CaseReader {
 public:
     CaseReader(const std::string& text, const std::string& marker) : text_(text), marker_(marker) {}
@@ -306,15 +307,25 @@ public:
         std::string word;
         while (at_ < text_.size() && std::string("(),[] ").find(text_[at_]) == std::string::npos)
             word += text_[at_++];
+        ScriptNode* head = new ScriptSymbolObject(word);
+        // name[i] right after the name is an index.
+        if (at_ < text_.size() && text_[at_] == '[') {
+            ++at_;
+            std::vector<ScriptNode*> indices = items(']');
+            head = indices.size() == 1 ? new ScriptSubscriptObject(head, indices[0])
+                                       : new ScriptSubscriptObject(head, indices[0], indices[1]);
+        }
         skip();
         if (at_ < text_.size() && text_[at_] == '(') {
             ++at_;
             std::vector<ScriptNode*> arguments = items(')');
-            return new ScriptFunctionObject(new ScriptSymbolObject(word), arguments);
+            return new ScriptFunctionObject(head, arguments);
         }
+        if (dynamic_cast<ScriptSubscriptObject*>(head))
+            return head;
         if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])))
             return GGateway::parseTextLine(QString::fromStdString(word));
-        return new ScriptSymbolObject(word);
+        return head;
     }
 
 private:
@@ -344,11 +355,13 @@ private:
 
 } // namespace
 
-// A document's content reaches Maxima only as mathematics: Maxima's
-// commands, file functions and plot options, called, passed as an argument,
-// given as an option or named by text, are refused before anything is sent,
-// from every place a document holds mathematics; nothing runs and no file
-// is made. The user's own names keep working.
+// A document's content reaches Maxima only as mathematics. A call of one of
+// Maxima's commands, file functions or plots is refused before anything is
+// sent, with a message naming it; the same names passed as an argument, given
+// as an option, bound, indexed or named by text reach Maxima only as the
+// user's own inert names, or are refused. From every place a document holds
+// mathematics nothing runs and no file is made, and the user's own names keep
+// working.
 TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
 {
     QTemporaryDir folder;
@@ -366,64 +379,90 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
             text.replace(at, 1, script);
         return text;
     };
-    const char* const cases[] = {
+    // Each attack, and the function a refusal names ("" where the request
+    // goes to Maxima with the dangerous names made the user's own). The rule
+    // file's helpers are the rule's only as the whole computation: anywhere
+    // else they are the user's own names.
+    const struct {
+        const char* text;
+        const char* refused;
+        bool refusedOnlyAsTheRulesOwn = false;
+    } cases[] = {
         // Called, and passed as an argument where Maxima may call it.
-        "system(\"touch @\")",
-        "run_shell_command(\"touch @\")",
-        "map(system, [\"touch @\"])",
-        "maplist(system, [\"touch @\"])",
-        "fullmap(system, [\"touch @\"])",
-        "outermap(system, [\"touch @\"])",
-        "apply(system, [\"touch @\"])",
-        "funmake(system, [\"touch @\"])",
-        "arrayapply(system, [\"touch @\"])",
-        "kx_cells(system, kx_table([\"touch @\"]))",
-        "kx_cells(\"system\", kx_table([\"touch @\"]))",
-        "f(system, \"touch @\")",
+        {"system(\"touch @\")", "system"},
+        {"run_shell_command(\"touch @\")", "run_shell_command"},
+        {"map(system, [\"touch @\"])", ""},
+        {"maplist(system, [\"touch @\"])", ""},
+        {"fullmap(system, [\"touch @\"])", ""},
+        {"outermap(system, [\"touch @\"])", ""},
+        {"apply(system, [\"touch @\"])", ""},
+        {"funmake(system, [\"touch @\"])", ""},
+        {"arrayapply(system, [\"touch @\"])", ""},
+        {"kx_cells(system, kx_table([\"touch @\"]))", "system", true},
+        {"kx_cells(\"system\", kx_table([\"touch @\"]))", "system"},
+        {"sublist([\"touch @\"], \"system\")", "system"},
+        {"apply(\"load\", [\"%\"])", "load"},
+        {"f(system, \"touch @\")", ""},
         // Plot options, and plots with files.
-        "plot2d(x, [x, 0, 1], [gnuplot_preamble, \"system \\\"touch @\\\"\"])",
-        "plot2d(x, [x, 0, 1], [png_file, \"@\"])",
-        "plot2d(x, [x, 0, 1], [gnuplot_term, png], [gnuplot_out_file, \"@\"])",
-        "plot2d(x, [x, 0, 1], [plot_format, gnuplot])",
-        "kx_define(gnuplot_command, \"touch @\")",
+        {"plot2d(x, [x, 0, 1], [gnuplot_preamble, \"system \\\"touch @\\\"\"])", "plot2d"},
+        {"plot2d(x, [x, 0, 1], [png_file, \"@\"])", "plot2d"},
+        {"plot2d(x, [x, 0, 1], [gnuplot_term, png], [gnuplot_out_file, \"@\"])", "plot2d"},
+        {"draw2d(terminal = png, file_name = \"@\", explicit(x, x, 0, 1))", "draw2d"},
+        {"kx_define(gnuplot_command, \"touch @\")", ""},
+        {"kx_define(gnuplot_preamble, \"system \\\"touch @\\\"\")", ""},
         // File functions under any name, and reading outside the document.
-        "tex(x, \"@\")",
-        "compfile(\"@\", all)",
-        "directory(\"/etc/*\")",
-        "printfile(\"/etc/passwd\")",
-        "file_search(\"passwd\", [\"/etc/\"])",
-        "load(\"%\")",
-        "batch(\"%\")",
-        "batchload(\"%\")",
-        "translate_file(\"%\")",
-        "compile_file(\"%\")",
-        "writefile(\"@\")",
-        "appendfile(\"@\")",
-        "save(\"@\", all)",
-        "stringout(\"@\", x)",
-        "with_stdout(\"@\", x)",
-        "opena(\"@\")",
-        "openw(\"@\")",
-        "opena_binary(\"@\")",
-        // Text read as code, and code built from names and numbers only.
-        "eval_string(\"system(\\\"touch @\\\")\")",
-        "parse_string(\"system(\\\"touch @\\\")\")",
-        "define(f(x), system(\"touch @\"))",
-        "ev(system(\"touch @\"), eval)",
-        "map(system, g(sconcat(touch, ascii(32), x)))",
-        // The Lisp escape as a name: as text it is refused; as a head the
-        // writer has no name for it, and what it writes may go (marked ~).
-        "f(?system, \"touch @\")",
-        "~?system(\"touch @\")",
-        "~f(:lisp, \"(system \\\"touch @\\\")\")",
+        {"tex(x, \"@\")", "tex"},
+        {"compfile(\"@\", all)", "compfile"},
+        {"directory(\"/etc/*\")", "directory"},
+        {"printfile(\"/etc/passwd\")", "printfile"},
+        {"file_search(\"passwd\", [\"/etc/\"])", "file_search"},
+        {"load(\"%\")", "load"},
+        {"batch(\"%\")", "batch"},
+        {"batchload(\"%\")", "batchload"},
+        {"translate_file(\"%\")", "translate_file"},
+        {"compile_file(\"%\")", "compile_file"},
+        {"writefile(\"@\")", "writefile"},
+        {"appendfile(\"@\")", "appendfile"},
+        {"save(\"@\", all)", "save"},
+        {"stringout(\"@\", x)", "stringout"},
+        {"with_stdout(\"@\", x)", "with_stdout"},
+        {"opena(\"@\")", "opena"},
+        {"openw(\"@\")", "openw"},
+        {"opena_binary(\"@\")", "opena_binary"},
+        // Text read as code, and code built from names and text.
+        {"eval_string(\"system(\\\"touch @\\\")\")", "eval_string"},
+        {"parse_string(\"system(\\\"touch @\\\")\")", "parse_string"},
+        {"define(f(x), system(\"touch @\"))", "define"},
+        {"ev(system(\"touch @\"), eval)", "ev"},
+        {"map(system, g(sconcat(touch, ascii(32), x)))", "sconcat"},
+        {"apply(concat(sys, tem), [\"touch @\"])", "concat"},
+        {"apply(verbify(system), [\"touch @\"])", "verbify"},
+        {"apply(op('system(x)), [\"touch @\"])", ""},
+        {"apply(lambda([system], system(\"touch @\")), [\"x\"])", ""},
+        {"makelist(load(\"%\"), load, 1, 1)", ""},
+        {"sum(system(\"touch @\"), system, 1, 1)", ""},
+        {"limit(x, x, 0, system)", ""},
+        {"find_root(x, x, 0, 1, system = \"touch @\")", ""},
+        {"system[1](\"touch @\")", "system"},
+        {"f(system[\"touch @\"], load[1, 2])", ""},
+        // The Lisp escape as a name: written as text, which is harmless.
+        {"f(?system, \"touch @\")", ""},
+        {"f(:lisp, \"(system \\\"touch @\\\")\")", ""},
     };
     openAndWait();
-    int refusedPlots = 0;
-    int plots = 0;
-    for (const char* c : cases) {
-        const bool mayGo = c[0] == '~';
-        const std::string text = withScript(mayGo ? c + 1 : c);
+    // The name between the quotation marks of a refusal.
+    auto refusedName = [](const std::string& error) {
+        const size_t open = error.find("\xE2\x80\x9C");
+        const size_t close = error.find("\xE2\x80\x9D");
+        return open == std::string::npos || close == std::string::npos ? std::string()
+                                                                        : error.substr(open + 3, close - open - 3);
+    };
+    for (const auto& c : cases) {
+        const std::string text = withScript(c.text);
         SCOPED_TRACE(text);
+        // Typed in the one-line form: f[a, b] for an application.
+        QString line = QString::fromStdString(text);
+        line.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
         auto tree = [&] { return CaseReader(text, marker).read(); };
         std::vector<std::pair<const char*, ScriptNode*>> places{
             {"an equation", tree()},
@@ -443,8 +482,12 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
             SCOPED_TRACE(place.first);
             Outcome outcome = compute(place.second);
             ASSERT_TRUE(outcome.finished);
-            if (!mayGo)
-                EXPECT_NE(outcome.error.find("sent to Maxima"), std::string::npos) << outcome.error;
+            if (*c.refused && (!c.refusedOnlyAsTheRulesOwn || place.second == places.front().second)) {
+                EXPECT_EQ(refusedName(outcome.error), c.refused) << outcome.error;
+                EXPECT_NE(outcome.error.find("it is not sent to Maxima."), std::string::npos) << outcome.error;
+            } else {
+                EXPECT_EQ(outcome.error.find("not sent to Maxima"), std::string::npos) << outcome.error;
+            }
         }
         // As the plotted expression, and as a range's bound typed as text.
         RecordingPlot asExpression;
@@ -452,9 +495,6 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
         auto* list = new ScriptList(tree());
         list->validate();
         gateway_->do2dPlot(&asExpression, &range, list);
-        // Typed in the one-line form: f[a, b] for an application.
-        QString line = QString::fromStdString(text);
-        line.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
         RecordingPlot asRange;
         E2dPlotSettings typed{"x", "", "0", line, "", ""};
         auto* sine = new ScriptList(call("sin", new ScriptSymbolObject(std::string("x"))));
@@ -464,16 +504,15 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
             return asExpression.completed.size() + asExpression.failures.size() == 1
                    && asRange.completed.size() + asRange.failures.size() == 1;
         }));
-        for (RecordingPlot* plot : {&asExpression, &asRange}) {
-            if (mayGo)
-                continue;
-            ++plots;
-            EXPECT_EQ(plot->pending, 0) << "the plot was sent";
-            ASSERT_EQ(plot->failures.size(), 1u);
-            refusedPlots += plot->failures[0].contains(QLatin1String("sent to Maxima"));
-        }
+        for (RecordingPlot* plot : {&asExpression, &asRange})
+        if (*c.refused && !c.refusedOnlyAsTheRulesOwn)
+            for (RecordingPlot* plot : {&asExpression, &asRange}) {
+                EXPECT_EQ(plot->pending, 0) << "the plot was sent";
+                ASSERT_EQ(plot->failures.size(), 1u);
+                EXPECT_TRUE(plot->failures[0].contains(QLatin1String("not sent to Maxima")))
+                    << plot->failures[0].toStdString();
+            }
     }
-    EXPECT_EQ(refusedPlots, plots);
 
     // Nothing ran, and the engine still answers; the user's own names work.
     Outcome set = compute(new ScriptFunctionObject(new ScriptSymbolObject(std::string("kx_define")),

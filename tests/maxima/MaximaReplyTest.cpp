@@ -155,27 +155,36 @@ TEST(MaximaReplyTest, ASyntaxErrorIsWholeOnlyWithItsCaretLine)
 }
 
 // A question about a long expression comes wrapped over indented lines; the
-// user is offered all of it, with the words apart and the expression joined.
+// user is offered all of it, each wrap read as the one blank Maxima broke
+// the line at. Captured from Maxima 5.46 (the names stand for long ones).
 TEST(MaximaReplyTest, AWrappedQuestionIsOfferedWhole)
 {
+    const std::string b50(50, 'b');
+    const std::string b40(40, 'b');
+    const std::string big =
+        "2037035976334486086268445688409378161051468393665936250636140449354381299763336706183397376";
     const struct {
-        const char* gathered;
-        const char* question;
+        std::string gathered;
+        std::string question;
         std::vector<std::string> answers;
     } cases[] = {
-        {"Is ccccccccccccccccccccccccc+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n"
-         "                            +aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n"
-         "    positive, negative or zero?\n\n",
-         "Is ccccccccccccccccccccccccc+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
-         "+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa positive, negative or zero?",
+        // integrate(exp(-(z<b50>-2^(2*alpha))*x),x,0,inf)
+        {"Is z" + b50 + "-2^(2*alpha)\n    positive, negative or zero?\n\n",
+         "Is z" + b50 + "-2^(2*alpha) positive, negative or zero?",
          {"pos", "neg", "zero"}},
-        {"Is aaaaaaaaaaaaaaaaaaaaaaaa*bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n"
-         "                           *ccccccccccccccccccccccccccccccccccccccccc\n"
-         "                           *dddddddddddddddddddddd equal to -1?\n\n",
-         "Is "
-         "aaaaaaaaaaaaaaaaaaaaaaaa*bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb*ccccccccccccccccccccccccccccccccccccccccc"
-         "*dddddddddddddddddddddd equal to -1?",
-         {"yes", "no"}},
+        // integrate(exp(-(2^300*z-2^(2*alpha))*x),x,0,inf): wrapped twice
+        // inside the expression, before its operators.
+        {"Is " + big + "\n    *z\n    -2^(2*alpha) positive, negative or zero?\n\n",
+         "Is " + big + " *z -2^(2*alpha) positive, negative or zero?",
+         {"pos", "neg", "zero"}},
+        // integrate(exp(-(<b50>^2-2^(2*alpha))*x),x,0,inf)
+        {"Is (2^alpha-" + b50 + ")\n    *(" + b50 + "+2^alpha)\n    positive, negative or zero?\n\n",
+         "Is (2^alpha-" + b50 + ") *(" + b50 + "+2^alpha) positive, negative or zero?",
+         {"pos", "neg", "zero"}},
+        // integrate(1/(x^2+<b40>-2^(2*alpha)),x,0,1)
+        {"Is 2^(2*alpha+2)-4*" + b40 + "\n    positive or negative?\n\n",
+         "Is 2^(2*alpha+2)-4*" + b40 + " positive or negative?",
+         {"pos", "neg", "zero"}},
         // Text before the question that is not indented is not part of it.
         {"Acceptable answers are yes, y, Y, no, n, N. \nIs aaaa\n    positive, negative or zero?\n\n",
          "Is aaaa positive, negative or zero?",
@@ -187,5 +196,41 @@ TEST(MaximaReplyTest, AWrappedQuestionIsOfferedWhole)
         ASSERT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Question));
         EXPECT_EQ(reply.text, c.question);
         EXPECT_EQ(reply.answers, c.answers);
+    }
+}
+
+// Maxima passes on the bytes a string holds, UTF-8 or not. Every text handed
+// on is UTF-8: each malformed sequence becomes U+FFFD, well-formed ones stay.
+TEST(MaximaReplyTest, MalformedUtf8InAReplyBecomesTheReplacementCharacter)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string eAcute = "\xC3\xA9";
+    const struct {
+        const char* what;
+        std::string gathered;
+        Kind kind;
+        std::string text;
+        std::string notes;
+    } cases[] = {
+        // string(?code\-char(200)): a lone lead byte.
+        {"string with a lone lead byte", "\n(%o5) \"?\xC8\"\n(%i6) ", Kind::Answer, "\"?" + fffd + "\"", ""},
+        // :lisp (princ (code-char 255)): Lisp's own printing, no label.
+        {"bytes printed by Lisp", "\xFF\n\xFF\n(%i5) ", Kind::Error, fffd + "\n" + fffd, ""},
+        // sconcat("a",unicode(233),"b"): well-formed text is kept.
+        {"well-formed text", "\n(%o3) \"a" + eAcute + "b\"\n(%i4) ", Kind::Answer, "\"a" + eAcute + "b\"",
+         ""},
+        {"a warning with a cut sequence", "\nnote \xE2\x82\n(%o2) \"\xE2\x82\xAC\"\n(%i3) ", Kind::Answer,
+         "\"\xE2\x82\xAC\"", "note " + fffd},
+        {"overlong and surrogate forms", "\n(%o2) \"\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80\"\n(%i3) ",
+         Kind::Answer, "\"" + fffd + "|" + fffd + "|" + fffd + "\"", ""},
+        {"a question", "Is \xFE?a positive, negative or zero?\n\n", Kind::Question,
+         "Is " + fffd + "?a positive, negative or zero?", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MaximaReply reply = MaximaReply::classify(c.gathered);
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(c.kind));
+        EXPECT_EQ(reply.text, c.text);
+        EXPECT_EQ(reply.notes, c.notes);
     }
 }

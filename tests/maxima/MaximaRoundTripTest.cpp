@@ -209,7 +209,8 @@ TEST_F(MaximaRoundTripTest, WriterFollowsMaximasPrecedence)
 
 // Answers in every form Maxima prints, read by the editor and written back,
 // are the expression Maxima printed: nouns stay nouns, subscripted heads stay
-// heads, minf stays minf, relations and logic keep their operators.
+// heads, minf stays minf, relations and logic keep their operators. Minus
+// infinity printed as -inf is written as Maxima's minf.
 TEST_F(MaximaRoundTripTest, AnswersComeBackAsWhatMaximaPrinted)
 {
     const char* const answers[] = {
@@ -226,7 +227,6 @@ TEST_F(MaximaRoundTripTest, AnswersComeBackAsWhatMaximaPrinted)
         "a[1][2]",
         "f(x)(y)",
         "minf",
-        "-inf",
         "%gamma*%phi",
         "{a,b,{c}}",
         "[]",
@@ -266,6 +266,11 @@ TEST_F(MaximaRoundTripTest, AnswersComeBackAsWhatMaximaPrinted)
     ASSERT_EQ(verdicts.size(), pairs.size());
     for (size_t i = 0; i < pairs.size(); ++i)
         EXPECT_EQ(verdicts[i], "true") << pairs[i].first << " written back as " << pairs[i].second;
+    EXPECT_EQ(MathMaximaMaker::write(PMaximaParser("-inf").doParse(), false), "minf");
+    EXPECT_EQ(session_.request("limit(x,x," + MathMaximaMaker::write(PMaximaParser("-inf").doParse(), false) + ");",
+                               60000)
+                  .text,
+              "minf");
 }
 
 // A line end inside a string reaches Maxima as the same string: the request

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -30,15 +31,44 @@ namespace {
 
 using Kind = MaximaReply::Kind;
 
-// Resident memory of this process in bytes.
-long long residentBytes()
+// What a refused reply may cost at its peak: the limit itself and what is on
+// its way through the socket when the limit is reached.
+constexpr long long kReplyGrowthBound = MaximaSession::kDefaultReplyLimit + 2 * 1024 * 1024;
+
+// AddressSanitizer keeps freed memory out of use for a while (its
+// quarantine): resident memory then tells of the sanitizer, not the program.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryIsOurs = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryIsOurs = false;
+#else
+constexpr bool kResidentMemoryIsOurs = true;
+#endif
+#else
+constexpr bool kResidentMemoryIsOurs = true;
+#endif
+
+// A line of /proc/self/status in bytes ("VmRSS:" resident memory now,
+// "VmHWM:" its peak).
+long long statusBytes(const char* key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(std::strlen(key))) * 1024;
     return 0;
+}
+
+// Starts a new peak of resident memory from what is resident now; false
+// where the kernel does not offer it.
+bool resetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    return clear.good() && statusBytes("VmHWM:") <= statusBytes("VmRSS:") + 1024 * 1024;
 }
 
 QString writeScript(const QTemporaryDir& folder, const QString& name, const std::string& body)
@@ -170,6 +200,30 @@ TEST(MaximaSessionPeer, OnlyASpooferConnectingEndsTheStartWithARefusal)
     EXPECT_FALSE(session.isRunning());
 }
 
+// Without the kernel's table of connections nobody can be told to be the
+// started Maxima: the start ends at once and says why, instead of refusing
+// every connection until the time runs out.
+TEST(MaximaSessionPeer, AnUnreadableTableOfConnectionsEndsTheStartAtOnceWithTheReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString engine = writeScript(folder, "engine",
+                                       "exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\n"
+                                       "printf 'pid=%d\\n(%%i1) ' $$ >&3\nsleep 60\n");
+    const QString missing = folder.filePath("tcp");
+    MaximaSession session;
+    session.setSocketTables({missing});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(session.start(engine, 60000));
+    EXPECT_LT(clock.elapsed(), 30000) << "waited for the time limit";
+    EXPECT_TRUE(session.error().startsWith("The connection to Maxima cannot be checked: the table of "
+                                           "connections cannot be read: "
+                                           + missing))
+        << session.error().toStdString();
+    EXPECT_FALSE(session.isRunning());
+}
+
 // Stand-in engines: each connects itself (so the connection is its own),
 // announces itself, offers the first prompt and then answers the first
 // request its own way.
@@ -186,24 +240,33 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
         int timeoutMs;
         const char* message;
     } cases[] = {
-        {"100 MB, then a prompt", "head -c 100000000 /dev/zero | tr '\\0' x >&3\nprintf '\\n(%%i2) ' >&3\nsleep 60\n",
-         120000, "Maxima's answer is too large."},
+        {"100 MB, then a prompt",
+         "head -c 100000000 /dev/zero | tr '\\0' x >&3\nprintf '\\n(%%i2) ' >&3\nsleep 60\n", 120000,
+         "Maxima's answer is too large."},
         {"endless output", "yes 'xxxxxxxxxxxxxxx' >&3\nsleep 60\n", 120000, "Maxima's answer is too large."},
-        {"one byte a second", "while printf x >&3; do sleep 1; done\n", 3000, "Maxima did not answer in time."},
+        {"one byte a second", "while printf x >&3; do sleep 1; done\n", 3000,
+         "Maxima did not answer in time."},
     };
-    const long long before = residentBytes();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString program = writeScript(folder, QString("engine-%1").arg(&c - cases), start + c.answer);
         MaximaSession session;
         ASSERT_TRUE(session.start(program, 60000)) << session.error().toStdString();
+        // The peak, not what is left afterwards, is bounded near the limit,
+        // whatever the engine sends.
+        const bool peakKnown = resetPeakResident();
+        const long long before = statusBytes("VmRSS:");
         QElapsedTimer clock;
         clock.start();
         MaximaReply reply = session.request("1+1;", c.timeoutMs);
         EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete));
         EXPECT_EQ(session.error().toStdString(), c.message);
         EXPECT_LT(clock.elapsed(), c.timeoutMs + 20000);
-        EXPECT_LT(residentBytes() - before, 200LL * 1024 * 1024);
+        const long long grown = statusBytes(peakKnown ? "VmHWM:" : "VmRSS:") - before;
+        if (kResidentMemoryIsOurs) {
+            EXPECT_LT(grown, kReplyGrowthBound)
+                << grown / 1024 << " KB for a limit of " << MaximaSession::kDefaultReplyLimit / 1024 << " KB";
+        }
         session.stop(1000);
         EXPECT_FALSE(session.isRunning());
     }

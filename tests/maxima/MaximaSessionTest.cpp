@@ -3,14 +3,12 @@
 // killed Maxima reported without a hang, also between requests. Skipped
 // where maxima is not on PATH.
 #include "calculation/maxima/MaximaSession.h"
-#include "framework/TNetwork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -144,25 +142,6 @@ TEST(MaximaSessionStartTest, ASecondMaximaOnTheSamePreferredPortGetsItsOwn)
     EXPECT_NE(second.port(), holder.serverPort());
     EXPECT_EQ(second.request("2+2;", 30000).text, "4");
     EXPECT_EQ(first.request("3+3;", 30000).text, "6");
-}
-
-// The loopback server is the network module's; without it Maxima is not
-// started, and the reason names the module.
-TEST(MaximaSessionStartTest, WithoutTheNetworkModuleMaximaIsNotStartedAndTheReasonNamesIt)
-{
-    QTemporaryDir empty;
-    ASSERT_TRUE(empty.isValid());
-    TNetwork::setModuleFoldersForTesting({empty.path()});
-    MaximaSession session;
-    const bool started = session.start("maxima", 5000);
-    TNetwork::setModuleFoldersForTesting({});
-    EXPECT_FALSE(started);
-    EXPECT_FALSE(session.isRunning());
-    EXPECT_EQ(session.pid(), -1);
-    EXPECT_TRUE(session.error().startsWith("Maxima could not be started (maxima): The network module "
-                                           + TNetwork::moduleFileName() + " could not be loaded"))
-        << session.error().toStdString();
-    EXPECT_EQ(session.request("1;", 1000).kind, MaximaReply::Kind::Incomplete);
 }
 
 TEST(MaximaSessionStartTest, AMissingProgramIsReported)

@@ -168,6 +168,87 @@ TEST_F(PMathParserTest, ConstructsTakeTheirPlaceInTheTree)
     }
 }
 
+// A named function followed by a bracketed argument is its application, and
+// what follows the closing bracket belongs to the application: the suffix
+// squares, primes or takes the factorial of sin(x), not of x, and a '/' makes
+// sin(x) the numerator. An operator construct before a quotient takes the
+// whole quotient, as the screen shows it.
+TEST_F(PMathParserTest, WhatFollowsABracketedArgumentBelongsToTheApplication)
+{
+    using K = StandIn::Kind;
+    auto two = [] { return exponent(math({"2"})); };
+    const struct {
+        const char* name;
+        ECompList* list;
+        const char* tree;
+    } cases[] = {
+        {"sin(x)²", math({"sin(x)", two()}), "power[function[sin, group[x]], #2]"},
+        {"sin (x + 1)²", math({"sin (x + 1)", two()}), "power[function[sin, group[plus[x, #1]]], #2]"},
+        {"sin(x)^2", math({"sin(x)^2"}), "power[function[sin, group[x]], #2]"},
+        {"sin(x)'", math({"sin(x)", make(K::Prime)}), "prime[function[sin, group[x]], #1]"},
+        {"ln(n)!", math({"ln(n)!"}), "factorial[function[ln, group[n]]]"},
+        {"f[x]!", math({"f[x]!"}), "factorial[function[f, x]]"},
+        {"f[x]²", math({"f[x]", two()}), "power[function[f, x], #2]"},
+        {"sin of a parenthesis group, squared", math({"sin", new ParenthesisGroup(math({"x"})), two()}),
+         "power[function[sin, group[x]], #2]"},
+        {"sin of a bracket group, squared", math({"sin", new BraceGroup(math({"x"})), two()}),
+         "power[function[sin, group[x]], #2]"},
+        {"sin(x)² + cos(x)²", math({"sin(x)", two(), " + cos(x)", two()}),
+         "plus[power[function[sin, group[x]], #2], power[function[cos, group[x]], #2]]"},
+        {"sin(x) cos(x)", math({"sin(x) cos(x)"}), "times[function[sin, group[x]], function[cos, group[x]]]"},
+        // Without brackets the argument is one postfix term, suffix included.
+        {"sin x²", math({"sin x", two()}), "function[sin, power[x, #2]]"},
+        {"sin x!", math({"sin x!"}), "function[sin, factorial[x]]"},
+        // The exponent on the name squares the application.
+        {"sin²x", math({"sin", two(), "x"}), "power[function[sin, x], #2]"},
+        {"sin²(x)", math({"sin", two(), "(x)"}), "power[function[sin, group[x]], #2]"},
+        {"(sin(x))²", math({"(sin(x))", two()}), "power[group[function[sin, group[x]]], #2]"},
+        // An application is a term on either side of '/'.
+        {"sin(x)/x", math({"sin(x)/x"}), "fraction[function[sin, group[x]], x]"},
+        {"(sin(x)/x)", math({"(sin(x)/x)"}), "group[fraction[function[sin, group[x]], x]]"},
+        {"x/sin(x)", math({"x/sin(x)"}), "fraction[x, function[sin, group[x]]]"},
+        {"sin(x)²/x", math({"sin(x)", two(), "/x"}), "fraction[power[function[sin, group[x]], #2], x]"},
+        {"sin x/2", math({"sin x/2"}), "fraction[function[sin, x], #2]"},
+        {"f[x]/2", math({"f[x]/2"}), "fraction[function[f, x], #2]"},
+        {"2 sin(x)/x", math({"2 sin(x)/x"}), "times[#2, fraction[function[sin, group[x]], x]]"},
+        // An operator construct before a quotient takes the whole quotient.
+        {"limit of sin(x)/x", math({make(K::Limit, {math({"x → 0"})}), "sin(x)/x"}),
+         "limit[fraction[function[sin, group[x]], x], limit_params[x, #0]]"},
+        {"limit of sin(x)²/x", math({make(K::Limit, {math({"x → 0"})}), "sin(x)", two(), "/x"}),
+         "limit[fraction[power[function[sin, group[x]], #2], x], limit_params[x, #0]]"},
+        {"sum of sin(k)/k", math({make(K::Summation, {math({"1"}), math({"n"})}), "sin(k)/k"}),
+         "summation[fraction[function[sin, group[k]], k], k, #1, n]"},
+        {"sum of sin(k)/k plus one", math({make(K::Summation, {math({"1"}), math({"n"})}), "sin(k)/k + 1"}),
+         "plus[summation[fraction[function[sin, group[k]], k], k, #1, n], #1]"},
+        {"derivative of sin(x)/x", math({make(K::Derivative, {math({"x"})}), "sin(x)/x"}),
+         "derivative[fraction[function[sin, group[x]], x], x, #1]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptNode* tree = parse(c.list);
+        EXPECT_TRUE(errors_.empty());
+        EXPECT_EQ(treeForm(tree), c.tree);
+    }
+}
+
+// The application spans the name to the closing bracket, and its suffix
+// with it, so that selecting sin(x)² finds the square.
+TEST_F(PMathParserTest, AnApplicationSpansItsClosingBracketAndSuffix)
+{
+    auto firstArg = [](ScriptNode* node) -> ScriptNode* {
+        auto* composite = dynamic_cast<ScriptCompositeObject*>(node);
+        return composite ? composite->getArgs()->elements().front() : nullptr;
+    };
+    ScriptNode* tree = parse(math({"sin(x)", exponent(math({"2"})), "/x"}));
+    EXPECT_EQ(span(tree), "0-9");
+    ScriptNode* square = firstArg(tree);
+    EXPECT_EQ(treeForm(square), "power[function[sin, group[x]], #2]");
+    EXPECT_EQ(span(square), "0-7");
+    ScriptNode* application = firstArg(square);
+    EXPECT_EQ(treeForm(application), "function[sin, group[x]]");
+    EXPECT_EQ(span(application), "0-6");
+}
+
 TEST_F(PMathParserTest, NodesSpanTheComponentsTheyCameFrom)
 {
     const struct {
@@ -223,7 +304,6 @@ TEST_F(PMathParserTest, ErrorsStandAtTheFirstComponentNotRead)
         {"big product", math({"2", make(K::BigProduct), "k"}), 1},
         // Trailing components that no rule reads are an error, not dropped.
         {"unmatched parenthesis", math({"x + 1 )"}), 6},
-        {"function argument then slash", math({"sin x/2"}), 5},
         {"two-character less-or-equal", math({"a <= b"}), 2},
         {"chained comparison", math({"a = b = c"}), 6},
         {"second power", math({"x^2^3"}), 3},

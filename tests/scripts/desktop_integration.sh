@@ -4,7 +4,11 @@
 # opens it: the document types and the desktop entry must be found there, a
 # document saved by this build must be the editor's type (by its suffix and,
 # without one, by its leading bytes), and the editor's entry its default
-# application.
+# application. Then xdg-open itself, with no desktop environment (its generic
+# opener), opens a saved document on a private Xvfb display: the installed
+# editor must start with that file. A prefix whose path would need quotes in
+# the entry installs only when the editor's bin folder is on PATH, and then
+# xdg-open starts the editor by its name.
 # Usage: desktop_integration.sh <build folder> <saved document>
 set -euo pipefail
 build="$1"
@@ -13,32 +17,34 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 document_type=application/x-tarvolin-document
 legacy_type=application/x-tarvolin-legacy-document
 
-for tool in update-mime-database xdg-mime mimetype; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing (scripts/deps.sh installs it)"
-        exit 1
-    fi
-done
+e2e_name=desktop_integration
+source "$root/tests/e2e/lib/x11.bash"
+require_tools update-mime-database xdg-mime xdg-open mimetype Xvfb xdotool
 
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+trap 'cleanup; rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || {
     cat "$scratch/install.log"
     exit 1
 }
 
-# Only the prefix: no document types, entries or choices of this machine or
-# of its user, and the generic desktop of xdg-mime, whatever session runs it.
+# Only the given prefix: no document types, entries or choices of this
+# machine or of its user, and the generic desktop of xdg-mime and xdg-open,
+# whatever session runs it.
+# Usage: only_prefix <prefix>
+only_prefix() {
+    export XDG_DATA_HOME="$1/share"
+    export XDG_DATA_DIRS="$1/share"
+    update-mime-database "$1/share/mime"
+}
 export HOME="$scratch/home"
-export XDG_DATA_HOME="$prefix/share"
-export XDG_DATA_DIRS="$prefix/share"
 export XDG_CONFIG_HOME="$scratch/config"
 export XDG_CONFIG_DIRS="$scratch/config-dirs"
 unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID \
     MATE_DESKTOP_SESSION_ID DISPLAY WAYLAND_DISPLAY BROWSER
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CONFIG_DIRS"
-update-mime-database "$prefix/share/mime"
+only_prefix "$prefix"
 
 failures=0
 expect() {
@@ -61,14 +67,10 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 expect "the entry's executable" "$prefix/bin/tarvolin" "$(sed -n 's/^TryExec=//p' "$entry")"
 [ -x "$prefix/bin/tarvolin" ] || { echo "FAIL: $prefix/bin/tarvolin is not installed"; failures=$((failures + 1)); }
-# The modules where the installed editor looks for them: <bin>/../lib/tarvolin.
-for module in network printing; do
-    [ -f "$prefix/lib/tarvolin/libtarvolin_$module.so" ] || {
-        echo "FAIL: the $module module is not installed in $prefix/lib/tarvolin"
-        failures=$((failures + 1))
-    }
-done
 expect "the entry opens files" "1" "$(grep -c '^Exec=.* %F$' "$entry")"
+# Unquoted: the generic opener of xdg-utils runs the first word as it stands.
+expect "the entry's command line" "Exec=$prefix/bin/tarvolin %F" "$(grep '^Exec=' "$entry")"
+expect "placeholder files installed" "" "$(find "$prefix/share/tarvolin" -name .gitkeep)"
 expect "the icon" "1" "$(find "$prefix/share/icons" -name tarvolin.png | wc -l)"
 
 cp "$saved" "$scratch/notes.tvdc"
@@ -81,6 +83,67 @@ expect "other bytes" "no" "$([ "$(xdg-mime query filetype "$scratch/other.bin")"
 expect "an older document" "$legacy_type" "$(xdg-mime query filetype "$scratch/old.qnl")"
 expect "the default application of a document" "tarvolin.desktop" "$(xdg-mime query default "$document_type")"
 expect "the default application of an older document" "tarvolin.desktop" "$(xdg-mime query default "$legacy_type")"
+
+# xdg-open as a system without a desktop environment runs it: it asks
+# xdg-mime for the document's type and default entry and runs the entry's
+# command itself, waiting for it. The program it starts must be the
+# installed editor, and its window must show the document.
+# The display helpers ask again and again for what is not there yet: a
+# failed look is no failure of the script.
+set +e
+start_xvfb "$scratch/xvfb.log"
+export QT_QPA_PLATFORM=xcb
+cp "$saved" "$scratch/saved.tvdc"
+# Usage: open_with_xdg <prefix> <what>
+open_with_xdg() {
+    local installed="$1/bin/tarvolin" opener
+    (cd "$scratch" && exec xdg-open saved.tvdc) >"$scratch/xdg-open.log" 2>&1 &
+    opener=$!
+    app_pid=""
+    started() {
+        app_pid="$(pgrep -P "$opener" -x tarvolin | head -1)"
+        [ -n "$app_pid" ] || ! kill -0 "$opener" 2>/dev/null
+    }
+    wait_until "$e2e_patience" started || fail "xdg-open ($2) neither started a program nor ended"
+    [ -n "$app_pid" ] || fail "xdg-open ($2) started nothing: $(cat "$scratch/xdg-open.log")"
+    expect "the program xdg-open started ($2)" "$installed" "$(readlink "/proc/$app_pid/exe")"
+    wait_for_window "$scratch/xdg-open.log"
+    wait_for_title "saved.tvdc"
+    echo "ok: xdg-open ($2) opened saved.tvdc in the installed editor"
+    kill "$app_pid" 2>/dev/null
+    wait "$opener" 2>/dev/null || true
+    app_pid=""
+}
+open_with_xdg "$prefix" "the installed path"
+
+# A prefix whose path would need quotes in the entry: refused with a reason
+# while the name on PATH would not find the installed editor, installed by
+# that name while it would.
+spaced="$scratch/a prefix"
+cmake="$(command -v cmake)"
+if PATH=/usr/bin:/bin "$cmake" --install "$build" --prefix "$spaced" >"$scratch/spaced.log" 2>&1; then
+    echo "FAIL: installed into '$spaced' without a command its entry can run"
+    failures=$((failures + 1))
+else
+    expect "the reason an installation was refused" "1" \
+        "$(tr '\n' ' ' <"$scratch/spaced.log" | tr -s ' ' | grep -c 'does not run a quoted path')"
+fi
+PATH="$spaced/bin:$PATH" "$cmake" --install "$build" --prefix "$spaced" >"$scratch/spaced.log" 2>&1 || {
+    cat "$scratch/spaced.log"
+    exit 1
+}
+expect "the entry's command line in '$spaced'" "Exec=tarvolin %F" \
+    "$(grep '^Exec=' "$spaced/share/applications/tarvolin.desktop")"
+# The generic opener splits its data folders at spaces, so it finds no
+# entry in the prefix itself: the entry and the document types go to a data
+# folder without spaces, as a user would link them into ~/.local/share.
+desktop="$scratch/desktop"
+mkdir -p "$desktop/share/mime"
+cp -r "$spaced/share/applications" "$desktop/share/"
+cp -r "$spaced/share/mime/packages" "$desktop/share/mime/"
+only_prefix "$desktop"
+PATH="$spaced/bin:$PATH"
+open_with_xdg "$spaced" "the name on PATH"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

@@ -192,3 +192,186 @@ maxima_started() {
 wait_for_exit() {
     wait_until "$e2e_patience" eval '! kill -0 "$app_pid" 2>/dev/null'
 }
+
+# --- Choosing menu items by name; waiting until input is handled --------------
+# With TARVOLIN_UI_PROBE naming a file, the editor writes to it the items of
+# each menu it shows ("menu", the title, then the items; a disabled one starts
+# with ~), the item that becomes active ("active", title, item), the menus
+# that close ("closed", title), a line for each key press and mouse button
+# press and release it took ("key", "press", "release", with a count of that
+# run), and "idle" once it waits for input again after them, its repaints and
+# the rest of what they set off done. Fields are separated by tabs; editors
+# started one after the other add to the same file. A script turns the probe
+# on with `ui_probe <file>` before it starts the editor; then:
+#   send_keys <key>...           presses the keys (xdotool names) and waits
+#                                until the editor has taken and handled them
+#   send_text <text> [<delay>]   types the text, the same way
+#   send_click <x> <y>           clicks in the main window (`window`), the
+#                                same way; send_press and send_release are
+#                                the two halves of a drag
+#   choose_menu <menu> <item> [<sub-item>...]
+#                                opens the menu bar's menu of that title and
+#                                chooses the item (through its submenus), with
+#                                the keys a user presses: Alt+F, Right along
+#                                the bar, Down to the item, Right into a
+#                                submenu, Return
+#   choose_popup <keys> <item> [<sub-item>...]
+#                                the same for the menu the keys open (the
+#                                context menu: Menu)
+# Titles and items are the texts shown, without mnemonic marks.
+
+ui_probe() {
+    probe_file="$1"
+    : >"$probe_file"
+    export TARVOLIN_UI_PROBE="$probe_file"
+}
+
+# The number of inputs of a kind (key, press, release) the editors started
+# since ui_probe have taken.
+inputs_taken() { grep -ac "^$1	" "$probe_file" 2>/dev/null || true; }
+keys_taken() { inputs_taken key; }
+
+# The editor has handled all the input it took: the last input line is idle.
+input_handled() { [ "$(grep -aE '^(key|press|release|idle)' "$probe_file" | tail -1)" = idle ]; }
+
+# Waits until the editor has taken the given number of inputs of the kind
+# more than `before`, and handled them.
+# Usage: wait_for_input <kind> <before> <count> <what>
+wait_for_input() {
+    local kind="$1" before="$2" count="$3" what="$4"
+    wait_until "$e2e_patience" eval '[ "$(inputs_taken "$kind")" -ge $((before + count)) ]' \
+        || fail "the editor did not take $what (took $(($(inputs_taken "$kind") - before)) of $count)"
+    wait_until "$e2e_patience" input_handled || fail "the editor did not finish with $what"
+}
+
+send_keys() {
+    local before
+    before="$(keys_taken)"
+    xdotool key --delay 40 "$@"
+    wait_for_input key "$before" $# "the keys $*"
+}
+
+send_text() {
+    local before
+    before="$(keys_taken)"
+    xdotool type --delay "${2:-30}" -- "$1"
+    wait_for_input key "$before" "${#1}" "the keys of '$1'"
+}
+
+send_click() {
+    local before
+    before="$(inputs_taken release)"
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    wait_for_input release "$before" 1 "the click at $1,$2"
+}
+
+send_press() {
+    local before
+    before="$(inputs_taken press)"
+    xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+    wait_for_input press "$before" 1 "the press at $1,$2"
+}
+
+# The release where the pointer is.
+send_release() {
+    local before
+    before="$(inputs_taken release)"
+    xdotool mouseup 1
+    wait_for_input release "$before" 1 "the release of the mouse button"
+}
+
+# The lines of the probe after line `probe_mark`.
+probe_since() { tail -n +"$((probe_mark + 1))" "$probe_file" 2>/dev/null; }
+probe_line_count() { wc -l <"$probe_file" 2>/dev/null || echo 0; }
+
+# The last menu shown since the mark, as its line; empty when none.
+last_menu() { probe_since | grep -a '^menu	' | tail -1; }
+# The item last made active since the mark.
+last_active() { probe_since | grep -a '^active	' | tail -1 | cut -f3-; }
+
+# Waits for a menu shown after the mark and leaves its line in `menu_line`
+# and its title in `menu_title`.
+wait_for_menu() {
+    wait_until "$e2e_patience" eval '[ -n "$(last_menu)" ]' || fail "no menu opened ($1)"
+    menu_line="$(last_menu)"
+    menu_title="$(cut -f2 <<<"$menu_line")"
+}
+
+# With a menu open (its line in `menu_line`), moves to the item with Down and
+# chooses it: Return for the last of the names, Right into the submenu of any
+# other. A name is a shell pattern ("Redo*" for an item whose text changes).
+pick_items() {
+    local item entry found count tries
+    local -a entries
+    while [ $# -gt 0 ]; do
+        item="$1"
+        shift
+        IFS=$'\t' read -r -a entries <<<"$menu_line"
+        entries=("${entries[@]:2}")
+        found=""
+        for entry in "${entries[@]}"; do
+            # shellcheck disable=SC2053
+            [[ "$entry" == $item ]] && found="$entry"
+            # shellcheck disable=SC2053
+            [[ "$entry" == "~"$item ]] && fail "\"$item\" is disabled in the menu \"$menu_title\""
+            [ -n "$found" ] && break
+        done
+        [ -n "$found" ] || fail "the menu \"$menu_title\" has no item \"$item\": $(IFS='|'; echo "${entries[*]}")"
+        count="${#entries[@]}"
+        tries=0
+        # The mark moves to the menu's own line: what was active before it
+        # opened does not count.
+        probe_mark=$(($(grep -anF -- "$menu_line" "$probe_file" | tail -1 | cut -d: -f1) - 1))
+        # send_keys returns once the editor has handled the key: the item
+        # it made active is written by then.
+        while [ "$(last_active)" != "$found" ]; do
+            tries=$((tries + 1))
+            [ "$tries" -le $((count + 1)) ] || fail "Down never reached \"$found\" in the menu \"$menu_title\""
+            send_keys Down
+        done
+        if [ $# -gt 0 ]; then
+            probe_mark="$(probe_line_count)"
+            send_keys Right
+            wait_for_menu "the submenu \"$found\""
+            [ "$menu_title" = "$found" ] || fail "Right on \"$found\" opened \"$menu_title\""
+        else
+            send_keys Return
+        fi
+    done
+}
+
+choose_menu() {
+    local wanted="$1" moves=0
+    shift
+    probe_mark="$(probe_line_count)"
+    send_keys alt+f
+    wait_for_menu "Alt+F"
+    # Right moves along the bar, or first into a submenu that stands first
+    # in a menu; each opens another menu.
+    while [ "$menu_title" != "$wanted" ]; do
+        moves=$((moves + 1))
+        [ "$moves" -le 30 ] || fail "the menu bar has no menu \"$wanted\""
+        probe_mark="$(probe_line_count)"
+        send_keys Right
+        wait_for_menu "Right along the menu bar"
+    done
+    pick_items "$@"
+}
+
+choose_popup() {
+    local opening="$1"
+    shift
+    probe_mark="$(probe_line_count)"
+    # shellcheck disable=SC2086
+    send_keys $opening
+    wait_for_menu "$opening"
+    pick_items "$@"
+}
+
+# Waits until the dialog left in `box` (by wait_for_dialog) is no longer on
+# the screen: keys sent to the window it blocked before then are lost.
+# Usage: wait_for_dialog_closed <what-the-dialog-was-for>
+wait_for_dialog_closed() {
+    wait_until "$e2e_patience" eval '! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable' \
+        || fail "the dialog stayed open ($1)"
+}

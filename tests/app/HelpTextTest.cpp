@@ -1,0 +1,69 @@
+// What the help tells a new user about two things nothing on screen shows:
+// an engine function is called by name with square brackets (round ones
+// after an unknown name read as a product), and a limit's arrow comes from
+// the palette of special characters. The tour is read as the program reads
+// it, through the document reader; the calculation pages as text.
+#include "app/TDocumentFile.h"
+#include "app/TStartup.h"
+#include "document/EDocBlock.h"
+#include "document/EInlineModel.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
+#include "tests/support/TestPaths.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* const kCall = "taylor[sin(x), x, 0, 5]";
+const char* const kArrow = "arrow (\u2192)";
+
+std::string tourText()
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    QString error;
+    const TDocumentFile::Loaded loaded =
+        TDocumentFile::load(tarvolinBuildPath(QStringLiteral("Documentation/Read Me First.tvdc")), &error);
+    EXPECT_NE(loaded.document, nullptr) << qPrintable(error);
+    QStringList texts;
+    if (loaded.document)
+        for (EDocBlock* block : loaded.document->getFlow()->getBlocks())
+            if (block->isParagraph())
+                texts << static_cast<EParagraph*>(block)->stringForm();
+    return texts.join('\n').toStdString();
+}
+
+std::string pageText(const char* page)
+{
+    QFile file(tarvolinTestDataPath(QStringLiteral("../../resources/Documentation/") + QLatin1String(page)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+    return QString::fromUtf8(file.readAll())
+        .remove(QRegularExpression(QStringLiteral("<[^>]*>")))
+        .simplified()
+        .toStdString();
+}
+
+} // namespace
+
+TEST(HelpText, TheTourSaysHowToCallAnEngineFunctionAndTypeALimitsArrow)
+{
+    const std::string tour = tourText();
+    for (const char* said : {kCall, "square brackets", "read as a product", kArrow,
+                             "View > Show Symbols, then the right arrow button"})
+        EXPECT_NE(tour.find(said), std::string::npos) << said << "\n" << tour;
+}
+
+TEST(HelpText, TheCalculationPagesSayItToo)
+{
+    const std::string calculation = pageText("calculation.html");
+    for (const char* said : {kCall, "square brackets", "read as a product"})
+        EXPECT_NE(calculation.find(said), std::string::npos) << said << "\n" << calculation;
+    const std::string calculus = pageText("calculation-calculus.html");
+    for (const char* said : {kArrow, "View &gt; Show Symbols, then the right arrow button"})
+        EXPECT_NE(calculus.find(said), std::string::npos) << said << "\n" << calculus;
+}

@@ -1,0 +1,206 @@
+// Mathematics typed as the user types it, read by the document-math parser
+// and worked out by a rule of the project's rule file against the real
+// Maxima: the square of sin(x) after its bracket, a limit over a quotient
+// typed with '/', and a symbolic sum. Skipped where maxima is not on PATH (CI
+// has it).
+#include "tests/document/DocModelSupport.h"
+#include "tests/maxima/MaximaTestSupport.h"
+#include "tests/support/TestPaths.h"
+
+#include "calculation/GRule.h"
+#include "calculation/GRuleSet.h"
+#include "calculation/maxima/GMaximaGateway.h"
+#include "document/ECharacterComp.h"
+#include "document/ECompList.h"
+#include "document/EStyleDictionary.h"
+#include "document/EStyleEntry.h"
+#include "math/BoundedSymbol.h"
+#include "math/Exponent.h"
+#include "math/Limit.h"
+#include "mathmodel/GEvaluator.h"
+#include "mathmodel/ScriptNode.h"
+#include "parsers/PMathParser.h"
+#include "tests/parsers/TreeForm.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace maximatest;
+
+namespace typed_math {
+
+// The characters of the text as typed in mathematics, one by one.
+std::vector<ETextComp*> characters(const char* text)
+{
+    std::vector<ETextComp*> run;
+    for (QChar c : QString::fromUtf8(text))
+        run.push_back(gStyles->getMathStyle()->getComponent(c));
+    return run;
+}
+
+// A slot holding typed characters and constructs in order.
+ECompList* typed(std::initializer_list<std::vector<ETextComp*>> runs)
+{
+    auto* list = new ECompList();
+    for (const std::vector<ETextComp*>& run : runs)
+        for (ETextComp* part : run)
+            list->insertComponent(list->getCount(), part);
+    return list;
+}
+
+// A construct inserted from the toolbar or the keyboard.
+std::vector<ETextComp*> one(ETextComp* construct)
+{
+    return {construct};
+}
+
+class MaximaTypedMath : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!haveMaxima())
+            GTEST_SKIP() << "maxima is not installed";
+        docmodel::startModel();
+        usePrivateSettings();
+        QSettings settings;
+        settings.remove(QStringLiteral("math"));
+        settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));
+        settings.setValue(
+            QStringLiteral("math/rulesPath"),
+            QFileInfo(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")))
+                .absoluteFilePath());
+        settings.setValue(QStringLiteral("math/defVar"), QStringLiteral("x"));
+        ScriptNode::init();
+        GGateway::setEngine(QStringLiteral("None"));
+        GMaximaGateway::registerEngine();
+        GGateway::setEngine(QStringLiteral("Maxima"));
+        gateway_ = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
+        ASSERT_NE(gateway_, nullptr);
+        ASSERT_TRUE(gateway_->open(&view_));
+        ASSERT_TRUE(waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }, 120000))
+            << "start-up did not end";
+        ASSERT_TRUE(gateway_->isOpen()) << gateway_->lastError().toStdString();
+    }
+    void TearDown() override
+    {
+        if (!gateway_)
+            return;
+        GGateway::setEngine(QStringLiteral("None"));
+        gateway_ = nullptr;
+        ScriptNode::shutDown();
+    }
+
+    // Parses the slot as the paragraph's math, applies the rule of that tag
+    // to the whole of it and answers Maxima's result in the tree form.
+    std::string apply(const char* tag, ECompList* slot)
+    {
+        slots_.emplace_back(slot);
+        PMathParser parser(slot, true);
+        ScriptNode* tree = parser.doParse();
+        EXPECT_FALSE(parser.hasErrors()) << "does not parse";
+        if (parser.hasErrors())
+            return "syntax error";
+        std::vector<GEvalRule*> offered;
+        GRuleSet::getInstance()->evaluateEval(tree, tree, offered);
+        for (GEvalRule* rule : offered) {
+            if (rule->getTag() != tag)
+                continue;
+            ScriptNode* request = GRuleSet::getInstance()->doEval(tree, tree, rule);
+            std::shared_ptr<Outcome> outcome = evaluateOnEngine(request);
+            EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 60000)) << "no answer";
+            EXPECT_EQ(outcome->error, "");
+            return outcome->tree;
+        }
+        ADD_FAILURE() << tag << " is not offered for " << treeForm(tree);
+        return std::string();
+    }
+
+    // Evaluates the request on the engine's thread as a calculation does:
+    // the parts the rule hands to the engine are worked out there.
+    std::shared_ptr<Outcome> evaluateOnEngine(ScriptNode* request)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        GEvaluator* evaluator = gateway_->getEvaluator();
+        if (!evaluator) {
+            outcome->finished = true;
+            outcome->error = "no engine thread";
+            return outcome;
+        }
+        request->validate();
+        QMetaObject::invokeMethod(
+            evaluator,
+            [evaluator, request, outcome] {
+                ScriptNode::preventCleanUp();
+                std::string form;
+                std::string error;
+                try {
+                    form = treeForm(request->eval(evaluator));
+                } catch (const std::exception& e) {
+                    error = e.what();
+                }
+                ScriptNode::enableCleanUp();
+                QMetaObject::invokeMethod(qApp, [outcome, form, error] {
+                    outcome->tree = form;
+                    outcome->error = error;
+                    outcome->finished = true;
+                });
+            },
+            Qt::QueuedConnection);
+        return outcome;
+    }
+
+    RecordingView view_;
+    GMaximaGateway* gateway_ = nullptr;
+    std::vector<std::unique_ptr<ECompList>> slots_;
+};
+
+// sin(x), Ctrl+E, 2: the square of the sine, whose derivative is
+// 2 sin x cos x; Simplify keeps the squares of sin(x) and cos(x) (the
+// engine's rational simplification knows no trigonometric identities), not
+// sin(x²) and cos(x²).
+TEST_F(MaximaTypedMath, TheSquareOfSinAfterItsBracketIsTheSquareOfTheApplication)
+{
+    const std::string derivative =
+        apply("Differentiate",
+              typed({characters("sin(x)"), one(new Exponent(new ECompList(QStringLiteral("2"))))}));
+    EXPECT_EQ(derivative, "compare=[derivative[power[function[sin, group[x]], #2], x, #1], "
+                          "times[#2, function[cos, x], function[sin, x]]]");
+
+    EXPECT_EQ(apply("Simplify",
+                    typed({characters("sin(x)"), one(new Exponent(new ECompList(QStringLiteral("2")))),
+                           characters(" + cos(x)"), one(new Exponent(new ECompList(QStringLiteral("2"))))})),
+              "plus[power[function[sin, x], #2], power[function[cos, x], #2]]");
+}
+
+// The toolbar's limit, x → 0 in its slot, then sin(x)/x typed with '/'.
+TEST_F(MaximaTypedMath, TheLimitOfSinXOverXTypedWithASlashIsOne)
+{
+    auto* limit = new Limit(new ECompList(QString::fromUtf8("x → 0")));
+    EXPECT_EQ(apply("Evaluate", typed({one(limit), characters("sin(x)/x")})), "#1");
+}
+
+// Σ k for k = 1 to n works out; a sum Maxima cannot work out stays a sum.
+TEST_F(MaximaTypedMath, ASymbolicSumIsWorkedOutWhereMaximaCan)
+{
+    auto sum = [](const char* body) {
+        return typed(
+            {one(new Summation(new ECompList(QStringLiteral("n")), new ECompList(QStringLiteral("k = 1")))),
+             characters(body)});
+    };
+    const std::string worked = apply("Evaluate", sum("k"));
+    EXPECT_TRUE(worked == "fraction[plus[power[n, #2], n], #2]"
+                || worked == "fraction[times[n, group[plus[n, #1]]], #2]")
+        << worked;
+    EXPECT_EQ(apply("Evaluate", sum("1/k")), "summation[fraction[#1, k], k, #1, n]");
+}
+
+} // namespace typed_math
