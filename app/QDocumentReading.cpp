@@ -6,14 +6,15 @@
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/QTarvolinWindowPrompts.h"
+#include "app/TWaitCursor.h"
 #include "document/EDocument.h"
 #include "framework/TIOException.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegion>
 #include <QTimer>
 #include <limits>
+#include <optional>
 #include <new>
 
 QDocumentReading::QDocumentReading(QTarvolinWindow* window, std::unique_ptr<TDocumentFile::Reading> rest,
@@ -54,14 +55,14 @@ bool QDocumentReading::finish()
     // Most of a long file still to come takes a noticeable moment (the
     // memory for its paragraphs is new to the process): the pointer says
     // the window is busy, before any message about the read.
-    const bool slow = rest_ && rest_->blocksLeft() > kBlocksPerStep;
-    if (slow)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool whole = true;
-    while (rest_ && whole)
-        whole = step(std::numeric_limits<int>::max());
-    if (slow)
-        QGuiApplication::restoreOverrideCursor();
+    {
+        std::optional<TWaitCursor> wait;
+        if (rest_ && rest_->blocksLeft() > kBlocksPerStep)
+            wait.emplace();
+        while (rest_ && whole)
+            whole = step(std::numeric_limits<int>::max());
+    }
     sayWhatBecameOfTheRead();
     return whole;
 }

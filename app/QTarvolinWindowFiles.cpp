@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSettings>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -89,11 +88,13 @@ bool QTarvolinWindow::saveAs()
 void QTarvolinWindow::loadFile(const QString& fileName)
 {
     QString reason;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // Only the first screen's worth of a long document is read before it is
-    // shown; the rest follows between events.
-    TDocumentFile::Loaded loaded = TDocumentFile::loadFirstPart(fileName, &reason);
-    QGuiApplication::restoreOverrideCursor();
+    TDocumentFile::Loaded loaded;
+    {
+        TWaitCursor wait;
+        // Only the first screen's worth of a long document is read before it
+        // is shown; the rest follows between events.
+        loaded = TDocumentFile::loadFirstPart(fileName, &reason);
+    }
     if (!loaded.document) {
         QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"),
                                                    tr("Cannot read file %1:\n%2.").arg(fileName, reason));
