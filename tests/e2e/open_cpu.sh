@@ -112,16 +112,16 @@ whole_open_ms() {
 # The longest stretch between two waits of the GUI thread (the thread whose
 # id is the process's) in its event loop, from the moment the window shows
 # until the editor is idle, and the longest once it first waited (the open
-# of the first part and the first page are before that). Traced apart from
-# the CPU figure, which the tracing would raise.
+# of the first part and the first page are before that), for the document.
+# Traced apart from the CPU figure, which the tracing would raise.
 longest_stretch_ms() {
     started_ms="$(now_ms)"
-    "$exe" "$long" >>"$log" 2>&1 &
+    "$exe" "$1" >>"$log" 2>&1 &
     app_pid=$!
     strace -p "$app_pid" -e trace=poll,ppoll -ttt -T -o "$scratch/waits" 2>/dev/null &
     local tracer=$!
     wait_for_window "$log"
-    wait_for_title "$(basename "$long")"
+    wait_for_title "$(basename "$1")"
     wait_idle
     kill "$tracer" 2>/dev/null
     wait "$tracer" 2>/dev/null
@@ -186,23 +186,24 @@ one_call_ms="$(echo "$one_call" | sed -n 's/.*laid out in one call in \([0-9]*\)
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "n/a" }'; }
-opens=() firsts=() shorts=() longests=() reads=() returns=()
+opens=() firsts=() shorts=() longests=() reads=() shortlongests=() returns=()
 for round in $(seq 1 "$rounds"); do
     start_cost="$(start_ms)"
     open_less_start=$(($(whole_open_ms) - start_cost))
-    read -r longest_ms read_ms <<<"$(longest_stretch_ms)"
+    read -r longest_ms read_ms <<<"$(longest_stretch_ms "$long")"
+    read -r short_longest_ms _ <<<"$(longest_stretch_ms "$short")"
     first="$(first_page_ms "$long")"
     first_short="$(first_page_ms "$short")"
     ret="$(return_ms)"
-    printf 'open_cpu: round %d: %s paragraphs: whole open %s ms CPU (start alone %s ms) | first page %s ms (2,000 paragraphs: %s ms) | longest stretch %s ms (%s ms once the event loop first waited) | Return during the read %s ms\n' \
-        "$round" "$paragraphs" "$open_less_start" "$start_cost" "$first" "$first_short" "$longest_ms" "$read_ms" "$ret"
-    opens+=("$open_less_start") firsts+=("$first") shorts+=("$first_short") longests+=("$longest_ms") reads+=("$read_ms") returns+=("$ret")
+    printf 'open_cpu: round %d: %s paragraphs: whole open %s ms CPU (start alone %s ms) | first page %s ms (2,000 paragraphs: %s ms) | longest stretch %s ms (%s ms once the event loop first waited; 2,000 paragraphs: %s ms) | Return during the read %s ms\n' \
+        "$round" "$paragraphs" "$open_less_start" "$start_cost" "$first" "$first_short" "$longest_ms" "$read_ms" "$short_longest_ms" "$ret"
+    opens+=("$open_less_start") firsts+=("$first") shorts+=("$first_short") longests+=("$longest_ms") reads+=("$read_ms") shortlongests+=("$short_longest_ms") returns+=("$ret")
 done
 o="$(median "${opens[@]}")"
 f="$(median "${firsts[@]}")"
 s="$(median "${shorts[@]}")"
-printf 'open_cpu: side by side, medians over %d rounds, %s paragraphs: whole open %s ms CPU beside the one-call layout %s ms (%s; goal 1.5x) | first page %s ms beside %s ms for 2,000 paragraphs (%s) | longest stretch %s ms (%s ms once the event loop first waited; goal 250 ms) | Return during the read %s ms (about 100 ms)\n' \
+printf 'open_cpu: side by side, medians over %d rounds, %s paragraphs: whole open %s ms CPU beside the one-call layout %s ms (%s; goal 1.5x) | first page %s ms beside %s ms for 2,000 paragraphs (%s) | longest stretch %s ms (%s ms once the event loop first waited; 2,000 paragraphs: %s ms; goal 250 ms) | Return during the read %s ms (about 100 ms)\n' \
     "$rounds" "$paragraphs" "$o" "$one_call_ms" "$(ratio "$o" "$one_call_ms")" "$f" "$s" "$(ratio "$f" "$s")" \
-    "$(median "${longests[@]}")" "$(median "${reads[@]}")" "$(median "${returns[@]}")"
+    "$(median "${longests[@]}")" "$(median "${reads[@]}")" "$(median "${shortlongests[@]}")" "$(median "${returns[@]}")"
 cleanup
 exit 0
