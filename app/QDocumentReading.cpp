@@ -1,18 +1,20 @@
+// Reading the rest in steps between events, finishing it at once when asked,
+// and the end of the read: the unread parts said once, or on damage the part
+// read kept as an untitled document.
 #include "app/QDocumentReading.h"
 
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/QTarvolinWindowPrompts.h"
+#include "app/TWaitCursor.h"
 #include "document/EDocument.h"
 #include "framework/TIOException.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <limits>
+#include <optional>
 #include <new>
 
 QDocumentReading::QDocumentReading(QTarvolinWindow* window, std::unique_ptr<TDocumentFile::Reading> rest,
@@ -20,14 +22,12 @@ QDocumentReading::QDocumentReading(QTarvolinWindow* window, std::unique_ptr<TDoc
     : QObject(window), window_(window), view_(window->getView()), rest_(std::move(rest)),
       document_(window->getView()->getDocument()), name_(name), unreadAtOpen_(unreadAtOpen)
 {
-    document_->setFinisher([this] { finish(); });
-    qApp->installEventFilter(this);
+    document_->setFinisher([this] { return finish(); });
     postStep();
 }
 
 QDocumentReading::~QDocumentReading()
 {
-    qApp->removeEventFilter(this);
     if (stillShown())
         document_->setFinisher(nullptr);
 }
@@ -46,15 +46,34 @@ void QDocumentReading::postStep()
         stepPosted_ = false;
         if (rest_ && step(kBlocksPerStep) && rest_)
             postStep();
+        sayWhatBecameOfTheRead();
     });
 }
 
 bool QDocumentReading::finish()
 {
-    while (rest_)
-        if (!step(std::numeric_limits<int>::max()))
-            return false;
-    return true;
+    // Most of a long file still to come takes a noticeable moment (the
+    // memory for its paragraphs is new to the process): the pointer says
+    // the window is busy, before any message about the read.
+    bool whole = true;
+    {
+        std::optional<TWaitCursor> wait;
+        if (rest_ && rest_->blocksLeft() > kBlocksPerStep)
+            wait.emplace();
+        while (rest_ && whole)
+            whole = step(std::numeric_limits<int>::max());
+    }
+    sayWhatBecameOfTheRead();
+    return whole;
+}
+
+void QDocumentReading::sayWhatBecameOfTheRead()
+{
+    if (pendingWarning_.isEmpty())
+        return;
+    const QString text = pendingWarning_;
+    pendingWarning_.clear();
+    QTarvolinWindowPrompts::current()->warning(window_, tr("Tarvolin"), text);
 }
 
 bool QDocumentReading::step(int count)
@@ -62,7 +81,6 @@ bool QDocumentReading::step(int count)
     // The view took another document: the rest has nowhere to go.
     if (!stillShown()) {
         rest_.reset();
-        qApp->removeEventFilter(this);
         deleteLater();
         return false;
     }
@@ -73,16 +91,21 @@ bool QDocumentReading::step(int count)
         // is read at once.
         while (!over && rest_->links())
             over = rest_->step(std::numeric_limits<int>::max());
-        if (over)
+        if (over) {
             end();
+            return true;
+        }
     } catch (const TIOException&) {
-        fail();
+        keepPartRead(true);
         return false;
     } catch (const std::bad_alloc&) {
-        fail();
+        keepPartRead(false);
         return false;
     }
-    view_->update();
+    // The blocks read stand below everything shown: a layout places them
+    // (the view's height and scroll bar grow), and a pixel is enough to set
+    // it off.
+    view_->invalidate(QRegion(0, 0, 1, 1));
     return true;
 }
 
@@ -90,96 +113,44 @@ void QDocumentReading::end()
 {
     const int unread = rest_->unreadParts();
     rest_.reset();
-    qApp->removeEventFilter(this);
     document_->setFinisher(nullptr);
     deleteLater();
     view_->update();
     // As at open: what could not be read is gone from the document.
     if (unread > 0 && unreadAtOpen_ == 0)
-        QTarvolinWindowPrompts::current()->warning(
-            window_, tr("Tarvolin"),
-            tr("Parts of %1 could not be read and will be lost if the document is saved.")
-                .arg(QFileInfo(name_).fileName()));
+        pendingWarning_ = tr("Parts of %1 could not be read and will be lost if the document is saved.")
+                              .arg(QFileInfo(name_).fileName());
 }
 
-// Damage found after the first screen: the file is refused as it is at open,
-// with the same message, and the window keeps nothing of it that a save could
-// write over the file.
-void QDocumentReading::fail()
+// Damage found after the first screen, when the user may have typed for a
+// while: the window keeps what was read with every edit, but no longer under
+// the file's name, so that no save can put the shorter document in the
+// place of the file; marked modified, it is offered for saving on close.
+void QDocumentReading::keepPartRead(bool resolveLinks)
 {
+    const int read = rest_->blocksRead();
+    const int inFile = rest_->blocksInFile();
+    rest_->keepPartRead(resolveLinks);
     rest_.reset();
-    qApp->removeEventFilter(this);
     document_->setFinisher(nullptr);
     deleteLater();
     window_->setCurrentFile(QString());
-    // The document may be in the middle of a walk that asked for the rest:
-    // it goes after that walk is over.
-    QPointer<QTarvolinWindow> window(window_);
-    EDocument* document = document_;
-    QTimer::singleShot(0, window_, [window, document] {
-        if (window && window->getView()->getDocument() == document) {
-            window->getView()->clear();
-            window->setCurrentFile(QString());
-        }
-    });
-    QTarvolinWindowPrompts::current()->warning(
-        window_, tr("Tarvolin"),
-        tr("Cannot read file %1:\n%2.")
-            .arg(name_, QCoreApplication::translate("TDocumentFile", "the file is damaged or incomplete")));
-}
-
-bool QDocumentReading::eventFilter(QObject* watched, QEvent* event)
-{
-    if (rest_ && needsWholeDocument(watched, event))
-        finish();
-    return false;
-}
-
-// Typing and moving the caret in the text are edits above the part still to
-// come; everything else may reach the whole document.
-bool QDocumentReading::needsWholeDocument(QObject* watched, QEvent* event) const
-{
-    switch (event->type()) {
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu: return true;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress: break;
-    default: return false;
-    }
-    // Events reach the window system's window before its widgets: only the
-    // widget's copy tells where they go.
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget)
-        return false;
-    QWidget* view = window_->getView();
-    if (widget != view && !view->isAncestorOf(widget))
-        return true;
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return true;
-    switch (key->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift: return false;
-    // A new paragraph takes the next free number, which a paragraph still
-    // to come may hold: the rest is read first.
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return true;
-    default: break;
-    }
-    // Printable text is typing; any other key may be a command.
-    return key->text().isEmpty() || !key->text().at(0).isPrint();
+    document_->setModified(true);
+    window_->documentWasModified();
+    view_->update();
+    const QString file = QFileInfo(name_).fileName();
+    const QString missing =
+        read < inFile
+            ? tr("Only the first %L1 of its %L2 paragraphs could be read; the paragraphs after them and the "
+                 "settings stored at the end of the file (slides, web publishing) are missing.")
+                  .arg(read)
+                  .arg(inFile)
+            : tr("All its %L1 paragraphs were read, but settings stored after them (slides, web publishing) "
+                 "are missing.")
+                  .arg(read);
+    pendingWarning_ =
+        tr("Cannot read all of %1: the file is damaged or incomplete.\n%2\n\nWhat was read stays in this "
+           "window, with your changes, as an untitled document. Save it under a new name to keep it; the "
+           "file is left as it is.")
+            .arg(file, missing);
 }

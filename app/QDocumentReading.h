@@ -1,11 +1,12 @@
 // The rest of a long document read into its window after the first screen
 // was shown: a step of blocks at a time between events, so the window keeps
 // answering. Whatever needs the whole document (saving, printing, exports,
-// search, anything chosen from a menu, a shortcut or a context menu, a click
-// outside the text, a key other than typing and moving the caret) first
-// reads the rest at once. Blocks read are appended below everything shown:
-// they are no edit, so they are neither undone nor mark the document
-// modified, and edits made meanwhile above them stay where they are.
+// every menu command, a key other than typing and moving the caret) asks
+// the document to finish the read first. Blocks read are appended below
+// everything shown: they are no edit, so they are neither undone nor mark
+// the document modified, and edits made meanwhile above them stay where
+// they are. Damage found in the rest keeps what was read, edits included,
+// as an untitled document.
 #pragma once
 
 #include "app/TDocumentFile.h"
@@ -32,14 +33,10 @@ public:
                      const QString& name, int unreadAtOpen);
     ~QDocumentReading() override;
 
-    // Reads all that is left now. False when the rest turned out damaged: the
-    // window then no longer shows the file (as when a damaged file is
-    // refused at open).
+    // Reads all that is left now. False when the rest turned out damaged:
+    // the window then shows the part read as an untitled, modified document.
     bool finish();
     bool isOver() const { return !rest_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Reads one step, or count blocks; answers false on damage.
@@ -47,8 +44,10 @@ private:
     void postStep();
     bool stillShown() const;
     void end();
-    void fail();
-    bool needsWholeDocument(QObject* watched, QEvent* event) const;
+    void keepPartRead(bool resolveLinks);
+    // Shows the message the end of the read left, if any: after the wait
+    // cursor of a read finished at once is gone.
+    void sayWhatBecameOfTheRead();
 
     QTarvolinWindow* window_;
     // Goes before this object when the window closes.
@@ -58,4 +57,5 @@ private:
     QString name_;
     int unreadAtOpen_;
     bool stepPosted_ = false;
+    QString pendingWarning_;
 };

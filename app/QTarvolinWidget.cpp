@@ -494,6 +494,34 @@ void QTarvolinWidget::addMathChar(const QString& text)
     activateWindow();
 }
 
+namespace {
+
+// Typing and moving the caret edit the part of a long document already read;
+// any other key may be a command that reaches the rest. Return is one: a
+// new paragraph takes the next free number, which a paragraph still to come
+// may hold.
+bool keyNeedsWholeDocument(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return true;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return false;
+    default: break;
+    }
+    return key->text().isEmpty() || !key->text().at(0).isPrint();
+}
+
+} // namespace
+
 bool QTarvolinWidget::event(QEvent* event)
 {
     // Tab and Shift+Tab (Qt's Backtab) are keys like any other in a document:
@@ -521,6 +549,11 @@ void QTarvolinWidget::keyPressEvent(QKeyEvent* event)
             QApplication::sendEvent(scrollArea_->verticalScrollBar(), event);
         return;
     }
+    // A key that may reach past the part of a long document read so far
+    // has the rest read first; a rest found damaged leaves the key untaken
+    // (the window has said what became of the document).
+    if (document_->isReading() && keyNeedsWholeDocument(event) && !document_->finishReading())
+        return;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     // Some platforms report Shift+Tab as Tab with Shift: the handlers know it
@@ -597,6 +630,9 @@ void QTarvolinWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void QTarvolinWidget::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Its commands may reach any part of the document, as a menu's do.
+    if (!document_->finishReading())
+        return;
     runCommand(contextMenuStack_.reactToContextMenu(this, event->globalPos()));
 }
 
@@ -745,7 +781,10 @@ void QTarvolinWidget::afterPaint()
         scrollToSelection();
     // The blocks a long document's first layout only estimated are laid out
     // a slice at a time, each after the events that came meanwhile.
-    if (!slicePosted_ && document_->hasEstimatedBlocks()) {
+    // While the rest of the file is still being read, its steps go first:
+    // they are short and cheap, and each appends blocks a slice would place
+    // again.
+    if (!slicePosted_ && document_->hasEstimatedBlocks() && !document_->isReading()) {
         slicePosted_ = true;
         QTimer::singleShot(0, this, [this] { layOutEstimatedSlice(); });
     }
@@ -772,11 +811,12 @@ void QTarvolinWidget::keepAnchorInPlace()
 void QTarvolinWidget::layOutEstimatedSlice()
 {
     slicePosted_ = false;
-    if (!document_->hasEstimatedBlocks() || document_->isPrinting())
+    if (!document_->hasEstimatedBlocks() || document_->isPrinting() || document_->isReading())
         return;
-    // About a few milliseconds of layout: an answer to a key is never held up
-    // by more.
-    constexpr int kBlocksPerSlice = 64;
+    // Long enough that the work around a slice (the turn of the event loop,
+    // the size and scroll that follow it) is small beside it, short enough
+    // that a key or a click waits for no more than a few frames.
+    constexpr int kSliceMilliseconds = 20;
     const QRect visible = visibleRegion().boundingRect();
     const std::vector<EDocBlock*>& blocks = document_->getFlow()->getBlocks();
     const auto top = std::partition_point(blocks.begin(), blocks.end(), [&](const EDocBlock* b) {
@@ -788,10 +828,20 @@ void QTarvolinWidget::layOutEstimatedSlice()
         anchorIndex_ = size_t(top - blocks.begin());
         anchorTop_ = (*top)->getOrigin().y();
     }
-    document_->takeEstimatedSlice(kBlocksPerSlice);
-    // The paint lays the slice out and repaints whatever it moved on screen;
-    // a pixel is enough to set it off.
-    update(QRect(visible.isEmpty() ? QPoint(0, 0) : visible.topLeft(), QSize(1, 1)));
+    // Laid out here rather than in a paint: most slices change nothing in
+    // sight, and a paint for each would cost more than the slice.
+    QRegion changed;
+    const bool more = document_->layOutEstimatedSlice(this, kSliceMilliseconds, &changed);
+    followLayoutSize();
+    keepAnchorInPlace();
+    QRegion rows;
+    for (const QRect& r : changed)
+        rows += QRect(visible.left(), r.top() - 4, visible.width(), r.height() + 8);
+    update(rows & visibleRegion());
+    if (more && !slicePosted_) {
+        slicePosted_ = true;
+        QTimer::singleShot(0, this, [this] { layOutEstimatedSlice(); });
+    }
 }
 
 void QTarvolinWidget::scrollToSelection()

@@ -63,7 +63,7 @@ public:
     bool saveFile(const QString& fileName);
     // A long document shows its first screen while the rest is read between
     // events; this reads all that is left now. False when the rest turned
-    // out damaged (the window then no longer shows the file).
+    // out damaged (the window then shows the part read, untitled).
     bool finishReading();
     // Any thread: the message is shown on the GUI thread.
     void showMessage(const QString& title, const QString& message);

@@ -10,6 +10,7 @@
 
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindowPrompts.h"
+#include "app/TWaitCursor.h"
 #include "document/EDocument.h"
 #include "export/EHTMLFileStream.h"
 #include "export/EJSONTask.h"
@@ -19,7 +20,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QProgressDialog>
@@ -92,17 +92,19 @@ bool QTarvolinWindow::writeExport(const QString& fileName, Write write)
             this, tr("Tarvolin"), tr("Cannot write file %1:\n%2.").arg(fileName, file.errorString()));
         return false;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QString report;
+    bool written = false;
     {
-        QTextStream stream(&file);
-        stream.setCodec("UTF-8");
-        report = write(&stream);
-        stream.flush();
+        TWaitCursor wait;
+        {
+            QTextStream stream(&file);
+            stream.setCodec("UTF-8");
+            report = write(&stream);
+            stream.flush();
+        }
+        written = file.error() == QFileDevice::NoError && file.flush();
+        file.close();
     }
-    const bool written = file.error() == QFileDevice::NoError && file.flush();
-    file.close();
-    QGuiApplication::restoreOverrideCursor();
     if (!written) {
         QTarvolinWindowPrompts::current()->warning(
             this, tr("Tarvolin"), tr("Cannot write file %1:\n%2.").arg(fileName, file.errorString()));

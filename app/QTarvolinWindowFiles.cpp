@@ -1,11 +1,11 @@
 // The window's file flows: the current file and its shown name, New, Open,
 // Save and Save As. Loading and saving go through the document file layer;
 // a failed read leaves the window's document as it was (damage found in the
-// rest of a long document after its first screen empties the window
-// instead), a failed write the file on disk. A document converted from the
-// older format is named after its source with ".tvdc"; its first save asks
-// before replacing a file of that name, which may be unrelated work of the
-// user.
+// rest of a long document after its first screen leaves the part read, as
+// an untitled document), a failed write the file on disk. A document
+// converted from the older format is named after its source with ".tvdc";
+// its first save asks before replacing a file of that name, which may be
+// unrelated work of the user.
 #include "app/QTarvolinWindow.h"
 
 #include "app/QDocumentReading.h"
@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSettings>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -74,6 +73,9 @@ bool QTarvolinWindow::save()
 
 bool QTarvolinWindow::saveAs()
 {
+    // Asked before the name: a rest found damaged changes what there is to save.
+    if (!finishReading())
+        return false;
     const QString proposed =
         currentFile_.isEmpty() ? currentDirectory_ + QStringLiteral("/untitled.tvdc") : currentFile_;
     const QString fileName = QTarvolinWindowPrompts::current()->saveFileName(this, tr("Save File"), proposed,
@@ -86,11 +88,13 @@ bool QTarvolinWindow::saveAs()
 void QTarvolinWindow::loadFile(const QString& fileName)
 {
     QString reason;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // Only the first screen's worth of a long document is read before it is
-    // shown; the rest follows between events.
-    TDocumentFile::Loaded loaded = TDocumentFile::loadFirstPart(fileName, &reason);
-    QGuiApplication::restoreOverrideCursor();
+    TDocumentFile::Loaded loaded;
+    {
+        TWaitCursor wait;
+        // Only the first screen's worth of a long document is read before it
+        // is shown; the rest follows between events.
+        loaded = TDocumentFile::loadFirstPart(fileName, &reason);
+    }
     if (!loaded.document) {
         QTarvolinWindowPrompts::current()->warning(this, tr("Tarvolin"),
                                                    tr("Cannot read file %1:\n%2.").arg(fileName, reason));
@@ -127,12 +131,14 @@ void QTarvolinWindow::takeLoadedDocument(const QString& fileName, TDocumentFile:
 
 bool QTarvolinWindow::finishReading()
 {
-    return !reading_ || reading_->finish();
+    return view_->getDocument()->finishReading();
 }
 
 bool QTarvolinWindow::saveFile(const QString& fileName)
 {
-    // A document refused while its rest was read is not written anywhere.
+    // A rest found damaged now leaves a shorter document than the one the
+    // user asked to save, and maybe under the file's own name: nothing is
+    // written, and the window has said why.
     if (!finishReading())
         return false;
     currentDirectory_ = folderOf(fileName);

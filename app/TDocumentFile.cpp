@@ -112,7 +112,8 @@ constexpr int kFirstBlocks = 400;
 TDocumentFile::Reading::Reading(std::unique_ptr<QFile> file, std::unique_ptr<TInStream> in,
                                 EDocument* document, ESlideShow* slides, EWebExportPrefs* web, int blocksLeft)
     : file_(std::move(file)), in_(std::move(in)), document_(document), slides_(slides), web_(web),
-      blocksLeft_(blocksLeft), waitingPostRead_(int(document->getFlow()->getBlocks().size()))
+      blocksLeft_(blocksLeft), blocksRead_(int(document->getFlow()->getBlocks().size())),
+      blocksInFile_(blocksRead_ + blocksLeft), waitingPostRead_(blocksRead_)
 {
     postReadUnlessLinksWait();
 }
@@ -129,9 +130,20 @@ bool TDocumentFile::Reading::step(int count)
         return true;
     const int now = std::min(blocksLeft_, std::max(1, count));
     blocksLeft_ -= now;
+    // Nothing but this step changes the flow's length while it runs.
     const size_t before = document_->getFlow()->getBlocks().size();
-    document_->readMoreBlocks(in_.get(), now);
-    waitingPostRead_ += int(document_->getFlow()->getBlocks().size() - before);
+    const auto countRead = [&] {
+        const int read = int(document_->getFlow()->getBlocks().size() - before);
+        blocksRead_ += read;
+        waitingPostRead_ += read;
+    };
+    try {
+        document_->readMoreBlocks(in_.get(), now);
+    } catch (...) {
+        countRead();
+        throw;
+    }
+    countRead();
     if (blocksLeft_ > 0) {
         postReadUnlessLinksWait();
         return false;
@@ -149,6 +161,20 @@ void TDocumentFile::Reading::postReadUnlessLinksWait()
 {
     if (in_->hasPendingLinks())
         return;
+    document_->doPostReadLast(waitingPostRead_);
+    waitingPostRead_ = 0;
+}
+
+void TDocumentFile::Reading::keepPartRead(bool resolveLinks)
+{
+    if (over_)
+        return;
+    over_ = true;
+    blocksLeft_ = 0;
+    // Subscribers whose links stay unresolved keep no publisher, as those
+    // of a publisher the file lacks do.
+    if (resolveLinks)
+        in_->endRead();
     document_->doPostReadLast(waitingPostRead_);
     waitingPostRead_ = 0;
 }

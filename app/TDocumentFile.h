@@ -57,12 +57,23 @@ public:
     Reading& operator=(const Reading&) = delete;
     // Reads up to count more blocks, and once none is left the end of the
     // file; answers whether the read is over. Throws TIOException or
-    // std::bad_alloc on damage, as a whole read does.
+    // std::bad_alloc on damage, as a whole read does; the blocks read
+    // before the damage stay in the document.
     bool step(int count);
     bool isOver() const { return over_; }
     // Whether the part read holds links still to be resolved.
     bool links() const;
     int unreadParts() const;
+    // The blocks of the file's document read so far, and how many it holds.
+    int blocksRead() const { return blocksRead_; }
+    int blocksInFile() const { return blocksInFile_; }
+    int blocksLeft() const { return blocksLeft_; }
+    // After a step met damage: the blocks read are finished as the end of a
+    // whole read finishes them, so that the document can go on without the
+    // rest. Links among them are resolved when they can be trusted, that is
+    // when the damage was found in the file's bytes (an element that failed
+    // for want of memory may have left requests for what died with it).
+    void keepPartRead(bool resolveLinks);
 
 private:
     void postReadUnlessLinksWait();
@@ -73,6 +84,8 @@ private:
     ESlideShow* slides_;
     EWebExportPrefs* web_;
     int blocksLeft_;
+    int blocksRead_;
+    int blocksInFile_;
     // Blocks at the end of the flow whose post-read pass waits for links.
     int waitingPostRead_;
     bool over_ = false;

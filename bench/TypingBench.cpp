@@ -1,22 +1,29 @@
-// Typing latency in long documents of 2,000, 20,000 and 200,000 paragraphs:
-// keys posted one at a time at a caret in the middle, each followed by an
-// offscreen render of a window-sized frame around the caret, as the paint
-// after a key does. Reports the median and the 99th percentile per key in
-// milliseconds, and the median of the key's own handling without the paint.
-// The medians should not grow with the document.
+// Typing latency in long documents of 2,000, 20,000 and 200,000 paragraphs,
+// typed as in the real window: keys posted one at a time to the view of a
+// shown main window (which enables its whole menu from the selection after
+// every key), the caret at the end of the last paragraph as the typing
+// script puts it, each key followed by the paints and the work it queues.
+// Reports the median and the 99th percentile per key in milliseconds, the
+// median of the key's own handling without the paints, and both beside a
+// document of 2,000 paragraphs typed into in turn in the same run. The
+// medians should not grow with the document.
 //
 // Memory: the heap and resident memory that opening and laying out 1,000
 // paragraphs of text adds, and the heap the read alone adds, beside the same
 // paragraphs' file bytes and a bare copy of their text as strings, measured
 // in the same run.
 #include "app/QTarvolinWidget.h"
+#include "app/QTarvolinWindow.h"
 #include "app/TDocumentFile.h"
+#include "app/TStartup.h"
 #include "document/EDocument.h"
 #include "document/EEditorSelection.h"
 #include "document/EInlineModel.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
 #include "document/WordLayout.h"
+#include "export/EWebExportPrefs.h"
+#include "features/ESlideShow.h"
 #include "framework/TInStream.h"
 #include "framework/TOutStream.h"
 
@@ -37,75 +44,133 @@
 
 namespace {
 
+// Every subsystem's commands and element classes, as the program registers
+// them: the window's menus hold the actions of all of them. Both calls may
+// be repeated.
 QApplication* ensureApplication()
 {
-    if (QApplication* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return existing;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tarvolin_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "tarvolin_bench";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+    }
     EInlineModel::startUp();
-    EDocument::registerElementClasses();
-    return &app;
+    TStartup::registerElementClasses();
+    return app;
 }
 
+// A shown main window holding a document of paragraphs, the caret at the
+// end of the last one and stopped, so that no blink paints between keys.
+class TypingWindow {
+public:
+    explicit TypingWindow(int paragraphs)
+    {
+        window_.setAttribute(Qt::WA_DeleteOnClose, false);
+        window_.resize(870, 700);
+        QTarvolinWidget* view = window_.getView();
+        view->stopBlinking();
+        std::unique_ptr<EDocument> document(new EDocument(EDocumentPrefs(), new ETextFlow(nullptr, 100.0f)));
+        ETextFlow* flow = document->getFlow();
+        flow->setParent(document.get());
+        for (int i = 0; i < paragraphs; ++i) {
+            auto* p = new EParagraph(i % 10 == 0 ? EParFormat::kHeading : EParFormat::kText);
+            p->appendPlainText(
+                QStringLiteral("Paragraph %1 of the typing benchmark, long enough to wrap over more "
+                               "than one line of the page so that line breaking has work to do.")
+                    .arg(i));
+            flow->appendElement(p);
+        }
+        view->replaceDocument(std::move(document), std::make_unique<ESlideShow>(),
+                              std::make_unique<EWebExportPrefs>());
+        window_.show();
+        // The first layout, and the slices of a long one, are no keystroke.
+        while (view->getDocument()->needsLayout() || view->getDocument()->hasEstimatedBlocks())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        auto* last = static_cast<EParagraph*>(flow->getBlocks().back());
+        view->setSelection(last->positionToInsertion(last->getCount()), true);
+        drain();
+    }
+    ~TypingWindow()
+    {
+        window_.getView()->getUndoStack()->clear();
+        // Nothing the keys typed is asked about when the window goes.
+        window_.setCurrentFile(QString());
+    }
+
+    // Types one letter; *handled takes the milliseconds of the key's own
+    // handling, the answer those of the key and the paints it leads to.
+    double key(QChar c, double* handled)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(window_.getView(), &press);
+        const auto keyDone = std::chrono::steady_clock::now();
+        drain();
+        const auto end = std::chrono::steady_clock::now();
+        *handled = std::chrono::duration<double, std::milli>(keyDone - start).count();
+        return std::chrono::duration<double, std::milli>(end - start).count();
+    }
+
+private:
+    // The paints and the work queued after them.
+    static void drain()
+    {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QTarvolinWindow window_;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Keys typed in turn into the document of the given size and, as the
+// baseline of the same run, into one of 2,000 paragraphs.
 void BM_TypingLatency(benchmark::State& state)
 {
     ensureApplication();
-    QTarvolinWidget view(nullptr);
-    ETextFlow* flow = view.getDocument()->getFlow();
-    while (flow->getCount() > 0)
-        flow->removeElement(0)->free();
     const int paragraphs = int(state.range(0));
     // The baseline shapes every word at every paint, as printing does.
     WordLayout::setReuseShapedGlyphs(state.range(1) != 0);
-    for (int i = 0; i < paragraphs; ++i) {
-        auto* p = new EParagraph(i % 10 == 0 ? EParFormat::kHeading : EParFormat::kText);
-        p->appendPlainText(
-            QStringLiteral("Paragraph %1 of the typing benchmark, long enough to wrap over more "
-                           "than one line of the page so that line breaking has work to do.")
-                .arg(i));
-        flow->appendElement(p);
+    {
+        TypingWindow baseline(2000);
+        TypingWindow typed(paragraphs);
+        std::vector<double> perKey, keyOnly, basePerKey, baseKeyOnly;
+        const QString letters = QStringLiteral("abcdefghij");
+        int k = 0;
+        for (auto _ : state) {
+            const QChar c = letters.at(k % letters.size());
+            // In turn first and second: the key typed right after the other
+            // window's costs more (the caches hold the other document).
+            for (int turn = 0; turn < 2; ++turn) {
+                double handled = 0;
+                if ((turn == 0) == (k % 2 == 0)) {
+                    perKey.push_back(typed.key(c, &handled));
+                    keyOnly.push_back(handled);
+                } else {
+                    basePerKey.push_back(baseline.key(c, &handled));
+                    baseKeyOnly.push_back(handled);
+                }
+            }
+            ++k;
+        }
+        if (!perKey.empty()) {
+            state.counters["median_ms"] = median(perKey);
+            std::sort(perKey.begin(), perKey.end());
+            state.counters["p99_ms"] = perKey[std::min(perKey.size() - 1, perKey.size() * 99 / 100)];
+            state.counters["key_median_ms"] = median(keyOnly);
+            state.counters["median_2000_ms"] = median(basePerKey);
+            state.counters["vs_2000"] = median(perKey) / std::max(1e-6, median(basePerKey));
+            state.counters["key_vs_2000"] = median(keyOnly) / std::max(1e-6, median(baseKeyOnly));
+        }
     }
-    view.resize(800, 600);
-    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
-    const auto render = [&] {
-        const QRect caret = view.getSelection()->regionForm().boundingRect();
-        const QRect area(0, std::max(0, caret.top() - 300), 800, 600);
-        QPainter painter(&frame);
-        view.render(&painter, QPoint(), QRegion(area));
-    };
-    auto* middle = static_cast<EParagraph*>(flow->getElement(paragraphs / 2));
-    render(); // the first full layout is not a keystroke
-    view.setSelection(middle->positionToInsertion(10), true);
-    render();
-
-    std::vector<double> perKey;
-    // The key's own handling, without the paint that follows it.
-    std::vector<double> keyOnly;
-    const QString letters = QStringLiteral("abcdefghij");
-    int k = 0;
-    for (auto _ : state) {
-        const QChar c = letters.at(k++ % letters.size());
-        const auto start = std::chrono::steady_clock::now();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&view, &press);
-        const auto handled = std::chrono::steady_clock::now();
-        render();
-        const auto end = std::chrono::steady_clock::now();
-        perKey.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        keyOnly.push_back(std::chrono::duration<double, std::milli>(handled - start).count());
-    }
-    std::sort(perKey.begin(), perKey.end());
-    if (!perKey.empty()) {
-        state.counters["median_ms"] = perKey[perKey.size() / 2];
-        state.counters["p99_ms"] = perKey[std::min(perKey.size() - 1, perKey.size() * 99 / 100)];
-        std::sort(keyOnly.begin(), keyOnly.end());
-        state.counters["key_median_ms"] = keyOnly[keyOnly.size() / 2];
-    }
-    view.getUndoStack()->clear();
     WordLayout::setReuseShapedGlyphs(true);
 }
 

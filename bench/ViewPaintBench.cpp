@@ -11,6 +11,14 @@
 // Open: reading a document of 2,000, 20,000 or 200,000 paragraphs and showing
 // it until its first page is painted, beside the 2,000-paragraph document
 // opened the same way in turn. Goal: within 1.5x of the 2,000 one.
+//
+// Whole read: the same long document opened in the window and left until
+// all of it is read and laid out, beside the same document laid out in one
+// call (read whole first, without a view). Goal: within 1.5x of the one
+// call, with the first page as fast as above, and the window answering
+// within 250 ms throughout (the longest stretch between two turns of the
+// event loop); Return pressed during the read, which reads the rest first,
+// answers within about 100 ms.
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TDocumentFile.h"
@@ -20,6 +28,7 @@
 #include "document/EInlineModel.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
+#include "document/WordLayout.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
 
@@ -30,6 +39,8 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -319,5 +330,201 @@ void BM_OpenToFirstPaint(benchmark::State& state)
     state.counters["rss_mb_per_1000"] = grown * 1000.0 / paragraphs;
 }
 BENCHMARK(BM_OpenToFirstPaint)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// This thread's CPU time in milliseconds: unlike the wall clock, it does not
+// count the time other programs of a shared machine took the core.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The longest stretch between two turns of the event loop: a timer that
+// should fire every couple of milliseconds notes how late it came, by the
+// wall clock and by the CPU time the GUI thread spent meanwhile.
+class LoopWatch : public QObject {
+public:
+    LoopWatch()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const double now = clock_.nsecsElapsed() / 1e6;
+            const double cpu = threadCpuMs();
+            longestMs = std::max(longestMs, now - lastMs_);
+            longestCpuMs = std::max(longestCpuMs, cpu - lastCpuMs_);
+            lastMs_ = now;
+            lastCpuMs_ = cpu;
+        });
+        clock_.start();
+        lastCpuMs_ = threadCpuMs();
+        timer_.start(2);
+    }
+    double longestMs = 0;
+    double longestCpuMs = 0;
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double lastMs_ = 0;
+    double lastCpuMs_ = 0;
+};
+
+bool allDone(QTarvolinWidget* view)
+{
+    EDocument* d = view->getDocument();
+    return !d->isReading() && !d->hasEstimatedBlocks() && !d->needsLayout();
+}
+
+struct WholeRead {
+    double cpuMs = 0;
+    double firstPaintCpuMs = 0;
+    double firstPaintWallMs = 0;
+    double longestWaitMs = 0;
+    double longestWaitCpuMs = 0;
+};
+
+// Opens the file in a window and runs the event loop until all of it is
+// read and laid out and nothing is left to do.
+WholeRead openAndFinish(const QString& path)
+{
+    WholeRead result;
+    auto* window = new QTarvolinWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->resize(870, 700);
+    window->show();
+    QTarvolinWidget* view = window->getView();
+    view->stopBlinking();
+    drain();
+    const double before = cpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        PaintWatch watch(view);
+        LoopWatch loop;
+        window->loadFile(path);
+        while (watch.paints == 0 && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        result.firstPaintCpuMs = cpuMs() - before;
+        result.firstPaintWallMs = timer.nsecsElapsed() / 1e6;
+        while (!allDone(view) && timer.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        drain();
+        result.longestWaitMs = loop.longestMs;
+        result.longestWaitCpuMs = loop.longestCpuMs;
+    }
+    result.cpuMs = cpuMs() - before;
+    delete window;
+    drain();
+    return result;
+}
+
+// Milliseconds from Return pressed a moment after the first paint, while the
+// rest is being read, to the end of the paint that shows the new paragraph.
+double returnDuringTheRead(const QString& path, double* cpuSpent)
+{
+    auto* window = new QTarvolinWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->resize(870, 700);
+    window->show();
+    QTarvolinWidget* view = window->getView();
+    view->stopBlinking();
+    drain();
+    QElapsedTimer timer;
+    timer.start();
+    double spent = 0;
+    {
+        PaintWatch watch(view);
+        window->loadFile(path);
+        while (watch.paints == 0 && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const qint64 shown = timer.elapsed();
+        while (timer.elapsed() < shown + 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const int paints = watch.paints;
+        QElapsedTimer key;
+        key.start();
+        const double cpuBefore = threadCpuMs();
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(view, &event);
+        while (watch.paints == paints && key.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        spent = key.nsecsElapsed() / 1e6;
+        *cpuSpent = threadCpuMs() - cpuBefore;
+    }
+    window->getView()->getUndoStack()->clear();
+    window->setCurrentFile(QString());
+    delete window;
+    drain();
+    return spent;
+}
+
+// The same document read whole and laid out in one call, without a view, at
+// the view's resolution; the CPU milliseconds of the layout alone, and of
+// the read before it in *readMs.
+double layOutInOneCall(const QString& path, double* readMs)
+{
+    const double before = cpuMs();
+    QString reason;
+    TDocumentFile::Loaded loaded = TDocumentFile::load(path, &reason);
+    const double read = cpuMs();
+    *readMs = read - before;
+    if (!loaded.document)
+        return 0;
+    QWidget probe;
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    device.setDotsPerMeterX(int(probe.logicalDpiX() / 0.0254 + 0.5));
+    device.setDotsPerMeterY(int(probe.logicalDpiY() / 0.0254 + 0.5));
+    loaded.document->computeLayout(&device);
+    const double spent = cpuMs() - read;
+    loaded.document.reset();
+    return spent;
+}
+
+void BM_OpenWholeRead(benchmark::State& state)
+{
+    ensureApplication();
+    const int paragraphs = int(state.range(0));
+    const QString path = documentFile(paragraphs);
+    const QString small = documentFile(2000);
+    if (path.isEmpty() || small.isEmpty()) {
+        state.SkipWithError("the documents were not written");
+        return;
+    }
+    std::vector<double> whole, oneCall, oneCallRead, firstCpu, firstWall, smallFirst, longest, longestCpu, ret, retCpu;
+    for (auto _ : state) {
+        double read = 0;
+        // Each starts without the measures of words the last one kept.
+        WordLayout::clearMeasureCache();
+        oneCall.push_back(layOutInOneCall(path, &read));
+        oneCallRead.push_back(read);
+        double ignored = 0;
+        smallFirst.push_back(openToFirstPaint(small, &ignored));
+        WordLayout::clearMeasureCache();
+        const WholeRead w = openAndFinish(path);
+        whole.push_back(w.cpuMs);
+        firstCpu.push_back(w.firstPaintCpuMs);
+        firstWall.push_back(w.firstPaintWallMs);
+        longest.push_back(w.longestWaitMs);
+        longestCpu.push_back(w.longestWaitCpuMs);
+        double cpu = 0;
+        ret.push_back(returnDuringTheRead(path, &cpu));
+        retCpu.push_back(cpu);
+    }
+    state.counters["whole_read_cpu_ms"] = median(whole);
+    state.counters["one_call_layout_cpu_ms"] = median(oneCall);
+    state.counters["one_call_read_cpu_ms"] = median(oneCallRead);
+    state.counters["vs_one_call"] = median(whole) / std::max(1e-6, median(oneCall));
+    state.counters["goal_vs_one_call"] = 1.5;
+    state.counters["first_paint_cpu_ms"] = median(firstCpu);
+    state.counters["first_paint_wall_ms"] = median(firstWall);
+    state.counters["first_paint_vs_2000"] = median(firstCpu) / std::max(1e-6, median(smallFirst));
+    state.counters["longest_wait_ms"] = *std::max_element(longest.begin(), longest.end());
+    state.counters["longest_wait_cpu_ms"] = *std::max_element(longestCpu.begin(), longestCpu.end());
+    state.counters["goal_longest_wait_ms"] = 250;
+    state.counters["return_during_read_ms"] = median(ret);
+    state.counters["return_during_read_cpu_ms"] = median(retCpu);
+}
+BENCHMARK(BM_OpenWholeRead)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

@@ -2,6 +2,7 @@
 // action is disabled and a trigger does nothing: no selection can answer.
 #include "document/EActionRegistry.h"
 
+#include "document/EDocument.h"
 #include "document/ESelection.h"
 #include "framework/TTarvolinCommand.h"
 #include "framework/TView.h"
@@ -47,6 +48,15 @@ QAction* EActionRegistry::actionFor(int commandId) const
 void EActionRegistry::actionTriggered(int commandId)
 {
     if (!selection_)
+        return;
+    // A command chosen from a menu, a shortcut or the toolbar may reach any
+    // part of the document (copy, select all, slides, a new paragraph that
+    // takes the next free number): a long document still being read is read
+    // whole first. Every menu command passes here, also one chosen from a
+    // platform's own menu bar, which the view never sees as an event. When
+    // the rest turns out damaged the command is not run: the window has
+    // said what became of the document.
+    if (EDocument* document = view_->getDocument(); document && !document->finishReading())
         return;
     if (TTarvolinCommand* command = selection_->reactToCommand(commandId))
         view_->postCommand(command);

@@ -85,8 +85,10 @@ void EDocSection::rescaleColumns()
 int EDocSection::getNextPositionInFlow() const
 {
     ETextFlow* flow = getFlow();
-    const int i = flow ? flow->indexOf(this) : -1;
-    return i < 0 ? 0 : i + 1;
+    if (!flow)
+        return 0;
+    const size_t index = flow->indexOfBlock(this);
+    return index < flow->getBlocks().size() ? int(index) + 1 : 0;
 }
 
 void EDocSection::markChanged(bool changed)

@@ -28,9 +28,12 @@
 #include "framework/TPublisher.h"
 #include "framework/TView.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #if defined(__GLIBC__)
@@ -55,6 +58,24 @@ struct EUnitContext {
 };
 
 namespace {
+
+// Measuring needs a painter but the widget may not be painted twice at once,
+// so layout outside a paint measures on an image of the widget's resolution.
+struct MeasuringContext {
+    MeasuringContext(const QPaintDevice* device, const EDocumentPrefs* prefs, TView* view)
+        : image(1, 1, QImage::Format_ARGB32_Premultiplied)
+    {
+        const int dpiX = device ? device->logicalDpiX() : 96;
+        const int dpiY = device ? device->logicalDpiY() : 96;
+        image.setDotsPerMeterX(int(dpiX / 0.0254 + 0.5));
+        image.setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
+        painter.begin(&image);
+        graphics.reset(new EGraphics(&image, prefs, &painter, view));
+    }
+    QImage image;
+    QPainter painter;
+    std::unique_ptr<EGraphics> graphics;
+};
 
 // Units built before the far ones are looked for again: the sweep walks the
 // whole flow, so it runs once per this many paragraphs laid out or restored.
@@ -336,8 +357,35 @@ void EDocument::computeLayout(EGraphics* g)
     }
     g->indentEdges(-margin_);
     needsLayout_ = false;
-    if (screen)
+    if (screen) {
+        const int dropped = flow_->dropUnitsLaidOutOutside(kept.top(), kept.bottom());
+        unitsDroppedSinceTrim_ += dropped;
+        unitsBuiltSinceSweep_ += flow_->takeBlocksLaidOut() - dropped;
         dropFarUnits(QRect());
+        trimOnceSettled();
+    }
+}
+
+bool EDocument::layOutEstimatedSlice(const QPaintDevice* device, int milliseconds, QRegion* changed)
+{
+    if (!flow_->hasEstimated() || isPrinting())
+        return false;
+    MeasuringContext context(device, &prefs_, view_);
+    QElapsedTimer clock;
+    clock.start();
+    // Rounds of a few dozen blocks, a millisecond or two each, until the
+    // time is up. Each round is a layout like any other and lets the units
+    // of what it laid out go at once: rounds of hundreds let thousands of
+    // units go together, and sorting that many freed pieces made the
+    // allocator slow down every later round.
+    constexpr int kBlocksPerRound = 64;
+    do {
+        flow_->takeEstimatedSlice(kBlocksPerRound);
+        computeLayout(context.graphics.get());
+    } while (flow_->hasEstimated() && clock.elapsed() < milliseconds);
+    if (changed)
+        *changed = context.graphics->getUpdateRegion();
+    return flow_->hasEstimated();
 }
 
 QRect EDocument::keptArea(const QRect& update) const
@@ -355,7 +403,6 @@ QRect EDocument::keptArea(const QRect& update) const
 
 void EDocument::dropFarUnits(const QRect& update)
 {
-    unitsBuiltSinceSweep_ += flow_->takeBlocksLaidOut();
     if (unitsBuiltSinceSweep_ < kUnitsPerSweep || isPrinting())
         return;
     unitsBuiltSinceSweep_ = 0;
@@ -367,13 +414,26 @@ void EDocument::dropFarUnits(const QRect& update)
         if ((r.bottom() < kept.top() || r.top() > kept.bottom()) && static_cast<EParagraph*>(b)->dropUnits())
             ++unitsDroppedSinceTrim_;
     }
+}
+
+void EDocument::trimOnceSettled()
+{
 #if defined(__GLIBC__)
     // Freed units lie scattered over the heap; without a trim the process
-    // keeps the pages they stood on.
-    if (unitsDroppedSinceTrim_ >= kUnitsPerSweep) {
-        unitsDroppedSinceTrim_ = 0;
+    // keeps the pages they stood on (a sixth more of a long document's
+    // memory). A trim walks the whole heap and gives every free page back,
+    // and the next units built fault them in again: while a long document is
+    // still read or laid out in slices, each slice takes again what the last
+    // one freed, so the trim waits for the end. It takes up to a tenth of a
+    // second on a large heap, so it runs in a turn of the event loop of its
+    // own rather than after the work of this one.
+    if (unitsDroppedSinceTrim_ < kUnitsPerSweep || isReading() || flow_->hasEstimated())
+        return;
+    unitsDroppedSinceTrim_ = 0;
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, [] { malloc_trim(0); });
+    else
         malloc_trim(0);
-    }
 #endif
 }
 
@@ -408,10 +468,19 @@ void EDocument::draw(EGraphics* g, const QRect& update)
     if (!g->isPrinting()) {
         const QRect r = getExtendedLocation();
         const int m = margin_;
-        g->eraseRect(QRect(QPoint(r.left(), r.top()), QPoint(m, r.bottom())));
-        g->eraseRect(QRect(QPoint(r.right() - m, r.top()), QPoint(r.right(), r.bottom())));
-        g->eraseRect(QRect(QPoint(m, r.top()), QPoint(r.right() - m, m)));
-        g->eraseRect(QRect(QPoint(m, r.bottom() - m), QPoint(r.right() - m, r.bottom())));
+        // Only where this paint draws: the strips of a long document run
+        // down millions of rows.
+        const QRect strips[] = {
+            QRect(QPoint(r.left(), r.top()), QPoint(m, r.bottom())),
+            QRect(QPoint(r.right() - m, r.top()), QPoint(r.right(), r.bottom())),
+            QRect(QPoint(m, r.top()), QPoint(r.right() - m, m)),
+            QRect(QPoint(m, r.bottom() - m), QPoint(r.right() - m, r.bottom())),
+        };
+        for (const QRect& strip : strips) {
+            const QRect shown = strip & update;
+            if (!shown.isEmpty())
+                g->eraseRect(shown);
+        }
     }
     flow_->draw(g, update);
 }
@@ -503,16 +572,8 @@ void EDocument::showAll()
 
 void EDocument::computeLayout(const QPaintDevice* device)
 {
-    // Measuring needs a painter but the widget may not be painted twice at
-    // once, so layout measures on an image of the widget's resolution.
-    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    const int dpiX = device ? device->logicalDpiX() : 96;
-    const int dpiY = device ? device->logicalDpiY() : 96;
-    scratch.setDotsPerMeterX(int(dpiX / 0.0254 + 0.5));
-    scratch.setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
-    QPainter painter(&scratch);
-    EGraphics g(&scratch, &prefs_, &painter, view_);
-    computeLayout(&g);
+    MeasuringContext context(device, &prefs_, view_);
+    computeLayout(context.graphics.get());
 }
 
 void EDocument::draw(QPainter* painter, const QRect& update)

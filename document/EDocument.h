@@ -12,6 +12,7 @@
 
 #include <QMutex>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QThread>
@@ -101,15 +102,20 @@ public:
     void doPostReadLast(int count);
     // While the rest of the document is still being read, the work that
     // needs all of it calls finishReading first; the reader of the rest sets
-    // the finisher, and clears it when the read is over.
-    void setFinisher(std::function<void()> finisher) { finisher_ = std::move(finisher); }
+    // the finisher, and clears it when the read is over. The finisher answers
+    // false when the rest turned out damaged: the document then holds only
+    // the part read, and the work that asked should not go on as if it were
+    // whole.
+    using Finisher = std::function<bool()>;
+    void setFinisher(Finisher finisher) { finisher_ = std::move(finisher); }
     bool isReading() const { return bool(finisher_); }
-    void finishReading() const
+    bool finishReading() const
     {
-        if (finisher_) {
-            const std::function<void()> finisher = finisher_;
-            finisher();
-        }
+        if (!finisher_)
+            return true;
+        // A copy: the finisher clears itself when the read ends.
+        const Finisher finisher = finisher_;
+        return finisher();
     }
     void writeToText(TextStream* out) const override;
     // The preamble with the page-numbering settings, the flow, the end.
@@ -171,6 +177,11 @@ public:
     // them, from the top.
     bool hasEstimatedBlocks() const;
     void takeEstimatedSlice(int count);
+    // Lays out estimated blocks from the top, on a measuring context for the
+    // device, until none is left or about the given time has passed; the
+    // rows it changed or moved go to *changed. Answers whether estimated
+    // blocks remain.
+    bool layOutEstimatedSlice(const QPaintDevice* device, int milliseconds, QRegion* changed);
     // Marks the estimated blocks within the rows, and a kept margin around
     // them, for the next layout; answers whether there were any.
     bool takeEstimatedAround(const QRect& rows);
@@ -186,6 +197,9 @@ private:
     // Once enough units were built since the last sweep, lets the units go
     // of the plain paragraphs outside the kept area.
     void dropFarUnits(const QRect& update);
+    // Gives the pages of freed units back to the system, once enough were
+    // freed and no read or slice of layout is still to come.
+    void trimOnceSettled();
 
     EDocumentPrefs prefs_;
     ETextFlow* flow_ = nullptr;
@@ -212,5 +226,5 @@ private:
     std::unique_ptr<EUnitContext> unitContext_;
     int unitsBuiltSinceSweep_ = 0;
     int unitsDroppedSinceTrim_ = 0;
-    std::function<void()> finisher_;
+    Finisher finisher_;
 };

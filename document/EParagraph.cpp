@@ -297,6 +297,12 @@ void EParagraph::advanceSectionCode(ESectionCode& code)
         format_->advanceSectionCode(code);
     if (code != sectionCode_) {
         sectionCode_ = code;
+        // A paragraph at a guessed height has no units that show the old
+        // number: it shows the new one once it is laid out. Dropping the
+        // guess instead laid out at once every paragraph read below a
+        // section or an equation in a long document.
+        if (estimated_)
+            return;
         clearUnits();
         valid_ = false;
     }
@@ -347,7 +353,10 @@ TEventHandler* EParagraph::getNextHandler() const
 int EParagraph::getNextPositionInFlow() const
 {
     ETextFlow* flow = getFlow();
-    return flow ? flow->indexOf(this) + 1 : 0;
+    if (!flow)
+        return 0;
+    const size_t index = flow->indexOfBlock(this);
+    return index < flow->getBlocks().size() ? int(index) + 1 : 0;
 }
 
 int EParagraph::lineIndent(bool firstLine, EGraphics* g)

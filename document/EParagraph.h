@@ -93,6 +93,12 @@ public:
     // it on the next layout), and a layout pass lays it out for real.
     void estimate(int height);
     bool isEstimated() const { return estimated_; }
+    // A guessed paragraph takes another guessed height.
+    void reviseEstimate(int height)
+    {
+        if (estimated_)
+            height_ = height;
+    }
     // Forgets the estimate: the next layout pass lays the paragraph out.
     void dropEstimate();
     // Builds the dropped units again and places them at the paragraph's

@@ -29,6 +29,9 @@ constexpr int kGapBand = 3;
 // most, less than the guesses would cost in later corrections and in a
 // scroll bar that settles only after the slices.
 constexpr size_t kEstimateFrom = 5000;
+// The least height a guessed paragraph is given when it takes up what the
+// blocks above it grew by: a pixel, so that it keeps a top of its own.
+constexpr int kLeastGuess = 1;
 
 bool isEstimated(const EDocBlock* b)
 {
@@ -138,20 +141,35 @@ void ETextFlow::noteBlockStale(EDocBlock* block)
     placedWhole_ = false;
     if (wholePass_)
         return;
-    const auto at = std::find(elements_.begin(), elements_.end(), block);
-    if (at == elements_.end()) {
+    const size_t index = indexOfBlock(block);
+    if (index == elements_.size()) {
         markAllStale();
         return;
     }
-    const size_t index = size_t(at - elements_.begin());
     staleFrom_ = std::min(staleFrom_, index);
     staleTo_ = std::max(staleTo_, index + 1);
+}
+
+size_t ETextFlow::indexOfBlock(const EDocBlock* block) const
+{
+    // Blocks stack downwards, so a placed block is found by bisection over
+    // the tops (blocks of no height share a top, hence the walk over
+    // equals); one not yet placed is looked for from the start.
+    const int top = block->getOrigin().y();
+    auto it = std::partition_point(elements_.begin(), elements_.end(),
+                                   [top](const EDocBlock* b) { return b->getOrigin().y() < top; });
+    while (it != elements_.end() && (*it)->getOrigin().y() == top && *it != block)
+        ++it;
+    if (it == elements_.end() || *it != block)
+        it = std::find(elements_.begin(), elements_.end(), block);
+    return size_t(it - elements_.begin());
 }
 
 void ETextFlow::markAllStale()
 {
     wholePass_ = true;
     numberingStale_ = true;
+    numberedUpTo_ = 0;
     placedWhole_ = false;
     // Blocks may have come or gone before the first estimated one.
     firstEstimated_ = 0;
@@ -240,7 +258,18 @@ void ETextFlow::readBlocks(TInStream* in, int n)
 void ETextFlow::appendBlocksRead(TInStream* in, int n)
 {
     const size_t from = elements_.size();
-    readBlocks(in, n);
+    // Blocks read before damage in the file stay, laid out like the others.
+    try {
+        readBlocks(in, n);
+    } catch (...) {
+        takeInBlocksRead(from);
+        throw;
+    }
+    takeInBlocksRead(from);
+}
+
+void ETextFlow::takeInBlocksRead(size_t from)
+{
     if (elements_.size() == from)
         return;
     // The new blocks stand below everything shown: the paragraphs get a
@@ -258,9 +287,15 @@ void ETextFlow::appendBlocksRead(TInStream* in, int n)
         measuredCount += static_cast<const EParagraph*>(b)->getComponentCount();
         ++measured;
     }
-    if (measured > 0 && !wholePass_) {
-        const double perParagraph = double(measuredHeight) / measured;
-        const double perLine = std::max(80.0, double(measuredCount) / measured);
+    // With none measured just above (the blocks read by the last step are
+    // guesses too), the last guess stands.
+    if (measured > 0) {
+        guessPerParagraph_ = double(measuredHeight) / measured;
+        guessPerLine_ = std::max(80.0, double(measuredCount) / measured);
+    }
+    if (guessPerParagraph_ > 0 && !wholePass_) {
+        const double perParagraph = guessPerParagraph_;
+        const double perLine = guessPerLine_;
         for (size_t i = from; i < elements_.size(); ++i) {
             EDocBlock* b = elements_[i];
             if (!b->isParagraph() || !static_cast<EParagraph*>(b)->isShown())
@@ -274,7 +309,9 @@ void ETextFlow::appendBlocksRead(TInStream* in, int n)
     }
     staleFrom_ = std::min(staleFrom_, from);
     staleTo_ = std::max(staleTo_, elements_.size());
-    numberingStale_ = true;
+    // The numbering need not start over: every change of the blocks above
+    // marks it stale, so unless one did it runs on from the last block
+    // numbered.
     placedWhole_ = false;
     layoutStale_ = true;
     appended_ = true;
@@ -287,6 +324,8 @@ void ETextFlow::numberBlocks(ESectionCode& code)
     for (EDocBlock* b : elements_)
         b->advanceSectionCode(code);
     numberingStale_ = false;
+    numberedUpTo_ = elements_.size();
+    numberedCode_ = code;
 }
 
 void ETextFlow::computeLayout(EGraphics* g)
@@ -302,6 +341,10 @@ void ETextFlow::computeLayout(EGraphics* g)
     if (numbersItself_ && numberingStale_) {
         ESectionCode code;
         numberBlocks(code);
+    } else if (numbersItself_ && numberedUpTo_ < elements_.size()) {
+        for (size_t i = numberedUpTo_; i < elements_.size(); ++i)
+            elements_[i]->advanceSectionCode(numberedCode_);
+        numberedUpTo_ = elements_.size();
     }
     // Only the blocks a change reached can need layout; a key typed into one
     // paragraph visits that paragraph, not the document.
@@ -315,7 +358,12 @@ void ETextFlow::computeLayout(EGraphics* g)
     // view: placing later gives the same points, and no pass ever holds the
     // units of the whole document.
     const bool placeAsItGoes = keepWindow_ && wholePass_;
+    // A partial pass of the view's layout notes what it lays out, for the
+    // document to let the far units go right after it.
+    const bool noteLaidOut = keepWindow_ && !wholePass_;
     keepWindow_ = false;
+    if (noteLaidOut)
+        laidOut_.clear();
     QPoint at = keepOrigin_;
     // Below the kept rows a long document's paragraphs get a height guessed
     // from those laid out above them, so that opening it lays out a screen
@@ -337,12 +385,16 @@ void ETextFlow::computeLayout(EGraphics* g)
                 auto* p = static_cast<EParagraph*>(b);
                 const double perParagraph = double(measuredHeight) / measured;
                 const double perLine = std::max(80.0, double(measuredCount) / measured);
+                guessPerParagraph_ = perParagraph;
+                guessPerLine_ = perLine;
                 p->estimate(int(perParagraph * std::max(1.0, p->getComponentCount() / perLine) + 0.5));
                 firstEstimated_ = std::min(firstEstimated_, i);
                 anyEstimated_ = true;
             } else if (b->needsLayout()) {
                 b->computeLayout(g);
                 ++blocksLaidOut_;
+                if (noteLaidOut && b->isParagraph())
+                    laidOut_.push_back(b);
             }
             if (placeAsItGoes) {
                 b->setOrigin(at, g);
@@ -437,6 +489,18 @@ int ETextFlow::takeBlocksLaidOut()
     return n;
 }
 
+int ETextFlow::dropUnitsLaidOutOutside(int top, int bottom)
+{
+    int dropped = 0;
+    for (EDocBlock* b : laidOut_) {
+        const QRect r = b->getExtendedLocation();
+        if ((r.bottom() < top || r.top() > bottom) && static_cast<EParagraph*>(b)->dropUnits())
+            ++dropped;
+    }
+    laidOut_.clear();
+    return dropped;
+}
+
 void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
 {
     const QRect old = getExtendedLocation();
@@ -468,6 +532,17 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
             break;
         const QRect before = b->getExtendedLocation();
         const int heightBefore = b->getHeight();
+        // Past them, the blocks at a guessed height take up what the
+        // changed blocks grew or shrank by, each as much as it can, so that
+        // the last of them ends where it did and every block after it stays:
+        // otherwise each slice of a long document's layout, whose heights
+        // never quite match the guesses, would move all the blocks below it.
+        // A guess is no worse for it, and the flow keeps its height until
+        // the real ones are known.
+        if (!whole && i >= to && isEstimated(b) && !b->isLayoutStale()) {
+            const int height = heightBefore - (p.y() - b->getOrigin().y());
+            static_cast<EParagraph*>(b)->reviseEstimate(std::max(height, kLeastGuess));
+        }
         b->setOrigin(p, g);
         const QRect after = b->getExtendedLocation();
         int rowsTop = 0;

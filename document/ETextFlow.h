@@ -7,6 +7,7 @@
 #include "document/EContainer.h"
 #include "document/EDocBlock.h"
 #include "document/EElementSet.h"
+#include "document/ESectionCode.h"
 #include "framework/EElement.h"
 #include "framework/TCursor.h"
 
@@ -17,7 +18,6 @@ class TLegacyInStream;
 class EHTMLBlockWriter;
 class EParFormat;
 class EParagraph;
-class ESectionCode;
 class EStyleEntry;
 
 class ETextFlow : public EElement, public EContainer, public EElementSet<EDocBlock>, public EBlockLayout {
@@ -95,11 +95,24 @@ public:
     void takeEstimatedSlice(int count);
     // How many blocks layout passes laid out since the last call.
     int takeBlocksLaidOut();
+    // Lets the units go of the plain paragraphs that the last partial pass
+    // asked to keep units near the view (keepUnitsWithin) laid out, where
+    // they now stand outside the rows top .. bottom; answers how many let
+    // theirs go. Call it right after that pass and its placement, before
+    // any edit. Slices of a long document lay out blocks far from the view:
+    // they keep no units, and no sweep over the whole flow has to find them.
+    int dropUnitsLaidOutOutside(int top, int bottom);
     void setNumbersItself(bool own) { numbersItself_ = own; }
 
     float getFraction() const { return fraction_; }
     void setFraction(float f);
     const std::vector<EDocBlock*>& getBlocks() const { return elements_; }
+    // The index of a block of this flow, found by its place on the page
+    // where it has one; the block count when it is not in the flow. Every
+    // key asks (the menu's insert commands look where the caret's paragraph
+    // stands): a search from the first block costs as much as the rest of
+    // the key at the end of a long document.
+    size_t indexOfBlock(const EDocBlock* block) const;
     EParagraph* getSerialParagraph(unsigned index) const;
     std::vector<EParagraph*> getAllParagraphs() const;
     // Every block's printable bands, in order.
@@ -112,6 +125,8 @@ public:
 
 private:
     void markAllStale();
+    // Blocks from index from on were just read onto the end.
+    void takeInBlocksRead(size_t from);
 
     float fraction_;
     bool numbersItself_ = true;
@@ -125,12 +140,22 @@ private:
     int lastLeftEdge_ = 0;
     int lastRightEdge_ = 0;
     int blocksLaidOut_ = 0;
+    // The paragraphs the last partial pass of the view's layout laid out.
+    std::vector<EDocBlock*> laidOut_;
+    // The numbering of the blocks before numberedUpTo_ stands, and ends with
+    // this code: blocks read onto the end continue from it.
+    size_t numberedUpTo_ = 0;
+    ESectionCode numberedCode_;
     // The rows a whole pass keeps units in, while keepWindow_ is set.
     bool keepWindow_ = false;
     int keepTop_ = 0;
     int keepBottom_ = 0;
     QPoint keepOrigin_;
     bool estimateBeyondKept_ = false;
+    // The last guess of a paragraph's height: the height per paragraph and
+    // the components per line of those measured; none made while 0.
+    double guessPerParagraph_ = 0;
+    double guessPerLine_ = 80;
     // No block before this index stands at an estimated height.
     mutable size_t firstEstimated_ = 0;
     // Whether any block may stand at an estimated height: a document just

@@ -356,6 +356,11 @@ void ERecordingSection::updatePalette()
 
 void ERecordingSection::toolbarClicked(int id)
 {
+    // Playback walks the document from the section on, as the menu commands
+    // may: a long document still being read is read whole first, and a rest
+    // found damaged leaves the click undone.
+    if (EDocument* document = getDocument(); document && !document->finishReading())
+        return;
     TView* v = view();
     if (TTarvolinCommand* command = reactToCommand(id)) {
         if (v) {

@@ -5,6 +5,10 @@
 // equations on screen) and "equation-<n>.tvdc" (the same with the last
 // paragraph an equation, so that the caret at the end is in an equation).
 // Usage: make_typing_documents <folder> [paragraphs, default 2000]
+// With --lay-out <file> it writes nothing: it reads the file whole and lays
+// it out in one call, as a document without a window is laid out, at the
+// screen's resolution, and prints the CPU milliseconds of each: the baseline
+// the window's open of the same file is measured against.
 #include "app/TDocumentFile.h"
 #include "app/TStartup.h"
 #include "document/EDocument.h"
@@ -16,7 +20,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -55,6 +63,33 @@ bool writeDocument(const QString& path, int paragraphs, Equations equations)
     return false;
 }
 
+// The process's CPU time in milliseconds.
+double cpuMs()
+{
+    return 1e3 * double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+int layOutInOneCall(const QString& path)
+{
+    const double start = cpuMs();
+    QString reason;
+    TDocumentFile::Loaded loaded = TDocumentFile::load(path, &reason);
+    if (!loaded.document) {
+        std::fprintf(stderr, "make_typing_documents: %s: %s\n", qPrintable(path), qPrintable(reason));
+        return 1;
+    }
+    const double read = cpuMs();
+    QWidget screen;
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    device.setDotsPerMeterX(int(screen.logicalDpiX() / 0.0254 + 0.5));
+    device.setDotsPerMeterY(int(screen.logicalDpiY() / 0.0254 + 0.5));
+    loaded.document->computeLayout(&device);
+    const double laidOut = cpuMs();
+    std::printf("make_typing_documents: %s read in %.0f ms, laid out in one call in %.0f ms of CPU\n",
+                qPrintable(QFileInfo(path).fileName()), read - start, laidOut - read);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,9 +97,15 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--lay-out") {
+        EInlineModel::startUp();
+        TStartup::registerElementClasses();
+        return layOutInOneCall(QString::fromLocal8Bit(argv[2]));
+    }
     const int paragraphs = argc == 3 ? QByteArray(argv[2]).toInt() : 2000;
     if (argc < 2 || argc > 3 || paragraphs <= 0) {
-        std::fprintf(stderr, "usage: make_typing_documents <folder> [paragraphs]\n");
+        std::fprintf(stderr, "usage: make_typing_documents <folder> [paragraphs]\n"
+                             "       make_typing_documents --lay-out <file>\n");
         return 2;
     }
     EInlineModel::startUp();

@@ -7,6 +7,8 @@
 #include "app/QFailureReport.h"
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
+#include "app/QTarvolinWindowPrompts.h"
+#include "app/TDocumentFile.h"
 #include "app/TStartup.h"
 #include "document/AETyping.h"
 #include "document/EDocument.h"
@@ -15,8 +17,11 @@
 #include "document/ETextFlow.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
+#include "framework/TEditorFactory.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QTemporaryDir>
@@ -101,6 +106,31 @@ class UnwritableParagraph : public EParagraph {
 public:
     UnwritableParagraph() : EParagraph(EParFormat::kText) {}
     void writeTo(TOutStream*) override { throw std::logic_error("cannot write this paragraph"); }
+};
+
+// A paragraph that cannot be exported.
+class UnexportableParagraph : public EParagraph {
+public:
+    UnexportableParagraph() : EParagraph(EParFormat::kText) {}
+    void exportToTeX(ETeXWriter*) const override { throw std::out_of_range(kRangeCheck); }
+    void writeToHTML(EHTMLBlockWriter*) const override { throw std::out_of_range(kRangeCheck); }
+};
+
+// A paragraph whose reader fails with something other than damage.
+class UnreadableParagraph : public EParagraph {
+public:
+    UnreadableParagraph() : EParagraph(EParFormat::kText) {}
+    void readFrom(TInStream*) override { throw std::out_of_range(kRangeCheck); }
+};
+
+// Answers every file dialog with one name and keeps the window's own warnings.
+class AnsweringPrompts : public QTarvolinWindowPrompts {
+public:
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return answer; }
+    void warning(QWidget*, const QString&, const QString& text) override { warnings.push_back(text); }
+
+    QString answer;
+    std::vector<QString> warnings;
 };
 
 // A main window over a document of the given paragraphs.
@@ -328,4 +358,64 @@ TEST_F(FailingWindow, ASaveThatFailsGivesTheCursorBack)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("the earlier save"));
+}
+
+// A file flow that fails with something the window does not expect (a
+// reader or writer stopped by a fault of the program) gives the wait cursor
+// back, and the user reads one message for it: the report's, naming the
+// command, and no second one from the window. An open that fails keeps the
+// document shown before it.
+TEST_F(FailingWindow, AFailedOpenOrExportGivesTheCursorBackWithOneMessage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stored = dir.filePath("stored.tvdc");
+    {
+        std::unique_ptr<EDocument> d = docmodel::documentOf({{EParFormat::kText, "Stored text"}});
+        QString reason;
+        ASSERT_TRUE(TDocumentFile::save(stored, d.get(), ESlideShow(), EWebExportPrefs(), &reason))
+            << reason.toStdString();
+    }
+    AnsweringPrompts prompts;
+    QTarvolinWindowPrompts::install(&prompts);
+    struct Flow {
+        const char* name;
+        const char* command;
+        std::function<void(QTarvolinWindow*)> run;
+    } const flows[] = {
+        {"open", "Open...", [&](QTarvolinWindow* w) { w->loadFile(stored); }},
+        {"LaTeX", "LaTeX...", [](QTarvolinWindow* w) { w->exportTeX(); }},
+        {"HTML", "HTML...", [](QTarvolinWindow* w) { w->exportHTML(); }},
+    };
+    for (const Flow& flow : flows) {
+        SCOPED_TRACE(flow.name);
+        std::unique_ptr<EDocument> d = docmodel::documentOf({{EParFormat::kText, "Shown text"}});
+        d->getFlow()->appendElement(new UnexportableParagraph);
+        open(std::move(d));
+        const QByteArray shownBefore = docmodel::bodyBytes(document());
+        prompts.answer = dir.filePath(QStringLiteral("out-%1").arg(flow.name));
+        prompts.warnings.clear();
+        shown.clear();
+        TEditorFactory::registerMaker(gTagPara, []() -> EElement* { return new UnreadableParagraph; });
+        ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        QAction command(QString::fromLatin1(flow.command));
+        QEvent chosen(QEvent::Shortcut);
+        EXPECT_FALSE(QFailureReport::instance().deliver(&command, &chosen, [&] {
+            flow.run(window_.get());
+            return true;
+        }));
+        TStartup::registerElementClasses();
+        settleFailures();
+
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].what.toStdString(), "\"" + std::string(flow.command) + "\" could not be carried out.");
+        EXPECT_TRUE(shown[0].detail.contains("_M_range_check"));
+        EXPECT_TRUE(prompts.warnings.empty());
+        EXPECT_EQ(docmodel::bodyBytes(document()), shownBefore);
+    }
+    QTarvolinWindowPrompts::install(nullptr);
 }
