@@ -137,7 +137,8 @@ protected:
     {
         ModalDismisser dismiss;
         QFileOpenEvent event(path_);
-        const QSet<QWidget*> before = QSet<QWidget*>::fromList(QApplication::topLevelWidgets());
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        const QSet<QWidget*> before(widgets.begin(), widgets.end());
         EXPECT_TRUE(controller_.handleApplicationEvent(&event));
         errors_ = dismiss.texts;
         for (QWidget* w : QApplication::topLevelWidgets())
