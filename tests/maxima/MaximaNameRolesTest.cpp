@@ -61,6 +61,7 @@ const RoleCase roleCases[] = {
     {"kx_define(a,3)", false, "kx_define(a,3)", ""},
     {"kx_define(values,3)", false, "kx_define(kx_u_values,3)", ""},
     {"ratsimp(kx_define(a,3))", false, "ratsimp(kx_u_kx_define(a,3))", ""},
+    {"kx_simplify(kx_simplify(a))", false, "kx_simplify(kx_u_kx_simplify(a))", ""},
     {"kx_cells(ratsimp,kx_table([x]))", false, "kx_cells(ratsimp,kx_table([x]))", ""},
     {"kx_cells(values,kx_table([x]))", false, "kx_cells(kx_u_values,kx_table([x]))", ""},
     // Text that Maxima would call as the function it names.

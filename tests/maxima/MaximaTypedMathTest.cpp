@@ -164,9 +164,8 @@ protected:
 };
 
 // sin(x), Ctrl+E, 2: the square of the sine, whose derivative is
-// 2 sin x cos x; Simplify keeps the squares of sin(x) and cos(x) (the
-// engine's rational simplification knows no trigonometric identities), not
-// sin(x²) and cos(x²).
+// 2 sin x cos x, and whose sum with the square of the cosine simplifies to 1
+// (a rational simplification alone knows no trigonometric identity).
 TEST_F(MaximaTypedMath, TheSquareOfSinAfterItsBracketIsTheSquareOfTheApplication)
 {
     const std::string derivative =
@@ -178,7 +177,19 @@ TEST_F(MaximaTypedMath, TheSquareOfSinAfterItsBracketIsTheSquareOfTheApplication
     EXPECT_EQ(apply("Simplify",
                     typed({characters("sin(x)"), one(new Exponent(new ECompList(QStringLiteral("2")))),
                            characters(" + cos(x)"), one(new Exponent(new ECompList(QStringLiteral("2"))))})),
-              "plus[power[function[sin, x], #2], power[function[cos, x], #2]]");
+              "#1");
+}
+
+// Without a trigonometric function Simplify is the rational simplification
+// it always was; with one, the trigonometric form is taken only where it is
+// the shorter.
+TEST_F(MaximaTypedMath, SimplifyKeepsTheRationalAnswerWhereTrigonometryDoesNotShortenIt)
+{
+    EXPECT_EQ(apply("Simplify", typed({characters("(x"), one(new Exponent(new ECompList(QStringLiteral("2")))),
+                                       characters(" - 1)/(x - 1)")})),
+              "plus[x, #1]");
+    EXPECT_EQ(apply("Simplify", typed({characters("sin(x)/x + 1/x")})),
+              "fraction[plus[function[sin, x], #1], x]");
 }
 
 // The toolbar's limit, x → 0 in its slot, then sin(x)/x typed with '/'.
