@@ -164,7 +164,7 @@ TEST_F(MaximaNameRolesTest, APlotLabelsItsAxesWithTheUsersSpelling)
          "implicit_plot(kx_u_domain^2+y^2=1,[kx_u_domain,0,1],[y,0,1],[xlabel,\"domain\"],[ylabel,\"y\"])"},
         {"domain*values", true,
          "plot3d(kx_u_domain*kx_u_values,[kx_u_domain,0,1],[kx_u_values,0,1],[xlabel,\"domain\"],"
-         "[ylabel,\"values\"],[legend,\"domain*values\"])"},
+         "[ylabel,\"values\"],[legend,false],[title,\"domain*values\"])"},
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.expressions);
