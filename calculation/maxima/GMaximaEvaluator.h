@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,11 +66,16 @@ signals:
 private:
     // A request with its questions answered; throws on a lost engine.
     MaximaReply exchange(const std::string& request, int timeoutMs);
+    // Loads the share packages this session has not loaded yet; throws when
+    // Maxima cannot load one.
+    void loadPackages(const std::set<std::string>& packages);
     void failEngine(const QString& message);
 
     bool translate_;
     MaximaLaunch launch_;
     std::unique_ptr<MaximaSession> session_;
     QString answerWord_;
+    // The share packages loaded in this Maxima session.
+    std::set<std::string> loadedPackages_;
     std::atomic<long long> pid_{-1};
 };

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -133,6 +134,30 @@ TEST_F(MaximaNameRolesTest, AUsersCallOfADangerousFunctionIsRefusedWithItsCause)
     for (const char* typed : {"values+values", "rank[m]+domain", "kx_define[a, 3]"}) {
         SCOPED_TRACE(typed);
         EXPECT_FALSE(MathMaximaMaker::request(GGateway::parseTextLine(QString::fromUtf8(typed)), true).refusal);
+    }
+}
+
+// Only a called function of a share package asks for its package; the same
+// name as a variable, an index or a lambda's parameter is the user's.
+TEST_F(MaximaNameRolesTest, OnlyACalledFunctionOfAPackageAsksForItsPackage)
+{
+    const struct {
+        const char* tree;
+        std::set<std::string> packages;
+    } cases[] = {
+        {"mean([1,2,3])", {"descriptive"}},
+        {"mean+var*std", {}},
+        {"f(mean,var)+mean[1]", {}},
+        {"lambda([mean],mean(2))", {}},
+        {"sum(var^2,var,1,3)", {}},
+        {"var(mean([1]))+fourier(x,x,%pi)", {"descriptive", "fourie"}},
+        {"solve_rec(a[n]=a[n-1],a[n])", {"solve_rec"}},
+        {"sin(x)+ratsimp(x)", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tree);
+        PMaximaParser parser{std::string(c.tree)};
+        EXPECT_EQ(MathMaximaMaker::request(parser.doParse(), true).packages, c.packages);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "calculation/GRule.h"
 #include "calculation/GRuleSet.h"
 #include "calculation/maxima/GMaximaGateway.h"
+#include "calculation/maxima/PMaximaParser.h"
 #include "document/ECharacterComp.h"
 #include "document/ECompList.h"
 #include "document/EStyleDictionary.h"
@@ -158,6 +159,41 @@ protected:
         return outcome;
     }
 
+    // Maxima's text as a tree, worked out by the engine's evaluator as a
+    // rule's computation is; the answer in the tree form, or the error.
+    std::string compute(const char* maximaText)
+    {
+        PMaximaParser parser{std::string(maximaText)};
+        ScriptNode* tree = parser.doParse();
+        EXPECT_FALSE(parser.failed()) << maximaText;
+        auto outcome = std::make_shared<Outcome>();
+        GEvaluator* evaluator = gateway_->getEvaluator();
+        if (!evaluator)
+            return "no engine thread";
+        QMetaObject::invokeMethod(
+            evaluator,
+            [evaluator, tree, outcome] {
+                ScriptNode::preventCleanUp();
+                std::string form;
+                std::string error;
+                try {
+                    form = treeForm(evaluator->doComputation(tree));
+                } catch (const std::exception& e) {
+                    error = e.what();
+                }
+                ScriptNode::enableCleanUp();
+                QMetaObject::invokeMethod(qApp, [outcome, form, error] {
+                    outcome->tree = form;
+                    outcome->error = error;
+                    outcome->finished = true;
+                });
+            },
+            Qt::QueuedConnection);
+        // A package's first load may compile it.
+        EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 180000)) << "no answer";
+        return outcome->error.empty() ? outcome->tree : "error: " + outcome->error;
+    }
+
     RecordingView view_;
     GMaximaGateway* gateway_ = nullptr;
     std::vector<std::unique_ptr<ECompList>> slots_;
@@ -212,6 +248,18 @@ TEST_F(MaximaTypedMath, ASymbolicSumIsWorkedOutWhereMaximaCan)
                 || worked == "fraction[times[n, group[plus[n, #1]]], #2]")
         << worked;
     EXPECT_EQ(apply("Evaluate", sum("1/k")), "summation[fraction[#1, k], k, #1, n]");
+}
+
+// Functions of Maxima's share packages work as Maxima's other functions: the
+// program loads the package once, before the first request that calls one.
+// A user's variable spelled like one of them stays the user's variable.
+TEST_F(MaximaTypedMath, AFunctionOfAPackageIsWorkedOutAndItsNameAsAVariableStaysTheUsers)
+{
+    EXPECT_EQ(compute("mean+var+std"), "plus[var, std, mean]");
+    EXPECT_EQ(compute("mean([1,2,3])"), "#2");
+    EXPECT_EQ(compute("var([1,2,3])+mean([2,4])"), "fraction[#11, #3]");
+    EXPECT_EQ(compute("2*var+std"), "plus[times[#2, var], std]");
+    EXPECT_EQ(compute("solve_rec(a[n]=2*a[n-1],a[n],a[0]=1)"), "compare=[subscript[a, n], power[#2, n]]");
 }
 
 } // namespace typed_math
