@@ -21,9 +21,9 @@
 #
 # calculation/maxima/MaximaPackageNames.cpp: the allowed functions that a
 #   share package of Maxima defines, with the package. A candidate is an
-#   allowed function the started Maxima cannot call whose manual category is
-#   "Package <name>"; it is kept when loading that package, in a Maxima of its
-#   own, makes it callable. (Set MAXIMA_OBJDIR to give Maxima a fresh folder
+#   allowed function the started Maxima knows nothing of whose manual category
+#   is "Package <name>"; it is kept when loading that package, in a Maxima of
+#   its own, makes it callable. (Set MAXIMA_OBJDIR to give Maxima a fresh folder
 #   for the packages it compiles on their first load.)
 #
 # Usage: scripts/maxima-names.sh [maxima program] [documentation index] [html manual folder]
@@ -297,8 +297,11 @@ print(f'{len(allowed)} functions allowed, {len(refused)} refused ({reviewed} rev
       f'written to {out_path}')
 
 # The allowed functions only a package defines, by the package the manual names.
+# A name the started Maxima already gives anything (psi, the polygamma
+# function, which ctensor redefines) is Maxima's own and loads nothing.
+known = set(line.strip() for line in open(f'{work}/symbols.txt'))
 with open(f'{work}/package-candidates.tsv', 'w') as out:
-    for name in sorted(allowed - callable):
+    for name in sorted(allowed - callable - known):
         for kind in sorted(categories.get(name, ())):
             if kind.startswith('Package ') and identifier.match(kind[len('Package '):]):
                 out.write(f'{kind[len("Package "):]}\t{name}\n')

@@ -301,7 +301,6 @@ const PackageFunction kPackageFunctions[] = {
     {"poly_saturation_extension", "grobner"},
     {"poly_subtract", "grobner"},
     {"principal_components", "descriptive"},
-    {"psi", "ctensor"},
     {"pv", "finance"},
     {"qrange", "descriptive"},
     {"quantile", "descriptive"},
@@ -361,7 +360,6 @@ const PackageFunction kPackageFunctions[] = {
     {"random_weibull", "distrib"},
     {"range", "descriptive"},
     {"ratinterpol", "interpol"},
-    {"rational", "functs"},
     {"ratp_coeffs", "ratpow"},
     {"ratp_dense_coeffs", "ratpow"},
     {"ratp_hipow", "ratpow"},
@@ -488,6 +486,6 @@ const PackageFunction kPackageFunctions[] = {
     {"zlange", "lapack"},
 };
 
-const int kPackageFunctionCount = 480;
+const int kPackageFunctionCount = 478;
 
 } // namespace MaximaAllowList

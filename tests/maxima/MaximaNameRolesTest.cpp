@@ -153,6 +153,8 @@ TEST_F(MaximaNameRolesTest, OnlyACalledFunctionOfAPackageAsksForItsPackage)
         {"var(mean([1]))+fourier(x,x,%pi)", {"descriptive", "fourie"}},
         {"solve_rec(a[n]=a[n-1],a[n])", {"solve_rec"}},
         {"sin(x)+ratsimp(x)", {}},
+        // Maxima's own psi and rational, which packages redefine, load nothing.
+        {"psi(x)+rational(x)", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tree);
