@@ -7,6 +7,7 @@
 #include "tests/maxima/MaximaTestSupport.h"
 #include "tests/support/TestPaths.h"
 
+#include "calculation/GPlotTarget.h"
 #include "calculation/GRule.h"
 #include "calculation/GRuleSet.h"
 #include "calculation/maxima/GMaximaGateway.h"
@@ -19,11 +20,13 @@
 #include "math/Exponent.h"
 #include "math/Limit.h"
 #include "mathmodel/GEvaluator.h"
+#include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptNode.h"
 #include "parsers/PMathParser.h"
 #include "tests/parsers/TreeForm.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -260,6 +263,19 @@ TEST_F(MaximaTypedMath, AFunctionOfAPackageIsWorkedOutAndItsNameAsAVariableStays
     EXPECT_EQ(compute("var([1,2,3])+mean([2,4])"), "fraction[#11, #3]");
     EXPECT_EQ(compute("2*var+std"), "plus[times[#2, var], std]");
     EXPECT_EQ(compute("solve_rec(a[n]=2*a[n-1],a[n],a[0]=1)"), "compare=[subscript[a, n], power[#2, n]]");
+}
+
+// A plot of a package's function: the package is loaded before the plot.
+TEST_F(MaximaTypedMath, APlotOfAPackagesFunctionIsDrawn)
+{
+    E2dPlotSettings range{"x", "", "-3", "3", "", ""};
+    RecordingPlot plot;
+    auto* density = new ScriptList(GGateway::parseTextLine(QStringLiteral("pdf_normal[x, 0, 1]")));
+    density->validate();
+    gateway_->do2dPlot(&plot, &range, density);
+    ASSERT_TRUE(waitFor([&] { return plot.completed.size() + plot.failures.size() == 1; }, 180000));
+    ASSERT_EQ(plot.completed.size(), 1u) << plot.failures.front().toStdString();
+    QFile::remove(plot.completed.front());
 }
 
 } // namespace typed_math
