@@ -163,10 +163,14 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
     return PMaximaParser(reply.text).doParse();
 }
 
-void GMaximaEvaluator::doPlot(int requestId, QString request, QString imagePath)
+void GMaximaEvaluator::doPlot(int requestId, QString request, QString imagePath, QStringList packages)
 {
     QString error;
     try {
+        std::set<std::string> needed;
+        for (const QString& package : packages)
+            needed.insert(package.toStdString());
+        loadPackages(needed);
         MaximaReply reply = exchange(request.toStdString(), launch_.computationTimeoutMs);
         if (reply.kind == MaximaReply::Kind::Error)
             error = reply.text.empty() ? tr("Maxima could not draw the plot.")

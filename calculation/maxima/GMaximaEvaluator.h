@@ -51,8 +51,9 @@ public:
 public slots:
     // Worker thread: starts Maxima and sends the start-up commands.
     void startEngine();
-    // Worker thread: one plot request; the image is expected at imagePath.
-    void doPlot(int requestId, QString request, QString imagePath);
+    // Worker thread: one plot request, after the share packages it calls;
+    // the image is expected at imagePath.
+    void doPlot(int requestId, QString request, QString imagePath, QStringList packages);
     // Worker thread: ends Maxima (quit, a time limit, then kill).
     void stopEngine();
 

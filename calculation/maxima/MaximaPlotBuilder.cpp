@@ -358,6 +358,11 @@ QString refusal(ScriptNode* call, bool translate)
     return MaximaAllowList::message(written(call, translate).refusal);
 }
 
+std::set<std::string> packages(ScriptNode* call, bool translate)
+{
+    return written(call, translate).packages;
+}
+
 std::string write(ScriptNode* call, bool translate, const QString& imageFile)
 {
     auto* function = dynamic_cast<ScriptFunctionObject*>(call);
