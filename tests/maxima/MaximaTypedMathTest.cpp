@@ -256,11 +256,14 @@ TEST_F(MaximaTypedMath, ASymbolicSumIsWorkedOutWhereMaximaCan)
 // Functions of Maxima's share packages work as Maxima's other functions: the
 // program loads the package once, before the first request that calls one.
 // A user's variable spelled like one of them stays the user's variable.
+// The statistics here are distrib's: the first load of descriptive compiles
+// Maxima's draw package into the user's shared cache, which takes half a
+// minute and must not happen twice at once in tests run side by side.
 TEST_F(MaximaTypedMath, AFunctionOfAPackageIsWorkedOutAndItsNameAsAVariableStaysTheUsers)
 {
     EXPECT_EQ(compute("mean+var+std"), "plus[var, std, mean]");
-    EXPECT_EQ(compute("mean([1,2,3])"), "#2");
-    EXPECT_EQ(compute("var([1,2,3])+mean([2,4])"), "fraction[#11, #3]");
+    EXPECT_EQ(compute("cdf_normal(0,0,1)"), "fraction[#1, #2]");
+    EXPECT_EQ(compute("mean_binomial(10,1/2)+cdf_normal(0,0,1)"), "fraction[#11, #2]");
     EXPECT_EQ(compute("2*var+std"), "plus[times[#2, var], std]");
     EXPECT_EQ(compute("solve_rec(a[n]=2*a[n-1],a[n],a[0]=1)"), "compare=[subscript[a, n], power[#2, n]]");
 }
