@@ -47,6 +47,7 @@ void GMaximaEvaluator::startEngine()
         return;
     }
     pid_ = session_->pid();
+    loadedPackages_.clear();
     for (const std::string& command : launch_.startupCommands) {
         MaximaReply reply = session_->request(command, launch_.commandTimeoutMs);
         // The Lisp escape and its return answer with a bare prompt; any other
@@ -128,6 +129,23 @@ MaximaReply GMaximaEvaluator::exchange(const std::string& request, int timeoutMs
     return reply;
 }
 
+void GMaximaEvaluator::loadPackages(const std::set<std::string>& packages)
+{
+    for (const std::string& package : packages) {
+        if (loadedPackages_.count(package))
+            continue;
+        // The package name comes from the generated table, never from a
+        // document; a package compiles on its first load for a user, hence
+        // the computation's time limit.
+        MaximaReply reply = exchange("load(" + package + ")", launch_.computationTimeoutMs);
+        if (reply.kind == MaximaReply::Kind::Error)
+            throw std::runtime_error(tr("Maxima could not load its package %1: %2")
+                                         .arg(QString::fromStdString(package), fromMaxima(reply.text))
+                                         .toStdString());
+        loadedPackages_.insert(package);
+    }
+}
+
 ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
 {
     // Only mathematics reaches Maxima: the writer judges every name by its
@@ -135,6 +153,7 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
     const MathMaximaMaker::Written request = MathMaximaMaker::request(expression, translate_);
     if (request.refusal)
         throw std::runtime_error(MaximaAllowList::message(request.refusal).toStdString());
+    loadPackages(request.packages);
     MaximaReply reply = exchange(request.text, launch_.computationTimeoutMs);
     if (reply.kind == MaximaReply::Kind::Error)
         throw std::runtime_error(reply.text.empty() ? tr("Maxima reported an error.").toStdString()
@@ -144,10 +163,14 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
     return PMaximaParser(reply.text).doParse();
 }
 
-void GMaximaEvaluator::doPlot(int requestId, QString request, QString imagePath)
+void GMaximaEvaluator::doPlot(int requestId, QString request, QString imagePath, QStringList packages)
 {
     QString error;
     try {
+        std::set<std::string> needed;
+        for (const QString& package : packages)
+            needed.insert(package.toStdString());
+        loadPackages(needed);
         MaximaReply reply = exchange(request.toStdString(), launch_.computationTimeoutMs);
         if (reply.kind == MaximaReply::Kind::Error)
             error = reply.text.empty() ? tr("Maxima could not draw the plot.")

@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ public:
 public slots:
     // Worker thread: starts Maxima and sends the start-up commands.
     void startEngine();
-    // Worker thread: one plot request; the image is expected at imagePath.
-    void doPlot(int requestId, QString request, QString imagePath);
+    // Worker thread: one plot request, after the share packages it calls;
+    // the image is expected at imagePath.
+    void doPlot(int requestId, QString request, QString imagePath, QStringList packages);
     // Worker thread: ends Maxima (quit, a time limit, then kill).
     void stopEngine();
 
@@ -65,11 +67,16 @@ signals:
 private:
     // A request with its questions answered; throws on a lost engine.
     MaximaReply exchange(const std::string& request, int timeoutMs);
+    // Loads the share packages this session has not loaded yet; throws when
+    // Maxima cannot load one.
+    void loadPackages(const std::set<std::string>& packages);
     void failEngine(const QString& message);
 
     bool translate_;
     MaximaLaunch launch_;
     std::unique_ptr<MaximaSession> session_;
     QString answerWord_;
+    // The share packages loaded in this Maxima session.
+    std::set<std::string> loadedPackages_;
     std::atomic<long long> pid_{-1};
 };

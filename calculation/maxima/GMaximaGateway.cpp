@@ -379,12 +379,15 @@ void GMaximaGateway::sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList
     const bool nothing = !expressions || expressions->isEmpty();
     std::string text;
     QString path;
+    QStringList packages;
     // The plotted mathematics and the ranges are checked before the program
     // adds the one text of its own, the image file.
     const QString refused = call && !nothing ? MaximaPlotBuilder::refusal(call, translate_) : QString();
     if (call && !nothing && refused.isEmpty()) {
         path = plotFolder() + QStringLiteral("/plot-%1.png").arg(++gPlotCounter);
         QFile::remove(path);
+        for (const std::string& package : MaximaPlotBuilder::packages(call, translate_))
+            packages << QString::fromStdString(package);
         text = MaximaPlotBuilder::write(call, translate_, path);
     }
     if (expressions && ScriptNode::isActive())
@@ -409,7 +412,8 @@ void GMaximaGateway::sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList
     pendingPlots_[id] = plotter;
     plotter->replotPending();
     QMetaObject::invokeMethod(evaluator, "doPlot", Qt::QueuedConnection, Q_ARG(int, id),
-                              Q_ARG(QString, QString::fromStdString(text)), Q_ARG(QString, path));
+                              Q_ARG(QString, QString::fromStdString(text)), Q_ARG(QString, path),
+                              Q_ARG(QStringList, packages));
 }
 
 void GMaximaGateway::forgetPlotter(GPlotTarget* plotter)

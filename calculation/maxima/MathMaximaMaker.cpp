@@ -175,7 +175,7 @@ MathMaximaMaker::Written MathMaximaMaker::request(ScriptNode* tree, Request& req
     MathMaximaMaker maker(&request, kFree);
     if (tree)
         tree->accept(&maker);
-    return {maker.text_, request.refusal};
+    return {maker.text_, request.refusal, request.packages};
 }
 
 MathMaximaMaker::Written MathMaximaMaker::request(ScriptNode* tree, bool translate)
@@ -313,7 +313,10 @@ std::string MathMaximaMaker::calledName(const std::string& name) const
         return valueName(name);
     MaximaAllowList::Cause cause = MaximaAllowList::Cause::Programming;
     switch (MaximaAllowList::judgeCall(name, &cause)) {
-    case MaximaAllowList::Call::AsItIs: return name;
+    case MaximaAllowList::Call::AsItIs:
+        if (const char* package = MaximaAllowList::packageOf(name); package && MaximaAllowList::isMathFunction(name))
+            request_->packages.insert(package);
+        return name;
     case MaximaAllowList::Call::Private: return MaximaAllowList::privateName(name);
     case MaximaAllowList::Call::Refused: break;
     }

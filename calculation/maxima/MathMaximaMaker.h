@@ -11,6 +11,7 @@
 #include "mathmodel/ScriptNodeVisitor.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -87,6 +88,9 @@ public:
         std::vector<std::string> bound;
         // The first part that may not reach Maxima.
         MaximaAllowList::Refusal refusal;
+        // The share packages of the mathematical functions the request
+        // calls, which Maxima must have loaded before it reads the request.
+        std::set<std::string> packages;
 
         bool isBound(const std::string& name) const;
         void refuse(MaximaAllowList::Refusal::Kind kind, const std::string& what,
@@ -96,6 +100,7 @@ public:
     struct Written {
         std::string text;
         MaximaAllowList::Refusal refusal;
+        std::set<std::string> packages;
     };
 
     explicit MathMaximaMaker(bool translate = false, int bindingLevel = kFree);

@@ -78,6 +78,16 @@ bool isRefused(const std::string& name, Cause* cause)
     return true;
 }
 
+const char* packageOf(const std::string& name)
+{
+    const PackageFunction* end = kPackageFunctions + kPackageFunctionCount;
+    const PackageFunction* found =
+        std::lower_bound(kPackageFunctions, end, name, [](const PackageFunction& a, const std::string& b) {
+            return std::strcmp(a.name, b.c_str()) < 0;
+        });
+    return found != end && name == found->name ? found->package : nullptr;
+}
+
 bool isMaximaValue(const std::string& name)
 {
     static const char* const values[] = {"true",  "false", "inf", "minf",   "infinity", "und",  "ind",  "zeroa",

@@ -41,6 +41,11 @@ struct RefusedFunction {
     Cause cause;
 };
 
+struct PackageFunction {
+    const char* name;
+    const char* package;
+};
+
 // Generated (MaximaBuiltinNames.cpp): Maxima's names, and those Maxima can
 // call, each sorted bytewise.
 extern const char* const kBuiltinNames[];
@@ -54,6 +59,10 @@ extern const char* const kValuedMathFunctions[];
 extern const int kValuedMathFunctionCount;
 extern const RefusedFunction kRefusedFunctions[];
 extern const int kRefusedFunctionCount;
+// Generated (MaximaPackageNames.cpp): the allowed functions that only a share
+// package of Maxima defines, sorted bytewise by name.
+extern const PackageFunction kPackageFunctions[];
+extern const int kPackageFunctionCount;
 
 // The prefix of a user's name in its private form; "kx_" begins the names of
 // the rule file's helper functions.
@@ -72,6 +81,10 @@ bool isMathFunction(const std::string& name);
 
 // The cause when a document may never call the function.
 bool isRefused(const std::string& name, Cause* cause = nullptr);
+
+// The share package Maxima must load before it can call the mathematical
+// function, or null when Maxima knows the function from its start.
+const char* packageOf(const std::string& name);
 
 // Maxima's own values that mean the same in a document and in Maxima's
 // answers: its constants, truth values, limit directions and the constants

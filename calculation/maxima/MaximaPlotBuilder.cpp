@@ -255,6 +255,10 @@ void trustPlotWords(ScriptNode* call, MathMaximaMaker::Request& request)
         if (word == QLatin1String("style"))
             for (int k = 0; k < option->argCount(); ++k)
                 request.trusted.insert(option->argAt(k));
+        else if (word == QLatin1String("xlabel") || word == QLatin1String("ylabel")
+                 || word == QLatin1String("legend") || word == QLatin1String("title"))
+            for (int k = 0; k < option->argCount(); ++k)
+                request.trusted.insert(option->argAt(k));
         else if (word == QLatin1String("gnuplot_out_file") && option->argCount() == 2) {
             request.trusted.insert(option->argAt(0));
             request.trusted.insert(option->argAt(1));
@@ -271,6 +275,82 @@ MathMaximaMaker::Written written(ScriptNode* call, bool translate)
     return MathMaximaMaker::request(call, request);
 }
 
+ScriptNode* text(const std::string& content)
+{
+    return new ScriptLiteralObject(new ScriptString(content), false, false);
+}
+
+ScriptNode* option(const char* word, const std::vector<std::string>& texts)
+{
+    std::vector<ScriptNode*> items{symbol(word)};
+    for (const std::string& content : texts)
+        items.push_back(text(content));
+    return new ScriptListObject(items);
+}
+
+// A plotted expression as Maxima would label it, in the user's spelling.
+std::string userForm(ScriptNode* expression, bool translate)
+{
+    return MaximaAllowList::userText(written(expression, translate).text);
+}
+
+std::string userVariable(ScriptNode* range)
+{
+    auto* list = dynamic_cast<ScriptListObject*>(range);
+    return list && list->argCount() > 0 ? symbolText(list->argAt(0)).toStdString() : std::string();
+}
+
+bool isDiscrete(ScriptNode* item)
+{
+    auto* list = dynamic_cast<ScriptListObject*>(item);
+    return list && list->argCount() > 0 && symbolText(list->argAt(0)) == "discrete";
+}
+
+// Maxima labels the axes with the variables, and the vertical axis, the
+// legend or a surface's title with the expressions as it writes them; these
+// options give the same labels with the names as the user wrote them. The
+// lengths are Maxima's: a longer expression labels no axis and is "fun1",
+// "fun2"... in a legend.
+std::vector<ScriptNode*> userLabels(ScriptFunctionObject* call, bool translate)
+{
+    constexpr size_t kLongestAxisLabel = 49;
+    constexpr size_t kLongestLegend = 50;
+    if (call->argCount() < 3)
+        return {};
+    const QString verb = symbolText(call->getHead());
+    std::vector<ScriptNode*> options{option("xlabel", {userVariable(call->argAt(2))})};
+    if (verb != QLatin1String("plot2d") && call->argCount() > 3)
+        options.push_back(option("ylabel", {userVariable(call->argAt(3))}));
+    if (verb == QLatin1String("implicit_plot"))
+        return options;
+    ScriptNode* plotted = call->argAt(1);
+    auto* several = dynamic_cast<ScriptListObject*>(plotted);
+    if (!several || isDiscrete(plotted)) {
+        if (isDiscrete(plotted))
+            return options;
+        const std::string form = userForm(plotted, translate);
+        if (verb != QLatin1String("plot2d")) {
+            // Maxima's surface takes no title from a legend, only none.
+            options.push_back(new ScriptListObject(std::vector<ScriptNode*>{symbol("legend"), symbol("false")}));
+            options.push_back(option("title", {form}));
+        } else if (form.size() <= kLongestAxisLabel) {
+            options.push_back(option("ylabel", {form}));
+        }
+        return options;
+    }
+    if (verb != QLatin1String("plot2d"))
+        return options; // the several surfaces of one plot are Maxima's "Function" or "Parametric function"
+    std::vector<std::string> legend;
+    for (int i = 0; i < several->argCount(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        const std::string form = isDiscrete(several->argAt(i)) ? "discrete" + number
+                                                                : userForm(several->argAt(i), translate);
+        legend.push_back(form.size() > kLongestLegend ? "fun" + number : form);
+    }
+    options.push_back(option("legend", legend));
+    return options;
+}
+
 } // namespace
 
 QString refusal(ScriptNode* call, bool translate)
@@ -278,13 +358,24 @@ QString refusal(ScriptNode* call, bool translate)
     return MaximaAllowList::message(written(call, translate).refusal);
 }
 
+std::set<std::string> packages(ScriptNode* call, bool translate)
+{
+    return written(call, translate).packages;
+}
+
 std::string write(ScriptNode* call, bool translate, const QString& imageFile)
 {
-    if (auto* function = dynamic_cast<ScriptFunctionObject*>(call); function && !imageFile.isEmpty())
-        function->attachArguments({new ScriptListObject(std::vector<ScriptNode*>{
-            symbol("gnuplot_out_file"),
-            new ScriptLiteralObject(new ScriptString(imageFile.toUtf8().toStdString()), false, false)})});
-    return written(call, translate).text;
+    auto* function = dynamic_cast<ScriptFunctionObject*>(call);
+    if (function && !imageFile.isEmpty())
+        function->attachArguments({option("gnuplot_out_file", {imageFile.toUtf8().toStdString()})});
+    std::string request = written(call, translate).text;
+    // Only where a name went in its private form: every other plot keeps
+    // Maxima's own labels.
+    if (function && MaximaAllowList::userText(request) != request) {
+        function->attachArguments(userLabels(function, translate));
+        request = written(call, translate).text;
+    }
+    return request;
 }
 
 } // namespace MaximaPlotBuilder

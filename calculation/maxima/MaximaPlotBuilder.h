@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <set>
 #include <string>
 
 struct E2dPlotSettings;
@@ -29,6 +30,10 @@ ScriptNode* build3d(E3dPlotSettings* settings, ScriptList* expressions, const As
 // plot may send to Maxima: numbers, the plotted mathematics and the plot's
 // own words; else the user's message saying why it is not sent.
 QString refusal(ScriptNode* call, bool translate);
+
+// The share packages of the functions the plotted mathematics calls, which
+// Maxima must have loaded before it draws.
+std::set<std::string> packages(ScriptNode* call, bool translate);
 
 // The request text: the call with the image file as its last option, written
 // by the input writer. Empty imageFile adds no option.

@@ -78,7 +78,7 @@ protected:
             return new ScriptComparisonObject("=", new ScriptSymbolObject("x"), new ScriptNumberObject("2"));
         };
         // Simplifying hands the expression back as it is.
-        gateway_->table.handlers["ratsimp"] = [](ScriptNode* e) -> ScriptNode* {
+        gateway_->table.handlers["kx_simplify"] = [](ScriptNode* e) -> ScriptNode* {
             return static_cast<ScriptFunctionObject*>(e)->secondArg();
         };
         ASSERT_TRUE(gateway_->open(view.get()));
@@ -469,7 +469,7 @@ TEST_F(CalculationFlow, AnEngineThatEndsTellsOnceForTheCalculationItTookAlong)
         if (!gateway_->isOpen())
             ASSERT_TRUE(gateway_->open(view.get()));
         std::atomic<bool> lost{failsFirst};
-        gateway_->table.handlers["ratsimp"] = [&lost, reason](ScriptNode*) -> ScriptNode* {
+        gateway_->table.handlers["kx_simplify"] = [&lost, reason](ScriptNode*) -> ScriptNode* {
             while (!lost)
                 QThread::msleep(5);
             throw std::runtime_error(reason.toStdString());
@@ -507,7 +507,7 @@ TEST_F(CalculationFlow, AnEngineThatEndsTellsOnceForTheCalculationItTookAlong)
 TEST_F(CalculationFlow, AFailedCalculationTakesItsPlaceholderAwayAndSaysWhy)
 {
     const QString reason = QStringLiteral("\"load\" is not sent to the engine.");
-    for (const char* head : {"kx_solve", "ratsimp"})
+    for (const char* head : {"kx_solve", "kx_simplify"})
         gateway_->table.handlers[head] = [reason](ScriptNode*) -> ScriptNode* {
             throw std::runtime_error(reason.toStdString());
         };

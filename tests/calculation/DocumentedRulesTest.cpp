@@ -163,6 +163,8 @@ const std::vector<Example>& examples()
              return r.run("Simplify", equation, static_cast<ScriptComparisonObject*>(equation)->secondArg());
          },
          "y = x + 1"},
+        {"calculation-everyday.html", "Simplify", "sin(x)\xC2\xB2 + cos(x)\xC2\xB2 becomes 1",
+         same("Simplify", "sin[x]^2 + cos[x]^2"), "1"},
         {"calculation-everyday.html", "Expand", "(x + 1)\xC2\xB3 becomes x\xC2\xB3 + 3 x\xC2\xB2 + 3 x + 1",
          same("Expand", "(x + 1)^3"), "x^3 + 3 x^2 + 3 x + 1"},
         {"calculation-everyday.html", "Factor", "x\xC2\xB2 \xE2\x88\x92 1 becomes (x \xE2\x88\x92 1) (x + 1)",

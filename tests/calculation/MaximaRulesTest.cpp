@@ -120,6 +120,25 @@ TEST_F(MaximaRules, SolveHandsTheWholeEquationAndTheDefaultVariableToTheEngine)
     EXPECT_EQ(ruletext::show(request), "calculation[function[kx_solve, compare=[plus[x, n:3], n:5], x]]");
 }
 
+// Simplify goes through the rule file's own helper, which also tries the
+// trigonometric identities; as the head of the request it is the program's,
+// not a name of the document.
+TEST_F(MaximaRules, SimplifyHandsTheExpressionToTheFilesOwnSimplifier)
+{
+    ScriptNode* sum = tree("plus[x, 3]");
+    GEvalRule* simplify = evalRule("Simplify");
+    ASSERT_NE(simplify, nullptr);
+    EXPECT_EQ(ruletext::show(rules()->doEval(sum, sum, simplify)),
+              "calculation[function[kx_simplify, plus[x, n:3]]]");
+
+    ScriptNode* whole = equation(tree("plus[x, 3]"), tree("5"));
+    GEvalRule* bothSides = evalRule("Simplify both sides in place");
+    ASSERT_NE(bothSides, nullptr);
+    EXPECT_EQ(ruletext::show(rules()->doEval(whole, whole, bothSides)),
+              "compare=[calculation[function[kx_simplify, plus[x, n:3]]], "
+              "calculation[function[kx_simplify, n:5]]]");
+}
+
 TEST_F(MaximaRules, DraggingATermAcrossTheEquationMovesItWithTheOppositeSign)
 {
     ScriptNode* three = tree("3");

@@ -27,13 +27,12 @@ private_settings "$scratch/"
 # editor and the scripts it starts find their tools.
 bin="$scratch/bin"
 mkdir -p "$bin"
+# One ln per folder: a process per program took a minute on a busy machine.
+# The first folder on PATH keeps a name, as PATH itself would.
 IFS=: read -ra path_dirs <<<"$PATH"
 for dir in "${path_dirs[@]}"; do
-    for program in "$dir"/*; do
-        name="$(basename "$program")"
-        [ "$name" = maxima ] || [ ! -f "$program" ] || [ ! -x "$program" ] || [ -e "$bin/$name" ] \
-            || ln -s "$program" "$bin/$name"
-    done
+    [ -d "$dir" ] || continue
+    find "$dir" -mindepth 1 -maxdepth 1 ! -name maxima -xtype f -executable -exec ln -s -t "$bin" {} + 2>/dev/null
 done
 export PATH="$bin"
 ! command -v maxima >/dev/null || fail "maxima is still on PATH"

@@ -59,7 +59,7 @@ protected:
         gateway_ = new RuleEngine();
         FakeGateway::install(gateway_);
         gateway_->table.handlers["kx_solve"] = [](ScriptNode*) -> ScriptNode* { return answer(); };
-        gateway_->table.handlers["ratsimp"] = [](ScriptNode* e) -> ScriptNode* {
+        gateway_->table.handlers["kx_simplify"] = [](ScriptNode* e) -> ScriptNode* {
             return static_cast<ScriptFunctionObject*>(e)->secondArg();
         };
         ASSERT_TRUE(gateway_->open(view.get()));

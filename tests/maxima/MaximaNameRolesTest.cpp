@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -61,6 +62,7 @@ const RoleCase roleCases[] = {
     {"kx_define(a,3)", false, "kx_define(a,3)", ""},
     {"kx_define(values,3)", false, "kx_define(kx_u_values,3)", ""},
     {"ratsimp(kx_define(a,3))", false, "ratsimp(kx_u_kx_define(a,3))", ""},
+    {"kx_simplify(kx_simplify(a))", false, "kx_simplify(kx_u_kx_simplify(a))", ""},
     {"kx_cells(ratsimp,kx_table([x]))", false, "kx_cells(ratsimp,kx_table([x]))", ""},
     {"kx_cells(values,kx_table([x]))", false, "kx_cells(kx_u_values,kx_table([x]))", ""},
     // Text that Maxima would call as the function it names.
@@ -135,6 +137,80 @@ TEST_F(MaximaNameRolesTest, AUsersCallOfADangerousFunctionIsRefusedWithItsCause)
     }
 }
 
+// Only a called function of a share package asks for its package; the same
+// name as a variable, an index or a lambda's parameter is the user's.
+TEST_F(MaximaNameRolesTest, OnlyACalledFunctionOfAPackageAsksForItsPackage)
+{
+    const struct {
+        const char* tree;
+        std::set<std::string> packages;
+    } cases[] = {
+        {"mean([1,2,3])", {"descriptive"}},
+        {"mean+var*std", {}},
+        {"f(mean,var)+mean[1]", {}},
+        {"lambda([mean],mean(2))", {}},
+        {"sum(var^2,var,1,3)", {}},
+        {"var(mean([1]))+fourier(x,x,%pi)", {"descriptive", "fourie"}},
+        {"solve_rec(a[n]=a[n-1],a[n])", {"solve_rec"}},
+        {"sin(x)+ratsimp(x)", {}},
+        // Maxima's own psi and rational, which packages redefine, load nothing.
+        {"psi(x)+rational(x)", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tree);
+        PMaximaParser parser{std::string(c.tree)};
+        EXPECT_EQ(MathMaximaMaker::request(parser.doParse(), true).packages, c.packages);
+    }
+}
+
+// Maxima labels a plot's axes, legend and title with the names it was given:
+// where a name went in its private form, the call labels them itself with
+// the user's spelling. A plot whose names are all its own is left to Maxima's
+// labels.
+TEST_F(MaximaNameRolesTest, APlotLabelsItsAxesWithTheUsersSpelling)
+{
+    auto lines = [](const char* text) {
+        auto* list = new ScriptList();
+        for (const QString& line : QString::fromUtf8(text).split(QLatin1Char(';')))
+            list->append(GGateway::parseTextLine(line));
+        return list;
+    };
+    struct LabelCase {
+        const char* expressions;
+        bool threeD;
+        const char* written;
+    };
+    const LabelCase cases[] = {
+        {"x^2", false, "plot2d(x^2,[x,0,1])"},
+        {"domain^2", false, "plot2d(kx_u_domain^2,[kx_u_domain,0,1],[xlabel,\"domain\"],[ylabel,\"domain^2\"])"},
+        {"domain^2;sin[domain]", false,
+         "plot2d([kx_u_domain^2,sin(kx_u_domain)],[kx_u_domain,0,1],[xlabel,\"domain\"],"
+         "[legend,\"domain^2\",\"sin(domain)\"])"},
+        {"x*domain", false, "plot2d(x*kx_u_domain,[x,0,1],[xlabel,\"x\"],[ylabel,\"x*domain\"])"},
+        {"domain^2+y^2=1", false,
+         "implicit_plot(kx_u_domain^2+y^2=1,[kx_u_domain,0,1],[y,0,1],[xlabel,\"domain\"],[ylabel,\"y\"])"},
+        {"domain*values", true,
+         "plot3d(kx_u_domain*kx_u_values,[kx_u_domain,0,1],[kx_u_values,0,1],[xlabel,\"domain\"],"
+         "[ylabel,\"values\"],[legend,false],[title,\"domain*values\"])"},
+    };
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(c.expressions);
+        ScriptNode* call = nullptr;
+        if (c.threeD) {
+            E3dPlotSettings settings{"", "", "", "0", "1", "0", "1", "", ""};
+            call = MaximaPlotBuilder::build3d(&settings, lines(c.expressions), nullptr);
+        } else {
+            E2dPlotSettings settings{"", "", "0", "1", "0", "1"};
+            if (!QString::fromUtf8(c.expressions).contains(QLatin1Char('=')))
+                settings.yMin = settings.yMax = QString();
+            call = MaximaPlotBuilder::build2d(&settings, lines(c.expressions), nullptr);
+        }
+        ASSERT_NE(call, nullptr);
+        EXPECT_TRUE(MaximaPlotBuilder::refusal(call, true).isEmpty());
+        EXPECT_EQ(MaximaPlotBuilder::write(call, true, QString()), c.written);
+    }
+}
+
 // The plot call's own words and its image file pass; the plotted
 // mathematics is judged like any request, and a plot holds no text.
 TEST_F(MaximaNameRolesTest, APlotCallPassesItsOwnWordsAndJudgesTheDocumentsParts)
@@ -147,7 +223,8 @@ TEST_F(MaximaNameRolesTest, APlotCallPassesItsOwnWordsAndJudgesTheDocumentsParts
     ScriptNode* colliding = plot("domain^2", "0", "1");
     EXPECT_TRUE(MaximaPlotBuilder::refusal(colliding, true).isEmpty());
     const std::string text = MaximaPlotBuilder::write(colliding, true, "/tmp/plot-1.png");
-    EXPECT_EQ(text, "plot2d(kx_u_domain^2,[kx_u_domain,0,1],[gnuplot_out_file,\"/tmp/plot-1.png\"])");
+    EXPECT_EQ(text, "plot2d(kx_u_domain^2,[kx_u_domain,0,1],[gnuplot_out_file,\"/tmp/plot-1.png\"],"
+                    "[xlabel,\"domain\"],[ylabel,\"domain^2\"])");
 
     EXPECT_EQ(MaximaPlotBuilder::refusal(plot("load[x]", "0", "1"), true),
               QString::fromUtf8("\u201cload\u201d reads files; it is not sent to Maxima."));

@@ -7,9 +7,11 @@
 #include "tests/maxima/MaximaTestSupport.h"
 #include "tests/support/TestPaths.h"
 
+#include "calculation/GPlotTarget.h"
 #include "calculation/GRule.h"
 #include "calculation/GRuleSet.h"
 #include "calculation/maxima/GMaximaGateway.h"
+#include "calculation/maxima/PMaximaParser.h"
 #include "document/ECharacterComp.h"
 #include "document/ECompList.h"
 #include "document/EStyleDictionary.h"
@@ -18,11 +20,13 @@
 #include "math/Exponent.h"
 #include "math/Limit.h"
 #include "mathmodel/GEvaluator.h"
+#include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptNode.h"
 #include "parsers/PMathParser.h"
 #include "tests/parsers/TreeForm.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -158,15 +162,49 @@ protected:
         return outcome;
     }
 
+    // Maxima's text as a tree, worked out by the engine's evaluator as a
+    // rule's computation is; the answer in the tree form, or the error.
+    std::string compute(const char* maximaText)
+    {
+        PMaximaParser parser{std::string(maximaText)};
+        ScriptNode* tree = parser.doParse();
+        EXPECT_FALSE(parser.failed()) << maximaText;
+        auto outcome = std::make_shared<Outcome>();
+        GEvaluator* evaluator = gateway_->getEvaluator();
+        if (!evaluator)
+            return "no engine thread";
+        QMetaObject::invokeMethod(
+            evaluator,
+            [evaluator, tree, outcome] {
+                ScriptNode::preventCleanUp();
+                std::string form;
+                std::string error;
+                try {
+                    form = treeForm(evaluator->doComputation(tree));
+                } catch (const std::exception& e) {
+                    error = e.what();
+                }
+                ScriptNode::enableCleanUp();
+                QMetaObject::invokeMethod(qApp, [outcome, form, error] {
+                    outcome->tree = form;
+                    outcome->error = error;
+                    outcome->finished = true;
+                });
+            },
+            Qt::QueuedConnection);
+        // A package's first load may compile it.
+        EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 180000)) << "no answer";
+        return outcome->error.empty() ? outcome->tree : "error: " + outcome->error;
+    }
+
     RecordingView view_;
     GMaximaGateway* gateway_ = nullptr;
     std::vector<std::unique_ptr<ECompList>> slots_;
 };
 
 // sin(x), Ctrl+E, 2: the square of the sine, whose derivative is
-// 2 sin x cos x; Simplify keeps the squares of sin(x) and cos(x) (the
-// engine's rational simplification knows no trigonometric identities), not
-// sin(x²) and cos(x²).
+// 2 sin x cos x, and whose sum with the square of the cosine simplifies to 1
+// (a rational simplification alone knows no trigonometric identity).
 TEST_F(MaximaTypedMath, TheSquareOfSinAfterItsBracketIsTheSquareOfTheApplication)
 {
     const std::string derivative =
@@ -178,7 +216,19 @@ TEST_F(MaximaTypedMath, TheSquareOfSinAfterItsBracketIsTheSquareOfTheApplication
     EXPECT_EQ(apply("Simplify",
                     typed({characters("sin(x)"), one(new Exponent(new ECompList(QStringLiteral("2")))),
                            characters(" + cos(x)"), one(new Exponent(new ECompList(QStringLiteral("2"))))})),
-              "plus[power[function[sin, x], #2], power[function[cos, x], #2]]");
+              "#1");
+}
+
+// Without a trigonometric function Simplify is the rational simplification
+// it always was; with one, the trigonometric form is taken only where it is
+// the shorter.
+TEST_F(MaximaTypedMath, SimplifyKeepsTheRationalAnswerWhereTrigonometryDoesNotShortenIt)
+{
+    EXPECT_EQ(apply("Simplify", typed({characters("(x"), one(new Exponent(new ECompList(QStringLiteral("2")))),
+                                       characters(" - 1)/(x - 1)")})),
+              "plus[x, #1]");
+    EXPECT_EQ(apply("Simplify", typed({characters("sin(x)/x + 1/x")})),
+              "fraction[plus[function[sin, x], #1], x]");
 }
 
 // The toolbar's limit, x → 0 in its slot, then sin(x)/x typed with '/'.
@@ -201,6 +251,34 @@ TEST_F(MaximaTypedMath, ASymbolicSumIsWorkedOutWhereMaximaCan)
                 || worked == "fraction[times[n, group[plus[n, #1]]], #2]")
         << worked;
     EXPECT_EQ(apply("Evaluate", sum("1/k")), "summation[fraction[#1, k], k, #1, n]");
+}
+
+// Functions of Maxima's share packages work as Maxima's other functions: the
+// program loads the package once, before the first request that calls one.
+// A user's variable spelled like one of them stays the user's variable.
+// The statistics here are distrib's: the first load of descriptive compiles
+// Maxima's draw package into the user's shared cache, which takes half a
+// minute and must not happen twice at once in tests run side by side.
+TEST_F(MaximaTypedMath, AFunctionOfAPackageIsWorkedOutAndItsNameAsAVariableStaysTheUsers)
+{
+    EXPECT_EQ(compute("mean+var+std"), "plus[var, std, mean]");
+    EXPECT_EQ(compute("cdf_normal(0,0,1)"), "fraction[#1, #2]");
+    EXPECT_EQ(compute("mean_binomial(10,1/2)+cdf_normal(0,0,1)"), "fraction[#11, #2]");
+    EXPECT_EQ(compute("2*var+std"), "plus[times[#2, var], std]");
+    EXPECT_EQ(compute("solve_rec(a[n]=2*a[n-1],a[n],a[0]=1)"), "compare=[subscript[a, n], power[#2, n]]");
+}
+
+// A plot of a package's function: the package is loaded before the plot.
+TEST_F(MaximaTypedMath, APlotOfAPackagesFunctionIsDrawn)
+{
+    E2dPlotSettings range{"x", "", "-3", "3", "", ""};
+    RecordingPlot plot;
+    auto* density = new ScriptList(GGateway::parseTextLine(QStringLiteral("pdf_normal[x, 0, 1]")));
+    density->validate();
+    gateway_->do2dPlot(&plot, &range, density);
+    ASSERT_TRUE(waitFor([&] { return plot.completed.size() + plot.failures.size() == 1; }, 180000));
+    ASSERT_EQ(plot.completed.size(), 1u) << plot.failures.front().toStdString();
+    QFile::remove(plot.completed.front());
 }
 
 } // namespace typed_math
