@@ -3,8 +3,8 @@
 // read back and computed with the real Maxima, the plot is refused by name
 // before anything is sent, and no command runs. Skipped where maxima is not
 // on PATH (CI has it).
-#include "tests/support/TestPaths.h"
 #include "../document/DocModelSupport.h"
+#include "tests/support/RealMaxima.h"
 
 #include "calculation/GPlotTarget.h"
 #include "calculation/maxima/GMaximaGateway.h"
@@ -22,7 +22,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,17 +52,10 @@ public:
 
 TEST(MaximaDocumentFile, APlotRangeFromAReceivedDocumentNeverRunsACommand)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("maxima")).isEmpty())
+    if (!testsupport::haveMaxima())
         GTEST_SKIP() << "maxima is not installed";
-    static QTemporaryDir settingsFolder;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
-    QSettings settings;
-    settings.remove(QStringLiteral("math"));
-    settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));
-    settings.setValue(QStringLiteral("math/rulesPath"),
-                      QFileInfo(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")))
-                          .absoluteFilePath());
+    testsupport::usePrivateSettings();
+    testsupport::useMaximaSettings();
     docmodel::startModel();
 
     // Maxima runs in this process's folder: a command would make the marker here.
@@ -92,15 +84,8 @@ TEST(MaximaDocumentFile, APlotRangeFromAReceivedDocumentNeverRunsACommand)
     }
 
     ScriptNode::init();
-    GGateway::setEngine(QStringLiteral("None"));
-    GMaximaGateway::registerEngine();
-    GGateway::setEngine(QStringLiteral("Maxima"));
-    auto* gateway = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
-    ASSERT_NE(gateway, nullptr);
-    gateway->setPlotSize(400, 300);
-    ASSERT_TRUE(gateway->open(nullptr));
-    ASSERT_TRUE(testsupport::waitFor([&] { return gateway->isOpen() || !gateway->isStarting(); }, 60000));
-    ASSERT_TRUE(gateway->isOpen()) << gateway->lastError().toStdString();
+    GMaximaGateway* gateway = testsupport::makeMaximaGateway(QSize(400, 300));
+    ASSERT_TRUE(testsupport::openMaxima(gateway, nullptr));
 
     OpenedPlot opened;
     {
@@ -128,5 +113,5 @@ TEST(MaximaDocumentFile, APlotRangeFromAReceivedDocumentNeverRunsACommand)
     QFile::remove(marker);
     GGateway::setEngine(QStringLiteral("None"));
     ScriptNode::shutDown();
-    settings.remove(QStringLiteral("math"));
+    QSettings().remove(QStringLiteral("math"));
 }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "../edit/EditSupport.h"
-#include "../support/TestPaths.h"
+#include "../support/RealMaxima.h"
 #include "../support/WaitFor.h"
 
 #include "calculation/CalculationSetup.h"
@@ -24,12 +24,9 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
@@ -83,26 +80,14 @@ protected:
     void SetUp() override
     {
         EditView::SetUp();
-        if (QStandardPaths::findExecutable(QStringLiteral("maxima")).isEmpty())
+        if (!testsupport::haveMaxima())
             GTEST_SKIP() << "maxima is not installed";
         CalculationSetup::registerAll();
-        QSettings settings;
-        settings.remove(QStringLiteral("math"));
-        settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));
-        settings.setValue(
-            QStringLiteral("math/rulesPath"),
-            QFileInfo(tarvolinTestDataPath("../../resources/Calculation/maxima.kxs")).absoluteFilePath());
-        settings.setValue(QStringLiteral("math/defVar"), defaultVariable());
-        GGateway::setEngine(QStringLiteral("None"));
-        GMaximaGateway::registerEngine();
-        GGateway::setEngine(QStringLiteral("Maxima"));
-        gateway_ = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
-        ASSERT_NE(gateway_, nullptr);
-        ASSERT_TRUE(gateway_->open(view.get()));
-        ASSERT_TRUE(
-            testsupport::waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }, 120000))
-            << "Maxima did not start";
-        ASSERT_TRUE(gateway_->isOpen()) << gateway_->lastError().toStdString();
+        testsupport::MaximaSettings wanted;
+        wanted.defaultVariable = defaultVariable();
+        testsupport::useMaximaSettings(wanted);
+        gateway_ = testsupport::makeMaximaGateway();
+        ASSERT_TRUE(testsupport::openMaxima(gateway_, view.get(), 120000));
         setParagraphs({{K::kText, QStringLiteral("Rules")}});
     }
     void TearDown() override

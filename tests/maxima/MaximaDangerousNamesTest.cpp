@@ -6,7 +6,6 @@
 // as the user's own inert name or is refused, and nothing runs. Skipped where
 // maxima is not on PATH (CI has it).
 #include "tests/maxima/MaximaTestSupport.h"
-#include "tests/support/TestPaths.h"
 
 #include "calculation/GPlotTarget.h"
 #include "calculation/maxima/GMaximaGateway.h"
@@ -23,7 +22,6 @@
 #include "mathmodel/ScriptSymbolObject.h"
 
 #include <QFileInfo>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,22 +68,10 @@ protected:
         if (!haveMaxima())
             GTEST_SKIP() << "maxima is not installed";
         usePrivateSettings();
-        QSettings settings;
-        settings.remove(QStringLiteral("math"));
-        settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));
-        settings.setValue(QStringLiteral("math/rulesPath"),
-                          QFileInfo(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")))
-                              .absoluteFilePath());
+        testsupport::useMaximaSettings();
         ScriptNode::init();
-        GGateway::setEngine(QStringLiteral("None"));
-        GMaximaGateway::registerEngine();
-        GGateway::setEngine(QStringLiteral("Maxima"));
-        gateway_ = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
-        ASSERT_NE(gateway_, nullptr);
-        gateway_->setPlotSize(400, 300);
-        ASSERT_TRUE(gateway_->open(&view_));
-        ASSERT_TRUE(waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }));
-        ASSERT_TRUE(gateway_->isOpen()) << gateway_->lastError().toStdString();
+        gateway_ = testsupport::makeMaximaGateway(QSize(400, 300));
+        ASSERT_TRUE(testsupport::openMaxima(gateway_, &view_));
     }
     void TearDown() override
     {

@@ -5,7 +5,6 @@
 // question of Maxima still open when the engine ends. Skipped where maxima is
 // not on PATH (CI has it).
 #include "tests/maxima/MaximaTestSupport.h"
-#include "tests/support/TestPaths.h"
 
 #include "calculation/GPlotTarget.h"
 #include "calculation/GRuleSet.h"
@@ -51,11 +50,6 @@ using namespace maximatest;
 
 namespace {
 
-QString rulesFile()
-{
-    return tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs"));
-}
-
 bool processAlive(long long pid)
 {
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
@@ -76,10 +70,7 @@ protected:
         if (!haveMaxima())
             GTEST_SKIP() << "maxima is not installed";
         usePrivateSettings();
-        QSettings settings;
-        settings.remove(QStringLiteral("math"));
-        settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));
-        settings.setValue(QStringLiteral("math/rulesPath"), QFileInfo(rulesFile()).absoluteFilePath());
+        testsupport::useMaximaSettings();
         ScriptNode::init();
         makeGateway();
     }
@@ -96,12 +87,8 @@ protected:
     // The current gateway, as the window makes it.
     void makeGateway()
     {
-        GGateway::setEngine(QStringLiteral("None"));
-        GMaximaGateway::registerEngine();
-        GGateway::setEngine(QStringLiteral("Maxima"));
-        gateway_ = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
+        gateway_ = testsupport::makeMaximaGateway(QSize(400, 300));
         ASSERT_NE(gateway_, nullptr);
-        gateway_->setPlotSize(400, 300);
     }
 
     // Opens and waits until Maxima has answered every start-up command.
@@ -114,10 +101,8 @@ protected:
         QPointer<EngineStartingDialog> notice = view_.dialogParent()->findChild<EngineStartingDialog*>();
         ASSERT_TRUE(notice);
         EXPECT_TRUE(notice->isVisible());
-        ASSERT_TRUE(waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }))
-            << "start-up did not end";
+        ASSERT_TRUE(testsupport::maximaStarted(gateway_));
         EXPECT_TRUE(waitFor([&] { return !notice || !notice->isVisible(); }, 5000));
-        ASSERT_TRUE(gateway_->isOpen()) << gateway_->lastError().toStdString();
         EXPECT_EQ(ready, 1);
     }
 

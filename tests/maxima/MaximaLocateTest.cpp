@@ -4,7 +4,6 @@
 // is not Maxima (scripts in a temporary folder) is refused within seconds and
 // not kept, and a picked Maxima is kept.
 #include "tests/maxima/MaximaTestSupport.h"
-#include "tests/support/TestPaths.h"
 
 #include "calculation/maxima/GMaximaGateway.h"
 #include "mathmodel/ScriptNode.h"
@@ -117,12 +116,10 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         maxima_ = QStandardPaths::findExecutable(QStringLiteral("maxima"));
         usePrivateSettings();
-        QSettings settings;
-        settings.remove(QStringLiteral("math"));
-        settings.setValue(
-            QStringLiteral("math/rulesPath"),
-            QFileInfo(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")))
-                .absoluteFilePath());
+        // No program set: the engine looks for maxima on PATH.
+        testsupport::MaximaSettings wanted;
+        wanted.program.clear();
+        testsupport::useMaximaSettings(wanted);
         path_ = qgetenv("PATH");
         qputenv("PATH", pathWithoutMaxima(folder_).toLocal8Bit());
         ASSERT_TRUE(QStandardPaths::findExecutable(QStringLiteral("maxima")).isEmpty());
@@ -138,12 +135,8 @@ protected:
     }
     void makeGateway()
     {
-        GGateway::setEngine(QStringLiteral("None"));
-        GMaximaGateway::registerEngine();
-        GGateway::setEngine(QStringLiteral("Maxima"));
-        gateway_ = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
+        gateway_ = testsupport::makeMaximaGateway(QSize(400, 300));
         ASSERT_NE(gateway_, nullptr);
-        gateway_->setPlotSize(400, 300);
     }
     bool pathStored() const { return QSettings().contains(QStringLiteral("math/maximaPath")); }
 
@@ -235,9 +228,7 @@ TEST_F(MaximaLocate, APickedMaximaIsKept)
     int ready = 0;
     QObject::connect(gateway_, &GGateway::engineReady, [&ready] { ++ready; });
     LocatingUser user(true, maxima_);
-    ASSERT_TRUE(gateway_->open(&view_));
-    ASSERT_TRUE(waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }));
-    ASSERT_TRUE(gateway_->isOpen()) << gateway_->lastError().toStdString();
+    ASSERT_TRUE(testsupport::openMaxima(gateway_, &view_));
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(QSettings().value(QStringLiteral("math/maximaPath")).toString(), maxima_);
     EXPECT_EQ(gateway_->maximaPath(), maxima_);

@@ -4,7 +4,6 @@
 // the plot to take and remove. Runs against the real Maxima; skipped where
 // maxima is not on PATH.
 #include "tests/maxima/MaximaTestSupport.h"
-#include "tests/support/TestPaths.h"
 
 #include "calculation/GPlotTarget.h"
 #include "calculation/maxima/GMaximaGateway.h"
@@ -15,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -50,23 +48,11 @@ TEST(MaximaPlotFiles, OnlyThePicturesHandedToAPlotStayInTheFolder)
     if (!haveMaxima())
         GTEST_SKIP() << "maxima is not installed";
     usePrivateSettings();
-    QSettings settings;
-    settings.remove(QStringLiteral("math"));
-    settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));
-    settings.setValue(QStringLiteral("math/rulesPath"),
-                      QFileInfo(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")))
-                          .absoluteFilePath());
+    testsupport::useMaximaSettings();
     ScriptNode::init();
-    GGateway::setEngine(QStringLiteral("None"));
-    GMaximaGateway::registerEngine();
-    GGateway::setEngine(QStringLiteral("Maxima"));
-    auto* gateway = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
-    ASSERT_NE(gateway, nullptr);
-    gateway->setPlotSize(200, 150);
+    GMaximaGateway* gateway = testsupport::makeMaximaGateway(QSize(200, 150));
     RecordingView view;
-    ASSERT_TRUE(gateway->open(&view));
-    ASSERT_TRUE(waitFor([&] { return gateway->isOpen() || !gateway->isStarting(); }));
-    ASSERT_TRUE(gateway->isOpen()) << gateway->lastError().toStdString();
+    ASSERT_TRUE(testsupport::openMaxima(gateway, &view));
     const QString folder = GMaximaGateway::plotFolder();
     const QStringList before = picturesIn(folder);
 

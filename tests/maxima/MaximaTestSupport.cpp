@@ -12,12 +12,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <exception>
+#include <utility>
 
 namespace maximatest {
 
@@ -49,19 +47,7 @@ bool waitFor(const std::function<bool()>& done, int milliseconds)
     return testsupport::waitFor(done, milliseconds);
 }
 
-void usePrivateSettings()
-{
-    static QTemporaryDir folder;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-}
-
-bool haveMaxima()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("maxima")).isEmpty();
-}
-
-std::shared_ptr<Outcome> computeOnEngine(GMaximaGateway* gateway, ScriptNode* tree)
+std::shared_ptr<Outcome> runOnEngine(GMaximaGateway* gateway, std::function<ScriptNode*(GEvaluator*)> work)
 {
     auto outcome = std::make_shared<Outcome>();
     GEvaluator* evaluator = gateway->getEvaluator();
@@ -70,18 +56,16 @@ std::shared_ptr<Outcome> computeOnEngine(GMaximaGateway* gateway, ScriptNode* tr
         outcome->error = "no engine thread";
         return outcome;
     }
-    tree->validate();
     // Runs on the engine thread like a calculation: sweeps are held off while
     // the answer is built, and its tree form is taken there.
     QMetaObject::invokeMethod(
         evaluator,
-        [evaluator, tree, outcome] {
+        [evaluator, work = std::move(work), outcome] {
             ScriptNode::preventCleanUp();
             std::string tree_form;
             std::string error;
             try {
-                ScriptNode* answer = evaluator->doComputation(tree);
-                tree_form = treeForm(answer);
+                tree_form = treeForm(work(evaluator));
             } catch (const std::exception& e) {
                 error = e.what();
             }
@@ -94,6 +78,12 @@ std::shared_ptr<Outcome> computeOnEngine(GMaximaGateway* gateway, ScriptNode* tr
         },
         Qt::QueuedConnection);
     return outcome;
+}
+
+std::shared_ptr<Outcome> computeOnEngine(GMaximaGateway* gateway, ScriptNode* tree)
+{
+    tree->validate();
+    return runOnEngine(gateway, [tree](GEvaluator* evaluator) { return evaluator->doComputation(tree); });
 }
 
 QuestionAnswerer::QuestionAnswerer(QString answerWord) : answer(std::move(answerWord))

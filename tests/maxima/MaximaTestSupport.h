@@ -5,6 +5,7 @@
 
 #include "calculation/GPlotTarget.h"
 #include "framework/TView.h"
+#include "tests/support/RealMaxima.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class GEvaluator;
 class GMaximaGateway;
 class ScriptNode;
 
@@ -63,12 +65,8 @@ public:
 // Runs the event loop until done() or the time is up.
 bool waitFor(const std::function<bool()>& done, int milliseconds = 60000);
 
-// Settings of this test process only: tests in parallel processes change
-// the same keys.
-void usePrivateSettings();
-
-// True when a maxima program is on PATH.
-bool haveMaxima();
+using testsupport::haveMaxima;
+using testsupport::usePrivateSettings;
 
 // The outcome of one computation on the engine thread.
 struct Outcome {
@@ -76,6 +74,11 @@ struct Outcome {
     std::string tree;  // the answer in the compact tree form
     std::string error; // what the computation threw
 };
+
+// Runs the work on the engine's thread, as a calculation would, and returns
+// at once; the outcome, the tree form of what the work answers or what it
+// threw, fills in when the engine answers.
+std::shared_ptr<Outcome> runOnEngine(GMaximaGateway* gateway, std::function<ScriptNode*(GEvaluator*)> work);
 
 // Hands the tree to the engine's evaluator on its thread, as a calculation
 // would, and returns at once; the outcome fills in when the engine answers.

@@ -5,7 +5,6 @@
 // has it).
 #include "tests/document/DocModelSupport.h"
 #include "tests/maxima/MaximaTestSupport.h"
-#include "tests/support/TestPaths.h"
 
 #include "calculation/GPlotTarget.h"
 #include "calculation/GRule.h"
@@ -25,14 +24,10 @@
 #include "parsers/PMathParser.h"
 #include "tests/parsers/TreeForm.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QSettings>
 
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -75,24 +70,12 @@ protected:
             GTEST_SKIP() << "maxima is not installed";
         docmodel::startModel();
         usePrivateSettings();
-        QSettings settings;
-        settings.remove(QStringLiteral("math"));
-        settings.setValue(QStringLiteral("math/maximaPath"), QStringLiteral("maxima"));
-        settings.setValue(
-            QStringLiteral("math/rulesPath"),
-            QFileInfo(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")))
-                .absoluteFilePath());
-        settings.setValue(QStringLiteral("math/defVar"), QStringLiteral("x"));
+        testsupport::MaximaSettings wanted;
+        wanted.defaultVariable = QStringLiteral("x");
+        testsupport::useMaximaSettings(wanted);
         ScriptNode::init();
-        GGateway::setEngine(QStringLiteral("None"));
-        GMaximaGateway::registerEngine();
-        GGateway::setEngine(QStringLiteral("Maxima"));
-        gateway_ = dynamic_cast<GMaximaGateway*>(GGateway::getInstance());
-        ASSERT_NE(gateway_, nullptr);
-        ASSERT_TRUE(gateway_->open(&view_));
-        ASSERT_TRUE(waitFor([&] { return gateway_->isOpen() || !gateway_->isStarting(); }, 120000))
-            << "start-up did not end";
-        ASSERT_TRUE(gateway_->isOpen()) << gateway_->lastError().toStdString();
+        gateway_ = testsupport::makeMaximaGateway();
+        ASSERT_TRUE(testsupport::openMaxima(gateway_, &view_, 120000));
     }
     void TearDown() override
     {
@@ -132,34 +115,8 @@ protected:
     // the parts the rule hands to the engine are worked out there.
     std::shared_ptr<Outcome> evaluateOnEngine(ScriptNode* request)
     {
-        auto outcome = std::make_shared<Outcome>();
-        GEvaluator* evaluator = gateway_->getEvaluator();
-        if (!evaluator) {
-            outcome->finished = true;
-            outcome->error = "no engine thread";
-            return outcome;
-        }
         request->validate();
-        QMetaObject::invokeMethod(
-            evaluator,
-            [evaluator, request, outcome] {
-                ScriptNode::preventCleanUp();
-                std::string form;
-                std::string error;
-                try {
-                    form = treeForm(request->eval(evaluator));
-                } catch (const std::exception& e) {
-                    error = e.what();
-                }
-                ScriptNode::enableCleanUp();
-                QMetaObject::invokeMethod(qApp, [outcome, form, error] {
-                    outcome->tree = form;
-                    outcome->error = error;
-                    outcome->finished = true;
-                });
-            },
-            Qt::QueuedConnection);
-        return outcome;
+        return runOnEngine(gateway_, [request](GEvaluator* evaluator) { return request->eval(evaluator); });
     }
 
     // Maxima's text as a tree, worked out by the engine's evaluator as a
@@ -169,29 +126,10 @@ protected:
         PMaximaParser parser{std::string(maximaText)};
         ScriptNode* tree = parser.doParse();
         EXPECT_FALSE(parser.failed()) << maximaText;
-        auto outcome = std::make_shared<Outcome>();
-        GEvaluator* evaluator = gateway_->getEvaluator();
-        if (!evaluator)
+        if (!gateway_->getEvaluator())
             return "no engine thread";
-        QMetaObject::invokeMethod(
-            evaluator,
-            [evaluator, tree, outcome] {
-                ScriptNode::preventCleanUp();
-                std::string form;
-                std::string error;
-                try {
-                    form = treeForm(evaluator->doComputation(tree));
-                } catch (const std::exception& e) {
-                    error = e.what();
-                }
-                ScriptNode::enableCleanUp();
-                QMetaObject::invokeMethod(qApp, [outcome, form, error] {
-                    outcome->tree = form;
-                    outcome->error = error;
-                    outcome->finished = true;
-                });
-            },
-            Qt::QueuedConnection);
+        std::shared_ptr<Outcome> outcome =
+            runOnEngine(gateway_, [tree](GEvaluator* evaluator) { return evaluator->doComputation(tree); });
         // A package's first load may compile it.
         EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 180000)) << "no answer";
         return outcome->error.empty() ? outcome->tree : "error: " + outcome->error;
