@@ -155,7 +155,9 @@ TEST_F(MaximaNamesWithMaxima, OneFunctionOfEachKindAnswersAsPlainMaxima)
 {
     // The statistics of the descriptive package, loaded as a user of plain
     // Maxima would.
-    ASSERT_NE(static_cast<int>(session_.request("load(descriptive)$", kNamesRequestMs).kind),
+    // Its first load on a machine compiles part of Maxima's draw package into
+    // the user's cache, which can take a minute on a busy machine.
+    ASSERT_NE(static_cast<int>(session_.request("load(descriptive)$", 4 * kNamesRequestMs).kind),
               static_cast<int>(Kind::Incomplete));
     const char* const calls[] = {
         // Calculus, series and transforms.
