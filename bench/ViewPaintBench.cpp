@@ -471,11 +471,9 @@ double layOutInOneCall(const QString& path, double* readMs)
     *readMs = read - before;
     if (!loaded.document)
         return 0;
+    // The document measures on an image of the widget's resolution.
     QWidget probe;
-    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    device.setDotsPerMeterX(int(probe.logicalDpiX() / 0.0254 + 0.5));
-    device.setDotsPerMeterY(int(probe.logicalDpiY() / 0.0254 + 0.5));
-    loaded.document->computeLayout(&device);
+    loaded.document->computeLayout(&probe);
     const double spent = cpuMs() - read;
     loaded.document.reset();
     return spent;

@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QWidget>
 #include <cstdio>
 #include <ctime>
@@ -79,11 +78,9 @@ int layOutInOneCall(const QString& path)
         return 1;
     }
     const double read = cpuMs();
+    // The document measures on an image of the widget's resolution.
     QWidget screen;
-    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    device.setDotsPerMeterX(int(screen.logicalDpiX() / 0.0254 + 0.5));
-    device.setDotsPerMeterY(int(screen.logicalDpiY() / 0.0254 + 0.5));
-    loaded.document->computeLayout(&device);
+    loaded.document->computeLayout(&screen);
     const double laidOut = cpuMs();
     std::printf("make_typing_documents: %s read in %.0f ms, laid out in one call in %.0f ms of CPU\n",
                 qPrintable(QFileInfo(path).fileName()), read - start, laidOut - read);

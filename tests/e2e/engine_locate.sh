@@ -46,23 +46,6 @@ chmod +x "$impostor"
 keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
 focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.3; }
 
-# The text of the message box `box`: its text is selectable, so a click on
-# it, Ctrl+A and Ctrl+C put it on the clipboard. Waits until it holds the
-# pattern; fails naming what was expected.
-# Usage: expect_box_text <pattern> <what>
-expect_box_text() {
-    local end=$(($(date +%s) + e2e_patience)) X Y WIDTH HEIGHT SCREEN WINDOW
-    shown=""
-    until [[ "$shown" == $1 ]]; do
-        [ "$(date +%s)" -lt "$end" ] || fail "$2: the box says '$shown'"
-        eval "$(xdotool getwindowgeometry --shell "$box")"
-        xdotool mousemove --window "$box" $((WIDTH / 2)) 30 click 1
-        sleep 0.3
-        keys ctrl+a ctrl+c
-        shown="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
-    done
-}
-
 # Calculation > Start Engine, by the menu's and the item's letters.
 start_engine() {
     focus

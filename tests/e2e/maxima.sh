@@ -268,16 +268,7 @@ focus
 keys alt+c e
 wait_for_box "Maxima" "the message of a rule file Maxima cannot read"
 import -window root "$scratch/syntax.png" 2>/dev/null
-message=""
-end=$(($(date +%s) + e2e_patience))
-until [[ "$message" == *"incorrect syntax:"*"is not a prefix operator"* ]]; do
-    [ "$(date +%s)" -lt "$end" ] || fail "the syntax error is not whole in the message: $message"
-    eval "$(xdotool getwindowgeometry --shell "$box")"
-    xdotool mousemove --window "$box" $((WIDTH / 2)) 22 click 1
-    sleep 0.3
-    keys ctrl+a ctrl+c
-    message="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
-done
+expect_box_text "*incorrect syntax:*is not a prefix operator*" "the syntax error must be whole in the message" 22
 keys Return
 cleanup
 echo "maxima: solved, simplified, expanded, dragged a term across =, integrated a sum, no solution in words, stopped, survived a killed Maxima, whole syntax error; screenshots $dragged $shot"

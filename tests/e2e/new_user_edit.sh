@@ -140,21 +140,7 @@ select_back 7
 keys shift+Return
 wait_for_box "Calculation" "a refused request must say so"
 import -window root "$scratch/refused.png"
-xdotool windowfocus "$box"
-wait_until "$e2e_patience" has_focus "$box" || fail "the \"Calculation\" box did not take the keyboard"
-eval "$(xdotool getwindowgeometry --shell "$box")"
-shown=""
-end=$(($(date +%s) + e2e_patience))
-while true; do
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 80 1
-    sleep 0.3
-    keys ctrl+a ctrl+c
-    shown="$(timeout 10 xclip -o -selection clipboard 2>&1)"
-    [[ "$shown" == *load* ]] && break
-    [ "$(date +%s)" -ge "$end" ] && break
-    sleep 0.5
-done
-[[ "$shown" == *load* ]] || fail "the message does not name load: $shown"
+expect_box_text "*load*" "the message must name load" 20
 keys Return
 focus
 saved_holds "b'Calc' not in data and 'load' in text" "a placeholder was left in the document"

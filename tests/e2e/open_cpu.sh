@@ -42,27 +42,10 @@ short="$scratch/text-2000.tvdc"
 
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
-ticks_per_second="$(getconf CLK_TCK)"
+source "$(dirname "$0")/lib/cpu.bash"
 
-cpu_ticks() {
-    local stat
-    stat="$(cat "/proc/$app_pid/stat" 2>/dev/null)" || fail "the program ended: $(tail -5 "$log")"
-    echo "${stat##*) }" | awk '{ print $12 + $13 }'
-}
 ms_of_ticks() { awk -v t="$1" -v hz="$ticks_per_second" 'BEGIN { printf "%.0f", t * 1000 / hz }'; }
 now_ms() { date +%s%3N; }
-
-# Waits until the editor has been idle (at most one tick in half a second).
-wait_idle() {
-    local before after
-    before="$(cpu_ticks)"
-    for _ in $(seq 1 600); do
-        sleep 0.5
-        after="$(cpu_ticks)"
-        [ $((after - before)) -le 1 ] && return 0
-        before="$after"
-    done
-}
 
 launch() {
     started_ms="$(now_ms)"
@@ -95,7 +78,7 @@ first_page_ms() {
 # What starting the editor with no document costs, in milliseconds of CPU.
 start_ms() {
     launch
-    wait_idle
+    wait_idle 300
     ms_of_ticks "$(cpu_ticks)"
     finish
 }
@@ -104,7 +87,7 @@ start_ms() {
 whole_open_ms() {
     launch "$long"
     wait_for_title "$(basename "$long")"
-    wait_idle
+    wait_idle 300
     ms_of_ticks "$(cpu_ticks)"
     finish
 }
@@ -122,7 +105,7 @@ longest_stretch_ms() {
     local tracer=$!
     wait_for_window "$log"
     wait_for_title "$(basename "$1")"
-    wait_idle
+    wait_idle 300
     kill "$tracer" 2>/dev/null
     wait "$tracer" 2>/dev/null
     finish

@@ -119,18 +119,7 @@ compute_new_plot() {
 refused_message() {
     wait_for_box "Plot" "$1"
     import -window root "$scratch/$2.png"
-    xdotool windowfocus "$box"
-    wait_until "$e2e_patience" has_focus "$box" || fail "the \"Plot\" box did not take the keyboard"
-    eval "$(xdotool getwindowgeometry --shell "$box")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 80 1
-    keys ctrl+a ctrl+c
-    local end=$(($(date +%s) + e2e_patience))
-    while true; do
-        shown="$(timeout 10 xclip -o -selection clipboard 2>&1)"
-        [[ "$shown" == *"$3"*"$4"* ]] && break
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.5
-    done
+    expect_box_text "*$3*$4*" "$1" 20
     keys Return
 }
 

@@ -38,34 +38,13 @@ make_documents
 
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
-ticks_per_second="$(getconf CLK_TCK)"
 
 # Lowercase letters and spaces only: no key here is an editor command.
 sample="$(python3 -c "
 words = 'the quick brown fox jumps over a lazy dog while typing goes on '
 print((words * 10)[:$keys_typed])")"
 
-# User plus system time of the editor so far, in clock ticks. The command name
-# in the second field may hold spaces, so the fields are counted after it.
-cpu_ticks() {
-    local stat
-    stat="$(cat "/proc/$app_pid/stat" 2>/dev/null)" || fail "the program ended: $(tail -5 "$log")"
-    echo "${stat##*) }" | awk '{ print $12 + $13 }'
-}
-
-# Waits until the editor has been idle (at most one tick in half a second),
-# so that loading, layout and repaints of the last step are not counted with
-# the next; gives up quietly after 30 seconds.
-wait_idle() {
-    local before after
-    before="$(cpu_ticks)"
-    for _ in $(seq 1 60); do
-        sleep 0.5
-        after="$(cpu_ticks)"
-        [ $((after - before)) -le 1 ] && return 0
-        before="$after"
-    done
-}
+source "$(dirname "$0")/lib/cpu.bash"
 
 ms_per_key() { awk -v t="$1" -v hz="$ticks_per_second" -v n="$keys_typed" 'BEGIN { printf "%.2f", t * 1000 / hz / n }'; }
 

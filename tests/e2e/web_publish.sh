@@ -127,17 +127,7 @@ publish
 wait_for_box "Tarvolin" "the message of the published page"
 import -window root "$scratch/published.png" || fail "screenshot failed"
 [ "$(requests /api/articles)" -eq 1 ] || fail "the article did not reach the server once"
-message=""
-end=$(($(date +%s) + e2e_patience))
-until [[ "$message" == *"$server/notes"* ]]; do
-    [ "$(date +%s)" -lt "$end" ] || fail "the message does not hold the page's address $server/notes: $message"
-    # The message's text, selected and copied as a user would.
-    eval "$(xdotool getwindowgeometry --shell "$box")"
-    xdotool mousemove --window "$box" $((WIDTH / 2)) 22 click 1
-    sleep 0.3
-    keys ctrl+a ctrl+c
-    message="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
-done
+expect_box_text "*$server/notes*" "the message must hold the page's address $server/notes" 22
 keys Return
 cleanup
 echo "web_publish: progress shown and cancelled without an article, then published at $server/notes;" \

@@ -114,6 +114,26 @@ wait_for_box() {
 # The keyboard focus is on the window.
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
+# The text of the message box `box`, as a user copies it: its text is
+# selectable, so a click on it, Ctrl+A and Ctrl+C put it on the clipboard.
+# Waits until the text matches the pattern and leaves it in `shown`; fails
+# naming what was expected. Uses the script's own `keys`.
+# Usage: expect_box_text <pattern> <what> [height-of-the-text-in-the-box]
+expect_box_text() {
+    local end=$(($(date +%s) + e2e_patience)) X Y WIDTH HEIGHT SCREEN WINDOW
+    xdotool windowfocus "$box" 2>/dev/null
+    wait_until "$e2e_patience" has_focus "$box" || fail "the box did not take the keyboard ($2)"
+    shown=""
+    until [[ "$shown" == $1 ]]; do
+        [ "$(date +%s)" -lt "$end" ] || fail "$2: the box says '$shown'"
+        eval "$(xdotool getwindowgeometry --shell "$box")"
+        xdotool mousemove --window "$box" $((WIDTH / 2)) "${3:-30}" click 1
+        sleep 0.3
+        keys ctrl+a ctrl+c
+        shown="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
+    done
+}
+
 # Waits until a window other than the main one whose whole title matches the
 # pattern (an extended regular expression) has the keyboard focus, and leaves
 # it in `box`: a dialog takes the keys only then, and keys pressed before
