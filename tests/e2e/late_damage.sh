@@ -40,6 +40,7 @@ before="$(md5sum < "$doc")"
 
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
+ui_probe "$scratch/probe.txt"
 
 "$exe" "$doc" >>"$log" 2>&1 &
 app_pid=$!
@@ -53,7 +54,11 @@ kill -CONT "$app_pid"
 # The report of the damaged end takes the keyboard once the read meets it.
 wait_for_dialog "Tarvolin" "the report of the part that could not be read"
 import -window root "$scratch/report.png" || fail "screenshot of the report failed"
-xdotool key --window "$box" Return
+# Return goes to the report, which has the keyboard, through the server's
+# own key state: a release sent to a window that has closed (as xdotool's
+# --window does once the report has gone) leaves Return held down, and its
+# repeats then type paragraph breaks into the document.
+send_keys Return
 box_gone() { ! xdotool search --all --onlyvisible --pid "$app_pid" --name '^Tarvolin$' 2>/dev/null | grep -qvx "$window"; }
 wait_until "$e2e_patience" box_gone || fail "the report did not close on Return"
 
@@ -67,12 +72,14 @@ ink="$(page_ink "$scratch/kept.png")"
 awk -v i="$ink" 'BEGIN { exit !(i > 0.005) }' || fail "the page is empty after the damage was met (ink $ink)"
 
 # File > Save As (by its mnemonic, the A of "Save As") writes what the
-# window kept under a new name.
+# window kept under a new name. The name is typed and taken before Return:
+# a Return that comes while the file dialog's completer still lists names
+# only closes that list.
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key alt+f a
 wait_for_dialog "Save File" "File > Save As after the damage was met"
-xdotool type --delay 10 "$kept"
-xdotool key Return
+send_text "$kept" 10
+send_keys Return
 wait_for_saved "$kept" "Save As did not write the kept document"
 
 python3 - "$kept" "$paragraphs" <<'PY' || fail "the kept document lacks the typed text or paragraphs read"
