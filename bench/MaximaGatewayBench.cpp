@@ -182,6 +182,10 @@ void timeBesideRaw(benchmark::State& state, GMaximaGateway* gateway, RawMaxima& 
             benchmark::DoNotOptimize(raw.roundTrip(line));
             rawCpu.add(maximabench::processCpuTime() - c0);
             rawTimes.add(Samples::Clock::now() - t0);
+            // The gateway's Maxima answers each request twice (the posted
+            // calculation and the engine thread's own); the raw one does too,
+            // so both carry the same history of answers.
+            benchmark::DoNotOptimize(raw.roundTrip(line));
         };
         if (rawFirst)
             timeRaw();
