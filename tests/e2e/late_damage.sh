@@ -72,9 +72,7 @@ ink="$(page_ink "$scratch/kept.png")"
 awk -v i="$ink" 'BEGIN { exit !(i > 0.005) }' || fail "the page is empty after the damage was met (ink $ink)"
 
 # File > Save As (by its mnemonic, the A of "Save As") writes what the
-# window kept under a new name. The name is typed and taken before Return:
-# a Return that comes while the file dialog's completer still lists names
-# only closes that list.
+# window kept under a new name; the name is taken before Return is pressed.
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key alt+f a
 wait_for_dialog "Save File" "File > Save As after the damage was met"
