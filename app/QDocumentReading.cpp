@@ -10,9 +10,10 @@
 #include "document/EDocument.h"
 #include "framework/TIOException.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QRegion>
-#include <QTimer>
 #include <limits>
 #include <optional>
 #include <new>
@@ -37,17 +38,33 @@ bool QDocumentReading::stillShown() const
     return view_ && view_->getDocument() == document_;
 }
 
+namespace {
+
+// Posted below the priority of a repaint's request: the page a step or the
+// open asked for is painted before the next step reads, so the first screen
+// shows after the first part alone.
+const QEvent::Type kStepEvent = QEvent::Type(QEvent::registerEventType());
+constexpr int kStepPriority = Qt::LowEventPriority - 1;
+
+} // namespace
+
 void QDocumentReading::postStep()
 {
     if (stepPosted_ || !rest_)
         return;
     stepPosted_ = true;
-    QTimer::singleShot(0, this, [this] {
-        stepPosted_ = false;
-        if (rest_ && step(kBlocksPerStep) && rest_)
-            postStep();
-        sayWhatBecameOfTheRead();
-    });
+    QCoreApplication::postEvent(this, new QEvent(kStepEvent), kStepPriority);
+}
+
+bool QDocumentReading::event(QEvent* event)
+{
+    if (event->type() != kStepEvent)
+        return QObject::event(event);
+    stepPosted_ = false;
+    if (rest_ && step(kBlocksPerStep) && rest_)
+        postStep();
+    sayWhatBecameOfTheRead();
+    return true;
 }
 
 bool QDocumentReading::finish()

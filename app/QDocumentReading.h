@@ -38,6 +38,9 @@ public:
     bool finish();
     bool isOver() const { return !rest_; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     // Reads one step, or count blocks; answers false on damage.
     bool step(int count);
