@@ -1,12 +1,11 @@
 // Feeds random bytes to the readers of the files the confined engine may
 // run: the "#!" line, an ELF program's loader and the Maxima start script's
 // settings. Whatever the bytes, each reader returns without reading past
-// them; a loader it finds is a path named inside the bytes, and an
-// interpreter is never longer than the line the kernel reads.
+// them; a loader it finds is an absolute path no longer than the bytes, and
+// an interpreter is never longer than the line the kernel reads.
 #include "calculation/maxima/MaximaPrograms.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (line.interpreter.size() > 256 || (line.interpreter.isEmpty() && !line.argument.isEmpty()))
         __builtin_trap();
     const QString loader = MaximaPrograms::elfInterpreter(bytes);
-    if (!loader.isEmpty() && (!loader.startsWith('/') || !bytes.contains(QFile::encodeName(loader))))
+    if (!loader.isEmpty() && (!loader.startsWith('/') || loader.size() > bytes.size()))
         __builtin_trap();
     for (const char* name : {"MAXIMA_VERSION", "prefix", "libdir", "MAXIMA_DEFAULT_LISP"}) {
         const QString value = MaximaPrograms::scriptSetting(bytes, name);

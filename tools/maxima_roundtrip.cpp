@@ -22,7 +22,6 @@
 #include "mathmodel/ScriptNode.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 

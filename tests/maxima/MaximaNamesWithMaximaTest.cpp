@@ -24,7 +24,6 @@
 #include "tests/parsers/TreeForm.h"
 #include "tests/support/TestPaths.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
