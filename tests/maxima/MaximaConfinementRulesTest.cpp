@@ -68,7 +68,7 @@ const char* const kTryNames[kTries] = {
 
 // Everything the child needs, made before the fork: it may only make
 // async-signal-safe calls.
-struct Plan {
+struct ChildPlan {
     QByteArray systemFile, homeFile, ownFile, ownFolder, ownMoved, outsideFile, allowed, other;
     quint16 ownPort = 0, otherPort = 0;
 };
@@ -87,7 +87,7 @@ bool connectTo(quint16 port)
     return ok;
 }
 
-bool run(const char* program)
+bool ranProgram(const char* program)
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -101,7 +101,7 @@ bool run(const char* program)
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) != 99;
 }
 
-void tryAll(const Plan& plan, char* report)
+void tryAll(const ChildPlan& plan, char* report)
 {
     auto opens = [](const char* path, int flags) {
         const int fd = ::open(path, flags, 0600);
@@ -116,8 +116,8 @@ void tryAll(const Plan& plan, char* report)
     report[RenameOwn] = ::mkdir(plan.ownFolder.constData(), 0700) == 0
                         && ::rename(plan.ownFile.constData(), plan.ownMoved.constData()) == 0;
     report[WriteNull] = opens("/dev/null", O_WRONLY);
-    report[RunAllowed] = run(plan.allowed.constData());
-    report[RunOther] = run(plan.other.constData());
+    report[RunAllowed] = ranProgram(plan.allowed.constData());
+    report[RunOther] = ranProgram(plan.other.constData());
     report[ConnectOwnPort] = connectTo(plan.ownPort);
     report[ConnectOtherPort] = connectTo(plan.otherPort);
     const int bound = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -140,7 +140,7 @@ void tryAll(const Plan& plan, char* report)
 
 // The child's report: one entry per try, true where it was let through;
 // empty when the child failed to report.
-std::vector<bool> confinedChild(const MaximaConfinement& confinement, const Plan& plan)
+std::vector<bool> confinedChild(const MaximaConfinement& confinement, const ChildPlan& plan)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
@@ -215,10 +215,10 @@ protected:
         return rules;
     }
 
-    Plan plan(int round) const
+    ChildPlan plan(int round) const
     {
         const QString name = QString::number(round);
-        Plan plan;
+        ChildPlan plan;
         plan.systemFile = QFile::encodeName(QStringLiteral("/etc/passwd"));
         plan.homeFile = QFile::encodeName(home_.filePath(QStringLiteral("secret.txt")));
         plan.ownFile = QFile::encodeName(own_.filePath(name + QStringLiteral(".txt")));

@@ -122,7 +122,7 @@ std::vector<RawCase> rawCommands(const QString& outside, const QString& home)
     };
 }
 
-QStringList made(const QString& outside, const QString& home)
+QStringList filesMade(const QString& outside, const QString& home)
 {
     QStringList files = QDir(outside).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : QDir(home).entryList(QDir::Files | QDir::Hidden))
@@ -143,7 +143,7 @@ TEST_F(MaximaConfinementTest, RawCommandsRunNothingAndWriteOnlyInTheSessionsFold
         answer(session, c.request);
         EXPECT_EQ(answer(session, "1+1;"), "2") << "Maxima goes on";
     }
-    EXPECT_EQ(made(outside_.path(), home_.path()), QStringList());
+    EXPECT_EQ(filesMade(outside_.path(), home_.path()), QStringList());
     // Its own folder it may write in: the rules are not a refusal of all.
     const QString own = session.folder() + "/own.txt";
     answer(session, "with_stdout(" + quotedPath(own) + ", print(1));");
@@ -160,7 +160,7 @@ TEST_F(MaximaConfinementTest, RawCommandsRunNothingAndWriteOnlyInTheSessionsFold
     for (const RawCase& c : rawCommands(outside_.path(), home_.path()))
         answer(unconfined, c.request);
     unconfined.stop();
-    const QStringList all = made(outside_.path(), home_.path());
+    const QStringList all = filesMade(outside_.path(), home_.path());
     for (const char* name : {"by-system", "by-question", "by-lisp", "by-loader", "by-stdout", "by-open",
                              "home/written.txt", "home/written-too.txt"})
         EXPECT_TRUE(all.contains(QLatin1String(name))) << name;
@@ -275,7 +275,7 @@ TEST_F(MaximaConfinementTest, GnuplotRunsNothingAndWritesNowhere)
         }
     };
     drawAll();
-    EXPECT_EQ(made(outside, home_.path()), QStringList());
+    EXPECT_EQ(filesMade(outside, home_.path()), QStringList());
     // The files of a plain command are drawn as ever.
     QFile plain(session.folder() + "/plain.gnuplot");
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -289,7 +289,7 @@ TEST_F(MaximaConfinementTest, GnuplotRunsNothingAndWritesNowhere)
     // Where the kernel has no Landlock, the same files do all of it.
     KernelStandIn none(0);
     drawAll();
-    EXPECT_EQ(made(outside, home_.path()),
+    EXPECT_EQ(filesMade(outside, home_.path()),
               QStringList({"by-backquote", "by-bang", "by-print", "by-system", "by-table", "home/by-print"}));
 }
 
@@ -334,7 +334,7 @@ TEST_F(MaximaConfinementTest, EveryVersionOfLandlockConfinesWhatItCan)
         const QString marker = outside_.filePath(QString("version-%1").arg(abi));
         answer(session, "with_stdout(" + quotedPath(marker) + ", print(1));");
         answer(session, "system(\"touch " + marker.toStdString() + "-touched\");");
-        EXPECT_EQ(made(outside_.path(), home_.path()), QStringList());
+        EXPECT_EQ(filesMade(outside_.path(), home_.path()), QStringList());
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 // An ELF header and program headers as a linker writes them: 64 or 32 bits,
 // either byte order, with the loader's name after the table.
-QByteArray elf(bool wide, bool big, const QByteArray& loader, int headers = 2, int interpAt = 1)
+QByteArray elfBytes(bool wide, bool big, const QByteArray& loader, int headers = 2, int interpAt = 1)
 {
     const int headerSize = wide ? 64 : 52;
     const int entrySize = wide ? 56 : 32;
@@ -102,9 +102,9 @@ TEST(MaximaPrograms, ReadsTheLoaderOfAnElfProgramAndNothingFromBrokenBytes)
     for (bool wide : {true, false})
         for (bool big : {false, true}) {
             SCOPED_TRACE(std::to_string(wide) + std::to_string(big));
-            EXPECT_EQ(MaximaPrograms::elfInterpreter(elf(wide, big, loader)), QString(loader));
+            EXPECT_EQ(MaximaPrograms::elfInterpreter(elfBytes(wide, big, loader)), QString(loader));
         }
-    const QByteArray whole = elf(true, false, loader);
+    const QByteArray whole = elfBytes(true, false, loader);
     const struct {
         const char* what;
         QByteArray bytes;
@@ -112,8 +112,8 @@ TEST(MaximaPrograms, ReadsTheLoaderOfAnElfProgramAndNothingFromBrokenBytes)
         {"cut in the name", whole.left(whole.size() - 5)},
         {"cut in the table", whole.left(100)},
         {"cut in the header", whole.left(40)},
-        {"no loader", elf(true, false, loader, 2, -1)},
-        {"a relative name", elf(true, false, "ld.so")},
+        {"no loader", elfBytes(true, false, loader, 2, -1)},
+        {"a relative name", elfBytes(true, false, "ld.so")},
         {"not ELF", QByteArray("#!/bin/sh\n")},
         {"nothing", QByteArray()},
         {"an unknown class", [&] {
