@@ -22,7 +22,6 @@
 #include "mathmodel/ScriptNode.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -56,8 +55,7 @@ std::unique_ptr<MaximaSession> startSession()
         std::fprintf(stderr, "maxima_roundtrip: %s\n", session->error().toLocal8Bit().constData());
         return nullptr;
     }
-    const std::string plotFile = QDir::temp().filePath("maxima_roundtrip_plot.png").toStdString();
-    for (const std::string& line : MaximaStartup::commands(400, 300, plotFile))
+    for (const std::string& line : MaximaStartup::commands(400, 300))
         session->request(line, kRequestMs);
     return session;
 }

@@ -5,6 +5,7 @@
 
 #include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaAllowList.h"
+#include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaReply.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/PMaximaParser.h"
@@ -70,7 +71,7 @@ void GMaximaEvaluator::startEngine()
     // the editor must not go on offering an engine that is gone.
     session_->setLostHandler(
         [this] { failEngine(tr("%1 The Maxima engine was stopped.").arg(tr("Maxima has stopped."))); });
-    emit engineStarted(true, QString());
+    emit engineStarted(true, session_->unconfinedReason());
 }
 
 void GMaximaEvaluator::stopEngine()
@@ -163,9 +164,16 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
     return PMaximaParser(reply.text).doParse();
 }
 
-void GMaximaEvaluator::doPlot(int requestId, QString request, QString imagePath, QStringList packages)
+void GMaximaEvaluator::doPlot(int requestId, QString request, QString commandName, QString imagePath,
+                              QStringList packages)
 {
     QString error;
+    // A bare name, so the file lies in the session's folder.
+    const QString folder = session_ ? session_->folder() : QString();
+    const QString commands = folder + QLatin1Char('/') + commandName;
+    const bool named = !folder.isEmpty() && !commandName.isEmpty() && !commandName.contains(QLatin1Char('/'));
+    if (named)
+        QFile::remove(commands);
     try {
         std::set<std::string> needed;
         for (const QString& package : packages)
@@ -178,6 +186,15 @@ void GMaximaEvaluator::doPlot(int requestId, QString request, QString imagePath,
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
+    if (error.isEmpty()) {
+        if (!named || !QFileInfo(commands).isFile())
+            error = tr("Maxima drew no picture.");
+        else
+            error = MaximaGnuplot::draw(commands, imagePath, folder, launch_.commandTimeoutMs,
+                                        [this] { return isCanceled(); });
+    }
+    if (named)
+        QFile::remove(commands);
     // The file is new for this request: anything there now was drawn by it.
     if (error.isEmpty()) {
         QFileInfo image(imagePath);

@@ -51,13 +51,17 @@ public:
 public slots:
     // Worker thread: starts Maxima and sends the start-up commands.
     void startEngine();
-    // Worker thread: one plot request, after the share packages it calls;
-    // the image is expected at imagePath.
-    void doPlot(int requestId, QString request, QString imagePath, QStringList packages);
+    // Worker thread: one plot request, after the share packages it calls.
+    // Maxima writes gnuplot's commands into the file of that name in the
+    // session's folder, which the request names; gnuplot then draws them
+    // into imagePath.
+    void doPlot(int requestId, QString request, QString commandName, QString imagePath, QStringList packages);
     // Worker thread: ends Maxima (quit, a time limit, then kill).
     void stopEngine();
 
 signals:
+    // The message says why the start failed; after a start it is empty, or
+    // says why Maxima runs unconfined.
     void engineStarted(bool ok, QString message);
     // The engine cannot go on (lost connection, crash, no answer in time).
     void engineFailed(QString message);

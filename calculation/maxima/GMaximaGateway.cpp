@@ -9,6 +9,7 @@
 #include "calculation/GRuleSet.h"
 #include "calculation/maxima/EngineStartingDialog.h"
 #include "calculation/maxima/GMaximaEvaluator.h"
+#include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaOptionsDialog.h"
 #include "calculation/maxima/MaximaPlotBuilder.h"
 #include "calculation/maxima/MaximaStartup.h"
@@ -127,10 +128,7 @@ bool GMaximaGateway::open(TView* view)
     }
     GRuleSet* rules = GRuleSet::getInstance();
     rules->clearAll();
-    const QString folder = plotFolder();
-    rules->startupCommands = MaximaStartup::commands(
-        plotWidth(), plotHeight(),
-        (folder.isEmpty() ? QDir::tempPath() : folder).toStdString() + "/kxgraph.png");
+    rules->startupCommands = MaximaStartup::commands(plotWidth(), plotHeight());
     ScriptNode::init();
     QString message;
     if (!GRuleFile::load(rulesPath_, rules, &message)) {
@@ -233,6 +231,10 @@ void GMaximaGateway::engineStarted(bool ok, QString message)
         setOpened(true);
         if (TView* view = getWidget())
             view->setStatusMessage(tr("Maxima is ready."));
+        if (!message.isEmpty() && MaximaConfinement::firstUnconfinedStart())
+            notify(getWidget(), tr("Maxima runs unconfined on this system, because %1: Maxima, and any program "
+                                   "it starts, can read and change every file your account can.")
+                                    .arg(message));
         emit engineReady();
         return;
     }
@@ -294,19 +296,37 @@ void GMaximaGateway::shutDownEngine()
 void GMaximaGateway::report(TView* view, const QString& message)
 {
     lastError_ = message;
+    QMessageBox* box = show(view, QMessageBox::Warning, QStringLiteral("maximaMessage"), message);
+    if (box)
+        box->open();
+}
+
+void GMaximaGateway::notify(TView* view, const QString& message)
+{
+    lastNotice_ = message;
+    // Nothing waits on it, not even the window: the work goes on with it open.
+    QMessageBox* box = show(view, QMessageBox::Information, QStringLiteral("maximaNotice"), message);
+    if (box) {
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+    }
+}
+
+QMessageBox* GMaximaGateway::show(TView* view, int icon, const QString& name, const QString& message)
+{
     if (!view)
-        return;
+        return nullptr;
     view->setStatusMessage(message);
-    // Not modal and not waited for: the editor goes on; Maxima's words are
-    // shown as plain text.
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, tr("Maxima"), message, QMessageBox::Ok, view->dialogParent());
+    // Not waited for: the editor goes on; Maxima's words are shown as plain
+    // text.
+    auto* box = new QMessageBox(static_cast<QMessageBox::Icon>(icon), tr("Maxima"), message, QMessageBox::Ok,
+                                view->dialogParent());
     box->setTextFormat(Qt::PlainText);
     // Maxima's words can be selected and copied, to look them up or report them.
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("maximaMessage"));
-    box->open();
+    box->setObjectName(name);
+    return box;
 }
 
 void GMaximaGateway::askQuestion(QString question, QStringList answers)
@@ -379,16 +399,20 @@ void GMaximaGateway::sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList
     const bool nothing = !expressions || expressions->isEmpty();
     std::string text;
     QString path;
+    QString commands;
     QStringList packages;
     // The plotted mathematics and the ranges are checked before the program
-    // adds the one text of its own, the image file.
+    // adds the one text of its own, the file of gnuplot's commands: a bare
+    // name, which Maxima writes into its session's folder.
     const QString refused = call && !nothing ? MaximaPlotBuilder::refusal(call, translate_) : QString();
     if (call && !nothing && refused.isEmpty()) {
-        path = plotFolder() + QStringLiteral("/plot-%1.png").arg(++gPlotCounter);
+        const int number = ++gPlotCounter;
+        path = plotFolder() + QStringLiteral("/plot-%1.png").arg(number);
+        commands = QStringLiteral("plot-%1.gnuplot").arg(number);
         QFile::remove(path);
         for (const std::string& package : MaximaPlotBuilder::packages(call, translate_))
             packages << QString::fromStdString(package);
-        text = MaximaPlotBuilder::write(call, translate_, path);
+        text = MaximaPlotBuilder::write(call, translate_, commands);
     }
     if (expressions && ScriptNode::isActive())
         expressions->free();
@@ -412,8 +436,8 @@ void GMaximaGateway::sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList
     pendingPlots_[id] = plotter;
     plotter->replotPending();
     QMetaObject::invokeMethod(evaluator, "doPlot", Qt::QueuedConnection, Q_ARG(int, id),
-                              Q_ARG(QString, QString::fromStdString(text)), Q_ARG(QString, path),
-                              Q_ARG(QStringList, packages));
+                              Q_ARG(QString, QString::fromStdString(text)), Q_ARG(QString, commands),
+                              Q_ARG(QString, path), Q_ARG(QStringList, packages));
 }
 
 void GMaximaGateway::forgetPlotter(GPlotTarget* plotter)

@@ -15,6 +15,7 @@
 class EngineStartingDialog;
 class GMaximaEvaluator;
 class QDialog;
+class QMessageBox;
 
 class GMaximaGateway : public GGateway {
     Q_OBJECT
@@ -41,7 +42,11 @@ public:
     long long maximaPid() const;
     // The message of the last failure to start or to go on.
     QString lastError() const { return lastError_; }
+    // The last notice given at a start that went well (that Maxima runs
+    // unconfined), or empty.
+    QString lastNotice() const { return lastNotice_; }
     // The private folder of this process's plot images (made on first use).
+    // gnuplot does not write there: the program writes gnuplot's output.
     static QString plotFolder();
 
     // The program to start for a configured path: an application bundle
@@ -73,6 +78,11 @@ private:
     void shutDownEngine();
     // Tells the user why the engine ended.
     void report(TView* view, const QString& message);
+    // Tells the user something worth knowing about a running engine.
+    void notify(TView* view, const QString& message);
+    // Puts the message in the status line and makes its box, not yet
+    // shown (none without a view); icon is a QMessageBox::Icon.
+    static QMessageBox* show(TView* view, int icon, const QString& name, const QString& message);
     void hideStartingDialog();
     // False when a plot cannot go (no plot, no settings or no engine): the
     // expressions are freed and the plot, if there is one, is told why.
@@ -93,6 +103,7 @@ private:
     bool starting_ = false;
     bool prepared_ = false;
     QString lastError_;
+    QString lastNotice_;
     std::vector<std::string> commands_;
     int nextPlotId_ = 1;
     std::map<int, GPlotTarget*> pendingPlots_;

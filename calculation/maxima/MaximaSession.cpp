@@ -1,14 +1,21 @@
 // Process, loopback server and socket of one Maxima, used synchronously.
 #include "calculation/maxima/MaximaSession.h"
 
+#include "calculation/maxima/MaximaConfinedProcess.h"
+#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaPrograms.h"
 #include "calculation/maxima/MaximaStartup.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QHostAddress>
 #include <QIODevice>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #ifdef __linux__
 #include <netinet/in.h>
@@ -50,6 +57,19 @@ void limitReceiveBuffer(QTcpSocket& socket)
 
 MaximaSession::MaximaSession() = default;
 
+QString MaximaSession::defaultCacheFolder()
+{
+    // Without a blank in it: the Lisp hands the paths of its package files
+    // to the C compiler through the shell as they are.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/tarvolin/maxima");
+}
+
+QString MaximaSession::folder() const
+{
+    return folder_ ? folder_->path() : QString();
+}
+
 MaximaSession::~MaximaSession()
 {
     stop(500);
@@ -75,6 +95,7 @@ void MaximaSession::fail(const QString& message)
 bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferredPort)
 {
     error_.clear();
+    unconfinedReason_.clear();
     pending_.clear();
     QDeadlineTimer deadline(timeoutMs);
     server_ = std::make_unique<QTcpServer>();
@@ -84,7 +105,31 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
         return false;
     }
     port_ = server_->serverPort();
-    process_ = std::make_unique<QProcess>();
+    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tarvolin-maxima-XXXXXX"));
+    const QString cache = cacheFolder_.isEmpty() ? defaultCacheFolder() : cacheFolder_;
+    if (!folder_->isValid() || cache.isEmpty() || !QDir().mkpath(cache)) {
+        fail(QString("Maxima has no folder to work in: %1")
+                 .arg(folder_->isValid() ? QDir::toNativeSeparators(cache) : folder_->errorString()));
+        return false;
+    }
+    // Maxima's temporary files, its compiled packages and the start files it
+    // reads go to these folders, never to the user's home.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MAXIMA_USERDIR"), cache);
+    environment.insert(QStringLiteral("MAXIMA_TEMPDIR"), folder_->path());
+    environment.insert(QStringLiteral("TMPDIR"), folder_->path());
+    const MaximaPrograms::Found programs = MaximaPrograms::forMaxima(program);
+    MaximaConfinement::Rules rules;
+    rules.executable = programs.executable;
+    rules.readable = MaximaConfinement::systemFolders() + programs.readable;
+    rules.writable = QStringList{folder_->path(), cache};
+    rules.devices = QStringList{QStringLiteral("/dev/null")};
+    rules.connectPort = port_;
+    confinement_ = std::make_unique<MaximaConfinement>(rules);
+    unconfinedReason_ = confinement_->reason();
+    process_ = std::make_unique<MaximaConfinedProcess>(confinement_.get());
+    process_->setProcessEnvironment(environment);
+    process_->setWorkingDirectory(folder_->path());
     process_->setProgram(program);
     process_->setArguments({"-s", QString::number(server_->serverPort())});
     process_->setStandardOutputFile(QProcess::nullDevice());
@@ -108,9 +153,16 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
             // loop runs here.
             const bool ended = process_->waitForFinished(0) || process_->state() != QProcess::Running;
             if (deadline.hasExpired() || ended) {
-                fail(ended     ? QString("Maxima ended before it connected.")
-                     : refused ? QString("A program other than the started Maxima connected; refused.")
-                               : QString("Maxima did not connect in time."));
+                QString why = ended     ? QString("Maxima ended before it connected.")
+                              : refused ? QString("A program other than the started Maxima connected; refused.")
+                                        : QString("Maxima did not connect in time.");
+                if (ended && process_->exitCode() == MaximaConfinement::kNotEnteredExit)
+                    why = QString("Maxima could not be confined, so it was not started.");
+                else if (ended && confinement_->isActive() && !programs.problem.isEmpty())
+                    why = QString("Maxima ended before it connected: confined, it may run only what it was "
+                                  "seen to need, and %1.")
+                              .arg(programs.problem);
+                fail(why);
                 return false;
             }
             server_->waitForNewConnection(50);
@@ -308,4 +360,6 @@ void MaximaSession::stop(int timeoutMs)
     socket_.reset();
     server_.reset();
     process_.reset();
+    confinement_.reset();
+    folder_.reset();
 }

@@ -1,7 +1,8 @@
 // One running Maxima and its socket: starts the program with an argument
-// list, listens on loopback for exactly one connection from that process,
-// and exchanges requests and replies with time limits, so that a silent,
-// crashed or killed Maxima is reported instead of waited for.
+// list, confined by the kernel to a folder of its own, listens on loopback
+// for exactly one connection from that process, and exchanges requests and
+// replies with time limits, so that a silent, crashed or killed Maxima is
+// reported instead of waited for.
 #pragma once
 
 #include "calculation/maxima/MaximaPeer.h"
@@ -14,9 +15,11 @@
 #include <memory>
 #include <string>
 
+class MaximaConfinement;
 class QProcess;
 class QTcpServer;
 class QTcpSocket;
+class QTemporaryDir;
 
 class MaximaSession {
 public:
@@ -29,7 +32,25 @@ public:
     // prompt. The port is the preferred one when it is free, else any free
     // one, so a second editor gets its own. On failure the session is stopped
     // and error() says why.
+    //
+    // Where the kernel offers Landlock, Maxima and all it starts are
+    // confined: they may run only Maxima's own start and the C compiler its
+    // Lisp compiles packages with; write only in the session's folder and
+    // the cache folder; read those and the system's folders; connect only to
+    // this session's port. Elsewhere Maxima runs unconfined, and
+    // unconfinedReason() says why.
     bool start(const QString& program, int timeoutMs, quint16 preferredPort = 0);
+
+    // The folder of this session, made afresh for each start (readable by
+    // this user only) and removed when Maxima ends: Maxima's temporary
+    // folder, its working folder, and where it writes plots' commands.
+    QString folder() const;
+    // Where Maxima keeps the packages it compiled, from one session to the
+    // next: a folder of the program's in the user's cache unless set.
+    void setCacheFolder(const QString& folder) { cacheFolder_ = folder; }
+    static QString defaultCacheFolder();
+    // Empty while the running Maxima is confined, else why it is not.
+    QString unconfinedReason() const { return unconfinedReason_; }
 
     // Asked while waiting; true ends the wait as if the time had run out, so
     // that a stopping engine never waits for a long calculation.
@@ -69,10 +90,15 @@ private:
     void fail(const QString& message);
 
     std::unique_ptr<QTcpServer> server_;
+    // Outlives the process, whose start reads it.
+    std::unique_ptr<MaximaConfinement> confinement_;
+    std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QProcess> process_;
     std::unique_ptr<QTcpSocket> socket_;
     std::string pending_;
     QString error_;
+    QString cacheFolder_;
+    QString unconfinedReason_;
     std::function<bool()> cancelled_;
     std::function<void()> lost_;
     QStringList socketTables_ = MaximaPeer::kernelTables();

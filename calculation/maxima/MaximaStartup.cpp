@@ -1,22 +1,24 @@
 // Start-up lines and the peer announcement of a Maxima connection.
 #include "calculation/maxima/MaximaStartup.h"
 
-#include "calculation/maxima/MathMaximaMaker.h"
-
 #include <cctype>
 
 namespace MaximaStartup {
 
-std::vector<std::string> commands(int plotWidth, int plotHeight, const std::string& plotFile)
+std::vector<std::string> commands(int plotWidth, int plotHeight)
 {
+    // With the default terminal and no viewer, Maxima 5.46 writes the
+    // commands into the file named by gnuplot_out_file and starts nothing;
+    // the terminal it writes is this command's, with no "set output", so the
+    // picture is gnuplot's output.
     return {
         "display2d : false;",
         ":lisp (setf $gnuplot_command \"gnuplot\")",
         ":q",
         "set_plot_option([plot_format,gnuplot]);",
-        "set_plot_option([gnuplot_term,\"png giant size " + std::to_string(plotWidth) + ", "
-            + std::to_string(plotHeight) + "\"]);",
-        "set_plot_option([gnuplot_out_file," + MathMaximaMaker::quoted(plotFile) + "]);",
+        "set_plot_option([gnuplot_term,default],[gnuplot_default_term_command,\"set term png giant size "
+            + std::to_string(plotWidth) + ", " + std::to_string(plotHeight) + "\"]);",
+        "set_plot_option([run_viewer,false]);",
         "load(implicit_plot);",
     };
 }

@@ -8,9 +8,11 @@
 
 namespace MaximaStartup {
 
-// The seven start-up lines, each without its line end. The plot image goes
-// to plotFile, written as an escaped Maxima string.
-std::vector<std::string> commands(int plotWidth, int plotHeight, const std::string& plotFile);
+// The seven start-up lines, each without its line end. Maxima runs no
+// program for a plot: it writes gnuplot's commands for a picture of the
+// size given into the file the plot names (a bare name lands in Maxima's
+// temporary folder), and the engine has gnuplot draw them.
+std::vector<std::string> commands(int plotWidth, int plotHeight);
 
 // The process id announced by the first line of what Maxima sent, or -1 while
 // that line is incomplete or is not exactly "pid=" and decimal digits.

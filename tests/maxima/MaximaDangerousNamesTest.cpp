@@ -89,6 +89,9 @@ protected:
         return *outcome;
     }
 
+    // The input writer alone keeps the commands out: Maxima runs unconfined,
+    // as where the kernel has no Landlock, so that the control can run one.
+    KernelStandIn unconfined_{0};
     RecordingView view_;
     GMaximaGateway* gateway_ = nullptr;
 };

@@ -204,6 +204,9 @@ TEST_F(MaximaGateway, DocumentTextNeverRunsAsMaximaCommands)
     ASSERT_TRUE(folder.isValid());
     const QString marker = folder.filePath(QStringLiteral("FILE"));
     const std::string attack = "f(\"a\");system(\"touch " + marker.toStdString() + "\");(\"\")";
+    // The input writer alone keeps the commands out: Maxima runs unconfined,
+    // as where the kernel has no Landlock, so that the control below can run one.
+    const KernelStandIn unconfined(0);
     openAndWait();
 
     // As typed into an equation, as a name and as text.
@@ -349,6 +352,9 @@ private:
 // working.
 TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
 {
+    // The input writer alone keeps the commands out: Maxima runs unconfined,
+    // as where the kernel has no Landlock, so that the control below can run one.
+    const KernelStandIn unconfined(0);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string marker = folder.filePath(QStringLiteral("M")).toStdString();

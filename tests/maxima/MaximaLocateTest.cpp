@@ -177,6 +177,10 @@ TEST_F(MaximaLocate, TheUserIsToldMaximaWasNotFoundBeforeTheChooserAndACancelSay
 
 TEST_F(MaximaLocate, APickedProgramThatIsNotMaximaIsRefusedWithinSecondsAndNotKept)
 {
+    // The picked programs are shell scripts that run programs of their own,
+    // which the confinement of a real Maxima would not let them: they run as
+    // where the kernel has no Landlock.
+    const KernelStandIn unconfined(0);
     const struct {
         const char* what;
         const char* body;

@@ -24,7 +24,6 @@
 #include "tests/parsers/TreeForm.h"
 #include "tests/support/TestPaths.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -55,8 +54,7 @@ protected:
         if (QStandardPaths::findExecutable("maxima").isEmpty())
             GTEST_SKIP() << "maxima is not installed";
         ASSERT_TRUE(session_.start("maxima", 120000)) << session_.error().toStdString();
-        const std::string plotFile = QDir::temp().filePath("maxima_names_test.png").toStdString();
-        for (const std::string& line : MaximaStartup::commands(400, 300, plotFile))
+        for (const std::string& line : MaximaStartup::commands(400, 300))
             session_.request(line, kNamesRequestMs);
         // The rule file's helper functions, as the gateway defines them.
         QString message;

@@ -5,6 +5,7 @@
 // without end, or one byte a second are ended with a message within their
 // limit, the memory stays bounded and the program goes on.
 #include "calculation/maxima/MaximaSession.h"
+#include "tests/maxima/MaximaTestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -119,6 +120,10 @@ long long childRunning(const QString& script)
 // process id and offers a prompt; it must never become the peer.
 TEST(MaximaSessionPeer, ASpoofingPeerIsRefusedAndTheRealMaximaIsTaken)
 {
+    // The stand-ins are shell scripts that run programs of their own, which
+    // the confinement of a real Maxima would not let them: they run as where
+    // the kernel has no Landlock.
+    const maximatest::KernelStandIn unconfined(0);
     if (QStandardPaths::findExecutable("maxima").isEmpty())
         GTEST_SKIP() << "maxima is not installed";
     QTemporaryDir folder;
@@ -170,6 +175,10 @@ TEST(MaximaSessionPeer, ASpoofingPeerIsRefusedAndTheRealMaximaIsTaken)
 // taken, even when the program never connects itself.
 TEST(MaximaSessionPeer, OnlyASpooferConnectingEndsTheStartWithARefusal)
 {
+    // The stand-ins are shell scripts that run programs of their own, which
+    // the confinement of a real Maxima would not let them: they run as where
+    // the kernel has no Landlock.
+    const maximatest::KernelStandIn unconfined(0);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString silent = writeScript(folder, "silent-maxima", "sleep 60\n");
@@ -205,6 +214,10 @@ TEST(MaximaSessionPeer, OnlyASpooferConnectingEndsTheStartWithARefusal)
 // every connection until the time runs out.
 TEST(MaximaSessionPeer, AnUnreadableTableOfConnectionsEndsTheStartAtOnceWithTheReason)
 {
+    // The stand-ins are shell scripts that run programs of their own, which
+    // the confinement of a real Maxima would not let them: they run as where
+    // the kernel has no Landlock.
+    const maximatest::KernelStandIn unconfined(0);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString engine = writeScript(folder, "engine",
@@ -229,6 +242,10 @@ TEST(MaximaSessionPeer, AnUnreadableTableOfConnectionsEndsTheStartAtOnceWithTheR
 // request its own way.
 TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithinTheirLimit)
 {
+    // The stand-ins are shell scripts that run programs of their own, which
+    // the confinement of a real Maxima would not let them: they run as where
+    // the kernel has no Landlock.
+    const maximatest::KernelStandIn unconfined(0);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string start = "exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\n"

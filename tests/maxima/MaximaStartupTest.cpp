@@ -4,15 +4,17 @@
 
 #include <gtest/gtest.h>
 
-TEST(MaximaStartupTest, SevenLinesNameGnuplotAndThePrivateImage)
+TEST(MaximaStartupTest, SevenLinesHaveMaximaWriteGnuplotsCommandsOnly)
 {
-    std::vector<std::string> lines = MaximaStartup::commands(1000, 750, "/tmp/kx-1/plot \"3\".png");
+    std::vector<std::string> lines = MaximaStartup::commands(1000, 750);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "display2d : false;");
     EXPECT_EQ(lines[1], ":lisp (setf $gnuplot_command \"gnuplot\")");
-    EXPECT_EQ(lines[4], "set_plot_option([gnuplot_term,\"png giant size 1000, 750\"]);");
-    // A file name cannot end the string early.
-    EXPECT_EQ(lines[5], "set_plot_option([gnuplot_out_file,\"/tmp/kx-1/plot \\\"3\\\".png\"]);");
+    EXPECT_EQ(lines[3], "set_plot_option([plot_format,gnuplot]);");
+    // The picture's terminal goes into the commands; gnuplot is not run.
+    EXPECT_EQ(lines[4], "set_plot_option([gnuplot_term,default],[gnuplot_default_term_command,"
+                        "\"set term png giant size 1000, 750\"]);");
+    EXPECT_EQ(lines[5], "set_plot_option([run_viewer,false]);");
     EXPECT_EQ(lines[6], "load(implicit_plot);");
 }
 

@@ -2,6 +2,7 @@
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/GMaximaGateway.h"
+#include "calculation/maxima/MaximaConfinement.h"
 #include "framework/TEventHandlerStack.h"
 #include "framework/TTarvolinCommand.h"
 #include "mathmodel/GEvaluator.h"
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <atomic>
 #include <exception>
 #include <utility>
 
@@ -112,5 +114,27 @@ QuestionAnswerer::QuestionAnswerer(QString answerWord) : answer(std::move(answer
 }
 
 QuestionAnswerer::~QuestionAnswerer() = default;
+
+namespace {
+
+std::atomic<int> gStandInAbi{0};
+
+int standInAbi()
+{
+    return gStandInAbi;
+}
+
+} // namespace
+
+KernelStandIn::KernelStandIn(int abi)
+{
+    gStandInAbi = abi;
+    MaximaConfinement::setAbiProbe(&standInAbi);
+}
+
+KernelStandIn::~KernelStandIn()
+{
+    MaximaConfinement::setAbiProbe(nullptr);
+}
 
 } // namespace maximatest

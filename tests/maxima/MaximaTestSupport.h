@@ -97,4 +97,15 @@ private:
     std::unique_ptr<QObject> timer_;
 };
 
+// While it lives, Maxima starts as on a kernel with the Landlock version
+// given, 0 standing for none: a test of the input writer alone, whose
+// controls run a command through Maxima, starts it unconfined.
+class KernelStandIn {
+public:
+    explicit KernelStandIn(int abi);
+    ~KernelStandIn();
+    KernelStandIn(const KernelStandIn&) = delete;
+    KernelStandIn& operator=(const KernelStandIn&) = delete;
+};
+
 } // namespace maximatest
