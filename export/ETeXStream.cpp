@@ -555,6 +555,13 @@ const char* const kPictureMacro =
     "\\sbox{\\tarvolinbox}{\\resizebox{!}{0.7\\textheight}{\\usebox{\\tarvolinbox}}}\\fi%\n"
     "\\usebox{\\tarvolinbox}}\n";
 
+// A label whose \\ref reads its first argument: the text the screen shows
+// for the label, where LaTeX would give its bare counter ("1" for "(1)",
+// and nothing sensible for an item numbered by hand).
+const char* const kLabelMacro = "\\makeatletter\n"
+                                "\\newcommand{\\tarvolinlabel}[2]{\\def\\@currentlabel{#1}\\label{#2}}\n"
+                                "\\makeatother\n";
+
 } // namespace
 
 QByteArray ETeXStream::preamble() const
@@ -570,6 +577,8 @@ QByteArray ETeXStream::preamble() const
     }
     if (pictureCount_ > 0)
         text += kPictureMacro;
+    if (labelsWritten_)
+        text += kLabelMacro;
     text += "\\begin{document}\n";
     if (!pageNumbers_)
         text += "\\pagestyle{empty}\n";
@@ -599,8 +608,48 @@ void ETeXStream::endDocument()
 
 void ETeXStream::writeLabel(ERefSource* source)
 {
-    if (source && source->hasDependents())
-        source->exportToTeX(this);
+    if (!source || !source->hasDependents())
+        return;
+    labelsWritten_ = true;
+    write("\\tarvolinlabel{");
+    put(labelText(source));
+    put("}{");
+    put(labelKey(source));
+    put("} ");
+}
+
+std::string ETeXStream::labelText(const ERefSource* source)
+{
+    // The formats make labels of digits, points and parentheses; a text
+    // read from a file is replaced at the first numbering, but until then
+    // nothing else may reach an argument.
+    std::string text;
+    if (!source)
+        return text;
+    for (QChar c : source->getText()) {
+        const ushort u = c.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '.' || u == '('
+            || u == ')' || u == '-')
+            text += char(u);
+    }
+    return text;
+}
+
+void ETeXStream::alignCounter(const char* counter, int number, int& running)
+{
+    // Each environment steps its counter before it shows it: to show n,
+    // the counter is set to n - 1.
+    if (number > 0 && number != running + 1) {
+        write("\\setcounter{");
+        put(counter);
+        put("}{");
+        put(std::to_string(number - 1));
+        put('}');
+        put('\n');
+        running = number;
+        return;
+    }
+    ++running;
 }
 
 // Blocks
@@ -649,9 +698,10 @@ void ETeXStream::endTitle()
     put('\n');
 }
 
-void ETeXStream::startSection(ERefSource*)
+void ETeXStream::startSection(ERefSource* source)
 {
     flushBlock();
+    alignCounter("section", labelText(source).empty() ? 0 : source->getSectionCode().section, sectionCounter_);
     // An empty short title: the heading is then only set, never moved to
     // the marks and the contents, where a fragile command of a construct in
     // it (a table's \\hline) would stop LaTeX.
@@ -687,9 +737,11 @@ void ETeXStream::endSubsection()
     put('\n');
 }
 
-void ETeXStream::startEquation(ERefSource*)
+void ETeXStream::startEquation(ERefSource* source)
 {
     flushVerbatim();
+    alignCounter("equation", labelText(source).empty() ? 0 : source->getSectionCode().equation,
+                 equationCounter_);
     write("\\begin{equation}");
     enterMode(kMath);
 }
@@ -758,7 +810,7 @@ void ETeXStream::endVerbatim()
 
 // Lists
 
-void ETeXStream::startListItem(bool itemize)
+void ETeXStream::startListItem(bool itemize, const ERefSource* source)
 {
     flushVerbatim();
     flushQuote();
@@ -770,10 +822,25 @@ void ETeXStream::startListItem(bool itemize)
         flushEnumerate();
         flushVerbatim();
     }
-    openItem(itemize, itemize ? inItemized_ : inEnumeration_);
+    if (itemize) {
+        openItem(true, inItemized_, std::string());
+        return;
+    }
+    // An enumerate numbers its items 1, 2, 3 while the screen starts again
+    // after an equation that stands between them in the same list: an item
+    // whose number LaTeX would not show gets the screen's by hand.
+    if (!inEnumeration_)
+        itemCounter_ = 0;
+    std::string label = labelText(source);
+    const int number = source ? source->getSectionCode().enumeration : 0;
+    if (label.empty() || (label == std::to_string(number) + "." && number == itemCounter_ + 1)) {
+        label.clear();
+        ++itemCounter_;
+    }
+    openItem(false, inEnumeration_, label);
 }
 
-void ETeXStream::startSubListItem(bool itemize)
+void ETeXStream::startSubListItem(bool itemize, const ERefSource* source)
 {
     flushVerbatim();
     flushQuote();
@@ -781,10 +848,12 @@ void ETeXStream::startSubListItem(bool itemize)
         flushSubitemize();
         flushSubenumerate();
     }
-    openItem(itemize, itemize ? inSubItemized_ : inSubEnumeration_);
+    // LaTeX marks a nested item "(a)", the screen "1.1.": its own text.
+    openItem(itemize, itemize ? inSubItemized_ : inSubEnumeration_,
+             itemize ? std::string() : labelText(source));
 }
 
-void ETeXStream::openItem(bool itemize, bool& open)
+void ETeXStream::openItem(bool itemize, bool& open, const std::string& label)
 {
     enterMode(0);
     if (!open) {
@@ -792,29 +861,35 @@ void ETeXStream::openItem(bool itemize, bool& open)
         put('\n');
         open = true;
     }
-    write("\\item ");
+    if (label.empty()) {
+        write("\\item ");
+    } else {
+        write("\\item[");
+        put(label);
+        put("] ");
+    }
     afterLetter_ = false;
 }
 
 void ETeXStream::startItemized()
 {
-    startListItem(true);
+    startListItem(true, nullptr);
 }
 
 void ETeXStream::startEnumerated(ERefSource* source)
 {
-    startListItem(false);
+    startListItem(false, source);
     writeLabel(source);
 }
 
 void ETeXStream::startSubitemized()
 {
-    startSubListItem(true);
+    startSubListItem(true, nullptr);
 }
 
 void ETeXStream::startSubenumerated(ERefSource* source)
 {
-    startSubListItem(false);
+    startSubListItem(false, source);
     writeLabel(source);
 }
 

@@ -145,7 +145,8 @@ TEST_F(TeXExport, EachParagraphKindHasItsFrame)
         {K::kText, "", 0, "\\par\\noindent\n\n"},
         {K::kEnumeration, "Hi", 0, "\\begin{enumerate}\n\\item Hi\n\\end{enumerate}\n"},
         {K::kItemized, "Hi", 0, "\\begin{itemize}\n\\item Hi\n\\end{itemize}\n"},
-        {K::kSubEnumeration, "Hi", 0, "\\begin{enumerate}\n\\item Hi\n\\end{enumerate}\n"},
+        // A sub-item carries the screen's label, item 0 before its own number.
+        {K::kSubEnumeration, "Hi", 0, "\\begin{enumerate}\n\\item[0.1.] Hi\n\\end{enumerate}\n"},
         {K::kSubItemized, "Hi", 0, "\\begin{itemize}\n\\item Hi\n\\end{itemize}\n"},
         {K::kDisplayed, "x=1", 3, "\\[x=1\\]\n"},
         {K::kEquation, "x", 3, "\\begin{equation}x\\end{equation}\n"},
@@ -199,7 +200,8 @@ TEST_F(TeXExport, ListsAndVerbatimStayOpenOverTheirParagraphsAndNest)
     EXPECT_EQ(str(texOf({{K::kItemized, "a", 0}, {K::kEnumeration, "b", 0}})),
               "\\begin{itemize}\n\\item a\n\\end{itemize}\n\\begin{enumerate}\n\\item b\n\\end{enumerate}\n");
     // A sub-list opens inside its list, equations stay inside, and the next
-    // top-level item closes the sub-list.
+    // top-level item closes the sub-list. The sub-items between restart the
+    // screen's item numbers, which the items then carry by hand.
     EXPECT_EQ(str(texOf({{K::kEnumeration, "a", 0},
                          {K::kSubItemized, "b", 0},
                          {K::kDisplayed, "x", 3},
@@ -208,8 +210,8 @@ TEST_F(TeXExport, ListsAndVerbatimStayOpenOverTheirParagraphsAndNest)
                          {K::kText, "e", 0}})),
               "\\begin{enumerate}\n\\item a\n"
               "\\begin{itemize}\n\\item b\n\\[x\\]\n\\end{itemize}\n"
-              "\\begin{enumerate}\n\\item c\n\\end{enumerate}\n"
-              "\\item d\n\\end{enumerate}\n"
+              "\\begin{enumerate}\n\\item[0.1.] c\n\\end{enumerate}\n"
+              "\\item[1.] d\n\\end{enumerate}\n"
               "\\par\\noindent\ne\n");
     // Consecutive code paragraphs share one environment; a verbatim block
     // closes an open list (with its sub-list) before it begins.
@@ -344,11 +346,13 @@ TEST_F(TeXExport, LabelsAndReferencesShareKeys)
     text->appendComponent(item->getReference()->makeReference());
     layOut(d.get());
     // The item and the equation before it in the same section carry the same
-    // numbers; the item's key is set apart so its reference finds it. The
-    // section, which nothing refers to, writes no label.
+    // numbers; the item's key is set apart so its reference finds it. Each
+    // label gives its references the screen's text. The section, which
+    // nothing refers to, writes no label.
     EXPECT_EQ(str(flowTeX(d.get())), "\\section[]{{\\rm Intro}}\n"
-                                     "\\begin{equation}x\\label{1.1} \\end{equation}\n"
-                                     "\\begin{enumerate}\n\\item \\label{1.1-2} item\n\\end{enumerate}\n"
+                                     "\\begin{equation}x\\tarvolinlabel{(1)}{1.1} \\end{equation}\n"
+                                     "\\begin{enumerate}\n\\item \\tarvolinlabel{1.}{1.1-2} item\n"
+                                     "\\end{enumerate}\n"
                                      "\\par\\noindent\nsee \\ref{1.1} and \\ref{1.1-2}\n");
 }
 
