@@ -12,6 +12,7 @@
 #include "export/EStreamHandOver.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
+#include "framework/TTypeDescriptor.h"
 
 #include <QFileInfo>
 #include <QPixmap>
@@ -337,16 +338,68 @@ void ETeXStream::writeComponent(ETextComp* c, bool delimit)
 // address: they go to the plain path with no call on the component. In
 // running text a plain run is written as it comes: names are looked for only
 // in math, so nothing there needs holding back.
+namespace {
+
+// Components that are a picture in the LaTeX text.
+bool isPicture(const ETextComp* c)
+{
+    if (c->isCharacter())
+        return false;
+    const TTypeDescriptor kind = c->variety();
+    return kind == gTagEPic || kind == gTagEP2d || kind == gTagEP3d || kind == gTagDraw;
+}
+
+// Components that attach to what stands before them as its script.
+bool isScript(const ETextComp* c)
+{
+    if (c->isCharacter())
+        return false;
+    const TTypeDescriptor kind = c->variety();
+    return kind == gTagExpo || kind == gTagSubs || kind == gTagPrim;
+}
+
+} // namespace
+
+void ETeXStream::sharePictureRoom(ETextComp* const* first, ETextComp* const* last)
+{
+    // A display is one line: its pictures share it. Each keeps some room
+    // for the frame and array a plot puts around its picture.
+    if (blockMode_ != kMath || groupDepth_ != 0)
+        return;
+    const auto pictures = std::count_if(first, last, isPicture);
+    if (pictures < 2)
+        return;
+    flushName();
+    put("\\renewcommand{\\tarvolinroom}{\\dimexpr(\\linewidth-");
+    put(std::to_string(3 * pictures));
+    put("em)/");
+    put(std::to_string(pictures));
+    put("\\relax}");
+}
+
 void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last)
 {
+    sharePictureRoom(first, last);
     const EStyleEntry* entry = nullptr;
     while (first != last) {
         ETextComp* c = *first;
         if (!entry || !entry->ownsAscii(c)) {
             entry = c->isCharacter() ? static_cast<const ECharacterComp*>(c)->getStyleEntry() : nullptr;
             if (!entry || !entry->ownsAscii(c)) {
+                const short pictures = pictureCount_;
                 writeComponent(c, false);
                 ++first;
+                // Inline math breaks a line only after a relation or an
+                // operator: pictures side by side in running text would stay
+                // on one line however wide they are together. A break is
+                // allowed after each, but not before a script of it; the
+                // stretch before the break lets the line it ends fall short
+                // (without it LaTeX would find the break too bad to take),
+                // and the shrink after it takes the stretch back where no
+                // line ends.
+                if (pictureCount_ != pictures && first != last && !isScript(*first) && currentMode_ == kMath
+                    && blockMode_ != kMath && groupDepth_ == 0)
+                    write("\\hskip 0pt plus 1fil\\penalty0\\hskip 0pt plus -1fil ");
                 continue;
             }
         }
@@ -546,11 +599,14 @@ const char* const kBasePackages[] = {"amsfonts", "eucal", "multicol", "graphicx"
 // (leaving room for a frame or an array around them and for words before
 // them on the line) or taller than most of a page; then they are scaled
 // down to fit, keeping their proportions.
+// The widest a picture may be is \\tarvolinroom; a display with several
+// pictures side by side gives each its share of the line.
 const char* const kPictureMacro =
     "\\newsavebox{\\tarvolinbox}\n"
+    "\\newcommand{\\tarvolinroom}{0.85\\linewidth}\n"
     "\\newcommand{\\tarvolinpicture}[2][1]{\\sbox{\\tarvolinbox}{\\includegraphics[scale=#1]{#2}}%\n"
-    "\\ifdim\\wd\\tarvolinbox>0.85\\linewidth\\relax"
-    "\\sbox{\\tarvolinbox}{\\resizebox{0.85\\linewidth}{!}{\\usebox{\\tarvolinbox}}}\\fi%\n"
+    "\\ifdim\\wd\\tarvolinbox>\\tarvolinroom\\relax"
+    "\\sbox{\\tarvolinbox}{\\resizebox{\\tarvolinroom}{!}{\\usebox{\\tarvolinbox}}}\\fi%\n"
     "\\ifdim\\ht\\tarvolinbox>0.7\\textheight\\relax"
     "\\sbox{\\tarvolinbox}{\\resizebox{!}{0.7\\textheight}{\\usebox{\\tarvolinbox}}}\\fi%\n"
     "\\usebox{\\tarvolinbox}}\n";

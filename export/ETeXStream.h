@@ -204,6 +204,10 @@ private:
         afterLetter_ = kind == kPlainWord;
         return true;
     }
+    // Before the components of a display: when several are pictures, each
+    // may take only its share of the line (\\tarvolinroom, local to the
+    // display).
+    void sharePictureRoom(ETextComp* const* first, ETextComp* const* last);
     void writeVerbatim(uint code);
     void writeQuote(ushort code);
     // An item of the list, with its label source (null for itemized ones).

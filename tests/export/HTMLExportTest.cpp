@@ -13,6 +13,7 @@
 #include "document/EReference.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "features/E2dPlotter.h"
+#include "features/E3dPlotter.h"
 #include "features/EHTMLSection.h"
 #include "features/ELink.h"
 #include "features/EPictureHolder.h"
@@ -652,6 +653,45 @@ TEST_F(HTMLExport, PageShowsInABrowser)
     EXPECT_LT(right, shot.width() - 4) << "something reaches the right edge";
     EXPECT_GT(left, 20) << "the column is not set off from the left edge";
     EXPECT_LT(std::abs(left - (shot.width() - 1 - right)), shot.width() / 5) << "the column is not centred";
+}
+
+// Plots and pictures side by side in one paragraph, and a plot alone whose
+// picture is far wider than the window, in running text, an item and an
+// equation: shown in headless Chromium, every picture fits the column and
+// nothing reaches past the window's right edge.
+TEST_F(HTMLExport, PicturesSideBySideFitTheWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto d = documentWith({});
+    const K kinds[] = {K::kText, K::kEnumeration, K::kDisplayed, K::kEquation};
+    for (K kind : kinds) {
+        auto* plots = new EParagraph(kind);
+        plots->appendComponent(plotOf(twoColourPicture(1600, 1200), {"x"}));
+        auto* solid = new E3dPlotter(E3dPlotSettings(), twoColourPicture(1600, 1200), 90.0f);
+        solid->addExpression(new ECompList(QStringLiteral("x*y")));
+        plots->appendComponent(solid);
+        d->getFlow()->appendElement(plots);
+        auto* alone = new EParagraph(kind);
+        alone->appendComponent(plotOf(twoColourPicture(3000, 1000), {"x"}));
+        d->getFlow()->appendElement(alone);
+        auto* pictures = new EParagraph(kind);
+        for (int i = 0; i < 3; ++i)
+            pictures->appendComponent(new EPictureHolder(twoColourPicture(900, 300), 0.0f));
+        d->getFlow()->appendElement(pictures);
+    }
+    layOut(d.get());
+    const QString written = writePage(d.get(), dir.path());
+    ASSERT_FALSE(written.isEmpty());
+
+    std::string error;
+    const QList<QJsonObject> reports = browsePages(dir.filePath("shots"), {written}, &error);
+    ASSERT_EQ(reports.size(), 1) << error;
+    const QJsonObject& page = reports.front();
+    for (const QJsonValue image : page["images"].toArray())
+        EXPECT_TRUE(image.toObject()["ok"].toBool()) << image.toObject()["src"].toString().toStdString();
+    EXPECT_EQ(page["beyond"].toInt(), 0) << "pixels past the right edge";
+    EXPECT_LE(page["scrollWidth"].toInt(), page["clientWidth"].toInt());
 }
 
 // A table construct among a paragraph's words makes the paragraph a
