@@ -334,10 +334,6 @@ void ETeXStream::writeComponent(ETextComp* c, bool delimit)
     afterLetter_ = false;
 }
 
-// Most of a paragraph is the shared ASCII characters of one style, told by
-// address: they go to the plain path with no call on the component. In
-// running text a plain run is written as it comes: names are looked for only
-// in math, so nothing there needs holding back.
 namespace {
 
 // Components that are a picture in the LaTeX text.
@@ -370,6 +366,7 @@ void ETeXStream::sharePictureRoom(ETextComp* const* first, ETextComp* const* las
     if (pictures < 2)
         return;
     flushName();
+    pictureRoomShared_ = true;
     put("\\renewcommand{\\tarvolinroom}{\\dimexpr(\\linewidth-");
     put(std::to_string(3 * pictures));
     put("em)/");
@@ -377,6 +374,10 @@ void ETeXStream::sharePictureRoom(ETextComp* const* first, ETextComp* const* las
     put("\\relax}");
 }
 
+// Most of a paragraph is the shared ASCII characters of one style, told by
+// address: they go to the plain path with no call on the component. In
+// running text a plain run is written as it comes: names are looked for only
+// in math, so nothing there needs holding back.
 void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last)
 {
     sharePictureRoom(first, last);
@@ -598,9 +599,9 @@ const char* const kBasePackages[] = {"amsfonts", "eucal", "multicol", "graphicx"
 // Pictures keep their size unless they are wider than most of the line
 // (leaving room for a frame or an array around them and for words before
 // them on the line) or taller than most of a page; then they are scaled
-// down to fit, keeping their proportions.
-// The widest a picture may be is \\tarvolinroom; a display with several
-// pictures side by side gives each its share of the line.
+// down to fit, keeping their proportions. The widest a picture may be is
+// \tarvolinroom: a display with several pictures side by side gives each its
+// share of the line.
 const char* const kPictureMacro =
     "\\newsavebox{\\tarvolinbox}\n"
     "\\newcommand{\\tarvolinroom}{0.85\\linewidth}\n"
@@ -611,7 +612,7 @@ const char* const kPictureMacro =
     "\\sbox{\\tarvolinbox}{\\resizebox{!}{0.7\\textheight}{\\usebox{\\tarvolinbox}}}\\fi%\n"
     "\\usebox{\\tarvolinbox}}\n";
 
-// A label whose \\ref reads its first argument: the text the screen shows
+// A label whose \ref reads its first argument: the text the screen shows
 // for the label, where LaTeX would give its bare counter ("1" for "(1)",
 // and nothing sensible for an item numbered by hand).
 const char* const kLabelMacro = "\\makeatletter\n"
@@ -631,7 +632,7 @@ QByteArray ETeXStream::preamble() const
             == std::end(kBasePackages))
             text += QByteArray("\\usepackage{") + package.c_str() + "}\n";
     }
-    if (pictureCount_ > 0)
+    if (pictureCount_ > 0 || pictureRoomShared_)
         text += kPictureMacro;
     if (labelsWritten_)
         text += kLabelMacro;

@@ -205,7 +205,7 @@ private:
         return true;
     }
     // Before the components of a display: when several are pictures, each
-    // may take only its share of the line (\\tarvolinroom, local to the
+    // may take only its share of the line (\tarvolinroom, local to the
     // display).
     void sharePictureRoom(ETextComp* const* first, ETextComp* const* last);
     void writeVerbatim(uint code);
@@ -246,15 +246,18 @@ private:
     bool inSingleQuote_ = false;
     bool inDoubleQuote_ = false;
     short pictureCount_ = 0;
-    // LaTeX's section and equation counters and the number its open
-    // top-level enumerate shows next but one, as the export left them: a
-    // number on the screen that LaTeX would not show by itself is set
-    // explicitly.
+    // LaTeX's section and equation counters, and the number of the last
+    // item its open top-level enumerate numbered itself, as the export left
+    // them: a number on the screen that LaTeX would not show by itself is
+    // written explicitly.
     int sectionCounter_ = 0;
     int equationCounter_ = 0;
     int itemCounter_ = 0;
-    // A label was written: the preamble defines the label macro.
+    // A label was written: the preamble defines the label macro. A display
+    // shared the line among its pictures: the preamble defines the picture
+    // macros even should no picture have been written.
     bool labelsWritten_ = false;
+    bool pictureRoomShared_ = false;
     // Between writePreamble and endDocument the body is held in collected_
     // (its preamble depends on all of it); the page settings wait with it.
     bool preambleDue_ = false;
