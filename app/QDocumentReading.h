@@ -27,6 +27,7 @@ public:
     static constexpr int kBlocksPerStep = 2000;
 
     // Starts reading the rest into the document the window's view shows.
+    // name: the file the user opened, which the messages name.
     // unreadAtOpen: the parts of the file found unreadable so far (already
     // reported).
     QDocumentReading(QTarvolinWindow* window, std::unique_ptr<TDocumentFile::Reading> rest,

@@ -251,12 +251,32 @@ ERecordingSection* QTarvolinWindow::recordingFloaterSection() const
     return recordingPalette_ ? recordingPalette_->getSection() : nullptr;
 }
 
+namespace {
+
+// The main window activated last; cleared when it goes.
+QPointer<QTarvolinWindow>& lastActiveWindow()
+{
+    static QPointer<QTarvolinWindow> window;
+    return window;
+}
+
+} // namespace
+
+QTarvolinWindow* QTarvolinWindow::activeMainWindow()
+{
+    if (auto* active = qobject_cast<QTarvolinWindow*>(QApplication::activeWindow()))
+        return active;
+    return lastActiveWindow();
+}
+
 bool QTarvolinWindow::event(QEvent* event)
 {
-    // The engine is shared by all windows: the one brought to the front
-    // shows the state another may have left it in.
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
+        lastActiveWindow() = this;
+        // The engine is shared by all windows: the one brought to the front
+        // shows the state another may have left it in.
         syncEngineActions();
+    }
     return QMainWindow::event(event);
 }
 

@@ -116,6 +116,10 @@ public slots:
     bool saveAs();
     void changeMagnification(int step);
     void showSymbols();
+    // Types a character of a palette into the active window's document (the
+    // palette may belong to a window behind it) and gives that page the
+    // keyboard.
+    void typePaletteCharacter(const QString& text);
     // The Calculation menu's engine commands.
     void chooseEngine(const QString& name);
     void startEngine();
@@ -132,6 +136,11 @@ public slots:
     void exportJSON();
     // Takes the keyboard back from a menu bar that holds it with no menu open.
     void releaseMenuBarKeyboard();
+
+    // The main window the user works in: the active one, or when a palette
+    // or another floating window is active, the main window active last;
+    // null when there is none.
+    static QTarvolinWindow* activeMainWindow();
 
 protected:
     bool event(QEvent* event) override;

@@ -375,7 +375,7 @@ CharacterPalette* QTarvolinWindow::characterPalette()
         addDockWidget(Qt::RightDockWidgetArea, characterPalette_);
         characterPalette_->hide();
         characterPalette_->setFloating(true);
-        connect(characterPalette_, &CharacterPalette::clicked, view_, &QTarvolinWidget::addMathChar);
+        connect(characterPalette_, &CharacterPalette::clicked, this, &QTarvolinWindow::typePaletteCharacter);
     }
     return characterPalette_;
 }
@@ -426,6 +426,14 @@ void QTarvolinWindow::initDocks()
 void QTarvolinWindow::showSymbols()
 {
     characterPalette()->show();
+}
+
+void QTarvolinWindow::typePaletteCharacter(const QString& text)
+{
+    // Every window has a palette, and one left on show stays in front of
+    // the others: the character goes where the user is working.
+    QTarvolinWindow* target = activeMainWindow();
+    (target ? target : this)->view_->addMathChar(text);
 }
 
 void QTarvolinWindow::changeMagnification(int step)

@@ -13,6 +13,8 @@
 #include "app/QTarvolinWindowPrompts.h"
 #include "app/TWaitCursor.h"
 #include "document/EDocument.h"
+#include "document/EParagraph.h"
+#include "document/ETextFlow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -27,12 +29,33 @@ QString folderOf(const QString& fileName)
     return QFileInfo(fileName).absolutePath();
 }
 
+// The document's own title: the text of its opening Title paragraph, on one
+// line; empty when it opens with another kind of paragraph.
+QString ownTitle(EDocument* document)
+{
+    ETextFlow* flow = document ? document->getFlow() : nullptr;
+    const auto* first = flow && flow->getCount() > 0 ? dynamic_cast<EParagraph*>(flow->getElement(0)) : nullptr;
+    if (!first || first->getParKind() != EParFormat::kTitle)
+        return QString();
+    return first->stringForm().simplified();
+}
+
 } // namespace
 
 void QTarvolinWindow::setCurrentFile(const QString& fileName)
 {
     currentFile_ = fileName;
-    setWindowFilePath(fileName.isEmpty() ? QStringLiteral("untitled.tvdc") : fileName);
+    // A window without a file, such as a help document's, shows what its
+    // document calls itself; the file path is shown otherwise ("[*]" is
+    // where the mark of unsaved changes goes).
+    const QString title = fileName.isEmpty() ? ownTitle(view_->getDocument()) : QString();
+    if (title.isEmpty()) {
+        setWindowTitle(QString());
+        setWindowFilePath(fileName.isEmpty() ? QStringLiteral("untitled.tvdc") : fileName);
+    } else {
+        setWindowFilePath(QString());
+        setWindowTitle(title + QStringLiteral("[*]"));
+    }
     view_->getDocument()->setModified(false);
     if (saveAct_)
         saveAct_->setEnabled(false);
@@ -118,15 +141,17 @@ void QTarvolinWindow::takeLoadedDocument(const QString& fileName, TDocumentFile:
     // file of the converted name.
     converted_ = converted;
     statusBar()->showMessage(tr("File loaded"), 2000);
+    // Messages about the read name the file the user opened, not the name a
+    // converted document will be saved under.
     if (rest)
-        reading_ = new QDocumentReading(this, std::move(rest), name, loaded.unreadParts);
+        reading_ = new QDocumentReading(this, std::move(rest), fileName, loaded.unreadParts);
     // What could not be read is gone from the document: say so now, not when
     // a save has made the loss permanent.
     if (loaded.unreadParts > 0)
         QTarvolinWindowPrompts::current()->warning(
             this, tr("Tarvolin"),
             tr("Parts of %1 could not be read and will be lost if the document is saved.")
-                .arg(QFileInfo(name).fileName()));
+                .arg(QFileInfo(fileName).fileName()));
 }
 
 bool QTarvolinWindow::finishReading()

@@ -805,11 +805,10 @@ void EParagraph::writeToHTML(EHTMLBlockWriter* out) const
 void EParagraph::exportToTeX(ETeXWriter* out) const
 {
     const EParFormat::ParKind kind = getParKind();
-    // A lone equation set aligns as an equation array, unless it is a
-    // numbered equation that something refers to: the array has no number.
-    if (elements_.size() == 1 && elements_.front()->variety() == gTagEqnS
-        && (kind == EParFormat::kDisplayed
-            || (kind == EParFormat::kEquation && !(reference_ && reference_->hasDependents())))) {
+    // A lone equation set of a plain equation aligns as an equation array;
+    // a numbered one keeps the equation and its number, which the array
+    // would drop (and every later equation's number with it).
+    if (elements_.size() == 1 && elements_.front()->variety() == gTagEqnS && kind == EParFormat::kDisplayed) {
         out->startEquationArray();
         static_cast<EStructComp*>(elements_.front())->exportToEqnArray(out);
         out->endEquationArray();

@@ -10,6 +10,7 @@
 #include "document/ECharacterComp.h"
 #include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
+#include "document/ERefSource.h"
 #include "document/EStyleDictionary.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextComp.h"
@@ -284,10 +285,26 @@ void EHTMLStream::writeBlockOrParagraph(const EParagraph* p, short baseStyle, co
     }
 }
 
+namespace {
+
+// The text of the paragraph's label on the screen, empty when it has none.
+QString labelOf(const EParagraph* p)
+{
+    const ERefSource* label = p->getReference();
+    return label ? label->getText() : QString();
+}
+
+} // namespace
+
 void EHTMLStream::writeSection(const EParagraph* p)
 {
     finishSpecialModes();
     writeStartTag(gSectionText);
+    // The number the screen shows beside the heading, which references to
+    // the section read.
+    const QString label = labelOf(p);
+    if (!label.isEmpty())
+        writeText(label + QLatin1Char(' '));
     writeParagraphComponents(p, kBold);
     writeEndTag(gSectionText);
     writeEndline();
@@ -371,7 +388,28 @@ void EHTMLStream::closeSubItem()
     subItemOpen_ = false;
 }
 
-void EHTMLStream::startItem(bool enumerated)
+void EHTMLStream::openItemTag(const EParagraph* p, int number)
+{
+    const QString label = p ? labelOf(p) : QString();
+    if (label.isEmpty()) {
+        writeStartTag(gItemText);
+        return;
+    }
+    // A list numbers its items one after the other, while the screen starts
+    // again after an equation between them and numbers a sub-item after its
+    // item ("1.2."): the item's marker is the screen's text. The value gives
+    // a browser that knows no text markers the nearest number.
+    QString marker;
+    for (QChar c : label)
+        if (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('(') || c == QLatin1Char(')'))
+            marker += c;
+    beginStartTag(gItemText);
+    writeAttribute("value", QString::number(number));
+    writeAttribute("style", QStringLiteral("list-style-type: '%1 '").arg(marker));
+    finishTag();
+}
+
+void EHTMLStream::startItem(bool enumerated, const EParagraph* p)
 {
     bool& open = enumerated ? inEnumeration_ : inItemized_;
     if (open) {
@@ -383,12 +421,15 @@ void EHTMLStream::startItem(bool enumerated)
         writeStartTag(enumerated ? gEnumeratedListText : gItemizedListText);
         writeEndline();
     }
-    text_.append(paragraphTags().item.open);
+    if (enumerated && p)
+        openItemTag(p, p->getReference() ? p->getReference()->getSectionCode().enumeration : 0);
+    else
+        text_.append(paragraphTags().item.open);
     itemOpen_ = true;
     itemLineOpen_ = true;
 }
 
-void EHTMLStream::startSubItem(bool enumerated)
+void EHTMLStream::startSubItem(bool enumerated, const EParagraph* p)
 {
     bool& open = enumerated ? inSubEnumeration_ : inSubItemized_;
     if (open) {
@@ -403,31 +444,34 @@ void EHTMLStream::startSubItem(bool enumerated)
         writeStartTag(enumerated ? gEnumeratedListText : gItemizedListText);
         writeEndline();
     }
-    writeStartTag(gItemText);
+    if (enumerated && p)
+        openItemTag(p, p->getReference() ? p->getReference()->getSectionCode().subEnumeration : 0);
+    else
+        writeStartTag(gItemText);
     subItemOpen_ = true;
 }
 
 void EHTMLStream::writeEnumeration(const EParagraph* p)
 {
-    startItem(true);
+    startItem(true, p);
     writeParagraphComponents(p, 0);
 }
 
 void EHTMLStream::writeItemized(const EParagraph* p)
 {
-    startItem(false);
+    startItem(false, nullptr);
     writeParagraphComponents(p, 0);
 }
 
 void EHTMLStream::writeSubEnumeration(const EParagraph* p)
 {
-    startSubItem(true);
+    startSubItem(true, p);
     writeParagraphComponents(p, 0);
 }
 
 void EHTMLStream::writeSubItemized(const EParagraph* p)
 {
-    startSubItem(false);
+    startSubItem(false, nullptr);
     writeParagraphComponents(p, 0);
 }
 

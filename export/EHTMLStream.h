@@ -107,8 +107,11 @@ protected:
 private:
     void closeItem();
     void closeSubItem();
-    void startItem(bool enumerated);
-    void startSubItem(bool enumerated);
+    // An item; p is the paragraph of an enumerated one, whose label marks it.
+    void startItem(bool enumerated, const EParagraph* p);
+    void startSubItem(bool enumerated, const EParagraph* p);
+    // "<li>", or for a numbered item one marked with its label's text.
+    void openItemTag(const EParagraph* p, int number);
 
     static std::map<TTypeDescriptor, Standalone>& standaloneWriters();
 

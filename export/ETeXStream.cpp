@@ -12,6 +12,7 @@
 #include "export/EStreamHandOver.h"
 #include "export/TeXCharInfo.h"
 #include "export/TeXNameInfo.h"
+#include "framework/TTypeDescriptor.h"
 
 #include <QFileInfo>
 #include <QPixmap>
@@ -333,20 +334,73 @@ void ETeXStream::writeComponent(ETextComp* c, bool delimit)
     afterLetter_ = false;
 }
 
+namespace {
+
+// Components that are a picture in the LaTeX text.
+bool isPicture(const ETextComp* c)
+{
+    if (c->isCharacter())
+        return false;
+    const TTypeDescriptor kind = c->variety();
+    return kind == gTagEPic || kind == gTagEP2d || kind == gTagEP3d || kind == gTagDraw;
+}
+
+// Components that attach to what stands before them as its script.
+bool isScript(const ETextComp* c)
+{
+    if (c->isCharacter())
+        return false;
+    const TTypeDescriptor kind = c->variety();
+    return kind == gTagExpo || kind == gTagSubs || kind == gTagPrim;
+}
+
+} // namespace
+
+void ETeXStream::sharePictureRoom(ETextComp* const* first, ETextComp* const* last)
+{
+    // A display is one line: its pictures share it. Each keeps some room
+    // for the frame and array a plot puts around its picture.
+    if (blockMode_ != kMath || groupDepth_ != 0)
+        return;
+    const auto pictures = std::count_if(first, last, isPicture);
+    if (pictures < 2)
+        return;
+    flushName();
+    pictureRoomShared_ = true;
+    put("\\renewcommand{\\tarvolinroom}{\\dimexpr(\\linewidth-");
+    put(std::to_string(3 * pictures));
+    put("em)/");
+    put(std::to_string(pictures));
+    put("\\relax}");
+}
+
 // Most of a paragraph is the shared ASCII characters of one style, told by
 // address: they go to the plain path with no call on the component. In
 // running text a plain run is written as it comes: names are looked for only
 // in math, so nothing there needs holding back.
 void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last)
 {
+    sharePictureRoom(first, last);
     const EStyleEntry* entry = nullptr;
     while (first != last) {
         ETextComp* c = *first;
         if (!entry || !entry->ownsAscii(c)) {
             entry = c->isCharacter() ? static_cast<const ECharacterComp*>(c)->getStyleEntry() : nullptr;
             if (!entry || !entry->ownsAscii(c)) {
+                const short pictures = pictureCount_;
                 writeComponent(c, false);
                 ++first;
+                // Inline math breaks a line only after a relation or an
+                // operator: pictures side by side in running text would stay
+                // on one line however wide they are together. A break is
+                // allowed after each, but not before a script of it; the
+                // stretch before the break lets the line it ends fall short
+                // (without it LaTeX would find the break too bad to take),
+                // and the shrink after it takes the stretch back where no
+                // line ends.
+                if (pictureCount_ != pictures && first != last && !isScript(*first) && currentMode_ == kMath
+                    && blockMode_ != kMath && groupDepth_ == 0)
+                    write("\\hskip 0pt plus 1fil\\penalty0\\hskip 0pt plus -1fil ");
                 continue;
             }
         }
@@ -545,15 +599,25 @@ const char* const kBasePackages[] = {"amsfonts", "eucal", "multicol", "graphicx"
 // Pictures keep their size unless they are wider than most of the line
 // (leaving room for a frame or an array around them and for words before
 // them on the line) or taller than most of a page; then they are scaled
-// down to fit, keeping their proportions.
+// down to fit, keeping their proportions. The widest a picture may be is
+// \tarvolinroom: a display with several pictures side by side gives each its
+// share of the line.
 const char* const kPictureMacro =
     "\\newsavebox{\\tarvolinbox}\n"
+    "\\newcommand{\\tarvolinroom}{0.85\\linewidth}\n"
     "\\newcommand{\\tarvolinpicture}[2][1]{\\sbox{\\tarvolinbox}{\\includegraphics[scale=#1]{#2}}%\n"
-    "\\ifdim\\wd\\tarvolinbox>0.85\\linewidth\\relax"
-    "\\sbox{\\tarvolinbox}{\\resizebox{0.85\\linewidth}{!}{\\usebox{\\tarvolinbox}}}\\fi%\n"
+    "\\ifdim\\wd\\tarvolinbox>\\tarvolinroom\\relax"
+    "\\sbox{\\tarvolinbox}{\\resizebox{\\tarvolinroom}{!}{\\usebox{\\tarvolinbox}}}\\fi%\n"
     "\\ifdim\\ht\\tarvolinbox>0.7\\textheight\\relax"
     "\\sbox{\\tarvolinbox}{\\resizebox{!}{0.7\\textheight}{\\usebox{\\tarvolinbox}}}\\fi%\n"
     "\\usebox{\\tarvolinbox}}\n";
+
+// A label whose \ref reads its first argument: the text the screen shows
+// for the label, where LaTeX would give its bare counter ("1" for "(1)",
+// and nothing sensible for an item numbered by hand).
+const char* const kLabelMacro = "\\makeatletter\n"
+                                "\\newcommand{\\tarvolinlabel}[2]{\\def\\@currentlabel{#1}\\label{#2}}\n"
+                                "\\makeatother\n";
 
 } // namespace
 
@@ -568,8 +632,10 @@ QByteArray ETeXStream::preamble() const
             == std::end(kBasePackages))
             text += QByteArray("\\usepackage{") + package.c_str() + "}\n";
     }
-    if (pictureCount_ > 0)
+    if (pictureCount_ > 0 || pictureRoomShared_)
         text += kPictureMacro;
+    if (labelsWritten_)
+        text += kLabelMacro;
     text += "\\begin{document}\n";
     if (!pageNumbers_)
         text += "\\pagestyle{empty}\n";
@@ -599,8 +665,48 @@ void ETeXStream::endDocument()
 
 void ETeXStream::writeLabel(ERefSource* source)
 {
-    if (source && source->hasDependents())
-        source->exportToTeX(this);
+    if (!source || !source->hasDependents())
+        return;
+    labelsWritten_ = true;
+    write("\\tarvolinlabel{");
+    put(labelText(source));
+    put("}{");
+    put(labelKey(source));
+    put("} ");
+}
+
+std::string ETeXStream::labelText(const ERefSource* source)
+{
+    // The formats make labels of digits, points and parentheses; a text
+    // read from a file is replaced at the first numbering, but until then
+    // nothing else may reach an argument.
+    std::string text;
+    if (!source)
+        return text;
+    for (QChar c : source->getText()) {
+        const ushort u = c.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '.' || u == '('
+            || u == ')' || u == '-')
+            text += char(u);
+    }
+    return text;
+}
+
+void ETeXStream::alignCounter(const char* counter, int number, int& running)
+{
+    // Each environment steps its counter before it shows it: to show n,
+    // the counter is set to n - 1.
+    if (number > 0 && number != running + 1) {
+        write("\\setcounter{");
+        put(counter);
+        put("}{");
+        put(std::to_string(number - 1));
+        put('}');
+        put('\n');
+        running = number;
+        return;
+    }
+    ++running;
 }
 
 // Blocks
@@ -649,9 +755,10 @@ void ETeXStream::endTitle()
     put('\n');
 }
 
-void ETeXStream::startSection(ERefSource*)
+void ETeXStream::startSection(ERefSource* source)
 {
     flushBlock();
+    alignCounter("section", labelText(source).empty() ? 0 : source->getSectionCode().section, sectionCounter_);
     // An empty short title: the heading is then only set, never moved to
     // the marks and the contents, where a fragile command of a construct in
     // it (a table's \\hline) would stop LaTeX.
@@ -687,9 +794,11 @@ void ETeXStream::endSubsection()
     put('\n');
 }
 
-void ETeXStream::startEquation(ERefSource*)
+void ETeXStream::startEquation(ERefSource* source)
 {
     flushVerbatim();
+    alignCounter("equation", labelText(source).empty() ? 0 : source->getSectionCode().equation,
+                 equationCounter_);
     write("\\begin{equation}");
     enterMode(kMath);
 }
@@ -758,7 +867,7 @@ void ETeXStream::endVerbatim()
 
 // Lists
 
-void ETeXStream::startListItem(bool itemize)
+void ETeXStream::startListItem(bool itemize, const ERefSource* source)
 {
     flushVerbatim();
     flushQuote();
@@ -770,10 +879,25 @@ void ETeXStream::startListItem(bool itemize)
         flushEnumerate();
         flushVerbatim();
     }
-    openItem(itemize, itemize ? inItemized_ : inEnumeration_);
+    if (itemize) {
+        openItem(true, inItemized_, std::string());
+        return;
+    }
+    // An enumerate numbers its items 1, 2, 3 while the screen starts again
+    // after an equation that stands between them in the same list: an item
+    // whose number LaTeX would not show gets the screen's by hand.
+    if (!inEnumeration_)
+        itemCounter_ = 0;
+    std::string label = labelText(source);
+    const int number = source ? source->getSectionCode().enumeration : 0;
+    if (label.empty() || (label == std::to_string(number) + "." && number == itemCounter_ + 1)) {
+        label.clear();
+        ++itemCounter_;
+    }
+    openItem(false, inEnumeration_, label);
 }
 
-void ETeXStream::startSubListItem(bool itemize)
+void ETeXStream::startSubListItem(bool itemize, const ERefSource* source)
 {
     flushVerbatim();
     flushQuote();
@@ -781,10 +905,12 @@ void ETeXStream::startSubListItem(bool itemize)
         flushSubitemize();
         flushSubenumerate();
     }
-    openItem(itemize, itemize ? inSubItemized_ : inSubEnumeration_);
+    // LaTeX marks a nested item "(a)", the screen "1.1.": its own text.
+    openItem(itemize, itemize ? inSubItemized_ : inSubEnumeration_,
+             itemize ? std::string() : labelText(source));
 }
 
-void ETeXStream::openItem(bool itemize, bool& open)
+void ETeXStream::openItem(bool itemize, bool& open, const std::string& label)
 {
     enterMode(0);
     if (!open) {
@@ -792,29 +918,35 @@ void ETeXStream::openItem(bool itemize, bool& open)
         put('\n');
         open = true;
     }
-    write("\\item ");
+    if (label.empty()) {
+        write("\\item ");
+    } else {
+        write("\\item[");
+        put(label);
+        put("] ");
+    }
     afterLetter_ = false;
 }
 
 void ETeXStream::startItemized()
 {
-    startListItem(true);
+    startListItem(true, nullptr);
 }
 
 void ETeXStream::startEnumerated(ERefSource* source)
 {
-    startListItem(false);
+    startListItem(false, source);
     writeLabel(source);
 }
 
 void ETeXStream::startSubitemized()
 {
-    startSubListItem(true);
+    startSubListItem(true, nullptr);
 }
 
 void ETeXStream::startSubenumerated(ERefSource* source)
 {
-    startSubListItem(false);
+    startSubListItem(false, source);
     writeLabel(source);
 }
 

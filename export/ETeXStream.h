@@ -91,8 +91,9 @@ public:
     void flushBlock();
     void flushQuote();
 
-    // "\ref{key}" for a label that the export also writes; the text of an
-    // orphan label, which has no paragraph and so no \label to point at.
+    // "\ref{key}" for a label that the export also writes, which LaTeX
+    // reads as the label's text on the screen; the text of an orphan label,
+    // which has no paragraph and so no \label to point at.
     void writeReference(ERefSource* target, bool orphan) override;
     // The key under which the label is written and referred to: the section
     // number and, after the first numbered equation, "." and the equation
@@ -165,7 +166,18 @@ private:
     void closeInlineMath(bool correction);
     // The preamble for what the body used.
     QByteArray preamble() const;
+    // "\tarvolinlabel{text}{key} " for a label something refers to: a
+    // \label whose \ref reads the label's text on the screen, "(2)" for an
+    // equation, "3." for an item, rather than LaTeX's bare counter.
     void writeLabel(ERefSource* source);
+    // The label's text on the screen as it may stand in an argument (an
+    // item's optional one included): the characters of numbers and their
+    // marks only; empty for a label not yet numbered.
+    static std::string labelText(const ERefSource* source);
+    // Sets a LaTeX counter to show the screen's number next, when LaTeX's
+    // own count would show another; running is the writer's copy of the
+    // counter, which follows.
+    void alignCounter(const char* counter, int number, int& running);
     void writeChar(uint code, short style, bool delimit);
     // Running text is mostly letters, digits, spaces and punctuation that
     // LaTeX takes as they are: those skip the general path (surrogates,
@@ -192,12 +204,18 @@ private:
         afterLetter_ = kind == kPlainWord;
         return true;
     }
+    // Before the components of a display: when several are pictures, each
+    // may take only its share of the line (\tarvolinroom, local to the
+    // display).
+    void sharePictureRoom(ETextComp* const* first, ETextComp* const* last);
     void writeVerbatim(uint code);
     void writeQuote(ushort code);
-    void startListItem(bool itemize);
-    void startSubListItem(bool itemize);
-    // A new item, opening the list environment first when open is false.
-    void openItem(bool itemize, bool& open);
+    // An item of the list, with its label source (null for itemized ones).
+    void startListItem(bool itemize, const ERefSource* source);
+    void startSubListItem(bool itemize, const ERefSource* source);
+    // A new item, opening the list environment first when open is false;
+    // a label given stands in place of the one LaTeX would make.
+    void openItem(bool itemize, bool& open, const std::string& label);
 
     // How each ASCII character can take the plain path: not at all, as a
     // letter-run character (after which an apostrophe belongs to the word, or
@@ -228,6 +246,18 @@ private:
     bool inSingleQuote_ = false;
     bool inDoubleQuote_ = false;
     short pictureCount_ = 0;
+    // LaTeX's section and equation counters, and the number of the last
+    // item its open top-level enumerate numbered itself, as the export left
+    // them: a number on the screen that LaTeX would not show by itself is
+    // written explicitly.
+    int sectionCounter_ = 0;
+    int equationCounter_ = 0;
+    int itemCounter_ = 0;
+    // A label was written: the preamble defines the label macro. A display
+    // shared the line among its pictures: the preamble defines the picture
+    // macros even should no picture have been written.
+    bool labelsWritten_ = false;
+    bool pictureRoomShared_ = false;
     // Between writePreamble and endDocument the body is held in collected_
     // (its preamble depends on all of it); the page settings wait with it.
     bool preambleDue_ = false;

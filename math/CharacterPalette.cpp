@@ -11,6 +11,7 @@
 #include <QSignalMapper>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 const ushort CharacterPalette::characters[CharacterPalette::characterCount_] = {
     0x03B1, 0x03B2, 0x03B3, 0x03B4, 0x03B5, 0x03B6, 0x03B7, 0x03B8, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BE,
@@ -158,6 +159,8 @@ CharacterPalette::CharacterPalette() : QDockWidget(tr("Special Characters"), nul
         button->setIcon(QIcon(characterImage(i)));
         button->setToolTip(tooltip(i));
         button->setFixedSize(24, 24);
+        // A click leaves the keyboard where it was: on the page.
+        button->setFocusPolicy(Qt::NoFocus);
         connect(button, SIGNAL(clicked()), mapper, SLOT(map()));
         mapper->setMapping(button, strings.at(i));
         grid->addWidget(button, i / columnCount_, i % columnCount_);
@@ -171,4 +174,17 @@ CharacterPalette::CharacterPalette() : QDockWidget(tr("Special Characters"), nul
     content->setLayout(column);
     setWidget(content);
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+void CharacterPalette::showEvent(QShowEvent* event)
+{
+    // Floating, the palette is a window of its own, which a window manager
+    // would make active on a click: keys typed right after it would then
+    // reach the palette instead of the page. The dock sets its window's
+    // flags afresh whenever it floats, and shows itself after, so the flag
+    // is given to the native window here, before it is mapped.
+    if (isWindow() && windowHandle())
+        windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    QDockWidget::showEvent(event);
 }

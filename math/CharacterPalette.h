@@ -1,6 +1,7 @@
 // The "Special Characters" dock: a floating panel of buttons for the math
 // characters a keyboard does not offer. A click emits the character, which the
-// main window hands to the view to type it in the math style at the selection.
+// main window hands to the active window's view to type it in the math style
+// at the selection. The panel never takes the keyboard from the page.
 #pragma once
 
 #include <QDockWidget>
@@ -29,4 +30,7 @@ public:
 
 signals:
     void clicked(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

@@ -15,12 +15,17 @@
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
 #include "math/CharacterPalette.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QUndoStack>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -133,4 +138,66 @@ TEST_F(SymbolPalette, WithNoSelectionAClickOnlyBeeps)
     click(QString());
     EXPECT_EQ(paragraph_->stringForm(), "ab");
     EXPECT_EQ(view_->getUndoStack()->count(), 0);
+}
+
+// Two windows, the first one's palette on show: clicked while the second
+// window is active, the palette types into the second's document, the one
+// the user sees, not into the window behind; and after the click the
+// second's page has the keyboard, so keys typed next reach it.
+TEST_F(SymbolPalette, APaletteTypesIntoTheActiveWindowAndGivesTheKeyboardBack)
+{
+    caretAfterFirst();
+    window_->show();
+    window_->showSymbolsAction()->trigger();
+    CharacterPalette* palette = window_->characterPalette();
+    ASSERT_TRUE(palette->isVisible());
+
+    std::unique_ptr<QTarvolinWindow> second(new QTarvolinWindow);
+    QTarvolinWidget* secondView = second->getView();
+    secondView->replaceDocument(std::make_unique<EDocument>(QStringLiteral("cd")), std::make_unique<ESlideShow>(),
+                                std::make_unique<EWebExportPrefs>());
+    auto* secondParagraph = static_cast<EParagraph*>(secondView->getDocument()->getFlow()->getElement(0));
+    secondView->setSelection(secondParagraph->positionToInsertion(2), true);
+    second->show();
+    second->activateWindow();
+    ASSERT_TRUE(testsupport::waitFor([&] { return QApplication::activeWindow() == second.get(); }));
+
+    // A window manager that gives a clicked window the keyboard asks for
+    // the palette to be activated; it must keep the page's keyboard.
+    palette->activateWindow();
+    QCoreApplication::processEvents();
+    // A click on the palette's first button, alpha, as the mouse gives it.
+    const QList<QToolButton*> buttons = palette->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    QToolButton* alpha = buttons.front();
+    const QPoint middle = alpha->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, middle, alpha->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(alpha, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, alpha->mapToGlobal(middle), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(alpha, &release);
+
+    EXPECT_EQ(secondParagraph->stringForm(), "cd" + kAlpha) << "the active window's document";
+    EXPECT_EQ(paragraph_->stringForm(), "ab") << "the document behind is left alone";
+    EXPECT_EQ(secondView->getUndoStack()->count(), 1);
+    EXPECT_EQ(view_->getUndoStack()->count(), 0);
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return QApplication::activeWindow() == second.get() && QApplication::focusWidget() == secondView;
+    })) << "the keyboard is not back on the page";
+
+    // A key typed now lands next to the character.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(QApplication::focusWidget(), &key);
+    EXPECT_EQ(secondParagraph->stringForm(), "cd" + kAlpha + "x");
+
+    // The palette's window refuses the keyboard, as a window manager reads
+    // it, whether it floats from the start or floats again after docking.
+    ASSERT_NE(palette->windowHandle(), nullptr);
+    EXPECT_TRUE(palette->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
+    palette->setFloating(false);
+    palette->setFloating(true);
+    palette->show();
+    ASSERT_NE(palette->windowHandle(), nullptr);
+    EXPECT_TRUE(palette->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
 }

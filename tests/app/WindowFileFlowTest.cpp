@@ -568,9 +568,12 @@ TEST_F(WindowFiles, AnOlderFormatDocumentOpensConvertedAndSavesInTheCurrentForma
     EXPECT_EQ(w->getCurrentFile(), path("Notes.tvdc"));
     EXPECT_TRUE(w->isConverted());
     EXPECT_EQ(w->getView()->getDocument()->getFlow()->getCount(), 3);
-    // The drawing in it is not read yet, and the window says so at once.
+    // The drawing in it is not read yet, and the window says so at once,
+    // naming the file the user opened: Notes.tvdc is only the name the next
+    // save will write.
     ASSERT_EQ(prompts_.warnings.size(), 1u);
-    EXPECT_TRUE(prompts_.warnings[0].startsWith("Parts of Notes.tvdc could not be read"));
+    EXPECT_EQ(prompts_.warnings[0],
+              "Parts of Notes.qnl could not be read and will be lost if the document is saved.");
     w->getView()->getDocument()->markChanged(true);
     ASSERT_TRUE(w->save());
     EXPECT_TRUE(bytesOf(path("Notes.tvdc")).startsWith(QByteArray("\x1c\x0c\x00\x00", 4)))
@@ -654,4 +657,38 @@ TEST_F(WindowFiles, ClosingAConvertedDocumentAsksBeforeReplacingToo)
     EXPECT_EQ(bytesOf(path("Old.tvdc")), QByteArray("keep me"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.isNull()) << "nothing was saved, so the window stays";
+}
+
+// A window without a file is titled by its document's own title, its opening
+// Title paragraph, as the help documents open: not "untitled.tvdc", which
+// would tell the Gallery from the Read Me and from new work by nothing. A
+// document without a title, and every document with a file, keeps the file
+// name; the mark of unsaved changes shows either way.
+TEST_F(WindowFiles, AnUntitledWindowIsTitledByItsDocumentsOwnTitle)
+{
+    EXPECT_EQ(window_->windowTitle(), "untitled.tvdc[*]") << "a new, empty document";
+
+    for (const char* help : {"Read Me First", "Gallery"}) {
+        SCOPED_TRACE(help);
+        QTarvolinWindow* opened = track(window_->openHelpDocument(QString::fromLatin1(help) + ".tvdc"));
+        ASSERT_NE(opened, nullptr) << "written by make_help_documents when the editor is built";
+        EXPECT_TRUE(opened->getCurrentFile().isEmpty());
+        EXPECT_EQ(opened->windowTitle(), QString::fromLatin1(help) + "[*]");
+    }
+
+    auto* titled = new EDocument(QStringLiteral("some words"));
+    auto* title = new EParagraph(K::kTitle);
+    title->appendPlainText(QStringLiteral("  Week 3:\tlimits "));
+    titled->getFlow()->insertElement(0, title);
+    QTarvolinWindow* w = track(new QTarvolinWindow);
+    w->takeLoadedDocument(path("week3.tvdc"), loadedOf(titled));
+    EXPECT_EQ(w->windowTitle(), "week3.tvdc[*]") << "a document with a file shows the file";
+    w->setCurrentFile(QString());
+    EXPECT_EQ(w->windowTitle(), "Week 3: limits[*]");
+    titled->markChanged(true);
+    EXPECT_TRUE(w->isWindowModified());
+    prompts_.saveAnswer = path("saved.tvdc");
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(w->windowTitle(), "saved.tvdc[*]") << "saved, the window shows its file again";
+    EXPECT_EQ(w->windowFilePath(), path("saved.tvdc"));
 }

@@ -3,7 +3,8 @@
 # of the built Gallery document (it carries two slides), starts the slide show
 # from the Slides menu, steps Right and ends with Escape, with a screenshot at
 # each step; prints through the print dialog to a PDF file and reads the file
-# back with poppler; opens the Help menu's documentation in a new window.
+# back with poppler; opens the Help menu's documentation in a new window,
+# titled by the document's own title.
 # Usage: bash slides.sh <path-to-tarvolin> <scratch-dir>
 set -uo pipefail
 exe="$1"
@@ -90,11 +91,12 @@ more_windows() {
     [ "$after" -gt "$before" ]
 }
 wait_until "$e2e_patience" more_windows || fail "Help opened no window"
-untitled_shown() {
+# An untitled copy, titled by the document's own title.
+help_shown() {
     titles="$(for w in $(xdotool search --onlyvisible --pid "$app_pid"); do xdotool getwindowname "$w"; done)"
-    echo "$titles" | grep -q "untitled"
+    echo "$titles" | grep -qx "Read Me First"
 }
-wait_until "$e2e_patience" untitled_shown || fail "the help document did not open as an untitled copy: $titles"
+wait_until "$e2e_patience" help_shown || fail "the help document did not open titled by its own title: $titles"
 shot help
 
 xdotool key ctrl+q

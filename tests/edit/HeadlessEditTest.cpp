@@ -200,10 +200,10 @@ TEST_F(HeadlessEdit, OpenEditLayOutExportAndSaveWithoutAWidget)
     EXPECT_FALSE(d->needsLayout());
     EXPECT_TRUE(d->layoutSize().isValid());
     const Exports out = exportsOf(d);
-    EXPECT_TRUE(out.tex.contains("\\section[]{{\\rm Sed}}\n\\label{1.1} \\par\\noindent\nnext\n"))
+    EXPECT_TRUE(out.tex.contains("\\section[]{{\\rm Sed}}\n\\tarvolinlabel{1}{1.1} \\par\\noindent\nnext\n"))
         << out.tex.toStdString();
     EXPECT_TRUE(out.html.contains("<p>see (1)1</p>\n")) << out.html.toStdString();
-    EXPECT_TRUE(out.html.contains("<h2>Sed</h2>\n<p>next</p>\n")) << out.html.toStdString();
+    EXPECT_TRUE(out.html.contains("<h2>1 Sed</h2>\n<p>next</p>\n")) << out.html.toStdString();
     EXPECT_EQ(out.text, "see (1)1\nE\nSed\nnext\none\nsub\n");
 
     // Saved and opened again, the edited document reads and exports the same.

@@ -40,11 +40,15 @@ inline std::string compileIn(const QString& folder, const QString& name)
     return std::string();
 }
 
-// The text pdftotext reads from the PDF, in reading order.
-inline QString pdfText(const QString& pdf)
+// The text pdftotext reads from the PDF, in reading order; with layout, line
+// by line as the page shows it (an equation's number then ends its line).
+inline QString pdfText(const QString& pdf, bool layout = false)
 {
     QProcess toText;
-    toText.start(QStandardPaths::findExecutable("pdftotext"), {"-enc", "UTF-8", pdf, "-"});
+    QStringList arguments{"-enc", "UTF-8", pdf, "-"};
+    if (layout)
+        arguments.prepend("-layout");
+    toText.start(QStandardPaths::findExecutable("pdftotext"), arguments);
     toText.waitForFinished(300000);
     return QString::fromUtf8(toText.readAllStandardOutput());
 }

@@ -13,6 +13,7 @@
 #include "document/EReference.h"
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "features/E2dPlotter.h"
+#include "features/E3dPlotter.h"
 #include "features/EHTMLSection.h"
 #include "features/ELink.h"
 #include "features/EPictureHolder.h"
@@ -127,15 +128,16 @@ TEST_F(HTMLExport, EachParagraphKindHasItsWriter)
     };
     const Case cases[] = {
         {K::kTitle, "Hi", 0, "<h1 class=\"text-center\">Hi</h1>\n"},
-        {K::kSection, "Hi", 0, "<h2>Hi</h2>\n"},
+        {K::kSection, "Hi", 0, "<h2>1 Hi</h2>\n"},
         {K::kHeading, "Hi", 0, "<h3>Hi</h3>\n"},
         {K::kText, "Hi", 0, "<p>Hi</p>\n"},
         {K::kText, "", 0, "<p></p>\n"},
-        {K::kEnumeration, "Hi", 0, "<ol>\n<li>Hi</li>\n</ol>\n"},
-        {K::kEnumeration, "", 0, "<ol>\n<li></li>\n</ol>\n"},
+        {K::kEnumeration, "Hi", 0, "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">Hi</li>\n</ol>\n"},
+        {K::kEnumeration, "", 0, "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\"></li>\n</ol>\n"},
         {K::kItemized, "Hi", 0, "<ul>\n<li>Hi</li>\n</ul>\n"},
-        // A sub-item without a list above it stands at the top level.
-        {K::kSubEnumeration, "Hi", 0, "<ol>\n<li>Hi</li>\n</ol>\n"},
+        // A sub-item without a list above it stands at the top level; its
+        // marker is the screen's label, item 0 before its own number.
+        {K::kSubEnumeration, "Hi", 0, "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;0.1. &#39;\">Hi</li>\n</ol>\n"},
         {K::kSubItemized, "Hi", 0, "<ul>\n<li>Hi</li>\n</ul>\n"},
         {K::kDisplayed, "xy=1", 3, "<p class=\"text-center\"><i>xy</i>=1</p>\n"},
         // The table of a numbered equation is not inside a paragraph element.
@@ -163,16 +165,16 @@ TEST_F(HTMLExport, ListsCloseLazilyAndSubListsSitInsideTheirItem)
           {K::kEnumeration, "b", 0},
           {K::kSubEnumeration, "c", 0},
           {K::kText, "d", 0}},
-         "<ol>\n<li>a</li>\n<li>b\n<ol>\n<li>c</li>\n</ol>\n</li>\n</ol>\n<p>d</p>\n"},
+         "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">a</li>\n<li value=\"2\" style=\"list-style-type: &#39;2. &#39;\">b\n<ol>\n<li value=\"1\" style=\"list-style-type: &#39;2.1. &#39;\">c</li>\n</ol>\n</li>\n</ol>\n<p>d</p>\n"},
         {"other list kind",
          {{K::kItemized, "a", 0}, {K::kEnumeration, "b", 0}},
-         "<ul>\n<li>a</li>\n</ul>\n<ol>\n<li>b</li>\n</ol>\n"},
+         "<ul>\n<li>a</li>\n</ul>\n<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">b</li>\n</ol>\n"},
         {"other sub-list kind",
          {{K::kItemized, "a", 0}, {K::kSubItemized, "b", 0}, {K::kSubEnumeration, "c", 0}},
-         "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n<ol>\n<li>c</li>\n</ol>\n</li>\n</ul>\n"},
+         "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n<ol>\n<li value=\"1\" style=\"list-style-type: &#39;0.1. &#39;\">c</li>\n</ol>\n</li>\n</ul>\n"},
         {"equations stay inside the item",
          {{K::kEnumeration, "a", 0}, {K::kDisplayed, "x", 3}, {K::kEnumeration, "b", 0}},
-         "<ol>\n<li>a<p class=\"text-center\"><i>x</i></p>\n</li>\n<li>b</li>\n</ol>\n"},
+         "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">a<p class=\"text-center\"><i>x</i></p>\n</li>\n<li value=\"2\" style=\"list-style-type: &#39;2. &#39;\">b</li>\n</ol>\n"},
         {"code paragraphs share one block",
          {{K::kCode, "a", 4}, {K::kCode, "b", 4}, {K::kText, "c", 0}},
          "<pre>\na\nb\n</pre>\n<p>c</p>\n"},
@@ -651,6 +653,45 @@ TEST_F(HTMLExport, PageShowsInABrowser)
     EXPECT_LT(right, shot.width() - 4) << "something reaches the right edge";
     EXPECT_GT(left, 20) << "the column is not set off from the left edge";
     EXPECT_LT(std::abs(left - (shot.width() - 1 - right)), shot.width() / 5) << "the column is not centred";
+}
+
+// Plots and pictures side by side in one paragraph, and a plot alone whose
+// picture is far wider than the window, in running text, an item and an
+// equation: shown in headless Chromium, every picture fits the column and
+// nothing reaches past the window's right edge.
+TEST_F(HTMLExport, PicturesSideBySideFitTheWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto d = documentWith({});
+    const K kinds[] = {K::kText, K::kEnumeration, K::kDisplayed, K::kEquation};
+    for (K kind : kinds) {
+        auto* plots = new EParagraph(kind);
+        plots->appendComponent(plotOf(twoColourPicture(1600, 1200), {"x"}));
+        auto* solid = new E3dPlotter(E3dPlotSettings(), twoColourPicture(1600, 1200), 90.0f);
+        solid->addExpression(new ECompList(QStringLiteral("x*y")));
+        plots->appendComponent(solid);
+        d->getFlow()->appendElement(plots);
+        auto* alone = new EParagraph(kind);
+        alone->appendComponent(plotOf(twoColourPicture(3000, 1000), {"x"}));
+        d->getFlow()->appendElement(alone);
+        auto* pictures = new EParagraph(kind);
+        for (int i = 0; i < 3; ++i)
+            pictures->appendComponent(new EPictureHolder(twoColourPicture(900, 300), 0.0f));
+        d->getFlow()->appendElement(pictures);
+    }
+    layOut(d.get());
+    const QString written = writePage(d.get(), dir.path());
+    ASSERT_FALSE(written.isEmpty());
+
+    std::string error;
+    const QList<QJsonObject> reports = browsePages(dir.filePath("shots"), {written}, &error);
+    ASSERT_EQ(reports.size(), 1) << error;
+    const QJsonObject& page = reports.front();
+    for (const QJsonValue image : page["images"].toArray())
+        EXPECT_TRUE(image.toObject()["ok"].toBool()) << image.toObject()["src"].toString().toStdString();
+    EXPECT_EQ(page["beyond"].toInt(), 0) << "pixels past the right edge";
+    EXPECT_LE(page["scrollWidth"].toInt(), page["clientWidth"].toInt());
 }
 
 // A table construct among a paragraph's words makes the paragraph a

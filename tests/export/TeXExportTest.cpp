@@ -4,6 +4,7 @@
 // style switches, quotation marks, equation arrays, labels and references,
 // pictures, the 7-bit output that never loses a character, and a compile of
 // a sample document with pdflatex.
+#include "CompileSupport.h"
 #include "ExportSupport.h"
 
 #include "document/EComponentGroup.h"
@@ -12,6 +13,7 @@
 #include "document/EReference.h"
 #include "document/MissingMarker.h"
 #include "features/E2dPlotter.h"
+#include "features/E3dPlotter.h"
 #include "features/EHTMLSection.h"
 #include "features/ELink.h"
 #include "features/EPictureHolder.h"
@@ -47,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <functional>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -145,7 +148,8 @@ TEST_F(TeXExport, EachParagraphKindHasItsFrame)
         {K::kText, "", 0, "\\par\\noindent\n\n"},
         {K::kEnumeration, "Hi", 0, "\\begin{enumerate}\n\\item Hi\n\\end{enumerate}\n"},
         {K::kItemized, "Hi", 0, "\\begin{itemize}\n\\item Hi\n\\end{itemize}\n"},
-        {K::kSubEnumeration, "Hi", 0, "\\begin{enumerate}\n\\item Hi\n\\end{enumerate}\n"},
+        // A sub-item carries the screen's label, item 0 before its own number.
+        {K::kSubEnumeration, "Hi", 0, "\\begin{enumerate}\n\\item[0.1.] Hi\n\\end{enumerate}\n"},
         {K::kSubItemized, "Hi", 0, "\\begin{itemize}\n\\item Hi\n\\end{itemize}\n"},
         {K::kDisplayed, "x=1", 3, "\\[x=1\\]\n"},
         {K::kEquation, "x", 3, "\\begin{equation}x\\end{equation}\n"},
@@ -199,7 +203,8 @@ TEST_F(TeXExport, ListsAndVerbatimStayOpenOverTheirParagraphsAndNest)
     EXPECT_EQ(str(texOf({{K::kItemized, "a", 0}, {K::kEnumeration, "b", 0}})),
               "\\begin{itemize}\n\\item a\n\\end{itemize}\n\\begin{enumerate}\n\\item b\n\\end{enumerate}\n");
     // A sub-list opens inside its list, equations stay inside, and the next
-    // top-level item closes the sub-list.
+    // top-level item closes the sub-list. The sub-items between restart the
+    // screen's item numbers, which the items then carry by hand.
     EXPECT_EQ(str(texOf({{K::kEnumeration, "a", 0},
                          {K::kSubItemized, "b", 0},
                          {K::kDisplayed, "x", 3},
@@ -208,8 +213,8 @@ TEST_F(TeXExport, ListsAndVerbatimStayOpenOverTheirParagraphsAndNest)
                          {K::kText, "e", 0}})),
               "\\begin{enumerate}\n\\item a\n"
               "\\begin{itemize}\n\\item b\n\\[x\\]\n\\end{itemize}\n"
-              "\\begin{enumerate}\n\\item c\n\\end{enumerate}\n"
-              "\\item d\n\\end{enumerate}\n"
+              "\\begin{enumerate}\n\\item[0.1.] c\n\\end{enumerate}\n"
+              "\\item[1.] d\n\\end{enumerate}\n"
               "\\par\\noindent\ne\n");
     // Consecutive code paragraphs share one environment; a verbatim block
     // closes an open list (with its sub-list) before it begins.
@@ -344,11 +349,13 @@ TEST_F(TeXExport, LabelsAndReferencesShareKeys)
     text->appendComponent(item->getReference()->makeReference());
     layOut(d.get());
     // The item and the equation before it in the same section carry the same
-    // numbers; the item's key is set apart so its reference finds it. The
-    // section, which nothing refers to, writes no label.
+    // numbers; the item's key is set apart so its reference finds it. Each
+    // label gives its references the screen's text. The section, which
+    // nothing refers to, writes no label.
     EXPECT_EQ(str(flowTeX(d.get())), "\\section[]{{\\rm Intro}}\n"
-                                     "\\begin{equation}x\\label{1.1} \\end{equation}\n"
-                                     "\\begin{enumerate}\n\\item \\label{1.1-2} item\n\\end{enumerate}\n"
+                                     "\\begin{equation}x\\tarvolinlabel{(1)}{1.1} \\end{equation}\n"
+                                     "\\begin{enumerate}\n\\item \\tarvolinlabel{1.}{1.1-2} item\n"
+                                     "\\end{enumerate}\n"
                                      "\\par\\noindent\nsee \\ref{1.1} and \\ref{1.1-2}\n");
 }
 
@@ -860,6 +867,62 @@ TEST_F(TeXExport, PicturesFitTheTextWidth)
     const QByteArray text = log.readAll();
     const int overfull = text.indexOf("Overfull \\hbox");
     EXPECT_LT(overfull, 0) << text.mid(overfull, 600).toStdString();
+}
+
+// A 2-d and a 3-d plot side by side in one paragraph, as the plot insertion
+// puts the second beside the first, and pictures in a row: in running text,
+// in an item, in a displayed and in a numbered equation, each picture keeps
+// within the line, so pdflatex reports no overfull line.
+TEST_F(TeXExport, PicturesSideBySideStayOnThePage)
+{
+    const QString pdflatex = QStandardPaths::findExecutable("pdflatex");
+    if (pdflatex.isEmpty())
+        GTEST_SKIP() << "pdflatex reads the export; install texlive-latex-base";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // For a person to look at the PDF.
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("TARVOLIN_KEEP_EXPORTS"));
+    if (!dir.autoRemove())
+        std::cout << "exports kept in " << dir.path().toStdString() << std::endl;
+    QImage plotImage(1200, 900, QImage::Format_RGB32);
+    plotImage.fill(Qt::white);
+    QImage pictureImage(700, 300, QImage::Format_RGB32);
+    pictureImage.fill(Qt::blue);
+    const K kinds[] = {K::kText, K::kEnumeration, K::kDisplayed, K::kEquation};
+    auto d = documentOf({});
+    for (K kind : kinds) {
+        auto* plots = new EParagraph(kind);
+        auto* flat = new E2dPlotter(E2dPlotSettings(), QPixmap::fromImage(plotImage), 90.0f);
+        flat->addExpression(new ECompList(QStringLiteral("x")));
+        auto* solid = new E3dPlotter(E3dPlotSettings(), QPixmap::fromImage(plotImage), 90.0f);
+        solid->addExpression(new ECompList(QStringLiteral("x*y")));
+        plots->appendComponent(flat);
+        plots->appendComponent(solid);
+        d->getFlow()->appendElement(plots);
+        auto* pictures = new EParagraph(kind);
+        for (int i = 0; i < 3; ++i)
+            pictures->appendComponent(new EPictureHolder(QPixmap::fromImage(pictureImage), 0.0f));
+        d->getFlow()->appendElement(pictures);
+    }
+    layOut(d.get());
+    QFile file(dir.filePath("plots.tex"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    {
+        QTextStream stream(&file);
+        ETeXStream out(&stream, "plots", dir.path());
+        d->exportToTeX(&out);
+        EXPECT_TRUE(out.failedPictures().isEmpty());
+    }
+    file.close();
+    ASSERT_EQ(compileIn(dir.path(), "plots"), "");
+    QFile log(dir.filePath("plots.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QByteArray overfull;
+    for (const QByteArray& line : log.readAll().split('\n'))
+        if (line.startsWith("Overfull"))
+            overfull += line + '\n';
+    file.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(overfull.isEmpty()) << overfull.toStdString() << "in:\n" << file.readAll().toStdString();
 }
 
 // The LaTeX and the HTML export of one document under one name into one
