@@ -96,6 +96,30 @@ TEST_F(MaximaSessionTest, AKilledMaximaIsReportedNotAwaited)
     EXPECT_FALSE(session_.isRunning());
 }
 
+// The time limit waits for a Maxima that still works, however long the whole
+// takes: one that prints as it goes, and one that computes without a word
+// (as a share package compiling on a busy machine). A Maxima that does
+// neither for the whole limit is given up. Each working request takes a few
+// times the limit, each of its signs of work comes well within it, and all of
+// it well within the most limits a request is given.
+TEST_F(MaximaSessionTest, TheTimeLimitCountsFromMaximasLastSignOfWork)
+{
+    const int limitMs = 1000;
+    MaximaReply printing = session_.request("for i:1 thru 12 do (print(i), ?sleep(0.25));", limitMs);
+    EXPECT_EQ(static_cast<int>(printing.kind), static_cast<int>(Kind::Answer))
+        << session_.error().toStdString();
+    EXPECT_EQ(printing.text, "done");
+
+    MaximaReply computing = session_.request("block([s:0], for i:1 thru 400000 do s:s+i, s);", limitMs);
+    EXPECT_EQ(static_cast<int>(computing.kind), static_cast<int>(Kind::Answer))
+        << session_.error().toStdString();
+    EXPECT_EQ(computing.text, "80000200000");
+
+    MaximaReply silent = session_.request("?sleep(600);", limitMs);
+    EXPECT_EQ(static_cast<int>(silent.kind), static_cast<int>(Kind::Incomplete));
+    EXPECT_EQ(session_.error().toStdString(), "Maxima did not answer in time.");
+}
+
 // The loss handler hears of a Maxima that ends between requests, once;
 // not of one that is stopped, and not of a request that fails (the request
 // reports that itself).
