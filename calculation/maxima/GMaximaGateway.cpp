@@ -201,6 +201,7 @@ void GMaximaGateway::connectEvaluator(GEvaluator* evaluator)
     connect(maxima, &GMaximaEvaluator::engineFailed, this, &GMaximaGateway::engineFailed);
     connect(maxima, &GMaximaEvaluator::hasQuestion, this, &GMaximaGateway::askQuestion);
     connect(maxima, &GMaximaEvaluator::plotDone, this, &GMaximaGateway::plotDone);
+    connect(maxima, &GMaximaEvaluator::statusMessage, this, &GMaximaGateway::showStatus);
     // Maxima's process and socket belong to the engine thread: it ends them
     // itself, as its last act.
     connect(maxima->thread(), &QThread::finished, maxima, &GMaximaEvaluator::stopEngine,
@@ -307,6 +308,12 @@ void GMaximaGateway::report(TView* view, const QString& message)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("maximaMessage"));
     box->open();
+}
+
+void GMaximaGateway::showStatus(QString text)
+{
+    if (TView* view = getWidget())
+        view->setStatusMessage(text);
 }
 
 void GMaximaGateway::askQuestion(QString question, QStringList answers)
