@@ -61,10 +61,6 @@ protected:
     }
 };
 
-} // namespace trusted_answers
-
-using namespace trusted_answers;
-
 // Each limit offers Evaluate once, and every Evaluate item computes the limit
 // from the side the document shows, or the two-sided limit when it shows none.
 TEST_F(TrustedAnswers, ALimitIsComputedFromTheSideItIsWrittenWith)
@@ -183,3 +179,5 @@ TEST_F(TrustedAnswers, SimplifyKeepsFloatingPointNumbers)
         EXPECT_EQ(apply(QString::fromUtf8(c.rule)).toStdString(), c.shown);
     }
 }
+
+} // namespace trusted_answers

@@ -77,10 +77,6 @@ protected:
     ScriptEnable nodes_;
 };
 
-} // namespace product_sign_export
-
-using namespace product_sign_export;
-
 TEST_F(ProductSignExport, TwoNumbersOfAProductShowTheSignInEveryOutput)
 {
     const struct {
@@ -122,3 +118,5 @@ TEST_F(ProductSignExport, TwoNumbersOfAProductShowTheSignInEveryOutput)
                 << printed.toStdString();
     }
 }
+
+} // namespace product_sign_export

@@ -69,10 +69,6 @@ protected:
     GMaximaGateway* gateway_ = nullptr;
 };
 
-} // namespace answer_messages
-
-using namespace answer_messages;
-
 TEST(MaximaLoadingMessage, NamesTheStatisticsPackageOrThePackageLoaded)
 {
     const QString statistics =
@@ -141,3 +137,5 @@ TEST_F(MaximaAnswerMessages, AnAnswerOfIntermediateLabelsHoldsWhatTheyStandFor)
               "fraction[times[#2, plus[fraction[function[sin, times[kxPi, n]], power[n, #2]], "
               "negation[fraction[times[kxPi, function[cos, times[kxPi, n]]], n]]]], kxPi]]]");
 }
+
+} // namespace answer_messages
