@@ -99,9 +99,10 @@ TEST_F(MaximaSessionTest, AKilledMaximaIsReportedNotAwaited)
 // The time limit waits for a Maxima that still works, however long the whole
 // takes: one that prints as it goes, and one that computes without a word
 // (as a share package compiling on a busy machine). A Maxima that does
-// neither for the whole limit is given up. Each working request takes a few
-// times the limit, each of its signs of work comes well within it, and all of
-// it well within the most limits a request is given.
+// neither for the whole limit is given up. Each working request goes on for
+// three limits of Maxima's own clock, whatever the machine's speed or load;
+// its signs of work come well within each limit, and the whole well within
+// the most limits a request is given.
 TEST_F(MaximaSessionTest, TheTimeLimitCountsFromMaximasLastSignOfWork)
 {
     const int limitMs = 1000;
@@ -110,10 +111,12 @@ TEST_F(MaximaSessionTest, TheTimeLimitCountsFromMaximasLastSignOfWork)
         << session_.error().toStdString();
     EXPECT_EQ(printing.text, "done");
 
-    MaximaReply computing = session_.request("block([s:0], for i:1 thru 400000 do s:s+i, s);", limitMs);
+    MaximaReply computing = session_.request(
+        "block([t0: elapsed_real_time(), n: 0], while elapsed_real_time() - t0 < 3 do n: n + 1, is(n > 0));",
+        limitMs);
     EXPECT_EQ(static_cast<int>(computing.kind), static_cast<int>(Kind::Answer))
         << session_.error().toStdString();
-    EXPECT_EQ(computing.text, "80000200000");
+    EXPECT_EQ(computing.text, "true");
 
     MaximaReply silent = session_.request("?sleep(600);", limitMs);
     EXPECT_EQ(static_cast<int>(silent.kind), static_cast<int>(Kind::Incomplete));
