@@ -164,6 +164,16 @@ TEST_F(TrustedAnswers, SimplifyKeepsFloatingPointNumbers)
              return call("quad_qags", {line("x^2"), line("x"), line("0"), line("1")});
          },
          "[0.3333333333333334, 3.70074341541719E-15, 21, 0]"},
+        {"romberg", "Simplify",
+         [] {
+             return call("romberg", {line("x^2"), line("x"), line("0"), line("1")});
+         },
+         "0.3333333333333333"},
+        {"bessel_j", "Simplify",
+         [] {
+             return call("bessel_j", {line("0"), line("1.0")});
+         },
+         "0.7651976865579666"},
         {"a sum with decimals", "Simplify", [] { return line("0.5 x + 0.25 x"); }, "0.75 x"},
         {"a table cell with decimals", "Simplify each cell",
          [] {
