@@ -8,6 +8,7 @@
 #include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
 #include "document/ETextRange.h"
+#include "document/TextStream.h"
 #include "mathmodel/ReplaceVisitor.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptObject.h"
@@ -55,5 +56,11 @@ void AMEvalAction::redo()
         placeholder = placeInstead(paragraph);
     else
         placeholder = placeBelow(paragraph, false);
-    post(request, placeholder);
+    QString what;
+    if (kind == ScriptAtom::noneNode) {
+        TextStream text;
+        paragraph->writeToText(&text);
+        what = QObject::tr("%1 %2").arg(QString::fromStdString(rule_->getTag()), text.getText().trimmed());
+    }
+    post(request, placeholder, what);
 }

@@ -182,7 +182,7 @@ ECalculationPlaceholder* AMRuleAction::placeInstead(EParagraph* paragraph)
     return placeholder;
 }
 
-void AMRuleAction::post(ScriptNode* request, ECalculationPlaceholder* placeholder)
+void AMRuleAction::post(ScriptNode* request, ECalculationPlaceholder* placeholder, const QString& what)
 {
     GGateway* gateway = GGateway::getInstance();
     auto* calc =
@@ -202,9 +202,9 @@ void AMRuleAction::post(ScriptNode* request, ECalculationPlaceholder* placeholde
     } else {
         // Without a placeholder the document shows nothing of the outcome: a
         // failure is told to the user instead, so that it is never silent.
-        calc->setFailureReport([](const QString& message) {
+        calc->setFailureReport([what](const QString& message) {
             if (GGateway* engine = GGateway::getInstance())
-                engine->reportFailure(message);
+                engine->reportFailure(what.isEmpty() ? message : QObject::tr("%1: %2").arg(what, message));
         });
     }
     if (!gateway) {

@@ -49,8 +49,10 @@ protected:
     // The paragraph's content, kept for undo, gives way to a new placeholder.
     ECalculationPlaceholder* placeInstead(EParagraph* paragraph);
     // Posts the kept request with its placeholder (none for a result that is
-    // not shown).
-    void post(ScriptNode* request, ECalculationPlaceholder* placeholder);
+    // not shown). Without a placeholder a failure is told in a message that
+    // begins with what (the rule and the user's equation), since nothing in
+    // the document shows which request it was.
+    void post(ScriptNode* request, ECalculationPlaceholder* placeholder, const QString& what = QString());
 
 private:
     struct Placement;

@@ -1,12 +1,32 @@
 // A paragraph taken out of the document by an undo still receives its
 // result; the selection moves only when the paragraph is in the document.
+// The user may type and move about while the engine works: the result takes
+// exactly the placeholder's place, so what was typed beside the placeholder
+// stays beside the answer and never runs into it, and the caret stays where
+// the user has it.
 #include "calculation/AMShowResultAction.h"
 
 #include "calculation/MathCompMaker.h"
 #include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
+#include "document/ETextInsertion.h"
+#include "document/ETextRange.h"
+#include "framework/TView.h"
 #include "mathmodel/ScriptNode.h"
+
+#include <vector>
+
+namespace {
+
+// Where a position of the paragraph goes when the one component at `at` (the
+// placeholder) gives way to `built` components: what stood after it moves on.
+int shifted(int position, int at, int built)
+{
+    return position > at ? position - 1 + built : position;
+}
+
+} // namespace
 
 AMShowResultAction::AMShowResultAction(EEditorSelectionPtr range, ScriptNode* result)
     : AEDeleteFirst(QStringLiteral("Calculation"), range), result_(result)
@@ -14,18 +34,51 @@ AMShowResultAction::AMShowResultAction(EEditorSelectionPtr range, ScriptNode* re
 
 void AMShowResultAction::redo()
 {
+    // The user's selection as it is now, while its positions still count the
+    // placeholder.
+    TView* view = getView();
+    const boost::shared_ptr<ESelection> users = view ? view->getSelection() : boost::shared_ptr<ESelection>();
     doDeletion();
     EParagraph* paragraph = kept_->getContainer()->getParagraph();
     if (!paragraph || !result_)
         return;
     if (kept_->wantsToRecord())
         kept_->recordResult(result_);
+    // The result is built where the placeholder stood. Positions recorded on
+    // the result's objects count from the paragraph's start, so what follows
+    // is set aside while it is built and put back after it.
+    auto* caret = dynamic_cast<ETextInsertion*>(kept_.get());
+    const bool inPlace = caret && caret->getContainer() == paragraph;
+    const int at = inPlace ? caret->getPosition() : paragraph->getCount();
+    std::vector<ETextComp*> following;
+    while (inPlace && paragraph->getCount() > at)
+        following.push_back(paragraph->removeElement(at));
     MathCompMaker::build(result_, paragraph);
+    const int built = paragraph->getCount() - at;
+    for (ETextComp* component : following)
+        paragraph->appendElement(component);
     paragraph->markChanged(true);
     result_->free();
     result_ = nullptr;
     ScriptNode::cleanUp();
     ETextFlow* flow = paragraph->getFlow();
-    if (flow && flow->indexOf(paragraph) >= 0)
-        setSelection(paragraph->positionToInsertion(paragraph->getCount()));
+    if (!flow || flow->indexOf(paragraph) < 0)
+        return;
+    // A caret or range in this paragraph keeps its place among the
+    // components around the answer; one elsewhere is left alone, so keys
+    // typed meanwhile and after go where the user put the caret.
+    if (auto* insertion = dynamic_cast<ETextInsertion*>(users.get())) {
+        if (insertion->getContainer() == paragraph)
+            setSelection(paragraph->positionToInsertion(shifted(insertion->getPosition(), at, built)));
+    } else if (auto* range = dynamic_cast<ETextRange*>(users.get())) {
+        // The range over the placeholder alone that a drag's command made
+        // becomes the caret after the answer, as the answer's arrival ends it.
+        if (range->getContainer() == paragraph && range->getFrom() == at && range->getTo() == at + 1)
+            setSelection(paragraph->positionToInsertion(at + built));
+        else if (range->getContainer() == paragraph)
+            setSelection(paragraph->rangeToSelection(shifted(range->getFrom(), at, built),
+                                                     shifted(range->getTo(), at, built)));
+    } else if (!users) {
+        setSelection(paragraph->positionToInsertion(at + built));
+    }
 }

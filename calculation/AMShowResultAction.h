@@ -1,6 +1,6 @@
 // Lays a calculation's result into the document in place of its
-// placeholder: the placeholder is cut out and the result built at the end
-// of its paragraph, after anything typed there meanwhile.
+// placeholder: the placeholder is cut out and the result built where it
+// stood, so anything typed beside it meanwhile stays beside the answer.
 #pragma once
 
 #include "document/AEDeleteFirst.h"

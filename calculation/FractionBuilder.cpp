@@ -41,8 +41,9 @@ FractionBuilder::~FractionBuilder()
 void FractionBuilder::visitScriptNode(ScriptNode* node)
 {
     if (numeratorList_->getCount() > 0)
-        numerator_->write(QChar(' '));
+        numerator_->write(MathCompMaker::factorSeparator(lastNumerator_, node));
     node->accept(numerator_.get());
+    lastNumerator_ = node;
 }
 
 void FractionBuilder::visitExponent(ScriptExponentObject* node)
@@ -52,8 +53,9 @@ void FractionBuilder::visitExponent(ScriptExponentObject* node)
         return;
     }
     if (denominatorList_->getCount() > 0)
-        denominator_->write(QChar(' '));
+        denominator_->write(MathCompMaker::factorSeparator(lastDenominator_, node->firstArg()));
     node->firstArg()->accept(denominator_.get());
+    lastDenominator_ = node->firstArg();
 }
 
 Fraction* FractionBuilder::makeFraction()

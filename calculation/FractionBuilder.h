@@ -41,4 +41,7 @@ private:
     ECompList* denominatorList_;
     std::unique_ptr<MathCompMaker> numerator_;
     std::unique_ptr<MathCompMaker> denominator_;
+    // The factor each list received last, for the sign between two numbers.
+    ScriptNode* lastNumerator_ = nullptr;
+    ScriptNode* lastDenominator_ = nullptr;
 };

@@ -228,6 +228,50 @@ void MathCompMaker::visitSum(ScriptSumObject* node)
     }
 }
 
+const QChar MathCompMaker::kTimesSign = QChar(0x00B7);
+
+namespace {
+
+bool isUnsignedNumber(ScriptNode* node)
+{
+    auto* number = dynamic_cast<ScriptNumberObject*>(node);
+    return number && !number->text().empty() && number->text()[0] != '-';
+}
+
+// Whether the factor as the builder writes it begins with digits: a number
+// without a sign (a signed one gets parentheses as a factor), or a power,
+// factorial or fraction whose first part does.
+bool beginsWithNumber(ScriptNode* node)
+{
+    if (isUnsignedNumber(node))
+        return true;
+    if (auto* power = dynamic_cast<ScriptExponentObject*>(node))
+        return beginsWithNumber(power->firstArg());
+    if (auto* factorial = dynamic_cast<ScriptFactorialObject*>(node))
+        return beginsWithNumber(factorial->firstArg());
+    if (auto* fraction = dynamic_cast<ScriptFractionObject*>(node))
+        return beginsWithNumber(fraction->firstArg());
+    return false;
+}
+
+// Whether it ends with digits on the line: a number, or a power of one
+// (the raised exponent does not part it from a number that follows).
+bool endsWithNumber(ScriptNode* node)
+{
+    if (isUnsignedNumber(node))
+        return true;
+    if (auto* power = dynamic_cast<ScriptExponentObject*>(node))
+        return endsWithNumber(power->firstArg());
+    return false;
+}
+
+} // namespace
+
+QChar MathCompMaker::factorSeparator(ScriptNode* left, ScriptNode* right)
+{
+    return endsWithNumber(left) && beginsWithNumber(right) ? kTimesSign : QChar(' ');
+}
+
 void MathCompMaker::visitProduct(ScriptProductObject* node)
 {
     PositionBuilder position(target_, node);
@@ -244,20 +288,23 @@ void MathCompMaker::visitProduct(ScriptProductObject* node)
     }
     GroupScope group(target_, level_ >= kFactor);
     MathCompMaker each(group.list(), gStyles->getMathStyle(), kFactor);
-    bool first = true;
+    // The factor written last, for the sign between two numbers.
+    ScriptNode* previous = nullptr;
     for (ScriptNode* factor : factors) {
-        if (!first) {
-            each.write(QChar(' '));
+        if (previous) {
+            each.write(factorSeparator(previous, factor));
             factor->accept(&each);
+            previous = factor;
         } else if (auto* negation = dynamic_cast<ScriptNegationObject*>(factor)) {
             // The sign of a leading negative factor stands before the product
             // without a group of its own.
             each.write(QChar('-'));
-            negation->firstArg()->accept(&each);
+            previous = negation->firstArg();
+            previous->accept(&each);
         } else {
             factor->accept(&each);
+            previous = factor;
         }
-        first = false;
     }
 }
 

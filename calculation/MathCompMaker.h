@@ -105,6 +105,11 @@ public:
 
     // A reciprocal factor of a product: a power whose exponent is minus one.
     static bool isReciprocal(ScriptNode* factor);
+    // What stands between two factors of a product: a space, or the
+    // multiplication sign (U+00B7) between two numbers, which side by side
+    // would read as one number ("2 3" as 23).
+    static QChar factorSeparator(ScriptNode* left, ScriptNode* right);
+    static const QChar kTimesSign;
 
 private:
     friend class FractionBuilder;

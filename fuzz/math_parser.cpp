@@ -18,7 +18,7 @@
 namespace {
 
 const char16_t characters[] =
-    u"xyabnkf0123456789.+-/^!()[],=<> \t_orsinc\u03b1\u03c0\u221e\u2264\u2265\u2192\u00d7";
+    u"xyabnkf0123456789.+-/^!()[],=<> \t_orsinc\u03b1\u03c0\u221e\u2264\u2265\u2192\u00d7\u00b7";
 
 struct Reader {
     const uint8_t* data;

@@ -1,6 +1,7 @@
 // Fuzzes the reading of Maxima's socket replies: the bytes are classified as a
 // gathered reply, and both the whole input and any answer cut out of it are
-// parsed. An unreadable answer must come back whole as a literal, any tree
+// parsed (an answer's intermediate labels replaced by what Maxima printed
+// under them). An unreadable answer must come back whole as a literal, any tree
 // written back as Maxima input must stay one expression, and every text the
 // classification hands on must be UTF-8 whatever the bytes were; the node
 // arena is swept after each input so memory stays flat.
@@ -78,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (reply.kind == MaximaReply::Kind::Answer)
         parse(reply.text);
+    if (reply.kind == MaximaReply::Kind::Error && !isUtf8(MaximaReply::withoutHelperFrames(reply.text)))
+        __builtin_trap();
     if (reply.kind == MaximaReply::Kind::Question && reply.answers.empty())
         __builtin_trap();
     ScriptNode::cleanUp();

@@ -1,6 +1,9 @@
 // LimitParameters objects: construction, copies, rewriting and dispatch.
 #include "mathmodel/ScriptLimitParametersObject.h"
 
+#include "mathmodel/ScriptAtom.h"
+#include "mathmodel/ScriptBindings.h"
+
 const std::string ScriptLimitParametersObject::scriptLimitParametersClass_ = "limit_params";
 
 ScriptLimitParametersObject::ScriptLimitParametersObject(ScriptList* list, ScriptAtom* direction, bool mover,
@@ -39,4 +42,21 @@ ScriptNode* ScriptLimitParametersObject::eval(GEvaluator* evaluator)
 const std::string& ScriptLimitParametersObject::getClass() const
 {
     return scriptLimitParametersClass_;
+}
+
+namespace {
+// Any direction but the two sides is the two-sided limit.
+ScriptAtom* sideOf(ScriptAtom* direction)
+{
+    return direction == ScriptAtom::aboveNode || direction == ScriptAtom::belowNode ? direction : nullptr;
+}
+} // namespace
+
+ScriptBindingsPtr ScriptLimitParametersObject::match(ScriptNode* subject, const ScriptBindingsPtr& bindings)
+{
+    auto* content =
+        subject ? dynamic_cast<ScriptLimitParametersObject*>(subject->getMatchContent()) : nullptr;
+    if (!content || sideOf(content->direction_) != sideOf(direction_))
+        return ScriptBindings::fail;
+    return ScriptCompositeObject::match(subject, bindings);
 }

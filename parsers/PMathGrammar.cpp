@@ -206,6 +206,7 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
     auto number = as_term(kx_parse::pmath_number_parser());
     auto comparison = as_term(kx_parse::pmath_comparison_parser());
     auto arrow = as_term(kx_parse::pmath_char_parser<unsigned short>(0x2192));
+    auto timesSign = as_term(kx_parse::pmath_char_parser<unsigned short>(0x00B7));
     auto callAhead = as_term(kx_parse::pmath_call_ahead_parser());
     auto bracketAhead = as_term(kx_parse::pmath_bracket_ahead_parser());
     auto nestedSum = kx_parse::depth_guard(sum_, depth);
@@ -232,7 +233,9 @@ PMathGrammar::PMathGrammar(Start start, int* nesting, int maxDepth, const char* 
                 | (Char('-')[_a = _1] >> product_[_val = lazyNegation(_a, _1)]);
 
     product_ = factorList_[_val = lazyWrapProduct(_1)];
-    factorList_ = factor_[push_back(_val, _1)] >> *factor_[push_back(_val, _1)];
+    // Factors stand side by side; two numbers have the multiplication sign
+    // U+00B7 between them, as the result builder writes them.
+    factorList_ = factor_[push_back(_val, _1)] >> *(qi::omit[-timesSign] >> factor_[push_back(_val, _1)]);
     // The terms of a quotient nest to the left; an application of a named
     // function or a call is a term like a postfix term, so that it can stand
     // on either side of a '/'. The call is tried first: a plain name fails

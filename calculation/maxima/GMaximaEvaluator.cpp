@@ -147,6 +147,33 @@ void GMaximaEvaluator::loadPackages(const std::set<std::string>& packages)
     }
 }
 
+QString GMaximaEvaluator::noteMessage(const std::string& notes)
+{
+    // The status line is one line: the printed items follow one another, and
+    // a long print-out is cut.
+    constexpr int kMostShown = 300;
+    QString text = fromMaxima(notes).split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral("; "));
+    if (text.size() > kMostShown)
+        text = text.left(kMostShown) + QChar(0x2026);
+    return tr("Maxima: %1").arg(text);
+}
+
+QString GMaximaEvaluator::loadingMessage(const std::set<std::string>& packages)
+{
+    // The statistics functions come in three packages that load one another.
+    static const std::set<std::string> statistics = {"descriptive", "distrib", "stats"};
+    QStringList names;
+    for (const std::string& package : packages) {
+        if (statistics.count(package))
+            return tr("Maxima is preparing its statistics package; this happens once");
+        names << QString::fromStdString(package);
+    }
+    if (names.isEmpty())
+        return QString();
+    return names.size() == 1 ? tr("Maxima is loading its %1 package").arg(names.first())
+                             : tr("Maxima is loading its packages %1").arg(names.join(QStringLiteral(", ")));
+}
+
 ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
 {
     // Only mathematics reaches Maxima: the writer judges every name by its
@@ -154,11 +181,25 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
     const MathMaximaMaker::Written request = MathMaximaMaker::request(expression, translate_);
     if (request.refusal)
         throw std::runtime_error(MaximaAllowList::message(request.refusal).toStdString());
+    std::set<std::string> first;
+    for (const std::string& package : request.packages)
+        if (!loadedPackages_.count(package))
+            first.insert(package);
+    if (!first.empty())
+        emit statusMessage(loadingMessage(first));
     loadPackages(request.packages);
+    if (!first.empty())
+        emit statusMessage(QString());
     MaximaReply reply = exchange(request.text, launch_.computationTimeoutMs);
-    if (reply.kind == MaximaReply::Kind::Error)
-        throw std::runtime_error(reply.text.empty() ? tr("Maxima reported an error.").toStdString()
-                                                    : MaximaAllowList::userText(reply.text));
+    if (reply.kind == MaximaReply::Kind::Error) {
+        const std::string message = MaximaReply::withoutHelperFrames(reply.text);
+        throw std::runtime_error(message.empty() ? tr("Maxima reported an error.").toStdString()
+                                                 : MaximaAllowList::userText(message));
+    }
+    // What Maxima printed before its answer is often the reason for it (ode2
+    // prints why it answers false): it goes with the answer to the status line.
+    if (!reply.notes.empty())
+        emit statusMessage(noteMessage(MaximaAllowList::userText(reply.notes)));
     // An answer without a reading comes back as its own text, which the
     // document shows as Maxima printed it.
     return PMaximaParser(reply.text).doParse();

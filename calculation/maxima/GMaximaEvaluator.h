@@ -48,6 +48,13 @@ public:
     // The process id of the running Maxima, or -1.
     long long maximaPid() const { return pid_; }
 
+    // What the status line says while these share packages load for the
+    // first time: a first load can take minutes on a busy machine, and
+    // "Working..." alone does not say why.
+    static QString loadingMessage(const std::set<std::string>& packages);
+    // The status line's text for what Maxima printed before an answer.
+    static QString noteMessage(const std::string& notes);
+
 public slots:
     // Worker thread: starts Maxima and sends the start-up commands.
     void startEngine();
@@ -67,6 +74,8 @@ signals:
     void engineFailed(QString message);
     void hasQuestion(QString question, QStringList answers);
     void plotDone(int requestId, QString imagePath, QString error);
+    // What the engine waits for, for the status line; empty when that is over.
+    void statusMessage(QString text);
 
 private:
     // A request with its questions answered; throws on a lost engine.

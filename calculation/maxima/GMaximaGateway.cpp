@@ -199,6 +199,7 @@ void GMaximaGateway::connectEvaluator(GEvaluator* evaluator)
     connect(maxima, &GMaximaEvaluator::engineFailed, this, &GMaximaGateway::engineFailed);
     connect(maxima, &GMaximaEvaluator::hasQuestion, this, &GMaximaGateway::askQuestion);
     connect(maxima, &GMaximaEvaluator::plotDone, this, &GMaximaGateway::plotDone);
+    connect(maxima, &GMaximaEvaluator::statusMessage, this, &GMaximaGateway::showStatus);
     // Maxima's process and socket belong to the engine thread: it ends them
     // itself, as its last act.
     connect(maxima->thread(), &QThread::finished, maxima, &GMaximaEvaluator::stopEngine,
@@ -327,6 +328,12 @@ QMessageBox* GMaximaGateway::show(TView* view, int icon, const QString& name, co
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(name);
     return box;
+}
+
+void GMaximaGateway::showStatus(QString text)
+{
+    if (TView* view = getWidget())
+        view->setStatusMessage(text);
 }
 
 void GMaximaGateway::askQuestion(QString question, QStringList answers)

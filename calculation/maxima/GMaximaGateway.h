@@ -69,6 +69,7 @@ private slots:
     void engineFailed(QString message);
     void askQuestion(QString question, QStringList answers);
     void plotDone(int requestId, QString imagePath, QString error);
+    void showStatus(QString text);
 
 private:
     // Says that Maxima was not found and how to install it, then offers to

@@ -168,6 +168,137 @@ size_t utf8SequenceAt(const std::string& text, size_t at)
     return length;
 }
 
+bool isNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '%';
+}
+
+// What Maxima printed before an answer's label, in the blocks it printed:
+// an intermediate expression under a label of its own "(%tN)", or a line of
+// a message. Wrapped lines are indented and continue the block before them.
+struct PrintedBlock {
+    std::string label; // "%tN" for an intermediate expression, else empty
+    std::string text;
+};
+
+std::vector<PrintedBlock> printedBlocks(const std::string& printed)
+{
+    std::vector<PrintedBlock> blocks;
+    bool open = false;
+    size_t from = 0;
+    while (from <= printed.size()) {
+        size_t end = printed.find('\n', from);
+        if (end == std::string::npos)
+            end = printed.size();
+        std::string line = printed.substr(from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (trimmed(line).empty()) {
+            open = false;
+            continue;
+        }
+        if (open && (line[0] == ' ' || line[0] == '\t')) {
+            blocks.back().text += ' ' + trimmed(line);
+            continue;
+        }
+        PrintedBlock block;
+        if (size_t length = labelAt(line, 0, 't')) {
+            block.label = line.substr(1, length - 2);
+            line = line.substr(length);
+        }
+        block.text = trimmed(line);
+        // Maxima shows a printed string in its quotes.
+        if (block.label.empty() && block.text.size() >= 2 && block.text.front() == '"'
+            && block.text.back() == '"' && block.text.find('"', 1) == block.text.size() - 1)
+            block.text = block.text.substr(1, block.text.size() - 2);
+        blocks.push_back(block);
+        open = true;
+    }
+    return blocks;
+}
+
+// The blanks-free character before at and from at on, or 0 at either end.
+char neighbourBefore(const std::string& text, size_t at)
+{
+    while (at > 0 && isBlank(text[at - 1]))
+        --at;
+    return at == 0 ? 0 : text[at - 1];
+}
+
+char neighbourAfter(const std::string& text, size_t at)
+{
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    return at == text.size() ? 0 : text[at];
+}
+
+// An answer that names Maxima's intermediate labels (fourier answers
+// [%t3,%t4,%t5]) shows what they hold: each label Maxima printed in this
+// reply is replaced by the expression it printed under it. Only those labels:
+// a name the answer merely spells alike stays as it is. Where the label
+// stands as a whole item (of a list, of a call, or the whole answer) the
+// expression takes its place as it is, so an equation stays an equation;
+// elsewhere it goes in parentheses.
+std::string withLabelValues(const std::string& text, const std::vector<PrintedBlock>& blocks)
+{
+    std::string out;
+    bool inString = false;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        if (c == '%' && i + 2 < text.size() && text[i + 1] == 't'
+            && std::isdigit(static_cast<unsigned char>(text[i + 2]))
+            && (i == 0 || !isNameCharacter(text[i - 1]))) {
+            size_t end = i + 2;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+                ++end;
+            const std::string name = text.substr(i, end - i);
+            auto block = std::find_if(blocks.begin(), blocks.end(),
+                                      [&name](const PrintedBlock& b) { return b.label == name; });
+            if ((end == text.size() || !isNameCharacter(text[end])) && block != blocks.end()) {
+                const char before = neighbourBefore(text, i);
+                const char after = neighbourAfter(text, end);
+                const bool whole = (before == 0 || before == '[' || before == ',' || before == '(')
+                                   && (after == 0 || after == ']' || after == ',' || after == ')');
+                out += whole ? block->text : "(" + block->text + ")";
+                i = end;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// The messages among the printed blocks, one line each. Intermediate
+// expressions are Maxima's working: the ones the answer names are in it, and
+// the others (the equation ode2 shows before its reason, the steps of a
+// nested call) are no message.
+std::string remainingNotes(const std::vector<PrintedBlock>& blocks)
+{
+    std::string notes;
+    for (const PrintedBlock& block : blocks) {
+        if (!block.label.empty())
+            continue;
+        if (!notes.empty())
+            notes += '\n';
+        notes += block.text;
+    }
+    return notes;
+}
+
 } // namespace
 
 std::string MaximaReply::validUtf8(const std::string& bytes)
@@ -191,6 +322,32 @@ std::string MaximaReply::validUtf8(const std::string& bytes)
             ++at;
     }
     return text;
+}
+
+std::string MaximaReply::withoutHelperFrames(const std::string& message)
+{
+    std::string kept;
+    size_t from = 0;
+    while (from < message.size()) {
+        size_t end = message.find('\n', from);
+        if (end == std::string::npos)
+            end = message.size();
+        const std::string line = message.substr(from, end - from);
+        from = end + 1;
+        // A frame reads "#", its depth, ": " and the call with its bindings.
+        size_t at = 0;
+        if (!line.empty() && line[0] == '#') {
+            at = 1;
+            while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])))
+                ++at;
+        }
+        if (at > 1 && line.compare(at, 5, ": kx_") == 0)
+            continue;
+        if (!kept.empty())
+            kept += '\n';
+        kept += line;
+    }
+    return trimmed(kept);
 }
 
 size_t MaximaReply::findInputPrompt(const std::string& text, size_t* length)
@@ -232,8 +389,9 @@ MaximaReply MaximaReply::classifyBytes(const std::string& gathered)
             return reply;
         }
         reply.kind = Kind::Answer;
-        reply.notes = trimmed(before.substr(0, label));
-        reply.text = trimmed(joinContinuations(before.substr(label + labelLength)));
+        std::vector<PrintedBlock> printed = printedBlocks(before.substr(0, label));
+        reply.text = withLabelValues(trimmed(joinContinuations(before.substr(label + labelLength))), printed);
+        reply.notes = remainingNotes(printed);
         return reply;
     }
     std::string pending = prompt == std::string::npos ? gathered : gathered.substr(prompt + promptLength);

@@ -20,7 +20,11 @@ struct MaximaReply {
     // The result text with wrapped lines joined (Answer), the message (Error,
     // SyntaxError) or the question itself (Question).
     std::string text;
-    // Text Maxima printed before the result label, such as warnings.
+    // The messages Maxima printed before the result label (warnings, the
+    // reason for an answer such as false), one a line, a printed string
+    // without its quotes. The expressions it printed under intermediate
+    // labels are not among them: an answer that names such labels holds
+    // their expressions instead.
     std::string notes;
     // For a question, the answer words Maxima accepts for it.
     std::vector<std::string> answers;
@@ -32,6 +36,11 @@ struct MaximaReply {
 
     // The bytes with each malformed UTF-8 sequence replaced by U+FFFD.
     static std::string validUtf8(const std::string& bytes);
+
+    // An error message without the lines of Maxima's backtrace that name the
+    // program's own helper functions ("#0: kx_define(kx_v=%e,kx_e=5)"): the
+    // user never wrote them, and the message before them says what failed.
+    static std::string withoutHelperFrames(const std::string& message);
 
     // Position and length of the last input prompt "(%iN)" in text, or npos.
     static size_t findInputPrompt(const std::string& text, size_t* length = nullptr);

@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QIODevice>
 #include <QProcess>
@@ -50,6 +51,42 @@ void limitReceiveBuffer(QTcpSocket& socket)
     setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 #else
     (void)socket;
+#endif
+}
+
+// The processor time the process has used, in clock ticks, with that of the
+// children it has waited for; -1 where it cannot be read. Maxima computes in
+// its one process, so this advances exactly while it works.
+long long cpuTicksOf(long long pid)
+{
+#ifdef __linux__
+    if (pid <= 0)
+        return -1;
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.read(1024);
+    // The command name in parentheses may hold blanks; the fields follow it.
+    const int close = line.lastIndexOf(')');
+    if (close < 0)
+        return -1;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    // After the name: state, ppid, ... utime is the 12th, then stime, cutime
+    // and cstime.
+    constexpr int kUserTime = 11;
+    if (fields.size() < kUserTime + 4)
+        return -1;
+    long long ticks = 0;
+    for (int i = kUserTime; i < kUserTime + 4; ++i) {
+        bool number = false;
+        ticks += fields[i].toLongLong(&number);
+        if (!number)
+            return -1;
+    }
+    return ticks;
+#else
+    (void)pid;
+    return -1;
 #endif
 }
 
@@ -235,7 +272,17 @@ bool MaximaSession::mayBeComplete(size_t from)
 
 MaximaReply MaximaSession::gather(int timeoutMs)
 {
+    // The time limit counts from Maxima's last sign of work, not from the
+    // request: on a busy machine a long computation (a share package that
+    // compiles on its first load) gets little of the processor, and its
+    // answer comes long after the limit would have run out. Output, or the
+    // processor time of Maxima's process going up, is such a sign; a Maxima
+    // that neither writes nor computes for the whole limit is given up. One
+    // that never stops working (an endless computation, output dripping on)
+    // is given up after kMostLimitsPerRequest limits in all.
     QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer last(qint64(timeoutMs) * kMostLimitsPerRequest);
+    long long worked = cpuTicksOf(pid());
     sawSyntaxError_ = false;
     bool check = true;
     for (;;) {
@@ -262,9 +309,11 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             error_ = "The request was cancelled.";
             return MaximaReply();
         }
-        if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) {
-            error_ = deadline.hasExpired() ? "Maxima did not answer in time."
-                                           : "The connection to Maxima was lost.";
+        if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()
+            || last.hasExpired()) {
+            error_ = socket_ && socket_->state() == QAbstractSocket::ConnectedState
+                         ? "Maxima did not answer in time."
+                         : "The connection to Maxima was lost.";
             return MaximaReply();
         }
         QTcpSocket* device = socket_.get();
@@ -288,6 +337,11 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             pending_.resize(from + size_t(std::max<qint64>(got, 0)));
             check = mayBeComplete(from);
             quickAck(*socket_);
+            if (got > 0)
+                deadline.setRemainingTime(timeoutMs);
+        } else if (const long long ticks = cpuTicksOf(pid()); ticks > worked) {
+            worked = ticks;
+            deadline.setRemainingTime(timeoutMs);
         } else if (process_ && process_->state() != QProcess::Running && device->bytesAvailable() == 0) {
             error_ = "Maxima has stopped.";
             return MaximaReply();

@@ -58,8 +58,11 @@ public:
 
     // Writes one request (a line, ended here) and gathers the reply up to the
     // next prompt or question. A syntax error is answered with a line feed
-    // and reported as an error. Kind::Incomplete means no reply in time or a
-    // lost connection; error() then says which.
+    // and reported as an error. The time limit runs from Maxima's last sign
+    // of work (output, or processor time used), so a long computation is
+    // waited for as long as it goes on, up to kMostLimitsPerRequest limits in
+    // all. Kind::Incomplete means no reply in time or a lost connection;
+    // error() then says which.
     MaximaReply request(const std::string& line, int timeoutMs);
 
     // Stops Maxima: "quit();", then a time limit, then kill. Never hangs.
@@ -74,6 +77,9 @@ public:
     // the message "Maxima's answer is too large.".
     void setReplyLimit(size_t bytes) { replyLimit_ = bytes; }
     static constexpr size_t kDefaultReplyLimit = 8 * 1024 * 1024;
+    // However long Maxima goes on working, a request is given up after this
+    // many time limits.
+    static constexpr int kMostLimitsPerRequest = 10;
 
     // The kernel's tables of TCP sockets the peer is looked up in; tests
     // give tables of their own.

@@ -31,9 +31,11 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 using namespace faketest;
 using K = EParFormat;
@@ -222,6 +224,50 @@ TEST_F(CalculationFlow, ShiftReturnRunsTheFirstRuleAndDismissingTheMenuRunsNone)
     // Simplify swaps the simplified part into the whole equation; the fake
     // engine hands the sum back unchanged.
     EXPECT_EQ(text(1), "x + 3 = 5");
+}
+
+// Keys typed while the engine works go where the caret is: after the
+// placeholder they stay after the answer, which arrives whole in the
+// placeholder's place; in another equation they stay there, and so do the
+// keys typed after the answer has arrived.
+TEST_F(CalculationFlow, KeysTypedWhileTheEngineWorksGoWhereTheCaretIs)
+{
+    // Shared with the engine's thread, which may still wait when a check fails.
+    auto answer = std::make_shared<QSemaphore>();
+    gateway_->table.handlers["kx_solve"] = [answer](ScriptNode*) -> ScriptNode* {
+        // The test lets each answer go once it has typed.
+        answer->tryAcquire(1, 120000);
+        return new ScriptComparisonObject("=", new ScriptSymbolObject("x"), new ScriptNumberObject("2"));
+    };
+    const struct {
+        const char* what;
+        bool inOtherEquation;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"after the placeholder", false, {"x+3=5", "x = 2zzq"}},
+        {"in the equation above", true, {"x+3=5zzq", "x = 2"}},
+    };
+    size_t asked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setParagraphs({{K::kDisplayed, "x+3=5"}});
+        range(0, 0, 3);
+        chooseFromMenu("Solve for x");
+        ASSERT_EQ(blocks(), 2);
+        ASSERT_TRUE(waitFor([&] { return gateway_->computations().size() == asked + 1; }));
+        ++asked;
+        ASSERT_NE(placeholderIn(1), nullptr);
+        if (c.inOtherEquation)
+            caret(0, 5);
+        type("zz");
+        answer->release();
+        ASSERT_TRUE(settled(1));
+        type("q");
+        std::vector<std::string> shown;
+        for (const QString& paragraph : texts())
+            shown.push_back(paragraph.toStdString());
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 TEST_F(CalculationFlow, DraggingATermAcrossTheEqualsSignMovesItToTheOtherSide)

@@ -7,10 +7,14 @@
 #include "RealMaximaView.h"
 
 #include "calculation/maxima/PMaximaParser.h"
+#include "mathmodel/ScriptAbsoluteValueObject.h"
+#include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptEqnSetObject.h"
 #include "mathmodel/ScriptFractionObject.h"
+#include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptIntegralObject.h"
+#include "mathmodel/ScriptLimitObject.h"
 #include "mathmodel/ScriptListObject.h"
 #include "mathmodel/ScriptMatrixObject.h"
 #include "mathmodel/ScriptNegationObject.h"
@@ -165,6 +169,8 @@ const std::vector<Example>& examples()
          "y = x + 1"},
         {"calculation-everyday.html", "Simplify", "sin(x)\xC2\xB2 + cos(x)\xC2\xB2 becomes 1",
          same("Simplify", "sin[x]^2 + cos[x]^2"), "1"},
+        {"calculation-everyday.html", "Simplify", "0.5 x + 0.25 x becomes 0.75 x",
+         same("Simplify", "0.5 x + 0.25 x"), "0.75 x"},
         {"calculation-everyday.html", "Expand", "(x + 1)\xC2\xB3 becomes x\xC2\xB3 + 3 x\xC2\xB2 + 3 x + 1",
          same("Expand", "(x + 1)^3"), "x^3 + 3 x^2 + 3 x + 1"},
         {"calculation-everyday.html", "Factor", "x\xC2\xB2 \xE2\x88\x92 1 becomes (x \xE2\x88\x92 1) (x + 1)",
@@ -191,6 +197,24 @@ const std::vector<Example>& examples()
              return r.run("Evaluate", new ScriptIntegralObject(line("x"), line("x"), line("0"), line("1")));
          },
          "1/2"},
+        {"calculation-calculus.html", "Evaluate",
+         "select lim x\xE2\x86\x92"
+         "0+ |x|/x, it becomes 1",
+         [](DocumentedRules& r) {
+             return r.run(
+                 "Evaluate",
+                 new ScriptLimitObject(new ScriptFractionObject(
+                                           new ScriptAbsoluteValueObject(line("x"), false, false), line("x")),
+                                       line("x"), line("0"), ScriptAtom::aboveNode));
+         },
+         "1"},
+        {"calculation-calculus.html", "Evaluate",
+         "select factor[x\xC2\xB2 \xE2\x88\x92 1], it becomes (x \xE2\x88\x92 1) (x + 1)",
+         [](DocumentedRules& r) {
+             return r.run("Evaluate", new ScriptFunctionObject(new ScriptSymbolObject(std::string("factor")),
+                                                               std::vector<ScriptNode*>{line("x^2 - 1")}));
+         },
+         "(x - 1) (x + 1)"},
         // Equations.
         {"calculation-equations.html", "Solve for x",
          "select x + 3 in x + 3 = 5, get x = 2; for x\xC2\xB2 = 4 get x = \xE2\x88\x92"

@@ -129,6 +129,20 @@ TEST_F(MaximaRuleFile, AFailedDefinitionIsToldToTheUser)
     EXPECT_TRUE(shown.contains(QLatin1String("0"))) << shown.toStdString();
 }
 
+// A definition Maxima refuses is told in the user's words: the rule and the
+// equation as the document shows it, then Maxima's reason, never the
+// program's own helper call or its parameters.
+TEST_F(MaximaRuleFile, ARefusedDefinitionNamesTheUsersEquation)
+{
+    place(line("e = 5"));
+    ASSERT_TRUE(choose(QStringLiteral("Define in the engine")));
+    const QString shown = reportedFailure();
+    EXPECT_TRUE(shown.startsWith(QLatin1String("Define in the engine e = 5: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1String("cannot assign"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1String("kx_"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1String("#0"))) << shown.toStdString();
+}
+
 // The value of an expression at a point shows the point: an equation between
 // the expression and its value would read as one to solve.
 TEST_F(MaximaRuleFile, AValueShowsWhereItWasTaken)

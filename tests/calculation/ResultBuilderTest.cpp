@@ -83,6 +83,11 @@ protected:
 
     static ScriptNode* neg(ScriptNode* n) { return new ScriptNegationObject(n, false, false); }
     static ScriptNode* pow(ScriptNode* b, ScriptNode* e) { return new ScriptExponentObject(b, e); }
+    template <class... Factors>
+    static ScriptNode* times(Factors... factors)
+    {
+        return new ScriptProductObject(std::vector<ScriptNode*>{factors...});
+    }
     static ScriptNode* cmp(const char* op, ScriptNode* a, ScriptNode* b)
     {
         return new ScriptComparisonObject(op, a, b);
@@ -391,4 +396,35 @@ TEST_F(ResultBuilder, PositionsCountFromWhatTheContainerHeldBefore)
     EXPECT_EQ(span(equation), std::make_pair(2, 11));
     EXPECT_EQ(span(sum), std::make_pair(2, 7));
     EXPECT_EQ(span(three), std::make_pair(6, 7));
+}
+
+// Two numbers side by side in a product would read as one ("2 3" as 23):
+// between them stands the multiplication sign U+00B7, also in the parts of a
+// fraction a product makes; any other neighbours keep the space.
+TEST_F(ResultBuilder, TwoNumbersInAProductHaveTheMultiplicationSignBetweenThem)
+{
+    const Case cases[] = {
+        {[] { return tree("times[2, 3]"); }, "2\u00B73"},
+        {[] { return tree("times[2, 3, x]"); }, "2\u00B73 x"},
+        {[] { return tree("times[2, x, 3]"); }, "2 x 3"},
+        {[] { return times(neg(tree("2")), tree("3")); }, "-2\u00B73"},
+        {[] { return times(tree("2"), neg(tree("3"))); }, "2 (-3)"},
+        {[] { return times(tree("2"), new ScriptNumberObject("-3")); }, "2 (-3)"},
+        {[] { return times(pow(tree("2"), tree("2")), tree("3")); }, "2<Exponent:^2>\u00B73"},
+        {[] { return times(tree("2"), pow(tree("3"), tree("x"))); }, "2\u00B73<Exponent:^x>"},
+        {[] { return times(pow(tree("x"), tree("2")), tree("3")); }, "x<Exponent:^2> 3"},
+        {[] { return times(tree("3"), pow(tree("x"), tree("2"))); }, "3 x<Exponent:^2>"},
+        {[] { return times(tree("2"), new ScriptFractionObject(tree("3"), tree("4"))); },
+         "2\u00B7<Fraction:3/4>"},
+        {[] { return times(tree("2"), tree("3"), pow(tree("x"), neg(tree("1")))); }, "<Fraction:2\u00B73/x>"},
+        {[] {
+             return cmp("=", new ScriptSumObject(std::vector<ScriptNode*>{tree("times[2, 2]"), tree("3")}),
+                        tree("7"));
+         },
+         "2\u00B72 + 3 = 7"},
+    };
+    for (const Case& c : cases) {
+        ScriptNode* t = c.tree();
+        EXPECT_EQ(built(t).toStdString(), c.text) << c.text;
+    }
 }

@@ -168,9 +168,23 @@ TEST_F(CompositeObjectTest, PatternsMatchByClassText)
          true, "derivative through group"},
         {[] { return new ScriptDerivativeObject(tree("f_"), tree("n_"), tree("m_")); },
          [] { return new ScriptPrimeObject(sym("g"), num("1")); }, false, "derivative is not a prime"},
+        // A limit's side is part of it: a rule for one side never takes a
+        // limit from the other side, or the two-sided one.
         {[] { return new ScriptLimitObject(tree("f_"), tree("x_"), tree("a_"), ScriptAtom::aboveNode); },
+         [] { return new ScriptLimitObject(sym("g"), sym("x"), num("0"), ScriptAtom::belowNode); }, false,
+         "limit from the other side"},
+        {[] { return new ScriptLimitObject(tree("f_"), tree("x_"), tree("a_"), ScriptAtom::belowNode); },
          [] { return new ScriptLimitObject(sym("g"), sym("x"), num("0"), ScriptAtom::belowNode); }, true,
-         "limit direction"},
+         "limit from the same side"},
+        {[] { return new ScriptLimitObject(tree("f_"), tree("x_"), tree("a_"), ScriptAtom::undefinedNode); },
+         [] { return new ScriptLimitObject(sym("g"), sym("x"), num("0"), ScriptAtom::aboveNode); }, false,
+         "two-sided pattern, one-sided limit"},
+        {[] { return new ScriptLimitObject(tree("f_"), tree("x_"), tree("a_"), ScriptAtom::aboveNode); },
+         [] { return new ScriptLimitObject(sym("g"), sym("x"), num("0"), ScriptAtom::undefinedNode); }, false,
+         "one-sided pattern, two-sided limit"},
+        {[] { return new ScriptLimitObject(tree("f_"), tree("x_"), tree("a_"), ScriptAtom::undefinedNode); },
+         [] { return new ScriptLimitObject(sym("g"), sym("x"), num("0"), ScriptAtom::undefinedNode); }, true,
+         "two-sided limit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

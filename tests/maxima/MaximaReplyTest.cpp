@@ -234,3 +234,70 @@ TEST(MaximaReplyTest, MalformedUtf8InAReplyBecomesTheReplacementCharacter)
         EXPECT_EQ(reply.notes, c.notes);
     }
 }
+
+// What Maxima printed before its answer, captured from Maxima 5.46 on its
+// socket: an answer made of intermediate labels holds the expressions printed
+// under them, wrapped lines joined; the message ode2 prints before false is
+// kept, without its quotes, while the expressions Maxima printed as its
+// working are not messages.
+TEST(MaximaReplyTest, IntermediateLabelsGiveWayToWhatTheyHoldAndMessagesAreKept)
+{
+    const struct {
+        const char* what;
+        const char* gathered;
+        const char* text;
+        const char* notes;
+    } cases[] = {
+        {"fourier(x, x, %pi)",
+         "\n(%t3) a[0] = 0\n\n(%t4) a[n] = 0\n\n(%t5) b[n] = (2*(sin(%pi*n)/n^2-(%pi*cos(%pi*n))/n))/%pi\n\n"
+         "(%o5) [%t3,%t4,%t5]\n(%i6) ",
+         "[a[0] = 0,a[n] = 0,b[n] = (2*(sin(%pi*n)/n^2-(%pi*cos(%pi*n))/n))/%pi]", ""},
+        {"fourier(x^2, x, %pi), wrapped",
+         "\n(%t7) a[0] = %pi^2/3\n\n(%t8) a[n] = (2*((%pi^2*sin(%pi*n))/n-(2*sin(%pi*n))/n^3\n"
+         "                                     +(2*%pi*cos(%pi*n))/n^2))\n           /%pi\n\n(%t9) b[n] = "
+         "0\n\n"
+         "(%o9) [%t7,%t8,%t9]\n(%i10) ",
+         "[a[0] = %pi^2/3,a[n] = (2*((%pi^2*sin(%pi*n))/n-(2*sin(%pi*n))/n^3 +(2*%pi*cos(%pi*n))/n^2)) /%pi,"
+         "b[n] = 0]",
+         ""},
+        {"foursimp(fourier(x, x, %pi)): the inner call's labels are working",
+         "\n(%t10) a[0] = 0\n\n(%t11) a[n] = 0\n\n(%t12) b[n] = "
+         "(2*(sin(%pi*n)/n^2-(%pi*cos(%pi*n))/n))/%pi\n\n"
+         "(%t13) a[0] = 0\n\n(%t14) a[n] = 0\n\n(%t15) b[n] = -(2*(-1)^n)/n\n\n(%o15) "
+         "[%t13,%t14,%t15]\n(%i16) ",
+         "[a[0] = 0,a[n] = 0,b[n] = -(2*(-1)^n)/n]", ""},
+        {"ode2(y+x, y, x)", "\n(%t2) y+x\n\n\"not a proper differential equation\"\n\n(%o2) false\n(%i3) ",
+         "false", "not a proper differential equation"},
+        {"a label inside a product", "\n(%t3) x+1\n\n(%o3) 2*%t3\n(%i4) ", "2*(x+1)", ""},
+        {"a label Maxima did not print this time", "\n(%o3) [%t99,a%t3]\n(%i4) ", "[%t99,a%t3]", ""},
+        {"a label's name inside a string", "\n(%t3) x\n\n(%o3) \"%t3\"\n(%i4) ", "\"%t3\"", ""},
+        {"two messages", "\nrat: replaced 0.5 by 1/2 = 0.5\n\"see above\"\n(%o4) x/2\n(%i5) ", "x/2",
+         "rat: replaced 0.5 by 1/2 = 0.5\nsee above"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MaximaReply reply = MaximaReply::classify(c.gathered);
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Answer));
+        EXPECT_EQ(reply.text, c.text);
+        EXPECT_EQ(reply.notes, c.notes);
+    }
+}
+
+// An error raised inside one of the program's helper functions carries
+// Maxima's backtrace line of that helper, with the helper's own parameter
+// names; the message goes to the user without it. Other lines stay.
+TEST(MaximaReplyTest, AnErrorLosesTheBacktraceOfTheProgramsHelpers)
+{
+    const struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"assignment: cannot assign to %e; it is a declared numeric quantity.\n#0: kx_define(kx_v=%e,kx_e=5)",
+         "assignment: cannot assign to %e; it is a declared numeric quantity."},
+        {"division by 0\n#0: kx_solutions(kx_s=[],kx_v=x)\n#1: kx_solve(kx_e=x,kx_v=x)", "division by 0"},
+        {"expt: undefined: 0 to a negative exponent.", "expt: undefined: 0 to a negative exponent."},
+        {"bad\n#0: ode2(eq=y,yold=y,x=x)", "bad\n#0: ode2(eq=y,yold=y,x=x)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaximaReply::withoutHelperFrames(c.message), c.shown);
+}

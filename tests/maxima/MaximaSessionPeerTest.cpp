@@ -261,7 +261,9 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
          "head -c 100000000 /dev/zero | tr '\\0' x >&3\nprintf '\\n(%%i2) ' >&3\nsleep 60\n", 120000,
          "Maxima's answer is too large."},
         {"endless output", "yes 'xxxxxxxxxxxxxxx' >&3\nsleep 60\n", 120000, "Maxima's answer is too large."},
-        {"one byte a second", "while printf x >&3; do sleep 1; done\n", 3000,
+        // Each byte is a sign of work, well within the limit: the request
+        // ends after its most limits in all.
+        {"a byte every fifth of a second", "while printf x >&3; do sleep 0.2; done\n", 1000,
          "Maxima did not answer in time."},
     };
     for (const auto& c : cases) {
@@ -278,7 +280,7 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
         MaximaReply reply = session.request("1+1;", c.timeoutMs);
         EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete));
         EXPECT_EQ(session.error().toStdString(), c.message);
-        EXPECT_LT(clock.elapsed(), c.timeoutMs + 20000);
+        EXPECT_LT(clock.elapsed(), qint64(c.timeoutMs) * MaximaSession::kMostLimitsPerRequest + 20000);
         const long long grown = statusBytes(peakKnown ? "VmHWM:" : "VmRSS:") - before;
         if (kResidentMemoryIsOurs) {
             EXPECT_LT(grown, kReplyGrowthBound)

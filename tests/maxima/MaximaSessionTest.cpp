@@ -96,6 +96,33 @@ TEST_F(MaximaSessionTest, AKilledMaximaIsReportedNotAwaited)
     EXPECT_FALSE(session_.isRunning());
 }
 
+// The time limit waits for a Maxima that still works, however long the whole
+// takes: one that prints as it goes, and one that computes without a word
+// (as a share package compiling on a busy machine). A Maxima that does
+// neither for the whole limit is given up. Each working request goes on for
+// three limits of Maxima's own clock, whatever the machine's speed or load;
+// its signs of work come well within each limit, and the whole well within
+// the most limits a request is given.
+TEST_F(MaximaSessionTest, TheTimeLimitCountsFromMaximasLastSignOfWork)
+{
+    const int limitMs = 1000;
+    MaximaReply printing = session_.request("for i:1 thru 12 do (print(i), ?sleep(0.25));", limitMs);
+    EXPECT_EQ(static_cast<int>(printing.kind), static_cast<int>(Kind::Answer))
+        << session_.error().toStdString();
+    EXPECT_EQ(printing.text, "done");
+
+    MaximaReply computing = session_.request(
+        "block([t0: elapsed_real_time(), n: 0], while elapsed_real_time() - t0 < 3 do n: n + 1, is(n > 0));",
+        limitMs);
+    EXPECT_EQ(static_cast<int>(computing.kind), static_cast<int>(Kind::Answer))
+        << session_.error().toStdString();
+    EXPECT_EQ(computing.text, "true");
+
+    MaximaReply silent = session_.request("?sleep(600);", limitMs);
+    EXPECT_EQ(static_cast<int>(silent.kind), static_cast<int>(Kind::Incomplete));
+    EXPECT_EQ(session_.error().toStdString(), "Maxima did not answer in time.");
+}
+
 // The loss handler hears of a Maxima that ends between requests, once;
 // not of one that is stopped, and not of a request that fails (the request
 // reports that itself).

@@ -110,6 +110,10 @@ const TextCase textCases[] = {
     {"(a + b)c", "times[group[plus[a, b]], c]"},
     {"((x))", "group[group[x]]"},
     {"2πr", "times[#2, kxPi, r]"},
+    // The result builder writes U+00B7 between two numbers of a product.
+    {"2·3", "times[#2, #3]"},
+    {"2 · 2 + 3 = 7", "compare=[plus[times[#2, #2], #3], #7]"},
+    {"2·3 x", "times[#2, #3, x]"},
     {"∞", "kxInfinity"},
 };
 
@@ -310,6 +314,7 @@ TEST_F(PMathParserTest, ErrorsStandAtTheFirstComponentNotRead)
         {"dangling or", math({"x or"}), 2},
         {"dangling plus", math({"x +"}), 2},
         {"unknown character", math({"x × y"}), 2},
+        {"multiplication sign without a factor after it", math({"2·"}), 1},
         {"open group", math({"(x"}), 0},
         {"approach exponent as suffix", math({"x", exponent(math({"+"}))}), 1},
     };
