@@ -8,9 +8,19 @@
 //   idle                         the program waits for input again, after
 //                                the input above and all it set off (its
 //                                repaints among it)
+//   playback picture <entry> <stage>
+//                                a recording's playback shows the picture of
+//                                that entry and stage (both from 1)
+//   playback held <entry> <stage>
+//                                stepping by itself ended at that picture,
+//                                which stays shown
+//   playback over <entry> <stage>
+//                                playback ended
 // Titles and items are the texts shown, without mnemonic marks; a menu
 // without a title (a context menu) has an empty one.
 #include "app/QUiProbe.h"
+
+#include "features/ERecordingSection.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -18,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -49,6 +60,16 @@ bool isModifier(int key)
     }
 }
 
+QString playbackLine(ERecordingSection::PlaybackEvent event, int entry, int stage)
+{
+    const char* what = "over";
+    if (event == ERecordingSection::PlaybackEvent::Picture)
+        what = "picture";
+    else if (event == ERecordingSection::PlaybackEvent::Held)
+        what = "held";
+    return QStringLiteral("playback\t%1\t%2\t%3").arg(QLatin1String(what)).arg(entry + 1).arg(stage + 1);
+}
+
 } // namespace
 
 QUiProbe* QUiProbe::installFromEnvironment(QObject* parent)
@@ -58,6 +79,11 @@ QUiProbe* QUiProbe::installFromEnvironment(QObject* parent)
         return nullptr;
     auto* probe = new QUiProbe(path, parent);
     QCoreApplication::instance()->installEventFilter(probe);
+    QPointer<QUiProbe> alive(probe);
+    ERecordingSection::setPlaybackObserver([alive](ERecordingSection::PlaybackEvent event, int entry, int stage) {
+        if (alive)
+            alive->write(playbackLine(event, entry, stage));
+    });
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, probe, [probe] { probe->noteIdle(); });
     return probe;

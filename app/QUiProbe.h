@@ -1,9 +1,11 @@
 // A test hook for the end-to-end scripts, off unless TARVOLIN_UI_PROBE names
 // a file: it writes there the items of every menu the program shows, the item
 // that becomes active, the menus that close, the key presses and mouse
-// buttons the program took, and when it has finished with them. A script can
-// then choose a menu item by its text, as a user reads it, and wait until the
-// program has handled its input instead of sleeping.
+// buttons the program took, when it has finished with them, and the pictures
+// a recording's playback shows. A script can then choose a menu item by its
+// text, as a user reads it, wait until the program has handled its input
+// instead of sleeping, and follow playback by its state instead of by
+// screenshots taken on a clock.
 #pragma once
 
 #include <QEvent>

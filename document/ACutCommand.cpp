@@ -23,6 +23,10 @@ void ACutCommand::redo()
     ECutResult result = selection_->cut();
     remainder_ = result.second ? result.second : selection_;
     cutClipping_ = result.first;
+    // The view's selection still names what was cut away, and a clipboard
+    // change makes the view ask its selection which commands it enables: the
+    // selection that remains is made current before the clipboard changes.
+    setSelection(remainder_);
     swapped_ = holdsSomething(cutClipping_);
     if (swapped_) {
         // The clipboard gets its own copy; the command keeps the original.
@@ -31,7 +35,6 @@ void ACutCommand::redo()
         resolver.resolveAll();
         previousClipping_ = TClipboard::getInstance()->swapClipping(onClipboard);
     }
-    setSelection(remainder_);
 }
 
 void ACutCommand::undo()

@@ -191,14 +191,24 @@ EParagraph* EParagraph::breakParagraph(int count)
 
 void EParagraph::mergeParagraph(EParagraph* head)
 {
-    std::vector<ETextComp*> moved = head->elements_;
-    head->elements_.clear();
+    join(head, true);
+}
+
+void EParagraph::appendParagraph(EParagraph* tail)
+{
+    join(tail, false);
+}
+
+void EParagraph::join(EParagraph* other, bool inFront)
+{
+    std::vector<ETextComp*> moved = other->elements_;
+    other->elements_.clear();
     for (ETextComp* c : moved)
-        head->releaseOwnership(c);
-    elements_.insert(elements_.begin(), moved.begin(), moved.end());
+        other->releaseOwnership(c);
+    elements_.insert(inFront ? elements_.begin() : elements_.end(), moved.begin(), moved.end());
     for (ETextComp* c : moved)
         claimOwnership(c);
-    delete head;
+    delete other;
     fragment_ = false;
     markChanged(true);
 }

@@ -143,7 +143,11 @@ public:
 
     // Editing helpers
     EParagraph* breakParagraph(int count);
+    // Takes in the other paragraph's components, in front of its own
+    // (mergeParagraph) or after them (appendParagraph), and deletes the other
+    // one; this paragraph keeps its format, label and identity.
     void mergeParagraph(EParagraph* head);
+    void appendParagraph(EParagraph* tail);
     int getLeadingTabCount() const;
     void appendTabs(int n);
     void appendPlainText(const QString& text);
@@ -158,6 +162,8 @@ protected:
     void restoreLayout() const override;
 
 private:
+    // The work of mergeParagraph and appendParagraph.
+    void join(EParagraph* other, bool inFront);
     // A row of the placed layout: its span and a key of all it paints.
     struct ShownRow {
         int top;

@@ -101,16 +101,17 @@ EEditorSelectionPtr EParagraphInsertion::pasteBlocks(TClipping& clipping)
     if (p == P->getCount() && !lastFragment) {
         int inserted = 0;
         int from = 0;
+        // The caret's paragraph takes the fragment in and stays: the view's
+        // selection and the commands kept for undo and redo name it, and its
+        // label and identifier are what references and slides know it by.
         if (firstFragment) {
-            F->removeElement(k);
-            first->mergeParagraph(P);
-            F->insertElement(k, first);
+            P->appendParagraph(first);
             from = 1;
         }
         for (int i = from; i < n; ++i)
             F->insertElement(k + 1 + inserted++, data->getItem(i));
         F->markChanged(true);
-        answer = EBlockSpanRange::make(F, EBlockSpanRange::End::inParagraph(asParagraph(F->getElement(k)), p),
+        answer = EBlockSpanRange::make(F, EBlockSpanRange::End::inParagraph(P, p),
                                        EBlockSpanRange::End::atFlow(k + 1 + inserted));
     } else if (p == 0 && !firstFragment) {
         int to = n;

@@ -40,6 +40,14 @@ QNetworkRequest EJSONRequest::requestFor(const QString& server, const char* path
 
 EJSONRequest::EJSONRequest(QNetworkReply* reply, Done done) : reply_(reply), done_(std::move(done))
 {
+    // The network layer reads on its own thread and keeps what it has read
+    // until this request reads it: without a bound, an endless reply grew
+    // there far past the limit while a busy machine kept the reads waiting.
+    // Qt hands the bound to that thread only once the transfer has started,
+    // which the reply does in a call it has queued already: the bound is set
+    // in the call queued next, before any of the reply can arrive, and again
+    // when the headers come, should the start have waited for the network.
+    QMetaObject::invokeMethod(this, &EJSONRequest::limitReadAhead, Qt::QueuedConnection);
     connect(reply, &QNetworkReply::metaDataChanged, this, &EJSONRequest::replyHeaders);
     connect(reply, &QNetworkReply::readyRead, this, &EJSONRequest::replyData);
     connect(reply, &QNetworkReply::finished, this, &EJSONRequest::replyFinished);
@@ -93,11 +101,20 @@ void EJSONRequest::overTime()
     stopWith(tr("The server did not answer in time."));
 }
 
+void EJSONRequest::limitReadAhead()
+{
+    // One byte past the limit: what the network layer holds then already
+    // tells that a reply is too large.
+    if (reply_)
+        reply_->setReadBufferSize(EWebService::replyLimit() + 1);
+}
+
 void EJSONRequest::replyHeaders()
 {
     // A body announced larger than the limit is refused before it is read.
     if (!reply_)
         return;
+    limitReadAhead();
     bool known = false;
     const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && length > EWebService::replyLimit())

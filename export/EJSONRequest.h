@@ -5,8 +5,9 @@
 // callback; then it deletes itself. TLS errors are never ignored. A reply is
 // read as it comes and may neither grow beyond EWebService::replyLimit() nor
 // take longer in all than EWebService::totalTimeoutMs(); one announced
-// larger is refused before it is read. Nothing thrown while a reply is
-// handled leaves the handler.
+// larger is refused before it is read, and the network layer holds no more
+// of it than the limit however late the reads come. Nothing thrown while a
+// reply is handled leaves the handler.
 #pragma once
 
 #include <QByteArrayList>
@@ -46,6 +47,8 @@ protected:
     ~EJSONRequest() override;
 
 private:
+    // Bounds what the network layer reads ahead of this request.
+    void limitReadAhead();
     void replyHeaders();
     void replyData();
     void replyFinished();

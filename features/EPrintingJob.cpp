@@ -8,6 +8,7 @@
 #include "document/EPrintingLine.h"
 #include "document/ETextFlow.h"
 #include "features/EPrintingPage.h"
+#include "features/EPrintingSession.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -86,20 +87,19 @@ int EPrintingJob::print()
     QPainter painter;
     if (!painter.begin(printer_))
         return 0;
-    // The page's width holds for the printed layout only: printing changes
-    // neither the document nor the page width it is shown at.
-    const int widthBefore = prefs.getPrintableWidth();
-    document_->setPrintingPageWidth(pageRect.width() * 72 / dpi);
-    std::vector<EPrintingLine*> raw;
-    std::vector<std::unique_ptr<EPrintingLine>> bands;
     int drawn = 0;
     {
+        // The page's width holds for the printed layout only: printing
+        // changes neither the document nor the page width it is shown at,
+        // also when a page fails to print.
+        EPrintingSession session(document_, pageRect.width() * 72 / dpi);
         EGraphics g(printer_, &prefs, &painter);
-        document_->layoutForPrinting(&g, raw);
-        for (EPrintingLine* b : raw)
-            bands.emplace_back(b);
+        const std::vector<std::unique_ptr<EPrintingLine>> bands = session.layOut(&g);
+        std::vector<EPrintingLine*> raw;
+        raw.reserve(bands.size());
+        for (const auto& b : bands)
+            raw.push_back(b.get());
         std::sort(raw.begin(), raw.end(), compareLines);
-
         const int width = pageRect.width();
         const int height = pageRect.height();
         int footer = 0;
@@ -144,8 +144,6 @@ int EPrintingJob::print()
                 ++drawn;
             }
     }
-    document_->setPrintingPageWidth(widthBefore);
-    document_->donePrinting();
     painter.end();
     return drawn;
 }

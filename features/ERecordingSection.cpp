@@ -42,7 +42,24 @@ bool isRecordingCommand(int id)
     return id >= CommandId::ToggleRecording && id <= CommandId::PlaybackBack;
 }
 
+ERecordingSection::PlaybackObserver& playbackObserver()
+{
+    static ERecordingSection::PlaybackObserver observer;
+    return observer;
+}
+
 } // namespace
+
+void ERecordingSection::setPlaybackObserver(PlaybackObserver observer)
+{
+    playbackObserver() = std::move(observer);
+}
+
+void ERecordingSection::tellObserver(PlaybackEvent event) const
+{
+    if (const PlaybackObserver& observer = playbackObserver())
+        observer(event, current_, stage_);
+}
 
 void ERecordingSection::FlowFree::operator()(ETextFlow* flow) const
 {
@@ -436,6 +453,7 @@ void ERecordingSection::toggleDisplay()
         playbackView_ = nullptr;
         if (v && saved)
             v->setSelection(saved, true);
+        tellObserver(PlaybackEvent::Over);
     } else {
         if (entries_.empty())
             return;
@@ -455,11 +473,15 @@ void ERecordingSection::toggleDisplay()
         if (!stepper_) {
             stepper_ = std::make_unique<QTimer>();
             QObject::connect(stepper_.get(), &QTimer::timeout, [this] {
-                if (!displaying_ || !stepForward())
-                    stopStepping();
+                if (displaying_ && stepForward())
+                    return;
+                stopStepping();
+                if (displaying_)
+                    tellObserver(PlaybackEvent::Held);
             });
         }
         stepper_->start(stepInterval_);
+        tellObserver(PlaybackEvent::Picture);
     }
     updatePalette();
     markChanged(false);
@@ -497,6 +519,7 @@ void ERecordingSection::redisplay()
         v->setSelection(playbackSelection_, true);
     }
     repaint();
+    tellObserver(PlaybackEvent::Picture);
 }
 
 bool ERecordingSection::stepForward()
@@ -567,4 +590,5 @@ void ERecordingSection::abandonPlayback()
     }
     playbackSelection_.reset();
     playbackView_ = nullptr;
+    tellObserver(PlaybackEvent::Over);
 }

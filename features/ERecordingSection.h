@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,14 @@ public:
     // How long each picture shows while playback steps by itself.
     void setStepInterval(int milliseconds);
 
+    // What playback tells an observer: a picture shown (its entry and stage,
+    // from 0), the last picture held when stepping by itself ends there, and
+    // the end of playback. The end-to-end probe registers the one observer
+    // there is, to follow playback by its state instead of by the screen.
+    enum class PlaybackEvent { Picture, Held, Over };
+    using PlaybackObserver = std::function<void(PlaybackEvent event, int entry, int stage)>;
+    static void setPlaybackObserver(PlaybackObserver observer);
+
     ETextFlow* getOwnFlow() const { return textFlow_.get(); }
     // The flow on screen: the playback flow while playing, else the own flow.
     ETextFlow* getFlowOnScreen() const;
@@ -122,6 +131,7 @@ private:
     void updatePalette();
     // Fills the playback flow with what the current entry shows at the stage.
     void redisplay();
+    void tellObserver(PlaybackEvent event) const;
     // One step forward; false, changing nothing, at the last picture.
     bool stepForward();
     void stopStepping();

@@ -21,6 +21,8 @@ source "$(dirname "$0")/lib/x11.bash"
 require_tools Xvfb xdotool import convert python3
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
+# The probe tells what playback shows (see lib/x11.bash).
+ui_probe "$scratch/probe.log"
 
 # The shim that stands in for the desktop's opener: it only records.
 cat >"$scratch/bin/xdg-open" <<SH
@@ -162,46 +164,31 @@ for y in range(top + 2, min(h, top + 200)):
 print(count)
 PY
 }
-# The caret blinks inside the section: the least of the samples is the ink
-# without it once both of its phases were seen. A fixed number of samples
-# at a fixed pace is not enough: on a loaded machine a screenshot and its
-# count can take about a blink period, and then every sample catches the
-# caret in the same phase, shown. So the pauses vary, and samples are taken
-# until two counts differ, or for 15 seconds when the picture stays the same.
-settled_ink() {
-    local least="" first="" n i=0 end=$(($(date +%s) + 15))
-    while true; do
-        i=$((i + 1))
-        n="$(dark_in_section "$1-$i")"
-        [ -n "$first" ] || first="$n"
-        if [ -z "$least" ] || [ "$n" -lt "$least" ]; then least="$n"; fi
-        [ "$n" != "$first" ] && break
-        [ "$i" -ge 5 ] && [ "$(date +%s)" -ge "$end" ] && break
-        sleep "0.$((RANDOM % 9 + 1))"
-    done
-    echo "$least"
-}
-text_ink="$(settled_ink recording-text)"
+# The probe says when playback shows its first picture and when it is over;
+# the page is then read once it shows that. The caret blinks inside the
+# section, so the text's ink is known up to the caret's few pixels.
+playback_shown() { probe_since | grep -aq "^playback	$1"; }
+caret_ink=50
+text_ink="$(dark_in_section recording-text)"
+probe_mark="$(probe_line_count)"
 eval "$(xdotool getwindowgeometry --shell "$(palette_shown)")"
 xdotool mousemove $((X + WIDTH * 9 / 12)) $((Y + HEIGHT - 27)) click 1
+wait_until "$e2e_patience" playback_shown "picture	1	1" || fail "Play did not start on the first step's picture"
 play_ink=0
-end=$(($(date +%s) + e2e_patience))
-while [ "$(date +%s)" -lt "$end" ]; do
-    sleep 0.5
+play_painted() {
     play_ink="$(dark_in_section recording-play)"
-    [ "$play_ink" -gt $((text_ink + 100)) ] && break
-done
-[ "$play_ink" -gt $((text_ink + 100)) ] || fail "Play did not show the first step ($text_ink -> $play_ink dark pixels)"
+    [ "$play_ink" -gt $((text_ink + 2 * caret_ink)) ]
+}
+wait_until "$e2e_patience" play_painted || fail "Play did not show the first step ($text_ink -> $play_ink dark pixels)"
 xdotool key --window "$window" Escape
-# A loaded machine may take a while to repaint: wait for the text to return.
-stopped_ink=""
-end=$(($(date +%s) + e2e_patience))
-while [ "$(date +%s)" -lt "$end" ]; do
-    sleep 0.5
-    stopped_ink="$(settled_ink recording-stopped)"
-    [ "$stopped_ink" -eq "$text_ink" ] && break
-done
-[ "$stopped_ink" -eq "$text_ink" ] || fail "Escape did not bring the section's text back ($text_ink -> $stopped_ink dark pixels)"
+wait_until "$e2e_patience" playback_shown "over" || fail "Escape did not end playback"
+stopped_ink=0
+text_painted() {
+    stopped_ink="$(dark_in_section recording-stopped)"
+    [ "$stopped_ink" -ge $((text_ink - caret_ink)) ] && [ "$stopped_ink" -le $((text_ink + caret_ink)) ]
+}
+wait_until "$e2e_patience" text_painted \
+    || fail "Escape did not bring the section's text back ($text_ink -> $stopped_ink dark pixels)"
 xdotool mousemove "$out_x" "$out_y" click 1
 wait_until "$e2e_patience" palette_hidden || fail "the recording palette stayed after the caret left the section"
 stop

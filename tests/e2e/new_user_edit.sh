@@ -38,7 +38,15 @@ probing() { declare -F send_keys >/dev/null && [ -n "${TARVOLIN_UI_PROBE:-}" ]; 
 keys() { if probing; then send_keys "$@"; else xdotool key --delay 40 "$@"; sleep 0.3; fi; }
 text() { if probing; then send_text "$1"; else xdotool type --delay 40 -- "$1"; sleep 0.3; fi; }
 # Selects the n characters before the cursor.
-select_back() { for _ in $(seq 1 "$1"); do xdotool key shift+Left; sleep 0.04; done; sleep 0.5; }
+select_back() {
+    if probing; then
+        # shellcheck disable=SC2046
+        send_keys $(for _ in $(seq 1 "$1"); do echo shift+Left; done)
+    else
+        for _ in $(seq 1 "$1"); do xdotool key shift+Left; sleep 0.04; done
+        sleep 0.5
+    fi
+}
 focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.3; }
 maxima_pid() { pgrep -P "$app_pid" | head -1; }
 
@@ -173,11 +181,13 @@ menu Format "Insert Recording" alt+c Left Up Up Return
 palette() { xdotool search --onlyvisible --name "Recording Controls" 2>/dev/null | head -1; }
 wait_until "$e2e_patience" eval '[ -n "$(palette)" ]' || fail "the recording palette did not show in the new section"
 # The palette's six buttons side by side: record is the first, play the fifth.
+# Returns once the editor has taken and handled the click.
 palette_button() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
+    local X Y WIDTH HEIGHT SCREEN WINDOW before
     eval "$(xdotool getwindowgeometry --shell "$(palette)")"
+    before="$(inputs_taken release)"
     xdotool mousemove $((X + WIDTH * (2 * $1 - 1) / 12)) $((Y + HEIGHT - 27)) click 1
-    sleep 0.5
+    wait_for_input release "$before" 1 "the click on the palette's button $1"
 }
 palette_button 1
 focus
@@ -191,38 +201,22 @@ for step in '2a+3a=5a' '4b+5b=9b' '6c+7c=13c'; do
 done
 import -window root "$scratch/recorded.png"
 
-# The document area of the window, below the tool bars and above the status
-# bar, as a fingerprint of what it shows.
-page_print() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    import -window root "$scratch/playing.png" 2>/dev/null || return 1
-    convert "$scratch/playing.png" -crop "$((WIDTH - 20))x$((HEIGHT - 110))+$X+$((Y + 70))" +repage rgb:- | md5sum | cut -c1-32
-}
+# Playback is followed through the probe, which writes each picture the
+# section shows and when stepping by itself ends at the last one: a screen
+# sampled on a clock misses pictures on a busy machine, where a screenshot
+# takes longer than a picture shows.
+probe_mark="$(probe_line_count)"
 palette_button 5
-# The pointer away from the buttons, whose hover and tool tip would count
-# as pictures.
-xdotool mousemove 0 0
-declare -A seen=()
-order=()
-still=0
-end=$(($(date +%s) + 3 * e2e_patience / 2))
-while [ "$(date +%s)" -lt "$end" ]; do
-    print="$(page_print)" || continue
-    if [ -z "${seen[$print]:-}" ]; then
-        seen[$print]=1
-        order+=("$print")
-        cp "$scratch/playing.png" "$scratch/playing-${#order[@]}.png"
-        still=0
-    else
-        still=$((still + 1))
-    fi
-    # The nine pictures shown and the last held for a while: played through.
-    [ "${#order[@]}" -ge 9 ] && [ "$still" -ge 10 ] && break
-    sleep 0.2
-done
-[ "${#order[@]}" -ge 6 ] || fail "Play showed ${#order[@]} pictures of the recording's nine (screenshots playing-*.png)"
-[ "${order[-1]}" = "$(page_print)" ] || fail "Play did not hold the last picture"
+playback_lines() { probe_since | grep -a '^playback	'; }
+wait_until $((3 * e2e_patience / 2)) eval 'playback_lines | grep -aq "^playback	held"' \
+    || fail "Play did not step through to its last picture by itself: $(playback_lines | cut -f2- | tr '\t\n' ' ,')"
+pictures="$(playback_lines | grep -a '^playback	picture' | cut -f3,4 | tr '\t\n' '.,')"
+[ "$pictures" = "1.1,1.2,1.3,2.1,2.2,2.3,3.1,3.2,3.3," ] \
+    || fail "Play showed the pictures $pictures (entry.stage), not the recording's nine in order"
+held="$(playback_lines | grep -a '^playback	held' | cut -f3,4 | tr '\t' '.')"
+[ "$held" = "3.3" ] || fail "Play held the picture $held, not the last one (3.3)"
+import -window root "$scratch/playing-held.png"
+! playback_lines | grep -aq '^playback	over' || fail "Play did not hold the last picture: playback ended by itself"
 
-echo "new_user_edit: Shift+Tab stepped back; load[x] was refused with a message; a plot went after the plot and Undo took it away; Play showed ${#order[@]} pictures of a three-step recording"
+echo "new_user_edit: Shift+Tab stepped back; load[x] was refused with a message; a plot went after the plot and Undo took it away; Play showed the nine pictures of a three-step recording and held the last"
 cleanup

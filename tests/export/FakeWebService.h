@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -27,8 +28,11 @@ struct Response {
     QByteArray body;
     bool silent = false; // never answer
     // Instead of the body: a gigabyte as fast as the client takes it, output
-    // without end, or one byte every 100 ms of a 1000-byte body.
-    enum class Stream { None, Gigabyte, Endless, Drip };
+    // without end, one byte every 100 ms of a 1000-byte body, or kFlood bytes
+    // without a length as fast as the client takes them, after which the
+    // connection stays open and silent.
+    enum class Stream { None, Gigabyte, Endless, Drip, Flood };
+    static constexpr qint64 kFlood = qint64(64) << 20;
     Stream stream = Stream::None;
 };
 
@@ -111,8 +115,8 @@ public:
         return {200, "{}"};
     }
 
-    // Bytes the streams have written so far.
-    qint64 streamed = 0;
+    // Bytes the streams have written so far; read from other threads too.
+    std::atomic<qint64> streamed{0};
 
 private:
     // Writes while the client reads and the socket stays open; the client
@@ -142,7 +146,8 @@ private:
             // The next chunk only once the last has left: the client sets
             // the pace, and what the client's network layer reads ahead of
             // it stays within the socket buffers.
-            if (socket->bytesToWrite() == 0 && (stream == Response::Stream::Endless || streamed < gigabyte))
+            const qint64 end = stream == Response::Stream::Gigabyte ? gigabyte : Response::kFlood;
+            if (socket->bytesToWrite() == 0 && (stream == Response::Stream::Endless || streamed < end))
                 streamed += socket->write(chunk);
         });
         timer->start(stream == Response::Stream::Drip ? 100 : 1);

@@ -15,6 +15,7 @@
 #include "export/WebLoginDialog.h"
 #include "math/Fraction.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -24,8 +25,11 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace docmodel;
 using namespace exporting;
@@ -585,14 +589,20 @@ static bool resetPeakResident()
 // of it; neither a gigabyte nor an endless answer is held.
 TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits)
 {
+    // Only the drip is ended by the clock: the others have the whole time a
+    // request may take, so that their size alone ends them, however slowly
+    // a busy machine reads. Silence never lasts half a second in the drip:
+    // only the whole request's time can end it.
     const struct {
         const char* name;
         Response::Stream stream;
         const char* message;
+        int silenceMs;
+        int totalMs;
     } cases[] = {
-        {"a gigabyte", Response::Stream::Gigabyte, "too large"},
-        {"endless", Response::Stream::Endless, "too large"},
-        {"a drip", Response::Stream::Drip, "in time"},
+        {"a gigabyte", Response::Stream::Gigabyte, "too large", 30000, 120000},
+        {"endless", Response::Stream::Endless, "too large", 30000, 120000},
+        {"a drip", Response::Stream::Drip, "in time", 500, 3000},
     };
     // What the first export of the process sets up (the network's thread,
     // its buffers, the document's fonts) is not counted.
@@ -607,10 +617,8 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
                 response.stream = c.stream;
             return response;
         };
-        // Silence never lasts half a second here: only the whole request's
-        // time can end the drip.
-        EWebService::setTimeoutMs(500);
-        EWebService::setTotalTimeoutMs(3000);
+        EWebService::setTimeoutMs(c.silenceMs);
+        EWebService::setTotalTimeoutMs(c.totalMs);
         auto d = sample();
         const bool peakKnown = resetPeakResident();
         const long long before = statusBytes("VmRSS");
@@ -654,6 +662,100 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
     }
     auto d = sample();
     EXPECT_TRUE(run(d.get(), service_.url()).published);
+}
+
+namespace {
+
+// The stand-in service on a thread of its own: it streams on while the
+// thread that reads the replies is held.
+class ServiceOnItsOwnThread {
+public:
+    explicit ServiceOnItsOwnThread(std::function<Response(const Request&, int)> script)
+    {
+        thread_.reset(QThread::create([this, script] {
+            FakeWebService service;
+            service.script = script;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                url_ = service.url();
+                service_ = &service;
+            }
+            started_.notify_all();
+            QEventLoop loop;
+            loop.exec();
+            std::lock_guard<std::mutex> lock(mutex_);
+            service_ = nullptr;
+        }));
+        thread_->start();
+        std::unique_lock<std::mutex> lock(mutex_);
+        started_.wait(lock, [this] { return service_ != nullptr; });
+    }
+    ~ServiceOnItsOwnThread()
+    {
+        thread_->quit();
+        thread_->wait();
+    }
+    QString url() const { return url_; }
+    qint64 streamed()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return service_ ? service_->streamed.load() : 0;
+    }
+
+private:
+    std::unique_ptr<QThread> thread_;
+    std::mutex mutex_;
+    std::condition_variable started_;
+    QString url_;
+    FakeWebService* service_ = nullptr;
+};
+
+} // namespace
+
+// A reply read late, as on a busy machine: the thread that reads it is held
+// while the service floods it with 64 MB without a length. However long the
+// reads wait, the network layer takes in no more than the reply's limit in
+// the meantime, so the memory stays within its bound, and once read the
+// reply is too large, not late. The hold ends when the service has sent the
+// whole flood (which a network layer without a bound takes in at once) or
+// after a while, since with the bound the service cannot send it.
+TEST_F(WebExport, AReplyReadLateIsHeldToItsLimitByTheNetworkLayer)
+{
+    ServiceOnItsOwnThread service([](const Request& r, int i) {
+        Response response = FakeWebService::defaultAnswer(r, i);
+        response.stream = Response::Stream::Flood;
+        return response;
+    });
+    // What the first request of the process sets up is not counted.
+    auto warmNetwork = manager();
+    {
+        bool told = false;
+        new EJSONEquationRequest(warmNetwork.get(), service_.url(), "{}",
+                                 [&](const EJSONRequest::Result&) { told = true; });
+        ASSERT_TRUE(runUntil([&] { return told; }));
+    }
+    const auto network = manager();
+    int told = 0;
+    EJSONRequest::Result result;
+    const bool peakKnown = resetPeakResident();
+    const long long before = statusBytes("VmRSS");
+    new EJSONEquationRequest(network.get(), service.url(), "{}", [&](const EJSONRequest::Result& r) {
+        ++told;
+        result = r;
+    });
+    ASSERT_TRUE(runUntil([&] { return service.streamed() > 0; }));
+    QElapsedTimer held;
+    held.start();
+    while (service.streamed() < Response::kFlood && held.elapsed() < 2000)
+        QThread::msleep(10);
+    EXPECT_TRUE(runUntil([&] { return told > 0; }));
+    const long long growth = statusBytes(peakKnown ? "VmHWM" : "VmRSS") - before;
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "The server's answer is too large.");
+    if (kResidentMemoryIsTheCodes)
+        EXPECT_LT(growth, 3 * EWebService::replyLimit()) << (peakKnown ? "at the peak" : "after the request");
+    EXPECT_LT(service.streamed(), Response::kFlood) << "the network layer took in the whole flood";
 }
 
 // A login whose reply is not JSON says so.

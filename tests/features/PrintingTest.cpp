@@ -28,6 +28,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -448,7 +449,11 @@ namespace {
 // makes the copies itself, as Qt's CUPS engine does. A Letter page at 72 dpi.
 class StandInPrinterEngine : public QPaintEngine, public QPrintEngine {
 public:
-    explicit StandInPrinterEngine(bool makesCopies) : makesCopies_(makesCopies) {}
+    // failingPage: the page whose start the queue refuses with an exception
+    // (0: none), as a printer that goes away in the middle of a run.
+    explicit StandInPrinterEngine(bool makesCopies, int failingPage = 0)
+        : makesCopies_(makesCopies), failingPage_(failingPage)
+    {}
 
     int pages() const { return pages_; }
 
@@ -489,6 +494,8 @@ public:
     }
     bool newPage() override
     {
+        if (pages_ + 1 == failingPage_)
+            throw std::runtime_error("the printer went away");
         ++pages_;
         return true;
     }
@@ -521,6 +528,7 @@ public:
 private:
     static constexpr int kDpi = 72;
     const bool makesCopies_;
+    const int failingPage_;
     QMap<PrintEnginePropertyKey, QVariant> properties_;
     bool active_ = false;
     int pages_ = 0;
@@ -528,7 +536,10 @@ private:
 
 class StandInPrinter : public QPrinter {
 public:
-    explicit StandInPrinter(bool makesCopies) : engine_(makesCopies) { setEngines(&engine_, &engine_); }
+    explicit StandInPrinter(bool makesCopies, int failingPage = 0) : engine_(makesCopies, failingPage)
+    {
+        setEngines(&engine_, &engine_);
+    }
     int pagesHanded() const { return engine_.pages(); }
 
 private:
@@ -564,4 +575,46 @@ TEST(PrintCopies, EachPageIsHandedOncePerCopyOnlyWhenThePrinterCannotMakeCopies)
         EXPECT_EQ(printer.pagesHanded(), job.getPageCount() * c.timesHanded) << c.makesCopies << " x" << c.copies;
         EXPECT_EQ(printer.copyCount(), c.copies) << "the printer is still asked for every copy";
     }
+}
+
+// A run that fails part-way, here at the start of its second page, hands the
+// document back as a finished one does: not printing, at the page width it
+// is shown at, and laid out and painted by the view again; the next run
+// prints.
+TEST(PrintFailure, ARunThatFailsPartWayLeavesTheDocumentToTheScreen)
+{
+    EInlineModel::startUp();
+    QTarvolinWidget view(nullptr);
+    view.stopBlinking();
+    view.resize(400, 300);
+    EDocument* d = view.getDocument();
+    auto* first = static_cast<EParagraph*>(d->getFlow()->getBlocks().at(0));
+    for (int i = 0; i < 150; ++i)
+        first->appendPlainText(QStringLiteral("Words of the printed text, part %1. ").arg(i));
+    first->markChanged(true);
+    // A narrower page than the stand-in printer's: the width the run lays
+    // out at differs from the one the document is shown at.
+    const int shownWidth = 360;
+    d->setPrintingPageWidth(shownWidth);
+    view.grab();
+    ASSERT_FALSE(d->needsLayout());
+
+    {
+        StandInPrinter printer(true, 2);
+        EPrintingJob job(&printer, d);
+        EXPECT_THROW(job.print(), std::runtime_error);
+        EXPECT_GT(job.getPageCount(), 1) << "the text should need several pages";
+    }
+    EXPECT_FALSE(d->isPrinting());
+    EXPECT_EQ(d->getPrintableWidth(), shownWidth);
+    EXPECT_TRUE(d->needsLayout()) << "the screen lays the document out anew";
+    view.grab();
+    EXPECT_FALSE(d->needsLayout()) << "the view paints the document again";
+
+    StandInPrinter printer(true);
+    EPrintingJob job(&printer, d);
+    const int drawn = job.print();
+    EXPECT_EQ(drawn, job.getPageCount());
+    EXPECT_FALSE(d->isPrinting());
+    EXPECT_EQ(d->getPrintableWidth(), shownWidth);
 }
