@@ -106,6 +106,26 @@ for page in glob.glob(os.path.join(manual, 'maxima_*.html')):
 with open(os.path.join(work, 'documented-functions.txt'), 'w') as out:
     out.write('\n'.join(sorted(functions)) + '\n')
 
+# The package a function's entry says to load ("load (functs) loads this
+# function"), else the "Package <name>" section the entry stands in.
+loads = {}
+for page in sorted(glob.glob(os.path.join(manual, 'maxima_*.html'))):
+    if page.endswith('singlepage.html'):
+        continue
+    text = open(page, encoding='utf-8', errors='replace').read()
+    section = re.search(r'<h[1-4][^>]*>[0-9. ]*Package ([A-Za-z0-9_]+)', text)
+    for m in re.finditer(r'<dt id="index-[^"]*"><span class="category">[^<]*: </span><span><strong>([^<]*)</strong>',
+                         text):
+        name = html.unescape(m.group(1))
+        entry = text[m.end():text.find('</dd>', m.end())]
+        said = re.search(r'load\s*\(\s*(?:&quot;|")?([A-Za-z0-9_]+)', entry)
+        package = said.group(1) if said else (section.group(1) if section else None)
+        if package and name not in loads:
+            loads[name] = package
+with open(os.path.join(work, 'manual-packages.tsv'), 'w') as out:
+    for name, package in sorted(loads.items()):
+        out.write(f'{name}\t{package}\n')
+
 # The category index lists each category's definitions as links whose anchor
 # reads Item:<node>/deffn/<name> for a function, .../defvr/... for a variable.
 categories = []
@@ -322,19 +342,28 @@ for path in glob.glob(os.path.join(share, '**', '*'), recursive=True):
         except OSError:
             pass
 wanted = sorted(allowed - callable - known - simplifying)
+manualPackages = dict(line.rstrip('\n').split('\t') for line in open(f'{work}/manual-packages.tsv'))
 with open(f'{work}/package-candidates.tsv', 'w') as out:
     for name in wanted:
         packages = []
+        if manualPackages.get(name):
+            packages.append(manualPackages[name])
         for kind in sorted(categories.get(name, ())):
             if kind.startswith('Package ') and identifier.match(kind[len('Package '):]):
-                packages.append(kind[len('Package '):])
+                if kind[len('Package '):] not in packages:
+                    packages.append(kind[len('Package '):])
         escaped = re.escape(name)
         definition = re.compile(r'(^|\n)\s*' + escaped + r'\s*\([^;$]*?\)\s*::?=|\(\s*(defun|defmfun|defmspec|'
                                 r'defmacro|def-simplifier|defun-checked)\s+\|?\$?' + escaped + r'\|?[\s(]|'
                                 r'tellsimp(after)?\(\s*' + escaped + r'\s*\(|'
                                 r'\((setf\s+\(get|defprop|putprop)\s+\'?\$' + escaped + r'\s',
                                 re.IGNORECASE)
-        for path, text in sorted(sources.items()):
+        # A file named after the function first, then the shallowest files,
+        # the contributed ones last.
+        def order(path):
+            stem = os.path.splitext(os.path.basename(path))[0]
+            return (stem != name, '/contrib/' in path, path.count('/'), path)
+        for path, text in sorted(sources.items(), key=lambda item: order(item[0])):
             if definition.search(text):
                 stem = os.path.splitext(os.path.basename(path))[0]
                 folder = os.path.basename(os.path.dirname(path))

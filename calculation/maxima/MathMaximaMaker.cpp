@@ -789,11 +789,28 @@ void MathMaximaMaker::functionArgument(ScriptNode* node, const std::string& func
         operand(node, kFree);
         return;
     }
-    if (place == Place::Operator || place == Place::MaybeOperator) {
-        int& depth = place == Place::Operator ? request_->operatorNames : request_->mathTextOnly;
-        ++depth;
+    if (place == Place::Operator) {
+        ++request_->operatorNames;
         operand(node, kFree);
-        --depth;
+        --request_->operatorNames;
+        return;
+    }
+    if (place == Place::MaybeOperator) {
+        // A text stands for an operator as the argument itself, or as a
+        // side of an equation or an item of a list of them ([g = "+"]).
+        std::vector<ScriptNode*> standing{node};
+        for (size_t at = 0; at < standing.size() && at < 64; ++at)
+            if (dynamic_cast<ScriptListObject*>(standing[at]) || dynamic_cast<ScriptComparisonObject*>(standing[at]))
+                for (ScriptNode* part : argsOf(standing[at]))
+                    standing.push_back(part);
+        for (ScriptNode* part : standing) {
+            auto* literal = dynamic_cast<ScriptLiteralObject*>(part);
+            const std::string text = literal ? literal->getValue()->getText() : std::string();
+            if (literal && !request_->trusted.count(part) && !MaximaAllowList::isMathOperatorText(text)
+                && !MaximaAllowList::isPlainMathFunction(text) && !MaximaAllowList::isForbiddenOperatorText(text))
+                request_->refuse(Kind::TextAsFunction, text);
+        }
+        operand(node, kFree);
         return;
     }
     while (dynamic_cast<ScriptGroupObject*>(node) && argAt(node, 0))

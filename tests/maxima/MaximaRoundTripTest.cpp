@@ -4,6 +4,7 @@
 // written back, must be what Maxima printed. Skipped where maxima is not on
 // PATH.
 #include "calculation/maxima/MathMaximaMaker.h"
+#include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/PMaximaParser.h"
 
@@ -258,7 +259,9 @@ TEST_F(MaximaRoundTripTest, AnswersComeBackAsWhatMaximaPrinted)
         PMaximaParser parser(answer);
         ScriptNode* tree = parser.doParse();
         EXPECT_FALSE(parser.failed()) << answer;
-        std::string written = MathMaximaMaker::write(tree, false);
+        // The tree, with the names in the user's spelling: which private
+        // form each name takes is MaximaNameRolesTest.cpp's.
+        std::string written = MaximaAllowList::userText(MathMaximaMaker::write(tree, false));
         EXPECT_EQ(written.find("unknown"), std::string::npos) << answer << " written as " << written;
         pairs.emplace_back(answer, written);
     }
