@@ -10,15 +10,9 @@
 // session. Skipped where maxima is not on PATH (CI has it).
 #include "tests/maxima/MaximaTestSupport.h"
 
-#include "calculation/AMRuleAction.h"
-#include "calculation/GRule.h"
-#include "calculation/GRuleSet.h"
 #include "calculation/maxima/GMaximaGateway.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/PMaximaParser.h"
-#include "mathmodel/GEvaluator.h"
-#include "mathmodel/ReplaceVisitor.h"
-#include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptList.h"
@@ -138,33 +132,11 @@ protected:
         ScriptNode::shutDown();
     }
 
-    // The rule of that tag applied to the selected part of the whole, as
-    // the evaluate command does it, and evaluated on the engine's thread.
     Outcome rule(const char* tag, ScriptNode* whole, ScriptNode* selected)
     {
-        std::vector<GEvalRule*> offered;
-        GRuleSet::getInstance()->evaluateEval(selected, whole, offered);
-        for (GEvalRule* rule : offered) {
-            if (rule->getTag() != tag)
-                continue;
-            ScriptNode* request = GRuleSet::getInstance()->doEval(selected, whole, rule);
-            AMRuleAction::keepBoundNames(request, whole, selected);
-            ScriptAtom* kind = rule->getKind();
-            if ((kind == ScriptAtom::swapNode || kind == ScriptAtom::replaceNode) && whole != selected) {
-                ReplaceVisitor replace(selected, request);
-                whole->accept(&replace);
-                request = whole;
-            }
-            request->validate();
-            std::shared_ptr<Outcome> outcome =
-                runOnEngine(gateway_, [request](GEvaluator* evaluator) { return request->eval(evaluator); });
-            EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 120000)) << tag;
-            return *outcome;
-        }
-        Outcome none;
-        none.finished = true;
-        none.error = std::string(tag) + " is not offered for " + treeForm(selected);
-        return none;
+        std::shared_ptr<Outcome> outcome = applyRule(gateway_, tag, whole, selected);
+        EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 120000)) << tag;
+        return *outcome;
     }
 
     Outcome compute(ScriptNode* tree)
