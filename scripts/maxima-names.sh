@@ -117,7 +117,10 @@ for page in sorted(glob.glob(os.path.join(manual, 'maxima_*.html'))):
     for m in re.finditer(r'<dt id="index-[^"]*"><span class="category">[^<]*: </span><span><strong>([^<]*)</strong>',
                          text):
         name = html.unescape(m.group(1))
-        entry = text[m.end():text.find('</dd>', m.end())]
+        # The entry reaches to the next definition (an entry may hold lists
+        # of its own).
+        following = text.find('<dt id="index-', m.end())
+        entry = text[m.end():following if following >= 0 else len(text)]
         said = re.search(r'load\s*\(\s*(?:&quot;|")?([A-Za-z0-9_]+)', entry)
         package = said.group(1) if said else (section.group(1) if section else None)
         if package and name not in loads:

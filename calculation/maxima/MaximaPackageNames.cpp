@@ -110,6 +110,7 @@ const PackageFunction kPackageFunctions[] = {
     {"fast_central_elements", "affine"},
     {"fast_linsolve", "affine"},
     {"fft", "fft"},
+    {"fmin_cobyla", "fmin_cobyla"},
     {"fourcos", "fourie"},
     {"fourexpand", "fourie"},
     {"fourier", "fourie"},
@@ -536,6 +537,6 @@ const PackageFunction kPackageFunctions[] = {
     {"zlange", "lapack"},
 };
 
-const int kPackageFunctionCount = 528;
+const int kPackageFunctionCount = 529;
 
 } // namespace MaximaAllowList

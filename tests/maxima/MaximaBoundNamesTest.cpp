@@ -91,9 +91,6 @@ protected:
     GMaximaGateway* gateway_ = nullptr;
 };
 
-} // namespace bound_names
-
-using namespace bound_names;
 
 // Simplify of the body alone, inside each construct that binds i or e: the
 // body comes back as it was, where %i^2 would have made it -1 and %e^2 a
@@ -199,3 +196,5 @@ TEST_F(MaximaBoundNames, DerivativesAreSentAsTheDocumentShowsThem)
     EXPECT_NE(rule("Differentiate", differentiated, differentiated).tree.find("times[#3, power[x, #2]]"),
               std::string::npos);
 }
+
+} // namespace bound_names

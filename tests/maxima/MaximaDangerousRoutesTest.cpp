@@ -84,15 +84,17 @@ std::vector<Attack> attacks()
     return {
         // A command runner's name built at run time, called through what a
         // function calls or what a variable holds.
-        typed("apply[sconcat[sys, tem], [touch]]"),
-        typed("map[lambda[[u], u[touch]], [system]]"),
+        typed("apply[sconcat[sys, tem], touch]"),
+        typed("map[lambda[u, u[touch]], system]"),
         kept("apply(system,[\"touch @\"])"),
         kept("map(lambda([u],u(\"touch @\")),[op('system(x))])"),
         // The operator of an optimize answer.
-        typed("apply[op[part[optimize[sin(x)^2+sin(x)^3], 2]], [y, 42]]"),
-        typed("map[lambda[[u], u[y, 42]], [op[part[optimize[sin(x)^2+sin(x)^3], 2]]]]"),
+        typed("apply[op[part[optimize[sin[x]^2+sin[x]^3], 2]], y]"),
+        typed("map[lambda[u, u[y, 42]], op[part[optimize[sin[x]^2+sin[x]^3], 2]]]"),
+        kept("map(lambda([u],u(y,42)),[op(part(optimize(sin(x)^2+sin(x)^3),2))])"),
         // Operators' texts where a function is called.
         kept("apply(\":\",[y,42])"),
+        kept("apply(\":\",[%c,42])"),
         kept("map(\"::\",[y],[42])"),
         kept("lreduce(\":=\",[first(x),99])"),
         kept("every(\"::=\",[first(x)],[99])"),
@@ -158,25 +160,24 @@ protected:
         return target.completed.size() == 1;
     }
 
-    // What later requests answer: Simplify of a + b in y = a + b, Solve for
-    // x of x^2 = 4, and ode2 of y'' + y = 0.
+    // What later requests answer: Simplify of both sides of y = a + b,
+    // Solve for x of x^2 = 4, ode2 of y'' + y = 0, and ic1, which finds
+    // Maxima's constant %c.
     std::vector<std::string> laterAnswers()
     {
-        ScriptNode* sum = GGateway::parseTextLine(QStringLiteral("a + b"));
-        ScriptNode* simplified = new ScriptComparisonObject("=", named("y"), sum);
+        ScriptNode* simplified = new ScriptComparisonObject("=", named("y"), GGateway::parseTextLine("a + b"));
         ScriptNode* square = GGateway::parseTextLine(QStringLiteral("x^2"));
         ScriptNode* solved = new ScriptComparisonObject("=", square, number("4"));
-        return {rule("Simplify", simplified, sum).tree, rule("Solve for x", solved, square).tree,
-                compute(PMaximaParser("ode2('diff(y,x,2)+y = 0,y,x)").doParse()).tree};
+        return {rule("Simplify both sides in place", simplified, simplified).tree,
+                rule("Solve for x", solved, square).tree,
+                compute(PMaximaParser("ode2('diff(y,x,2)+y = 0,y,x)").doParse()).tree,
+                compute(PMaximaParser("ic1(y = %c*%e^x,x = 0,y = 2)").doParse()).tree};
     }
 
     RecordingView view_;
     GMaximaGateway* gateway_ = nullptr;
 };
 
-} // namespace dangerous_routes
-
-using namespace dangerous_routes;
 
 TEST_F(MaximaDangerousRoutes, NoRoadRunsACommandOrChangesALaterAnswer)
 {
@@ -185,6 +186,7 @@ TEST_F(MaximaDangerousRoutes, NoRoadRunsACommandOrChangesALaterAnswer)
     const std::string marker = folder.filePath(QStringLiteral("M")).toStdString();
     const std::vector<std::string> fresh = laterAnswers();
     ASSERT_EQ(fresh[0], "compare=[y, plus[b, a]]");
+    ASSERT_EQ(fresh[3], "compare=[y, times[#2, power[kxE, x]]]");
     ASSERT_NE(fresh[1].find("#2"), std::string::npos) << fresh[1];
     ASSERT_NE(fresh[2].find("%k1"), std::string::npos) << fresh[2];
 
@@ -285,3 +287,5 @@ TEST_F(MaximaDangerousRoutes, MathematicsKeepsWorking)
             << failure.toStdString();
     }
 }
+
+} // namespace dangerous_routes

@@ -99,9 +99,6 @@ protected:
     GMaximaGateway* gateway_ = nullptr;
 };
 
-} // namespace package_names
-
-using namespace package_names;
 
 TEST_F(MaximaPackageNames, EveryPackageFunctionIsComputedAndNoLoadChangesALaterAnswer)
 {
@@ -109,6 +106,14 @@ TEST_F(MaximaPackageNames, EveryPackageFunctionIsComputedAndNoLoadChangesALaterA
     EXPECT_EQ(fresh[0], "compare=[y, times[#2, div]]");
     EXPECT_EQ(fresh[7], "plus[coordinates, #1]");
     EXPECT_EQ(fresh.back(), "dot[a, plus[c, b]]");
+    // Functions whose package the table once lacked.
+    EXPECT_EQ(compute(new ScriptFunctionObject(packageSymbol("lcm"),
+                                               std::vector<ScriptNode*>{new ScriptNumberObject(std::string("4")),
+                                                                        new ScriptNumberObject(std::string("6"))}))
+                  .tree,
+              "#12");
+    for (const char* name : {"lcm", "simplify_sum", "to_poly_solve", "antid", "newton", "express", "fmin_cobyla"})
+        EXPECT_NE(MaximaAllowList::packageOf(name), nullptr) << name;
     std::map<std::string, std::vector<std::string>> byPackage;
     for (int i = 0; i < MaximaAllowList::kPackageFunctionCount; ++i)
         byPackage[MaximaAllowList::kPackageFunctions[i].package].push_back(MaximaAllowList::kPackageFunctions[i].name);
@@ -130,3 +135,5 @@ TEST_F(MaximaPackageNames, EveryPackageFunctionIsComputedAndNoLoadChangesALaterA
         EXPECT_EQ(laterAnswers(), fresh);
     }
 }
+
+} // namespace package_names
