@@ -462,6 +462,11 @@ std::string MathMaximaMaker::calledName(const std::string& name) const
         request_->refuse(MaximaAllowList::Refusal::Kind::CalledVariable, name);
         return "unknown";
     }
+    // Maxima's constants have no function and no value a document can give
+    // them: called, they stay as they are, as in Maxima's answers that hold
+    // them so.
+    if (name == "%e" || name == "%i" || name == "%pi" || name == "%gamma" || name == "%phi")
+        return name;
     MaximaAllowList::Cause cause = MaximaAllowList::Cause::Programming;
     switch (MaximaAllowList::judgeCall(name, &cause)) {
     case MaximaAllowList::Call::AsItIs:
@@ -764,10 +769,17 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
             if (scope.holds && contains(scope.inside, i))
                 holders.insert(holders.end(), names.begin(), names.end());
         }
-        if (place == MaximaAllowList::Place::Value)
+        auto* option = dynamic_cast<ScriptComparisonObject*>(args[i]);
+        const std::string word = option && option->getOperator() == "=" ? symbolText(argAt(option, 0)) : "";
+        if (maximas && !trustedHelper && request_->names == Names::Judged && !word.empty()
+            && MaximaAllowList::isOptionWord(verb, word)) {
+            text.text_ += word + "=";
+            text.operand(argAt(option, 1), kRelationSide);
+        } else if (place == MaximaAllowList::Place::Value) {
             text.operand(args[i], kFree);
-        else
+        } else {
             text.functionArgument(args[i], verb, place);
+        }
         bound.resize(boundBefore);
         holders.resize(holdersBefore);
     }

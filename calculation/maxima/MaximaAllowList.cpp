@@ -111,8 +111,11 @@ const ArgumentPlace kArgumentPlaces[] = {
     {"quad_qawo", 0, Place::FunctionOrExpression, 0},
     {"quad_qaws", 0, Place::FunctionOrExpression, 0},
     {"romberg", 0, Place::FunctionOrExpression, 0},
-    // Operators as data.
+    // Operators as data: the names of functions the function compares, or
+    // the weight function the integrator names (sin or cos).
     {"funp", 0, Place::Operator, 0},
+    {"quad_qawf", 4, Place::Operator, 0},
+    {"quad_qawo", 5, Place::Operator, 0},
     {"operatorp", 1, Place::Operator, 0},
     {"opsubst", 0, Place::Operator, 0},
     {"opsubst", 1, Place::Operator, 3},
@@ -216,6 +219,25 @@ Place placeOf(const std::string& function, size_t index, size_t count)
         if (function == entry.function && index == entry.index && count >= entry.fromCount)
             return entry.place;
     return Place::Value;
+}
+
+// The options Maxima's manual gives these functions, written as word = value
+// after their arguments; the words are Maxima's, and as the left side of an
+// equation they name nothing that is called.
+bool isOptionWord(const std::string& function, const std::string& word)
+{
+    static const char* const quadrature[] = {"epsrel", "epsabs", "limit", "maxp1", "limlst"};
+    static const char* const roots[] = {"abserr", "relerr"};
+    if (function.compare(0, 5, "quad_") == 0 && isMathFunction(function)) {
+        for (const char* option : quadrature)
+            if (word == option)
+                return true;
+    } else if (function == "find_root" || function == "bf_find_root") {
+        for (const char* option : roots)
+            if (word == option)
+                return true;
+    }
+    return false;
 }
 
 bool takesFunctions(const std::string& name)

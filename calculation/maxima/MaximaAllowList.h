@@ -125,6 +125,10 @@ enum class Place {
 };
 Place placeOf(const std::string& function, size_t index, size_t count);
 
+// True when the word is one of the function's options (quad_qags's epsrel ...),
+// which the function reads from an equation word = value among its arguments.
+bool isOptionWord(const std::string& function, const std::string& word);
+
 // True for the functions with an argument of the kinds above but Value:
 // handed to another function as data, such a function would call whatever
 // data it is given.

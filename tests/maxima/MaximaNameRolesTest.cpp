@@ -78,6 +78,16 @@ const RoleCase roleCases[] = {
     {"lambda([values],values(2))", false, "lambda([kx_u_values],unknown(2))", "values"},
     {"map(lambda([u],u+1),[1])", false, "map(lambda([kx_u_u],kx_u_u+1),[1])", ""},
     {"quad_qags(f,x,0,1)+romberg(g,0,1)", false, "quad_qags(kx_u_f,kx_u_x,0,1)+romberg(kx_u_g,0,1)", ""},
+    // The options and weight functions Maxima's integrators read are its own
+    // words there, and only there.
+    {"quad_qags(u^4,u,a,b,epsrel = 1.0E-4,limit = 200)", false,
+     "quad_qags(kx_u_u^4,kx_u_u,kx_u_a,kx_u_b,epsrel=1.0E-4,limit=200)", ""},
+    {"quad_qawf(f(u),u,a,w,sin)+quad_qawo(g(u),u,a,b,w,cos)", false,
+     "quad_qawf(kx_f_f(kx_u_u),kx_u_u,kx_u_a,kx_u_w,sin)+quad_qawo(kx_f_g(kx_u_u),kx_u_u,kx_u_a,kx_u_b,kx_u_w,cos)",
+     ""},
+    {"f(epsrel = 1,limit)", false, "kx_f_f(kx_u_epsrel=1,kx_u_limit)", ""},
+    // Maxima's constants called stay Maxima's, as its answers hold them.
+    {"%i(1-%i)", false, "%i(1-(%i))", ""},
     // Operators as data are the user's functions' names; an operator's text
     // names mathematics.
     {"opsubst(f,g,g(x))+remfun(h,h(x))", false,
