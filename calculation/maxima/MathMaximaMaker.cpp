@@ -694,13 +694,17 @@ void MathMaximaMaker::visitFunction(ScriptFunctionObject* node)
     // The outermost refused function is the one the user is told of.
     if (head && !request_->trusted.count(head) && isIdentifier(head->getValue()->getText()))
         calledName(head->getValue()->getText());
-    // What an expression gives may be anything at all; only a lambda the
-    // writer judges is called as it stands.
-    if (request_->names == Names::Judged && dynamic_cast<ScriptFunctionObject*>(args[0]) && !isLambda(args[0]))
-        request_->refuse(MaximaAllowList::Refusal::Kind::CalledExpression, writeAsRead(args[0]));
+    // What an expression gives may be anything at all, so only a lambda the
+    // writer judges is called as it stands: an application whose head is
+    // another expression (f(x)(y), pderivop(f,1)(y) in Maxima's answers) is
+    // written quoted, as the inert form Maxima answers for it.
+    auto* subscript = dynamic_cast<ScriptSubscriptObject*>(args[0]);
+    const bool inert = request_->names == Names::Judged
+                       && ((dynamic_cast<ScriptFunctionObject*>(args[0]) && !isLambda(args[0]))
+                           || (subscript && !isIdentifier(unquoted(symbolText(argAt(subscript, 0))))));
     MaximaFunctionBuilder builder(arguments(args[0], rest), request_);
     args[0]->accept(&builder);
-    text_ += builder.text();
+    text_ += inert ? "'(" + builder.text() + ")" : builder.text();
 }
 
 // Define in the engine: the target is the user's private name whatever it is

@@ -412,11 +412,6 @@ QString message(const Refusal& refusal)
                                            "\u201c%1\u201d takes functions or evaluates its arguments itself, so "
                                            "it cannot be handed to another function; it is not sent to Maxima.")
             .arg(what);
-    case Refusal::Kind::CalledExpression:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "Only a function's name or a lambda can be called, not \u201c%1\u201d; "
-                                           "it is not sent to Maxima.")
-            .arg(what);
     case Refusal::Kind::Target:
         return QCoreApplication::translate("MaximaAllowList",
                                            "Only a name can be defined in the engine, not \u201c%1\u201d; it is "

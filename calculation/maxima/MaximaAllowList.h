@@ -178,8 +178,6 @@ struct Refusal {
         FunctionArgument,
         // A function that takes functions, handed on as data.
         HandedOn,
-        // An expression called as a function.
-        CalledExpression,
         // A definition whose target is not a name.
         Target,
     };

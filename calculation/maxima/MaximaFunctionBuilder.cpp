@@ -1,6 +1,6 @@
 // Function heads as Maxima expressions; names that differ between the
-// document and Maxima are translated here, and a head that is neither a
-// name nor a lambda is refused by the input writer before it is built.
+// document and Maxima are translated here. A head that is neither a name
+// nor a lambda is quoted around the built call by the input writer.
 #include "calculation/maxima/MaximaFunctionBuilder.h"
 
 #include "calculation/ScriptArguments.h"
@@ -142,8 +142,6 @@ void MaximaFunctionBuilder::visitSubscript(ScriptSubscriptObject* node)
     std::vector<ScriptNode*> args = argsOf(node);
     auto* base = args.empty() ? nullptr : dynamic_cast<ScriptSymbolObject*>(args[0]);
     if (!base || !MathMaximaMaker::isIdentifier(base->getValue()->getText())) {
-        if (request_->names == MathMaximaMaker::Names::Judged)
-            request_->refuse(MaximaAllowList::Refusal::Kind::CalledExpression, MathMaximaMaker::writeAsRead(node));
         text_ += written(node, MathMaximaMaker::kPowerBase) + "(" + args_ + ")";
         return;
     }

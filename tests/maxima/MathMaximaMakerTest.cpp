@@ -207,6 +207,8 @@ TEST_F(MathMaximaMakerTest, WritesFunctionHeads)
                                                                           sym("u")}),
                          sym("b"))),
               "(lambda([u],u))(b)");
+    // Any other expression as a head: the inert form, quoted.
+    EXPECT_EQ(write(call(call(sym("f"), sym("a")), sym("b"))), "'((f(a))(b))");
     EXPECT_EQ(write(call(pow(sym("sin"), num("2")), sym("x"))), "(sin(x))^2");
     EXPECT_EQ(write(call(pow(sym("sin"), sym("e")), sym("x"))), "(sin(x))^%e");
     EXPECT_EQ(write(call(new ScriptPrimeObject(sym("f"), num("1")), sym("a"))), "'at('diff(f(x),x,1),x=a)");

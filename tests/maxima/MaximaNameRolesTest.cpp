@@ -86,6 +86,11 @@ const RoleCase roleCases[] = {
      "quad_qawf(kx_f_f(kx_u_u),kx_u_u,kx_u_a,kx_u_w,sin)+quad_qawo(kx_f_g(kx_u_u),kx_u_u,kx_u_a,kx_u_b,kx_u_w,cos)",
      ""},
     {"f(epsrel = 1,limit)", false, "kx_f_f(kx_u_epsrel=1,kx_u_limit)", ""},
+    // What an expression gives is never called: the application is the
+    // inert form, quoted.
+    {"f(x)(y)+pderivop(f,1)(y)^2", false,
+     "'((kx_f_f(kx_u_x))(kx_u_y))+'((kx_f_pderivop(kx_u_f,1))(kx_u_y))^2", ""},
+    {"first([a])(y,42)", false, "'((first([kx_u_a]))(kx_u_y,42))", ""},
     // Maxima's constants called stay Maxima's, as its answers hold them.
     {"%i(1-%i)", false, "%i(1-(%i))", ""},
     // Operators as data are the user's functions' names; an operator's text

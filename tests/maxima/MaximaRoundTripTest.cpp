@@ -134,8 +134,11 @@ protected:
         for (size_t i = 0; i < pairs.size(); ++i) {
             if (i > 0)
                 request += ",";
-            request += "is(parse_string(" + maximaString(pairs[i].first) + ") = parse_string("
-                       + maximaString(pairs[i].second) + "))";
+            // An application whose head is an expression is written quoted,
+            // which Maxima reads as the application itself.
+            const bool quoted = pairs[i].second.compare(0, 2, "'(") == 0;
+            request += "is(parse_string(" + maximaString(pairs[i].first) + ") = "
+                       + (quoted ? "eval_string(" : "parse_string(") + maximaString(pairs[i].second) + "))";
         }
         request += "]);";
         MaximaReply reply = session_.request(request, 120000);
