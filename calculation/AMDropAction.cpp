@@ -47,6 +47,7 @@ void AMDropAction::redo()
     ScriptNode* result = nullptr;
     try {
         result = GRuleSet::getInstance()->doDrop(moverWhole_, target_, rule_);
+        keepBoundNames(result, targetWhole_, target_);
         record(over.get(), 2, QString(), moverWhole_, targetWhole_);
     } catch (const std::exception&) {
         finalize();

@@ -32,6 +32,7 @@ void AMEvalAction::redo()
     ScriptNode* result = nullptr;
     try {
         result = GRuleSet::getInstance()->doEval(selected_, whole_, rule_);
+        keepBoundNames(result, whole_, selected_);
         record(range_.get(), 0, QString::fromStdString(rule_->getTag()), whole_, nullptr);
     } catch (const std::exception&) {
         whole_->free();

@@ -8,12 +8,14 @@
 
 #include "calculation/GGateway.h"
 #include "calculation/MathCalculation.h"
+#include "calculation/ScriptArguments.h"
 #include "document/EDocument.h"
 #include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
 #include "framework/TEventHandler.h"
 #include "math/ECalculationPlaceholder.h"
+#include "mathmodel/ScriptCalculationObject.h"
 
 #include "framework/TView.h"
 
@@ -180,6 +182,31 @@ ECalculationPlaceholder* AMRuleAction::placeInstead(EParagraph* paragraph)
     if (getView())
         p.placedSelection = getView()->getSelection();
     return placeholder;
+}
+
+namespace {
+
+void markRequests(ScriptNode* node, const std::vector<std::string>& names, int depth)
+{
+    // Result templates are shallow; the limit only guards against a cycle.
+    if (!node || depth > 10000)
+        return;
+    if (auto* request = dynamic_cast<ScriptCalculationObject*>(node))
+        request->setEnclosingBound(names);
+    for (ScriptNode* argument : argsOf(node))
+        markRequests(argument, names, depth + 1);
+}
+
+} // namespace
+
+void AMRuleAction::keepBoundNames(ScriptNode* result, ScriptNode* whole, ScriptNode* selected)
+{
+    GGateway* gateway = GGateway::getInstance();
+    if (!gateway || !result || !whole || whole == selected)
+        return;
+    const std::vector<std::string> names = gateway->boundAround(whole, selected);
+    if (!names.empty())
+        markRequests(result, names, 0);
 }
 
 void AMRuleAction::post(ScriptNode* request, ECalculationPlaceholder* placeholder, const QString& what)

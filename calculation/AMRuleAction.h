@@ -32,6 +32,11 @@ public:
     // target equation here when it still holds it.
     virtual void finalize() {}
 
+    // The engine requests in a rule's result keep the names the constructs
+    // around the selected part of the equation bind there: the body of a sum
+    // selected alone still means the sum's index by its index's name.
+    static void keepBoundNames(ScriptNode* result, ScriptNode* whole, ScriptNode* selected);
+
 protected:
     // A command that places nothing (an evaluate rule whose result is not
     // shown) cannot be undone.

@@ -26,6 +26,7 @@ void AMShuffleAction::redo()
     ScriptNode* result = nullptr;
     try {
         result = GRuleSet::getInstance()->doShuffle(selected_, rule_);
+        keepBoundNames(result, whole_, selected_);
         record(range_.get(), 1, QString::fromStdString(rule_->getTag()), whole_, nullptr);
     } catch (const std::exception&) {
         whole_->free();

@@ -94,6 +94,11 @@ void GGateway::setInstance(GGateway* gateway)
 
 void GGateway::doOptionsDialog(QWidget*) {}
 
+std::vector<std::string> GGateway::boundAround(ScriptNode*, ScriptNode*) const
+{
+    return {};
+}
+
 void GGateway::refusePlot(ScriptList* expressions)
 {
     if (expressions && ScriptNode::isActive())

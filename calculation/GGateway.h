@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 class GPlotTarget;
 struct E2dPlotSettings;
@@ -53,6 +55,10 @@ public:
     virtual bool isStarting() const { return false; }
     // The back-end's modal options dialog; nothing by default.
     virtual void doOptionsDialog(QWidget* parent);
+    // The names the constructs around the selected part of a tree bind there
+    // (the index of an enclosing sum), which a request made from that part
+    // keeps bound; none by default.
+    virtual std::vector<std::string> boundAround(ScriptNode* whole, ScriptNode* selected) const;
     // Takes over the kept expression list. Engines without plotting release it
     // and tell the user that plots are not available. The plot is told the
     // outcome later, on the GUI thread (GPlotTarget).

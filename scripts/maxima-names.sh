@@ -50,10 +50,12 @@ load(implicit_plot)$
 :lisp (with-open-file (out (maxima::get-dirs-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (or (fboundp s) (boundp s) (loop for (key) on (symbol-plist s) by #'cddr thereis (not (string= (symbol-name key) "PNAME"))))) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
 :lisp (with-open-file (out (maxima::get-vals-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (boundp s)) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
 :lisp (with-open-file (out (maxima::get-funs-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (or (fboundp s) (get s 'maxima::mfexpr*) (get s 'maxima::mfexpr*s) (get s 'maxima::autoload) (maxima::mget s 'maxima::mexpr) (maxima::mget s 'maxima::mmacro))) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
+:lisp (with-open-file (out (maxima::get-special-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (or (get s 'maxima::mfexpr*) (get s 'maxima::mfexpr*s) (maxima::mget s 'maxima::mmacro) (macro-function s))) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
+:lisp (with-open-file (out (maxima::get-simp-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (or (get s 'maxima::operators) (get s 'maxima::alias) (get s 'maxima::verb) (get s 'maxima::opr))) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
 print(maxima_version_marker, maxima_infodir)$
 MAC
 # The file names go in through a function, so each Lisp line stays one line.
-sed -i "s|(maxima::get-dirs-file)|\"$work/symbols.txt\"|; s|(maxima::get-funs-file)|\"$work/functions.txt\"|; s|(maxima::get-vals-file)|\"$work/values.txt\"|" "$work/names.mac"
+sed -i "s|(maxima::get-dirs-file)|\"$work/symbols.txt\"|; s|(maxima::get-funs-file)|\"$work/functions.txt\"|; s|(maxima::get-vals-file)|\"$work/values.txt\"|; s|(maxima::get-special-file)|\"$work/special.txt\"|; s|(maxima::get-simp-file)|\"$work/simplifying.txt\"|" "$work/names.mac"
 "$maxima" --very-quiet --batch="$work/names.mac" >"$work/log.txt" 2>&1 || {
   cat "$work/log.txt" >&2
   exit 1
@@ -103,6 +105,29 @@ for page in glob.glob(os.path.join(manual, 'maxima_*.html')):
             functions.add(html.unescape(m.group(2)))
 with open(os.path.join(work, 'documented-functions.txt'), 'w') as out:
     out.write('\n'.join(sorted(functions)) + '\n')
+
+# The package a function's entry says to load ("load (functs) loads this
+# function"), else the "Package <name>" section the entry stands in.
+loads = {}
+for page in sorted(glob.glob(os.path.join(manual, 'maxima_*.html'))):
+    if page.endswith('singlepage.html'):
+        continue
+    text = open(page, encoding='utf-8', errors='replace').read()
+    section = re.search(r'<h[1-4][^>]*>[0-9. ]*Package ([A-Za-z0-9_]+)', text)
+    for m in re.finditer(r'<dt id="index-[^"]*"><span class="category">[^<]*: </span><span><strong>([^<]*)</strong>',
+                         text):
+        name = html.unescape(m.group(1))
+        # The entry reaches to the next definition (an entry may hold lists
+        # of its own).
+        following = text.find('<dt id="index-', m.end())
+        entry = text[m.end():following if following >= 0 else len(text)]
+        said = re.search(r'load\s*\(\s*(?:&quot;|")?([A-Za-z0-9_]+)', entry)
+        package = said.group(1) if said else (section.group(1) if section else None)
+        if package and name not in loads:
+            loads[name] = package
+with open(os.path.join(work, 'manual-packages.tsv'), 'w') as out:
+    for name, package in sorted(loads.items()):
+        out.write(f'{name}\t{package}\n')
 
 # The category index lists each category's definitions as links whose anchor
 # reads Item:<node>/deffn/<name> for a function, .../defvr/... for a variable.
@@ -288,6 +313,12 @@ with open(out_path, 'w') as out:
     for name in sorted(allowed & valued, key=key):
         out.write(f'    "{name}",\n')
     out.write(f'}};\n\nconst int kValuedMathFunctionCount = {len(allowed & valued)};\n\n')
+    special = set(line.strip() for line in open(f'{work}/special.txt'))
+    out.write('// Those of them Maxima calls with their arguments unevaluated, to evaluate them itself.\n')
+    out.write('const char* const kSpecialMathForms[] = {\n')
+    for name in sorted(allowed & special, key=key):
+        out.write(f'    "{name}",\n')
+    out.write(f'}};\n\nconst int kSpecialMathFormCount = {len(allowed & special)};\n\n')
     out.write('// The functions never called from a document, with the cause the user is told.\n')
     out.write('const RefusedFunction kRefusedFunctions[] = {\n')
     for name in sorted(refused, key=key):
@@ -296,18 +327,61 @@ with open(out_path, 'w') as out:
 print(f'{len(allowed)} functions allowed, {len(refused)} refused ({reviewed} reviewed exceptions) '
       f'written to {out_path}')
 
-# The allowed functions only a package defines, by the package the manual names.
-# A name the started Maxima already gives anything (psi, the polygamma
+# The allowed functions the started Maxima cannot call, and the share
+# packages that may define each: the package its manual category names, then
+# the files of Maxima's share folder that hold a definition of it (their own
+# name, and the folder they are in, which is often the package's entry). A
+# name the started Maxima already gives anything (psi, the polygamma
 # function, which ctensor redefines) is Maxima's own and loads nothing.
+import glob, os, re
 known = set(line.strip() for line in open(f'{work}/symbols.txt'))
+simplifying = set(line.strip() for line in open(f'{work}/simplifying.txt'))
+share = os.environ.get('MAXIMA_SHARE') or sorted(glob.glob('/usr/share/maxima/*/share'))[-1]
+sources = {}
+for path in glob.glob(os.path.join(share, '**', '*'), recursive=True):
+    if path.endswith(('.mac', '.lisp', '.mc')) and not os.path.basename(path).startswith('rtest'):
+        try:
+            sources[path] = open(path, encoding='utf-8', errors='replace').read()
+        except OSError:
+            pass
+wanted = sorted(allowed - callable - known - simplifying)
+manualPackages = dict(line.rstrip('\n').split('\t') for line in open(f'{work}/manual-packages.tsv'))
 with open(f'{work}/package-candidates.tsv', 'w') as out:
-    for name in sorted(allowed - callable - known):
+    for name in wanted:
+        packages = []
+        if manualPackages.get(name):
+            packages.append(manualPackages[name])
         for kind in sorted(categories.get(name, ())):
             if kind.startswith('Package ') and identifier.match(kind[len('Package '):]):
-                out.write(f'{kind[len("Package "):]}\t{name}\n')
+                if kind[len('Package '):] not in packages:
+                    packages.append(kind[len('Package '):])
+        escaped = re.escape(name)
+        definition = re.compile(r'(^|\n)\s*' + escaped + r'\s*\([^;$]*?\)\s*::?=|\(\s*(defun|defmfun|defmspec|'
+                                r'defmacro|def-simplifier|defun-checked)\s+\|?\$?' + escaped + r'\|?[\s(]|'
+                                r'tellsimp(after)?\(\s*' + escaped + r'\s*\(|'
+                                r'\((setf\s+\(get|defprop|putprop)\s+\'?\$' + escaped + r'\s',
+                                re.IGNORECASE)
+        # A file named after the function first, then the shallowest files,
+        # the contributed ones last.
+        def order(path):
+            stem = os.path.splitext(os.path.basename(path))[0]
+            return (stem != name, '/contrib/' in path, path.count('/'), path)
+        for path, text in sorted(sources.items(), key=lambda item: order(item[0])):
+            if definition.search(text):
+                stem = os.path.splitext(os.path.basename(path))[0]
+                folder = os.path.basename(os.path.dirname(path))
+                for candidate in (folder, stem):
+                    if identifier.match(candidate) and candidate not in packages:
+                        packages.append(candidate)
+        for package in packages:
+            out.write(f'{package}\t{name}\n')
+        if not packages:
+            print(f'no package found for the allowed function {name}', file=sys.stderr)
 PY
 
-# Each package loaded alone in a fresh Maxima: which of its candidates it defines.
+# Each package loaded alone in a fresh Maxima: which of its candidates it
+# defines. A function several packages define goes with the first candidate
+# that defines it (the manual's package before the files found).
 : >"$work/packages.tsv"
 for package in $(cut -f1 "$work/package-candidates.tsv" | LC_ALL=C sort -u); do
   awk -F'\t' -v p="$package" '$1 == p { print $2 }' "$work/package-candidates.tsv" >"$work/wanted.txt"
@@ -315,12 +389,15 @@ for package in $(cut -f1 "$work/package-candidates.tsv" | LC_ALL=C sort -u); do
     echo "errcatch(load($package))\$"
     printf ':lisp (with-open-file (out "%s" :direction :output :if-exists :supersede) (dolist (name (quote (' "$work/defined.txt"
     sed 's/.*/"&"/' "$work/wanted.txt" | tr '\n' ' '
-    echo '))) (let ((s (find-symbol (concatenate (quote string) "$" (maxima::maybe-invert-string-case name)) :maxima))) (when (and s (or (fboundp s) (get s (quote maxima::mfexpr*)) (get s (quote maxima::mfexpr*s)) (get s (quote maxima::autoload)) (maxima::mget s (quote maxima::mexpr)) (maxima::mget s (quote maxima::mmacro)))) (write-line name out)))))'
+    echo '))) (let ((s (find-symbol (concatenate (quote string) "$" (maxima::maybe-invert-string-case name)) :maxima))) (when (and s (or (fboundp s) (get s (quote maxima::mfexpr*)) (get s (quote maxima::mfexpr*s)) (get s (quote maxima::autoload)) (maxima::mget s (quote maxima::mexpr)) (maxima::mget s (quote maxima::mmacro)) (get s (quote maxima::operators)) (get s (quote maxima::alias)) (get s (quote maxima::verb)))) (write-line name out)))))'
   } >"$work/package.mac"
   rm -f "$work/defined.txt"
-  "$maxima" --very-quiet --batch="$work/package.mac" >"$work/package-log.txt" 2>&1 || true
+  timeout 600 "$maxima" --very-quiet --batch="$work/package.mac" >"$work/package-log.txt" 2>&1 || true
   if [ -s "$work/defined.txt" ]; then
-    sed "s/^/$package\t/" "$work/defined.txt" >>"$work/packages.tsv"
+    while read -r name; do
+      rank="$(awk -F'\t' -v p="$package" -v n="$name" '$1 == p && $2 == n { print NR; exit }' "$work/package-candidates.tsv")"
+      printf '%s\t%s\t%s\n' "$package" "$name" "$rank" >>"$work/packages.tsv"
+    done <"$work/defined.txt"
   else
     echo "package $package defined none of its functions" >&2
   fi
@@ -335,8 +412,8 @@ packageCount="$(wc -l <"$work/packages.tsv")"
   echo "namespace MaximaAllowList {"
   echo
   echo "const PackageFunction kPackageFunctions[] = {"
-  awk -F'\t' '{ print $2 "\t" $1 }' "$work/packages.tsv" | LC_ALL=C sort -t"$(printf '\t')" -k1,1 -u |
-    awk -F'\t' '{ printf "    {\"%s\", \"%s\"},\n", $1, $2 }'
+  sort -t"$(printf '\t')" -k3,3n "$work/packages.tsv" | awk -F'\t' '!seen[$2]++ { print $2 "\t" $1 }' |
+    LC_ALL=C sort -t"$(printf '\t')" -k1,1 | awk -F'\t' '{ printf "    {\"%s\", \"%s\"},\n", $1, $2 }'
   echo "};"
   echo
   echo "const int kPackageFunctionCount = $(awk -F'\t' '{ print $2 }' "$work/packages.tsv" | LC_ALL=C sort -u | wc -l);"

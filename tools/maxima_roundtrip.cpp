@@ -195,23 +195,21 @@ int capture(const std::string& repliesPath, const std::vector<std::string>& file
 // sets and matrices element by element, relations by operator and sides, a
 // chain of conditions clause by clause however its else parts nest. Compared
 // are values: the original and what the editor sends are each evaluated, the
-// latter with the names it was sent under read back. The constructs of
-// calculus (derivatives, integrals, sums, limits) are sent as the nouns
-// Maxima printed, though a rule sends their verbs to compute them; verbs and
-// nouns of them count alike, -inf counts as minf, and so do the translate
-// setting's e and i where the original holds them free (Maxima's freeof
-// knows the dummies of sums, products, limits and definite integrals): a
-// bound variable that lost its name has changed the value it was evaluated
-// to. Numbers are the same within Maxima's precision.
+// latter with the names it was sent under read back. What is sent is what the
+// editor sends, so a construct of calculus (derivative, integral, sum, limit)
+// that Maxima printed as a noun and that went back as a verb is worked out
+// and counts as a changed value. -inf counts as minf, and so do the
+// translate setting's e and i where the original holds them free (Maxima's
+// freeof knows the dummies of sums, products, limits and definite
+// integrals): a bound variable that lost its name has changed the value it
+// was evaluated to. Numbers are the same within Maxima's precision.
 const char* const kComparison[] = {
-    "kx_rt_nouns(kx_x) := subst([diff=nounify(diff), integrate=nounify(integrate), sum=nounify(sum), "
-    "at=nounify(at), limit=nounify(limit)], kx_x);",
     // A name that is also a function's (i(1)) cannot be substituted
     // everywhere; then only its places as a value are.
     "kx_rt_subst(kx_new, kx_old, kx_x) := block([kx_r: errcatch(subst(kx_new, kx_old, kx_x))], "
     "if kx_r # [] then first(kx_r) "
     "else scanmap(lambda([kx_y], if kx_y = kx_old then kx_new else kx_y), kx_x));",
-    "kx_rt_norm(kx_x, kx_o) := block([kx_y: subst(-inf=minf, kx_rt_nouns(kx_x))], "
+    "kx_rt_norm(kx_x, kx_o) := block([kx_y: subst(-inf=minf, kx_x)], "
     "if not freeof('e, kx_o) then kx_y: kx_rt_subst(%e, 'e, kx_y), "
     "if not freeof('i, kx_o) then kx_y: kx_rt_subst(%i, 'i, kx_y), kx_y);",
     "kx_rt_clauses(kx_x) := block([kx_a: args(kx_x)], "
@@ -300,12 +298,7 @@ Cause judge(MaximaSession& session, const std::string& answer, std::string& writ
     written = request.text;
     if (request.refusal)
         return kRefused;
-    // What the editor sends, with the constructs of calculus as the nouns
-    // Maxima printed (a rule sends their verbs to compute them).
-    MathMaximaMaker::Request asNouns;
-    asNouns.translate = true;
-    asNouns.nouns = true;
-    const std::string sentText = MathMaximaMaker::request(tree, asNouns).text;
+    const std::string& sentText = written;
     if (!MathMaximaMaker::isSingleExpression(written)
         || (written.find("unknown") != std::string::npos && answer.find("unknown") == std::string::npos))
         return kWrittenDifferently;

@@ -130,15 +130,46 @@ MaximaReply GMaximaEvaluator::exchange(const std::string& request, int timeoutMs
     return reply;
 }
 
+namespace {
+
+// Maxima's settings are its option variables, which Maxima's Lisp lists
+// with their initial values; a package that sets one (affine's dotdistrib,
+// vect's dot rules) would change every later answer. The values before a
+// load are kept and those the load changed are set back, through Maxima's
+// own assignment so that a setting's hooks run (fpprec's precision). The
+// input and output labels and their counter are the session's, not settings.
+const char* const kKeepSettings =
+    ":lisp (progn (defvar maxima::*kx-settings* nil) (setq maxima::*kx-settings* (let (l) (maphash (lambda (k v) "
+    "(declare (ignore v)) (when (boundp k) (push (cons k (symbol-value k)) l))) maxima::*variable-initial-values*) "
+    "l)) nil)";
+const char* const kRestoreSettings =
+    ":lisp (progn (dolist (p maxima::*kx-settings*) (unless (or (member (car p) '(maxima::$_ maxima::$__ "
+    "maxima::$% maxima::$labels maxima::$linenum)) (equal (symbol-value (car p)) (cdr p))) (ignore-errors "
+    "(maxima::mset (car p) (cdr p))))) (setq maxima::*kx-settings* nil) nil)";
+
+} // namespace
+
 void GMaximaEvaluator::loadPackages(const std::set<std::string>& packages)
 {
+    // A Lisp line of the program's own, answered by a bare prompt; a Maxima
+    // that does not answer it is lost.
+    auto settings = [this](const char* command) {
+        if (!session_ || !session_->isRunning()
+            || session_->request(command, launch_.commandTimeoutMs).kind == MaximaReply::Kind::Incomplete) {
+            const QString why = session_ ? session_->error() : tr("Maxima has stopped.");
+            failEngine(tr("%1 The Maxima engine was stopped.").arg(why));
+            throw std::runtime_error(why.toStdString());
+        }
+    };
     for (const std::string& package : packages) {
         if (loadedPackages_.count(package))
             continue;
+        settings(kKeepSettings);
         // The package name comes from the generated table, never from a
         // document; a package compiles on its first load for a user, hence
         // the computation's time limit.
         MaximaReply reply = exchange("load(" + package + ")", launch_.computationTimeoutMs);
+        settings(kRestoreSettings);
         if (reply.kind == MaximaReply::Kind::Error)
             throw std::runtime_error(tr("Maxima could not load its package %1: %2")
                                          .arg(QString::fromStdString(package), fromMaxima(reply.text))

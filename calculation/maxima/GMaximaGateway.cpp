@@ -11,6 +11,7 @@
 #include "calculation/maxima/GMaximaEvaluator.h"
 #include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaOptionsDialog.h"
+#include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaPlotBuilder.h"
 #include "calculation/maxima/MaximaStartup.h"
 #include "framework/TView.h"
@@ -369,12 +370,17 @@ bool GMaximaGateway::readyToPlot(GPlotTarget* plotter, bool withSettings, Script
     return false;
 }
 
+std::vector<std::string> GMaximaGateway::boundAround(ScriptNode* whole, ScriptNode* selected) const
+{
+    return MathMaximaMaker::boundAround(whole, selected);
+}
+
 void GMaximaGateway::do2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, ScriptList* expressions)
 {
     if (!readyToPlot(plotter, settings != nullptr, expressions))
         return;
     GPlotRequest request(this, plotter);
-    ScriptNode* call =
+    MaximaPlotBuilder::Call call =
         MaximaPlotBuilder::build2d(settings, expressions, [&request] { return request.askOptions(); });
     // The dialog for a missing range runs an event loop: the engine, this
     // gateway and the plot may all be gone now.
@@ -390,7 +396,7 @@ void GMaximaGateway::do3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, S
     if (!readyToPlot(plotter, settings != nullptr, expressions))
         return;
     GPlotRequest request(this, plotter);
-    ScriptNode* call =
+    MaximaPlotBuilder::Call call =
         MaximaPlotBuilder::build3d(settings, expressions, [&request] { return request.askOptions(); });
     // The dialog for a missing range runs an event loop: the engine, this
     // gateway and the plot may all be gone now.
@@ -401,7 +407,7 @@ void GMaximaGateway::do3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, S
     sendPlot(plotter, call, expressions);
 }
 
-void GMaximaGateway::sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList* expressions)
+void GMaximaGateway::sendPlot(GPlotTarget* plotter, MaximaPlotBuilder::Call& call, ScriptList* expressions)
 {
     const bool nothing = !expressions || expressions->isEmpty();
     std::string text;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "calculation/GGateway.h"
+#include "calculation/maxima/MaximaPlotBuilder.h"
 
 #include <QPointer>
 #include <QString>
@@ -32,6 +33,7 @@ public:
     void close() override;
     QString engineName() const override { return engineName_; }
     void doOptionsDialog(QWidget* parent) override;
+    std::vector<std::string> boundAround(ScriptNode* whole, ScriptNode* selected) const override;
     void do2dPlot(GPlotTarget* plotter, E2dPlotSettings* settings, ScriptList* expressions) override;
     void do3dPlot(GPlotTarget* plotter, E3dPlotSettings* settings, ScriptList* expressions) override;
     void forgetPlotter(GPlotTarget* plotter) override;
@@ -88,7 +90,7 @@ private:
     // False when a plot cannot go (no plot, no settings or no engine): the
     // expressions are freed and the plot, if there is one, is told why.
     bool readyToPlot(GPlotTarget* plotter, bool withSettings, ScriptList* expressions);
-    void sendPlot(GPlotTarget* plotter, ScriptNode* call, ScriptList* expressions);
+    void sendPlot(GPlotTarget* plotter, MaximaPlotBuilder::Call& call, ScriptList* expressions);
     GMaximaEvaluator* maximaEvaluator() const;
 
     QPointer<EngineStartingDialog> startingDialog_;

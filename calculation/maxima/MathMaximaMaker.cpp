@@ -6,6 +6,7 @@
 #include "calculation/maxima/MaximaFunctionBuilder.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptAtom.h"
+#include "mathmodel/ScriptCalculationObject.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptDerivativeObject.h"
 #include "mathmodel/ScriptDotObject.h"
@@ -73,48 +74,96 @@ std::string symbolText(ScriptNode* node)
     return symbol ? symbol->getValue()->getText() : std::string();
 }
 
-// The names a variable place binds: a symbol, or the symbols of a list (the
-// parameters of a lambda).
+std::string unquoted(std::string name)
+{
+    if (!name.empty() && name[0] == '\'')
+        name.erase(0, 1);
+    return name;
+}
+
+// The names a variable place binds: a symbol; the symbols of a list (a
+// lambda's parameters, solve's unknowns), of which a point and an order
+// ([x, a, n] of taylor) are not; the variables of an unknown function f(x)
+// (desolve) or of an indexed unknown a[n] (solve_rec).
 void boundNames(ScriptNode* place, std::vector<std::string>& names)
 {
     if (auto* symbol = symbolNode(place)) {
-        names.push_back(symbol->getValue()->getText());
+        names.push_back(unquoted(symbol->getValue()->getText()));
         return;
     }
-    if (dynamic_cast<ScriptListObject*>(place))
-        for (ScriptNode* item : argsOf(place))
-            if (symbolNode(item))
-                names.push_back(symbolText(item));
+    if (dynamic_cast<ScriptListObject*>(place)) {
+        std::vector<ScriptNode*> items = argsOf(place);
+        if (items.size() == 3 && symbolNode(items[0]) && dynamic_cast<ScriptNumberObject*>(items[2])) {
+            boundNames(items[0], names);
+            return;
+        }
+        for (ScriptNode* item : items)
+            boundNames(item, names);
+        return;
+    }
+    if (dynamic_cast<ScriptFunctionObject*>(place) || dynamic_cast<ScriptSubscriptObject*>(place)) {
+        std::vector<ScriptNode*> parts = argsOf(place);
+        for (size_t i = 1; i < parts.size(); ++i)
+            if (symbolNode(parts[i]))
+                boundNames(parts[i], names);
+    }
 }
 
 // Which arguments of one of Maxima's functions (or of the rule file's
 // helpers) are variables the function binds, and in which arguments they are
-// bound; indices count the arguments after the head.
+// bound; indices count the arguments after the head. The variables of some
+// hold what the function hands them (a lambda's parameters, makelist's
+// variable over a list).
 struct Scope {
     std::vector<size_t> variables;
     std::vector<size_t> inside;
+    bool holds = false;
 };
 
 Scope scopeOf(const std::string& verb, size_t count)
 {
-    static const char* const oneVariable[] = {
-        "sum",      "product",  "lsum",     "integrate", "defint",   "ldefint",  "tldefint", "risch",
-        "romberg",  "quad_qag", "quad_qags", "quad_qagi", "quad_qagp", "quad_qawc", "quad_qawf", "quad_qawo",
-        "quad_qaws", "limit",   "tlimit",   "gruntz",    "kx_value_at", "kx_solve",
+    // The variable is the second argument and bound in the first: sums,
+    // integrals, limits, transforms, series, solvers, numerical methods, and
+    // the functions of polynomials in a variable.
+    static const char* const secondInFirst[] = {
+        "sum",          "product",       "integrate",     "defint",        "ldefint",       "tldefint",
+        "risch",        "romberg",       "quad_qag",      "quad_qags",     "quad_qagi",     "quad_qagp",
+        "quad_qawc",    "quad_qawf",     "quad_qawo",     "quad_qaws",     "limit",         "tlimit",
+        "gruntz",       "nusum",         "unsum",         "taylor",        "powerseries",   "laplace",
+        "ilt",          "specint",       "fourier",       "fourint",       "fourintcos",    "fourintsin",
+        "foursin",      "fourcos",       "totalfourier",  "fourexpand",    "solve",         "algsys",
+        "linsolve",     "eliminate",     "fourier_elim",  "to_poly_solve", "find_root",     "bf_find_root",
+        "newton",       "mnewton",       "desolve",       "funcsolve",     "solve_rec",     "solve_rec_rat",
+        "coeff",        "ratcoef",       "hipow",         "lopow",         "bothcoef",      "partfrac",
+        "horner",       "ratdiff",       "polydecomp",    "hessian",       "jacobian",      "lbfgs",
+        "fmin_cobyla",  "bf_fmin_cobyla", "minpack_lsquares", "minpack_solve", "rk",          "absint",
+        "changevar",    "wronskian",     "zeilberger",    "Zeilberger",    "Gosper",        "GosperSum",
+        "parGosper",    "AntiDifference", "simplify_sum", "kx_value_at",   "kx_solve",
     };
     Scope scope;
-    for (const char* name : oneVariable)
-        if (verb == name && count >= 2)
-            return {{1}, {0}};
-    if (verb == "makelist" && count >= 3)
-        return {{1}, {0}};
+    if (count < 2)
+        return scope;
+    if ((verb == "find_root" || verb == "bf_find_root" || verb == "romberg") && count == 3)
+        return scope; // the form with a function: no variable
+    for (const char* name : secondInFirst)
+        if (verb == name)
+            return {{1}, {0}, false};
+    if (verb == "ode2" || verb == "odelin" || verb == "contrib_ode" || verb == "derivdegree")
+        return {{1, 2}, {0}, false};
+    if (verb == "implicit_derivative")
+        return {{1, 3}, {0}, false};
+    if (verb == "augmented_lagrangian_method")
+        return {{1}, {0, 2}, false};
+    if (verb == "lsum" || (verb == "makelist" && count >= 3) || verb == "makeset")
+        return {{1}, {0}, true};
     if ((verb == "kx_free" || verb == "kx_sum") && count == 2)
-        return {{0}, {1}};
-    if (verb == "lambda" && count >= 2) {
+        return {{0}, {1}, false};
+    if (verb == "lambda") {
         scope.variables.push_back(0);
         for (size_t i = 1; i < count; ++i)
             scope.inside.push_back(i);
-    } else if (verb == "diff" && count >= 2) {
+        scope.holds = true;
+    } else if (verb == "diff") {
         scope.inside.push_back(0);
         for (size_t i = 1; i < count; i += 2)
             scope.variables.push_back(i);
@@ -126,6 +175,7 @@ Scope scopeOf(const std::string& verb, size_t count)
             if (i + 3 < count)
                 scope.inside.push_back(i + 3);
         }
+        scope.holds = true;
     }
     return scope;
 }
@@ -141,11 +191,95 @@ bool isMinusInfinity(ScriptNode* node)
     return negation && symbolText(argAt(negation, 0)) == "kxInfinity";
 }
 
+bool isLambda(ScriptNode* node)
+{
+    auto* function = dynamic_cast<ScriptFunctionObject*>(node);
+    return function && symbolText(function->getHead()) == "lambda";
+}
+
+// The constructs of calculus a rule's own computation works out: the
+// rule file's helpers evaluate the construct they are handed.
+bool computesItsConstruct(const std::string& helper)
+{
+    return helper == "kx_free" || helper == "kx_sum";
+}
+
+bool isConstruct(ScriptNode* node)
+{
+    return dynamic_cast<ScriptDerivativeObject*>(node) || dynamic_cast<ScriptPrimeObject*>(node)
+           || dynamic_cast<ScriptPartialDerivativeObject*>(node) || dynamic_cast<ScriptIntegralObject*>(node)
+           || dynamic_cast<ScriptSummationObject*>(node) || dynamic_cast<ScriptLimitObject*>(node);
+}
+
+// The names the node binds in its child at the index (argsOf order), for
+// boundAround.
+void bindsInChild(ScriptNode* node, size_t child, std::vector<std::string>& names)
+{
+    std::vector<ScriptNode*> args = argsOf(node);
+    if (dynamic_cast<ScriptSummationObject*>(node) || dynamic_cast<ScriptIntegralObject*>(node)
+        || dynamic_cast<ScriptDerivativeObject*>(node)) {
+        if (child < 2 && args.size() > 1)
+            boundNames(args[1], names);
+    } else if (dynamic_cast<ScriptLimitObject*>(node)) {
+        auto* parameters = args.size() > 1 ? dynamic_cast<ScriptLimitParametersObject*>(args[1]) : nullptr;
+        if (child == 0 && parameters)
+            boundNames(argAt(parameters, 0), names);
+    } else if (dynamic_cast<ScriptPartialDerivativeObject*>(node)) {
+        if (child == 0 && args.size() > 1)
+            for (ScriptNode* pair : argsOf(args[1]))
+                boundNames(argAt(pair, 0), names);
+    } else if (dynamic_cast<ScriptPrimeObject*>(node)) {
+        if (child == 0)
+            names.push_back(MathMaximaMaker::defaultVariable());
+    } else if (auto* function = dynamic_cast<ScriptFunctionObject*>(node)) {
+        if (child == 0 || args.empty())
+            return;
+        const Scope scope = scopeOf(unquoted(symbolText(function->getHead())), args.size() - 1);
+        if (!contains(scope.variables, child - 1) && !contains(scope.inside, child - 1))
+            return;
+        for (size_t index : scope.variables)
+            if (index + 1 < args.size())
+                boundNames(args[index + 1], names);
+    }
+}
+
+bool pathTo(ScriptNode* node, ScriptNode* selected, std::vector<std::string>& names, int depth)
+{
+    if (node == selected)
+        return true;
+    // Trees are shallow; the limit only guards against a cycle.
+    if (!node || depth > 10000)
+        return false;
+    std::vector<ScriptNode*> args = argsOf(node);
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::vector<std::string> inner;
+        if (pathTo(args[i], selected, inner, depth + 1)) {
+            bindsInChild(node, i, names);
+            names.insert(names.end(), inner.begin(), inner.end());
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+std::vector<std::string> MathMaximaMaker::boundAround(ScriptNode* whole, ScriptNode* selected)
+{
+    std::vector<std::string> names;
+    if (!pathTo(whole, selected, names, 0))
+        names.clear();
+    return names;
+}
 
 bool MathMaximaMaker::Request::isBound(const std::string& name) const
 {
     return std::find(bound.begin(), bound.end(), name) != bound.end();
+}
+
+bool MathMaximaMaker::Request::isHolder(const std::string& name) const
+{
+    return std::find(holders.begin(), holders.end(), name) != holders.end();
 }
 
 void MathMaximaMaker::Request::refuse(MaximaAllowList::Refusal::Kind kind, const std::string& what,
@@ -182,10 +316,17 @@ MathMaximaMaker::Written MathMaximaMaker::request(ScriptNode* tree, bool transla
 {
     Request request;
     request.translate = translate;
+    request.bound = ScriptCalculationObject::boundInComputation();
     if (auto* function = dynamic_cast<ScriptFunctionObject*>(tree)) {
         ScriptNode* head = function->getHead();
-        if (startsWith(symbolText(head), MaximaAllowList::kReservedPrefix))
+        const std::string helper = symbolText(head);
+        if (startsWith(helper, MaximaAllowList::kReservedPrefix)) {
             request.trusted.insert(head);
+            if (computesItsConstruct(helper))
+                for (ScriptNode* argument : argsOf(function))
+                    if (isConstruct(argument))
+                        request.verbs.insert(argument);
+        }
     }
     return MathMaximaMaker::request(tree, request);
 }
@@ -301,23 +442,38 @@ std::string MathMaximaMaker::valueName(const std::string& name) const
 {
     if (request_->names == Names::AsRead)
         return name;
+    if (request_->operatorNames > 0)
+        return MaximaAllowList::isMathFunction(name) && !MaximaAllowList::isRefused(name)
+                   ? name
+                   : MaximaAllowList::functionName(name);
     return MaximaAllowList::valueName(name);
 }
 
+// Maxima calls the function a symbol's value names, so a name whose value is
+// not the writer's to judge is never written where Maxima calls it: a
+// variable that holds what a function hands it is refused there, and a
+// user's function has a name of its own that no value of the user's is
+// ever given.
 std::string MathMaximaMaker::calledName(const std::string& name) const
 {
     if (request_->names == Names::AsRead)
         return name;
-    // A parameter of a lambda called in its body is the user's variable.
-    if (request_->isBound(name))
-        return valueName(name);
+    if (request_->isHolder(name)) {
+        request_->refuse(MaximaAllowList::Refusal::Kind::CalledVariable, name);
+        return "unknown";
+    }
+    // Maxima's constants have no function and no value a document can give
+    // them: called, they stay as they are, as in Maxima's answers that hold
+    // them so.
+    if (name == "%e" || name == "%i" || name == "%pi" || name == "%gamma" || name == "%phi")
+        return name;
     MaximaAllowList::Cause cause = MaximaAllowList::Cause::Programming;
     switch (MaximaAllowList::judgeCall(name, &cause)) {
     case MaximaAllowList::Call::AsItIs:
-        if (const char* package = MaximaAllowList::packageOf(name); package && MaximaAllowList::isMathFunction(name))
+        if (const char* package = MaximaAllowList::packageOf(name))
             request_->packages.insert(package);
         return name;
-    case MaximaAllowList::Call::Private: return MaximaAllowList::privateName(name);
+    case MaximaAllowList::Call::Private: return MaximaAllowList::functionName(name);
     case MaximaAllowList::Call::Refused: break;
     }
     request_->refuse(MaximaAllowList::Refusal::Kind::Function, name, cause);
@@ -334,12 +490,18 @@ void MathMaximaMaker::operand(ScriptNode* node, int level)
     text_ += maker.text_;
 }
 
-void MathMaximaMaker::operandBinding(ScriptNode* node, int level, const std::vector<std::string>& names)
+void MathMaximaMaker::operandBinding(ScriptNode* node, int level, const std::vector<std::string>& names,
+                                     bool holding)
 {
     std::vector<std::string>& bound = request_->bound;
+    std::vector<std::string>& holders = request_->holders;
     bound.insert(bound.end(), names.begin(), names.end());
+    if (holding)
+        holders.insert(holders.end(), names.begin(), names.end());
     operand(node, level);
     bound.resize(bound.size() - names.size());
+    if (holding)
+        holders.resize(holders.size() - names.size());
 }
 
 void MathMaximaMaker::joined(ScriptNode* composite, const char* separator, int level)
@@ -380,9 +542,10 @@ void MathMaximaMaker::close(int threshold)
         text_ += ")";
 }
 
-std::string MathMaximaMaker::construct(const char* verb) const
+std::string MathMaximaMaker::construct(const char* verb, const ScriptNode* node) const
 {
-    return (request_->nouns ? "'" : "") + std::string(verb) + "(";
+    const bool noun = request_->nouns && !request_->verbs.count(node);
+    return (noun ? "'" : "") + std::string(verb) + "(";
 }
 
 void MathMaximaMaker::visitScriptNode(ScriptNode*)
@@ -397,20 +560,27 @@ void MathMaximaMaker::visitAtom(ScriptAtom* node)
 }
 
 // A request is one line, so a line end inside a string reaches Maxima as
-// ascii(10) between the string's lines. Maxima calls a text in a function's
-// place as the function it names ("f"(x) is f(x)), and a function that takes
-// another (sublist, sort, map ...) may be handed one: a text naming a
-// function a document may not call, or a helper of the rule file's, is
-// refused.
+// ascii(10) between the string's lines.
 void MathMaximaMaker::visitLiteral(ScriptLiteralObject* node)
 {
-    const std::string& text = node->getValue()->getText();
-    if (request_->names == Names::Judged && request_->plot && !request_->trusted.count(node))
+    text(node->getValue()->getText(), node);
+}
+
+// Maxima reads a text where an operator stands as the operator it names
+// ("+"(a, b) is a+b, and ":"(a, b) assigns), and a text may come to stand
+// there in more ways than a writer can see: a text naming an operator that
+// assigns, defines or groups is never sent, and where a text may stand for
+// an operator, only mathematics passes.
+void MathMaximaMaker::text(const std::string& text, const ScriptNode* node)
+{
+    const bool judged = request_->names == Names::Judged && !request_->trusted.count(node);
+    if (judged && request_->plot)
         request_->refuse(MaximaAllowList::Refusal::Kind::TextInPlot, text);
-    if (request_->names == Names::Judged && !request_->trusted.count(node)
-        && (startsWith(text, MaximaAllowList::kReservedPrefix)
-            || (MaximaAllowList::isBuiltinFunction(text) && !MaximaAllowList::isMathFunction(text))))
+    if (judged && MaximaAllowList::isForbiddenOperatorText(text))
         request_->refuse(MaximaAllowList::Refusal::Kind::Text, text);
+    if (judged && (request_->mathTextOnly > 0 || request_->operatorNames > 0)
+        && !MaximaAllowList::isMathOperatorText(text) && !MaximaAllowList::isPlainMathFunction(text))
+        request_->refuse(MaximaAllowList::Refusal::Kind::TextAsFunction, text);
     if (text.find('\n') == std::string::npos) {
         text_ += quoted(text);
         return;
@@ -458,8 +628,10 @@ void MathMaximaMaker::visitSymbol(ScriptSymbolObject* node)
         text_ += name;
     else if (name.size() > 1 && name[0] == '\'' && isIdentifier(name.substr(1)))
         text_ += "'" + valueName(name.substr(1)); // a quoted name, as Maxima printed it
+    else if (isIdentifier(name))
+        text_ += valueName(name);
     else
-        text_ += isIdentifier(name) ? valueName(name) : quoted(name);
+        text(name, node);
 }
 
 void MathMaximaMaker::visitListObject(ScriptListObject* node)
@@ -514,20 +686,53 @@ void MathMaximaMaker::visitFunction(ScriptFunctionObject* node)
         return;
     }
     auto* head = dynamic_cast<ScriptSymbolObject*>(args[0]);
-    if (head && operatorForm(head->getValue()->getText(), std::vector<ScriptNode*>(args.begin() + 1, args.end())))
+    const std::vector<ScriptNode*> rest(args.begin() + 1, args.end());
+    if (head && operatorForm(head->getValue()->getText(), rest))
+        return;
+    if (head && request_->trusted.count(head) && definition(head, rest))
         return;
     // The outermost refused function is the one the user is told of.
     if (head && !request_->trusted.count(head) && isIdentifier(head->getValue()->getText()))
         calledName(head->getValue()->getText());
-    MaximaFunctionBuilder builder(arguments(args[0], std::vector<ScriptNode*>(args.begin() + 1, args.end())),
-                                  request_);
+    // What an expression gives may be anything at all, so only a lambda the
+    // writer judges is called as it stands: an application whose head is
+    // another expression (f(x)(y), pderivop(f,1)(y) in Maxima's answers) is
+    // written quoted, as the inert form Maxima answers for it.
+    auto* subscript = dynamic_cast<ScriptSubscriptObject*>(args[0]);
+    const bool inert = request_->names == Names::Judged
+                       && ((dynamic_cast<ScriptFunctionObject*>(args[0]) && !isLambda(args[0]))
+                           || (subscript && !isIdentifier(unquoted(symbolText(argAt(subscript, 0))))));
+    MaximaFunctionBuilder builder(arguments(args[0], rest), request_);
     args[0]->accept(&builder);
-    text_ += builder.text();
+    text_ += inert ? "'(" + builder.text() + ")" : builder.text();
+}
+
+// Define in the engine: the target is the user's private name whatever it is
+// spelled like (a mathematical function's name, one of Maxima's values such
+// as %c), so a definition never changes what Maxima's names mean; a lambda
+// the writer judged also becomes the user's function of that name.
+bool MathMaximaMaker::definition(ScriptNode* head, const std::vector<ScriptNode*>& args)
+{
+    if (request_->names != Names::Judged || symbolText(head) != "kx_define" || args.size() != 2)
+        return false;
+    const std::string name = symbolText(args[0]);
+    if (!isIdentifier(name)) {
+        request_->refuse(MaximaAllowList::Refusal::Kind::Target, writeAsRead(args[0]));
+        text_ += "unknown";
+        return true;
+    }
+    text_ += "kx_define(" + MaximaAllowList::privateName(name) + ",";
+    operand(args[1], kFree);
+    if (isLambda(args[1]))
+        text_ += ",'" + MaximaAllowList::functionName(name);
+    text_ += ")";
+    return true;
 }
 
 // The argument text of an application. The variables a function of Maxima's
 // binds are bound while its variables and the arguments they are bound in are
-// written; the function the rule file's cell helpers apply is a called name.
+// written; an argument that stands for a function or an operator is judged
+// for that (MaximaAllowList::placeOf).
 std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<ScriptNode*>& args)
 {
     MathMaximaMaker text(request_, kFree);
@@ -537,30 +742,142 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
             content[0]->accept(&text);
         return text.text_;
     }
-    std::string verb = symbolText(head);
-    if (!verb.empty() && verb[0] == '\'')
-        verb.erase(0, 1);
+    const std::string verb = unquoted(symbolText(head));
     const bool trustedHelper = request_->trusted.count(head) > 0;
     // A user's function of the same name binds nothing of Maxima's.
+    const bool maximas = trustedHelper || request_->names == Names::AsRead || MaximaAllowList::isMathFunction(verb);
     Scope scope;
-    if (trustedHelper || (request_->names == Names::AsRead || MaximaAllowList::isMathFunction(verb)))
+    if (maximas)
         scope = scopeOf(verb, args.size());
     std::vector<std::string> names;
     for (size_t index : scope.variables)
         if (index < args.size())
             boundNames(args[index], names);
+    // The rule file's cell helpers apply the function their rule names.
     const bool appliesFunction = trustedHelper && (verb == "kx_cells" || verb == "kx_table_values");
     for (size_t i = 0; i < args.size(); ++i) {
         if (i > 0)
             text.text_ += ",";
-        if (appliesFunction && i == 0 && symbolNode(args[0]) && isIdentifier(symbolText(args[0])))
-            text.text_ += calledName(symbolText(args[0]));
-        else if (contains(scope.variables, i) || contains(scope.inside, i))
-            text.operandBinding(args[i], kFree, names);
-        else
+        MaximaAllowList::Place place = MaximaAllowList::Place::Value;
+        if (appliesFunction && i == 0)
+            place = MaximaAllowList::Place::Function;
+        else if (maximas && !trustedHelper)
+            place = MaximaAllowList::placeOf(verb, i, args.size());
+        const bool binding = contains(scope.variables, i) || contains(scope.inside, i);
+        std::vector<std::string>& bound = request_->bound;
+        std::vector<std::string>& holders = request_->holders;
+        const size_t boundBefore = bound.size();
+        const size_t holdersBefore = holders.size();
+        if (binding) {
+            bound.insert(bound.end(), names.begin(), names.end());
+            if (scope.holds && contains(scope.inside, i))
+                holders.insert(holders.end(), names.begin(), names.end());
+        }
+        auto* option = dynamic_cast<ScriptComparisonObject*>(args[i]);
+        const std::string word = option && option->getOperator() == "=" ? symbolText(argAt(option, 0)) : "";
+        if (maximas && !trustedHelper && request_->names == Names::Judged && !word.empty()
+            && MaximaAllowList::isOptionWord(verb, word)) {
+            text.text_ += word + "=";
+            text.operand(argAt(option, 1), kRelationSide);
+        } else if (place == MaximaAllowList::Place::Value) {
             text.operand(args[i], kFree);
+        } else {
+            text.functionArgument(args[i], verb, place);
+        }
+        bound.resize(boundBefore);
+        holders.resize(holdersBefore);
     }
     return text.text_;
+}
+
+// Maxima calls what stands in a function's place with arguments it makes,
+// and a name there by the function its value names: only a mathematical
+// function that neither takes functions nor evaluates its arguments itself,
+// a user's function (whose name no value is given) or a lambda the writer
+// judged may stand there. A function or expression evaluated at numbers
+// (an integrand) may be any expression as well, since numbers are all it is
+// handed.
+void MathMaximaMaker::functionArgument(ScriptNode* node, const std::string& function, MaximaAllowList::Place place)
+{
+    using MaximaAllowList::Place;
+    using Kind = MaximaAllowList::Refusal::Kind;
+    if (request_->names == Names::AsRead || !node) {
+        operand(node, kFree);
+        return;
+    }
+    if (place == Place::Operator) {
+        ++request_->operatorNames;
+        operand(node, kFree);
+        --request_->operatorNames;
+        return;
+    }
+    if (place == Place::MaybeOperator) {
+        // A text stands for an operator as the argument itself, or as a
+        // side of an equation or an item of a list of them ([g = "+"]).
+        std::vector<ScriptNode*> standing{node};
+        for (size_t at = 0; at < standing.size() && at < 64; ++at)
+            if (dynamic_cast<ScriptListObject*>(standing[at]) || dynamic_cast<ScriptComparisonObject*>(standing[at]))
+                for (ScriptNode* part : argsOf(standing[at]))
+                    standing.push_back(part);
+        for (ScriptNode* part : standing) {
+            auto* literal = dynamic_cast<ScriptLiteralObject*>(part);
+            const std::string text = literal ? literal->getValue()->getText() : std::string();
+            if (literal && !request_->trusted.count(part) && !MaximaAllowList::isMathOperatorText(text)
+                && !MaximaAllowList::isPlainMathFunction(text) && !MaximaAllowList::isForbiddenOperatorText(text))
+                request_->refuse(Kind::TextAsFunction, text);
+        }
+        operand(node, kFree);
+        return;
+    }
+    while (dynamic_cast<ScriptGroupObject*>(node) && argAt(node, 0))
+        node = argAt(node, 0);
+    const std::string name = unquoted(symbolText(node));
+    if (symbolNode(node) && isIdentifier(name) && !request_->trusted.count(node)) {
+        if (place == Place::FunctionOrExpression && !MaximaAllowList::isMathFunction(name)
+            && !MaximaAllowList::isRefused(name)) {
+            operand(node, kFree);
+            return;
+        }
+        MaximaAllowList::Cause cause = MaximaAllowList::Cause::Programming;
+        if (request_->isHolder(name) && place == Place::Function)
+            request_->refuse(Kind::CalledVariable, name);
+        else if (MaximaAllowList::isRefused(name, &cause))
+            request_->refuse(Kind::Function, name, cause);
+        else if (MaximaAllowList::isMathFunction(name) && !MaximaAllowList::isPlainMathFunction(name))
+            request_->refuse(Kind::HandedOn, name);
+        if (MaximaAllowList::isMathFunction(name)) {
+            if (const char* package = MaximaAllowList::packageOf(name))
+                request_->packages.insert(package);
+            text_ += name;
+        } else {
+            text_ += MaximaAllowList::functionName(name);
+        }
+        return;
+    }
+    if (dynamic_cast<ScriptLiteralObject*>(node) || (symbolNode(node) && !isIdentifier(name))) {
+        ++request_->mathTextOnly;
+        operand(node, kFree);
+        --request_->mathTextOnly;
+        return;
+    }
+    if (auto* subscript = dynamic_cast<ScriptSubscriptObject*>(node)) {
+        // An indexed function (li[2], a user's f[1]): the base is called.
+        std::vector<ScriptNode*> parts = argsOf(subscript);
+        const std::string base = symbolText(parts.empty() ? nullptr : parts[0]);
+        if (isIdentifier(base)) {
+            text_ += calledName(base) + "[";
+            for (size_t i = 1; i < parts.size(); ++i) {
+                if (i > 1)
+                    text_ += ",";
+                operand(parts[i], kFree);
+            }
+            text_ += "]";
+            return;
+        }
+    }
+    if (place == Place::Function && !isLambda(node) && !request_->trusted.count(node))
+        request_->refuse(Kind::FunctionArgument, function);
+    operand(node, kFree);
 }
 
 bool MathMaximaMaker::operatorForm(const std::string& name, const std::vector<ScriptNode*>& args)
@@ -752,7 +1069,7 @@ void MathMaximaMaker::visitLimit(ScriptLimitObject* node)
     std::vector<ScriptNode*> params = argsOf(parameters);
     std::vector<std::string> variable;
     boundNames(params.size() > 0 ? params[0] : nullptr, variable);
-    text_ += construct("limit");
+    text_ += construct("limit", node);
     operandBinding(args[0], kFree, variable);
     text_ += ",";
     operandBinding(params.size() > 0 ? params[0] : nullptr, kFree, variable);
@@ -771,7 +1088,7 @@ void MathMaximaMaker::visitDerivative(ScriptDerivativeObject* node)
     std::vector<ScriptNode*> args = argsOf(node);
     std::vector<std::string> variable;
     boundNames(args.size() > 1 ? args[1] : nullptr, variable);
-    text_ += construct("diff");
+    text_ += construct("diff", node);
     for (size_t i = 0; i < 3; ++i) {
         if (i > 0)
             text_ += ",";
@@ -785,7 +1102,7 @@ void MathMaximaMaker::visitPrime(ScriptPrimeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
     const std::string variable = defaultVariable();
-    text_ += construct("diff");
+    text_ += construct("diff", node);
     operandBinding(args.size() > 0 ? args[0] : nullptr, kFree, {variable});
     text_ += "," + valueName(variable) + ",";
     operand(args.size() > 1 ? args[1] : nullptr, kFree);
@@ -799,7 +1116,7 @@ void MathMaximaMaker::visitPartial(ScriptPartialDerivativeObject* node)
     if (args.size() > 1)
         for (ScriptNode* pair : argsOf(args[1]))
             boundNames(argAt(pair, 0), variables);
-    text_ += construct("diff");
+    text_ += construct("diff", node);
     operandBinding(args.size() > 0 ? args[0] : nullptr, kFree, variables);
     if (args.size() > 1) {
         for (ScriptNode* pair : argsOf(args[1])) {
@@ -820,7 +1137,7 @@ void MathMaximaMaker::visitIntegral(ScriptIntegralObject* node)
     std::vector<ScriptNode*> args = argsOf(node);
     std::vector<std::string> variable;
     boundNames(args.size() > 1 ? args[1] : nullptr, variable);
-    text_ += construct("integrate");
+    text_ += construct("integrate", node);
     for (size_t i = 0; i < args.size(); ++i) {
         if (i > 0)
             text_ += ",";
@@ -834,7 +1151,7 @@ void MathMaximaMaker::visitSummation(ScriptSummationObject* node)
     std::vector<ScriptNode*> args = argsOf(node);
     std::vector<std::string> index;
     boundNames(args.size() > 1 ? args[1] : nullptr, index);
-    text_ += construct("sum");
+    text_ += construct("sum", node);
     for (size_t i = 0; i < args.size(); ++i) {
         if (i > 0)
             text_ += ",";

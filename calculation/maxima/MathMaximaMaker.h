@@ -1,10 +1,16 @@
 // Writes an expression tree as one line of Maxima input (without the final
-// ";"). It is the only road from documents to Maxima, so document text is
-// never written as Maxima code: strings are escaped, names and numbers are
-// written only when they are names and numbers. It also judges every name by
-// the role it plays where it stands (called, bound, free) and writes it in
-// the form the allow list gives that role (MaximaAllowList.h); what may not
-// reach Maxima at all is recorded as the request's refusal.
+// ";"). It is the only road from documents to Maxima, and it alone keeps a
+// document from reaching anything but Maxima's mathematics: strings are
+// escaped, names and numbers are written only when they are names and
+// numbers, and every name is judged by the role it plays where it stands
+// (a value, a call, a function handed to another, an operator as data) and
+// written in the form the allow list gives that role (MaximaAllowList.h).
+// Nothing a document writes makes Maxima call what a value holds: a user's
+// function is a name of its own that only a lambda the writer judged can
+// stand for, a variable that holds an argument (a lambda's parameter) is
+// never called, and a function that calls another takes only names and
+// judged lambdas there. What may not reach Maxima at all is recorded as the
+// request's refusal.
 #pragma once
 
 #include "calculation/maxima/MaximaAllowList.h"
@@ -72,10 +78,12 @@ public:
     struct Request {
         bool translate = false;
         Names names = Names::Judged;
-        // The constructs of calculus (derivative, integral, sum, limit)
-        // written as Maxima's nouns rather than as the verbs a rule computes
-        // with: for tools that compare an answer's value with Maxima's.
-        bool nouns = false;
+        // The constructs of calculus (derivative, integral, sum, limit) a
+        // document shows are written as Maxima's nouns, so that the
+        // functions receiving them see them unevaluated; the construct a
+        // rule's own computation works out is in verbs.
+        bool nouns = true;
+        std::unordered_set<const ScriptNode*> verbs;
         // A plot call: a plot draws mathematics, and Maxima passes the text
         // of a plot's options on to gnuplot, so the document's text in a plot
         // is refused.
@@ -86,6 +94,13 @@ public:
         // The names bound where the writer stands (the index of a sum, the
         // parameters of a lambda ...), innermost last.
         std::vector<std::string> bound;
+        // Those of them that hold what a function hands them (a lambda's
+        // parameters, makelist's variable over a list): never called.
+        std::vector<std::string> holders;
+        // Inside an argument that stands for an operator as data, names are
+        // operators' names; inside one that may, texts must name mathematics.
+        int operatorNames = 0;
+        int mathTextOnly = 0;
         // The first part that may not reach Maxima.
         MaximaAllowList::Refusal refusal;
         // The share packages of the mathematical functions the request
@@ -93,6 +108,7 @@ public:
         std::set<std::string> packages;
 
         bool isBound(const std::string& name) const;
+        bool isHolder(const std::string& name) const;
         void refuse(MaximaAllowList::Refusal::Kind kind, const std::string& what,
                     MaximaAllowList::Cause cause = MaximaAllowList::Cause::Programming);
     };
@@ -109,7 +125,8 @@ public:
 
     // A computation a rule asks for. The head of its outermost application is
     // the rule's own, so the rule file's helper functions are reached there
-    // and nowhere else.
+    // and nowhere else. The names the document binds around the request
+    // (ScriptCalculationObject::boundInComputation) stay bound.
     static Written request(ScriptNode* tree, bool translate);
     // A request whose trusted nodes the caller names (a plot call).
     static Written request(ScriptNode* tree, Request& request);
@@ -118,6 +135,10 @@ public:
     // The tree with the names as the document holds them, nothing judged and
     // the constructs of calculus as nouns.
     static std::string writeAsRead(ScriptNode* tree);
+    // The names the constructs around the selected part of a tree bind there:
+    // the index of an enclosing sum, the variable of an integral, limit or
+    // derivative, the variables of Maxima's functions that take one.
+    static std::vector<std::string> boundAround(ScriptNode* whole, ScriptNode* selected);
 
     const std::string& text() const { return text_; }
 
@@ -135,7 +156,7 @@ public:
     // A name in a value's place (a free or bound symbol), as written.
     std::string valueName(const std::string& name) const;
     // A called name as written; records the refusal of a function a
-    // document may never call.
+    // document may never call and of a call of what a variable holds.
     std::string calledName(const std::string& name) const;
 
     void visitScriptNode(ScriptNode* node) override;
@@ -175,8 +196,9 @@ public:
 
     // Appends node written at the given binding level by a fresh writer.
     void operand(ScriptNode* node, int level);
-    // The same with the names given bound while it is written.
-    void operandBinding(ScriptNode* node, int level, const std::vector<std::string>& names);
+    // The same with the names given bound while it is written (and, when
+    // holding, holding what the function hands them).
+    void operandBinding(ScriptNode* node, int level, const std::vector<std::string>& names, bool holding = false);
 
 private:
     // Operators without a node of their own, read from Maxima as
@@ -187,8 +209,15 @@ private:
     void open(int threshold);
     void close(int threshold);
     // The head of a construct of calculus: the verb, or its noun.
-    std::string construct(const char* verb) const;
+    std::string construct(const char* verb, const ScriptNode* node) const;
     std::string arguments(ScriptNode* head, const std::vector<ScriptNode*>& args);
+    // An argument that stands for a function, or an operator as data.
+    void functionArgument(ScriptNode* node, const std::string& function, MaximaAllowList::Place place);
+    // A text as a Maxima string, judged where it stands.
+    void text(const std::string& text, const ScriptNode* node);
+    // The rule's definition of a user's name: its target is always the
+    // user's private name, and a lambda defines the user's function too.
+    bool definition(ScriptNode* head, const std::vector<ScriptNode*>& args);
 
     std::unique_ptr<Request> own_; // set when the writer heads its own request
     Request* request_;

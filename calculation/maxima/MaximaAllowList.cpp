@@ -11,6 +11,7 @@
 namespace MaximaAllowList {
 
 const char* const kPrivatePrefix = "kx_u_";
+const char* const kFunctionPrefix = "kx_f_";
 const char* const kReservedPrefix = "kx_";
 
 namespace {
@@ -43,6 +44,100 @@ bool isNameCharacter(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '%';
 }
 
+// The arguments of Maxima's functions that are not plain values, read from
+// each function's entry in Maxima's manual and reviewed: an index counts
+// the arguments after the head; fromCount > 0 limits an entry to calls
+// with at least that many arguments (every(f, L) against every(L)).
+struct ArgumentPlace {
+    const char* function;
+    size_t index;
+    Place place;
+    size_t fromCount;
+};
+
+const ArgumentPlace kArgumentPlaces[] = {
+    // Functions applied to arguments the function makes.
+    {"addmatrices", 0, Place::Function, 0},
+    {"apply", 0, Place::Function, 0},
+    {"arrayapply", 0, Place::Function, 0},
+    {"direct", 2, Place::Function, 0},
+    {"equiv_classes", 1, Place::Function, 0},
+    {"every", 0, Place::Function, 2},
+    {"extremal_subset", 1, Place::Function, 0},
+    {"fullmap", 0, Place::Function, 0},
+    {"fullmapl", 0, Place::Function, 0},
+    {"funmake", 0, Place::Function, 0},
+    {"genmatrix", 0, Place::Function, 0},
+    {"gramschmidt", 1, Place::Function, 0},
+    {"listp", 1, Place::Function, 0},
+    {"locate_matrix_entry", 5, Place::Function, 0},
+    {"locate_matrix_entry", 6, Place::Function, 0},
+    {"lreduce", 0, Place::Function, 0},
+    {"map", 0, Place::Function, 0},
+    {"maplist", 0, Place::Function, 0},
+    {"mat_function", 0, Place::Function, 0},
+    {"matrixmap", 0, Place::Function, 0},
+    {"matrixp", 1, Place::Function, 0},
+    {"orthopoly_recur", 0, Place::Function, 0},
+    {"orthopoly_weight", 0, Place::Function, 0},
+    {"outermap", 0, Place::Function, 0},
+    {"partition_set", 1, Place::Function, 0},
+    {"poismap", 1, Place::Function, 0},
+    {"poismap", 2, Place::Function, 0},
+    {"polynomialp", 2, Place::Function, 0},
+    {"polynomialp", 3, Place::Function, 0},
+    {"rreduce", 0, Place::Function, 0},
+    {"scanmap", 0, Place::Function, 0},
+    {"some", 0, Place::Function, 2},
+    {"sort", 1, Place::Function, 0},
+    {"stirling", 2, Place::Function, 0},
+    {"sublist", 1, Place::Function, 0},
+    {"sublist_indices", 1, Place::Function, 0},
+    {"subset", 1, Place::Function, 0},
+    {"tree_reduce", 0, Place::Function, 0},
+    {"xreduce", 0, Place::Function, 0},
+    // Functions or expressions evaluated at numbers.
+    {"bf_find_root", 0, Place::FunctionOrExpression, 0},
+    {"dblint", 0, Place::FunctionOrExpression, 0},
+    {"dblint", 1, Place::FunctionOrExpression, 0},
+    {"dblint", 2, Place::FunctionOrExpression, 0},
+    {"find_root", 0, Place::FunctionOrExpression, 0},
+    {"quad_qag", 0, Place::FunctionOrExpression, 0},
+    {"quad_qagi", 0, Place::FunctionOrExpression, 0},
+    {"quad_qagp", 0, Place::FunctionOrExpression, 0},
+    {"quad_qags", 0, Place::FunctionOrExpression, 0},
+    {"quad_qawc", 0, Place::FunctionOrExpression, 0},
+    {"quad_qawf", 0, Place::FunctionOrExpression, 0},
+    {"quad_qawo", 0, Place::FunctionOrExpression, 0},
+    {"quad_qaws", 0, Place::FunctionOrExpression, 0},
+    {"romberg", 0, Place::FunctionOrExpression, 0},
+    // Operators as data: the names of functions the function compares, or
+    // the weight function the integrator names (sin or cos).
+    {"funp", 0, Place::Operator, 0},
+    {"quad_qawf", 4, Place::Operator, 0},
+    {"quad_qawo", 5, Place::Operator, 0},
+    {"operatorp", 1, Place::Operator, 0},
+    {"opsubst", 0, Place::Operator, 0},
+    {"opsubst", 1, Place::Operator, 3},
+    {"remfun", 0, Place::Operator, 0},
+    // Expressions that stand for an operator where a text or a name is given.
+    {"arraymake", 0, Place::MaybeOperator, 0},
+    {"fullratsubst", 0, Place::MaybeOperator, 0},
+    {"fullratsubst", 1, Place::MaybeOperator, 0},
+    {"lratsubst", 0, Place::MaybeOperator, 0},
+    {"lratsubst", 1, Place::MaybeOperator, 0},
+    {"psubst", 0, Place::MaybeOperator, 0},
+    {"psubst", 1, Place::MaybeOperator, 3},
+    {"ratsubst", 0, Place::MaybeOperator, 0},
+    {"ratsubst", 1, Place::MaybeOperator, 0},
+    {"sublis", 0, Place::MaybeOperator, 0},
+    {"subst", 0, Place::MaybeOperator, 0},
+    {"subst", 1, Place::MaybeOperator, 3},
+    {"subst_parallel", 0, Place::MaybeOperator, 0},
+    {"substinpart", 0, Place::MaybeOperator, 0},
+    {"substpart", 0, Place::MaybeOperator, 0},
+};
+
 } // namespace
 
 bool isBuiltin(const std::string& name)
@@ -50,8 +145,7 @@ bool isBuiltin(const std::string& name)
     if (name.empty())
         return false;
     // Every %-name is Maxima's: constants, labels of inputs and outputs.
-    return name[0] == '%' || inSorted(kBuiltinNames, kBuiltinNameCount, name)
-           || isRefused(name);
+    return name[0] == '%' || inSorted(kBuiltinNames, kBuiltinNameCount, name) || isRefused(name);
 }
 
 bool isBuiltinFunction(const std::string& name)
@@ -62,6 +156,11 @@ bool isBuiltinFunction(const std::string& name)
 bool isMathFunction(const std::string& name)
 {
     return inSorted(kMathFunctions, kMathFunctionCount, name);
+}
+
+bool isSpecialForm(const std::string& name)
+{
+    return inSorted(kSpecialMathForms, kSpecialMathFormCount, name);
 }
 
 bool isRefused(const std::string& name, Cause* cause)
@@ -107,23 +206,77 @@ bool isMaximaValue(const std::string& name)
 
 Call judgeCall(const std::string& name, Cause* cause)
 {
-    if (startsWith(name, kReservedPrefix))
-        return Call::Private;
-    if (isMathFunction(name))
-        return Call::AsItIs;
     if (isRefused(name, cause))
         return Call::Refused;
-    // No one-letter name is a function of Maxima's (e and i are constants
-    // only as %e and %i): f(x), e(x), i(x) are the user's.
-    if (name.size() == 1)
+    if (isMathFunction(name))
         return Call::AsItIs;
-    // Maxima's answers hold its nouns as %-names (%determinant(m)) and
-    // functions that only Maxima's own patterns know (%f[2,1], %p[n,m] ...,
-    // which specint takes): as functions they do nothing a document may not
-    // ask for.
-    if (name.size() > 1 && name[0] == '%')
-        return Call::AsItIs;
-    return isBuiltin(name) ? Call::Private : Call::AsItIs;
+    return Call::Private;
+}
+
+Place placeOf(const std::string& function, size_t index, size_t count)
+{
+    for (const ArgumentPlace& entry : kArgumentPlaces)
+        if (function == entry.function && index == entry.index && count >= entry.fromCount)
+            return entry.place;
+    return Place::Value;
+}
+
+// The options Maxima's manual gives these functions, written as word = value
+// after their arguments; the words are Maxima's, and as the left side of an
+// equation they name nothing that is called.
+bool isOptionWord(const std::string& function, const std::string& word)
+{
+    static const char* const quadrature[] = {"epsrel", "epsabs", "limit", "maxp1", "limlst"};
+    static const char* const roots[] = {"abserr", "relerr"};
+    if (function.compare(0, 5, "quad_") == 0 && isMathFunction(function)) {
+        for (const char* option : quadrature)
+            if (word == option)
+                return true;
+    } else if (function == "find_root" || function == "bf_find_root") {
+        for (const char* option : roots)
+            if (word == option)
+                return true;
+    }
+    return false;
+}
+
+bool takesFunctions(const std::string& name)
+{
+    for (const ArgumentPlace& entry : kArgumentPlaces)
+        if (name == entry.function)
+            return true;
+    return false;
+}
+
+bool isPlainMathFunction(const std::string& name)
+{
+    return isMathFunction(name) && !isRefused(name) && !takesFunctions(name) && !isSpecialForm(name)
+           && name != "lambda";
+}
+
+bool isMathOperatorText(const std::string& text)
+{
+    static const char* const operators[] = {"+", "-",  "*", "/",  "^",  "**", "^^",  ".",   "=",   "#",
+                                            "<", "<=", ">", ">=", "!",  "!!", "and", "or",  "not"};
+    for (const char* op : operators)
+        if (text == op)
+            return true;
+    return false;
+}
+
+// Maxima's own operator table (its parser's words and marks) holds these
+// besides the operators of mathematics; a package can add more, which no
+// list can name, so where a text stands for an operator only mathematics
+// passes (isMathOperatorText).
+bool isForbiddenOperatorText(const std::string& text)
+{
+    static const char* const operators[] = {":",  "::", ":=", "::=", "(",  ")",   "[",   "]",  "{",
+                                            "}",  "do", "do_in", "if", "'",  "''", "@",  "-->", "$",
+                                            ";",  "?",  "??"};
+    for (const char* op : operators)
+        if (text == op)
+            return true;
+    return false;
 }
 
 std::string privateName(const std::string& name)
@@ -131,42 +284,62 @@ std::string privateName(const std::string& name)
     return kPrivatePrefix + name;
 }
 
-// One-letter names are left as they are: Maxima gives none of them a value
-// or a property (some are plot options, which mean nothing as values).
+std::string functionName(const std::string& name)
+{
+    return kFunctionPrefix + name;
+}
+
 std::string valueName(const std::string& name)
 {
-    if (isMaximaValue(name))
-        return name;
-    if (startsWith(name, kReservedPrefix))
-        return privateName(name);
-    if (name.size() == 1
-        || (isMathFunction(name) && !inSorted(kValuedMathFunctions, kValuedMathFunctionCount, name)))
-        return name;
-    return isBuiltin(name) ? privateName(name) : name;
+    return isMaximaValue(name) ? name : privateName(name);
 }
 
 std::string userName(const std::string& written)
 {
-    return startsWith(written, kPrivatePrefix) ? written.substr(std::strlen(kPrivatePrefix)) : written;
+    if (startsWith(written, kPrivatePrefix))
+        return written.substr(std::strlen(kPrivatePrefix));
+    if (startsWith(written, kFunctionPrefix))
+        return written.substr(std::strlen(kFunctionPrefix));
+    return written;
 }
 
 std::string userText(const std::string& text)
 {
-    const size_t length = std::strlen(kPrivatePrefix);
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        if (text.compare(i, length, kPrivatePrefix) == 0 && (i == 0 || !isNameCharacter(text[i - 1]))) {
-            i += length;
-            // The private form of a name that itself began with the prefix
-            // keeps that beginning.
-            if (text.compare(i, length, kPrivatePrefix) == 0) {
-                out.append(kPrivatePrefix);
-                i += length;
+        if (i == 0 || !isNameCharacter(text[i - 1])) {
+            const char* prefix = text.compare(i, std::strlen(kPrivatePrefix), kPrivatePrefix) == 0 ? kPrivatePrefix
+                                 : text.compare(i, std::strlen(kFunctionPrefix), kFunctionPrefix) == 0
+                                     ? kFunctionPrefix
+                                     : nullptr;
+            if (prefix) {
+                // One private form is undone: a user's name that itself
+                // began with a prefix keeps that beginning.
+                i += std::strlen(prefix);
+                size_t end = i;
+                while (end < text.size() && isNameCharacter(text[end]))
+                    ++end;
+                out.append(text, i, end - i);
+                i = end;
+                continue;
             }
-            continue;
         }
         out += text[i++];
+    }
+    return out;
+}
+
+std::string labelText(const std::string& text)
+{
+    std::string out = userText(text);
+    for (char& c : out) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        // Letters, digits and the marks of the writer's mathematics stay;
+        // bytes above ASCII are a user's letters in UTF-8.
+        if (byte >= 0x80 || std::isalnum(byte) || std::strchr("_%+-*/^.,()[]=<># !'", c))
+            continue;
+        c = ' ';
     }
     return out;
 }
@@ -211,13 +384,38 @@ QString message(const Refusal& refusal)
             .arg(what, causeText(refusal.cause));
     case Refusal::Kind::Text:
         return QCoreApplication::translate("MaximaAllowList",
-                                           "The text \u201c%1\u201d names a function of Maxima's that a document "
-                                           "may not call; it is not sent to Maxima.")
+                                           "The text \u201c%1\u201d names an operator of Maxima's that assigns, "
+                                           "defines or groups; it is not sent to Maxima.")
+            .arg(what);
+    case Refusal::Kind::TextAsFunction:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "The text \u201c%1\u201d stands for a function here and names none of "
+                                           "Maxima's mathematics; it is not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::TextInPlot:
         return QCoreApplication::translate("MaximaAllowList",
                                            "A plot draws mathematics, not text: \u201c%1\u201d is not sent to "
                                            "Maxima.")
+            .arg(what);
+    case Refusal::Kind::CalledVariable:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "\u201c%1\u201d is a variable here, and what a variable holds is not "
+                                           "called as a function; it is not sent to Maxima.")
+            .arg(what);
+    case Refusal::Kind::FunctionArgument:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "\u201c%1\u201d takes a function's name or a lambda where it calls a "
+                                           "function, not an expression; it is not sent to Maxima.")
+            .arg(what);
+    case Refusal::Kind::HandedOn:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "\u201c%1\u201d takes functions or evaluates its arguments itself, so "
+                                           "it cannot be handed to another function; it is not sent to Maxima.")
+            .arg(what);
+    case Refusal::Kind::Target:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "Only a name can be defined in the engine, not \u201c%1\u201d; it is "
+                                           "not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::None: break;
     }

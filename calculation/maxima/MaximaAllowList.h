@@ -1,14 +1,14 @@
-// What of a document may reach Maxima, and in what form. A name plays a role
-// where it stands in the tree: called (a function head), or a value (a free
-// or bound symbol). A called name of Maxima's reaches Maxima only when it is
-// one of its mathematical functions, decided by the categories of Maxima's
-// manual (scripts/maxima-names.sh writes the lists); a function that reads or
-// writes files, runs programs, evaluates text as code, plots outside the
-// document or changes settings is refused with its cause; any other function
-// of Maxima's goes as the user's own, inert name. A user's name that Maxima
-// also defines, or that begins with the prefix the rule file's helper
-// functions use, goes in a private form, so that it never acts as Maxima's;
-// the reader gives it back its own spelling.
+// What of a document may reach Maxima, and in what form. Deny by default:
+// every name a document holds is the user's own and goes to Maxima in a
+// private form, unless it is one of Maxima's values that mean the same in a
+// document (its constants, truth values, the constants its answers make) or,
+// called, one of Maxima's mathematical functions, decided by the categories
+// of Maxima's manual (scripts/maxima-names.sh writes the lists). A user's
+// value and a user's function go in two private forms of their own, so that
+// no call ever reaches what a value holds: Maxima calls the function a
+// symbol's value names. A function a document may never call (files,
+// programs, Lisp, code, plots, settings) is refused with its cause. The
+// reader gives every private form back its user's spelling.
 #pragma once
 
 #include <QString>
@@ -47,7 +47,7 @@ struct PackageFunction {
 };
 
 // Generated (MaximaBuiltinNames.cpp): Maxima's names, and those Maxima can
-// call, each sorted bytewise.
+// call, each sorted bytewise. They name things in messages only.
 extern const char* const kBuiltinNames[];
 extern const int kBuiltinNameCount;
 extern const char* const kBuiltinFunctions[];
@@ -57,6 +57,10 @@ extern const char* const kMathFunctions[];
 extern const int kMathFunctionCount;
 extern const char* const kValuedMathFunctions[];
 extern const int kValuedMathFunctionCount;
+// The allowed functions Maxima calls with their arguments unevaluated, to
+// evaluate them itself (sum, makelist, is ...).
+extern const char* const kSpecialMathForms[];
+extern const int kSpecialMathFormCount;
 extern const RefusedFunction kRefusedFunctions[];
 extern const int kRefusedFunctionCount;
 // Generated (MaximaPackageNames.cpp): the allowed functions that only a share
@@ -64,20 +68,24 @@ extern const int kRefusedFunctionCount;
 extern const PackageFunction kPackageFunctions[];
 extern const int kPackageFunctionCount;
 
-// The prefix of a user's name in its private form; "kx_" begins the names of
-// the rule file's helper functions.
+// The private form of a user's value and of a user's function; "kx_" begins
+// the names of the rule file's helper functions.
 extern const char* const kPrivatePrefix;
+extern const char* const kFunctionPrefix;
 extern const char* const kReservedPrefix;
 
 // True when Maxima defines the name (a function, an option, a system
 // variable, a constant or a label such as %o1).
 bool isBuiltin(const std::string& name);
 
-// True when Maxima can call the name: a text naming it may act as it.
+// True when Maxima can call the name.
 bool isBuiltinFunction(const std::string& name);
 
 // True for the mathematical functions a document may call.
 bool isMathFunction(const std::string& name);
+
+// True for the allowed functions that evaluate their arguments themselves.
+bool isSpecialForm(const std::string& name);
 
 // The cause when a document may never call the function.
 bool isRefused(const std::string& name, Cause* cause = nullptr);
@@ -91,36 +99,97 @@ const char* packageOf(const std::string& name);
 // of integration and solution it makes (%c, %k1, %r1, %z1, the dummies %1 ...).
 bool isMaximaValue(const std::string& name);
 
-// How a called name is written: as Maxima's function (or the user's own,
-// unknown to Maxima), in the private form, where Maxima's function would do
-// nothing a document asks for, or not at all.
+// How a called name is written: as Maxima's mathematical function, in the
+// user's private form, or not at all.
 enum class Call { AsItIs, Private, Refused };
 Call judgeCall(const std::string& name, Cause* cause = nullptr);
 
-// A name in a value's place as it is written to Maxima: in its private form
-// when Maxima gives it a meaning as a value (an option, a system variable, a
-// keyword, a function a document may not call) or when it begins with the
-// reserved prefix; else as it is. A mathematical function's name stays
-// Maxima's, so that it can be handed to map, sort or sublist: as a plain
-// symbol it means nothing else in Maxima.
+// What an argument of one of Maxima's functions stands for, which decides
+// what the writer lets stand there.
+enum class Place {
+    // An expression: any part of a document, judged as a value.
+    Value,
+    // A function the function calls with arguments it makes (map's f,
+    // sort's predicate): a function's name, a user's function or a lambda.
+    Function,
+    // A function or an expression the function evaluates at numbers it
+    // makes (quad_qags's integrand, find_root's f).
+    FunctionOrExpression,
+    // An operator's name the function compares or replaces as data
+    // (opsubst, remfun, operatorp); a text there must name mathematics.
+    Operator,
+    // An expression that may stand for an operator when a text or a
+    // function's name is given (subst, substpart): a text there must name
+    // mathematics.
+    MaybeOperator,
+};
+Place placeOf(const std::string& function, size_t index, size_t count);
+
+// True when the word is one of the function's options (quad_qags's epsrel ...),
+// which the function reads from an equation word = value among its arguments.
+bool isOptionWord(const std::string& function, const std::string& word);
+
+// True for the functions with an argument of the kinds above but Value:
+// handed to another function as data, such a function would call whatever
+// data it is given.
+bool takesFunctions(const std::string& name);
+
+// True for an allowed function that may be handed to another function as
+// data: it neither takes functions nor evaluates its arguments itself.
+bool isPlainMathFunction(const std::string& name);
+
+// A text naming an operator of Maxima's mathematics ("+", "*", "=", "and" ...).
+bool isMathOperatorText(const std::string& text);
+// A text naming one of Maxima's operators that assigns, defines, groups,
+// quotes or loops (":", ":=", "(", "[", "do" ...): never sent.
+bool isForbiddenOperatorText(const std::string& text);
+
+// A name in a value's place as written to Maxima: as it is for Maxima's own
+// values, else in the private form of a user's value.
 std::string valueName(const std::string& name);
 std::string privateName(const std::string& name);
-// A name of Maxima's answer in the user's spelling (the private form undone).
+// A user's function as written to Maxima.
+std::string functionName(const std::string& name);
+// A name of Maxima's answer in the user's spelling (a private form undone).
 std::string userName(const std::string& written);
 // Maxima's message or question with the user's spellings in place of the
 // private forms.
 std::string userText(const std::string& text);
+// A text for gnuplot's labels: the user's spelling with every character
+// gnuplot could read as more than text (quotes, backquotes that run
+// commands, macros, escapes, line ends) replaced by a blank.
+std::string labelText(const std::string& text);
 
 struct Refusal {
-    enum class Kind { None, Function, Text, TextInPlot };
+    enum class Kind {
+        None,
+        // A function a document may never call.
+        Function,
+        // A text naming an operator that assigns, defines or groups.
+        Text,
+        // A text where a function or an operator stands that names none of
+        // Maxima's mathematics.
+        TextAsFunction,
+        // Text in a plot.
+        TextInPlot,
+        // A call of what a variable holds (a lambda's parameter ...).
+        CalledVariable,
+        // An expression where a function stands.
+        FunctionArgument,
+        // A function that takes functions, handed on as data.
+        HandedOn,
+        // A definition whose target is not a name.
+        Target,
+    };
     Kind kind = Kind::None;
-    // The refused function, or the text that names one.
+    // The refused function, the text, the variable, or the function whose
+    // argument is refused.
     std::string what;
     Cause cause = Cause::Programming;
     explicit operator bool() const { return kind != Kind::None; }
 };
 
-// The user's message for a refusal: it names the function and says why.
+// The user's message for a refusal: it names what is refused and says why.
 QString message(const Refusal& refusal);
 
 } // namespace MaximaAllowList

@@ -165,7 +165,6 @@ const char* const kMathFunctions[] = {
     "central_moment",
     "cequal",
     "cequalignore",
-    "cf",
     "cfdisrep",
     "cfexpand",
     "cgreaterp",
@@ -177,7 +176,6 @@ const char* const kMathFunctions[] = {
     "charpoly",
     "chebyshev_t",
     "chebyshev_u",
-    "check_overlaps",
     "chinese",
     "cholesky",
     "clebsch_gordan",
@@ -578,8 +576,6 @@ const char* const kMathFunctions[] = {
     "lu_backsub",
     "lu_factor",
     "lucas",
-    "macroexpand",
-    "macroexpand1",
     "makeOrders",
     "make_random_state",
     "makefact",
@@ -692,7 +688,6 @@ const char* const kMathFunctions[] = {
     "op",
     "operatorp",
     "opsubst",
-    "optimize",
     "or",
     "orbit",
     "ordergreatp",
@@ -837,7 +832,6 @@ const char* const kMathFunctions[] = {
     "pv",
     "pwilt",
     "qrange",
-    "quad_control",
     "quad_qag",
     "quad_qagi",
     "quad_qagp",
@@ -1210,7 +1204,7 @@ const char* const kMathFunctions[] = {
     "zn_primroot_p",
 };
 
-const int kMathFunctionCount = 1201;
+const int kMathFunctionCount = 1195;
 
 // Those of them whose names Maxima also gives a value or reads as syntax.
 const char* const kValuedMathFunctions[] = {
@@ -1235,6 +1229,30 @@ const char* const kValuedMathFunctions[] = {
 
 const int kValuedMathFunctionCount = 17;
 
+// Those of them Maxima calls with their arguments unevaluated, to evaluate them itself.
+const char* const kSpecialMathForms[] = {
+    "create_list",
+    "fullmap",
+    "fullmapl",
+    "is",
+    "lsum",
+    "makelist",
+    "makeset",
+    "map",
+    "maplist",
+    "matrixmap",
+    "maybe",
+    "product",
+    "scanmap",
+    "substinpart",
+    "substpart",
+    "subvar",
+    "sum",
+    "time",
+};
+
+const int kSpecialMathFormCount = 18;
+
 // The functions never called from a document, with the cause the user is told.
 const RefusedFunction kRefusedFunctions[] = {
     {"%th", Cause::Console},
@@ -1257,8 +1275,10 @@ const RefusedFunction kRefusedFunctions[] = {
     {"build_info", Cause::Debugging},
     {"buildq", Cause::Defines},
     {"catch", Cause::Programming},
+    {"cf", Cause::EvaluatesCode},
     {"chaosgame", Cause::Plots},
     {"chdir", Cause::WritesFiles},
+    {"check_overlaps", Cause::ChangesSettings},
     {"clear_rules", Cause::ChangesSettings},
     {"close", Cause::ReadsFiles},
     {"closefile", Cause::WritesFiles},
@@ -1346,6 +1366,8 @@ const RefusedFunction kRefusedFunctions[] = {
     {"local", Cause::Defines},
     {"lrsetq", Cause::Assigns},
     {"lsetq", Cause::Assigns},
+    {"macroexpand", Cause::EvaluatesCode},
+    {"macroexpand1", Cause::EvaluatesCode},
     {"make_level_picture", Cause::Plots},
     {"make_rgb_picture", Cause::Plots},
     {"make_transform", Cause::Plots},
@@ -1368,6 +1390,7 @@ const RefusedFunction kRefusedFunctions[] = {
     {"openr_binary", Cause::ReadsFiles},
     {"openw", Cause::WritesFiles},
     {"openw_binary", Cause::WritesFiles},
+    {"optimize", Cause::Programming},
     {"orbits", Cause::Plots},
     {"ordergreat", Cause::ChangesSettings},
     {"orderless", Cause::ChangesSettings},
@@ -1396,6 +1419,7 @@ const RefusedFunction kRefusedFunctions[] = {
     {"put", Cause::ChangesSettings},
     {"pytranslate", Cause::Compiles},
     {"qput", Cause::ChangesSettings},
+    {"quad_control", Cause::ChangesSettings},
     {"quit", Cause::Console},
     {"ratvars", Cause::ChangesSettings},
     {"ratweight", Cause::ChangesSettings},
@@ -1474,6 +1498,6 @@ const RefusedFunction kRefusedFunctions[] = {
     {"writefile", Cause::WritesFiles},
 };
 
-const int kRefusedFunctionCount = 235;
+const int kRefusedFunctionCount = 241;
 
 } // namespace MaximaAllowList

@@ -1,5 +1,6 @@
 // Function heads as Maxima expressions; names that differ between the
-// document and Maxima are translated here.
+// document and Maxima are translated here. A head that is neither a name
+// nor a lambda is quoted around the built call by the input writer.
 #include "calculation/maxima/MaximaFunctionBuilder.h"
 
 #include "calculation/ScriptArguments.h"
@@ -37,18 +38,16 @@ std::string MaximaFunctionBuilder::headName(ScriptSymbolObject* node) const
 {
     std::string name = node->getValue()->getText();
     // A noun such as 'f or 'product stays a noun: Maxima keeps it
-    // unevaluated, so it is never refused; a noun of a function a document
-    // may not call is the user's own, inert name.
+    // unevaluated, so it is never refused; a noun of any function but
+    // Maxima's mathematics is the user's own, inert name.
     if (name.size() > 1 && name[0] == '\'') {
         name.erase(0, 1);
         if (!MathMaximaMaker::isIdentifier(name))
             return "unknown";
-        MathMaximaMaker judge(request_, 0);
-        const std::string verb = request_->names == MathMaximaMaker::Names::AsRead
-                                         || MaximaAllowList::judgeCall(name) == MaximaAllowList::Call::AsItIs
-                                     ? name
-                                     : MaximaAllowList::privateName(name);
-        return "'" + (request_->isBound(name) ? judge.valueName(name) : verb);
+        if (request_->names == MathMaximaMaker::Names::AsRead
+            || MaximaAllowList::judgeCall(name) == MaximaAllowList::Call::AsItIs)
+            return "'" + name;
+        return "'" + MaximaAllowList::functionName(name);
     }
     if (name == "arcsin")
         name = "asin";

@@ -1,5 +1,7 @@
 // The plot call of a 2-d, implicit or 3-d plot, as trees the input writer
-// turns into text; document text in it stays data (strings, names, numbers).
+// turns into text; document text in it stays data (strings, names, numbers),
+// and the builder's own words are known by the nodes it made, not by their
+// spelling.
 #include "calculation/maxima/MaximaPlotBuilder.h"
 
 #include "calculation/GGateway.h"
@@ -22,14 +24,26 @@
 
 namespace {
 
+using Own = std::unordered_set<const ScriptNode*>;
+
+// A symbol of the document's: an axis variable.
 ScriptSymbolObject* symbol(const QString& text)
 {
     return new ScriptSymbolObject(text.toLatin1().toStdString());
 }
 
-ScriptSymbolObject* symbol(const char* text)
+// A word of the plot's own.
+ScriptNode* word(const char* text, Own& own)
 {
-    return new ScriptSymbolObject(std::string(text));
+    ScriptNode* node = new ScriptSymbolObject(std::string(text));
+    own.insert(node);
+    return node;
+}
+
+ScriptNode* owned(ScriptNode* node, Own& own)
+{
+    own.insert(node);
+    return node;
 }
 
 QString symbolText(ScriptNode* node)
@@ -79,7 +93,7 @@ ScriptNode* itemOrList(const std::vector<ScriptNode*>& items)
     return items.size() == 1 ? items.front() : new ScriptListObject(items);
 }
 
-ScriptNode* discretePoints(ScriptTableObject* table)
+ScriptNode* discretePoints(ScriptTableObject* table, Own& own)
 {
     std::vector<ScriptNode*> points;
     for (int row = 1; row < table->argCount(); ++row) {
@@ -90,15 +104,16 @@ ScriptNode* discretePoints(ScriptTableObject* table)
                 copies.push_back(cells->argAt(cell)->clone());
         points.push_back(new ScriptListObject(copies));
     }
-    return new ScriptListObject(std::vector<ScriptNode*>{symbol("discrete"), new ScriptListObject(points)});
+    return new ScriptListObject(std::vector<ScriptNode*>{word("discrete", own), new ScriptListObject(points)});
 }
 
 } // namespace
 
 namespace MaximaPlotBuilder {
 
-ScriptNode* build2d(E2dPlotSettings* settings, ScriptList* expressions, const AskOptions& askOptions)
+Call build2d(E2dPlotSettings* settings, ScriptList* expressions, const AskOptions& askOptions)
 {
+    Call call;
     QString x = settings->xVar;
     QString y = settings->yVar;
     bool implicit = false;
@@ -134,7 +149,7 @@ ScriptNode* build2d(E2dPlotSettings* settings, ScriptList* expressions, const As
     settings->yVar = y;
     while (settings->xMin.isEmpty() || settings->xMax.isEmpty()) {
         if (!askOptions || !askOptions())
-            return nullptr;
+            return Call();
         x = settings->xVar;
         y = settings->yVar;
     }
@@ -142,24 +157,27 @@ ScriptNode* build2d(E2dPlotSettings* settings, ScriptList* expressions, const As
     ScriptNode* xRange = range(x, settings->xMin, settings->xMax);
     if (!implicit) {
         std::vector<ScriptNode*> plotted;
-        std::vector<ScriptNode*> styles{symbol("style")};
+        std::vector<ScriptNode*> styles{word("style", call.own)};
         for (ScriptNode* item : items) {
             if (auto* table = dynamic_cast<ScriptTableObject*>(item)) {
-                plotted.push_back(discretePoints(table));
-                styles.push_back(symbol("points"));
+                plotted.push_back(discretePoints(table, call.own));
+                styles.push_back(word("points", call.own));
             } else {
                 auto* comparison = dynamic_cast<ScriptComparisonObject*>(item);
                 plotted.push_back(comparison ? comparison->secondArg()->clone() : item->clone());
-                styles.push_back(symbol("lines"));
+                styles.push_back(word("lines", call.own));
             }
         }
         arguments.push_back(itemOrList(plotted));
         arguments.push_back(xRange);
         if (!settings->yMin.isEmpty() && !settings->yMax.isEmpty())
-            arguments.push_back(range(QStringLiteral("y"), settings->yMin, settings->yMax));
+            // The vertical range of an explicit plot is Maxima's word y.
+            arguments.push_back(new ScriptListObject(
+                std::vector<ScriptNode*>{word("y", call.own), bound(settings->yMin), bound(settings->yMax)}));
         if (hasTable)
-            arguments.push_back(new ScriptListObject(styles));
-        return new ScriptFunctionObject(symbol("plot2d"), arguments);
+            arguments.push_back(owned(new ScriptListObject(styles), call.own));
+        call.tree = new ScriptFunctionObject(word("plot2d", call.own), arguments);
+        return call;
     }
     std::vector<ScriptNode*> equations;
     for (ScriptNode* item : items) {
@@ -171,11 +189,13 @@ ScriptNode* build2d(E2dPlotSettings* settings, ScriptList* expressions, const As
     arguments.push_back(itemOrList(equations));
     arguments.push_back(xRange);
     arguments.push_back(range(y, settings->yMin, settings->yMax));
-    return new ScriptFunctionObject(symbol("implicit_plot"), arguments);
+    call.tree = new ScriptFunctionObject(word("implicit_plot", call.own), arguments);
+    return call;
 }
 
-ScriptNode* build3d(E3dPlotSettings* settings, ScriptList* expressions, const AskOptions& askOptions)
+Call build3d(E3dPlotSettings* settings, ScriptList* expressions, const AskOptions& askOptions)
 {
+    Call call;
     const std::vector<ScriptNode*> items = itemsOf(expressions);
     QString x = settings->xVar;
     QString y = settings->yVar;
@@ -206,7 +226,7 @@ ScriptNode* build3d(E3dPlotSettings* settings, ScriptList* expressions, const As
     while (settings->xMin.isEmpty() || settings->xMax.isEmpty() || settings->yMin.isEmpty()
            || settings->yMax.isEmpty()) {
         if (!askOptions || !askOptions())
-            return nullptr;
+            return Call();
         x = settings->xVar;
         y = settings->yVar;
         z = settings->zVar;
@@ -220,78 +240,48 @@ ScriptNode* build3d(E3dPlotSettings* settings, ScriptList* expressions, const As
                                        range(y, settings->yMin, settings->yMax)};
     if (!z.isEmpty() && !settings->zMin.isEmpty() && !settings->zMax.isEmpty())
         arguments.push_back(range(z, settings->zMin, settings->zMax));
-    return new ScriptFunctionObject(symbol("plot3d"), arguments);
+    call.tree = new ScriptFunctionObject(word("plot3d", call.own), arguments);
+    return call;
 }
 
 namespace {
 
-// The program's own words of a plot call: the plot function, the discrete
-// marker of a table's points, the style list and the image option. The
-// plotted mathematics, the variables and the bounds are the document's and
-// are judged like any request.
-void trustPlotWords(ScriptNode* call, MathMaximaMaker::Request& request)
-{
-    auto* function = dynamic_cast<ScriptFunctionObject*>(call);
-    if (!function || function->argCount() == 0)
-        return;
-    request.trusted.insert(function->argAt(0));
-    auto trustDiscrete = [&request](ScriptNode* item) {
-        auto* list = dynamic_cast<ScriptListObject*>(item);
-        if (list && list->argCount() == 2 && symbolText(list->argAt(0)) == "discrete")
-            request.trusted.insert(list->argAt(0));
-    };
-    if (function->argCount() > 1) {
-        ScriptNode* plotted = function->argAt(1);
-        trustDiscrete(plotted);
-        if (auto* items = dynamic_cast<ScriptListObject*>(plotted))
-            for (int i = 0; i < items->argCount(); ++i)
-                trustDiscrete(items->argAt(i));
-    }
-    for (int i = 2; i < function->argCount(); ++i) {
-        auto* option = dynamic_cast<ScriptListObject*>(function->argAt(i));
-        if (!option || option->argCount() == 0)
-            continue;
-        const QString word = symbolText(option->argAt(0));
-        if (word == QLatin1String("style"))
-            for (int k = 0; k < option->argCount(); ++k)
-                request.trusted.insert(option->argAt(k));
-        else if (word == QLatin1String("xlabel") || word == QLatin1String("ylabel")
-                 || word == QLatin1String("legend") || word == QLatin1String("title"))
-            for (int k = 0; k < option->argCount(); ++k)
-                request.trusted.insert(option->argAt(k));
-        else if (word == QLatin1String("gnuplot_out_file") && option->argCount() == 2) {
-            request.trusted.insert(option->argAt(0));
-            request.trusted.insert(option->argAt(1));
-        }
-    }
-}
-
-MathMaximaMaker::Written written(ScriptNode* call, bool translate)
+MathMaximaMaker::Written written(ScriptNode* tree, const Own& own, bool translate)
 {
     MathMaximaMaker::Request request;
     request.translate = translate;
     request.plot = true;
-    trustPlotWords(call, request);
-    return MathMaximaMaker::request(call, request);
+    request.trusted = own;
+    return MathMaximaMaker::request(tree, request);
 }
 
-ScriptNode* text(const std::string& content)
+// A text of the plot's own: a file name, or a label whose characters gnuplot
+// could read as more than text are blanks (MaximaAllowList::labelText).
+ScriptNode* text(const std::string& content, Own& own)
 {
-    return new ScriptLiteralObject(new ScriptString(content), false, false);
+    return owned(new ScriptLiteralObject(new ScriptString(content), false, false), own);
 }
 
-ScriptNode* option(const char* word, const std::vector<std::string>& texts)
+ScriptNode* option(const char* name, const std::vector<std::string>& texts, Own& own)
 {
-    std::vector<ScriptNode*> items{symbol(word)};
+    std::vector<ScriptNode*> items{word(name, own)};
     for (const std::string& content : texts)
-        items.push_back(text(content));
-    return new ScriptListObject(items);
+        items.push_back(text(content, own));
+    return owned(new ScriptListObject(items), own);
+}
+
+ScriptNode* labels(const char* name, const std::vector<std::string>& texts, Own& own)
+{
+    std::vector<std::string> readable;
+    for (const std::string& content : texts)
+        readable.push_back(MaximaAllowList::labelText(content));
+    return option(name, readable, own);
 }
 
 // A plotted expression as Maxima would label it, in the user's spelling.
-std::string userForm(ScriptNode* expression, bool translate)
+std::string userForm(ScriptNode* expression, const Own& own, bool translate)
 {
-    return MaximaAllowList::userText(written(expression, translate).text);
+    return MaximaAllowList::userText(written(expression, own, translate).text);
 }
 
 std::string userVariable(ScriptNode* range)
@@ -300,41 +290,42 @@ std::string userVariable(ScriptNode* range)
     return list && list->argCount() > 0 ? symbolText(list->argAt(0)).toStdString() : std::string();
 }
 
-bool isDiscrete(ScriptNode* item)
+bool isDiscrete(ScriptNode* item, const Own& own)
 {
     auto* list = dynamic_cast<ScriptListObject*>(item);
-    return list && list->argCount() > 0 && symbolText(list->argAt(0)) == "discrete";
+    return list && list->argCount() > 0 && own.count(list->argAt(0));
 }
 
 // Maxima labels the axes with the variables, and the vertical axis, the
-// legend or a surface's title with the expressions as it writes them; these
-// options give the same labels with the names as the user wrote them. The
-// lengths are Maxima's: a longer expression labels no axis and is "fun1",
-// "fun2"... in a legend.
-std::vector<ScriptNode*> userLabels(ScriptFunctionObject* call, bool translate)
+// legend or a surface's title with the expressions as it writes them, which
+// are the private forms of the user's names; these options give the same
+// labels in the user's spelling. The lengths are Maxima's: a longer
+// expression labels no axis and is "fun1", "fun2"... in a legend.
+std::vector<ScriptNode*> userLabels(ScriptFunctionObject* call, Own& own, bool translate)
 {
     constexpr size_t kLongestAxisLabel = 49;
     constexpr size_t kLongestLegend = 50;
     if (call->argCount() < 3)
         return {};
     const QString verb = symbolText(call->getHead());
-    std::vector<ScriptNode*> options{option("xlabel", {userVariable(call->argAt(2))})};
+    std::vector<ScriptNode*> options{labels("xlabel", {userVariable(call->argAt(2))}, own)};
     if (verb != QLatin1String("plot2d") && call->argCount() > 3)
-        options.push_back(option("ylabel", {userVariable(call->argAt(3))}));
+        options.push_back(labels("ylabel", {userVariable(call->argAt(3))}, own));
     if (verb == QLatin1String("implicit_plot"))
         return options;
     ScriptNode* plotted = call->argAt(1);
     auto* several = dynamic_cast<ScriptListObject*>(plotted);
-    if (!several || isDiscrete(plotted)) {
-        if (isDiscrete(plotted))
+    if (!several || isDiscrete(plotted, own)) {
+        if (isDiscrete(plotted, own))
             return options;
-        const std::string form = userForm(plotted, translate);
+        const std::string form = userForm(plotted, own, translate);
         if (verb != QLatin1String("plot2d")) {
             // Maxima's surface takes no title from a legend, only none.
-            options.push_back(new ScriptListObject(std::vector<ScriptNode*>{symbol("legend"), symbol("false")}));
-            options.push_back(option("title", {form}));
+            options.push_back(
+                owned(new ScriptListObject(std::vector<ScriptNode*>{word("legend", own), word("false", own)}), own));
+            options.push_back(labels("title", {form}, own));
         } else if (form.size() <= kLongestAxisLabel) {
-            options.push_back(option("ylabel", {form}));
+            options.push_back(labels("ylabel", {form}, own));
         }
         return options;
     }
@@ -343,39 +334,34 @@ std::vector<ScriptNode*> userLabels(ScriptFunctionObject* call, bool translate)
     std::vector<std::string> legend;
     for (int i = 0; i < several->argCount(); ++i) {
         const std::string number = std::to_string(i + 1);
-        const std::string form = isDiscrete(several->argAt(i)) ? "discrete" + number
-                                                                : userForm(several->argAt(i), translate);
+        const std::string form = isDiscrete(several->argAt(i), own) ? "discrete" + number
+                                                                     : userForm(several->argAt(i), own, translate);
         legend.push_back(form.size() > kLongestLegend ? "fun" + number : form);
     }
-    options.push_back(option("legend", legend));
+    options.push_back(labels("legend", legend, own));
     return options;
 }
 
 } // namespace
 
-QString refusal(ScriptNode* call, bool translate)
+QString refusal(const Call& call, bool translate)
 {
-    return MaximaAllowList::message(written(call, translate).refusal);
+    return MaximaAllowList::message(written(call.tree, call.own, translate).refusal);
 }
 
-std::set<std::string> packages(ScriptNode* call, bool translate)
+std::set<std::string> packages(const Call& call, bool translate)
 {
-    return written(call, translate).packages;
+    return written(call.tree, call.own, translate).packages;
 }
 
-std::string write(ScriptNode* call, bool translate, const QString& imageFile)
+std::string write(Call& call, bool translate, const QString& imageFile)
 {
-    auto* function = dynamic_cast<ScriptFunctionObject*>(call);
+    auto* function = dynamic_cast<ScriptFunctionObject*>(call.tree);
     if (function && !imageFile.isEmpty())
-        function->attachArguments({option("gnuplot_out_file", {imageFile.toUtf8().toStdString()})});
-    std::string request = written(call, translate).text;
-    // Only where a name went in its private form: every other plot keeps
-    // Maxima's own labels.
-    if (function && MaximaAllowList::userText(request) != request) {
-        function->attachArguments(userLabels(function, translate));
-        request = written(call, translate).text;
-    }
-    return request;
+        function->attachArguments({option("gnuplot_out_file", {imageFile.toUtf8().toStdString()}, call.own)});
+    if (function)
+        function->attachArguments(userLabels(function, call.own, translate));
+    return written(call.tree, call.own, translate).text;
 }
 
 } // namespace MaximaPlotBuilder

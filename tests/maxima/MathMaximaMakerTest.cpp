@@ -3,6 +3,7 @@
 // from becoming Maxima commands. Answers read by the output parser and
 // written again must give Maxima the same expression.
 #include "calculation/maxima/MathMaximaMaker.h"
+#include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/PMaximaParser.h"
 
 #include "mathmodel/ScriptAtom.h"
@@ -54,9 +55,11 @@ protected:
         return new ScriptLiteralObject(new ScriptString(text), false, false);
     }
     static ScriptNode* call(ScriptNode* head, ScriptNode* arg) { return new ScriptFunctionObject(head, arg); }
+    // The forms in the user's spelling: every name of a document goes in a
+    // private form (MaximaNameRolesTest.cpp says which).
     static std::string write(ScriptNode* tree, bool translate = false)
     {
-        return MathMaximaMaker::write(tree, translate);
+        return MaximaAllowList::userText(MathMaximaMaker::write(tree, translate));
     }
 };
 
@@ -199,17 +202,23 @@ TEST_F(MathMaximaMakerTest, WritesFunctionHeads)
 {
     EXPECT_EQ(write(call(sym("sin"), new ScriptGroupObject(sum({sym("x"), num("1")}), false, false))),
               "sin(x+1)");
-    EXPECT_EQ(write(call(call(sym("f"), sym("a")), sym("b"))), "(f(a))(b)");
+    EXPECT_EQ(write(call(new ScriptFunctionObject(sym("lambda"), std::vector<ScriptNode*>{new ScriptListObject(
+                                                                              std::vector<ScriptNode*>{sym("u")}),
+                                                                          sym("u")}),
+                         sym("b"))),
+              "(lambda([u],u))(b)");
+    // Any other expression as a head: the inert form, quoted.
+    EXPECT_EQ(write(call(call(sym("f"), sym("a")), sym("b"))), "'((f(a))(b))");
     EXPECT_EQ(write(call(pow(sym("sin"), num("2")), sym("x"))), "(sin(x))^2");
     EXPECT_EQ(write(call(pow(sym("sin"), sym("e")), sym("x"))), "(sin(x))^%e");
-    EXPECT_EQ(write(call(new ScriptPrimeObject(sym("f"), num("1")), sym("a"))), "at(diff(f(x),x,1),x=a)");
+    EXPECT_EQ(write(call(new ScriptPrimeObject(sym("f"), num("1")), sym("a"))), "'at('diff(f(x),x,1),x=a)");
     ScriptNameRegistry::getInstance()->put("defVar", sym("t"));
-    EXPECT_EQ(write(call(new ScriptPrimeObject(sym("f"), num("1")), sym("a"))), "at(diff(f(t),t,1),t=a)");
+    EXPECT_EQ(write(call(new ScriptPrimeObject(sym("f"), num("1")), sym("a"))), "'at('diff(f(t),t,1),t=a)");
     ScriptNameRegistry::getInstance()->clearAll();
     EXPECT_EQ(write(new ScriptLimitObject(sym("f"), sym("x"), num("0"), ScriptAtom::aboveNode)),
-              "limit(f,x,0,plus)");
+              "'limit(f,x,0,plus)");
     EXPECT_EQ(write(new ScriptLimitObject(sym("f"), sym("x"), num("0"), ScriptAtom::belowNode)),
-              "limit(f,x,0,minus)");
+              "'limit(f,x,0,minus)");
 }
 
 // Document text reaches Maxima only as strings, names and numbers: no
@@ -276,7 +285,7 @@ TEST_F(MathMaximaMakerTest, AnswersWriteBackAsTheSameExpression)
         {"%e^-x*sqrt(%pi)", "%e^(-(x))*sqrt(%pi)"},
         {"3.1E+20*minf", "3.1E+20*minf"},
         {"a-inf", "a+minf"},
-        {"'integrate(f(x),x,0,1)", "integrate(f(x),x,0,1)"},
+        {"'integrate(f(x),x,0,1)", "'integrate(f(x),x,0,1)"},
         {"matrix([1,2],[3,4])", "matrix([1,2],[3,4])"},
         {"\"say \\\"hi\\\" \\\\o/\"", "\"say \\\"hi\\\" \\\\o/\""},
     };

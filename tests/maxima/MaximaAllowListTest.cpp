@@ -1,7 +1,7 @@
 // The name lists generated from Maxima and its manual, and the rules that
 // judge a name by its role: which functions a document calls, which it may
-// never call and why, and the private form of a user's name that Maxima also
-// defines. No maxima program is needed.
+// never call and why, what may stand where a function is called, and the
+// private forms of a user's names. No maxima program is needed.
 #include "tests/support/TestPaths.h"
 #include "calculation/maxima/MaximaAllowList.h"
 
@@ -55,8 +55,8 @@ TEST(MaximaAllowList, MathematicsOfEveryCategoryIsCalled)
         EXPECT_TRUE(MaximaAllowList::isMathFunction(name));
         EXPECT_EQ(MaximaAllowList::judgeCall(name), Call::AsItIs);
     }
-    // Nouns of Maxima's functions, which its answers hold.
-    for (const char* noun : {"%determinant", "%f", "%m", "%w", "%j", "%p", "%union", "%integrate"})
+    // Maxima's hypergeometric functions, which its answers hold.
+    for (const char* noun : {"%f", "%m", "%w"})
         EXPECT_EQ(MaximaAllowList::judgeCall(noun), Call::AsItIs) << noun;
 }
 
@@ -102,42 +102,29 @@ TEST(MaximaAllowList, FunctionsADocumentMayNeverCallAreRefusedWithTheirCause)
     EXPECT_EQ(MaximaAllowList::message(load), QString::fromUtf8("\u201cload\u201d reads files; it is not sent to Maxima."));
 }
 
-// Maxima's other functions (arrays, strings, time, tensors ...) and the rule
-// file's helpers go as the user's own, inert names; the user's own functions
-// as they are.
-TEST(MaximaAllowList, OtherNamesAreCalledInTheirPrivateFormOrAsTheyAre)
+// Deny by default: every other called name is the user's own, inert function
+// (Maxima's other functions, its nouns, the rule file's helpers), and every
+// name in a value's place but Maxima's own values is the user's variable,
+// whatever Maxima or a package it loads defines; the reader gets the user's
+// spelling back from every private form.
+TEST(MaximaAllowList, EveryOtherNameIsTheUsersOwn)
 {
     for (const char* name : {"fillarray", "timedate", "simplode", "kx_define", "kx_cells", "kx_u_f", "values",
-                             "domain", "block"})
+                             "domain", "block", "f", "g", "e", "i", "x", "velocity", "kxAlpha", "div", "grad",
+                             "%determinant", "%j", "%union"})
         EXPECT_EQ(MaximaAllowList::judgeCall(name), Call::Private) << name;
-    for (const char* name : {"f", "g", "e", "i", "x", "velocity", "my_function", "kxAlpha"})
-        EXPECT_EQ(MaximaAllowList::judgeCall(name), Call::AsItIs) << name;
-}
-
-// A value's name is private exactly when Maxima gives it a meaning as a
-// value (or it begins with the reserved prefix); a mathematical function's
-// name means only the function. The reader gets the user's spelling back
-// from every private form.
-TEST(MaximaAllowList, CollidingValueNamesArePrivateAndReadBack)
-{
     const char* const cases[][2] = {
-        {"x", "x"},
-        {"t", "t"},
-        {"e", "e"},
-        {"speed", "speed"},
-        {"kxAlpha", "kxAlpha"},
+        {"x", "kx_u_x"},
+        {"e", "kx_u_e"},
+        {"speed", "kx_u_speed"},
         {"domain", "kx_u_domain"},
-        {"values", "kx_u_values"},
-        {"numer", "kx_u_numer"},
-        {"in", "kx_u_in"},
-        {"label", "kx_u_label"},
-        {"float", "kx_u_float"},
-        {"first", "first"},
-        {"rank", "rank"},
-        {"and", "kx_u_and"},
+        {"first", "kx_u_first"},
+        {"sin", "kx_u_sin"},
+        {"div", "kx_u_div"},
         {"system", "kx_u_system"},
         {"kx_define", "kx_u_kx_define"},
         {"kx_u_domain", "kx_u_kx_u_domain"},
+        {"kx_f_g", "kx_u_kx_f_g"},
         {"%o1", "kx_u_%o1"},
         {"%pi", "%pi"},
         {"minf", "minf"},
@@ -153,10 +140,68 @@ TEST(MaximaAllowList, CollidingValueNamesArePrivateAndReadBack)
         SCOPED_TRACE(c[0]);
         EXPECT_EQ(MaximaAllowList::valueName(c[0]), c[1]);
         EXPECT_EQ(MaximaAllowList::userName(c[1]), c[0]);
+        EXPECT_EQ(MaximaAllowList::userName(MaximaAllowList::functionName(c[0])), c[0]);
     }
     EXPECT_EQ(MaximaAllowList::userText("Is kx_u_domain positive, negative or zero?"),
               "Is domain positive, negative or zero?");
-    EXPECT_EQ(MaximaAllowList::userText("kx_u_kx_u_a*kx_u_b+akx_u_c"), "kx_u_a*b+akx_u_c");
+    EXPECT_EQ(MaximaAllowList::userText("kx_u_kx_u_a*kx_u_b+akx_u_c+kx_f_f(kx_u_x)+kx_f_kx_u_y"),
+              "kx_u_a*b+akx_u_c+f(x)+kx_u_y");
+}
+
+// What a function calls is judged where it stands: the table of the
+// arguments that are functions names only allowed functions; a function
+// that takes functions, or evaluates its arguments itself, is never handed
+// on; a text standing for an operator names mathematics, and a text naming
+// an operator that assigns, defines or groups is never sent.
+TEST(MaximaAllowList, FunctionsHandedOnAndOperatorTextsAreJudged)
+{
+    using MaximaAllowList::Place;
+    for (const char* name : {"apply", "map", "maplist", "fullmap", "fullmapl", "outermap", "matrixmap", "scanmap",
+                             "every", "some", "sublist", "sublist_indices", "sort", "lreduce", "rreduce", "xreduce",
+                             "tree_reduce", "arrayapply", "funmake", "genmatrix", "subset", "partition_set",
+                             "equiv_classes", "extremal_subset", "find_root", "quad_qags", "romberg", "opsubst",
+                             "subst", "substpart"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(MaximaAllowList::isMathFunction(name));
+        EXPECT_TRUE(MaximaAllowList::takesFunctions(name));
+        EXPECT_FALSE(MaximaAllowList::isPlainMathFunction(name));
+    }
+    EXPECT_EQ(MaximaAllowList::placeOf("map", 0, 2), Place::Function);
+    EXPECT_EQ(MaximaAllowList::placeOf("map", 1, 2), Place::Value);
+    EXPECT_EQ(MaximaAllowList::placeOf("sort", 1, 2), Place::Function);
+    EXPECT_EQ(MaximaAllowList::placeOf("every", 0, 1), Place::Value);
+    EXPECT_EQ(MaximaAllowList::placeOf("every", 0, 2), Place::Function);
+    EXPECT_EQ(MaximaAllowList::placeOf("quad_qags", 0, 4), Place::FunctionOrExpression);
+    EXPECT_EQ(MaximaAllowList::placeOf("opsubst", 1, 3), Place::Operator);
+    EXPECT_EQ(MaximaAllowList::placeOf("subst", 0, 3), Place::MaybeOperator);
+    for (const char* name : {"sum", "product", "makelist", "create_list", "is", "maybe", "lsum", "makeset", "lambda"})
+        EXPECT_FALSE(MaximaAllowList::isPlainMathFunction(name)) << name;
+    for (const char* name : {"sin", "ratsimp", "evenp", "ordergreatp", "first", "float", "mean"})
+        EXPECT_TRUE(MaximaAllowList::isPlainMathFunction(name)) << name;
+    // Every function of the table is one of the allowed ones.
+    for (int i = 0; i < MaximaAllowList::kSpecialMathFormCount; ++i)
+        EXPECT_TRUE(MaximaAllowList::isMathFunction(MaximaAllowList::kSpecialMathForms[i]));
+    for (const char* text : {":", "::", ":=", "::=", "(", "[", "{", "do", "if", "'", "@", "-->"}) {
+        EXPECT_TRUE(MaximaAllowList::isForbiddenOperatorText(text)) << text;
+        EXPECT_FALSE(MaximaAllowList::isMathOperatorText(text)) << text;
+    }
+    for (const char* text : {"+", "*", "^", ".", "=", "<=", "and", "not"}) {
+        EXPECT_TRUE(MaximaAllowList::isMathOperatorText(text)) << text;
+        EXPECT_FALSE(MaximaAllowList::isForbiddenOperatorText(text)) << text;
+    }
+    // Settings, programs of assignments and second evaluations are refused.
+    for (const char* name : {"quad_control", "cf", "optimize", "macroexpand", "check_overlaps"})
+        EXPECT_EQ(MaximaAllowList::judgeCall(name), Call::Refused) << name;
+}
+
+// gnuplot runs a backquoted command inside a double-quoted text and reads
+// quotes and escapes: a label keeps the user's spelling and loses those.
+TEST(MaximaAllowList, LabelTextsHoldNothingGnuplotReadsAsMore)
+{
+    EXPECT_EQ(MaximaAllowList::labelText("kx_u_x^2+sin(kx_u_y)"), "x^2+sin(y)");
+    EXPECT_EQ(MaximaAllowList::labelText("`touch x`"), " touch x ");
+    EXPECT_EQ(MaximaAllowList::labelText("a\"b\\c@d$e;f\ng"), "a b c d e f g");
+    EXPECT_EQ(MaximaAllowList::labelText("\xce\xb1+1"), "\xce\xb1+1");
 }
 
 // Every function the rule file's computations call is called as Maxima's,

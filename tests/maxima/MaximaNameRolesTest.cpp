@@ -1,8 +1,9 @@
 // The writer judges each name by the role it plays where it stands: a called
 // mathematical function is Maxima's, a function a document may never call
-// refuses the request with a message naming it, any other of Maxima's names
-// and a user's name that Maxima also defines go in their private form, a
-// bound variable keeps its name under the translate setting, and the
+// refuses the request with a message naming it, every other name is the
+// user's own in a private form (a value's or a function's), what a function
+// calls may only be a mathematical function, a user's function or a lambda,
+// a bound variable keeps its name under the translate setting, and the
 // program's own forms (the rule's helper at the head of its computation,
 // the string writer's sconcat, the plot's words) pass. No maxima program is
 // needed; the real Maxima's side is in MaximaNamesWithMaximaTest.cpp.
@@ -38,58 +39,121 @@ struct RoleCase {
 };
 
 const RoleCase roleCases[] = {
-    // A user's names that Maxima also defines are the user's own.
+    // Deny by default: every name of a document is the user's own.
     {"domain+domain", false, "kx_u_domain+kx_u_domain", ""},
     {"values[1]+numer*label", false, "kx_u_values[1]+kx_u_numer*kx_u_label", ""},
-    {"f(first,last,float)+x*t", false, "f(first,last,kx_u_float)+x*t", ""},
+    {"f(first,last,float)+x*t", false, "kx_f_f(kx_u_first,kx_u_last,kx_u_float)+kx_u_x*kx_u_t", ""},
+    {"div+grad+curl+coordinates+dir+extra+summary+test+degree", false,
+     "kx_u_div+kx_u_grad+kx_u_curl+kx_u_coordinates+kx_u_dir+kx_u_extra+kx_u_summary+kx_u_test+kx_u_degree", ""},
     // Mathematics is called as Maxima's.
-    {"rank(m)+first([a,b])+eigenvalues(m)", false, "rank(m)+first([a,b])+eigenvalues(m)", ""},
-    {"quad_qags(x^2,x,0,1)", false, "quad_qags(x^2,x,0,1)", ""},
+    {"rank(m)+first([a,b])+eigenvalues(m)", false, "rank(kx_u_m)+first([kx_u_a,kx_u_b])+eigenvalues(kx_u_m)", ""},
+    {"quad_qags(x^2,x,0,1)", false, "quad_qags(kx_u_x^2,kx_u_x,0,1)", ""},
     // Never: refused, named.
-    {"load(x)", false, "unknown(x)", "load"},
-    {"f(system(\"id\"))", false, "f(unknown(\"id\"))", "system"},
-    {"kx_cells(system,kx_table([x]))", false, "kx_cells(unknown,kx_table([x]))", "system"},
-    // Maxima's other names go inert: called, or handed to a function that
-    // would call them.
-    {"timedate(x)+block(a)", false, "kx_u_timedate(x)+kx_u_block(a)", ""},
-    {"map(system,[1])+sublist([1],load)", false, "map(kx_u_system,[1])+sublist([1],kx_u_load)", ""},
-    {"map(sin,[1])+sublist([1,2],evenp)", false, "map(sin,[1])+sublist([1,2],evenp)", ""},
-    {"'load(x)", false, "'kx_u_load(x)", ""},
-    {"%o1+%j[1](z)", false, "kx_u_%o1+%j[1](z)", ""},
+    {"load(x)", false, "unknown(kx_u_x)", "load"},
+    {"f(system(\"id\"))", false, "kx_f_f(unknown(\"id\"))", "system"},
+    {"kx_cells(system,kx_table([x]))", false, "kx_cells(kx_f_system,kx_table([kx_u_x]))", "system"},
+    {"quad_control(limit,10)", false, "unknown(kx_u_limit,10)", "quad_control"},
+    {"cf(1+sqrt(2))", false, "unknown(1+sqrt(2))", "cf"},
+    {"op(part(optimize(x),2))", false, "op(part(unknown(kx_u_x),2))", "optimize"},
+    // Any other called name is the user's own, inert function.
+    {"timedate(x)+block(a)", false, "kx_f_timedate(kx_u_x)+kx_f_block(kx_u_a)", ""},
+    {"'load(x)", false, "'kx_f_load(kx_u_x)", ""},
+    {"%o1+%j[1](z)", false, "kx_u_%o1+kx_f_%j[1](kx_u_z)", ""},
     {"%th(2)", false, "unknown(2)", "%th"},
-    // The rule file's helpers are the rule's at the head of its computation,
-    // and the user's own names anywhere else.
-    {"kx_define(a,3)", false, "kx_define(a,3)", ""},
-    {"kx_define(values,3)", false, "kx_define(kx_u_values,3)", ""},
-    {"ratsimp(kx_define(a,3))", false, "ratsimp(kx_u_kx_define(a,3))", ""},
-    {"kx_simplify(kx_simplify(a))", false, "kx_simplify(kx_u_kx_simplify(a))", ""},
-    {"kx_cells(ratsimp,kx_table([x]))", false, "kx_cells(ratsimp,kx_table([x]))", ""},
-    {"kx_cells(values,kx_table([x]))", false, "kx_cells(kx_u_values,kx_table([x]))", ""},
-    // Text that Maxima would call as the function it names.
+    // What a function calls: a mathematical function, a user's function or a
+    // lambda; never Maxima's other functions, what a variable holds, one
+    // that calls functions itself, or an expression.
+    {"map(sin,[1])+sublist([1,2],evenp)+sort([b,a],ordergreatp)", false,
+     "map(sin,[1])+sublist([1,2],evenp)+sort([kx_u_b,kx_u_a],ordergreatp)", ""},
+    {"map(f,[1])+apply(g,[x])+funmake(h,[x])", false,
+     "map(kx_f_f,[1])+apply(kx_f_g,[kx_u_x])+funmake(kx_f_h,[kx_u_x])", ""},
+    {"map(system,[1])+sublist([1],load)", false, "map(kx_f_system,[1])+sublist([1],kx_f_load)", "system"},
+    {"map(apply,[f],[[1]])", false, "map(apply,[kx_u_f],[[1]])", "apply"},
+    {"map(sum,[x],[i],[1],[2])", false, "map(sum,[kx_u_x],[kx_u_i],[1],[2])", "sum"},
+    {"apply(op(part(f(a),0)),[y,42])", false, "apply(op(part(kx_f_f(kx_u_a),0)),[kx_u_y,42])", "apply"},
+    {"lreduce(first([f]),[y,42])", false, "lreduce(first([kx_u_f]),[kx_u_y,42])", "lreduce"},
+    {"lambda([u],u(y,42))", false, "lambda([kx_u_u],unknown(kx_u_y,42))", "u"},
+    {"lambda([u],map(u,[y]))", false, "lambda([kx_u_u],map(kx_f_u,[kx_u_y]))", "u"},
+    {"makelist(u(1),u,[a])", false, "makelist(unknown(1),kx_u_u,[kx_u_a])", "u"},
+    {"lambda([values],values(2))", false, "lambda([kx_u_values],unknown(2))", "values"},
+    {"map(lambda([u],u+1),[1])", false, "map(lambda([kx_u_u],kx_u_u+1),[1])", ""},
+    {"quad_qags(f,x,0,1)+romberg(g,0,1)", false, "quad_qags(kx_u_f,kx_u_x,0,1)+romberg(kx_u_g,0,1)", ""},
+    // The options and weight functions Maxima's integrators read are its own
+    // words there, and only there.
+    {"quad_qags(u^4,u,a,b,epsrel = 1.0E-4,limit = 200)", false,
+     "quad_qags(kx_u_u^4,kx_u_u,kx_u_a,kx_u_b,epsrel=1.0E-4,limit=200)", ""},
+    {"quad_qawf(f(u),u,a,w,sin)+quad_qawo(g(u),u,a,b,w,cos)", false,
+     "quad_qawf(kx_f_f(kx_u_u),kx_u_u,kx_u_a,kx_u_w,sin)+quad_qawo(kx_f_g(kx_u_u),kx_u_u,kx_u_a,kx_u_b,kx_u_w,cos)",
+     ""},
+    {"f(epsrel = 1,limit)", false, "kx_f_f(kx_u_epsrel=1,kx_u_limit)", ""},
+    // What an expression gives is never called: the application is the
+    // inert form, quoted.
+    {"f(x)(y)+pderivop(f,1)(y)^2", false,
+     "'((kx_f_f(kx_u_x))(kx_u_y))+'((kx_f_pderivop(kx_u_f,1))(kx_u_y))^2", ""},
+    {"first([a])(y,42)", false, "'((first([kx_u_a]))(kx_u_y,42))", ""},
+    // Maxima's constants called stay Maxima's, as its answers hold them.
+    {"%i(1-%i)", false, "%i(1-(%i))", ""},
+    // Operators as data are the user's functions' names; an operator's text
+    // names mathematics.
+    {"opsubst(f,g,g(x))+remfun(h,h(x))", false,
+     "opsubst(kx_f_f,kx_f_g,kx_f_g(kx_u_x))+remfun(kx_f_h,kx_f_h(kx_u_x))", ""},
+    {"subst(\"*\",\"+\",a+b)", false, "subst(\"*\",\"+\",kx_u_a+kx_u_b)", ""},
+    {"subst(\"system\",f,f(a))", false, "subst(\"system\",kx_u_f,kx_f_f(kx_u_a))", "system"},
     {"sublist([1],\"system\")", false, "sublist([1],\"system\")", "system"},
-    {"f(\"kx_define\")", false, "f(\"kx_define\")", "kx_define"},
-    {"f(\"sin\",\"a text\",\"+\")", false, "f(\"sin\",\"a text\",\"+\")", ""},
-    {"f(\"two\nlines\")", false, "f(sconcat(\"two\",ascii(10),\"lines\"))", ""},
+    {"lreduce(\"+\",[1,2])+apply(\"sin\",[1])", false, "lreduce(\"+\",[1,2])+apply(\"sin\",[1])", ""},
+    // A text naming an operator that assigns, defines or groups, anywhere.
+    {"apply(\":\",[y,42])", false, "apply(\":\",[kx_u_y,42])", ":"},
+    {"map(\"::\",[y],[42])", false, "map(\"::\",[kx_u_y],[42])", "::"},
+    {"lreduce(\":=\",[f(x),99])", false, "lreduce(\":=\",[kx_f_f(kx_u_x),99])", ":="},
+    {"every(\"::=\",[a],[b])", false, "every(\"::=\",[kx_u_a],[kx_u_b])", "::="},
+    {"outermap(\"(\",[a],[b])", false, "outermap(\"(\",[kx_u_a],[kx_u_b])", "("},
+    {"f(\":\")", false, "kx_f_f(\":\")", ":"},
+    {"f(\"kx_define\")", false, "kx_f_f(\"kx_define\")", ""},
+    {"f(\"sin\",\"a text\",\"+\")", false, "kx_f_f(\"sin\",\"a text\",\"+\")", ""},
+    {"f(\"two\nlines\")", false, "kx_f_f(sconcat(\"two\",ascii(10),\"lines\"))", ""},
+    // The rule file's helpers are the rule's at the head of its computation,
+    // and the user's own names anywhere else; a definition's target is the
+    // user's private name, whatever it is spelled like.
+    {"kx_define(a,3)", false, "kx_define(kx_u_a,3)", ""},
+    {"kx_define(values,3)", false, "kx_define(kx_u_values,3)", ""},
+    {"kx_define(first,last)", false, "kx_define(kx_u_first,kx_u_last)", ""},
+    {"kx_define(%c,5)", false, "kx_define(kx_u_%c,5)", ""},
+    {"kx_define(e,5)", true, "kx_define(kx_u_e,5)", ""},
+    {"kx_define(poly,lambda([x],x^2))", false, "kx_define(kx_u_poly,lambda([kx_u_x],kx_u_x^2),'kx_f_poly)", ""},
+    {"ratsimp(kx_define(a,3))", false, "ratsimp(kx_f_kx_define(kx_u_a,3))", ""},
+    {"kx_simplify(kx_simplify(a))", false, "kx_simplify(kx_f_kx_simplify(kx_u_a))", ""},
+    {"kx_cells(ratsimp,kx_table([x]))", false, "kx_cells(ratsimp,kx_table([kx_u_x]))", ""},
+    {"kx_cells(values,kx_table([x]))", false, "kx_cells(kx_f_values,kx_table([kx_u_x]))", ""},
     // Bound variables keep their names under the translate setting; free i
     // and e are the constants.
-    {"30*'sum(1/i^2,i,1,inf)", true, "30*sum(1/i^2,i,1,inf)", ""},
-    {"sum(i^2,i,1,3)+i", true, "sum(i^2,i,1,3)+%i", ""},
-    {"lambda([i],i^2)(3)", true, "(lambda([i],i^2))(3)", ""},
-    {"'product(f[i](x),i,0,n)", true, "'product(f[i](x),i,0,n)", ""},
-    {"makelist(e^i,i,1,3)", true, "makelist(%e^i,i,1,3)", ""},
-    {"create_list(i*j,i,[1,2],j,[i,e])", true, "create_list(i*j,i,[1,2],j,[i,%e])", ""},
-    {"'integrate(e^(-i),i,0,inf)", true, "integrate(%e^(-(i)),i,0,inf)", ""},
-    {"'diff(f(i),i,2)", true, "diff(f(i),i,2)", ""},
-    {"'limit(sin(i)/i,i,0)", true, "'limit(sin(i)/i,i,0)", ""},
-    {"lambda([values],values(2))", false, "lambda([kx_u_values],kx_u_values(2))", ""},
+    {"30*'sum(1/i^2,i,1,inf)", true, "30*'sum(1/kx_u_i^2,kx_u_i,1,inf)", ""},
+    {"sum(i^2,i,1,3)+i", true, "sum(kx_u_i^2,kx_u_i,1,3)+%i", ""},
+    {"lambda([i],i^2)(3)", true, "(lambda([kx_u_i],kx_u_i^2))(3)", ""},
+    {"'product(f[i](x),i,0,n)", true, "'product(kx_f_f[kx_u_i](kx_u_x),kx_u_i,0,kx_u_n)", ""},
+    {"makelist(e^i,i,1,3)", true, "makelist(%e^kx_u_i,kx_u_i,1,3)", ""},
+    {"create_list(i*j,i,[1,2],j,[i,e])", true, "create_list(kx_u_i*kx_u_j,kx_u_i,[1,2],kx_u_j,[kx_u_i,%e])", ""},
+    {"'integrate(e^(-i),i,0,inf)", true, "'integrate(%e^(-(kx_u_i)),kx_u_i,0,inf)", ""},
+    {"'diff(f(i),i,2)", true, "'diff(kx_f_f(kx_u_i),kx_u_i,2)", ""},
+    {"'limit(sin(i)/i,i,0)", true, "'limit(sin(kx_u_i)/kx_u_i,kx_u_i,0)", ""},
+    // ... and so does a variable of the functions that take one.
+    {"taylor(sin(i),i,0,3)", true, "taylor(sin(kx_u_i),kx_u_i,0,3)", ""},
+    {"taylor(exp(x),[x,e,2])", true, "taylor(%e^kx_u_x,[kx_u_x,%e,2])", ""},
+    {"solve(e^2=4,e)", true, "solve(kx_u_e^2=4,kx_u_e)", ""},
+    {"desolve(diff(f(i),i)=f(i),f(i))", true, "desolve(diff(kx_f_f(kx_u_i),kx_u_i)=kx_f_f(kx_u_i),kx_f_f(kx_u_i))", ""},
+    {"find_root(i^2-2,i,0,2)", true, "find_root(kx_u_i^2-(2),kx_u_i,0,2)", ""},
+    {"nusum(i,i,1,n)+powerseries(1/(1-e),e,0)", true, "nusum(kx_u_i,kx_u_i,1,kx_u_n)+powerseries(1/(1-(kx_u_e)),kx_u_e,0)",
+     ""},
+    {"laplace(e^i,i,s)+i", true, "laplace(%e^kx_u_i,kx_u_i,kx_u_s)+%i", ""},
+    {"ode2(diff(y,i,2)+y=0,y,i)", true, "ode2(diff(kx_u_y,kx_u_i,2)+kx_u_y=0,kx_u_y,kx_u_i)", ""},
     // Maxima's answers hold its nouns and constants, which go back as they came.
-    {"%f[2,1]([a,b],[c],z)", true, "%f[2,1]([a,b],[c],z)", ""},
-    {"%determinant(m)", true, "%determinant(m)", ""},
-    {"y = %c*%e^x", true, "y=%c*%e^x", ""},
-    {"y = %k1*sin(x)+%k2*cos(x)", true, "y=%k1*sin(x)+%k2*cos(x)", ""},
-    {"[x = 1-%r1,y = %r1]", true, "[x=1-(%r1),y=%r1]", ""},
+    {"%f[2,1]([a,b],[c],z)", true, "%f[2,1]([kx_u_a,kx_u_b],[kx_u_c],kx_u_z)", ""},
+    {"%determinant(m)", true, "kx_f_%determinant(kx_u_m)", ""},
+    {"y = %c*%e^x", true, "kx_u_y=%c*%e^kx_u_x", ""},
+    {"y = %k1*sin(x)+%k2*cos(x)", true, "kx_u_y=%k1*sin(kx_u_x)+%k2*cos(kx_u_x)", ""},
+    {"[x = 1-%r1,y = %r1]", true, "[kx_u_x=1-(%r1),kx_u_y=%r1]", ""},
+    {"'diff(y,x,1)+y = 0", true, "'diff(kx_u_y,kx_u_x,1)+kx_u_y=0", ""},
     {"minf", false, "minf", ""},
-    {"limit(f(x),x,minf)-inf", false, "limit(f(x),x,minf)+minf", ""},
+    {"limit(f(x),x,minf)-inf", false, "limit(kx_f_f(kx_u_x),kx_u_x,minf)+minf", ""},
     {"%gamma+%phi+und+ind+infinity+zeroa", false, "%gamma+%phi+und+ind+infinity+zeroa", ""},
 };
 
@@ -163,10 +227,9 @@ TEST_F(MaximaNameRolesTest, OnlyACalledFunctionOfAPackageAsksForItsPackage)
     }
 }
 
-// Maxima labels a plot's axes, legend and title with the names it was given:
-// where a name went in its private form, the call labels them itself with
-// the user's spelling. A plot whose names are all its own is left to Maxima's
-// labels.
+// Maxima labels a plot's axes, legend and title with the names it was given,
+// which are the private forms of the user's: the call labels them itself
+// with the user's spelling.
 TEST_F(MaximaNameRolesTest, APlotLabelsItsAxesWithTheUsersSpelling)
 {
     auto lines = [](const char* text) {
@@ -181,21 +244,25 @@ TEST_F(MaximaNameRolesTest, APlotLabelsItsAxesWithTheUsersSpelling)
         const char* written;
     };
     const LabelCase cases[] = {
-        {"x^2", false, "plot2d(x^2,[x,0,1])"},
-        {"domain^2", false, "plot2d(kx_u_domain^2,[kx_u_domain,0,1],[xlabel,\"domain\"],[ylabel,\"domain^2\"])"},
+        {"x^2", false, "plot2d(kx_u_x^2,[kx_u_x,0,1],[xlabel,\"x\"],[ylabel,\"x^2\"])"},
         {"domain^2;sin[domain]", false,
          "plot2d([kx_u_domain^2,sin(kx_u_domain)],[kx_u_domain,0,1],[xlabel,\"domain\"],"
          "[legend,\"domain^2\",\"sin(domain)\"])"},
-        {"x*domain", false, "plot2d(x*kx_u_domain,[x,0,1],[xlabel,\"x\"],[ylabel,\"x*domain\"])"},
         {"domain^2+y^2=1", false,
-         "implicit_plot(kx_u_domain^2+y^2=1,[kx_u_domain,0,1],[y,0,1],[xlabel,\"domain\"],[ylabel,\"y\"])"},
+         "implicit_plot(kx_u_domain^2+kx_u_y^2=1,[kx_u_domain,0,1],[kx_u_y,0,1],[xlabel,\"domain\"],[ylabel,\"y\"])"},
         {"domain*values", true,
          "plot3d(kx_u_domain*kx_u_values,[kx_u_domain,0,1],[kx_u_values,0,1],[xlabel,\"domain\"],"
          "[ylabel,\"values\"],[legend,false],[title,\"domain*values\"])"},
+        // Variables spelled like the plot's own words are the user's.
+        {"title^2+legend", false,
+         "plot2d(kx_u_title^2+kx_u_legend,[kx_u_title,0,1],[xlabel,\"title\"],[ylabel,\"title^2+legend\"])"},
+        {"style*xlabel;ylabel", false,
+         "plot2d([kx_u_style*kx_u_xlabel,kx_u_ylabel],[kx_u_style,0,1],[xlabel,\"style\"],"
+         "[legend,\"style*xlabel\",\"ylabel\"])"},
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.expressions);
-        ScriptNode* call = nullptr;
+        MaximaPlotBuilder::Call call;
         if (c.threeD) {
             E3dPlotSettings settings{"", "", "", "0", "1", "0", "1", "", ""};
             call = MaximaPlotBuilder::build3d(&settings, lines(c.expressions), nullptr);
@@ -205,14 +272,15 @@ TEST_F(MaximaNameRolesTest, APlotLabelsItsAxesWithTheUsersSpelling)
                 settings.yMin = settings.yMax = QString();
             call = MaximaPlotBuilder::build2d(&settings, lines(c.expressions), nullptr);
         }
-        ASSERT_NE(call, nullptr);
+        ASSERT_TRUE(call);
         EXPECT_TRUE(MaximaPlotBuilder::refusal(call, true).isEmpty());
         EXPECT_EQ(MaximaPlotBuilder::write(call, true, QString()), c.written);
     }
 }
 
-// The plot call's own words and its image file pass; the plotted
-// mathematics is judged like any request, and a plot holds no text.
+// The plot call's own words and its image file pass because the builder
+// made them; the plotted mathematics is judged like any request, and a plot
+// holds no text of the document's.
 TEST_F(MaximaNameRolesTest, APlotCallPassesItsOwnWordsAndJudgesTheDocumentsParts)
 {
     auto plot = [](const char* expression, const char* low, const char* high) {
@@ -220,7 +288,7 @@ TEST_F(MaximaNameRolesTest, APlotCallPassesItsOwnWordsAndJudgesTheDocumentsParts
         auto* list = new ScriptList(GGateway::parseTextLine(QString::fromUtf8(expression)));
         return MaximaPlotBuilder::build2d(&settings, list, [] { return false; });
     };
-    ScriptNode* colliding = plot("domain^2", "0", "1");
+    MaximaPlotBuilder::Call colliding = plot("domain^2", "0", "1");
     EXPECT_TRUE(MaximaPlotBuilder::refusal(colliding, true).isEmpty());
     const std::string text = MaximaPlotBuilder::write(colliding, true, "/tmp/plot-1.png");
     EXPECT_EQ(text, "plot2d(kx_u_domain^2,[kx_u_domain,0,1],[gnuplot_out_file,\"/tmp/plot-1.png\"],"
@@ -230,4 +298,10 @@ TEST_F(MaximaNameRolesTest, APlotCallPassesItsOwnWordsAndJudgesTheDocumentsParts
               QString::fromUtf8("\u201cload\u201d reads files; it is not sent to Maxima."));
     EXPECT_EQ(MaximaPlotBuilder::refusal(plot("sin[x]", "0", "a;b"), true),
               QString::fromUtf8("A plot draws mathematics, not text: \u201ca;b\u201d is not sent to Maxima."));
+    // A stored symbol that is no name is text, which gnuplot would read in a
+    // label: refused.
+    E2dPlotSettings settings{"x", "", "0", "1", "", ""};
+    auto* stored = new ScriptList(new ScriptSymbolObject(std::string("`touch x`")));
+    EXPECT_EQ(MaximaPlotBuilder::refusal(MaximaPlotBuilder::build2d(&settings, stored, nullptr), true),
+              QString::fromUtf8("A plot draws mathematics, not text: \u201c`touch x`\u201d is not sent to Maxima."));
 }

@@ -213,7 +213,7 @@ TEST_F(MaximaNamesWithMaxima, OneFunctionOfEachKindAnswersAsPlainMaxima)
         SCOPED_TRACE(call);
         Computed computed = compute(std::string(call));
         EXPECT_EQ(computed.refused, "");
-        EXPECT_EQ(computed.answer, plain(call)) << "sent " << computed.sent;
+        EXPECT_EQ(MaximaAllowList::userText(computed.answer), plain(call)) << "sent " << computed.sent;
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(MaximaNamesWithMaxima, AnswersHoldingMaximasNounsAndConstantsCanBeSentAga
         const std::string answer = plain(producer);
         Computed again = compute(answer);
         EXPECT_EQ(again.refused, "");
-        EXPECT_EQ(again.answer, plain(answer)) << "sent " << again.sent;
+        EXPECT_EQ(MaximaAllowList::userText(again.answer), plain(answer)) << "sent " << again.sent;
     }
     // The answer's %f, %m, %j, %r1, %c and %k1 themselves, written back.
     for (const char* answer : {"%f[2,1]([a,b],[c],z)", "%m[k,u](z)", "%j[n](z)", "%determinant(m)",
@@ -244,12 +244,12 @@ TEST_F(MaximaNamesWithMaxima, AnswersHoldingMaximasNounsAndConstantsCanBeSentAga
         SCOPED_TRACE(answer);
         Computed again = compute(std::string(answer));
         EXPECT_EQ(again.refused, "");
-        EXPECT_EQ(again.answer, plain(answer)) << "sent " << again.sent;
+        EXPECT_EQ(MaximaAllowList::userText(again.answer), plain(answer)) << "sent " << again.sent;
     }
     // The constant goes on meaning Maxima's: the initial value solves for it.
     Computed solved = compute(applied("ic1", {PMaximaParser(plain("ode2('diff(y,x) = y,y,x)")).doParse(),
                                              PMaximaParser("x = 0").doParse(), PMaximaParser("y = 2").doParse()}));
-    EXPECT_EQ(solved.answer, "y = 2*%e^x");
+    EXPECT_EQ(MaximaAllowList::userText(solved.answer), "y = 2*%e^x");
     // Minus infinity: read as the negation of infinity and written as minf.
     Computed limit = compute(std::string("limit(-1/x,x,0,plus)"));
     EXPECT_EQ(limit.tree, "negation[kxInfinity]");
@@ -262,24 +262,26 @@ TEST_F(MaximaNamesWithMaxima, AnswersHoldingMaximasNounsAndConstantsCanBeSentAga
 TEST_F(MaximaNamesWithMaxima, BoundVariablesKeepTheirValuesUnderTheTranslateSetting)
 {
     auto value = [this](const std::string& sent) {
-        return session_.request("ev(" + sent + ",nouns,simpsum);", kNamesRequestMs).text;
+        return MaximaAllowList::userText(session_.request("ev(" + sent + ",nouns,simpsum);", kNamesRequestMs).text);
     };
     Computed basel = compute(std::string("30*'sum(1/i^2,i,1,inf)"));
-    EXPECT_EQ(basel.sent, "30*sum(1/i^2,i,1,inf)");
+    EXPECT_EQ(basel.sent, "30*'sum(1/kx_u_i^2,kx_u_i,1,inf)");
     EXPECT_EQ(value(basel.sent), "5*%pi^2");
     EXPECT_EQ(compute(std::string("sum(i^2,i,1,3)")).answer, "14");
     EXPECT_EQ(compute(std::string("lambda([i],i^2)(3)")).answer, "9");
     EXPECT_EQ(compute(std::string("makelist(i^2,i,1,3)")).answer, "[1,4,9]");
-    EXPECT_EQ(compute(std::string("'integrate(e^(-i),i,0,1)")).answer, "1-%e^-1");
-    EXPECT_EQ(compute(std::string("'diff(i^3,i,1)")).answer, "3*i^2");
+    EXPECT_EQ(value(compute(std::string("'integrate(e^(-i),i,0,1)")).sent), "1-%e^-1");
+    EXPECT_EQ(value(compute(std::string("'diff(i^3,i,1)")).sent), "3*i^2");
     Computed product = compute(std::string("'product(f[i](x),i,0,n)"));
-    EXPECT_EQ(product.sent, "'product(f[i](x),i,0,n)");
+    EXPECT_EQ(product.sent, "'product(kx_f_f[kx_u_i](kx_u_x),kx_u_i,0,kx_u_n)");
     // Its verb, for n = 2, multiplies the subscripted functions.
-    EXPECT_EQ(session_.request("block([n:2]," + product.sent.substr(1) + ");", kNamesRequestMs).text,
+    EXPECT_EQ(MaximaAllowList::userText(
+                  session_.request("block([kx_u_n:2]," + product.sent.substr(1) + ");", kNamesRequestMs).text),
               "f[0](x)*f[1](x)*f[2](x)");
-    // The rule's evaluation of a sum names the index as bound too.
+    // The rule's evaluation of a sum names the index as bound too, and
+    // works the sum out.
     Computed evaluated = compute(applied("kx_free", {symbolNamed("i"), PMaximaParser("'sum(i,i,1,n)").doParse()}));
-    EXPECT_EQ(evaluated.sent, "kx_free(i,sum(i,i,1,n))");
+    EXPECT_EQ(evaluated.sent, "kx_free(kx_u_i,sum(kx_u_i,kx_u_i,1,kx_u_n))");
     EXPECT_EQ(value(evaluated.answer), "(n^2+n)/2");
     // A free i is still the imaginary unit.
     EXPECT_EQ(compute(std::string("i^2+e^0")).answer, "0");

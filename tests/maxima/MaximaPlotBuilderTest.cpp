@@ -2,6 +2,7 @@
 // implicit, data-point and 3-d plots, variables guessed and written back,
 // the options dialog asked until the ranges are there, and the image file
 // named as a string, never as Maxima code.
+#include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaPlotBuilder.h"
 #include "calculation/GPlotTarget.h"
 
@@ -88,6 +89,16 @@ protected:
     ScriptEnable nodes_;
 };
 
+// The call as the user reads it, without the labels that give Maxima's
+// labels the user's spelling (MaximaNameRolesTest.cpp checks those): every
+// name of a document goes to Maxima in a private form.
+std::string callText(MaximaPlotBuilder::Call& call, bool translate, const QString& imageFile = QString())
+{
+    const std::string text = MaximaAllowList::userText(MaximaPlotBuilder::write(call, translate, imageFile));
+    const size_t labels = text.find(",[xlabel,");
+    return labels == std::string::npos ? text : text.substr(0, labels) + ")";
+}
+
 } // namespace
 
 TEST_F(MaximaPlotBuilderTest, TwoDimensionalCalls)
@@ -142,9 +153,9 @@ TEST_F(MaximaPlotBuilderTest, TwoDimensionalCalls)
     for (const Case2d& c : cases) {
         SCOPED_TRACE(c.what);
         E2dPlotSettings settings = c.settings;
-        ScriptNode* call = MaximaPlotBuilder::build2d(&settings, listOf(c.expressions()), nullptr);
-        ASSERT_NE(call, nullptr);
-        EXPECT_EQ(MaximaPlotBuilder::write(call, false, QString()), c.call);
+        MaximaPlotBuilder::Call call = MaximaPlotBuilder::build2d(&settings, listOf(c.expressions()), nullptr);
+        ASSERT_TRUE(call);
+        EXPECT_EQ(callText(call, false), c.call);
         EXPECT_EQ(settings.xVar.toStdString(), c.xVar);
         EXPECT_EQ(settings.yVar.toStdString(), c.yVar);
     }
@@ -187,9 +198,9 @@ TEST_F(MaximaPlotBuilderTest, ThreeDimensionalCalls)
     for (const Case3d& c : cases) {
         SCOPED_TRACE(c.what);
         E3dPlotSettings settings = c.settings;
-        ScriptNode* call = MaximaPlotBuilder::build3d(&settings, listOf(c.expressions()), nullptr);
-        ASSERT_NE(call, nullptr);
-        EXPECT_EQ(MaximaPlotBuilder::write(call, false, QString()), c.call);
+        MaximaPlotBuilder::Call call = MaximaPlotBuilder::build3d(&settings, listOf(c.expressions()), nullptr);
+        ASSERT_TRUE(call);
+        EXPECT_EQ(callText(call, false), c.call);
         EXPECT_EQ((settings.xVar + " " + settings.yVar + " " + settings.zVar).toStdString(), c.names);
     }
 }
@@ -198,38 +209,38 @@ TEST_F(MaximaPlotBuilderTest, MissingRangesAskTheOptionsDialogUntilFilledOrCance
 {
     E2dPlotSettings settings{"x", "", "0", "", "", ""};
     int asked = 0;
-    EXPECT_EQ(
-        MaximaPlotBuilder::build2d(&settings, listOf({fn("sin", sym("x"))}), [&] { return ++asked, false; }),
-        nullptr);
+    EXPECT_FALSE(
+        MaximaPlotBuilder::build2d(&settings, listOf({fn("sin", sym("x"))}), [&] { return ++asked, false; }));
     EXPECT_EQ(asked, 1);
 
     // The dialog filled the range on the second showing and renamed the variable.
     asked = 0;
-    ScriptNode* call = MaximaPlotBuilder::build2d(&settings, listOf({fn("sin", sym("t"))}), [&] {
+    MaximaPlotBuilder::Call call = MaximaPlotBuilder::build2d(&settings, listOf({fn("sin", sym("t"))}), [&] {
         if (++asked == 2) {
             settings.xVar = "t";
             settings.xMax = "3";
         }
         return true;
     });
-    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(call);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(MaximaPlotBuilder::write(call, false, QString()), "plot2d(sin(t),[t,0,3])");
+    EXPECT_EQ(callText(call, false), "plot2d(sin(t),[t,0,3])");
 
     E3dPlotSettings flat{"x", "y", "", "0", "1", "", "1", "", ""};
-    EXPECT_EQ(MaximaPlotBuilder::build3d(&flat, listOf({sym("x")}), [] { return false; }), nullptr);
+    EXPECT_FALSE(MaximaPlotBuilder::build3d(&flat, listOf({sym("x")}), [] { return false; }));
 }
 
 TEST_F(MaximaPlotBuilderTest, TheImageFileAndOddVariableNamesStayStrings)
 {
     E2dPlotSettings settings{"x);system(\"id\")$(", "", "0", "1", "", ""};
-    ScriptNode* call = MaximaPlotBuilder::build2d(&settings, listOf({sym("x")}), nullptr);
-    const std::string text = MaximaPlotBuilder::write(call, false, "/tmp/a\"b;c/plot-1.png");
-    EXPECT_EQ(text,
+    MaximaPlotBuilder::Call call = MaximaPlotBuilder::build2d(&settings, listOf({sym("x")}), nullptr);
+    // A variable that is no name is text, which a plot refuses.
+    EXPECT_FALSE(MaximaPlotBuilder::refusal(call, false).isEmpty());
+    EXPECT_EQ(callText(call, false, "/tmp/a\"b;c/plot-1.png"),
               "plot2d(x,[\"x);system(\\\"id\\\")$(\",0,1],[gnuplot_out_file,\"/tmp/a\\\"b;c/plot-1.png\"])");
 
     E2dPlotSettings translated = xFrom0To10();
-    ScriptNode* exp = MaximaPlotBuilder::build2d(
+    MaximaPlotBuilder::Call exp = MaximaPlotBuilder::build2d(
         &translated, listOf({new ScriptExponentObject(sym("e"), sym("x"))}), nullptr);
-    EXPECT_EQ(MaximaPlotBuilder::write(exp, true, QString()), "plot2d(%e^x,[x,0,10])");
+    EXPECT_EQ(callText(exp, true), "plot2d(%e^x,[x,0,10])");
 }

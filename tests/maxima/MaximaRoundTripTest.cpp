@@ -4,6 +4,7 @@
 // written back, must be what Maxima printed. Skipped where maxima is not on
 // PATH.
 #include "calculation/maxima/MathMaximaMaker.h"
+#include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/PMaximaParser.h"
 
@@ -133,8 +134,11 @@ protected:
         for (size_t i = 0; i < pairs.size(); ++i) {
             if (i > 0)
                 request += ",";
-            request += "is(parse_string(" + maximaString(pairs[i].first) + ") = parse_string("
-                       + maximaString(pairs[i].second) + "))";
+            // An application whose head is an expression is written quoted,
+            // which Maxima reads as the application itself.
+            const bool quoted = pairs[i].second.compare(0, 2, "'(") == 0;
+            request += "is(parse_string(" + maximaString(pairs[i].first) + ") = "
+                       + (quoted ? "eval_string(" : "parse_string(") + maximaString(pairs[i].second) + "))";
         }
         request += "]);";
         MaximaReply reply = session_.request(request, 120000);
@@ -258,7 +262,9 @@ TEST_F(MaximaRoundTripTest, AnswersComeBackAsWhatMaximaPrinted)
         PMaximaParser parser(answer);
         ScriptNode* tree = parser.doParse();
         EXPECT_FALSE(parser.failed()) << answer;
-        std::string written = MathMaximaMaker::write(tree, false);
+        // The tree, with the names in the user's spelling: which private
+        // form each name takes is MaximaNameRolesTest.cpp's.
+        std::string written = MaximaAllowList::userText(MathMaximaMaker::write(tree, false));
         EXPECT_EQ(written.find("unknown"), std::string::npos) << answer << " written as " << written;
         pairs.emplace_back(answer, written);
     }

@@ -1,8 +1,13 @@
 // The shared pieces of the Maxima gateway tests.
 #include "tests/maxima/MaximaTestSupport.h"
 
+#include "calculation/AMRuleAction.h"
+#include "calculation/GRule.h"
+#include "calculation/GRuleSet.h"
 #include "calculation/maxima/GMaximaGateway.h"
 #include "calculation/maxima/MaximaConfinement.h"
+#include "mathmodel/ReplaceVisitor.h"
+#include "mathmodel/ScriptAtom.h"
 #include "framework/TEventHandlerStack.h"
 #include "framework/TTarvolinCommand.h"
 #include "mathmodel/GEvaluator.h"
@@ -86,6 +91,30 @@ std::shared_ptr<Outcome> computeOnEngine(GMaximaGateway* gateway, ScriptNode* tr
 {
     tree->validate();
     return runOnEngine(gateway, [tree](GEvaluator* evaluator) { return evaluator->doComputation(tree); });
+}
+
+std::shared_ptr<Outcome> applyRule(GMaximaGateway* gateway, const char* tag, ScriptNode* whole, ScriptNode* selected)
+{
+    std::vector<GEvalRule*> offered;
+    GRuleSet::getInstance()->evaluateEval(selected, whole, offered);
+    for (GEvalRule* rule : offered) {
+        if (rule->getTag() != tag)
+            continue;
+        ScriptNode* request = GRuleSet::getInstance()->doEval(selected, whole, rule);
+        AMRuleAction::keepBoundNames(request, whole, selected);
+        ScriptAtom* kind = rule->getKind();
+        if ((kind == ScriptAtom::swapNode || kind == ScriptAtom::replaceNode) && whole != selected) {
+            ReplaceVisitor replace(selected, request);
+            whole->accept(&replace);
+            request = whole;
+        }
+        request->validate();
+        return runOnEngine(gateway, [request](GEvaluator* evaluator) { return request->eval(evaluator); });
+    }
+    auto none = std::make_shared<Outcome>();
+    none->finished = true;
+    none->error = std::string(tag) + " is not offered for " + treeForm(selected);
+    return none;
 }
 
 QuestionAnswerer::QuestionAnswerer(QString answerWord) : answer(std::move(answerWord))

@@ -84,6 +84,12 @@ std::shared_ptr<Outcome> runOnEngine(GMaximaGateway* gateway, std::function<Scri
 // would, and returns at once; the outcome fills in when the engine answers.
 std::shared_ptr<Outcome> computeOnEngine(GMaximaGateway* gateway, ScriptNode* tree);
 
+// Applies the rule file's rule of that tag to the selected part of the whole
+// as the evaluate command does (the names bound around the selection kept,
+// a swap's result put in the selection's place) and evaluates the request on
+// the engine's thread; the outcome's error says when the rule is not offered.
+std::shared_ptr<Outcome> applyRule(GMaximaGateway* gateway, const char* tag, ScriptNode* whole, ScriptNode* selected);
+
 // Clicks the button with the text in Maxima's question box once it shows;
 // records the question and the offered answers.
 struct QuestionAnswerer {
