@@ -237,9 +237,11 @@ bool PRuleGrammar::templateFunction(ScriptNode*& out)
     ScriptNode* head = nullptr;
     if (!lit("function") || !lit("["))
         return restore(mark);
-    if (string(headText))
-        head = new ScriptSymbolObject(headText, false, false);
-    else if (!expression(head))
+    if (string(headText)) {
+        auto* named = new ScriptSymbolObject(headText, false, false);
+        named->markRulesOwn();
+        head = named;
+    } else if (!expression(head))
         return restore(mark);
     NodeList arguments;
     for (;;) {

@@ -24,7 +24,9 @@ ScriptSymbolObject::ScriptSymbolObject(const std::string& text)
 
 ScriptNode* ScriptSymbolObject::clone()
 {
-    return new ScriptSymbolObject(cloneValue(), isMover(), isTarget());
+    auto* copy = new ScriptSymbolObject(cloneValue(), isMover(), isTarget());
+    copy->rulesOwn_ = rulesOwn_;
+    return copy;
 }
 
 void ScriptSymbolObject::accept(ScriptNodeVisitor* visitor)

@@ -19,5 +19,14 @@ public:
     bool isNumeric() override;
     double numericValue() override;
 
+    // A function name the rule file's own template wrote (the helper a rule
+    // computes with), as against a name taken from a document or an
+    // engine's answer: only such a name may reach the engine's helpers.
+    bool isRulesOwn() const { return rulesOwn_; }
+    void markRulesOwn() { rulesOwn_ = true; }
+
     static const std::string scriptSymbolClass_;
+
+private:
+    bool rulesOwn_ = false;
 };

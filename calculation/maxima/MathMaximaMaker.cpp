@@ -204,6 +204,14 @@ bool computesItsConstruct(const std::string& helper)
     return helper == "kx_free" || helper == "kx_sum";
 }
 
+// The helpers whose answer is a value of everything they are handed (a
+// decimal value, whether an equation holds): an integral, sum, limit or
+// derivative the document shows is worked out inside them.
+bool worksOutEverything(const std::string& helper)
+{
+    return helper == "kx_numeric" || helper == "kx_check";
+}
+
 bool isConstruct(ScriptNode* node)
 {
     return dynamic_cast<ScriptDerivativeObject*>(node) || dynamic_cast<ScriptPrimeObject*>(node)
@@ -318,10 +326,15 @@ MathMaximaMaker::Written MathMaximaMaker::request(ScriptNode* tree, bool transla
     request.translate = translate;
     request.bound = ScriptCalculationObject::boundInComputation();
     if (auto* function = dynamic_cast<ScriptFunctionObject*>(tree)) {
-        ScriptNode* head = function->getHead();
+        // Only a helper the rule's template names is the program's own: a
+        // rule may also compute a call the document holds, whose name is the
+        // user's whatever it is spelled like.
+        auto* head = dynamic_cast<ScriptSymbolObject*>(function->getHead());
         const std::string helper = symbolText(head);
-        if (startsWith(helper, MaximaAllowList::kReservedPrefix)) {
+        if (head && head->isRulesOwn() && startsWith(helper, MaximaAllowList::kReservedPrefix)) {
             request.trusted.insert(head);
+            if (worksOutEverything(helper))
+                request.nouns = false;
             if (computesItsConstruct(helper))
                 for (ScriptNode* argument : argsOf(function))
                     if (isConstruct(argument))

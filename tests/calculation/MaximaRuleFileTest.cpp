@@ -7,6 +7,7 @@
 
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
+#include "mathmodel/ScriptDerivativeObject.h"
 #include "mathmodel/ScriptFractionObject.h"
 #include "mathmodel/ScriptIntegralObject.h"
 #include "mathmodel/ScriptLimitObject.h"
@@ -134,13 +135,29 @@ TEST_F(MaximaRuleFile, AFailedDefinitionIsToldToTheUser)
 // program's own helper call or its parameters.
 TEST_F(MaximaRuleFile, ARefusedDefinitionNamesTheUsersEquation)
 {
-    place(line("e = 5"));
+    place(line("a = 1/0"));
     ASSERT_TRUE(choose(QStringLiteral("Define in the engine")));
     const QString shown = reportedFailure();
-    EXPECT_TRUE(shown.startsWith(QLatin1String("Define in the engine e = 5: "))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QLatin1String("cannot assign"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QLatin1String("Define in the engine a = 1/0: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1String("undefined"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QLatin1String("kx_"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QLatin1String("#0"))) << shown.toStdString();
+}
+
+// A decimal value and a check are of what the document shows: an integral,
+// sum or derivative in the expression is worked out, never left standing
+// unevaluated inside the answer or the comparison.
+TEST_F(MaximaRuleFile, NumericValueAndCheckWorkOutWhatTheDocumentShows)
+{
+    place(new ScriptIntegralObject(line("x^2"), line("x"), line("0"), line("1")));
+    EXPECT_TRUE(apply(QStringLiteral("Numeric value")).endsWith(QLatin1String("= 0.3333333333333333")));
+    place(new ScriptSummationObject(line("i^2"), line("i"), line("1"), line("3")));
+    EXPECT_TRUE(apply(QStringLiteral("Numeric value")).endsWith(QLatin1String("= 14.0")));
+    place(new ScriptComparisonObject("=", new ScriptDerivativeObject(line("x^2"), line("x"), line("1")), line("2 x")));
+    EXPECT_EQ(apply(QStringLiteral("Check the equation")).toStdString(), "true");
+    place(new ScriptComparisonObject("=", new ScriptIntegralObject(line("x"), line("x"), line("0"), line("2")),
+                                     line("3")));
+    EXPECT_EQ(apply(QStringLiteral("Check the equation")).toStdString(), "false");
 }
 
 // The value of an expression at a point shows the point: an equation between

@@ -174,6 +174,9 @@ protected:
                 compute(PMaximaParser("ic1(y = %c*%e^x,x = 0,y = 2)").doParse()).tree};
     }
 
+    // The writer alone keeps the commands out: Maxima runs unconfined, as
+    // where the kernel has no Landlock, so that the control can run one.
+    KernelStandIn unconfined_{0};
     RecordingView view_;
     GMaximaGateway* gateway_ = nullptr;
 };

@@ -456,7 +456,7 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
         line.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
         auto tree = [&] { return CaseReader(text, marker).read(); };
         std::vector<std::pair<const char*, ScriptNode*>> places{
-            {"an equation", tree()},
+            {"an equation", c.refusedOnlyAsTheRulesOwn ? asTheRulesOwn(tree()) : tree()},
             {"a 2-d table's cell",
              new ScriptTwoDTableObject(
                  new ScriptSymbolObject(std::string("t")), new ScriptListObject(std::vector<ScriptNode*>{tree()}),
@@ -506,9 +506,9 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
     }
 
     // Nothing ran, and the engine still answers; the user's own names work.
-    Outcome set = compute(new ScriptFunctionObject(new ScriptSymbolObject(std::string("kx_define")),
-                                                   std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("speed")),
-                                                                            GGateway::parseTextLine("3")}));
+    Outcome set = compute(asTheRulesOwn(new ScriptFunctionObject(
+        new ScriptSymbolObject(std::string("kx_define")),
+        std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("speed")), GGateway::parseTextLine("3")})));
     EXPECT_EQ(set.error, "");
     Outcome use = compute(GGateway::parseTextLine(QStringLiteral("2 speed")));
     EXPECT_EQ(use.tree, "#6");

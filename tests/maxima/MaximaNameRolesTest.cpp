@@ -18,6 +18,7 @@
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
+#include "tests/maxima/MaximaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ struct RoleCase {
     bool translate;
     const char* written;
     const char* refused; // the refused function or text, or ""
+    bool rulesOwn = false; // the outermost head is the rule template's
 };
 
 const RoleCase roleCases[] = {
@@ -51,7 +53,7 @@ const RoleCase roleCases[] = {
     // Never: refused, named.
     {"load(x)", false, "unknown(kx_u_x)", "load"},
     {"f(system(\"id\"))", false, "kx_f_f(unknown(\"id\"))", "system"},
-    {"kx_cells(system,kx_table([x]))", false, "kx_cells(kx_f_system,kx_table([kx_u_x]))", "system"},
+    {"kx_cells(system,kx_table([x]))", false, "kx_cells(kx_f_system,kx_table([kx_u_x]))", "system", true},
     {"quad_control(limit,10)", false, "unknown(kx_u_limit,10)", "quad_control"},
     {"cf(1+sqrt(2))", false, "unknown(1+sqrt(2))", "cf"},
     {"op(part(optimize(x),2))", false, "op(part(unknown(kx_u_x),2))", "optimize"},
@@ -111,19 +113,23 @@ const RoleCase roleCases[] = {
     {"f(\"kx_define\")", false, "kx_f_f(\"kx_define\")", ""},
     {"f(\"sin\",\"a text\",\"+\")", false, "kx_f_f(\"sin\",\"a text\",\"+\")", ""},
     {"f(\"two\nlines\")", false, "kx_f_f(sconcat(\"two\",ascii(10),\"lines\"))", ""},
-    // The rule file's helpers are the rule's at the head of its computation,
-    // and the user's own names anywhere else; a definition's target is the
+    // The rule file's helpers are the rule's at the head of its computation
+    // the rule's template writes, and the user's own names anywhere else, a
+    // document's call spelled like one included; a definition's target is the
     // user's private name, whatever it is spelled like.
-    {"kx_define(a,3)", false, "kx_define(kx_u_a,3)", ""},
-    {"kx_define(values,3)", false, "kx_define(kx_u_values,3)", ""},
-    {"kx_define(first,last)", false, "kx_define(kx_u_first,kx_u_last)", ""},
-    {"kx_define(%c,5)", false, "kx_define(kx_u_%c,5)", ""},
-    {"kx_define(e,5)", true, "kx_define(kx_u_e,5)", ""},
-    {"kx_define(poly,lambda([x],x^2))", false, "kx_define(kx_u_poly,lambda([kx_u_x],kx_u_x^2),'kx_f_poly)", ""},
+    {"kx_define(a,3)", false, "kx_define(kx_u_a,3)", "", true},
+    {"kx_define(values,3)", false, "kx_define(kx_u_values,3)", "", true},
+    {"kx_define(first,last)", false, "kx_define(kx_u_first,kx_u_last)", "", true},
+    {"kx_define(%c,5)", false, "kx_define(kx_u_%c,5)", "", true},
+    {"kx_define(e,5)", true, "kx_define(kx_u_e,5)", "", true},
+    {"kx_define(poly,lambda([x],x^2))", false, "kx_define(kx_u_poly,lambda([kx_u_x],kx_u_x^2),'kx_f_poly)", "", true},
     {"ratsimp(kx_define(a,3))", false, "ratsimp(kx_f_kx_define(kx_u_a,3))", ""},
-    {"kx_simplify(kx_simplify(a))", false, "kx_simplify(kx_f_kx_simplify(kx_u_a))", ""},
-    {"kx_cells(ratsimp,kx_table([x]))", false, "kx_cells(ratsimp,kx_table([kx_u_x]))", ""},
-    {"kx_cells(values,kx_table([x]))", false, "kx_cells(kx_f_values,kx_table([kx_u_x]))", ""},
+    {"kx_define(a,3)", false, "kx_f_kx_define(kx_u_a,3)", ""},
+    {"kx_define(e,5)", true, "kx_f_kx_define(%e,5)", ""},
+    {"kx_cells(system,kx_table([x]))", false, "kx_f_kx_cells(kx_u_system,kx_table([kx_u_x]))", ""},
+    {"kx_simplify(kx_simplify(a))", false, "kx_simplify(kx_f_kx_simplify(kx_u_a))", "", true},
+    {"kx_cells(ratsimp,kx_table([x]))", false, "kx_cells(ratsimp,kx_table([kx_u_x]))", "", true},
+    {"kx_cells(values,kx_table([x]))", false, "kx_cells(kx_f_values,kx_table([kx_u_x]))", "", true},
     // Bound variables keep their names under the translate setting; free i
     // and e are the constants.
     {"30*'sum(1/i^2,i,1,inf)", true, "30*'sum(1/kx_u_i^2,kx_u_i,1,inf)", ""},
@@ -166,6 +172,8 @@ TEST_F(MaximaNameRolesTest, EachNameIsWrittenForItsRole)
         PMaximaParser parser(c.tree);
         ScriptNode* tree = parser.doParse();
         ASSERT_FALSE(parser.failed());
+        if (c.rulesOwn)
+            maximatest::asTheRulesOwn(tree);
         const MathMaximaMaker::Written written = MathMaximaMaker::request(tree, c.translate);
         EXPECT_EQ(written.text, c.written);
         EXPECT_EQ(written.refusal.what, c.refused);

@@ -21,6 +21,7 @@
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptSumObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
+#include "tests/maxima/MaximaTestSupport.h"
 #include "tests/parsers/TreeForm.h"
 #include "tests/support/TestPaths.h"
 
@@ -34,6 +35,7 @@
 namespace {
 
 using Kind = MaximaReply::Kind;
+using maximatest::asTheRulesOwn;
 
 const int kNamesRequestMs = 60000;
 
@@ -136,7 +138,8 @@ TEST_F(MaximaNamesWithMaxima, EverydayNamesThatMaximaAlsoUsesComeBackAsThemselve
     // Defined in the engine (the rule's helper), then used.
     for (const char* name : {"domain", "values", "numer", "in", "rank", "kx_define"}) {
         SCOPED_TRACE(name);
-        Computed defined = compute(applied("kx_define", {symbolNamed(name), new ScriptNumberObject(std::string("3"))}));
+        Computed defined = compute(
+            asTheRulesOwn(applied("kx_define", {symbolNamed(name), new ScriptNumberObject(std::string("3"))})));
         EXPECT_EQ(defined.refused, "");
         Computed used = compute(new ScriptSumObject(
             std::vector<ScriptNode*>{symbolNamed(name), new ScriptNumberObject(std::string("1"))}));
@@ -280,7 +283,8 @@ TEST_F(MaximaNamesWithMaxima, BoundVariablesKeepTheirValuesUnderTheTranslateSett
               "f[0](x)*f[1](x)*f[2](x)");
     // The rule's evaluation of a sum names the index as bound too, and
     // works the sum out.
-    Computed evaluated = compute(applied("kx_free", {symbolNamed("i"), PMaximaParser("'sum(i,i,1,n)").doParse()}));
+    Computed evaluated =
+        compute(asTheRulesOwn(applied("kx_free", {symbolNamed("i"), PMaximaParser("'sum(i,i,1,n)").doParse()})));
     EXPECT_EQ(evaluated.sent, "kx_free(kx_u_i,sum(kx_u_i,kx_u_i,1,kx_u_n))");
     EXPECT_EQ(value(evaluated.answer), "(n^2+n)/2");
     // A free i is still the imaginary unit.
@@ -296,7 +300,14 @@ TEST_F(MaximaNamesWithMaxima, TheRuleFilesHelpersAreOnlyTheRulesOwn)
     EXPECT_EQ(users.refused, "");
     EXPECT_EQ(users.tree, "function[kx_define, a, #5]");
     EXPECT_EQ(compute(symbolNamed("a")).tree, "a");
-    Computed rules = compute(applied("kx_define", {symbolNamed("a"), new ScriptNumberObject(std::string("5"))}));
+    // The whole computation a document's call of that name, as a rule that
+    // computes a call the document holds sends it.
+    Computed whole = compute(applied("kx_define", {symbolNamed("a"), new ScriptNumberObject(std::string("5"))}));
+    EXPECT_EQ(whole.refused, "");
+    EXPECT_EQ(whole.tree, "function[kx_define, a, #5]");
+    EXPECT_EQ(compute(symbolNamed("a")).tree, "a");
+    Computed rules =
+        compute(asTheRulesOwn(applied("kx_define", {symbolNamed("a"), new ScriptNumberObject(std::string("5"))})));
     EXPECT_EQ(rules.refused, "");
     EXPECT_EQ(compute(symbolNamed("a")).tree, "#5");
 }

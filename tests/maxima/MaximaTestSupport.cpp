@@ -11,7 +11,9 @@
 #include "framework/TEventHandlerStack.h"
 #include "framework/TTarvolinCommand.h"
 #include "mathmodel/GEvaluator.h"
+#include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptNode.h"
+#include "mathmodel/ScriptSymbolObject.h"
 #include "tests/parsers/TreeForm.h"
 #include "tests/support/WaitFor.h"
 
@@ -164,6 +166,14 @@ KernelStandIn::KernelStandIn(int abi)
 KernelStandIn::~KernelStandIn()
 {
     MaximaConfinement::setAbiProbe(nullptr);
+}
+
+ScriptNode* asTheRulesOwn(ScriptNode* tree)
+{
+    if (auto* function = dynamic_cast<ScriptFunctionObject*>(tree))
+        if (auto* head = dynamic_cast<ScriptSymbolObject*>(function->getHead()))
+            head->markRulesOwn();
+    return tree;
 }
 
 } // namespace maximatest

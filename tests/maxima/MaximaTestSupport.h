@@ -103,6 +103,10 @@ private:
     std::unique_ptr<QObject> timer_;
 };
 
+// Marks the head of the tree's outermost application as a name the rule
+// file's template wrote, as the rules' own computations are; returns the tree.
+ScriptNode* asTheRulesOwn(ScriptNode* tree);
+
 // While it lives, Maxima starts as on a kernel with the Landlock version
 // given, 0 standing for none: a test of the input writer alone, whose
 // controls run a command through Maxima, starts it unconfined.
