@@ -39,8 +39,9 @@ QString GMaximaGateway::engineName_ = QStringLiteral("Maxima");
 namespace {
 
 constexpr quint16 kDefaultPort = 4165;
-// How long a program the user picked has to answer as Maxima.
-constexpr int kPickedWaitMs = 10000;
+// How long a program the user picked has to answer as Maxima: Maxima starts
+// within a second or two, and within this even on a busy machine.
+constexpr int kPickedWaitMs = 20000;
 
 // Image names are never reused within a process, so a picture found after a
 // request was drawn for it.

@@ -734,6 +734,12 @@ bool MathMaximaMaker::definition(ScriptNode* head, const std::vector<ScriptNode*
         text_ += "unknown";
         return true;
     }
+    // Every later e or i of the document goes as the constant.
+    if (request_->translate && (name == "e" || name == "i")) {
+        request_->refuse(MaximaAllowList::Refusal::Kind::ConstantTarget, name);
+        text_ += "unknown";
+        return true;
+    }
     text_ += "kx_define(" + MaximaAllowList::privateName(name) + ",";
     operand(args[1], kFree);
     if (isLambda(args[1]))

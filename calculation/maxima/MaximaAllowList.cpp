@@ -417,6 +417,12 @@ QString message(const Refusal& refusal)
                                            "Only a name can be defined in the engine, not \u201c%1\u201d; it is "
                                            "not sent to Maxima.")
             .arg(what);
+    case Refusal::Kind::ConstantTarget:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "\u201c%1\u201d stands for the constant while \u201cTranslate e to %e "
+                                           "and i to %i\u201d is on (Maxima options), so it cannot be defined in "
+                                           "the engine.")
+            .arg(what);
     case Refusal::Kind::None: break;
     }
     return QString();

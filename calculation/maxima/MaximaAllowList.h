@@ -180,6 +180,10 @@ struct Refusal {
         HandedOn,
         // A definition whose target is not a name.
         Target,
+        // A definition of e or i while the translate setting reads them as
+        // the constants: the document's later e or i would not be the name
+        // defined.
+        ConstantTarget,
     };
     Kind kind = Kind::None;
     // The refused function, the text, the variable, or the function whose

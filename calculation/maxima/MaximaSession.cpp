@@ -54,15 +54,10 @@ void limitReceiveBuffer(QTcpSocket& socket)
 #endif
 }
 
-// Processor time in clock ticks (a tenth of a second) that shows a program
-// is starting, not merely waiting, over one start limit.
-const long long kStartingTicks = 10;
-
 // The processor time the process has used, in clock ticks, with that of the
-// children it has waited for unless only its own is asked; -1 where it cannot
-// be read. Maxima computes in its one process, so this advances exactly while
-// it works.
-long long cpuTicksOf(long long pid, bool withChildren = true)
+// children it has waited for; -1 where it cannot be read. Maxima computes in
+// its one process, so this advances exactly while it works.
+long long cpuTicksOf(long long pid)
 {
 #ifdef __linux__
     if (pid <= 0)
@@ -82,7 +77,7 @@ long long cpuTicksOf(long long pid, bool withChildren = true)
     if (fields.size() < kUserTime + 4)
         return -1;
     long long ticks = 0;
-    for (int i = kUserTime; i < kUserTime + (withChildren ? 4 : 2); ++i) {
+    for (int i = kUserTime; i < kUserTime + 4; ++i) {
         bool number = false;
         ticks += fields[i].toLongLong(&number);
         if (!number)
@@ -184,12 +179,6 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
     // Connections from anyone but the started Maxima (the far end of each is
     // looked up, MaximaPeer.h) are closed unread, and the wait for Maxima's
     // own goes on.
-    // A Maxima that is still loading when the limit runs out (a busy
-    // machine gives it little of the processor) is waited for while its own
-    // process keeps computing, up to kMostLimitsPerRequest limits in all; a
-    // program that only waits is given up at the limit.
-    const QDeadlineTimer last(qint64(timeoutMs) * kMostLimitsPerRequest);
-    long long worked = cpuTicksOf(pid(), false);
     bool refused = false;
     while (!socket_) {
         while (!server_->hasPendingConnections()) {
@@ -200,13 +189,6 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
             // The end of the process is noticed only when asked for: no event
             // loop runs here.
             const bool ended = process_->waitForFinished(0) || process_->state() != QProcess::Running;
-            if (deadline.hasExpired() && !ended && !refused && !last.hasExpired()) {
-                const long long ticks = cpuTicksOf(pid(), false);
-                if (worked >= 0 && ticks - worked >= kStartingTicks) {
-                    worked = ticks;
-                    deadline.setRemainingTime(timeoutMs);
-                }
-            }
             if (deadline.hasExpired() || ended) {
                 QString why = ended     ? QString("Maxima ended before it connected.")
                               : refused ? QString("A program other than the started Maxima connected; refused.")

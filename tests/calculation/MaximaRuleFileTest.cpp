@@ -142,6 +142,16 @@ TEST_F(MaximaRuleFile, ARefusedDefinitionNamesTheUsersEquation)
     EXPECT_TRUE(shown.contains(QLatin1String("undefined"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QLatin1String("kx_"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QLatin1String("#0"))) << shown.toStdString();
+
+    // e is the constant while e and i are translated, so defining it would
+    // change nothing the document shows: it is refused, in the same words.
+    place(line("e = 5"));
+    ASSERT_TRUE(choose(QStringLiteral("Define in the engine")));
+    const QString constant = reportedFailure();
+    EXPECT_TRUE(constant.startsWith(QLatin1String("Define in the engine e = 5: "))) << constant.toStdString();
+    EXPECT_TRUE(constant.contains(QLatin1String("stands for the constant"))) << constant.toStdString();
+    place(line("e - 5"));
+    EXPECT_NE(apply(QStringLiteral("Simplify")).toStdString(), "0") << "e was defined";
 }
 
 // A decimal value and a check are of what the document shows: an integral,

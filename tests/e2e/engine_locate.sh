@@ -85,8 +85,8 @@ picked=$(date +%s)
 wait_until "$e2e_patience" pgrep -f "$impostor" >/dev/null || fail "the picked program was not started"
 wait_for_box "Maxima" "the refusal of a program that is not Maxima"
 refused=$(($(date +%s) - picked))
-# Within seconds: Maxima itself would be given a minute.
-[ "$refused" -le 30 ] || fail "the refusal took ${refused} s"
+# Within its short wait, well before the minute Maxima itself would be given.
+[ "$refused" -le 45 ] || fail "the refusal took ${refused} s"
 import -window root "$scratch/refused.png" 2>/dev/null
 expect_box_text "The program $impostor did not answer as Maxima: *It is not kept as Maxima's location." \
     "the refusal names the program and says it is not kept"

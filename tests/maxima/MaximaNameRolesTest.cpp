@@ -121,7 +121,11 @@ const RoleCase roleCases[] = {
     {"kx_define(values,3)", false, "kx_define(kx_u_values,3)", "", true},
     {"kx_define(first,last)", false, "kx_define(kx_u_first,kx_u_last)", "", true},
     {"kx_define(%c,5)", false, "kx_define(kx_u_%c,5)", "", true},
-    {"kx_define(e,5)", true, "kx_define(kx_u_e,5)", "", true},
+    {"kx_define(e,5)", false, "kx_define(kx_u_e,5)", "", true},
+    // ... except e and i under the translate setting, which the document's
+    // later e and i would not be.
+    {"kx_define(e,5)", true, "unknown", "e", true},
+    {"kx_define(i,x+1)", true, "unknown", "i", true},
     {"kx_define(poly,lambda([x],x^2))", false, "kx_define(kx_u_poly,lambda([kx_u_x],kx_u_x^2),'kx_f_poly)", "", true},
     {"ratsimp(kx_define(a,3))", false, "ratsimp(kx_f_kx_define(kx_u_a,3))", ""},
     {"kx_define(a,3)", false, "kx_f_kx_define(kx_u_a,3)", ""},

@@ -3,21 +3,16 @@
 // killed Maxima reported without a hang, also between requests. Skipped
 // where maxima is not on PATH.
 #include "calculation/maxima/MaximaSession.h"
-#include "tests/maxima/MaximaTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 #include <sys/types.h>
 
 namespace {
@@ -182,47 +177,4 @@ TEST(MaximaSessionStartTest, AMissingProgramIsReported)
     EXPECT_FALSE(session.start("/nonexistent/maxima", 5000));
     EXPECT_FALSE(session.error().isEmpty());
     EXPECT_FALSE(session.isRunning());
-}
-
-// A Maxima still loading when its start limit runs out, as on a busy machine,
-// is waited for while its process computes; a program that only waits is
-// given up at the limit. The stand-in computes until the test lets it go on,
-// well after the limit, and then becomes Maxima.
-TEST(MaximaSessionStartTest, AStartStillComputingIsWaitedForAndAnIdleOneIsNot)
-{
-    const QString maxima = QStandardPaths::findExecutable("maxima");
-    if (maxima.isEmpty())
-        GTEST_SKIP() << "maxima is not installed";
-    // The stand-ins are shell scripts that start Maxima themselves.
-    maximatest::KernelStandIn unconfined(0);
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString go = folder.filePath("go");
-    auto script = [&](const char* name, const QString& body) {
-        const QString path = folder.filePath(QString::fromLatin1(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    };
-    const QString busy = script("busy", "while [ ! -e '" + go + "' ]; do :; done\nexec '" + maxima + "' \"$@\"");
-    const QString idle = script("idle", "while :; do sleep 1; done");
-    const int limitMs = 1500;
-
-    std::thread letGo([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3 * limitMs));
-        QFile(go).open(QIODevice::WriteOnly);
-    });
-    MaximaSession computing;
-    const bool started = computing.start(busy, limitMs);
-    letGo.join();
-    ASSERT_TRUE(started) << computing.error().toStdString();
-    EXPECT_EQ(computing.request("2+2;", 30000).text, "4");
-
-    MaximaSession waiting;
-    EXPECT_FALSE(waiting.start(idle, limitMs));
-    EXPECT_EQ(waiting.error().toStdString(), "Maxima did not connect in time.");
-    EXPECT_FALSE(waiting.isRunning());
 }
