@@ -31,42 +31,14 @@ ScriptNode* call(const char* head, std::vector<ScriptNode*> arguments)
     return new ScriptFunctionObject(symbol(head), arguments);
 }
 
-class MaximaAnswerMessages : public ::testing::Test {
+class MaximaAnswerMessages : public OpenMaximaGateway {
 protected:
-    void SetUp() override
-    {
-        if (!haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
-        usePrivateSettings();
-        testsupport::useMaximaSettings();
-        ScriptNode::init();
-        gateway_ = testsupport::makeMaximaGateway(QSize(400, 300));
-        ASSERT_NE(gateway_, nullptr);
-        ASSERT_TRUE(testsupport::openMaxima(gateway_, &view_));
-    }
-    void TearDown() override
-    {
-        if (!gateway_)
-            return;
-        GGateway::setEngine(QStringLiteral("None"));
-        gateway_ = nullptr;
-        ScriptNode::shutDown();
-    }
-
-    Outcome compute(ScriptNode* tree)
-    {
-        std::shared_ptr<Outcome> outcome = computeOnEngine(gateway_, tree);
-        EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 300000));
-        return *outcome;
-    }
+    Outcome compute(ScriptNode* tree) { return OpenMaximaGateway::compute(tree, 300000); }
 
     int shown(const QString& message) const
     {
         return static_cast<int>(std::count(view_.messages.begin(), view_.messages.end(), message));
     }
-
-    RecordingView view_;
-    GMaximaGateway* gateway_ = nullptr;
 };
 
 TEST(MaximaLoadingMessage, NamesTheStatisticsPackageOrThePackageLoaded)

@@ -47,48 +47,18 @@ ScriptNode* squared(ScriptNode* base)
     return new ScriptExponentObject(base, boundNumber("2"));
 }
 
-class MaximaBoundNames : public ::testing::Test {
+class MaximaBoundNames : public OpenMaximaGateway {
 protected:
-    void SetUp() override
+    void configure() override
     {
-        if (!haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
-        usePrivateSettings();
         testsupport::MaximaSettings wanted;
         wanted.defaultVariable = QStringLiteral("x");
         testsupport::useMaximaSettings(wanted);
         QSettings().setValue(QStringLiteral("math/maximaTranslate"), true);
-        ScriptNode::init();
-        gateway_ = testsupport::makeMaximaGateway();
-        ASSERT_TRUE(testsupport::openMaxima(gateway_, &view_, 120000));
-    }
-    void TearDown() override
-    {
-        if (!gateway_)
-            return;
-        GGateway::setEngine(QStringLiteral("None"));
-        gateway_ = nullptr;
-        ScriptNode::shutDown();
     }
 
-    Outcome rule(const char* tag, ScriptNode* whole, ScriptNode* selected)
-    {
-        std::shared_ptr<Outcome> outcome = applyRule(gateway_, tag, whole, selected);
-        EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 120000)) << tag;
-        return *outcome;
-    }
-
-    Outcome compute(ScriptNode* tree)
-    {
-        std::shared_ptr<Outcome> outcome = computeOnEngine(gateway_, tree);
-        EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 120000));
-        return *outcome;
-    }
-
+    using OpenMaximaGateway::compute;
     Outcome compute(const char* maximaText) { return compute(PMaximaParser(maximaText).doParse()); }
-
-    RecordingView view_;
-    GMaximaGateway* gateway_ = nullptr;
 };
 
 

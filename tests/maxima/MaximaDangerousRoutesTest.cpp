@@ -111,41 +111,13 @@ std::vector<Attack> attacks()
     };
 }
 
-class MaximaDangerousRoutes : public ::testing::Test {
+class MaximaDangerousRoutes : public OpenMaximaGateway {
 protected:
-    void SetUp() override
+    void configure() override
     {
-        if (!haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
-        usePrivateSettings();
         testsupport::MaximaSettings wanted;
         wanted.defaultVariable = QStringLiteral("x");
         testsupport::useMaximaSettings(wanted);
-        ScriptNode::init();
-        gateway_ = testsupport::makeMaximaGateway(QSize(400, 300));
-        ASSERT_TRUE(testsupport::openMaxima(gateway_, &view_, 120000));
-    }
-    void TearDown() override
-    {
-        if (!gateway_)
-            return;
-        GGateway::setEngine(QStringLiteral("None"));
-        gateway_ = nullptr;
-        ScriptNode::shutDown();
-    }
-
-    Outcome rule(const char* tag, ScriptNode* whole, ScriptNode* selected)
-    {
-        std::shared_ptr<Outcome> outcome = applyRule(gateway_, tag, whole, selected);
-        EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 120000)) << tag;
-        return *outcome;
-    }
-
-    Outcome compute(ScriptNode* tree)
-    {
-        std::shared_ptr<Outcome> outcome = computeOnEngine(gateway_, tree);
-        EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 120000));
-        return *outcome;
     }
 
     bool plot(E2dPlotSettings range, ScriptNode* expression, QString* failure = nullptr)
@@ -177,8 +149,6 @@ protected:
     // The writer alone keeps the commands out: Maxima runs unconfined, as
     // where the kernel has no Landlock, so that the control can run one.
     KernelStandIn unconfined_{0};
-    RecordingView view_;
-    GMaximaGateway* gateway_ = nullptr;
 };
 
 

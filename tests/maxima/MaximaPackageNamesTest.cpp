@@ -38,42 +38,13 @@ ScriptNode* packageSymbol(const std::string& name)
 // The user's names that a package the program loads also defines.
 const char* const kUsersNames[] = {"div", "grad", "curl", "coordinates", "dir", "extra", "summary", "test", "degree"};
 
-class MaximaPackageNames : public ::testing::Test {
+class MaximaPackageNames : public OpenMaximaGateway {
 protected:
-    void SetUp() override
-    {
-        if (!haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
-        usePrivateSettings();
-        testsupport::useMaximaSettings();
-        ScriptNode::init();
-        gateway_ = testsupport::makeMaximaGateway();
-        ASSERT_TRUE(testsupport::openMaxima(gateway_, &view_, 120000));
-    }
-    void TearDown() override
-    {
-        if (!gateway_)
-            return;
-        GGateway::setEngine(QStringLiteral("None"));
-        gateway_ = nullptr;
-        ScriptNode::shutDown();
-    }
-
     // A package's first load may compile it, which takes minutes on a busy
     // machine; the engine's own limit for a computation still applies.
-    Outcome compute(ScriptNode* tree)
-    {
-        std::shared_ptr<Outcome> outcome = computeOnEngine(gateway_, tree);
-        EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 900000));
-        return *outcome;
-    }
+    Outcome compute(ScriptNode* tree) { return OpenMaximaGateway::compute(tree, 900000); }
 
-    Outcome simplified(ScriptNode* whole, ScriptNode* selected)
-    {
-        std::shared_ptr<Outcome> outcome = applyRule(gateway_, "Simplify", whole, selected);
-        EXPECT_TRUE(waitFor([&] { return outcome->finished; }, 120000));
-        return *outcome;
-    }
+    Outcome simplified(ScriptNode* whole, ScriptNode* selected) { return rule("Simplify", whole, selected); }
 
     // What later requests answer that a package could change: the user's
     // names doubled or added to (y = div + div is y = 2 div, coordinates + 1
@@ -94,9 +65,6 @@ protected:
         answers.push_back(simplified(dot, dot).tree);
         return answers;
     }
-
-    RecordingView view_;
-    GMaximaGateway* gateway_ = nullptr;
 };
 
 

@@ -168,6 +168,42 @@ KernelStandIn::~KernelStandIn()
     MaximaConfinement::setAbiProbe(nullptr);
 }
 
+void OpenMaximaGateway::SetUp()
+{
+    if (!haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    usePrivateSettings();
+    testsupport::useMaximaSettings();
+    configure();
+    ScriptNode::init();
+    gateway_ = testsupport::makeMaximaGateway(QSize(400, 300));
+    ASSERT_NE(gateway_, nullptr);
+    ASSERT_TRUE(testsupport::openMaxima(gateway_, &view_, 120000));
+}
+
+void OpenMaximaGateway::TearDown()
+{
+    if (!gateway_)
+        return;
+    GGateway::setEngine(QStringLiteral("None"));
+    gateway_ = nullptr;
+    ScriptNode::shutDown();
+}
+
+Outcome OpenMaximaGateway::compute(ScriptNode* tree, int milliseconds)
+{
+    std::shared_ptr<Outcome> outcome = computeOnEngine(gateway_, tree);
+    EXPECT_TRUE(waitFor([&] { return outcome->finished; }, milliseconds));
+    return *outcome;
+}
+
+Outcome OpenMaximaGateway::rule(const char* tag, ScriptNode* whole, ScriptNode* selected, int milliseconds)
+{
+    std::shared_ptr<Outcome> outcome = applyRule(gateway_, tag, whole, selected);
+    EXPECT_TRUE(waitFor([&] { return outcome->finished; }, milliseconds)) << tag;
+    return *outcome;
+}
+
 ScriptNode* asTheRulesOwn(ScriptNode* tree)
 {
     if (auto* function = dynamic_cast<ScriptFunctionObject*>(tree))

@@ -103,6 +103,24 @@ private:
     std::unique_ptr<QObject> timer_;
 };
 
+// A gateway to the real Maxima, opened for each test with the project's rule
+// file and private settings, skipped where maxima is not installed; a test
+// class sets its own settings in configure(), before the gateway opens.
+class OpenMaximaGateway : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual void configure() {}
+
+    // The tree computed on the engine's thread, waited for.
+    Outcome compute(ScriptNode* tree, int milliseconds = 120000);
+    // The rule of that tag applied to the selected part of the whole.
+    Outcome rule(const char* tag, ScriptNode* whole, ScriptNode* selected, int milliseconds = 120000);
+
+    RecordingView view_;
+    GMaximaGateway* gateway_ = nullptr;
+};
+
 // Marks the head of the tree's outermost application as a name the rule
 // file's template wrote, as the rules' own computations are; returns the tree.
 ScriptNode* asTheRulesOwn(ScriptNode* tree);
