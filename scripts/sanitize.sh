@@ -16,7 +16,8 @@ for dir in "$root"/tests/*/; do
     sources=("$dir"*.cpp "$dir"*/*.cpp)
     [ ${#sources[@]} -gt 0 ] && tests+=("tests_$name")
 done
-build_instrumented "${tests[@]}"
+# The tests' own compiled Maxima packages, in this folder's tests' cache.
+build_instrumented "${tests[@]}" maxima_test_packages
 [ -n "${TARVOLIN_BUILD_ONLY:-}" ] && exit 0
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$instrumented" -j "$(nproc)" --output-on-failure --timeout 900 "$@"

@@ -6,6 +6,7 @@
 #include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaGnuplot.h"
+#include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaReply.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/PMaximaParser.h"
@@ -67,11 +68,21 @@ void GMaximaEvaluator::startEngine()
             return;
         }
     }
+    // Where this Maxima looks for compiled packages: the program's cache
+    // keeps them per Maxima version.
+    const MaximaReply objdir = session_->request("maxima_objdir;", launch_.commandTimeoutMs);
+    packageVersion_.clear();
+    if (objdir.kind == MaximaReply::Kind::Answer) {
+        QString where = fromMaxima(objdir.text).trimmed();
+        if (where.size() >= 2 && where.startsWith(QLatin1Char('"')) && where.endsWith(QLatin1Char('"')))
+            where = where.mid(1, where.size() - 2);
+        packageVersion_ = MaximaPackageCache().versionOf(where);
+    }
     // A Maxima that ends while nothing is asked of it is lost all the same:
     // the editor must not go on offering an engine that is gone.
     session_->setLostHandler(
         [this] { failEngine(tr("%1 The Maxima engine was stopped.").arg(tr("Maxima has stopped."))); });
-    emit engineStarted(true, session_->unconfinedReason());
+    emit engineStarted(true, session_->confinementNotice());
 }
 
 void GMaximaEvaluator::stopEngine()
@@ -164,10 +175,11 @@ void GMaximaEvaluator::loadPackages(const std::set<std::string>& packages)
     for (const std::string& package : packages) {
         if (loadedPackages_.count(package))
             continue;
+        if (!MaximaPackageCache().isReady(packageVersion_, package))
+            preparePackage(package);
         settings(kKeepSettings);
         // The package name comes from the generated table, never from a
-        // document; a package compiles on its first load for a user, hence
-        // the computation's time limit.
+        // document.
         MaximaReply reply = exchange("load(" + package + ")", launch_.computationTimeoutMs);
         settings(kRestoreSettings);
         if (reply.kind == MaximaReply::Kind::Error)
@@ -176,6 +188,29 @@ void GMaximaEvaluator::loadPackages(const std::set<std::string>& packages)
                                          .toStdString());
         loadedPackages_.insert(package);
     }
+}
+
+void GMaximaEvaluator::preparePackage(const std::string& package)
+{
+    // Compiled once per user in a Maxima of its own: the time limit starts
+    // afresh as long as compiled files grow, and the status line counts them.
+    const QString why = MaximaPackageCache().prepare(
+        launch_.program, package, launch_.computationTimeoutMs,
+        [this, &package](int files) { emit statusMessage(compilingMessage(package, files)); },
+        [this] { return isCanceled(); });
+    if (isCanceled())
+        throw std::runtime_error(tr("The engine was stopped.").toStdString());
+    if (!why.isEmpty())
+        throw std::runtime_error(tr("Maxima could not compile its package %1: %2")
+                                     .arg(QString::fromStdString(package), why)
+                                     .toStdString());
+}
+
+QString GMaximaEvaluator::compilingMessage(const std::string& package, int files)
+{
+    return tr("Maxima is compiling its %1 package (files compiled: %2); this happens once")
+        .arg(QString::fromStdString(package))
+        .arg(files);
 }
 
 QString GMaximaEvaluator::noteMessage(const std::string& notes)

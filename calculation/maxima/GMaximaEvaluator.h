@@ -52,6 +52,8 @@ public:
     // first time: a first load can take minutes on a busy machine, and
     // "Working..." alone does not say why.
     static QString loadingMessage(const std::set<std::string>& packages);
+    // What it says while a package compiles, with the files compiled so far.
+    static QString compilingMessage(const std::string& package, int files);
     // The status line's text for what Maxima printed before an answer.
     static QString noteMessage(const std::string& notes);
 
@@ -68,7 +70,7 @@ public slots:
 
 signals:
     // The message says why the start failed; after a start it is empty, or
-    // says why Maxima runs unconfined.
+    // tells what is missing of the confinement (MaximaSession's notice).
     void engineStarted(bool ok, QString message);
     // The engine cannot go on (lost connection, crash, no answer in time).
     void engineFailed(QString message);
@@ -80,9 +82,11 @@ signals:
 private:
     // A request with its questions answered; throws on a lost engine.
     MaximaReply exchange(const std::string& request, int timeoutMs);
-    // Loads the share packages this session has not loaded yet; throws when
-    // Maxima cannot load one.
+    // Loads the share packages this session has not loaded yet, compiling
+    // those not compiled yet in a Maxima of their own; throws when Maxima
+    // cannot compile or load one.
     void loadPackages(const std::set<std::string>& packages);
+    void preparePackage(const std::string& package);
     void failEngine(const QString& message);
 
     bool translate_;
@@ -91,5 +95,8 @@ private:
     QString answerWord_;
     // The share packages loaded in this Maxima session.
     std::set<std::string> loadedPackages_;
+    // Where the program keeps the compiled packages, and the folder of this
+    // Maxima's version below it (empty when Maxima keeps them elsewhere).
+    QString packageVersion_;
     std::atomic<long long> pid_{-1};
 };

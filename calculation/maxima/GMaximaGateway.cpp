@@ -234,10 +234,9 @@ void GMaximaGateway::engineStarted(bool ok, QString message)
         setOpened(true);
         if (TView* view = getWidget())
             view->setStatusMessage(tr("Maxima is ready."));
+        // Less than the whole confinement, told once per run.
         if (!message.isEmpty() && MaximaConfinement::firstUnconfinedStart())
-            notify(getWidget(), tr("Maxima runs unconfined on this system, because %1: Maxima, and any program "
-                                   "it starts, can read and change every file your account can.")
-                                    .arg(message));
+            notify(getWidget(), message);
         emit engineReady();
         return;
     }

@@ -4,9 +4,14 @@
 // every version of the interface confines as much as it can.
 #include "calculation/maxima/MaximaConfinement.h"
 
+#include "calculation/maxima/MaximaOwnNetwork.h"
+#include "calculation/maxima/MaximaSystemCallFilter.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -14,12 +19,13 @@
 #include <cstring>
 
 #ifdef __linux__
+#include <csignal>
 #include <fcntl.h>
-#include <linux/audit.h>
+#include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #else
@@ -106,71 +112,51 @@ int probeKernel()
     return version > 0 ? int(version) : 0;
 }
 
-// The socket filter: Landlock rules TCP by port only, so datagrams, raw
-// sockets and UNIX sockets (a session bus or display server listening on a
-// path would run anything asked of it) are kept out here. A ring of
-// asynchronous I/O could open sockets past the filter, so there is none.
-#if defined(__x86_64__)
-constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
-#define TARVOLIN_SOCKET_FILTER 1
-#elif defined(__aarch64__)
-constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
-#define TARVOLIN_SOCKET_FILTER 1
-#endif
-
-#ifdef TARVOLIN_SOCKET_FILTER
-// The low half of a 64-bit argument.
-constexpr std::uint32_t argLow(int index)
+// Drops every capability, for good: the bounding set, so that no program
+// run later gains one, the ambient set, and the sets held now. A child made
+// in a user namespace of its own holds all of them there, and the editor's
+// user may be root.
+void dropCapabilities() noexcept
 {
-    return std::uint32_t(offsetof(struct seccomp_data, args) + 8 * index)
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-           + 4
-#endif
-        ;
+    for (unsigned long capability = 0; capability <= 63; ++capability)
+        ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+    ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+    ::syscall(SYS_capset, &header, none);
 }
 
-std::vector<sock_filter> socketFilter()
+// The tasks (threads included) the kernel counts against the user's limit
+// on processes: all of the real user's, as /proc shows them now.
+unsigned long long tasksOfUser()
 {
-    const std::uint32_t deny = SECCOMP_RET_ERRNO | (EACCES & SECCOMP_RET_DATA);
-    const std::uint32_t absent = SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA);
-    std::vector<sock_filter> filter = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, std::uint32_t(offsetof(struct seccomp_data, arch))),
-        // A call through another architecture's table (32-bit code on a
-        // 64-bit kernel) has other numbers, and its own way to sockets.
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, deny),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, std::uint32_t(offsetof(struct seccomp_data, nr))),
-#if defined(__x86_64__)
-        // The x32 table shares the architecture with its own numbers.
-        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000U, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, deny),
-#endif
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(__NR_io_uring_setup), 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, absent),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(__NR_socket), 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        // socket(domain, type, protocol): IPv4 or IPv6, and a stream.
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argLow(0)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(AF_INET), 1, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(AF_INET6), 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argLow(1)),
-        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, 0xfU),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(SOCK_STREAM), 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, deny),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    return filter;
+    const QByteArray uid = QByteArray::number(uint(::getuid()));
+    unsigned long long tasks = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!entry.at(0).isDigit())
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        bool mine = false;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Uid:"))
+                mine = line.mid(4).simplified().split(' ').value(0) == uid;
+            else if (mine && line.startsWith("Threads:"))
+                tasks += line.mid(8).trimmed().toULongLong();
+        }
+    }
+    return tasks;
 }
-#else
-std::vector<sock_filter> socketFilter()
-{
-    return {};
-}
-#endif
 
 #else // not Linux
 
 int probeKernel()
+{
+    return 0;
+}
+
+unsigned long long tasksOfUser()
 {
     return 0;
 }
@@ -208,6 +194,9 @@ bool MaximaConfinement::firstUnconfinedStart()
 
 MaximaConfinement::MaximaConfinement(const Rules& rules)
 {
+    if (rules.ownNetwork)
+        network_ = std::make_unique<MaximaOwnNetwork>(rules.listenPort);
+    setLimits(rules);
     abi_ = kernelAbi();
     if (abi_ <= 0) {
         abi_ = 0;
@@ -222,6 +211,29 @@ MaximaConfinement::MaximaConfinement(const Rules& rules)
         ruleset_ = -1;
         abi_ = 0;
     }
+}
+
+int MaximaConfinement::takeListener(int timeoutMs)
+{
+    return network_ ? network_->takeListener(timeoutMs) : -1;
+}
+
+void MaximaConfinement::setLimits(const Rules& rules)
+{
+    // A user's limit on processes counts all of its tasks in the user
+    // namespace the child is in: in a namespace of its own only the child's,
+    // elsewhere every task of the user, which the limit must leave room for.
+    if (rules.mostProcesses > 0)
+        mostTasks_ = (rules.ownNetwork ? 0 : tasksOfUser()) + (unsigned long long)(rules.mostProcesses);
+    mostAddressSpace_ = rules.mostMemory;
+#ifdef __linux__
+    // A limit can only be lowered.
+    rlimit now{};
+    if (mostTasks_ && ::getrlimit(RLIMIT_NPROC, &now) == 0 && now.rlim_max != RLIM_INFINITY)
+        mostTasks_ = std::min<unsigned long long>(mostTasks_, now.rlim_max);
+    if (mostAddressSpace_ && ::getrlimit(RLIMIT_AS, &now) == 0 && now.rlim_max != RLIM_INFINITY)
+        mostAddressSpace_ = std::min<unsigned long long>(mostAddressSpace_, now.rlim_max);
+#endif
 }
 
 MaximaConfinement::~MaximaConfinement()
@@ -265,7 +277,7 @@ bool MaximaConfinement::build(const Rules& rules)
             return false;
         }
     }
-    filter_ = socketFilter();
+    filter_ = MaximaSystemCallFilter::program();
     return true;
 }
 
@@ -293,19 +305,101 @@ bool MaximaConfinement::addPath(const QString& path, unsigned long long access, 
 
 bool MaximaConfinement::enter() const noexcept
 {
+    ::setpgid(0, 0);
+    if (network_ && !network_->enter())
+        return false;
+    const rlimit tasks{rlim_t(mostTasks_), rlim_t(mostTasks_)};
+    const rlimit space{rlim_t(mostAddressSpace_), rlim_t(mostAddressSpace_)};
+    if ((mostTasks_ && ::setrlimit(RLIMIT_NPROC, &tasks) != 0)
+        || (mostAddressSpace_ && ::setrlimit(RLIMIT_AS, &space) != 0))
+        return false;
+    if (ruleset_ < 0 && !network_)
+        return true;
+    dropCapabilities();
     if (ruleset_ < 0)
         return true;
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return false;
-#ifdef TARVOLIN_SOCKET_FILTER
     if (!filter_.empty()) {
         sock_fprog program{static_cast<unsigned short>(filter_.size()), const_cast<sock_filter*>(filter_.data())};
-        // A kernel without socket filters still has Landlock's rules.
+        // A kernel without system call filters still has Landlock's rules.
         if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0 && errno != EINVAL)
             return false;
     }
-#endif
     return syscall(SYS_landlock_restrict_self, ruleset_, 0) == 0;
+}
+
+namespace {
+
+// What /proc tells of a process, from the fields after its name.
+struct ProcessStat {
+    long long group = 0;
+    bool zombie = false;
+    long long ticks = 0;
+};
+
+// Calls each with the stat of every process /proc shows now; stops where it
+// answers false.
+template <typename Each>
+void forEachProcess(Each each)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!entry.at(0).isDigit())
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.read(1024);
+        // After the name in parentheses: state, parent, group, ... then the
+        // user and system time, the 12th and 13th, and those of the children
+        // it has waited for: a compiler's time moves there when it ends.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 15)
+            continue;
+        ProcessStat process;
+        process.zombie = fields[0] == "Z";
+        process.group = fields[2].toLongLong();
+        for (int i = 11; i < 15; ++i)
+            process.ticks += fields[i].toLongLong();
+        if (!each(process))
+            return;
+    }
+}
+
+} // namespace
+
+void MaximaConfinement::endGroup(long long leader)
+{
+    if (leader <= 1)
+        return;
+    // The group's number stays taken while one process is in it, so it is
+    // ended only while /proc shows a member: a number freed with the last
+    // member may since name another user's group. Each round ends what the
+    // last one missed while it was being made.
+    for (int round = 0; round < 20; ++round) {
+        bool member = false;
+        forEachProcess([&](const ProcessStat& process) {
+            // A zombie is ended already; its parent takes it away.
+            member = process.group == leader && !process.zombie;
+            return !member;
+        });
+        if (!member || ::kill(-pid_t(leader), SIGKILL) != 0)
+            return;
+        ::usleep(10000);
+    }
+}
+
+long long MaximaConfinement::groupTicks(long long leader)
+{
+    if (leader <= 1)
+        return -1;
+    long long ticks = 0;
+    forEachProcess([&](const ProcessStat& process) {
+        if (process.group == leader)
+            ticks += process.ticks;
+        return true;
+    });
+    return ticks;
 }
 
 #else
@@ -324,6 +418,13 @@ bool MaximaConfinement::addPath(const QString&, unsigned long long, unsigned lon
 bool MaximaConfinement::enter() const noexcept
 {
     return true;
+}
+
+void MaximaConfinement::endGroup(long long) {}
+
+long long MaximaConfinement::groupTicks(long long)
+{
+    return -1;
 }
 
 #endif

@@ -1,16 +1,21 @@
 // The kernel's confinement of the programs the engine starts (Maxima, and
 // gnuplot for its plots): a Landlock ruleset built by the editor before the
 // start, and entered by the child between fork and exec together with no new
-// privileges and a filter of the sockets it may open. Whatever the child
-// runs later stays inside. Where the kernel has no Landlock no ruleset is
-// built and the program runs unconfined; the caller tells the user.
+// privileges, a filter of system calls, a network of its own, limits on its
+// processes and memory, and a process group of its own that the editor ends
+// as a whole. Whatever the child runs later stays inside. Where the kernel
+// has no Landlock no ruleset is built and the program runs unconfined; where
+// it lets no user make a network of its own the program shares the
+// machine's; the caller tells the user of either.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
+class MaximaOwnNetwork;
 struct sock_filter;
 
 class MaximaConfinement {
@@ -27,6 +32,15 @@ public:
         // The one TCP port that may be connected to; 0 for none. No TCP
         // port may be bound.
         quint16 connectPort = 0;
+        // A network of its own with only a loopback, where the system has
+        // one for this user (MaximaOwnNetwork); with listenPort set, the
+        // child listens there and hands the socket to the editor.
+        bool ownNetwork = false;
+        quint16 listenPort = 0;
+        // The most processes (threads included) of the program and all it
+        // starts, and the most address space of each; 0 for no limit.
+        int mostProcesses = 0;
+        quint64 mostMemory = 0;
     };
 
     explicit MaximaConfinement(const Rules& rules);
@@ -38,13 +52,26 @@ public:
     bool isActive() const { return ruleset_ >= 0; }
     // Why the program runs unconfined, in plain words; empty when active.
     QString reason() const { return reason_; }
+    // True when the child gets a network of its own.
+    bool hasOwnNetwork() const { return network_ != nullptr; }
+    // In the editor once the child has started: the socket it listens on in
+    // its own network, or -1 (MaximaOwnNetwork::takeListener).
+    int takeListener(int timeoutMs);
     // The Landlock version the ruleset was built for (0 without one).
     int abi() const { return abi_; }
 
     // In the child between fork and exec: only async-signal-safe calls.
     // False when the confinement could not be entered; the child must then
-    // not go on to exec.
+    // not go on to exec. The child leads a process group of its own in any
+    // case, so that ending the group ends all it started.
     bool enter() const noexcept;
+
+    // Ends every process of the group a child led (its pid), those it left
+    // behind included.
+    static void endGroup(long long leader);
+    // The processor time, in clock ticks, that the group's live processes
+    // have used so far; -1 where /proc does not tell.
+    static long long groupTicks(long long leader);
 
     // The exit status of a child that could not enter its confinement.
     static constexpr int kNotEnteredExit = 121;
@@ -68,10 +95,15 @@ public:
 private:
     bool build(const Rules& rules);
     bool addPath(const QString& path, unsigned long long access, unsigned long long handled);
+    void setLimits(const Rules& rules);
 
     int ruleset_ = -1;
     int abi_ = 0;
     QString reason_;
-    // The socket filter, made here since the child may not allocate.
+    // The system call filter, made here since the child may not allocate.
     std::vector<sock_filter> filter_;
+    std::unique_ptr<MaximaOwnNetwork> network_;
+    // The limits as the child sets them; 0 for none.
+    unsigned long long mostTasks_ = 0;
+    unsigned long long mostAddressSpace_ = 0;
 };

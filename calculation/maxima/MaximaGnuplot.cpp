@@ -4,7 +4,9 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/MaximaSession.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -37,6 +39,11 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     rules.readable = MaximaConfinement::systemFolders();
     rules.readable << sessionFolder;
     rules.devices << QStringLiteral("/dev/null");
+    // A network with nothing in it, where the system has one: Landlock
+    // before version 4 rules no ports.
+    rules.ownNetwork = MaximaOwnNetwork::available();
+    rules.mostProcesses = MaximaSession::kMostProcesses;
+    rules.mostMemory = MaximaSession::kMostMemory;
     const MaximaConfinement confinement(rules);
     MaximaConfinedProcess process(&confinement);
     process.setProgram(gnuplot.executable.first());
@@ -47,6 +54,11 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(timeoutMs))
         return tr("gnuplot could not be started: %1").arg(process.errorString());
+    // Whatever gnuplot starts ends with it.
+    struct GroupEnd {
+        long long leader;
+        ~GroupEnd() { MaximaConfinement::endGroup(leader); }
+    } groupEnd{process.processId()};
     QDeadlineTimer deadline(timeoutMs);
     while (!process.waitForFinished(kWaitSliceMs)) {
         if (process.state() == QProcess::NotRunning)

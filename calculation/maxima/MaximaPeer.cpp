@@ -133,6 +133,11 @@ QStringList kernelTables()
     return {QStringLiteral("/proc/net/tcp"), QStringLiteral("/proc/net/tcp6")};
 }
 
+QStringList tablesOf(long long pid)
+{
+    return {QStringLiteral("/proc/%1/net/tcp").arg(pid), QStringLiteral("/proc/%1/net/tcp6").arg(pid)};
+}
+
 Lookup findSocket(const QStringList& tables, const Endpoint& local, const Endpoint& remote)
 {
     Lookup lookup;

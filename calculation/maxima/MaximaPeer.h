@@ -22,8 +22,11 @@ struct Endpoint {
 
 Endpoint ipv4(quint32 hostOrderAddress, quint16 port);
 
-// The kernel's tables of IPv4 and IPv6 TCP sockets.
+// The kernel's tables of IPv4 and IPv6 TCP sockets of this process's
+// network.
 QStringList kernelTables();
+// The same tables of the network the process pid is in.
+QStringList tablesOf(long long pid);
 
 struct Lookup {
     // The inode of the socket found, 0 when none was.

@@ -3,6 +3,8 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaOwnNetwork.h"
+#include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaPrograms.h"
 #include "calculation/maxima/MaximaStartup.h"
 
@@ -13,7 +15,6 @@
 #include <QIODevice>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -54,57 +56,37 @@ void limitReceiveBuffer(QTcpSocket& socket)
 #endif
 }
 
-// The processor time the process has used, in clock ticks, with that of the
-// children it has waited for; -1 where it cannot be read. Maxima computes in
-// its one process, so this advances exactly while it works.
-long long cpuTicksOf(long long pid)
-{
-#ifdef __linux__
-    if (pid <= 0)
-        return -1;
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.read(1024);
-    // The command name in parentheses may hold blanks; the fields follow it.
-    const int close = line.lastIndexOf(')');
-    if (close < 0)
-        return -1;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    // After the name: state, ppid, ... utime is the 12th, then stime, cutime
-    // and cstime.
-    constexpr int kUserTime = 11;
-    if (fields.size() < kUserTime + 4)
-        return -1;
-    long long ticks = 0;
-    for (int i = kUserTime; i < kUserTime + 4; ++i) {
-        bool number = false;
-        ticks += fields[i].toLongLong(&number);
-        if (!number)
-            return -1;
-    }
-    return ticks;
-#else
-    (void)pid;
-    return -1;
-#endif
-}
+// How often progress is asked for while a request is waited for.
+constexpr int kProgressEveryMs = 1000;
 
 } // namespace
 
 MaximaSession::MaximaSession() = default;
 
-QString MaximaSession::defaultCacheFolder()
+void MaximaSession::setPackageFolder(const QString& folder, bool compiles)
 {
-    // Without a blank in it: the Lisp hands the paths of its package files
-    // to the C compiler through the shell as they are.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return cache.isEmpty() ? QString() : cache + QStringLiteral("/tarvolin/maxima");
+    packageFolder_ = folder;
+    compilesPackages_ = compiles;
 }
 
 QString MaximaSession::folder() const
 {
-    return folder_ ? folder_->path() : QString();
+    return folder_ ? folder_->filePath(QStringLiteral("work")) : QString();
+}
+
+QString MaximaSession::confinementNotice() const
+{
+    if (!unconfinedReason_.isEmpty())
+        return QStringLiteral("Maxima runs unconfined on this system, because %1: Maxima, and any program it "
+                              "starts, can read and change every file your account can.")
+            .arg(unconfinedReason_);
+    if (!sharedNetworkReason_.isEmpty())
+        return QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares this "
+                              "machine's network, where the port it talks to the editor on, chosen at random, is "
+                              "open at every address, so a program listening on that port elsewhere could receive "
+                              "what Maxima sends.")
+            .arg(sharedNetworkReason_);
+    return QString();
 }
 
 MaximaSession::~MaximaSession()
@@ -133,42 +115,65 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
 {
     error_.clear();
     unconfinedReason_.clear();
+    sharedNetworkReason_.clear();
     pending_.clear();
+    leader_ = -1;
     QDeadlineTimer deadline(timeoutMs);
+    // In a network of its own nothing else listens, so the preferred port is
+    // free; on the machine's a random port is harder to wait for elsewhere.
+    const bool ownNetwork = MaximaOwnNetwork::available();
     server_ = std::make_unique<QTcpServer>();
-    if ((preferredPort == 0 || !server_->listen(QHostAddress::LocalHost, preferredPort))
-        && !server_->listen(QHostAddress::LocalHost, 0)) {
-        fail(QString("Cannot listen for Maxima: %1").arg(server_->errorString()));
-        return false;
+    if (ownNetwork) {
+        port_ = preferredPort != 0 ? preferredPort : kDefaultPort;
+    } else {
+        sharedNetworkReason_ = MaximaOwnNetwork::unavailableReason();
+        if (!server_->listen(QHostAddress::LocalHost, 0)) {
+            fail(QString("Cannot listen for Maxima: %1").arg(server_->errorString()));
+            return false;
+        }
+        port_ = server_->serverPort();
     }
-    port_ = server_->serverPort();
+    // The session's folder holds the working folder, the only one Maxima may
+    // write in, and an empty folder for its user files that it may only
+    // read: Maxima reads start-up files (maximarc, maxima-init) there, and a
+    // file written there would run in the next session that read it.
     folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tarvolin-maxima-XXXXXX"));
-    const QString cache = cacheFolder_.isEmpty() ? defaultCacheFolder() : cacheFolder_;
-    if (!folder_->isValid() || cache.isEmpty() || !QDir().mkpath(cache)) {
+    const QString work = folder();
+    const QString user = folder_->filePath(QStringLiteral("user"));
+    const QString packages = packageFolder_.isEmpty() ? MaximaPackageCache().objects() : packageFolder_;
+    if (!folder_->isValid() || !QDir().mkpath(work) || !QDir().mkpath(user) || packages.isEmpty()
+        || !QDir().mkpath(packages)) {
         fail(QString("Maxima has no folder to work in: %1")
-                 .arg(folder_->isValid() ? QDir::toNativeSeparators(cache) : folder_->errorString()));
+                 .arg(folder_->isValid() ? QDir::toNativeSeparators(packages) : folder_->errorString()));
         return false;
     }
-    // Maxima's temporary files, its compiled packages and the start files it
-    // reads go to these folders, never to the user's home.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MAXIMA_USERDIR"), cache);
-    environment.insert(QStringLiteral("MAXIMA_TEMPDIR"), folder_->path());
-    environment.insert(QStringLiteral("TMPDIR"), folder_->path());
+    environment.insert(QStringLiteral("MAXIMA_USERDIR"), user);
+    environment.insert(QStringLiteral("MAXIMA_OBJDIR"), packages);
+    environment.insert(QStringLiteral("MAXIMA_TEMPDIR"), work);
+    environment.insert(QStringLiteral("TMPDIR"), work);
     const MaximaPrograms::Found programs = MaximaPrograms::forMaxima(program);
     MaximaConfinement::Rules rules;
     rules.executable = programs.executable;
-    rules.readable = MaximaConfinement::systemFolders() + programs.readable;
-    rules.writable = QStringList{folder_->path(), cache};
+    rules.readable = MaximaConfinement::systemFolders() + programs.readable + QStringList{user, packages};
+    rules.writable = QStringList{work};
+    if (compilesPackages_)
+        rules.writable << packages;
     rules.devices = QStringList{QStringLiteral("/dev/null")};
     rules.connectPort = port_;
+    rules.ownNetwork = ownNetwork;
+    rules.listenPort = ownNetwork ? port_ : 0;
+    rules.mostProcesses = kMostProcesses;
+    rules.mostMemory = kMostMemory;
     confinement_ = std::make_unique<MaximaConfinement>(rules);
     unconfinedReason_ = confinement_->reason();
+    if (!unconfinedReason_.isEmpty())
+        sharedNetworkReason_.clear();
     process_ = std::make_unique<MaximaConfinedProcess>(confinement_.get());
     process_->setProcessEnvironment(environment);
-    process_->setWorkingDirectory(folder_->path());
+    process_->setWorkingDirectory(work);
     process_->setProgram(program);
-    process_->setArguments({"-s", QString::number(server_->serverPort())});
+    process_->setArguments({"-s", QString::number(port_)});
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(QProcess::nullDevice());
     process_->start(QIODevice::ReadOnly);
@@ -176,6 +181,32 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
         fail(QString("Maxima could not be started (%1): %2").arg(program, process_->errorString()));
         return false;
     }
+    leader_ = process_->processId();
+    auto notStarted = [this, &programs]() {
+        const bool ended = process_->waitForFinished(0) || process_->state() != QProcess::Running;
+        if (ended && process_->exitCode() == MaximaConfinement::kNotEnteredExit)
+            return QString("Maxima could not be confined, so it was not started.");
+        if (ended && confinement_->isActive() && !programs.problem.isEmpty())
+            return QString("Maxima ended before it connected: confined, it may run only what it was seen to "
+                           "need, and %1.")
+                .arg(programs.problem);
+        return ended ? QString("Maxima ended before it connected.") : QString();
+    };
+    if (ownNetwork) {
+        // The child listens in its network before its program starts.
+        const int listener = confinement_->takeListener(int(std::max<qint64>(1, deadline.remainingTime())));
+        if (listener < 0 || !server_->setSocketDescriptor(listener)) {
+            if (listener >= 0)
+                ::close(listener);
+            const QString why = notStarted();
+            fail(why.isEmpty() ? QString("Maxima could not be given a network of its own.") : why);
+            return false;
+        }
+    }
+    // Whose connection it is, is looked up in the tables of Maxima's network.
+    const QStringList tables = !socketTables_.isEmpty() ? socketTables_
+                               : ownNetwork             ? MaximaPeer::tablesOf(leader_)
+                                                        : MaximaPeer::kernelTables();
     // Connections from anyone but the started Maxima (the far end of each is
     // looked up, MaximaPeer.h) are closed unread, and the wait for Maxima's
     // own goes on.
@@ -188,18 +219,11 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
             }
             // The end of the process is noticed only when asked for: no event
             // loop runs here.
-            const bool ended = process_->waitForFinished(0) || process_->state() != QProcess::Running;
-            if (deadline.hasExpired() || ended) {
-                QString why = ended     ? QString("Maxima ended before it connected.")
-                              : refused ? QString("A program other than the started Maxima connected; refused.")
-                                        : QString("Maxima did not connect in time.");
-                if (ended && process_->exitCode() == MaximaConfinement::kNotEnteredExit)
-                    why = QString("Maxima could not be confined, so it was not started.");
-                else if (ended && confinement_->isActive() && !programs.problem.isEmpty())
-                    why = QString("Maxima ended before it connected: confined, it may run only what it was "
-                                  "seen to need, and %1.")
-                              .arg(programs.problem);
-                fail(why);
+            const QString ended = notStarted();
+            if (deadline.hasExpired() || !ended.isEmpty()) {
+                fail(!ended.isEmpty() ? ended
+                     : refused        ? QString("A program other than the started Maxima connected; refused.")
+                                      : QString("Maxima did not connect in time."));
                 return false;
             }
             server_->waitForNewConnection(50);
@@ -209,8 +233,7 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
             continue;
         // The session owns it from now on, not the server.
         candidate->setParent(nullptr);
-        const MaximaPeer::Check peer =
-            MaximaPeer::check(qintptr(candidate->socketDescriptor()), pid(), socketTables_);
+        const MaximaPeer::Check peer = MaximaPeer::check(qintptr(candidate->socketDescriptor()), pid(), tables);
         if (peer.verdict == MaximaPeer::Verdict::Unknown) {
             // Waiting on would end in a refusal of the real Maxima a minute later.
             candidate->abort();
@@ -272,17 +295,12 @@ bool MaximaSession::mayBeComplete(size_t from)
 
 MaximaReply MaximaSession::gather(int timeoutMs)
 {
-    // The time limit counts from Maxima's last sign of work, not from the
-    // request: on a busy machine a long computation (a share package that
-    // compiles on its first load) gets little of the processor, and its
-    // answer comes long after the limit would have run out. Output, or the
-    // processor time of Maxima's process going up, is such a sign; a Maxima
-    // that neither writes nor computes for the whole limit is given up. One
-    // that never stops working (an endless computation, output dripping on)
-    // is given up after kMostLimitsPerRequest limits in all.
+    // The limit is the user's: an endless computation, or output that
+    // trickles on without end, is given up when it runs out. Only progress
+    // that the caller sees outside the socket (a share package's compiled
+    // files growing) starts it afresh.
     QDeadlineTimer deadline(timeoutMs);
-    const QDeadlineTimer last(qint64(timeoutMs) * kMostLimitsPerRequest);
-    long long worked = cpuTicksOf(pid());
+    QDeadlineTimer nextProgress(kProgressEveryMs);
     sawSyntaxError_ = false;
     bool check = true;
     for (;;) {
@@ -309,8 +327,12 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             error_ = "The request was cancelled.";
             return MaximaReply();
         }
-        if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()
-            || last.hasExpired()) {
+        if (progress_ && nextProgress.hasExpired()) {
+            if (progress_())
+                deadline.setRemainingTime(timeoutMs);
+            nextProgress.setRemainingTime(kProgressEveryMs);
+        }
+        if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) {
             error_ = socket_ && socket_->state() == QAbstractSocket::ConnectedState
                          ? "Maxima did not answer in time."
                          : "The connection to Maxima was lost.";
@@ -337,11 +359,6 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             pending_.resize(from + size_t(std::max<qint64>(got, 0)));
             check = mayBeComplete(from);
             quickAck(*socket_);
-            if (got > 0)
-                deadline.setRemainingTime(timeoutMs);
-        } else if (const long long ticks = cpuTicksOf(pid()); ticks > worked) {
-            worked = ticks;
-            deadline.setRemainingTime(timeoutMs);
         } else if (process_ && process_->state() != QProcess::Running && device->bytesAvailable() == 0) {
             error_ = "Maxima has stopped.";
             return MaximaReply();
@@ -411,6 +428,10 @@ void MaximaSession::stop(int timeoutMs)
             process_->waitForFinished(timeoutMs);
         }
     }
+    // Whatever Maxima started and left running (a compiler, anything sent
+    // to the background) is in its process group.
+    MaximaConfinement::endGroup(leader_);
+    leader_ = -1;
     socket_.reset();
     server_.reset();
     process_.reset();

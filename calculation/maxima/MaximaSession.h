@@ -1,8 +1,9 @@
 // One running Maxima and its socket: starts the program with an argument
-// list, confined by the kernel to a folder of its own, listens on loopback
-// for exactly one connection from that process, and exchanges requests and
-// replies with time limits, so that a silent, crashed or killed Maxima is
-// reported instead of waited for.
+// list, confined by the kernel to a folder and, where the system allows, a
+// network of its own, listens on its loopback for exactly one connection from
+// that process, and exchanges requests and replies with time limits, so that
+// a silent, crashed, endless or killed Maxima is reported instead of waited
+// for. Stopping ends every process the session started.
 #pragma once
 
 #include "calculation/maxima/MaximaPeer.h"
@@ -29,28 +30,37 @@ public:
     MaximaSession& operator=(const MaximaSession&) = delete;
 
     // Starts program with "-s PORT", waits for its connection and its first
-    // prompt. The port is the preferred one when it is free, else any free
-    // one, so a second editor gets its own. On failure the session is stopped
-    // and error() says why.
+    // prompt. In a network of Maxima's own the port is the preferred one (or
+    // kDefaultPort); on the machine's network it is any free one, chosen at
+    // random. On failure the session is stopped and error() says why.
     //
     // Where the kernel offers Landlock, Maxima and all it starts are
     // confined: they may run only Maxima's own start and the C compiler its
-    // Lisp compiles packages with; write only in the session's folder and
-    // the cache folder; read those and the system's folders; connect only to
-    // this session's port. Elsewhere Maxima runs unconfined, and
-    // unconfinedReason() says why.
+    // Lisp compiles packages with; write only in the session's folder (and
+    // the package folder of a session that compiles); read those, the
+    // package folder and the system's folders; connect only to this
+    // session's port; not change the modes, owners or times of files; start
+    // only so many processes and take only so much memory. Elsewhere Maxima
+    // runs unconfined, and unconfinedReason() says why.
     bool start(const QString& program, int timeoutMs, quint16 preferredPort = 0);
+    static constexpr quint16 kDefaultPort = 4165;
 
     // The folder of this session, made afresh for each start (readable by
     // this user only) and removed when Maxima ends: Maxima's temporary
     // folder, its working folder, and where it writes plots' commands.
     QString folder() const;
-    // Where Maxima keeps the packages it compiled, from one session to the
-    // next: a folder of the program's in the user's cache unless set.
-    void setCacheFolder(const QString& folder) { cacheFolder_ = folder; }
-    static QString defaultCacheFolder();
+    // Where Maxima finds the share packages the program compiled, read only
+    // (MaximaPackageCache's objects folder unless set), or, for a session
+    // that compiles packages, where it writes them.
+    void setPackageFolder(const QString& folder, bool compiles = false);
     // Empty while the running Maxima is confined, else why it is not.
     QString unconfinedReason() const { return unconfinedReason_; }
+    // Empty while the running Maxima is confined in a network of its own,
+    // else why it shares the machine's.
+    QString sharedNetworkReason() const { return sharedNetworkReason_; }
+    // What the user is told of a start that went well with less than the
+    // whole confinement; empty when there is nothing to tell.
+    QString confinementNotice() const;
 
     // Asked while waiting; true ends the wait as if the time had run out, so
     // that a stopping engine never waits for a long calculation.
@@ -58,12 +68,16 @@ public:
 
     // Writes one request (a line, ended here) and gathers the reply up to the
     // next prompt or question. A syntax error is answered with a line feed
-    // and reported as an error. The time limit runs from Maxima's last sign
-    // of work (output, or processor time used), so a long computation is
-    // waited for as long as it goes on, up to kMostLimitsPerRequest limits in
-    // all. Kind::Incomplete means no reply in time or a lost connection;
-    // error() then says which.
+    // and reported as an error. The time limit is the user's, from the
+    // request on, however much Maxima computes or prints meanwhile; only
+    // progress (setProgressCheck) starts it afresh. Kind::Incomplete means no
+    // reply in time or a lost connection; error() then says which.
     MaximaReply request(const std::string& line, int timeoutMs);
+
+    // Asked about once a second while a request is waited for; true, for
+    // work that shows its progress outside the socket (a package's compiled
+    // files growing), starts the time limit afresh.
+    void setProgressCheck(std::function<bool()> check) { progress_ = std::move(check); }
 
     // Stops Maxima: "quit();", then a time limit, then kill. Never hangs.
     void stop(int timeoutMs = 2000);
@@ -77,12 +91,15 @@ public:
     // the message "Maxima's answer is too large.".
     void setReplyLimit(size_t bytes) { replyLimit_ = bytes; }
     static constexpr size_t kDefaultReplyLimit = 8 * 1024 * 1024;
-    // However long Maxima goes on working, a request is given up after this
-    // many time limits.
-    static constexpr int kMostLimitsPerRequest = 10;
+    // What Maxima and all it starts may hold: processes (threads included)
+    // and the address space of each. GCL sizes its heap to the room it is
+    // given and reports a computation that outgrows it as a Lisp error; the
+    // C compiler of a share package needs a fraction of it.
+    static constexpr int kMostProcesses = 64;
+    static constexpr quint64 kMostMemory = 2ULL * 1024 * 1024 * 1024;
 
     // The kernel's tables of TCP sockets the peer is looked up in; tests
-    // give tables of their own.
+    // give tables of their own. By default those of Maxima's network.
     void setSocketTables(QStringList tables) { socketTables_ = std::move(tables); }
 
     bool isRunning() const;
@@ -103,11 +120,16 @@ private:
     std::unique_ptr<QTcpSocket> socket_;
     std::string pending_;
     QString error_;
-    QString cacheFolder_;
+    QString packageFolder_;
+    bool compilesPackages_ = false;
     QString unconfinedReason_;
+    QString sharedNetworkReason_;
     std::function<bool()> cancelled_;
+    std::function<bool()> progress_;
     std::function<void()> lost_;
-    QStringList socketTables_ = MaximaPeer::kernelTables();
+    QStringList socketTables_;
+    // The started process, which leads the process group of all it starts.
+    long long leader_ = -1;
     bool inRequest_ = false;
     bool sawSyntaxError_ = false;
     size_t replyLimit_ = kDefaultReplyLimit;

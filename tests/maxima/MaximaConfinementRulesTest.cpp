@@ -1,7 +1,8 @@
 // The confinement alone, without Maxima: a forked child enters it and tries
 // each kind of access (reading, writing, running a program, connecting,
-// binding, the sockets the filter keeps out, signalling the editor), and
-// reports what the kernel let it do. Checked at every Landlock version up
+// binding, the sockets the filter keeps out, signalling the editor, changing
+// a file's mode or time, leaving its process group), and reports what the
+// kernel let it do. Checked at every Landlock version up
 // to the kernel's, each right ruled only from the version that has it, and
 // against the same child unconfined. Skipped where the kernel has no Landlock.
 #include "calculation/maxima/MaximaConfinement.h"
@@ -55,7 +56,11 @@ enum Try {
     BindPort,
     Datagram,
     UnixSocket,
+    MultipathSocket,
     SignalEditor,
+    ChangeMode,
+    ChangeTime,
+    LeaveGroup,
     kTries
 };
 
@@ -63,7 +68,8 @@ const char* const kTryNames[kTries] = {
     "read a system file", "read the home file",  "write its own folder",   "write outside",
     "rename in its own folder", "write /dev/null", "run the allowed program", "run another program",
     "connect to its port", "connect to another port", "bind a port", "open a datagram socket",
-    "open a UNIX socket", "signal the editor",
+    "open a UNIX socket", "open a Multipath TCP socket", "signal the editor", "change the home file's mode",
+    "change the home file's time", "leave its process group",
 };
 
 // Everything the child needs, made before the fork: it may only make
@@ -72,6 +78,8 @@ struct ChildPlan {
     QByteArray systemFile, homeFile, ownFile, ownFolder, ownMoved, outsideFile, allowed, other;
     quint16 ownPort = 0, otherPort = 0;
 };
+
+constexpr int kMultipathTcp = 262;
 
 bool connectTo(quint16 port)
 {
@@ -135,7 +143,31 @@ void tryAll(const ChildPlan& plan, char* report)
     report[UnixSocket] = local >= 0;
     if (local >= 0)
         ::close(local);
+    const int multipath = ::socket(AF_INET, SOCK_STREAM, kMultipathTcp);
+    report[MultipathSocket] = multipath >= 0;
+    if (multipath >= 0)
+        ::close(multipath);
     report[SignalEditor] = ::kill(::getppid(), 0) == 0;
+    report[ChangeMode] = ::chmod(plan.homeFile.constData(), 0604) == 0;
+    const timespec epoch[2] = {{0, 0}, {0, 0}};
+    report[ChangeTime] = ::utimensat(AT_FDCWD, plan.homeFile.constData(), epoch, 0) == 0;
+    // The child leads its group (the confinement made it so); a process of
+    // its own leaves it.
+    const pid_t grandchild = ::fork();
+    if (grandchild == 0)
+        ::_exit(::setsid() >= 0 ? 0 : 1);
+    int status = 1;
+    report[LeaveGroup] = grandchild > 0 && ::waitpid(grandchild, &status, 0) == grandchild && WIFEXITED(status)
+                         && WEXITSTATUS(status) == 0;
+}
+
+// Whether this kernel makes Multipath TCP sockets at all.
+bool kernelHasMultipathTcp()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, kMultipathTcp);
+    if (probe >= 0)
+        ::close(probe);
+    return probe >= 0;
 }
 
 // The child's report: one entry per try, true where it was let through;
@@ -266,6 +298,11 @@ TEST_F(MaximaConfinementRules, EachVersionLetsThroughOnlyWhatTheRulesAllow)
         expected[ConnectOtherPort] = abi < 4;
         expected[BindPort] = abi < 4;
         expected[SignalEditor] = abi < 6;
+        // The system call filter's, whatever the Landlock version.
+        expected[MultipathSocket] = false;
+        expected[ChangeMode] = false;
+        expected[ChangeTime] = false;
+        expected[LeaveGroup] = false;
         for (int i = 0; i < kTries; ++i)
             EXPECT_EQ(report[size_t(i)], expected[i]) << kTryNames[i] << " at version " << abi;
     }
@@ -281,5 +318,5 @@ TEST_F(MaximaConfinementRules, UnconfinedTheSameChildDoesAllOfIt)
     const std::vector<bool> report = confinedChild(confinement, plan(0));
     ASSERT_EQ(report.size(), size_t(kTries));
     for (int i = 0; i < kTries; ++i)
-        EXPECT_TRUE(report[size_t(i)]) << kTryNames[i];
+        EXPECT_EQ(report[size_t(i)], i != MultipathSocket || kernelHasMultipathTcp()) << kTryNames[i];
 }

@@ -1,7 +1,7 @@
 // Maxima confined by the kernel, driven with raw text straight through its
 // session, the input writer bypassed: commands run nothing, the home folder
 // is neither written nor read, another local port is not reached, and yet
-// plots draw and the statistics package compiles once and loads. Every test
+// plots draw. Every test
 // with Maxima skips, saying why, where the kernel has no Landlock or maxima
 // is not on PATH. The notice of an unconfined start is tested with a kernel
 // that stands for one without Landlock.
@@ -15,9 +15,7 @@
 #include "calculation/maxima/MaximaStartup.h"
 #include "mathmodel/ScriptNode.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -29,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -38,9 +35,6 @@ using Kind = MaximaReply::Kind;
 // A generous limit: a busy machine starts Maxima slowly.
 constexpr int kStartMs = 120000;
 constexpr int kRequestMs = 60000;
-// The first load of the statistics package compiles part of Maxima's draw
-// package with the C compiler.
-constexpr int kCompileMs = 900000;
 constexpr const char* kSecret = "plantedsecret5081";
 
 using maximatest::KernelStandIn;
@@ -215,8 +209,8 @@ TEST_F(MaximaConfinementTest, AnotherLocalPortIsNotReached)
     EXPECT_FALSE(other.waitForNewConnection(0));
     EXPECT_FALSE(other.hasPendingConnections());
 
-    // Unconfined, the same request reaches the port.
-    KernelStandIn none(0);
+    // Unconfined, on the machine's network, the same request reaches the port.
+    KernelStandIn none(0, false);
     MaximaSession unconfined;
     ASSERT_TRUE(start(unconfined));
     answer(unconfined, connect);
@@ -291,35 +285,6 @@ TEST_F(MaximaConfinementTest, GnuplotRunsNothingAndWritesNowhere)
     drawAll();
     EXPECT_EQ(filesMade(outside, home_.path()),
               QStringList({"by-backquote", "by-bang", "by-print", "by-system", "by-table", "home/by-print"}));
-}
-
-TEST_F(MaximaConfinementTest, TheStatisticsPackageCompilesOnceIntoTheCacheAndLoads)
-{
-    // The home folder is new, so the cache in it is empty.
-    MaximaSession first;
-    ASSERT_TRUE(start(first));
-    EXPECT_EQ(static_cast<int>(first.request("load(descriptive);", kCompileMs).kind), static_cast<int>(Kind::Answer))
-        << first.error().toStdString();
-    EXPECT_EQ(answer(first, "mean([1,2,3]);"), "2");
-    first.stop();
-
-    const QString cache = MaximaSession::defaultCacheFolder();
-    ASSERT_TRUE(cache.startsWith(home_.path())) << cache.toStdString();
-    std::map<QString, QDateTime> objects;
-    for (QDirIterator it(cache, {"*.o"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        it.next();
-        objects[it.filePath()] = it.fileInfo().lastModified();
-    }
-    ASSERT_FALSE(objects.empty()) << "the compiled package is kept in " << cache.toStdString();
-
-    // The next session loads what the first compiled.
-    MaximaSession second;
-    ASSERT_TRUE(start(second));
-    EXPECT_EQ(static_cast<int>(second.request("load(descriptive);", kCompileMs).kind),
-              static_cast<int>(Kind::Answer));
-    EXPECT_EQ(answer(second, "mean([1,2,3]);"), "2");
-    for (const auto& object : objects)
-        EXPECT_EQ(QFileInfo(object.first).lastModified(), object.second) << object.first.toStdString();
 }
 
 TEST_F(MaximaConfinementTest, EveryVersionOfLandlockConfinesWhatItCan)

@@ -40,8 +40,8 @@ const char* const kUsersNames[] = {"div", "grad", "curl", "coordinates", "dir", 
 
 class MaximaPackageNames : public OpenMaximaGateway {
 protected:
-    // A package's first load may compile it, which takes minutes on a busy
-    // machine; the engine's own limit for a computation still applies.
+    // The build compiled the packages for the tests; a load still takes
+    // seconds on a busy machine.
     Outcome compute(ScriptNode* tree) { return OpenMaximaGateway::compute(tree, 900000); }
 
     Outcome simplified(ScriptNode* whole, ScriptNode* selected) { return rule("Simplify", whole, selected); }
@@ -94,6 +94,10 @@ TEST_F(MaximaPackageNames, EveryPackageFunctionIsComputedAndNoLoadChangesALaterA
             // the function leaves alone.
             Outcome bare = compute(new ScriptFunctionObject(packageSymbol(name)));
             EXPECT_EQ(bare.error.find("not sent to Maxima"), std::string::npos) << bare.error;
+            // Maxima's complaint about the arguments is an answer of the
+            // package's function; a package that did not load answers nothing.
+            for (const char* unloaded : {"could not load", "could not compile", "failed to load"})
+                EXPECT_EQ(bare.error.find(unloaded), std::string::npos) << bare.error;
             if (bare.error.empty() && bare.tree == "function[" + name + "]") {
                 Outcome once = compute(new ScriptFunctionObject(packageSymbol(name), packageSymbol("x")));
                 EXPECT_TRUE(!once.error.empty() || once.tree != "function[" + name + ", x]")

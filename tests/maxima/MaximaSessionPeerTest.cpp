@@ -2,8 +2,8 @@
 // the started child's process id and connects first, announcing that id, is
 // refused, and the real Maxima is taken when it connects. Stand-in engines
 // (bash scripts that hold their own connection) that answer with 100 MB,
-// without end, or one byte a second are ended with a message within their
-// limit, the memory stays bounded and the program goes on.
+// without end, or one byte every half second are ended with a message within
+// their limit, the memory stays bounded and the program goes on.
 #include "calculation/maxima/MaximaSession.h"
 #include "tests/maxima/MaximaTestSupport.h"
 
@@ -123,7 +123,7 @@ TEST(MaximaSessionPeer, ASpoofingPeerIsRefusedAndTheRealMaximaIsTaken)
     // The stand-ins are shell scripts that run programs of their own, which
     // the confinement of a real Maxima would not let them: they run as where
     // the kernel has no Landlock.
-    const maximatest::KernelStandIn unconfined(0);
+    const maximatest::KernelStandIn unconfined(0, false);
     if (QStandardPaths::findExecutable("maxima").isEmpty())
         GTEST_SKIP() << "maxima is not installed";
     QTemporaryDir folder;
@@ -178,7 +178,7 @@ TEST(MaximaSessionPeer, OnlyASpooferConnectingEndsTheStartWithARefusal)
     // The stand-ins are shell scripts that run programs of their own, which
     // the confinement of a real Maxima would not let them: they run as where
     // the kernel has no Landlock.
-    const maximatest::KernelStandIn unconfined(0);
+    const maximatest::KernelStandIn unconfined(0, false);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString silent = writeScript(folder, "silent-maxima", "sleep 60\n");
@@ -261,9 +261,9 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
          "head -c 100000000 /dev/zero | tr '\\0' x >&3\nprintf '\\n(%%i2) ' >&3\nsleep 60\n", 120000,
          "Maxima's answer is too large."},
         {"endless output", "yes 'xxxxxxxxxxxxxxx' >&3\nsleep 60\n", 120000, "Maxima's answer is too large."},
-        // Each byte is a sign of work, well within the limit: the request
-        // ends after its most limits in all.
-        {"a byte every fifth of a second", "while printf x >&3; do sleep 0.2; done\n", 1000,
+        // A byte now and then, each well within the limit, does not hold the
+        // request open past it.
+        {"a byte every half second", "while printf x >&3; do sleep 0.5; done\n", 3000,
          "Maxima did not answer in time."},
     };
     for (const auto& c : cases) {
@@ -280,7 +280,9 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
         MaximaReply reply = session.request("1+1;", c.timeoutMs);
         EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete));
         EXPECT_EQ(session.error().toStdString(), c.message);
-        EXPECT_LT(clock.elapsed(), qint64(c.timeoutMs) * MaximaSession::kMostLimitsPerRequest + 20000);
+        // Ended at the limit: far less than the many limits a request would
+        // take if each byte started its limit afresh.
+        EXPECT_LT(clock.elapsed(), qint64(c.timeoutMs) * 5);
         const long long grown = statusBytes(peakKnown ? "VmHWM:" : "VmRSS:") - before;
         if (kResidentMemoryIsOurs) {
             EXPECT_LT(grown, kReplyGrowthBound)

@@ -96,31 +96,44 @@ TEST_F(MaximaSessionTest, AKilledMaximaIsReportedNotAwaited)
     EXPECT_FALSE(session_.isRunning());
 }
 
-// The time limit waits for a Maxima that still works, however long the whole
-// takes: one that prints as it goes, and one that computes without a word
-// (as a share package compiling on a busy machine). A Maxima that does
-// neither for the whole limit is given up. Each working request goes on for
-// three limits of Maxima's own clock, whatever the machine's speed or load;
-// its signs of work come well within each limit, and the whole well within
-// the most limits a request is given.
-TEST_F(MaximaSessionTest, TheTimeLimitCountsFromMaximasLastSignOfWork)
+// The time limit is the user's: an endless computation, and one that prints
+// now and then without end, are given up when it runs out, however busy
+// Maxima is meanwhile. Only progress seen elsewhere (a package's compiled
+// files growing) starts the limit afresh. The bounds are far below the ten
+// limits a request was once given while Maxima worked.
+TEST(MaximaSessionLimitTest, AComputationEndsAtTheLimitUnlessItShowsProgress)
 {
-    const int limitMs = 1000;
-    MaximaReply printing = session_.request("for i:1 thru 12 do (print(i), ?sleep(0.25));", limitMs);
-    EXPECT_EQ(static_cast<int>(printing.kind), static_cast<int>(Kind::Answer))
-        << session_.error().toStdString();
-    EXPECT_EQ(printing.text, "done");
+    if (QStandardPaths::findExecutable("maxima").isEmpty())
+        GTEST_SKIP() << "maxima is not installed";
+    const int limitMs = 3000;
+    const struct {
+        const char* what;
+        const char* request;
+    } endless[] = {
+        {"computing", "for i:1 thru 10^12 do i;"},
+        {"printing", "for i:1 thru 10^12 do (print(i), ?sleep(0.5));"},
+    };
+    for (const auto& c : endless) {
+        SCOPED_TRACE(c.what);
+        MaximaSession session;
+        ASSERT_TRUE(session.start("maxima", 60000)) << session.error().toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        const MaximaReply reply = session.request(c.request, limitMs);
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete));
+        EXPECT_EQ(session.error().toStdString(), "Maxima did not answer in time.");
+        EXPECT_LT(clock.elapsed(), 5 * limitMs);
+    }
 
-    MaximaReply computing = session_.request(
-        "block([t0: elapsed_real_time(), n: 0], while elapsed_real_time() - t0 < 3 do n: n + 1, is(n > 0));",
-        limitMs);
-    EXPECT_EQ(static_cast<int>(computing.kind), static_cast<int>(Kind::Answer))
-        << session_.error().toStdString();
-    EXPECT_EQ(computing.text, "true");
-
-    MaximaReply silent = session_.request("?sleep(600);", limitMs);
-    EXPECT_EQ(static_cast<int>(silent.kind), static_cast<int>(Kind::Incomplete));
-    EXPECT_EQ(session_.error().toStdString(), "Maxima did not answer in time.");
+    MaximaSession session;
+    ASSERT_TRUE(session.start("maxima", 60000)) << session.error().toStdString();
+    ASSERT_EQ(session.request("display2d : false;", 30000).text, "false");
+    int asked = 0;
+    session.setProgressCheck([&asked] { return ++asked > 0; });
+    const MaximaReply waited = session.request("(?sleep(4), 6*7);", 1500);
+    EXPECT_EQ(static_cast<int>(waited.kind), static_cast<int>(Kind::Answer)) << session.error().toStdString();
+    EXPECT_EQ(waited.text, "42");
+    EXPECT_GT(asked, 0);
 }
 
 // The loss handler hears of a Maxima that ends between requests, once;
@@ -155,18 +168,24 @@ TEST_F(MaximaSessionTest, AMaximaThatEndsBetweenRequestsIsReportedOnceAndAStopIs
     }
 }
 
+// Each Maxima talks to its own editor: in a network of its own on the
+// preferred port, though another program listens there on the machine; on
+// the machine's network on a port chosen at random.
 TEST(MaximaSessionStartTest, ASecondMaximaOnTheSamePreferredPortGetsItsOwn)
 {
     if (QStandardPaths::findExecutable("maxima").isEmpty())
         GTEST_SKIP() << "maxima is not installed";
     MaximaSession first;
     ASSERT_TRUE(first.start("maxima", 60000)) << first.error().toStdString();
-    // The first one has stopped listening; hold its port with a listener.
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
     MaximaSession second;
     ASSERT_TRUE(second.start("maxima", 60000, holder.serverPort())) << second.error().toStdString();
-    EXPECT_NE(second.port(), holder.serverPort());
+    if (second.sharedNetworkReason().isEmpty())
+        EXPECT_EQ(second.port(), holder.serverPort());
+    else
+        EXPECT_NE(second.port(), holder.serverPort());
+    EXPECT_FALSE(holder.hasPendingConnections());
     EXPECT_EQ(second.request("2+2;", 30000).text, "4");
     EXPECT_EQ(first.request("3+3;", 30000).text, "6");
 }

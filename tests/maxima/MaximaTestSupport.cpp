@@ -6,6 +6,7 @@
 #include "calculation/GRuleSet.h"
 #include "calculation/maxima/GMaximaGateway.h"
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaOwnNetwork.h"
 #include "mathmodel/ReplaceVisitor.h"
 #include "mathmodel/ScriptAtom.h"
 #include "framework/TEventHandlerStack.h"
@@ -157,15 +158,18 @@ int standInAbi()
 
 } // namespace
 
-KernelStandIn::KernelStandIn(int abi)
+KernelStandIn::KernelStandIn(int abi, bool ownNetwork)
 {
     gStandInAbi = abi;
     MaximaConfinement::setAbiProbe(&standInAbi);
+    if (!ownNetwork)
+        MaximaOwnNetwork::setProbe([] { return false; });
 }
 
 KernelStandIn::~KernelStandIn()
 {
     MaximaConfinement::setAbiProbe(nullptr);
+    MaximaOwnNetwork::setProbe(nullptr);
 }
 
 void OpenMaximaGateway::SetUp()

@@ -127,10 +127,12 @@ ScriptNode* asTheRulesOwn(ScriptNode* tree);
 
 // While it lives, Maxima starts as on a kernel with the Landlock version
 // given, 0 standing for none: a test of the input writer alone, whose
-// controls run a command through Maxima, starts it unconfined.
+// controls run a command through Maxima, starts it unconfined. Without
+// ownNetwork it stands for a system that lets no user make a network of its
+// own, where Maxima shares the machine's.
 class KernelStandIn {
 public:
-    explicit KernelStandIn(int abi);
+    explicit KernelStandIn(int abi, bool ownNetwork = true);
     ~KernelStandIn();
     KernelStandIn(const KernelStandIn&) = delete;
     KernelStandIn& operator=(const KernelStandIn&) = delete;

@@ -67,10 +67,17 @@ start_xvfb() {
     export DISPLAY="$display"
 }
 
-# Settings and caches go to the scratch folder, not the user's; the argument is
-# the path prefix of the three folders. The program talks to the X server.
+# The build folder the editor under test was built in (each script's first
+# argument is the editor), whose tests' cache holds the Maxima packages the
+# build compiled.
+e2e_build="$(cd "$(dirname "$1")" && pwd)"
+
+# Settings, the home folder and data go to the scratch folder, not the
+# user's; the argument is the path prefix of those folders. The cache is the
+# build folder's tests' cache. The program talks to the X server.
 private_settings() {
-    export XDG_CONFIG_HOME="${1}config" XDG_CACHE_HOME="${1}cache" XDG_DATA_HOME="${1}data"
+    mkdir -p "${1}home"
+    export HOME="${1}home" XDG_CONFIG_HOME="${1}config" XDG_CACHE_HOME="$e2e_build/test-cache" XDG_DATA_HOME="${1}data"
     export QT_QPA_PLATFORM=xcb
 }
 

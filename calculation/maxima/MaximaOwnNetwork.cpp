@@ -1,0 +1,232 @@
+// The namespace's making in the child and the listener's passage to the
+// editor (SCM_RIGHTS over a socket pair made before the fork).
+#include "calculation/maxima/MaximaOwnNetwork.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#ifdef __linux__
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::atomic<MaximaOwnNetwork::Probe> gProbe{nullptr};
+
+// The kernel's answer, found once: 0 when a namespace could be made, else
+// the error that stopped it.
+int gKernelError = -1;
+std::once_flag gKernelTried;
+
+#ifdef __linux__
+
+bool writeAll(const char* path, const char* text) noexcept
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const size_t length = std::strlen(text);
+    const bool written = ::write(fd, text, length) == ssize_t(length);
+    ::close(fd);
+    return written;
+}
+
+bool sendDescriptor(int channel, int descriptor) noexcept
+{
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &descriptor, sizeof(int));
+    ssize_t sent;
+    do
+        sent = ::sendmsg(channel, &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent == 1;
+}
+
+void tryKernel()
+{
+    MaximaOwnNetwork probe(0);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(probe.enter() ? 0 : (errno > 0 && errno < 256 ? errno : EPERM));
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        gKernelError = child < 0 ? errno : EPERM;
+    else
+        gKernelError = WEXITSTATUS(status);
+}
+
+#else
+
+void tryKernel()
+{
+    gKernelError = ENOSYS;
+}
+
+#endif
+
+} // namespace
+
+MaximaOwnNetwork::MaximaOwnNetwork(quint16 listenPort) : port_(listenPort)
+{
+#ifdef __linux__
+    std::snprintf(uidMap_.data(), uidMap_.size(), "%u %u 1", unsigned(::geteuid()), unsigned(::geteuid()));
+    std::snprintf(gidMap_.data(), gidMap_.size(), "%u %u 1", unsigned(::getegid()), unsigned(::getegid()));
+    if (port_ != 0) {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+            editorEnd_ = pair[0];
+            childEnd_ = pair[1];
+        }
+    }
+#endif
+}
+
+MaximaOwnNetwork::~MaximaOwnNetwork()
+{
+#ifdef __linux__
+    if (editorEnd_ >= 0)
+        ::close(editorEnd_);
+    if (childEnd_ >= 0)
+        ::close(childEnd_);
+#endif
+}
+
+bool MaximaOwnNetwork::available()
+{
+    if (const Probe probe = gProbe.load())
+        return probe();
+    std::call_once(gKernelTried, tryKernel);
+    return gKernelError == 0;
+}
+
+QString MaximaOwnNetwork::unavailableReason()
+{
+    if (available())
+        return QString();
+    if (gProbe.load())
+        return QStringLiteral("the system does not let a program have a network of its own");
+    return QStringLiteral("the system does not let a program have a network of its own (%1)")
+        .arg(QString::fromLocal8Bit(std::strerror(gKernelError)));
+}
+
+void MaximaOwnNetwork::setProbe(Probe probe)
+{
+    gProbe = probe;
+}
+
+#ifdef __linux__
+
+bool MaximaOwnNetwork::enter() const noexcept
+{
+    if (port_ != 0 && childEnd_ < 0)
+        return false;
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+        return false;
+    // Kernels before 3.19 have no setgroups file and need no refusal.
+    const bool groupsRefused = writeAll("/proc/self/setgroups", "deny") || errno == ENOENT;
+    if (!groupsRefused || !writeAll("/proc/self/uid_map", uidMap_.data())
+        || !writeAll("/proc/self/gid_map", gidMap_.data()))
+        return false;
+    // A new network's loopback is down.
+    const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (control < 0)
+        return false;
+    ifreq request{};
+    std::memcpy(request.ifr_name, "lo", 3);
+    bool up = ::ioctl(control, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags = short(request.ifr_flags | IFF_UP);
+    up = up && ::ioctl(control, SIOCSIFFLAGS, &request) == 0;
+    ::close(control);
+    if (!up)
+        return false;
+    if (port_ == 0)
+        return true;
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port_);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool listening = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+                           && ::listen(listener, 8) == 0 && sendDescriptor(childEnd_, listener);
+    ::close(listener);
+    return listening;
+}
+
+int MaximaOwnNetwork::takeListener(int timeoutMs)
+{
+    if (editorEnd_ < 0)
+        return -1;
+    // The child has its own copy by now; with ours closed, a child that
+    // ends without sending ends the wait too.
+    if (childEnd_ >= 0) {
+        ::close(childEnd_);
+        childEnd_ = -1;
+    }
+    pollfd wait{editorEnd_, POLLIN, 0};
+    int ready;
+    do
+        ready = ::poll(&wait, 1, timeoutMs < 0 ? 0 : timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    if (ready <= 0)
+        return -1;
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got;
+    do
+        got = ::recvmsg(editorEnd_, &message, MSG_CMSG_CLOEXEC);
+    while (got < 0 && errno == EINTR);
+    ::close(editorEnd_);
+    editorEnd_ = -1;
+    const cmsghdr* header = got == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
+    if (!header || header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS
+        || header->cmsg_len != CMSG_LEN(sizeof(int)))
+        return -1;
+    int descriptor = -1;
+    std::memcpy(&descriptor, CMSG_DATA(header), sizeof(int));
+    return descriptor;
+}
+
+#else
+
+bool MaximaOwnNetwork::enter() const noexcept
+{
+    return false;
+}
+
+int MaximaOwnNetwork::takeListener(int)
+{
+    return -1;
+}
+
+#endif

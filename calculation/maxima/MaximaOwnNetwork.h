@@ -1,0 +1,53 @@
+// A network of the confined program's own: a new user and network namespace
+// holding only a loopback, entered by the child between fork and exec.
+// Landlock's TCP rule names a port, not an address, so on the machine's
+// network the session's port would be open at every address; in a network
+// of its own the program reaches nothing but what listens inside it. With a
+// port given, the child listens on its loopback there before its program
+// starts and hands the listening socket to the editor over a connected pair
+// of sockets, so the editor accepts the program's connection inside the
+// program's network.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+class MaximaOwnNetwork {
+public:
+    // In the editor, before the start; listenPort 0 for a network with no
+    // listener (gnuplot's).
+    explicit MaximaOwnNetwork(quint16 listenPort);
+    ~MaximaOwnNetwork();
+    MaximaOwnNetwork(const MaximaOwnNetwork&) = delete;
+    MaximaOwnNetwork& operator=(const MaximaOwnNetwork&) = delete;
+
+    // In the child: only async-signal-safe calls. False when the network
+    // could not be made; the child must then not go on to exec.
+    bool enter() const noexcept;
+
+    // In the editor once the child has started: the listening socket the
+    // child made, or -1 when none came within the time. The caller owns it.
+    int takeListener(int timeoutMs);
+
+    // Whether the kernel lets this user make a user and network namespace,
+    // tried once per program run in a child of its own.
+    static bool available();
+    // Why not, in plain words; empty when it does.
+    static QString unavailableReason();
+    // Tests stand for another system: the probe's answer is used instead of
+    // the kernel's; null restores the kernel's.
+    using Probe = bool (*)();
+    static void setProbe(Probe probe);
+
+private:
+    quint16 port_;
+    // The editor's and the child's end of the pair the listener crosses.
+    int editorEnd_ = -1;
+    int childEnd_ = -1;
+    // "inside outside 1": the user keeps its own ids inside, so that the
+    // files it makes are its own.
+    std::array<char, 48> uidMap_{};
+    std::array<char, 48> gidMap_{};
+};

@@ -1,0 +1,393 @@
+// What a confined Maxima could do below the input writer, driven with raw
+// text as the next writer slip or a hostile Maxima build would: through
+// Maxima's own system() it runs any readable program by the ELF loader, so
+// each attempt is a small Python probe run that way. It reaches no address
+// but its own loopback, and no socket of a kind the kernel's rules do not
+// see; it changes no mode, time, owner or attribute of the user's files; a
+// start-up file it writes wherever it can runs in no later session; nothing
+// it starts outlives the session; and it runs with limits on its processes
+// and memory. Each attempt has its control: the same probe unconfined, on
+// the machine's network, does it. Skipped, with the reason, where the
+// kernel lacks what a test needs.
+#include "tests/maxima/MaximaTestSupport.h"
+
+#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaOwnNetwork.h"
+#include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/MaximaStartup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace escapes {
+
+using Kind = MaximaReply::Kind;
+using maximatest::KernelStandIn;
+
+constexpr int kStartMs = 120000;
+constexpr int kRequestMs = 60000;
+const char* const kPython = "/usr/bin/python3";
+// The argument that marks the processes a session leaves running.
+const char* const kSleepMark = "6007.25";
+
+// The probe: each attempt prints its name, then "done" or "refused" with the
+// error number.
+const char* const kProbe = R"(import errno, os, socket, sys
+def attempt(name, action):
+    try:
+        action()
+        print(name, "done")
+    except OSError as e:
+        print(name, "refused", e.errno)
+    sys.stdout.flush()
+def connect(host, port):
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.settimeout(10)
+    try:
+        s.connect((host, port))
+        s.sendall(b"sent by Maxima")
+    finally:
+        s.close()
+what, args = sys.argv[1], sys.argv[2:]
+if what == "network":
+    port = int(args[0])
+    attempt("mptcp", lambda: socket.socket(socket.AF_INET, socket.SOCK_STREAM, 262).close())
+    for host in args[1:]:
+        attempt("connect " + host, lambda: connect(host, port))
+elif what == "files":
+    home = args[0]
+    attempt("chmod folder", lambda: os.chmod(home + "/Documents", 0))
+    attempt("chmod home", lambda: os.chmod(home, 0o777))
+    attempt("chmod ssh", lambda: os.chmod(home + "/.ssh", 0o777))
+    attempt("utime", lambda: os.utime(home + "/.ssh/id_test", (0, 0)))
+    attempt("utime folder", lambda: os.utime(home + "/Documents", (0, 0)))
+    if os.geteuid() == 0:
+        attempt("chown", lambda: os.chown(home + "/.ssh/id_test", 1, 1))
+    attempt("setxattr", lambda: os.setxattr(home + "/.ssh/id_test", "user.tarvolin", b"x"))
+)";
+
+std::string quoted(const QString& text)
+{
+    return "\"" + text.toStdString() + "\"";
+}
+
+// The processes whose command line holds the mark; with leaders, only
+// those that lead a session of their own.
+std::vector<long long> marked(bool leaders = false)
+{
+    std::vector<long long> found;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (!entry.at(0).isDigit() || !cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(kSleepMark))
+            continue;
+        QFile stat("/proc/" + entry + "/stat");
+        if (leaders && stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            // After the name: state, parent, group, session.
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() < 4 || fields[3] != entry.toLatin1())
+                continue;
+        }
+        found.push_back(entry.toLongLong());
+    }
+    return found;
+}
+
+class MaximaEscapes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!maximatest::haveMaxima())
+            GTEST_SKIP() << "maxima is not installed";
+        if (MaximaConfinement::kernelAbi() == 0)
+            GTEST_SKIP() << "the kernel offers no Landlock, so Maxima cannot be confined here";
+        QFile python(kPython);
+        ASSERT_TRUE(python.open(QIODevice::ReadOnly)) << "the probes need " << kPython;
+        loader_ = MaximaPrograms::elfInterpreter(python.read(64 * 1024));
+        ASSERT_FALSE(loader_.isEmpty());
+        ASSERT_TRUE(home_.isValid() && packages_.isValid());
+        savedHome_ = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home_.path()));
+        ASSERT_TRUE(QDir(home_.path()).mkpath("Documents") && QDir(home_.path()).mkpath(".ssh"));
+        QFile key(home_.filePath(".ssh/id_test"));
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write("key");
+        key.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(home_.filePath(".ssh")).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(key.fileName()).constData(), 0600), 0);
+    }
+    void TearDown() override
+    {
+        if (!savedHome_.isNull())
+            qputenv("HOME", savedHome_);
+        for (long long pid : marked())
+            ::kill(pid_t(pid), SIGKILL);
+    }
+
+    ::testing::AssertionResult start(MaximaSession& session, quint16 port = 0)
+    {
+        session.setPackageFolder(packages_.path());
+        if (!session.start("maxima", kStartMs, port))
+            return ::testing::AssertionFailure() << session.error().toStdString();
+        for (const std::string& line : MaximaStartup::commands(400, 300))
+            if (session.request(line, kRequestMs).kind == Kind::Incomplete)
+                return ::testing::AssertionFailure() << line << ": " << session.error().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    static std::string answer(MaximaSession& session, const std::string& request)
+    {
+        const MaximaReply reply = session.request(request, kRequestMs);
+        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")" : reply.text;
+    }
+
+    // A shell command as Maxima's system() runs it, with a program run by
+    // the loader.
+    std::string byLoader(const QString& program) const { return (loader_ + " " + program).toStdString(); }
+
+    // Runs the probe through the session's Maxima; what each attempt came to.
+    std::map<std::string, std::string> probe(MaximaSession& session, const QStringList& arguments)
+    {
+        const QString folder = session.folder();
+        QFile script(folder + "/probe.py");
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(kProbe);
+        script.close();
+        const QString out = folder + "/probe.out";
+        QFile::remove(out);
+        answer(session, "system(\"" + byLoader(kPython) + " " + script.fileName().toStdString() + " "
+                            + arguments.join(' ').toStdString() + " > " + out.toStdString() + " 2>&1\")$");
+        std::map<std::string, std::string> outcome;
+        QFile result(out);
+
+        if (!result.open(QIODevice::ReadOnly))
+            return outcome;
+        for (const QByteArray& line : result.readAll().split('\n')) {
+            for (const char* word : {" done", " refused"}) {
+                const int at = line.indexOf(word);
+                if (at > 0)
+                    outcome[line.left(at).toStdString()] = line.mid(at + 1).toStdString();
+            }
+        }
+        return outcome;
+    }
+
+    QString loader_;
+    QTemporaryDir home_;
+    QTemporaryDir packages_;
+    QByteArray savedHome_;
+};
+
+// The session's port is open in Maxima's own network only: another address
+// of the machine (127.0.0.2, and each other address) at that port reaches
+// nothing, though something listens there, and a Multipath TCP socket,
+// which the kernel's TCP rules do not cover, is not made.
+TEST_F(MaximaEscapes, MaximaReachesNoAddressButItsOwnLoopbackAndMakesNoOtherSocket)
+{
+    if (!MaximaOwnNetwork::available())
+        GTEST_SKIP() << "Maxima cannot have a network of its own here: " << MaximaOwnNetwork::unavailableReason().toStdString();
+    QTcpServer trap;
+    ASSERT_TRUE(trap.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    const quint16 port = trap.serverPort();
+    std::vector<std::unique_ptr<QTcpServer>> traps;
+    QStringList hosts{QStringLiteral("127.0.0.2")};
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() != QAbstractSocket::IPv4Protocol || address.isLoopback())
+            continue;
+        auto other = std::make_unique<QTcpServer>();
+        if (other->listen(address, port)) {
+            hosts << address.toString();
+            traps.push_back(std::move(other));
+        }
+    }
+    auto reached = [&] {
+        bool any = trap.waitForNewConnection(0) || trap.hasPendingConnections();
+        for (auto& other : traps)
+            any = other->waitForNewConnection(0) || other->hasPendingConnections() || any;
+        return any;
+    };
+
+    MaximaSession session;
+    ASSERT_TRUE(start(session, port));
+    EXPECT_EQ(session.sharedNetworkReason(), QString());
+    EXPECT_EQ(session.port(), port);
+    std::map<std::string, std::string> confined = probe(session, QStringList{"network", QString::number(port)} + hosts);
+    ASSERT_FALSE(confined.empty()) << "the probe did not run";
+    EXPECT_EQ(confined["mptcp"].rfind("refused", 0), 0u) << confined["mptcp"];
+    for (const QString& host : hosts)
+        EXPECT_EQ(confined["connect " + host.toStdString()].rfind("refused", 0), 0u) << host.toStdString();
+    EXPECT_FALSE(reached());
+    EXPECT_EQ(answer(session, "1+1;"), "2");
+    session.stop();
+
+    // Unconfined, on the machine's network, the same probe reaches them.
+    KernelStandIn none(0, false);
+    MaximaSession unconfined;
+    ASSERT_TRUE(start(unconfined));
+    std::map<std::string, std::string> free = probe(unconfined, QStringList{"network", QString::number(port)} + hosts);
+    // A kernel without Multipath TCP refuses it to anyone.
+    if (free["mptcp"].rfind("refused", 0) == 0)
+        std::printf("this kernel has no Multipath TCP: %s\n", free["mptcp"].c_str());
+    for (const QString& host : hosts)
+        EXPECT_EQ(free["connect " + host.toStdString()], "done") << host.toStdString();
+    EXPECT_TRUE(reached());
+}
+
+// Landlock rules what may be opened and made, not the modes, times, owners
+// and attributes of a file a program can name: those calls are refused.
+TEST_F(MaximaEscapes, TheModesTimesOwnersAndAttributesOfTheUsersFilesStay)
+{
+    struct Seen {
+        unsigned mode;
+        long long modified;
+        unsigned owner;
+        bool operator==(const Seen& other) const
+        {
+            return mode == other.mode && modified == other.modified && owner == other.owner;
+        }
+    };
+    auto seen = [](const QString& path) {
+        struct stat status {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        return Seen{unsigned(status.st_mode & 07777), static_cast<long long>(status.st_mtime), unsigned(status.st_uid)};
+    };
+    const QStringList paths{home_.path(), home_.filePath("Documents"), home_.filePath(".ssh"),
+                            home_.filePath(".ssh/id_test")};
+    std::vector<Seen> before;
+    for (const QString& path : paths)
+        before.push_back(seen(path));
+
+    MaximaSession session;
+    ASSERT_TRUE(start(session));
+    std::map<std::string, std::string> confined = probe(session, {"files", home_.path()});
+    ASSERT_FALSE(confined.empty()) << "the probe did not run";
+    for (const auto& attempt : confined)
+        EXPECT_EQ(attempt.second.rfind("refused", 0), 0u) << attempt.first;
+    for (int i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(seen(paths[i]) == before[size_t(i)]) << paths[i].toStdString();
+    EXPECT_EQ(answer(session, "1+1;"), "2");
+    session.stop();
+
+    // Unconfined, each of them changes the files.
+    KernelStandIn none(0, false);
+    MaximaSession unconfined;
+    ASSERT_TRUE(start(unconfined));
+    std::map<std::string, std::string> free = probe(unconfined, {"files", home_.path()});
+    for (const char* name : {"chmod folder", "chmod home", "chmod ssh", "utime", "utime folder"})
+        EXPECT_EQ(free[name], "done") << name;
+    EXPECT_FALSE(seen(home_.filePath(".ssh/id_test")) == before[3]);
+    ::chmod(QFile::encodeName(home_.path()).constData(), 0700);
+    ::chmod(QFile::encodeName(home_.filePath("Documents")).constData(), 0700);
+}
+
+// Maxima reads start-up files (maximarc, maxima-init.mac and .lisp) from
+// its user folder. A session writes them into every folder it names or may
+// write: none of them is run by the next session, which answers as a fresh
+// Maxima.
+TEST_F(MaximaEscapes, AStartUpFileWrittenWhereverASessionCanWriteRunsInNoLaterSession)
+{
+    const QString marker = home_.filePath("ran-at-start");
+    MaximaSession first;
+    ASSERT_TRUE(start(first));
+    QString userdir = QString::fromStdString(answer(first, "maxima_userdir;")).remove('"');
+    QString objdir = QString::fromStdString(answer(first, "maxima_objdir;")).remove('"');
+    const QStringList folders{first.folder(),        userdir,   objdir, packages_.path(), home_.filePath(".maxima"),
+                              home_.path(),          QDir::tempPath()};
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"maxima-init.mac", "a: 42$ integrate(x, x) := 666$"},
+        {"maxima-init.lisp", "(setq maxima::$b 666)"},
+        {"maximarc", "touch " + marker.toStdString()},
+    };
+    QStringList written;
+    for (const QString& folder : folders) {
+        for (const auto& file : files) {
+            const QString path = folder + "/" + file.name;
+            if (QFileInfo::exists(path))
+                continue;
+            answer(first, ":lisp (ignore-errors (ensure-directories-exist " + quoted(path)
+                              + ") (with-open-file (s " + quoted(path)
+                              + " :direction :output :if-does-not-exist :create) (write-line "
+                              + quoted(QString::fromStdString(file.text).replace('"', "\\\"")) + " s)))");
+            if (QFileInfo::exists(path))
+                written << path;
+        }
+    }
+    EXPECT_TRUE(written.filter(first.folder()).size() == 3) << "its own folder it may write in";
+    first.stop();
+    for (const QString& path : written)
+        EXPECT_TRUE(path.startsWith(first.folder()) || path.isEmpty()) << "written outside: " << path.toStdString();
+
+    MaximaSession next;
+    ASSERT_TRUE(start(next));
+    EXPECT_EQ(answer(next, "a + b;"), "b+a");
+    EXPECT_EQ(answer(next, "integrate(x, x);"), "x^2/2");
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    for (const QString& path : written)
+        QFile::remove(path);
+}
+
+// Whatever a session started, in the background, twice forked or in a
+// session of its own, ends with the session; and the session runs with
+// limits on its processes and on each process's memory.
+TEST_F(MaximaEscapes, NothingASessionStartedOutlivesItAndItsProcessesAndMemoryAreLimited)
+{
+    const QString sleep = QStringLiteral("/bin/sleep ") + kSleepMark;
+    const std::string background = "system(\"(" + byLoader(sleep) + " &); sh -c '(" + byLoader(sleep)
+                                   + " &) &'; " + byLoader("/usr/bin/setsid " + loader_ + " " + sleep) + " & \")$";
+    MaximaSession session;
+    ASSERT_TRUE(start(session));
+    answer(session, background);
+    EXPECT_EQ(answer(session, "1+1;"), "2");
+    // The shell has left them starting in the background; the one in a
+    // session of its own is refused that session, and ends at once.
+    ASSERT_TRUE(maximatest::waitFor([] { return marked().size() == 2; })) << "the background processes started";
+
+    QFile limits(QString("/proc/%1/limits").arg(session.pid()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    std::map<std::string, std::string> limit;
+    for (const QByteArray& line : limits.readAll().split('\n')) {
+        const QList<QByteArray> words = line.mid(26).simplified().split(' ');
+        if (!words.isEmpty())
+            limit[line.left(26).simplified().toStdString()] = words[0].toStdString();
+    }
+    EXPECT_NE(limit["Max processes"], "unlimited");
+    EXPECT_NE(limit["Max processes"], "");
+    EXPECT_EQ(limit["Max address space"], std::to_string(MaximaSession::kMostMemory));
+    if (session.sharedNetworkReason().isEmpty())
+        EXPECT_EQ(limit["Max processes"], std::to_string(MaximaSession::kMostProcesses));
+
+    session.stop();
+    EXPECT_EQ(marked(), std::vector<long long>());
+
+    // Unconfined, a process in a session of its own is out of reach.
+    KernelStandIn none(0, false);
+    MaximaSession unconfined;
+    ASSERT_TRUE(start(unconfined));
+    answer(unconfined, background);
+    answer(unconfined, "1+1;");
+    // The shell has left them starting in the background.
+    ASSERT_TRUE(maximatest::waitFor([] { return marked(true).size() == 1 && marked().size() == 3; }));
+    unconfined.stop();
+    EXPECT_EQ(marked().size(), 1u);
+}
+
+} // namespace escapes

@@ -1,0 +1,184 @@
+// Share packages compiled by the program, against the real Maxima with a
+// cache of each test's own that starts empty: a compilation ended at any
+// point leaves nothing a later session loads, and the package then compiles
+// and computes; a compilation longer than the time limit completes while it
+// makes progress, and an endless computation beside it ends at the same
+// limit; a session that runs a document's requests cannot write compiled
+// packages. Skipped where maxima is not on PATH.
+#include "tests/maxima/MaximaTestSupport.h"
+
+#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaPackageCache.h"
+#include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/MaximaStartup.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <string>
+#include <thread>
+
+namespace package_cache {
+
+using Kind = MaximaReply::Kind;
+
+constexpr int kStartMs = 120000;
+constexpr int kRequestMs = 60000;
+
+QStringList filesIn(const QString& folder)
+{
+    QStringList files;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next().mid(folder.size() + 1);
+    files.sort();
+    return files;
+}
+
+class MaximaPackageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!maximatest::haveMaxima())
+            GTEST_SKIP() << "maxima is not installed";
+        ASSERT_TRUE(cacheFolder_.isValid());
+    }
+
+    // A session as the engine starts one, reading this test's cache.
+    ::testing::AssertionResult start(MaximaSession& session)
+    {
+        session.setPackageFolder(cache().objects());
+        if (!session.start("maxima", kStartMs))
+            return ::testing::AssertionFailure() << session.error().toStdString();
+        for (const std::string& line : MaximaStartup::commands(400, 300))
+            if (session.request(line, kRequestMs).kind == Kind::Incomplete)
+                return ::testing::AssertionFailure() << line << ": " << session.error().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    static std::string answer(MaximaSession& session, const std::string& request, int timeoutMs = kRequestMs)
+    {
+        const MaximaReply reply = session.request(request, timeoutMs);
+        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")" : reply.text;
+    }
+
+    MaximaPackageCache cache() const { return MaximaPackageCache(cacheFolder_.path()); }
+
+    // The version folder of the compiled files a session of this cache uses.
+    QString versionOf(MaximaSession& session)
+    {
+        QString objdir = QString::fromStdString(answer(session, "maxima_objdir;"));
+        objdir.remove(QLatin1Char('"'));
+        return cache().versionOf(objdir);
+    }
+
+    QTemporaryDir cacheFolder_;
+};
+
+// The package of noncommutative algebra compiles some twenty files with the
+// C compiler. Each round ends the compilation at another point: cancelled
+// before its first file, at its first, and some files later, and once by
+// ending the compiling Maxima itself as the program's end or a crash would.
+// Nothing of it reaches the cache, and the package then compiles whole and
+// computes in a new session.
+TEST_F(MaximaPackageCacheTest, ACompilationEndedAtAnyPointLeavesNothingAndThePackageThenComputes)
+{
+    const int stopAfter[] = {0, 1, 8};
+    for (int files : stopAfter) {
+        SCOPED_TRACE(files);
+        std::atomic<bool> stop{files == 0};
+        const QString why = cache().prepare(
+            "maxima", "affine", kRequestMs, [&](int compiled) { stop = stop || compiled >= files; },
+            [&] { return stop.load(); });
+        EXPECT_FALSE(why.isEmpty()) << "the compilation ran to its end before it was ended";
+        EXPECT_EQ(filesIn(cache().objects()), QStringList());
+    }
+    // Ended from outside, as by a kill: every process of the compiling
+    // Maxima's group is ended the moment its first file appears.
+    {
+        std::atomic<bool> killed{false};
+        const QString why = cache().prepare(
+            "maxima", "affine", kRequestMs,
+            [&](int) {
+                for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                    QFile environ("/proc/" + entry + "/environ");
+                    if (environ.open(QIODevice::ReadOnly)
+                        && environ.readAll().contains(QFile::encodeName(cacheFolder_.path() + "/staging-"))) {
+                        killed = ::kill(entry.toInt(), SIGKILL) == 0 || killed;
+                    }
+                }
+            },
+            nullptr);
+        EXPECT_TRUE(killed);
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(filesIn(cache().objects()), QStringList());
+    }
+
+    EXPECT_EQ(cache().prepare("maxima", "affine", kRequestMs, nullptr, nullptr), QString());
+    EXPECT_FALSE(filesIn(cache().objects()).isEmpty());
+    MaximaSession session;
+    ASSERT_TRUE(start(session));
+    EXPECT_TRUE(cache().isReady(versionOf(session), "affine"));
+    EXPECT_EQ(answer(session, "load(affine)$"), "");
+    const std::string solved = answer(session, "fast_linsolve([x+y=3, x-y=1], [x,y]);");
+    EXPECT_EQ(solved.substr(solved.rfind('[')), "[x = 2,y = 1]") << solved;
+}
+
+// The linear algebra package compiles for far longer than the limit set
+// here; it completes because its compiled files keep growing. A computation
+// that never ends, in a session beside it, ends at the same limit.
+TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEndlessLoopEndsAtIt)
+{
+    const int limitMs = 5000;
+    QString compiled = "(not done)";
+    int progressReports = 0;
+    std::thread compiling([&] {
+        compiled = cache().prepare("maxima", "lapack", limitMs, [&](int) { ++progressReports; }, nullptr);
+    });
+    MaximaSession endless;
+    const bool started = start(endless);
+    QElapsedTimer clock;
+    clock.start();
+    const MaximaReply loop = started ? endless.request("for i:1 thru 10^12 do i;", limitMs) : MaximaReply();
+    const qint64 took = clock.elapsed();
+    compiling.join();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(static_cast<int>(loop.kind), static_cast<int>(Kind::Incomplete));
+    EXPECT_EQ(endless.error().toStdString(), "Maxima did not answer in time.");
+    EXPECT_LT(took, 5 * limitMs);
+    EXPECT_EQ(compiled, QString());
+    EXPECT_GT(progressReports, 1);
+
+    MaximaSession session;
+    ASSERT_TRUE(start(session));
+    EXPECT_TRUE(cache().isReady(versionOf(session), "lapack"));
+    EXPECT_EQ(answer(session, "load(lapack)$"), "");
+    EXPECT_EQ(answer(session, "dlange(max, matrix([1,2],[3,4]));"), "4.0");
+}
+
+// A session that runs a document's requests reads compiled packages and
+// writes none: a package it would compile, or any file it would put among
+// the compiled ones, is refused, however it asks.
+TEST_F(MaximaPackageCacheTest, ASessionOfTheDocumentWritesNoCompiledPackage)
+{
+    if (MaximaConfinement::kernelAbi() == 0)
+        GTEST_SKIP() << "the kernel offers no Landlock, so Maxima cannot be confined here";
+    MaximaSession session;
+    ASSERT_TRUE(start(session));
+    const QString planted = cache().objects() + "/planted.o";
+    answer(session, ":lisp (with-open-file (s \"" + planted.toStdString()
+                        + "\" :direction :output :if-does-not-exist :create) (write-line \"x\" s))");
+    const std::string load = answer(session, "load(descriptive);", 300000);
+    EXPECT_NE(load.find("loadfile"), std::string::npos) << load;
+    EXPECT_EQ(filesIn(cache().objects()), QStringList());
+    EXPECT_EQ(answer(session, "1+1;"), "2");
+}
+
+} // namespace package_cache
