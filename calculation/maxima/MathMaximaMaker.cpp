@@ -285,6 +285,11 @@ bool MathMaximaMaker::Request::isBound(const std::string& name) const
     return std::find(bound.begin(), bound.end(), name) != bound.end();
 }
 
+bool MathMaximaMaker::Request::isNoun(const ScriptNode* construct) const
+{
+    return (nouns || keptNouns > 0) && !verbs.count(construct);
+}
+
 bool MathMaximaMaker::Request::isHolder(const std::string& name) const
 {
     return std::find(holders.begin(), holders.end(), name) != holders.end();
@@ -557,8 +562,7 @@ void MathMaximaMaker::close(int threshold)
 
 std::string MathMaximaMaker::construct(const char* verb, const ScriptNode* node) const
 {
-    const bool noun = request_->nouns && !request_->verbs.count(node);
-    return (noun ? "'" : "") + std::string(verb) + "(";
+    return (request_->isNoun(node) ? "'" : "") + std::string(verb) + "(";
 }
 
 void MathMaximaMaker::visitScriptNode(ScriptNode*)
@@ -774,6 +778,9 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
             boundNames(args[index], names);
     // The rule file's cell helpers apply the function their rule names.
     const bool appliesFunction = trustedHelper && (verb == "kx_cells" || verb == "kx_table_values");
+    const bool keepsNouns = maximas && !trustedHelper && MaximaAllowList::readsDerivativesOfNames(verb);
+    if (keepsNouns)
+        ++request_->keptNouns;
     for (size_t i = 0; i < args.size(); ++i) {
         if (i > 0)
             text.text_ += ",";
@@ -806,6 +813,8 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
         bound.resize(boundBefore);
         holders.resize(holdersBefore);
     }
+    if (keepsNouns)
+        --request_->keptNouns;
     return text.text_;
 }
 

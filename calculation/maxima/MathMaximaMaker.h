@@ -84,6 +84,10 @@ public:
         // rule's own computation works out is in verbs.
         bool nouns = true;
         std::unordered_set<const ScriptNode*> verbs;
+        // Inside the arguments of a function that reads a derivative of a
+        // name as an unknown's (ode2's equation, ic2's slope), a construct
+        // stays Maxima's noun even where the request works constructs out.
+        int keptNouns = 0;
         // A plot call: a plot draws mathematics, and Maxima passes the text
         // of a plot's options on to gnuplot, so the document's text in a plot
         // is refused.
@@ -108,6 +112,8 @@ public:
         std::set<std::string> packages;
 
         bool isBound(const std::string& name) const;
+        // Whether the construct is written as Maxima's noun.
+        bool isNoun(const ScriptNode* construct) const;
         bool isHolder(const std::string& name) const;
         void refuse(MaximaAllowList::Refusal::Kind kind, const std::string& what,
                     MaximaAllowList::Cause cause = MaximaAllowList::Cause::Programming);

@@ -240,6 +240,20 @@ bool isOptionWord(const std::string& function, const std::string& word)
     return false;
 }
 
+// Maxima's solvers of ordinary differential equations (diffequations/ode2.mac,
+// contrib_ode, desoln.lisp), the functions that fit their answers to initial
+// and boundary values, and those that read an equation's order or check a
+// solution against it.
+bool readsDerivativesOfNames(const std::string& function)
+{
+    static const char* const solvers[] = {"ode2",  "ic1",       "ic2",         "bc2",       "contrib_ode",
+                                          "odelin", "ode_check", "derivdegree", "Lindstedt", "desolve"};
+    for (const char* solver : solvers)
+        if (function == solver)
+            return true;
+    return false;
+}
+
 bool takesFunctions(const std::string& name)
 {
     for (const ArgumentPlace& entry : kArgumentPlaces)

@@ -129,6 +129,11 @@ Place placeOf(const std::string& function, size_t index, size_t count);
 // which the function reads from an equation word = value among its arguments.
 bool isOptionWord(const std::string& function, const std::string& word);
 
+// True for the functions whose arguments state differential equations in a
+// name (ode2's y'' + y = 0 in y, ic2's slope y' = 1): a derivative there is
+// an unknown's, which worked out as a value would be 0.
+bool readsDerivativesOfNames(const std::string& function);
+
 // True for the functions with an argument of the kinds above but Value:
 // handed to another function as data, such a function would call whatever
 // data it is given.

@@ -94,7 +94,7 @@ void MaximaFunctionBuilder::visitExponent(ScriptExponentObject* node)
 void MaximaFunctionBuilder::visitDerivative(ScriptDerivativeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    text_ += request_->nouns ? "'diff(" : "diff(";
+    text_ += request_->isNoun(node) ? "'diff(" : "diff(";
     if (!args.empty() && args[0])
         args[0]->accept(this);
     else
@@ -112,7 +112,7 @@ void MaximaFunctionBuilder::visitPrime(ScriptPrimeObject* node)
         name = headName(symbol);
     MathMaximaMaker variables(request_, 0);
     const std::string variable = variables.valueName(MathMaximaMaker::defaultVariable());
-    const std::string at = request_->nouns ? "'at('diff(" : "at(diff(";
+    const std::string at = request_->isNoun(node) ? "'at('diff(" : "at(diff(";
     text_ += at + name + "(" + variable + ")," + variable + ","
              + written(args.size() > 1 ? args[1] : nullptr, 0) + ")," + variable + "=" + args_ + ")";
 }
@@ -120,7 +120,7 @@ void MaximaFunctionBuilder::visitPrime(ScriptPrimeObject* node)
 void MaximaFunctionBuilder::visitPartial(ScriptPartialDerivativeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    text_ += request_->nouns ? "'diff(" : "diff(";
+    text_ += request_->isNoun(node) ? "'diff(" : "diff(";
     if (!args.empty() && args[0])
         args[0]->accept(this);
     else
