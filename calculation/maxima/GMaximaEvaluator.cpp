@@ -7,6 +7,7 @@
 #include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaReply.h"
+#include "calculation/maxima/MaximaRequestState.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/PMaximaParser.h"
 #include "mathmodel/ScriptAtom.h"
@@ -205,6 +206,18 @@ QString GMaximaEvaluator::loadingMessage(const std::set<std::string>& packages)
                              : tr("Maxima is loading its packages %1").arg(names.join(QStringLiteral(", ")));
 }
 
+void GMaximaEvaluator::stateLine(const char* command)
+{
+    // A Lisp line answered by a bare prompt; a Maxima that does not answer it
+    // is lost.
+    if (!session_ || !session_->isRunning()
+        || session_->request(command, launch_.commandTimeoutMs).kind == MaximaReply::Kind::Incomplete) {
+        const QString why = session_ ? session_->error() : tr("Maxima has stopped.");
+        failEngine(tr("%1 The Maxima engine was stopped.").arg(why));
+        throw std::runtime_error(why.toStdString());
+    }
+}
+
 ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
 {
     // Only mathematics reaches Maxima: the writer judges every name by its
@@ -221,7 +234,11 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
     loadPackages(request.packages);
     if (!first.empty())
         emit statusMessage(QString());
+    // What Maxima's functions declare while they compute (ic2's dependency,
+    // a fact the integrator assumes) lasts for this request alone.
+    stateLine(MaximaRequestState::keepLine());
     MaximaReply reply = exchange(request.text, launch_.computationTimeoutMs);
+    stateLine(MaximaRequestState::restoreLine());
     if (reply.kind == MaximaReply::Kind::Error) {
         const std::string message = MaximaReply::withoutHelperFrames(reply.text);
         throw std::runtime_error(message.empty() ? tr("Maxima reported an error.").toStdString()
@@ -251,7 +268,9 @@ void GMaximaEvaluator::doPlot(int requestId, QString request, QString commandNam
         for (const QString& package : packages)
             needed.insert(package.toStdString());
         loadPackages(needed);
+        stateLine(MaximaRequestState::keepLine());
         MaximaReply reply = exchange(request.toStdString(), launch_.computationTimeoutMs);
+        stateLine(MaximaRequestState::restoreLine());
         if (reply.kind == MaximaReply::Kind::Error)
             error = reply.text.empty() ? tr("Maxima could not draw the plot.")
                                        : fromMaxima(MaximaAllowList::userText(reply.text));

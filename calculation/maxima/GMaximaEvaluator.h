@@ -83,6 +83,9 @@ private:
     // Loads the share packages this session has not loaded yet; throws when
     // Maxima cannot load one.
     void loadPackages(const std::set<std::string>& packages);
+    // Sends one of the Lisp lines that keep and restore a request's state;
+    // throws on a lost engine.
+    void stateLine(const char* command);
     void failEngine(const QString& message);
 
     bool translate_;

@@ -2,10 +2,11 @@
 // items and the real Maxima as a calculation runs them: every item on an
 // ordinary differential equation solves it, and a decimal value still works
 // out what the document shows. Skipped where maxima is not on PATH (CI has
-// it).
+// it). What Maxima's own functions declare lasts for one request.
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/GMaximaGateway.h"
+#include "calculation/maxima/PMaximaParser.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptIntegralObject.h"
@@ -103,6 +104,29 @@ TEST_F(MaximaAnswers, EveryItemOnAnOrdinaryDifferentialEquationSolvesIt)
         GGateway::parseTextLine(QStringLiteral("x^2")), name("x"), number("0"), number("1"));
     const std::string decimal = applied("Numeric value", integral).tree;
     EXPECT_NE(decimal.find(", #0.3333333333333333]"), std::string::npos) << decimal;
+}
+
+// ic2 declares that its y depends on x, which Maxima keeps for the session:
+// after it, Differentiate of x y answered x dy/dx + y and minpack_solve over
+// x and y failed. Each answers after ic2 what it answered before.
+TEST_F(MaximaAnswers, WhatMaximasFunctionsDeclareLastsOneRequest)
+{
+    auto product = [] { return GGateway::parseTextLine(QStringLiteral("x y")); };
+    auto solved = [this] {
+        return compute(PMaximaParser("minpack_solve([x+y-3,x-y-1],[x,y],[0,0])").doParse()).tree;
+    };
+    const std::string differentiated = applied("Differentiate", product()).tree;
+    EXPECT_EQ(differentiated.substr(differentiated.size() - 10), "x, #1], y]") << differentiated;
+    const std::string roots = solved();
+    EXPECT_EQ(roots.compare(0, 20, "list[list[#2.0, #1.0"), 0) << roots;
+    ScriptNode* started = maxima_answers::applied(
+        "ic2", {PMaximaParser("y = %k1*sin(x)+%k2*cos(x)").doParse(),
+                new ScriptComparisonObject("=", name("x"), number("0")),
+                new ScriptComparisonObject("=", name("y"), number("0")),
+                new ScriptComparisonObject("=", primed(1), number("1"))});
+    EXPECT_EQ(applied("Evaluate", started).tree, "compare=[y, function[sin, x]]");
+    EXPECT_EQ(applied("Differentiate", product()).tree, differentiated);
+    EXPECT_EQ(solved(), roots);
 }
 
 } // namespace maxima_answers
