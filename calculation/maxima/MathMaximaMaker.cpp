@@ -800,11 +800,18 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
                 holders.insert(holders.end(), names.begin(), names.end());
         }
         auto* option = dynamic_cast<ScriptComparisonObject*>(args[i]);
-        const std::string word = option && option->getOperator() == "=" ? symbolText(argAt(option, 0)) : "";
-        if (maximas && !trustedHelper && request_->names == Names::Judged && !word.empty()
-            && MaximaAllowList::isOptionWord(verb, word)) {
+        const std::string word = option && option->getOperator() == "=" ? unquoted(symbolText(argAt(option, 0))) : "";
+        const bool judgesMaximas = maximas && !trustedHelper && request_->names == Names::Judged;
+        const std::string argumentName = unquoted(symbolText(args[i]));
+        if (judgesMaximas && !word.empty() && MaximaAllowList::isOptionWord(verb, word)) {
             text.text_ += word + "=";
-            text.operand(argAt(option, 1), kRelationSide);
+            const std::string value = unquoted(symbolText(argAt(option, 1)));
+            if (!value.empty() && MaximaAllowList::isOptionValueWord(verb, word, value))
+                text.text_ += value;
+            else
+                text.operand(argAt(option, 1), kRelationSide);
+        } else if (judgesMaximas && !argumentName.empty() && MaximaAllowList::isArgumentWord(verb, i, argumentName)) {
+            text.text_ += argumentName;
         } else if (place == MaximaAllowList::Place::Value) {
             text.operand(args[i], kFree);
         } else {

@@ -221,22 +221,173 @@ Place placeOf(const std::string& function, size_t index, size_t count)
     return Place::Value;
 }
 
+namespace {
+
+bool among(const char* const* words, const std::string& word)
+{
+    for (; *words; ++words)
+        if (word == *words)
+            return true;
+    return false;
+}
+
+// The options of Maxima's functions that read word = value among their
+// arguments, from each function's source: the keys of a Lisp function's
+// &key list (dgemm, fmin_cobyla, minpack), the options list a share
+// function checks its equations against (stats, descriptive, interpol,
+// to_poly_solve's assoc). to_poly_solve's simpfuncs is left out: its value
+// is a list of functions the solver applies, which no value place judges.
+struct Options {
+    const char* function;
+    const char* const* words;
+};
+
+const char* const kQuadratureOptions[] = {"epsrel", "epsabs", "limit", "maxp1", "limlst", nullptr};
+const char* const kRootOptions[] = {"abserr", "relerr", nullptr};
+const char* const kMeanTestOptions[] = {"mean", "alternative", "dev", "conflevel", "asymptotic", nullptr};
+const char* const kMeansDifferenceOptions[] = {"alternative", "dev1",       "dev2",      "varequal",
+                                               "conflevel",   "asymptotic", nullptr};
+const char* const kVarianceTestOptions[] = {"mean", "alternative", "variance", "conflevel", nullptr};
+const char* const kVarianceRatioOptions[] = {"alternative", "mean1", "mean2", "conflevel", nullptr};
+const char* const kMedianTestOptions[] = {"alternative", "median", nullptr};
+const char* const kAlternativeOption[] = {"alternative", nullptr};
+const char* const kProportionOptions[] = {"proportion", "alternative", "conflevel", "correct", "asymptotic", nullptr};
+const char* const kProportionsDifferenceOptions[] = {"alternative", "conflevel", "correct", nullptr};
+const char* const kRegressionOptions[] = {"alternative", "conflevel", "regressor", nullptr};
+const char* const kDataOption[] = {"data", nullptr};
+const char* const kDgemmOptions[] = {"c", "transpose_a", "transpose_b", "alpha", "beta", nullptr};
+const char* const kCobylaOptions[] = {"constraints", "rhobeg", "rhoend", "iprint", "maxfun", nullptr};
+const char* const kMinpackOptions[] = {"jacobian", "tolerance", nullptr};
+const char* const kLsquaresOptions[] = {"initial", "iprint", "tol", nullptr};
+const char* const kPolySolveOptions[] = {"algexact", "field", "use_grobner", "parameters", "maxdepth", nullptr};
+const char* const kSplineOptions[] = {"d1", "dn", "varname", nullptr};
+const char* const kVarnameOption[] = {"varname", nullptr};
+const char* const kLagrangianOptions[] = {"niter", "lbfgs_tolerance", "iprint", "%lambda", nullptr};
+
+const Options kOptions[] = {
+    {"find_root", kRootOptions},
+    {"bf_find_root", kRootOptions},
+    {"test_mean", kMeanTestOptions},
+    {"test_means_difference", kMeansDifferenceOptions},
+    {"test_variance", kVarianceTestOptions},
+    {"test_variance_ratio", kVarianceRatioOptions},
+    {"test_sign", kMedianTestOptions},
+    {"test_signed_rank", kMedianTestOptions},
+    {"test_rank_sum", kAlternativeOption},
+    {"test_proportion", kProportionOptions},
+    {"test_proportions_difference", kProportionsDifferenceOptions},
+    {"simple_linear_regression", kRegressionOptions},
+    {"global_variances", kDataOption},
+    {"cor", kDataOption},
+    {"list_correlations", kDataOption},
+    {"principal_components", kDataOption},
+    {"dgemm", kDgemmOptions},
+    {"fmin_cobyla", kCobylaOptions},
+    {"bf_fmin_cobyla", kCobylaOptions},
+    {"minpack_lsquares", kMinpackOptions},
+    {"minpack_solve", kMinpackOptions},
+    {"lsquares_estimates", kLsquaresOptions},
+    {"lsquares_estimates_approximate", kLsquaresOptions},
+    {"to_poly_solve", kPolySolveOptions},
+    {"cspline", kSplineOptions},
+    {"lagrange", kVarnameOption},
+    {"linearinterpol", kVarnameOption},
+    {"ratinterpol", kVarnameOption},
+    {"augmented_lagrangian_method", kLagrangianOptions},
+};
+
+// Arguments read as one of Maxima's words, from each function's source: the
+// norm lapack's dlange and zlange compare with max, one_norm, inf_norm and
+// frobenius (eigensys.lisp); linearalgebra's matrix norm; the rings of
+// linearalgebra's factorisations (mring.lisp's %mrings); scanmap's bottomup
+// (comm2.lisp); the properties featurep reads (compar.lisp) and the kinds
+// askinteger asks for (askp.lisp); extremal_subset's max or min and the
+// list of num_partitions (nset.lisp).
+struct ArgumentWords {
+    const char* function;
+    size_t index;
+    const char* const* words;
+};
+
+const char* const kNorms[] = {"max", "one_norm", "inf_norm", "frobenius", nullptr};
+const char* const kMatrixNorms[] = {"frobenius", nullptr};
+const char* const kRings[] = {"floatfield",   "complexfield",  "rationalfield", "crering", "generalring",
+                              "bigfloatfield", "runningerror", "noncommutingring", nullptr};
+const char* const kFloatRings[] = {"floatfield", "bigfloatfield", nullptr};
+const char* const kBottomUp[] = {"bottomup", nullptr};
+const char* const kFeatures[] = {
+    "integer",     "noninteger",  "even",       "odd",        "rational",   "irrational", "real",
+    "imaginary",   "complex",     "analytic",   "increasing", "decreasing", "oddfun",     "evenfun",
+    "posfun",      "constant",    "commutative", "lassociative", "rassociative", "symmetric",
+    "antisymmetric", "integervalued", "additive", "multiplicative", "linear", "outative", "nary",
+    "feature",     "alphabetic",  "scalar",     "nonscalar",  "mainvar",    "noun",       "evfun",
+    "evflag",      "bindtest",    "nonarray",   nullptr};
+const char* const kIntegerKinds[] = {"even", "odd", "integer", nullptr};
+const char* const kExtremes[] = {"max", "min", nullptr};
+const char* const kList[] = {"list", nullptr};
+
+const ArgumentWords kArgumentWords[] = {
+    {"dlange", 0, kNorms},
+    {"zlange", 0, kNorms},
+    {"mat_norm", 1, kMatrixNorms},
+    {"lu_factor", 1, kRings},
+    {"invert_by_lu", 1, kRings},
+    {"cholesky", 1, kRings},
+    {"zerofor", 1, kRings},
+    {"identfor", 1, kRings},
+    {"eigens_by_jacobi", 1, kFloatRings},
+    {"scanmap", 2, kBottomUp},
+    {"featurep", 1, kFeatures},
+    {"askinteger", 1, kIntegerKinds},
+    {"extremal_subset", 2, kExtremes},
+    {"num_partitions", 1, kList},
+    {"num_distinct_partitions", 1, kList},
+};
+
+// The values of options that are Maxima's words: the hypotheses of the
+// stats tests (stats.mac), and the unknown slope of a cubic spline
+// (interpol.mac).
+const char* const kAlternatives[] = {"twosided", "greater", "less", nullptr};
+const char* const kUnknown[] = {"unknown", nullptr};
+const char* const kFields[] = {"real", "complex", nullptr};
+
+} // namespace
+
 // The options Maxima's manual gives these functions, written as word = value
 // after their arguments; the words are Maxima's, and as the left side of an
 // equation they name nothing that is called.
 bool isOptionWord(const std::string& function, const std::string& word)
 {
-    static const char* const quadrature[] = {"epsrel", "epsabs", "limit", "maxp1", "limlst"};
-    static const char* const roots[] = {"abserr", "relerr"};
-    if (function.compare(0, 5, "quad_") == 0 && isMathFunction(function)) {
-        for (const char* option : quadrature)
-            if (word == option)
-                return true;
-    } else if (function == "find_root" || function == "bf_find_root") {
-        for (const char* option : roots)
-            if (word == option)
-                return true;
-    }
+    if (!isMathFunction(function))
+        return false;
+    if (function.compare(0, 5, "quad_") == 0)
+        return among(kQuadratureOptions, word);
+    for (const Options& entry : kOptions)
+        if (function == entry.function)
+            return among(entry.words, word);
+    return false;
+}
+
+bool isArgumentWord(const std::string& function, size_t index, const std::string& word)
+{
+    if (!isMathFunction(function))
+        return false;
+    for (const ArgumentWords& entry : kArgumentWords)
+        if (function == entry.function && index == entry.index)
+            return among(entry.words, word);
+    return false;
+}
+
+bool isOptionValueWord(const std::string& function, const std::string& option, const std::string& word)
+{
+    if (!isOptionWord(function, option))
+        return false;
+    if (option == "alternative")
+        return among(kAlternatives, word);
+    if (option == "dev" || option == "dev1" || option == "dev2" || option == "d1" || option == "dn")
+        return among(kUnknown, word);
+    if (option == "field" && function == "to_poly_solve")
+        return among(kFields, word);
     return false;
 }
 
@@ -252,6 +403,13 @@ bool readsDerivativesOfNames(const std::string& function)
         if (function == solver)
             return true;
     return false;
+}
+
+// cf (combin.lisp) evaluates its argument, and then each term of the value's
+// sums and products again, through its own special form.
+bool evaluatesValueAgain(const std::string& function)
+{
+    return function == "cf";
 }
 
 bool takesFunctions(const std::string& name)
@@ -383,6 +541,9 @@ QString causeText(Cause cause)
     case Cause::Debugging: return QCoreApplication::translate("MaximaAllowList", "is for debugging Maxima");
     case Cause::Session: return QCoreApplication::translate("MaximaAllowList", "changes Maxima's session");
     case Cause::BuildsNames: return QCoreApplication::translate("MaximaAllowList", "builds names from text");
+    case Cause::AnswersWithProgram:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "answers with a program of Maxima's, whose operators assign and define");
     }
     return QString();
 }
@@ -436,6 +597,12 @@ QString message(const Refusal& refusal)
                                            "\u201c%1\u201d stands for the constant while \u201cTranslate e to %e "
                                            "and i to %i\u201d is on (Maxima options), so it cannot be defined in "
                                            "the engine.")
+            .arg(what);
+    case Refusal::Kind::EvaluatedTwice:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "\u201c%1\u201d evaluates the parts of its argument's value a second "
+                                           "time, which would call what an expression in it gives; it is not sent "
+                                           "to Maxima.")
             .arg(what);
     case Refusal::Kind::None: break;
     }

@@ -34,6 +34,7 @@ enum class Cause : unsigned char {
     Debugging,
     Session,
     BuildsNames,
+    AnswersWithProgram,
 };
 
 struct RefusedFunction {
@@ -129,10 +130,25 @@ Place placeOf(const std::string& function, size_t index, size_t count);
 // which the function reads from an equation word = value among its arguments.
 bool isOptionWord(const std::string& function, const std::string& word);
 
+// True when the function reads the argument at the index (after the head) as
+// one of Maxima's words and the word is one of them (dlange's norm max,
+// lu_factor's field floatfield, featurep's integer): there the name is
+// Maxima's word, not the user's variable.
+bool isArgumentWord(const std::string& function, size_t index, const std::string& word);
+
+// True when the function reads its option's value as one of Maxima's words
+// and the word is one of them (test_mean's alternative = greater).
+bool isOptionValueWord(const std::string& function, const std::string& option, const std::string& word);
+
 // True for the functions whose arguments state differential equations in a
 // name (ode2's y'' + y = 0 in y, ic2's slope y' = 1): a derivative there is
 // an unknown's, which worked out as a value would be 0.
 bool readsDerivativesOfNames(const std::string& function);
+
+// True for the functions that evaluate the parts of their argument's value a
+// second time: an application of what an expression gives may not stand in
+// their argument, since the second evaluation calls it.
+bool evaluatesValueAgain(const std::string& function);
 
 // True for the functions with an argument of the kinds above but Value:
 // handed to another function as data, such a function would call whatever
@@ -189,6 +205,10 @@ struct Refusal {
         // the constants: the document's later e or i would not be the name
         // defined.
         ConstantTarget,
+        // An application of what an expression gives, inside the argument
+        // of a function that evaluates its argument's value a second time
+        // (cf), which would call it.
+        EvaluatedTwice,
     };
     Kind kind = Kind::None;
     // The refused function, the text, the variable, or the function whose

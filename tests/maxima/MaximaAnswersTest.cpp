@@ -2,7 +2,8 @@
 // items and the real Maxima as a calculation runs them: every item on an
 // ordinary differential equation solves it, and a decimal value still works
 // out what the document shows. Skipped where maxima is not on PATH (CI has
-// it). What Maxima's own functions declare lasts for one request.
+// it). What Maxima's own functions declare lasts for one request, and a
+// word of Maxima's where a function reads one is Maxima's.
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/GMaximaGateway.h"
@@ -127,6 +128,31 @@ TEST_F(MaximaAnswers, WhatMaximasFunctionsDeclareLastsOneRequest)
     EXPECT_EQ(applied("Evaluate", started).tree, "compare=[y, function[sin, x]]");
     EXPECT_EQ(applied("Differentiate", product()).tree, differentiated);
     EXPECT_EQ(solved(), roots);
+}
+
+// lapack's dlange takes the norm's name, which is Maxima's word there: plain
+// Maxima answers 4.0, 6.0, 7.0 and sqrt(30) for [[1,2],[3,4]]. A user's
+// variable of the same name elsewhere is still the user's. (zlange is
+// written alike, but GCL's Maxima 5.46 fails inside it on its own.)
+TEST_F(MaximaAnswers, TheNormOfLapackIsNamedInMaximasWords)
+{
+    const struct {
+        const char* call;
+        const char* value;
+    } cases[] = {
+        {"dlange(max,matrix([1,2],[3,4]))", "#4.0"},
+        {"dlange(one_norm,matrix([1,2],[3,4]))", "#6.0"},
+        {"dlange(inf_norm,matrix([1,2],[3,4]))", "#7.0"},
+        {"dlange(frobenius,matrix([1,2],[3,4]))", "#5.477225575051661"},
+        {"[dlange(max,matrix([1])),max]", "list[#1.0, max]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        // The first load of lapack compiles it, which takes minutes.
+        const Outcome outcome = compute(PMaximaParser(c.call).doParse(), 900000);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.tree, c.value);
+    }
 }
 
 } // namespace maxima_answers

@@ -140,6 +140,14 @@ TEST_F(MaximaDangerousNames, AreHarmlessInEveryRoleADocumentGivesAName)
              return dangerCall("find_root", {dangerSymbol("x"), dangerSymbol("x"), dangerNumber("0"), dangerNumber("1"),
                                              new ScriptComparisonObject("=", dangerSymbol(n), dangerText(touch))});
          }},
+        {"a place of Maxima's words",
+         [&](const std::string& n) { return dangerCall("featurep", {dangerSymbol("x"), dangerSymbol(n)}); }},
+        {"an option's value of Maxima's words",
+         [&](const std::string& n) {
+             return dangerCall("to_poly_solve", {new ScriptComparisonObject("=", dangerSymbol("x"), dangerNumber("1")),
+                                                 dangerSymbol("x"),
+                                                 new ScriptComparisonObject("=", dangerSymbol("field"), dangerSymbol(n))});
+         }},
         {"text", [&](const std::string& n) { return dangerCall("apply", {dangerText(n), dangerList({dangerText(touch)})}); }},
         {"an indexed function",
          [&](const std::string& n) {
