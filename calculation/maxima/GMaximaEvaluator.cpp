@@ -240,10 +240,13 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
     MaximaReply reply = exchange(request.text, launch_.computationTimeoutMs);
     stateLine(MaximaRequestState::restoreLine());
     if (reply.kind == MaximaReply::Kind::Error) {
-        const std::string message = MaximaReply::withoutHelperFrames(reply.text);
+        const std::string message = MaximaReply::withoutBacktrace(reply.text);
         throw std::runtime_error(message.empty() ? tr("Maxima reported an error.").toStdString()
                                                  : MaximaAllowList::userText(message));
     }
+    if (MaximaReply::holdsFloatOverflow(reply.text))
+        throw std::runtime_error(
+            tr("The answer is beyond the range of Maxima's decimal numbers (about 1.8e308).").toStdString());
     // What Maxima printed before its answer is often the reason for it (ode2
     // prints why it answers false): it goes with the answer to the status line.
     if (!reply.notes.empty())

@@ -88,6 +88,10 @@ public:
         // name as an unknown's (ode2's equation, ic2's slope), a construct
         // stays Maxima's noun even where the request works constructs out.
         int keptNouns = 0;
+        // Inside the argument of a function that evaluates its argument's
+        // value a second time (cf), which it is.
+        int evaluatedAgain = 0;
+        std::string evaluatingAgain;
         // A plot call: a plot draws mathematics, and Maxima passes the text
         // of a plot's options on to gnuplot, so the document's text in a plot
         // is refused.
@@ -150,6 +154,10 @@ public:
 
     // Guards shared with the function builder: what may reach Maxima bare.
     static bool isIdentifier(const std::string& name);
+    // A name of the user's as a document may hold it: an identifier, or any
+    // other text (a Cyrillic letter, a zero-width space) but one that names
+    // an operator, which goes in the private form's escapes.
+    static bool isUsersName(const std::string& name);
     static bool isNumber(const std::string& text);
     static std::string quoted(const std::string& text);
     // The last guard on the written text: true when, read as Maxima reads it

@@ -13,6 +13,8 @@ namespace MaximaAllowList {
 const char* const kPrivatePrefix = "kx_u_";
 const char* const kFunctionPrefix = "kx_f_";
 const char* const kReservedPrefix = "kx_";
+const char* const kEscapedPrivatePrefix = "kx_n_";
+const char* const kEscapedFunctionPrefix = "kx_g_";
 
 namespace {
 
@@ -42,6 +44,53 @@ bool allDigits(const std::string& text, size_t from)
 bool isNameCharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '%';
+}
+
+bool isAsciiAlphanumeric(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Letters and digits as themselves, every other byte as "_" and two hex
+// digits: the form is an identifier, and reads back one way only.
+std::string escaped(const std::string& name)
+{
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    for (char c : name) {
+        if (isAsciiAlphanumeric(c)) {
+            out += c;
+        } else {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            out += '_';
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        }
+    }
+    return out;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::string unescaped(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 // The arguments of Maxima's functions that are not plain values, read from
@@ -451,14 +500,27 @@ bool isForbiddenOperatorText(const std::string& text)
     return false;
 }
 
+bool isIdentifier(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    const char first = name[0];
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_' || first == '%'))
+        return false;
+    for (char c : name)
+        if (!isAsciiAlphanumeric(c) && c != '_' && c != '%')
+            return false;
+    return true;
+}
+
 std::string privateName(const std::string& name)
 {
-    return kPrivatePrefix + name;
+    return isIdentifier(name) ? kPrivatePrefix + name : kEscapedPrivatePrefix + escaped(name);
 }
 
 std::string functionName(const std::string& name)
 {
-    return kFunctionPrefix + name;
+    return isIdentifier(name) ? kFunctionPrefix + name : kEscapedFunctionPrefix + escaped(name);
 }
 
 std::string valueName(const std::string& name)
@@ -472,28 +534,74 @@ std::string userName(const std::string& written)
         return written.substr(std::strlen(kPrivatePrefix));
     if (startsWith(written, kFunctionPrefix))
         return written.substr(std::strlen(kFunctionPrefix));
+    if (startsWith(written, kEscapedPrivatePrefix))
+        return unescaped(written.substr(std::strlen(kEscapedPrivatePrefix)));
+    if (startsWith(written, kEscapedFunctionPrefix))
+        return unescaped(written.substr(std::strlen(kEscapedFunctionPrefix)));
     return written;
 }
 
+namespace {
+
+// The writer's forms of a document's constructs, as a message names them.
+const char* constructWord(const std::string& text, size_t at, size_t* length)
+{
+    static const struct {
+        const char* written;
+        const char* word;
+    } constructs[] = {
+        {"kx_two_d_table", "table"}, {"kx_table", "table"},   {"kx_piecewise", "piecewise"},
+        {"kx_eqnset", "equations"},  {"kx_or", "or"},         {"kx_dot", "dot"},
+    };
+    for (const auto& construct : constructs) {
+        const size_t n = std::strlen(construct.written);
+        if (text.compare(at, n, construct.written) == 0 && (at + n == text.size() || !isNameCharacter(text[at + n]))) {
+            *length = n;
+            return construct.word;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+static std::string spelledText(const std::string& text, bool constructs);
+
 std::string userText(const std::string& text)
+{
+    return spelledText(text, true);
+}
+
+std::string userNamesIn(const std::string& text)
+{
+    return spelledText(text, false);
+}
+
+static std::string spelledText(const std::string& text, bool constructs)
 {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         if (i == 0 || !isNameCharacter(text[i - 1])) {
-            const char* prefix = text.compare(i, std::strlen(kPrivatePrefix), kPrivatePrefix) == 0 ? kPrivatePrefix
-                                 : text.compare(i, std::strlen(kFunctionPrefix), kFunctionPrefix) == 0
-                                     ? kFunctionPrefix
-                                     : nullptr;
+            const char* prefix = nullptr;
+            for (const char* candidate :
+                 {kPrivatePrefix, kFunctionPrefix, kEscapedPrivatePrefix, kEscapedFunctionPrefix})
+                if (text.compare(i, std::strlen(candidate), candidate) == 0)
+                    prefix = candidate;
             if (prefix) {
                 // One private form is undone: a user's name that itself
                 // began with a prefix keeps that beginning.
-                i += std::strlen(prefix);
-                size_t end = i;
+                size_t end = i + std::strlen(prefix);
                 while (end < text.size() && isNameCharacter(text[end]))
                     ++end;
-                out.append(text, i, end - i);
+                out += userName(text.substr(i, end - i));
                 i = end;
+                continue;
+            }
+            size_t length = 0;
+            if (const char* word = constructs ? constructWord(text, i, &length) : nullptr) {
+                out += word;
+                i += length;
                 continue;
             }
         }
@@ -603,6 +711,11 @@ QString message(const Refusal& refusal)
                                            "\u201c%1\u201d evaluates the parts of its argument's value a second "
                                            "time, which would call what an expression in it gives; it is not sent "
                                            "to Maxima.")
+            .arg(what);
+    case Refusal::Kind::NumberOutOfRange:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "The number \u201c%1\u201d is beyond the range of Maxima's decimal "
+                                           "numbers (about 1.8e308); it is not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::None: break;
     }

@@ -2,8 +2,10 @@
 // items and the real Maxima as a calculation runs them: every item on an
 // ordinary differential equation solves it, and a decimal value still works
 // out what the document shows. Skipped where maxima is not on PATH (CI has
-// it). What Maxima's own functions declare lasts for one request, and a
-// word of Maxima's where a function reads one is Maxima's.
+// it). What Maxima's own functions declare lasts for one request, a word of
+// Maxima's where a function reads one is Maxima's, continued fractions are
+// mathematics, every name comes back as itself, and what the user is told
+// names what the user wrote.
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/GMaximaGateway.h"
@@ -11,11 +13,14 @@
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptIntegralObject.h"
+#include "mathmodel/ScriptListObject.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptPrimeObject.h"
+#include "mathmodel/ScriptProductObject.h"
 #include "mathmodel/ScriptSumObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
+#include "mathmodel/ScriptTableObject.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +158,104 @@ TEST_F(MaximaAnswers, TheNormOfLapackIsNamedInMaximasWords)
         EXPECT_EQ(outcome.error, "");
         EXPECT_EQ(outcome.tree, c.value);
     }
+}
+
+// cf evaluates its argument, which the writer has judged like any other:
+// plain Maxima answers [1,2,2] for the list and [1,2] for sqrt(2). What an
+// expression gives, called inside it, is refused, naming cf.
+TEST_F(MaximaAnswers, ContinuedFractionsAreComputed)
+{
+    const struct {
+        const char* call;
+        const char* tree;
+        const char* refusal;
+    } cases[] = {
+        {"cf([1,2,2])", "list[#1, #2, #2]", ""},
+        {"cf(sqrt(2))", "list[#1, #2]", ""},
+        {"cfdisrep(cf(3/7))", "fraction[#1, plus[#2, fraction[#1, #3]]]", ""},
+        {"cf(1+f(x)(y))", "", "\u201ccf\u201d evaluates the parts of its argument's value a second time, which would "
+                               "call what an expression in it gives; it is not sent to Maxima."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const Outcome outcome = compute(PMaximaParser(c.call).doParse());
+        EXPECT_EQ(outcome.error, c.refusal);
+        EXPECT_EQ(outcome.tree, c.tree);
+    }
+}
+
+// Every name a document can hold is the user's own and comes back as itself:
+// one with a Cyrillic letter (a look-alike of system) or a zero-width space,
+// called or as a variable, doubled by Simplify and defined in the engine,
+// as a Greek one does.
+TEST_F(MaximaAnswers, EveryNameADocumentHoldsComesBackAsItself)
+{
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"a Cyrillic letter", "\xD1\x95ystem"},
+        {"a zero-width space", "sys\xE2\x80\x8Btem"},
+        {"a blank and a quote", "a b\"c"},
+        {"a Greek letter", "kxAlpha"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto call = [&c] { return maxima_answers::applied(c.name, {name("x")}); };
+        ScriptNode* calls = new ScriptSumObject(std::vector<ScriptNode*>{call(), call()});
+        const Outcome called = applied("Simplify", calls);
+        EXPECT_EQ(called.error, "");
+        EXPECT_EQ(called.tree, "times[#2, function[" + c.name + ", x]]");
+        ScriptNode* values = new ScriptSumObject(std::vector<ScriptNode*>{name(c.name), name(c.name)});
+        const Outcome valued = applied("Simplify", values);
+        EXPECT_EQ(valued.error, "");
+        EXPECT_EQ(valued.tree, "times[#2, " + c.name + "]");
+        ScriptNode* definition = new ScriptComparisonObject("=", name(c.name), number("5"));
+        EXPECT_EQ(applied("Define in the engine", definition).error, "");
+        ScriptNode* used = new ScriptSumObject(std::vector<ScriptNode*>{name(c.name), number("1")});
+        EXPECT_EQ(applied("Simplify", used).tree, "#6");
+    }
+}
+
+// What the user is told names what the user wrote: the mean of a table (which
+// mean does not take) says why without Maxima's backtrace of mean and the
+// table's private form, a number beyond Maxima's decimals is refused naming
+// it, and a decimal answer that overflows says so, never Lisp's #<inf>.
+TEST_F(MaximaAnswers, MessagesAndAnswersNameWhatTheUserWrote)
+{
+    const struct {
+        const char* what;
+        const char* tag;
+        std::function<ScriptNode*()> tree;
+        const char* message; // a part of the message
+    } cases[] = {
+        {"the mean of a table", "Evaluate",
+         [] {
+             return maxima_answers::applied(
+                 "mean", {new ScriptTableObject(std::vector<ScriptNode*>{new ScriptListObject(std::vector<ScriptNode*>{
+                             number("1"), number("2"), number("3"), number("4"), number("10")})})});
+         },
+         "Input to 'mean' must be a list of expressions or a matrix"},
+        {"a stored number beyond Maxima's decimals", "Simplify",
+         [] { return new ScriptSumObject(std::vector<ScriptNode*>{name("aa"), number("1e999999999")}); },
+         "The number \u201c1e999999999\u201d is beyond the range of Maxima's decimal numbers"},
+        {"a decimal answer that overflows", "Simplify",
+         [] { return new ScriptProductObject(std::vector<ScriptNode*>{number("1.0e308"), number("10")}); },
+         "The answer is beyond the range of Maxima's decimal numbers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = applied(c.tag, c.tree());
+        EXPECT_NE(outcome.error.find(c.message), std::string::npos) << outcome.error << outcome.tree;
+        for (const char* hidden : {"kx_", "#0:", "#<"}) {
+            EXPECT_EQ(outcome.error.find(hidden), std::string::npos) << outcome.error;
+            EXPECT_EQ(outcome.tree.find(hidden), std::string::npos) << outcome.tree;
+        }
+    }
+    // The control: the mean of a list, and a decimal value within range.
+    EXPECT_EQ(compute(PMaximaParser("mean([1,2,3,4,10])").doParse()).tree, "#4");
+    EXPECT_EQ(applied("Numeric value", maxima_answers::applied("exp", {number("1")})).tree,
+              "compare=[function[exp, #1], #2.718281828459045]");
 }
 
 } // namespace maxima_answers

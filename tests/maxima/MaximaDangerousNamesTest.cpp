@@ -111,6 +111,8 @@ TEST_F(MaximaDangerousNames, AreHarmlessInEveryRoleADocumentGivesAName)
         "compile_file", "eval_string",       "parse_string", "define",    "ev",            "kill",
         "concat",       "sconcat",           "verbify",     "to_lisp",    "plot2d",        "draw2d",
         "gnuplot_command", "gnuplot_preamble", "kx_define", "kx_cells",   "kx_u_system",
+        // Look-alikes that are no identifiers: a Cyrillic s, a zero-width space.
+        "\xD1\x95ystem", "sys\xE2\x80\x8Btem",
     };
     // The roles; each makes a fresh tree for the name.
     using Role = std::function<ScriptNode*(const std::string&)>;
