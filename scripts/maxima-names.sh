@@ -246,6 +246,7 @@ causes = {
     'lisp': 'ReachesLisp', 'evaluates-code': 'EvaluatesCode', 'compiles': 'Compiles', 'plots': 'Plots',
     'settings': 'ChangesSettings', 'assigns': 'Assigns', 'defines': 'Defines', 'programming': 'Programming',
     'console': 'Console', 'debugging': 'Debugging', 'session': 'Session', 'builds-names': 'BuildsNames',
+    'program': 'AnswersWithProgram',
 }
 identifier = __import__('re').compile(r'^[A-Za-z_%][A-Za-z0-9_%]*$')
 

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 // Each is one Lisp and a C compiler at a time; the longest are given out
@@ -84,7 +86,12 @@ int main(int argc, char** argv)
             }
         }
     };
-    const unsigned workers = std::max(1U, std::min(std::thread::hardware_concurrency(), 4U));
+    // As many as the cores this process may use (a CI run pins it to a few).
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const unsigned usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? unsigned(CPU_COUNT(&cores))
+                                                                             : std::thread::hardware_concurrency();
+    const unsigned workers = std::max(1U, std::min(usable, 4U));
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers; ++i)
         threads.emplace_back(work);

@@ -8,6 +8,7 @@
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaReply.h"
+#include "calculation/maxima/MaximaRequestState.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/PMaximaParser.h"
 #include "mathmodel/ScriptAtom.h"
@@ -149,14 +150,28 @@ namespace {
 // load are kept and those the load changed are set back, through Maxima's
 // own assignment so that a setting's hooks run (fpprec's precision). The
 // input and output labels and their counter are the session's, not settings.
+//
+// A package may also define a function of Maxima's own anew for its own use
+// (Lindstedt's second, which takes only lists), which every later request,
+// and every package loaded later, would then call. Maxima's own functions
+// are those its Lisp defines before the first package loads; a definition a
+// load gives one of them is taken away again, unless Maxima loads that very
+// package for the function (an autoload). Functions packages define for
+// each other, and the user's, stay.
 const char* const kKeepSettings =
     ":lisp (progn (defvar maxima::*kx-settings* nil) (setq maxima::*kx-settings* (let (l) (maphash (lambda (k v) "
     "(declare (ignore v)) (when (boundp k) (push (cons k (symbol-value k)) l))) maxima::*variable-initial-values*) "
-    "l)) nil)";
+    "l)) (defvar maxima::*kx-own-functions* nil) (unless maxima::*kx-own-functions* (setq maxima::*kx-own-functions* "
+    "(make-hash-table :test 'eq)) (do-symbols (s :maxima) (when (and (fboundp s) (not (get s 'maxima::autoload))) "
+    "(setf (gethash s maxima::*kx-own-functions*) t)))) (defvar maxima::*kx-functions* nil) (setq "
+    "maxima::*kx-functions* (copy-list (cdr maxima::$functions))) nil)";
 const char* const kRestoreSettings =
     ":lisp (progn (dolist (p maxima::*kx-settings*) (unless (or (member (car p) '(maxima::$_ maxima::$__ "
-    "maxima::$% maxima::$labels maxima::$linenum)) (equal (symbol-value (car p)) (cdr p))) (ignore-errors "
-    "(maxima::mset (car p) (cdr p))))) (setq maxima::*kx-settings* nil) nil)";
+    "maxima::$% maxima::$labels maxima::$linenum maxima::$error)) (equal (symbol-value (car p)) (cdr p))) "
+    "(ignore-errors (maxima::mset (car p) (cdr p))))) (setq maxima::*kx-settings* nil) (ignore-errors (dolist (f "
+    "(cdr maxima::$functions)) (let ((name (caar f))) (when (and (gethash name maxima::*kx-own-functions*) (not "
+    "(member f maxima::*kx-functions* :test #'equal))) (maxima::mremprop name 'maxima::mexpr) (setq "
+    "maxima::$functions (delete f maxima::$functions :test #'equal)))))) nil)";
 
 } // namespace
 
@@ -240,6 +255,18 @@ QString GMaximaEvaluator::loadingMessage(const std::set<std::string>& packages)
                              : tr("Maxima is loading its packages %1").arg(names.join(QStringLiteral(", ")));
 }
 
+void GMaximaEvaluator::stateLine(const char* command)
+{
+    // A Lisp line answered by a bare prompt; a Maxima that does not answer it
+    // is lost.
+    if (!session_ || !session_->isRunning()
+        || session_->request(command, launch_.commandTimeoutMs).kind == MaximaReply::Kind::Incomplete) {
+        const QString why = session_ ? session_->error() : tr("Maxima has stopped.");
+        failEngine(tr("%1 The Maxima engine was stopped.").arg(why));
+        throw std::runtime_error(why.toStdString());
+    }
+}
+
 ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
 {
     // Only mathematics reaches Maxima: the writer judges every name by its
@@ -256,12 +283,19 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
     loadPackages(request.packages);
     if (!first.empty())
         emit statusMessage(QString());
+    // What Maxima's functions declare while they compute (ic2's dependency,
+    // a fact the integrator assumes) lasts for this request alone.
+    stateLine(MaximaRequestState::keepLine());
     MaximaReply reply = exchange(request.text, launch_.computationTimeoutMs);
+    stateLine(MaximaRequestState::restoreLine());
     if (reply.kind == MaximaReply::Kind::Error) {
-        const std::string message = MaximaReply::withoutHelperFrames(reply.text);
+        const std::string message = MaximaReply::withoutBacktrace(reply.text);
         throw std::runtime_error(message.empty() ? tr("Maxima reported an error.").toStdString()
                                                  : MaximaAllowList::userText(message));
     }
+    if (MaximaReply::holdsFloatOverflow(reply.text))
+        throw std::runtime_error(
+            tr("The answer is beyond the range of Maxima's decimal numbers (about 1.8e308).").toStdString());
     // What Maxima printed before its answer is often the reason for it (ode2
     // prints why it answers false): it goes with the answer to the status line.
     if (!reply.notes.empty())
@@ -286,7 +320,9 @@ void GMaximaEvaluator::doPlot(int requestId, QString request, QString commandNam
         for (const QString& package : packages)
             needed.insert(package.toStdString());
         loadPackages(needed);
+        stateLine(MaximaRequestState::keepLine());
         MaximaReply reply = exchange(request.toStdString(), launch_.computationTimeoutMs);
+        stateLine(MaximaRequestState::restoreLine());
         if (reply.kind == MaximaReply::Kind::Error)
             error = reply.text.empty() ? tr("Maxima could not draw the plot.")
                                        : fromMaxima(MaximaAllowList::userText(reply.text));

@@ -87,6 +87,9 @@ private:
     // cannot compile or load one.
     void loadPackages(const std::set<std::string>& packages);
     void preparePackage(const std::string& package);
+    // Sends one of the Lisp lines that keep and restore a request's state;
+    // throws on a lost engine.
+    void stateLine(const char* command);
     void failEngine(const QString& message);
 
     bool translate_;

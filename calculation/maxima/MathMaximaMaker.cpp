@@ -185,6 +185,38 @@ bool contains(const std::vector<size_t>& indices, size_t index)
     return std::find(indices.begin(), indices.end(), index) != indices.end();
 }
 
+// Whether Maxima reads the number (isNumber's form) as a float beyond the
+// largest double, 1.7976931348623157e308: the power of ten of its first
+// significant digit, and those digits, decide it, whatever the locale.
+bool beyondDoubles(const std::string& number)
+{
+    if (number.find_first_of(".eE") == std::string::npos || number.find_first_of("bB") != std::string::npos)
+        return false; // an exact integer, or a bigfloat
+    const size_t exponentAt = number.find_first_of("eE");
+    const std::string mantissa = number.substr(0, exponentAt);
+    long long exponent = 0;
+    if (exponentAt != std::string::npos) {
+        size_t i = exponentAt + 1;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+'))
+            ++i;
+        for (; i < number.size(); ++i)
+            exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    const size_t point = mantissa.find('.');
+    const std::string whole = mantissa.substr(0, point);
+    const std::string digits = whole + (point == std::string::npos ? "" : mantissa.substr(point + 1));
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return false; // zero
+    const long long power = static_cast<long long>(whole.size()) - 1 - static_cast<long long>(first) + exponent;
+    if (power != 308)
+        return power > 308;
+    return digits.substr(first) > "17976931348623158";
+}
+
 bool isMinusInfinity(ScriptNode* node)
 {
     auto* negation = dynamic_cast<ScriptNegationObject*>(node);
@@ -285,6 +317,11 @@ bool MathMaximaMaker::Request::isBound(const std::string& name) const
     return std::find(bound.begin(), bound.end(), name) != bound.end();
 }
 
+bool MathMaximaMaker::Request::isNoun(const ScriptNode* construct) const
+{
+    return (nouns || keptNouns > 0) && !verbs.count(construct);
+}
+
 bool MathMaximaMaker::Request::isHolder(const std::string& name) const
 {
     return std::find(holders.begin(), holders.end(), name) != holders.end();
@@ -365,6 +402,14 @@ bool MathMaximaMaker::isIdentifier(const std::string& name)
         if (!isNamePart(c))
             return false;
     return true;
+}
+
+bool MathMaximaMaker::isUsersName(const std::string& name)
+{
+    if (isIdentifier(name))
+        return true;
+    return !name.empty() && name[0] != '\'' && !MaximaAllowList::isMathOperatorText(name)
+           && !MaximaAllowList::isForbiddenOperatorText(name);
 }
 
 // Digits with an optional point, and an optional exponent marked e, E, b or B.
@@ -557,8 +602,7 @@ void MathMaximaMaker::close(int threshold)
 
 std::string MathMaximaMaker::construct(const char* verb, const ScriptNode* node) const
 {
-    const bool noun = request_->nouns && !request_->verbs.count(node);
-    return (noun ? "'" : "") + std::string(verb) + "(";
+    return (request_->isNoun(node) ? "'" : "") + std::string(verb) + "(";
 }
 
 void MathMaximaMaker::visitScriptNode(ScriptNode*)
@@ -610,10 +654,19 @@ void MathMaximaMaker::text(const std::string& text, const ScriptNode* node)
     text_ += ")";
 }
 
+// Maxima reads a decimal number beyond the range of its floating-point
+// numbers as Lisp's infinity, which it prints as #<inf>: no number of the
+// document's means that. A bigfloat (1b999) has the range of its exponent.
 void MathMaximaMaker::visitNumber(ScriptNumberObject* node)
 {
     const std::string& number = node->getValue()->getText();
-    text_ += isNumber(number) ? number : quoted(number);
+    if (!isNumber(number)) {
+        text_ += quoted(number);
+        return;
+    }
+    if (request_->names == Names::Judged && beyondDoubles(number))
+        request_->refuse(MaximaAllowList::Refusal::Kind::NumberOutOfRange, number);
+    text_ += number;
 }
 
 // The translate setting makes a free e or i the constant; a bound one (the
@@ -642,6 +695,9 @@ void MathMaximaMaker::visitSymbol(ScriptSymbolObject* node)
     else if (name.size() > 1 && name[0] == '\'' && isIdentifier(name.substr(1)))
         text_ += "'" + valueName(name.substr(1)); // a quoted name, as Maxima printed it
     else if (isIdentifier(name))
+        text_ += valueName(name);
+    // A plot's labels would carry any other name as text.
+    else if (!request_->plot && request_->names == Names::Judged && isUsersName(name))
         text_ += valueName(name);
     else
         text(name, node);
@@ -714,7 +770,10 @@ void MathMaximaMaker::visitFunction(ScriptFunctionObject* node)
     auto* subscript = dynamic_cast<ScriptSubscriptObject*>(args[0]);
     const bool inert = request_->names == Names::Judged
                        && ((dynamic_cast<ScriptFunctionObject*>(args[0]) && !isLambda(args[0]))
-                           || (subscript && !isIdentifier(unquoted(symbolText(argAt(subscript, 0))))));
+                           || (subscript && !isUsersName(unquoted(symbolText(argAt(subscript, 0))))));
+    // A second evaluation of the value would call what the expression gives.
+    if (inert && request_->evaluatedAgain > 0)
+        request_->refuse(MaximaAllowList::Refusal::Kind::EvaluatedTwice, request_->evaluatingAgain);
     MaximaFunctionBuilder builder(arguments(args[0], rest), request_);
     args[0]->accept(&builder);
     text_ += inert ? "'(" + builder.text() + ")" : builder.text();
@@ -729,7 +788,7 @@ bool MathMaximaMaker::definition(ScriptNode* head, const std::vector<ScriptNode*
     if (request_->names != Names::Judged || symbolText(head) != "kx_define" || args.size() != 2)
         return false;
     const std::string name = symbolText(args[0]);
-    if (!isIdentifier(name)) {
+    if (!isUsersName(name)) {
         request_->refuse(MaximaAllowList::Refusal::Kind::Target, writeAsRead(args[0]));
         text_ += "unknown";
         return true;
@@ -774,6 +833,15 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
             boundNames(args[index], names);
     // The rule file's cell helpers apply the function their rule names.
     const bool appliesFunction = trustedHelper && (verb == "kx_cells" || verb == "kx_table_values");
+    const bool keepsNouns = maximas && !trustedHelper && MaximaAllowList::readsDerivativesOfNames(verb);
+    if (keepsNouns)
+        ++request_->keptNouns;
+    const bool evaluatesAgain = maximas && !trustedHelper && MaximaAllowList::evaluatesValueAgain(verb);
+    const std::string outerAgain = request_->evaluatingAgain;
+    if (evaluatesAgain) {
+        ++request_->evaluatedAgain;
+        request_->evaluatingAgain = verb;
+    }
     for (size_t i = 0; i < args.size(); ++i) {
         if (i > 0)
             text.text_ += ",";
@@ -793,11 +861,18 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
                 holders.insert(holders.end(), names.begin(), names.end());
         }
         auto* option = dynamic_cast<ScriptComparisonObject*>(args[i]);
-        const std::string word = option && option->getOperator() == "=" ? symbolText(argAt(option, 0)) : "";
-        if (maximas && !trustedHelper && request_->names == Names::Judged && !word.empty()
-            && MaximaAllowList::isOptionWord(verb, word)) {
+        const std::string word = option && option->getOperator() == "=" ? unquoted(symbolText(argAt(option, 0))) : "";
+        const bool judgesMaximas = maximas && !trustedHelper && request_->names == Names::Judged;
+        const std::string argumentName = unquoted(symbolText(args[i]));
+        if (judgesMaximas && !word.empty() && MaximaAllowList::isOptionWord(verb, word)) {
             text.text_ += word + "=";
-            text.operand(argAt(option, 1), kRelationSide);
+            const std::string value = unquoted(symbolText(argAt(option, 1)));
+            if (!value.empty() && MaximaAllowList::isOptionValueWord(verb, word, value))
+                text.text_ += value;
+            else
+                text.operand(argAt(option, 1), kRelationSide);
+        } else if (judgesMaximas && !argumentName.empty() && MaximaAllowList::isArgumentWord(verb, i, argumentName)) {
+            text.text_ += argumentName;
         } else if (place == MaximaAllowList::Place::Value) {
             text.operand(args[i], kFree);
         } else {
@@ -805,6 +880,12 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
         }
         bound.resize(boundBefore);
         holders.resize(holdersBefore);
+    }
+    if (keepsNouns)
+        --request_->keptNouns;
+    if (evaluatesAgain) {
+        --request_->evaluatedAgain;
+        request_->evaluatingAgain = outerAgain;
     }
     return text.text_;
 }
@@ -851,7 +932,7 @@ void MathMaximaMaker::functionArgument(ScriptNode* node, const std::string& func
     while (dynamic_cast<ScriptGroupObject*>(node) && argAt(node, 0))
         node = argAt(node, 0);
     const std::string name = unquoted(symbolText(node));
-    if (symbolNode(node) && isIdentifier(name) && !request_->trusted.count(node)) {
+    if (symbolNode(node) && isUsersName(name) && !request_->trusted.count(node)) {
         if (place == Place::FunctionOrExpression && !MaximaAllowList::isMathFunction(name)
             && !MaximaAllowList::isRefused(name)) {
             operand(node, kFree);
@@ -873,7 +954,7 @@ void MathMaximaMaker::functionArgument(ScriptNode* node, const std::string& func
         }
         return;
     }
-    if (dynamic_cast<ScriptLiteralObject*>(node) || (symbolNode(node) && !isIdentifier(name))) {
+    if (dynamic_cast<ScriptLiteralObject*>(node) || (symbolNode(node) && !isUsersName(name))) {
         ++request_->mathTextOnly;
         operand(node, kFree);
         --request_->mathTextOnly;
@@ -883,7 +964,7 @@ void MathMaximaMaker::functionArgument(ScriptNode* node, const std::string& func
         // An indexed function (li[2], a user's f[1]): the base is called.
         std::vector<ScriptNode*> parts = argsOf(subscript);
         const std::string base = symbolText(parts.empty() ? nullptr : parts[0]);
-        if (isIdentifier(base)) {
+        if (isUsersName(base)) {
             text_ += calledName(base) + "[";
             for (size_t i = 1; i < parts.size(); ++i) {
                 if (i > 1)

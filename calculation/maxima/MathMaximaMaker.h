@@ -84,6 +84,14 @@ public:
         // rule's own computation works out is in verbs.
         bool nouns = true;
         std::unordered_set<const ScriptNode*> verbs;
+        // Inside the arguments of a function that reads a derivative of a
+        // name as an unknown's (ode2's equation, ic2's slope), a construct
+        // stays Maxima's noun even where the request works constructs out.
+        int keptNouns = 0;
+        // Inside the argument of a function that evaluates its argument's
+        // value a second time (cf), which it is.
+        int evaluatedAgain = 0;
+        std::string evaluatingAgain;
         // A plot call: a plot draws mathematics, and Maxima passes the text
         // of a plot's options on to gnuplot, so the document's text in a plot
         // is refused.
@@ -108,6 +116,8 @@ public:
         std::set<std::string> packages;
 
         bool isBound(const std::string& name) const;
+        // Whether the construct is written as Maxima's noun.
+        bool isNoun(const ScriptNode* construct) const;
         bool isHolder(const std::string& name) const;
         void refuse(MaximaAllowList::Refusal::Kind kind, const std::string& what,
                     MaximaAllowList::Cause cause = MaximaAllowList::Cause::Programming);
@@ -144,6 +154,10 @@ public:
 
     // Guards shared with the function builder: what may reach Maxima bare.
     static bool isIdentifier(const std::string& name);
+    // A name of the user's as a document may hold it: an identifier, or any
+    // other text (a Cyrillic letter, a zero-width space) but one that names
+    // an operator, which goes in the private form's escapes.
+    static bool isUsersName(const std::string& name);
     static bool isNumber(const std::string& text);
     static std::string quoted(const std::string& text);
     // The last guard on the written text: true when, read as Maxima reads it

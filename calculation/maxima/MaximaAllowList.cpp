@@ -13,6 +13,8 @@ namespace MaximaAllowList {
 const char* const kPrivatePrefix = "kx_u_";
 const char* const kFunctionPrefix = "kx_f_";
 const char* const kReservedPrefix = "kx_";
+const char* const kEscapedPrivatePrefix = "kx_n_";
+const char* const kEscapedFunctionPrefix = "kx_g_";
 
 namespace {
 
@@ -42,6 +44,53 @@ bool allDigits(const std::string& text, size_t from)
 bool isNameCharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '%';
+}
+
+bool isAsciiAlphanumeric(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Letters and digits as themselves, every other byte as "_" and two hex
+// digits: the form is an identifier, and reads back one way only.
+std::string escaped(const std::string& name)
+{
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    for (char c : name) {
+        if (isAsciiAlphanumeric(c)) {
+            out += c;
+        } else {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            out += '_';
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        }
+    }
+    return out;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::string unescaped(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 // The arguments of Maxima's functions that are not plain values, read from
@@ -221,23 +270,195 @@ Place placeOf(const std::string& function, size_t index, size_t count)
     return Place::Value;
 }
 
+namespace {
+
+bool among(const char* const* words, const std::string& word)
+{
+    for (; *words; ++words)
+        if (word == *words)
+            return true;
+    return false;
+}
+
+// The options of Maxima's functions that read word = value among their
+// arguments, from each function's source: the keys of a Lisp function's
+// &key list (dgemm, fmin_cobyla, minpack), the options list a share
+// function checks its equations against (stats, descriptive, interpol,
+// to_poly_solve's assoc). to_poly_solve's simpfuncs is left out: its value
+// is a list of functions the solver applies, which no value place judges.
+struct Options {
+    const char* function;
+    const char* const* words;
+};
+
+const char* const kQuadratureOptions[] = {"epsrel", "epsabs", "limit", "maxp1", "limlst", nullptr};
+const char* const kRootOptions[] = {"abserr", "relerr", nullptr};
+const char* const kMeanTestOptions[] = {"mean", "alternative", "dev", "conflevel", "asymptotic", nullptr};
+const char* const kMeansDifferenceOptions[] = {"alternative", "dev1",       "dev2",      "varequal",
+                                               "conflevel",   "asymptotic", nullptr};
+const char* const kVarianceTestOptions[] = {"mean", "alternative", "variance", "conflevel", nullptr};
+const char* const kVarianceRatioOptions[] = {"alternative", "mean1", "mean2", "conflevel", nullptr};
+const char* const kMedianTestOptions[] = {"alternative", "median", nullptr};
+const char* const kAlternativeOption[] = {"alternative", nullptr};
+const char* const kProportionOptions[] = {"proportion", "alternative", "conflevel", "correct", "asymptotic", nullptr};
+const char* const kProportionsDifferenceOptions[] = {"alternative", "conflevel", "correct", nullptr};
+const char* const kRegressionOptions[] = {"alternative", "conflevel", "regressor", nullptr};
+const char* const kDataOption[] = {"data", nullptr};
+const char* const kDgemmOptions[] = {"c", "transpose_a", "transpose_b", "alpha", "beta", nullptr};
+const char* const kCobylaOptions[] = {"constraints", "rhobeg", "rhoend", "iprint", "maxfun", nullptr};
+const char* const kMinpackOptions[] = {"jacobian", "tolerance", nullptr};
+const char* const kLsquaresOptions[] = {"initial", "iprint", "tol", nullptr};
+const char* const kPolySolveOptions[] = {"algexact", "field", "use_grobner", "parameters", "maxdepth", nullptr};
+const char* const kSplineOptions[] = {"d1", "dn", "varname", nullptr};
+const char* const kVarnameOption[] = {"varname", nullptr};
+const char* const kLagrangianOptions[] = {"niter", "lbfgs_tolerance", "iprint", "%lambda", nullptr};
+
+const Options kOptions[] = {
+    {"find_root", kRootOptions},
+    {"bf_find_root", kRootOptions},
+    {"test_mean", kMeanTestOptions},
+    {"test_means_difference", kMeansDifferenceOptions},
+    {"test_variance", kVarianceTestOptions},
+    {"test_variance_ratio", kVarianceRatioOptions},
+    {"test_sign", kMedianTestOptions},
+    {"test_signed_rank", kMedianTestOptions},
+    {"test_rank_sum", kAlternativeOption},
+    {"test_proportion", kProportionOptions},
+    {"test_proportions_difference", kProportionsDifferenceOptions},
+    {"simple_linear_regression", kRegressionOptions},
+    {"global_variances", kDataOption},
+    {"cor", kDataOption},
+    {"list_correlations", kDataOption},
+    {"principal_components", kDataOption},
+    {"dgemm", kDgemmOptions},
+    {"fmin_cobyla", kCobylaOptions},
+    {"bf_fmin_cobyla", kCobylaOptions},
+    {"minpack_lsquares", kMinpackOptions},
+    {"minpack_solve", kMinpackOptions},
+    {"lsquares_estimates", kLsquaresOptions},
+    {"lsquares_estimates_approximate", kLsquaresOptions},
+    {"to_poly_solve", kPolySolveOptions},
+    {"cspline", kSplineOptions},
+    {"lagrange", kVarnameOption},
+    {"linearinterpol", kVarnameOption},
+    {"ratinterpol", kVarnameOption},
+    {"augmented_lagrangian_method", kLagrangianOptions},
+};
+
+// Arguments read as one of Maxima's words, from each function's source: the
+// norm lapack's dlange and zlange compare with max, one_norm, inf_norm and
+// frobenius (eigensys.lisp); linearalgebra's matrix norm; the rings of
+// linearalgebra's factorisations (mring.lisp's %mrings); scanmap's bottomup
+// (comm2.lisp); the properties featurep reads (compar.lisp) and the kinds
+// askinteger asks for (askp.lisp); extremal_subset's max or min and the
+// list of num_partitions (nset.lisp).
+struct ArgumentWords {
+    const char* function;
+    size_t index;
+    const char* const* words;
+};
+
+const char* const kNorms[] = {"max", "one_norm", "inf_norm", "frobenius", nullptr};
+const char* const kMatrixNorms[] = {"frobenius", nullptr};
+const char* const kRings[] = {"floatfield",   "complexfield",  "rationalfield", "crering", "generalring",
+                              "bigfloatfield", "runningerror", "noncommutingring", nullptr};
+const char* const kFloatRings[] = {"floatfield", "bigfloatfield", nullptr};
+const char* const kBottomUp[] = {"bottomup", nullptr};
+const char* const kFeatures[] = {
+    "integer",     "noninteger",  "even",       "odd",        "rational",   "irrational", "real",
+    "imaginary",   "complex",     "analytic",   "increasing", "decreasing", "oddfun",     "evenfun",
+    "posfun",      "constant",    "commutative", "lassociative", "rassociative", "symmetric",
+    "antisymmetric", "integervalued", "additive", "multiplicative", "linear", "outative", "nary",
+    "feature",     "alphabetic",  "scalar",     "nonscalar",  "mainvar",    "noun",       "evfun",
+    "evflag",      "bindtest",    "nonarray",   nullptr};
+const char* const kIntegerKinds[] = {"even", "odd", "integer", nullptr};
+const char* const kExtremes[] = {"max", "min", nullptr};
+const char* const kList[] = {"list", nullptr};
+
+const ArgumentWords kArgumentWords[] = {
+    {"dlange", 0, kNorms},
+    {"zlange", 0, kNorms},
+    {"mat_norm", 1, kMatrixNorms},
+    {"lu_factor", 1, kRings},
+    {"invert_by_lu", 1, kRings},
+    {"cholesky", 1, kRings},
+    {"zerofor", 1, kRings},
+    {"identfor", 1, kRings},
+    {"eigens_by_jacobi", 1, kFloatRings},
+    {"scanmap", 2, kBottomUp},
+    {"featurep", 1, kFeatures},
+    {"askinteger", 1, kIntegerKinds},
+    {"extremal_subset", 2, kExtremes},
+    {"num_partitions", 1, kList},
+    {"num_distinct_partitions", 1, kList},
+};
+
+// The values of options that are Maxima's words: the hypotheses of the
+// stats tests (stats.mac), and the unknown slope of a cubic spline
+// (interpol.mac).
+const char* const kAlternatives[] = {"twosided", "greater", "less", nullptr};
+const char* const kUnknown[] = {"unknown", nullptr};
+const char* const kFields[] = {"real", "complex", nullptr};
+
+} // namespace
+
 // The options Maxima's manual gives these functions, written as word = value
 // after their arguments; the words are Maxima's, and as the left side of an
 // equation they name nothing that is called.
 bool isOptionWord(const std::string& function, const std::string& word)
 {
-    static const char* const quadrature[] = {"epsrel", "epsabs", "limit", "maxp1", "limlst"};
-    static const char* const roots[] = {"abserr", "relerr"};
-    if (function.compare(0, 5, "quad_") == 0 && isMathFunction(function)) {
-        for (const char* option : quadrature)
-            if (word == option)
-                return true;
-    } else if (function == "find_root" || function == "bf_find_root") {
-        for (const char* option : roots)
-            if (word == option)
-                return true;
-    }
+    if (!isMathFunction(function))
+        return false;
+    if (function.compare(0, 5, "quad_") == 0)
+        return among(kQuadratureOptions, word);
+    for (const Options& entry : kOptions)
+        if (function == entry.function)
+            return among(entry.words, word);
     return false;
+}
+
+bool isArgumentWord(const std::string& function, size_t index, const std::string& word)
+{
+    if (!isMathFunction(function))
+        return false;
+    for (const ArgumentWords& entry : kArgumentWords)
+        if (function == entry.function && index == entry.index)
+            return among(entry.words, word);
+    return false;
+}
+
+bool isOptionValueWord(const std::string& function, const std::string& option, const std::string& word)
+{
+    if (!isOptionWord(function, option))
+        return false;
+    if (option == "alternative")
+        return among(kAlternatives, word);
+    if (option == "dev" || option == "dev1" || option == "dev2" || option == "d1" || option == "dn")
+        return among(kUnknown, word);
+    if (option == "field" && function == "to_poly_solve")
+        return among(kFields, word);
+    return false;
+}
+
+// Maxima's solvers of ordinary differential equations (diffequations/ode2.mac,
+// contrib_ode, desoln.lisp), the functions that fit their answers to initial
+// and boundary values, and those that read an equation's order or check a
+// solution against it.
+bool readsDerivativesOfNames(const std::string& function)
+{
+    static const char* const solvers[] = {"ode2",  "ic1",       "ic2",         "bc2",       "contrib_ode",
+                                          "odelin", "ode_check", "derivdegree", "Lindstedt", "desolve"};
+    for (const char* solver : solvers)
+        if (function == solver)
+            return true;
+    return false;
+}
+
+// cf (combin.lisp) evaluates its argument, and then each term of the value's
+// sums and products again, through its own special form.
+bool evaluatesValueAgain(const std::string& function)
+{
+    return function == "cf";
 }
 
 bool takesFunctions(const std::string& name)
@@ -279,14 +500,27 @@ bool isForbiddenOperatorText(const std::string& text)
     return false;
 }
 
+bool isIdentifier(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    const char first = name[0];
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_' || first == '%'))
+        return false;
+    for (char c : name)
+        if (!isAsciiAlphanumeric(c) && c != '_' && c != '%')
+            return false;
+    return true;
+}
+
 std::string privateName(const std::string& name)
 {
-    return kPrivatePrefix + name;
+    return isIdentifier(name) ? kPrivatePrefix + name : kEscapedPrivatePrefix + escaped(name);
 }
 
 std::string functionName(const std::string& name)
 {
-    return kFunctionPrefix + name;
+    return isIdentifier(name) ? kFunctionPrefix + name : kEscapedFunctionPrefix + escaped(name);
 }
 
 std::string valueName(const std::string& name)
@@ -300,28 +534,74 @@ std::string userName(const std::string& written)
         return written.substr(std::strlen(kPrivatePrefix));
     if (startsWith(written, kFunctionPrefix))
         return written.substr(std::strlen(kFunctionPrefix));
+    if (startsWith(written, kEscapedPrivatePrefix))
+        return unescaped(written.substr(std::strlen(kEscapedPrivatePrefix)));
+    if (startsWith(written, kEscapedFunctionPrefix))
+        return unescaped(written.substr(std::strlen(kEscapedFunctionPrefix)));
     return written;
 }
 
+namespace {
+
+// The writer's forms of a document's constructs, as a message names them.
+const char* constructWord(const std::string& text, size_t at, size_t* length)
+{
+    static const struct {
+        const char* written;
+        const char* word;
+    } constructs[] = {
+        {"kx_two_d_table", "table"}, {"kx_table", "table"},   {"kx_piecewise", "piecewise"},
+        {"kx_eqnset", "equations"},  {"kx_or", "or"},         {"kx_dot", "dot"},
+    };
+    for (const auto& construct : constructs) {
+        const size_t n = std::strlen(construct.written);
+        if (text.compare(at, n, construct.written) == 0 && (at + n == text.size() || !isNameCharacter(text[at + n]))) {
+            *length = n;
+            return construct.word;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+static std::string spelledText(const std::string& text, bool constructs);
+
 std::string userText(const std::string& text)
+{
+    return spelledText(text, true);
+}
+
+std::string userNamesIn(const std::string& text)
+{
+    return spelledText(text, false);
+}
+
+static std::string spelledText(const std::string& text, bool constructs)
 {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         if (i == 0 || !isNameCharacter(text[i - 1])) {
-            const char* prefix = text.compare(i, std::strlen(kPrivatePrefix), kPrivatePrefix) == 0 ? kPrivatePrefix
-                                 : text.compare(i, std::strlen(kFunctionPrefix), kFunctionPrefix) == 0
-                                     ? kFunctionPrefix
-                                     : nullptr;
+            const char* prefix = nullptr;
+            for (const char* candidate :
+                 {kPrivatePrefix, kFunctionPrefix, kEscapedPrivatePrefix, kEscapedFunctionPrefix})
+                if (text.compare(i, std::strlen(candidate), candidate) == 0)
+                    prefix = candidate;
             if (prefix) {
                 // One private form is undone: a user's name that itself
                 // began with a prefix keeps that beginning.
-                i += std::strlen(prefix);
-                size_t end = i;
+                size_t end = i + std::strlen(prefix);
                 while (end < text.size() && isNameCharacter(text[end]))
                     ++end;
-                out.append(text, i, end - i);
+                out += userName(text.substr(i, end - i));
                 i = end;
+                continue;
+            }
+            size_t length = 0;
+            if (const char* word = constructs ? constructWord(text, i, &length) : nullptr) {
+                out += word;
+                i += length;
                 continue;
             }
         }
@@ -369,6 +649,9 @@ QString causeText(Cause cause)
     case Cause::Debugging: return QCoreApplication::translate("MaximaAllowList", "is for debugging Maxima");
     case Cause::Session: return QCoreApplication::translate("MaximaAllowList", "changes Maxima's session");
     case Cause::BuildsNames: return QCoreApplication::translate("MaximaAllowList", "builds names from text");
+    case Cause::AnswersWithProgram:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "answers with a program of Maxima's, whose operators assign and define");
     }
     return QString();
 }
@@ -422,6 +705,17 @@ QString message(const Refusal& refusal)
                                            "\u201c%1\u201d stands for the constant while \u201cTranslate e to %e "
                                            "and i to %i\u201d is on (Maxima options), so it cannot be defined in "
                                            "the engine.")
+            .arg(what);
+    case Refusal::Kind::EvaluatedTwice:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "\u201c%1\u201d evaluates the parts of its argument's value a second "
+                                           "time, which would call what an expression in it gives; it is not sent "
+                                           "to Maxima.")
+            .arg(what);
+    case Refusal::Kind::NumberOutOfRange:
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "The number \u201c%1\u201d is beyond the range of Maxima's decimal "
+                                           "numbers (about 1.8e308); it is not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::None: break;
     }

@@ -34,6 +34,7 @@ enum class Cause : unsigned char {
     Debugging,
     Session,
     BuildsNames,
+    AnswersWithProgram,
 };
 
 struct RefusedFunction {
@@ -73,6 +74,15 @@ extern const int kPackageFunctionCount;
 extern const char* const kPrivatePrefix;
 extern const char* const kFunctionPrefix;
 extern const char* const kReservedPrefix;
+// The same for a name that is no identifier of Maxima's (a Cyrillic letter,
+// a zero-width space, a blank): its bytes follow in escapes, each letter and
+// digit as itself and any other byte as "_" and two hexadecimal digits.
+extern const char* const kEscapedPrivatePrefix;
+extern const char* const kEscapedFunctionPrefix;
+
+// True when Maxima reads the name as one identifier: an ASCII letter, '_' or
+// '%', then those and digits.
+bool isIdentifier(const std::string& name);
 
 // True when Maxima defines the name (a function, an option, a system
 // variable, a constant or a label such as %o1).
@@ -129,6 +139,26 @@ Place placeOf(const std::string& function, size_t index, size_t count);
 // which the function reads from an equation word = value among its arguments.
 bool isOptionWord(const std::string& function, const std::string& word);
 
+// True when the function reads the argument at the index (after the head) as
+// one of Maxima's words and the word is one of them (dlange's norm max,
+// lu_factor's field floatfield, featurep's integer): there the name is
+// Maxima's word, not the user's variable.
+bool isArgumentWord(const std::string& function, size_t index, const std::string& word);
+
+// True when the function reads its option's value as one of Maxima's words
+// and the word is one of them (test_mean's alternative = greater).
+bool isOptionValueWord(const std::string& function, const std::string& option, const std::string& word);
+
+// True for the functions whose arguments state differential equations in a
+// name (ode2's y'' + y = 0 in y, ic2's slope y' = 1): a derivative there is
+// an unknown's, which worked out as a value would be 0.
+bool readsDerivativesOfNames(const std::string& function);
+
+// True for the functions that evaluate the parts of their argument's value a
+// second time: an application of what an expression gives may not stand in
+// their argument, since the second evaluation calls it.
+bool evaluatesValueAgain(const std::string& function);
+
 // True for the functions with an argument of the kinds above but Value:
 // handed to another function as data, such a function would call whatever
 // data it is given.
@@ -145,15 +175,19 @@ bool isMathOperatorText(const std::string& text);
 bool isForbiddenOperatorText(const std::string& text);
 
 // A name in a value's place as written to Maxima: as it is for Maxima's own
-// values, else in the private form of a user's value.
+// values, else in the private form of a user's value. Any name may be given:
+// one that is no identifier goes in escapes.
 std::string valueName(const std::string& name);
 std::string privateName(const std::string& name);
 // A user's function as written to Maxima.
 std::string functionName(const std::string& name);
 // A name of Maxima's answer in the user's spelling (a private form undone).
 std::string userName(const std::string& written);
+// A text of Maxima's with the user's spellings in place of the private forms.
+std::string userNamesIn(const std::string& text);
 // Maxima's message or question with the user's spellings in place of the
-// private forms.
+// private forms, and the writer's forms of a document's constructs (a table,
+// an equation set) named in words.
 std::string userText(const std::string& text);
 // A text for gnuplot's labels: the user's spelling with every character
 // gnuplot could read as more than text (quotes, backquotes that run
@@ -184,6 +218,13 @@ struct Refusal {
         // the constants: the document's later e or i would not be the name
         // defined.
         ConstantTarget,
+        // An application of what an expression gives, inside the argument
+        // of a function that evaluates its argument's value a second time
+        // (cf), which would call it.
+        EvaluatedTwice,
+        // A decimal number beyond the range of Maxima's floating-point
+        // numbers, which Maxima would read as Lisp's infinity.
+        NumberOutOfRange,
     };
     Kind kind = Kind::None;
     // The refused function, the text, the variable, or the function whose

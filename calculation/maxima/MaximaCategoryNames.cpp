@@ -165,6 +165,7 @@ const char* const kMathFunctions[] = {
     "central_moment",
     "cequal",
     "cequalignore",
+    "cf",
     "cfdisrep",
     "cfexpand",
     "cgreaterp",
@@ -1204,7 +1205,7 @@ const char* const kMathFunctions[] = {
     "zn_primroot_p",
 };
 
-const int kMathFunctionCount = 1195;
+const int kMathFunctionCount = 1196;
 
 // Those of them whose names Maxima also gives a value or reads as syntax.
 const char* const kValuedMathFunctions[] = {
@@ -1231,6 +1232,7 @@ const int kValuedMathFunctionCount = 17;
 
 // Those of them Maxima calls with their arguments unevaluated, to evaluate them itself.
 const char* const kSpecialMathForms[] = {
+    "cf",
     "create_list",
     "fullmap",
     "fullmapl",
@@ -1251,7 +1253,7 @@ const char* const kSpecialMathForms[] = {
     "time",
 };
 
-const int kSpecialMathFormCount = 18;
+const int kSpecialMathFormCount = 19;
 
 // The functions never called from a document, with the cause the user is told.
 const RefusedFunction kRefusedFunctions[] = {
@@ -1275,7 +1277,6 @@ const RefusedFunction kRefusedFunctions[] = {
     {"build_info", Cause::Debugging},
     {"buildq", Cause::Defines},
     {"catch", Cause::Programming},
-    {"cf", Cause::EvaluatesCode},
     {"chaosgame", Cause::Plots},
     {"chdir", Cause::WritesFiles},
     {"check_overlaps", Cause::ChangesSettings},
@@ -1366,8 +1367,8 @@ const RefusedFunction kRefusedFunctions[] = {
     {"local", Cause::Defines},
     {"lrsetq", Cause::Assigns},
     {"lsetq", Cause::Assigns},
-    {"macroexpand", Cause::EvaluatesCode},
-    {"macroexpand1", Cause::EvaluatesCode},
+    {"macroexpand", Cause::AnswersWithProgram},
+    {"macroexpand1", Cause::AnswersWithProgram},
     {"make_level_picture", Cause::Plots},
     {"make_rgb_picture", Cause::Plots},
     {"make_transform", Cause::Plots},
@@ -1390,7 +1391,7 @@ const RefusedFunction kRefusedFunctions[] = {
     {"openr_binary", Cause::ReadsFiles},
     {"openw", Cause::WritesFiles},
     {"openw_binary", Cause::WritesFiles},
-    {"optimize", Cause::Programming},
+    {"optimize", Cause::AnswersWithProgram},
     {"orbits", Cause::Plots},
     {"ordergreat", Cause::ChangesSettings},
     {"orderless", Cause::ChangesSettings},
@@ -1498,6 +1499,6 @@ const RefusedFunction kRefusedFunctions[] = {
     {"writefile", Cause::WritesFiles},
 };
 
-const int kRefusedFunctionCount = 241;
+const int kRefusedFunctionCount = 240;
 
 } // namespace MaximaAllowList

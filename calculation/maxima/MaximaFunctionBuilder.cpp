@@ -42,7 +42,8 @@ std::string MaximaFunctionBuilder::headName(ScriptSymbolObject* node) const
     // Maxima's mathematics is the user's own, inert name.
     if (name.size() > 1 && name[0] == '\'') {
         name.erase(0, 1);
-        if (!MathMaximaMaker::isIdentifier(name))
+        if (!MathMaximaMaker::isIdentifier(name)
+            && (!MathMaximaMaker::isUsersName(name) || request_->names == MathMaximaMaker::Names::AsRead))
             return "unknown";
         if (request_->names == MathMaximaMaker::Names::AsRead
             || MaximaAllowList::judgeCall(name) == MaximaAllowList::Call::AsItIs)
@@ -57,7 +58,11 @@ std::string MaximaFunctionBuilder::headName(ScriptSymbolObject* node) const
         name = "atan";
     else if (name == "ln")
         name = "log";
-    if (!MathMaximaMaker::isIdentifier(name))
+    // A name that is no identifier goes in escapes, which a tool reading the
+    // names as the document holds them has none of.
+    if (!MathMaximaMaker::isIdentifier(name)
+        && (!MathMaximaMaker::isUsersName(name) || request_->names == MathMaximaMaker::Names::AsRead
+            || request_->trusted.count(node)))
         return "unknown";
     // The rule's own computation calls the rule file's helper.
     if (request_->trusted.count(node))
@@ -94,7 +99,7 @@ void MaximaFunctionBuilder::visitExponent(ScriptExponentObject* node)
 void MaximaFunctionBuilder::visitDerivative(ScriptDerivativeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    text_ += request_->nouns ? "'diff(" : "diff(";
+    text_ += request_->isNoun(node) ? "'diff(" : "diff(";
     if (!args.empty() && args[0])
         args[0]->accept(this);
     else
@@ -108,11 +113,11 @@ void MaximaFunctionBuilder::visitPrime(ScriptPrimeObject* node)
     std::vector<ScriptNode*> args = argsOf(node);
     auto* symbol = args.empty() ? nullptr : dynamic_cast<ScriptSymbolObject*>(args[0]);
     std::string name = "unknown";
-    if (symbol && MathMaximaMaker::isIdentifier(symbol->getValue()->getText()))
+    if (symbol && MathMaximaMaker::isUsersName(symbol->getValue()->getText()))
         name = headName(symbol);
     MathMaximaMaker variables(request_, 0);
     const std::string variable = variables.valueName(MathMaximaMaker::defaultVariable());
-    const std::string at = request_->nouns ? "'at('diff(" : "at(diff(";
+    const std::string at = request_->isNoun(node) ? "'at('diff(" : "at(diff(";
     text_ += at + name + "(" + variable + ")," + variable + ","
              + written(args.size() > 1 ? args[1] : nullptr, 0) + ")," + variable + "=" + args_ + ")";
 }
@@ -120,7 +125,7 @@ void MaximaFunctionBuilder::visitPrime(ScriptPrimeObject* node)
 void MaximaFunctionBuilder::visitPartial(ScriptPartialDerivativeObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
-    text_ += request_->nouns ? "'diff(" : "diff(";
+    text_ += request_->isNoun(node) ? "'diff(" : "diff(";
     if (!args.empty() && args[0])
         args[0]->accept(this);
     else
@@ -141,7 +146,7 @@ void MaximaFunctionBuilder::visitSubscript(ScriptSubscriptObject* node)
 {
     std::vector<ScriptNode*> args = argsOf(node);
     auto* base = args.empty() ? nullptr : dynamic_cast<ScriptSymbolObject*>(args[0]);
-    if (!base || !MathMaximaMaker::isIdentifier(base->getValue()->getText())) {
+    if (!base || !MathMaximaMaker::isUsersName(base->getValue()->getText())) {
         text_ += written(node, MathMaximaMaker::kPowerBase) + "(" + args_ + ")";
         return;
     }

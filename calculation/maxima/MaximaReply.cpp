@@ -324,7 +324,7 @@ std::string MaximaReply::validUtf8(const std::string& bytes)
     return text;
 }
 
-std::string MaximaReply::withoutHelperFrames(const std::string& message)
+std::string MaximaReply::withoutBacktrace(const std::string& message)
 {
     std::string kept;
     size_t from = 0;
@@ -341,13 +341,31 @@ std::string MaximaReply::withoutHelperFrames(const std::string& message)
             while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])))
                 ++at;
         }
-        if (at > 1 && line.compare(at, 5, ": kx_") == 0)
+        if (at > 1 && line.compare(at, 2, ": ") == 0)
             continue;
         if (!kept.empty())
             kept += '\n';
         kept += line;
     }
     return trimmed(kept);
+}
+
+bool MaximaReply::holdsFloatOverflow(const std::string& answer)
+{
+    bool inString = false;
+    for (size_t i = 0; i < answer.size(); ++i) {
+        if (inString) {
+            if (answer[i] == '\\')
+                ++i;
+            else if (answer[i] == '"')
+                inString = false;
+        } else if (answer[i] == '"') {
+            inString = true;
+        } else if (answer.compare(i, 2, "#<") == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 size_t MaximaReply::findInputPrompt(const std::string& text, size_t* length)

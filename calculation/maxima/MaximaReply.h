@@ -37,10 +37,17 @@ struct MaximaReply {
     // The bytes with each malformed UTF-8 sequence replaced by U+FFFD.
     static std::string validUtf8(const std::string& bytes);
 
-    // An error message without the lines of Maxima's backtrace that name the
-    // program's own helper functions ("#0: kx_define(kx_v=%e,kx_e=5)"): the
-    // user never wrote them, and the message before them says what failed.
-    static std::string withoutHelperFrames(const std::string& message);
+    // An error message without the lines of Maxima's backtrace ("#0:
+    // kx_define(kx_v=%e,kx_e=5)", "#0: mean(x=kx_table([1,2]))"): they name
+    // the parameters of the program's helpers and of Maxima's own functions
+    // with what was bound to them, which the user never wrote, and the
+    // message before them says what failed.
+    static std::string withoutBacktrace(const std::string& message);
+
+    // True when the answer holds, outside its strings, a floating-point
+    // number Lisp prints in its own notation (#<inf>, #<-inf>, #<nan>): a
+    // decimal computation overflowed.
+    static bool holdsFloatOverflow(const std::string& answer);
 
     // Position and length of the last input prompt "(%iN)" in text, or npos.
     static size_t findInputPrompt(const std::string& text, size_t* length = nullptr);

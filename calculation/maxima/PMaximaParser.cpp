@@ -1,6 +1,7 @@
 // Front of the Maxima output grammar: one parser per answer.
 #include "calculation/maxima/PMaximaParser.h"
 
+#include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/PMaximaGrammar.h"
 #include "mathmodel/ScriptLiteralObject.h"
 #include "mathmodel/ScriptString.h"
@@ -14,5 +15,6 @@ ScriptNode* PMaximaParser::doParse()
     failed_ = tree == nullptr;
     if (tree)
         return tree;
-    return new ScriptLiteralObject(new ScriptString(text_), false, false);
+    // Shown as Maxima printed it, in the user's spelling of the names.
+    return new ScriptLiteralObject(new ScriptString(MaximaAllowList::userNamesIn(text_)), false, false);
 }

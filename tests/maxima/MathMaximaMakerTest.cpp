@@ -244,7 +244,9 @@ TEST_F(MathMaximaMakerTest, DocumentTextNeverBecomesACommand)
             new ScriptListObject(std::vector<ScriptNode*>{lit(text), sym(text), num(text)}),
         };
         for (ScriptNode* tree : trees) {
-            std::string request = write(tree);
+            // As sent: a name that is no identifier goes in escapes, which
+            // the user's spelling undoes.
+            std::string request = MathMaximaMaker::write(tree, false);
             EXPECT_TRUE(MathMaximaMaker::isSingleExpression(request)) << request;
         }
     }

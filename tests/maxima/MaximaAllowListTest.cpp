@@ -189,9 +189,16 @@ TEST(MaximaAllowList, FunctionsHandedOnAndOperatorTextsAreJudged)
         EXPECT_TRUE(MaximaAllowList::isMathOperatorText(text)) << text;
         EXPECT_FALSE(MaximaAllowList::isForbiddenOperatorText(text)) << text;
     }
-    // Settings, programs of assignments and second evaluations are refused.
-    for (const char* name : {"quad_control", "cf", "optimize", "macroexpand", "check_overlaps"})
+    // Settings and programs of assignments are refused, each with what it
+    // does; continued fractions are mathematics.
+    for (const char* name : {"quad_control", "optimize", "macroexpand", "check_overlaps"})
         EXPECT_EQ(MaximaAllowList::judgeCall(name), Call::Refused) << name;
+    Cause cause = Cause::Programming;
+    for (const char* name : {"optimize", "macroexpand", "macroexpand1"}) {
+        EXPECT_TRUE(MaximaAllowList::isRefused(name, &cause)) << name;
+        EXPECT_EQ(cause, Cause::AnswersWithProgram) << name;
+    }
+    EXPECT_EQ(MaximaAllowList::judgeCall("cf"), Call::AsItIs);
 }
 
 // gnuplot runs a backquoted command inside a double-quoted text and reads

@@ -353,3 +353,31 @@ TEST(MaximaUnconfined, TheEngineStartsAndTheUserIsToldOnce)
     GGateway::setEngine(QStringLiteral("None"));
     ScriptNode::shutDown();
 }
+
+// Where the system lets no user make a network of its own, Maxima shares the
+// machine's on a port chosen at random, not the preferred one, and the
+// notice says what that leaves open.
+TEST(MaximaSharedNetwork, ThePortIsRandomAndTheNoticeSaysWhatIsLeftOpen)
+{
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    if (MaximaConfinement::kernelAbi() == 0)
+        GTEST_SKIP() << "the kernel offers no Landlock, so Maxima cannot be confined here";
+    KernelStandIn noNetwork(MaximaConfinement::kernelAbi(), false);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 preferred = probe.serverPort();
+    probe.close();
+    MaximaSession session;
+    ASSERT_TRUE(session.start("maxima", kStartMs, preferred)) << session.error().toStdString();
+    EXPECT_TRUE(session.unconfinedReason().isEmpty());
+    EXPECT_EQ(session.sharedNetworkReason(),
+              QStringLiteral("the system does not let a program have a network of its own"));
+    EXPECT_NE(session.port(), preferred);
+    EXPECT_TRUE(session.confinementNotice().startsWith(
+        QStringLiteral("Maxima runs with a weaker confinement on this system, because the system does not let a "
+                       "program have a network of its own: it shares this machine's network, where the port it "
+                       "talks to the editor on, chosen at random, is open at every address")))
+        << session.confinementNotice().toStdString();
+    EXPECT_EQ(session.request("6*7;", kRequestMs).text, "42");
+}

@@ -111,6 +111,8 @@ TEST_F(MaximaDangerousNames, AreHarmlessInEveryRoleADocumentGivesAName)
         "compile_file", "eval_string",       "parse_string", "define",    "ev",            "kill",
         "concat",       "sconcat",           "verbify",     "to_lisp",    "plot2d",        "draw2d",
         "gnuplot_command", "gnuplot_preamble", "kx_define", "kx_cells",   "kx_u_system",
+        // Look-alikes that are no identifiers: a Cyrillic s, a zero-width space.
+        "\xD1\x95ystem", "sys\xE2\x80\x8Btem",
     };
     // The roles; each makes a fresh tree for the name.
     using Role = std::function<ScriptNode*(const std::string&)>;
@@ -139,6 +141,14 @@ TEST_F(MaximaDangerousNames, AreHarmlessInEveryRoleADocumentGivesAName)
          [&](const std::string& n) {
              return dangerCall("find_root", {dangerSymbol("x"), dangerSymbol("x"), dangerNumber("0"), dangerNumber("1"),
                                              new ScriptComparisonObject("=", dangerSymbol(n), dangerText(touch))});
+         }},
+        {"a place of Maxima's words",
+         [&](const std::string& n) { return dangerCall("featurep", {dangerSymbol("x"), dangerSymbol(n)}); }},
+        {"an option's value of Maxima's words",
+         [&](const std::string& n) {
+             return dangerCall("to_poly_solve", {new ScriptComparisonObject("=", dangerSymbol("x"), dangerNumber("1")),
+                                                 dangerSymbol("x"),
+                                                 new ScriptComparisonObject("=", dangerSymbol("field"), dangerSymbol(n))});
          }},
         {"text", [&](const std::string& n) { return dangerCall("apply", {dangerText(n), dangerList({dangerText(touch)})}); }},
         {"an indexed function",

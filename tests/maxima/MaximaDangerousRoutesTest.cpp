@@ -106,6 +106,12 @@ std::vector<Attack> attacks()
          [](const std::string&) {
              return applied(applied(named("ascii"), {number("58")}), {named("y"), number("42")});
          }},
+        // cf evaluates the terms of its argument's value again.
+        {"what an expression gives, inert, evaluated again by cf", false,
+         [](const std::string&) {
+             return applied(named("cf"), {applied(applied(named("ascii"), {number("58")}), {named("y"), number("42")})});
+         }},
+        kept("cf(1+first([ascii])(58)(y,42))"),
         // A setting for the rest of the session.
         typed("quad_control[limit, 10]"),
     };

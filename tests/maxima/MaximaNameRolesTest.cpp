@@ -13,6 +13,7 @@
 #include "calculation/maxima/MaximaPlotBuilder.h"
 #include "calculation/maxima/PMaximaParser.h"
 #include "calculation/GPlotTarget.h"
+#include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptLiteralObject.h"
 #include "mathmodel/ScriptNode.h"
@@ -22,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,7 +58,12 @@ const RoleCase roleCases[] = {
     {"f(system(\"id\"))", false, "kx_f_f(unknown(\"id\"))", "system"},
     {"kx_cells(system,kx_table([x]))", false, "kx_cells(kx_f_system,kx_table([kx_u_x]))", "system", true},
     {"quad_control(limit,10)", false, "unknown(kx_u_limit,10)", "quad_control"},
-    {"cf(1+sqrt(2))", false, "unknown(1+sqrt(2))", "cf"},
+    // cf evaluates the terms of its argument's value again: mathematics
+    // passes, and what an expression gives, called, is refused there alone.
+    {"cf(1+sqrt(2))+cf([1,2,2])", false, "cf(1+sqrt(2))+cf([1,2,2])", ""},
+    {"cf(x+f(x)(y))", false, "cf(kx_u_x+'((kx_f_f(kx_u_x))(kx_u_y)))", "cf"},
+    {"cf(x)+f(x)(y)", false, "cf(kx_u_x)+'((kx_f_f(kx_u_x))(kx_u_y))", ""},
+    {"cf(lambda([u],u+1)(2))", false, "cf((lambda([kx_u_u],kx_u_u+1))(2))", ""},
     {"op(part(optimize(x),2))", false, "op(part(unknown(kx_u_x),2))", "optimize"},
     // Any other called name is the user's own, inert function.
     {"timedate(x)+block(a)", false, "kx_f_timedate(kx_u_x)+kx_f_block(kx_u_a)", ""},
@@ -155,6 +163,30 @@ const RoleCase roleCases[] = {
      ""},
     {"laplace(e^i,i,s)+i", true, "laplace(%e^kx_u_i,kx_u_i,kx_u_s)+%i", ""},
     {"ode2(diff(y,i,2)+y=0,y,i)", true, "ode2(diff(kx_u_y,kx_u_i,2)+kx_u_y=0,kx_u_y,kx_u_i)", ""},
+    // Where a function reads one of Maxima's words (a norm, a ring, a
+    // property, a hypothesis), that word is Maxima's; any other name there,
+    // and the same word anywhere else, is the user's.
+    {"dlange(max,matrix([1,2],[3,4]))+max", false, "dlange(max,matrix([1,2],[3,4]))+kx_u_max", ""},
+    {"[dlange(one_norm,m),zlange(inf_norm,m),dlange(frobenius,m)]", false,
+     "[dlange(one_norm,kx_u_m),zlange(inf_norm,kx_u_m),dlange(frobenius,kx_u_m)]", ""},
+    {"dlange(norm,m)+dlange(m,max)", false, "dlange(kx_u_norm,kx_u_m)+dlange(kx_u_m,kx_u_max)", ""},
+    {"lu_factor(m,floatfield)+mat_norm(m,frobenius)", false,
+     "lu_factor(kx_u_m,floatfield)+mat_norm(kx_u_m,frobenius)", ""},
+    {"featurep(n,integer)+askinteger(n,even)", false, "featurep(kx_u_n,integer)+askinteger(kx_u_n,even)", ""},
+    {"[scanmap(f,e,bottomup),extremal_subset(s,sin,max),num_partitions(5,list)]", false,
+     "[scanmap(kx_f_f,kx_u_e,bottomup),extremal_subset(kx_u_s,sin,max),num_partitions(5,list)]", ""},
+    {"test_mean(x,alternative = greater,dev = unknown,conflevel = c)", false,
+     "test_mean(kx_u_x,alternative=greater,dev=unknown,conflevel=kx_u_c)", ""},
+    {"test_mean(x,alternative = system)+f(alternative = greater)", false,
+     "test_mean(kx_u_x,alternative=kx_u_system)+kx_f_f(kx_u_alternative=kx_u_greater)", ""},
+    {"to_poly_solve(x = 1,x,field = real,simpfuncs = [system])", false,
+     "to_poly_solve(kx_u_x=1,kx_u_x,field=real,kx_u_simpfuncs=[kx_u_system])", ""},
+    // A decimal number beyond Maxima's floats is refused, named; exact
+    // integers, bigfloats and numbers that merely round to 0.0 are not.
+    {"aa+1e999999999", false, "kx_u_aa+1e999999999", "1e999999999"},
+    {"2.0e308", false, "2.0e308", "2.0e308"},
+    {"1.7976931348623157e308+1e-999999999+1b999999999", false, "1.7976931348623157e308+1e-999999999+1b999999999", ""},
+    {"123456789012345678901234567890+0.0e999999", false, "123456789012345678901234567890+0.0e999999", ""},
     // Maxima's answers hold its nouns and constants, which go back as they came.
     {"%f[2,1]([a,b],[c],z)", true, "%f[2,1]([kx_u_a,kx_u_b],[kx_u_c],kx_u_z)", ""},
     {"%determinant(m)", true, "kx_f_%determinant(kx_u_m)", ""},
@@ -200,6 +232,8 @@ TEST_F(MaximaNameRolesTest, AUsersCallOfADangerousFunctionIsRefusedWithItsCause)
         {"kill[x]", "\u201ckill\u201d evaluates text or expressions as code; it is not sent to Maxima."},
         {"declare[x, y]", "\u201cdeclare\u201d changes Maxima's settings for later calculations; it is not sent to "
                           "Maxima."},
+        {"optimize[x]", "\u201coptimize\u201d answers with a program of Maxima's, whose operators assign and define; "
+                        "it is not sent to Maxima."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -210,6 +244,53 @@ TEST_F(MaximaNameRolesTest, AUsersCallOfADangerousFunctionIsRefusedWithItsCause)
     for (const char* typed : {"values+values", "rank[m]+domain", "kx_define[a, 3]"}) {
         SCOPED_TRACE(typed);
         EXPECT_FALSE(MathMaximaMaker::request(GGateway::parseTextLine(QString::fromUtf8(typed)), true).refusal);
+    }
+}
+
+// A name that is no identifier of Maxima's (a Cyrillic letter, a zero-width
+// space, a blank) is the user's own as any other: written in the escapes of
+// a private form of its role, and read back as itself. A text naming an
+// operator where a function stands stays a text, judged.
+TEST_F(MaximaNameRolesTest, ANameThatIsNoIdentifierIsTheUsersOwnInEscapes)
+{
+    auto named = [](const std::string& name) { return new ScriptSymbolObject(name); };
+    auto called = [&](const std::string& head, std::vector<ScriptNode*> args) {
+        return new ScriptFunctionObject(named(head), args);
+    };
+    const std::string cyrillic = "\xD1\x95ystem";
+    const std::string spaced = "sys\xE2\x80\x8Btem";
+    const struct {
+        const char* what;
+        std::function<ScriptNode*()> tree;
+        const char* written;
+        const char* refused;
+    } cases[] = {
+        {"a value", [&] { return named(cyrillic); }, "kx_n__d1_95ystem", ""},
+        {"a call", [&] { return called(cyrillic, {named("x")}); }, "kx_g__d1_95ystem(kx_u_x)", ""},
+        {"a zero-width space", [&] { return called(spaced, {named(spaced)}); },
+         "kx_g_sys_e2_80_8btem(kx_n_sys_e2_80_8btem)", ""},
+        {"an underscore and a blank", [&] { return named("a_b c"); }, "kx_n_a_5fb_20c", ""},
+        {"handed to map", [&] { return called("map", {named(cyrillic), named("l")}); },
+         "map(kx_g__d1_95ystem,kx_u_l)", ""},
+        {"an operator's text handed to map", [&] { return called("map", {named("+"), named("l")}); },
+         "map(\"+\",kx_u_l)", ""},
+        {"an assignment's text handed to apply", [&] { return called("apply", {named(":"), named("l")}); },
+         "apply(\":\",kx_u_l)", ":"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MathMaximaMaker::Written written = MathMaximaMaker::request(c.tree(), false);
+        EXPECT_EQ(written.text, c.written);
+        EXPECT_EQ(written.refusal.what, c.refused);
+        EXPECT_TRUE(MathMaximaMaker::isSingleExpression(written.text)) << written.text;
+    }
+    // Read back, and in Maxima's messages, each is itself.
+    for (const std::string& name : {cyrillic, spaced, std::string("a_b c"), std::string("_5f"), std::string("x")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(MaximaAllowList::userName(MaximaAllowList::privateName(name)), name);
+        EXPECT_EQ(MaximaAllowList::userName(MaximaAllowList::functionName(name)), name);
+        EXPECT_EQ(MaximaAllowList::userText("f: " + MaximaAllowList::functionName(name) + "(1) is wrong"),
+                  "f: " + name + "(1) is wrong");
     }
 }
 

@@ -4,7 +4,8 @@
 // something else than the call itself, or its own complaint about the
 // arguments), and after each package is loaded a user's names that packages
 // also define (div, grad, coordinates ...) and Maxima's dot products answer
-// what they answered before any load. One Maxima serves the whole table, and
+// what they answered before any load, and so do Maxima's own functions that a
+// package defines anew for itself. One Maxima serves the whole table, and
 // each package is loaded once, by its first function. Skipped where maxima
 // is not on PATH (CI has it).
 #include "tests/maxima/MaximaTestSupport.h"
@@ -63,6 +64,12 @@ protected:
             packageSymbol("a"),
             new ScriptSumObject(std::vector<ScriptNode*>{packageSymbol("b"), packageSymbol("c")})});
         answers.push_back(simplified(dot, dot).tree);
+        // Maxima's own functions, which a package may define anew for itself
+        // (Lindstedt's second takes only lists).
+        ScriptNode* second = new ScriptFunctionObject(
+            packageSymbol("second"),
+            std::vector<ScriptNode*>{new ScriptSumObject(std::vector<ScriptNode*>{packageSymbol("a"), packageSymbol("b")})});
+        answers.push_back(compute(second).tree);
         return answers;
     }
 };
@@ -73,7 +80,8 @@ TEST_F(MaximaPackageNames, EveryPackageFunctionIsComputedAndNoLoadChangesALaterA
     const std::vector<std::string> fresh = laterAnswers();
     EXPECT_EQ(fresh[0], "compare=[y, times[#2, div]]");
     EXPECT_EQ(fresh[7], "plus[coordinates, #1]");
-    EXPECT_EQ(fresh.back(), "dot[a, plus[c, b]]");
+    EXPECT_EQ(fresh[fresh.size() - 2], "dot[a, plus[c, b]]");
+    EXPECT_EQ(fresh.back(), "a");
     // Functions whose package the table once lacked.
     EXPECT_EQ(compute(new ScriptFunctionObject(packageSymbol("lcm"),
                                                std::vector<ScriptNode*>{new ScriptNumberObject(std::string("4")),

@@ -283,10 +283,11 @@ TEST(MaximaReplyTest, IntermediateLabelsGiveWayToWhatTheyHoldAndMessagesAreKept)
     }
 }
 
-// An error raised inside one of the program's helper functions carries
-// Maxima's backtrace line of that helper, with the helper's own parameter
-// names; the message goes to the user without it. Other lines stay.
-TEST(MaximaReplyTest, AnErrorLosesTheBacktraceOfTheProgramsHelpers)
+// An error raised inside one of the program's helper functions, or inside a
+// function of Maxima's, carries Maxima's backtrace lines of those functions,
+// with their own parameter names bound to what they were handed; the message
+// goes to the user without them. Other lines stay.
+TEST(MaximaReplyTest, AnErrorLosesTheBacktrace)
 {
     const struct {
         const char* message;
@@ -296,8 +297,32 @@ TEST(MaximaReplyTest, AnErrorLosesTheBacktraceOfTheProgramsHelpers)
          "assignment: cannot assign to %e; it is a declared numeric quantity."},
         {"division by 0\n#0: kx_solutions(kx_s=[],kx_v=x)\n#1: kx_solve(kx_e=x,kx_v=x)", "division by 0"},
         {"expt: undefined: 0 to a negative exponent.", "expt: undefined: 0 to a negative exponent."},
-        {"bad\n#0: ode2(eq=y,yold=y,x=x)", "bad\n#0: ode2(eq=y,yold=y,x=x)"},
+        {"bad\n#0: ode2(eq=y,yold=y,x=x)", "bad"},
+        {"Input to 'mean' must be a list of expressions or a matrix\n#0: mean(x=kx_table([1,2,3,4,10]))",
+         "Input to 'mean' must be a list of expressions or a matrix"},
+        {"first line\n#1 is not a frame\nlast line", "first line\n#1 is not a frame\nlast line"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MaximaReply::withoutHelperFrames(c.message), c.shown);
+        EXPECT_EQ(MaximaReply::withoutBacktrace(c.message), c.shown);
+}
+
+// Lisp prints a float that overflowed in its own notation, which no reader
+// of Maxima's answers takes; a text holding the same characters is a text.
+TEST(MaximaReplyTest, AFloatOverflowIsFoundOutsideStrings)
+{
+    const struct {
+        const char* answer;
+        bool overflow;
+    } cases[] = {
+        {"kx_u_aa+#<inf>", true},
+        {"-#<inf>", true},
+        {"#<-inf>", true},
+        {"[1.0,#<nan>]", true},
+        {"1.0E+308", false},
+        {"\"#<inf>\"", false},
+        {"f(\"a\\\"#<inf>\")", false},
+        {"x # 2", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaximaReply::holdsFloatOverflow(c.answer), c.overflow) << c.answer;
 }
