@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (reply.kind == MaximaReply::Kind::Answer)
         parse(reply.text);
-    if (reply.kind == MaximaReply::Kind::Error && !isUtf8(MaximaReply::withoutHelperFrames(reply.text)))
+    if (reply.kind == MaximaReply::Kind::Error && !isUtf8(MaximaReply::withoutBacktrace(reply.text)))
         __builtin_trap();
     if (reply.kind == MaximaReply::Kind::Question && reply.answers.empty())
         __builtin_trap();

@@ -16,7 +16,16 @@ for dir in "$root"/tests/*/; do
     sources=("$dir"*.cpp "$dir"*/*.cpp)
     [ ${#sources[@]} -gt 0 ] && tests+=("tests_$name")
 done
-# The tests' own compiled Maxima packages, in this folder's tests' cache.
+# The tests' own compiled Maxima packages, in this folder's tests' cache:
+# copied, with their times, from the main build folder where that has them
+# (the build checks them and compiles what is missing).
+packages=test-cache/tarvolin/maxima-packages
+main="${TARVOLIN_BUILD_DIR:-$root/build}"
+if [ -f "$main/$packages/prepared" ] && [ ! -f "$instrumented/$packages/prepared" ]; then
+    rm -rf "${instrumented:?}/$packages"
+    mkdir -p "$(dirname "$instrumented/$packages")"
+    cp -a "$main/$packages" "$instrumented/$packages"
+fi
 build_instrumented "${tests[@]}" maxima_test_packages
 [ -n "${TARVOLIN_BUILD_ONLY:-}" ] && exit 0
 export QT_QPA_PLATFORM=offscreen
