@@ -252,6 +252,11 @@ TEST_F(MaximaAnswers, MessagesAndAnswersNameWhatTheUserWrote)
             EXPECT_EQ(outcome.tree.find(hidden), std::string::npos) << outcome.tree;
         }
     }
+    // A decimal value beyond the range of Maxima's decimals is one of its
+    // bigfloats, never the false that float answers for it.
+    const std::string large = applied("Numeric value", maxima_answers::applied("exp", {number("1000")})).tree;
+    EXPECT_EQ(large.find("false"), std::string::npos) << large;
+    EXPECT_NE(large.find("1.970071114017047"), std::string::npos) << large;
     // The control: the mean of a list, and a decimal value within range.
     EXPECT_EQ(compute(PMaximaParser("mean([1,2,3,4,10])").doParse()).tree, "#4");
     EXPECT_EQ(applied("Numeric value", maxima_answers::applied("exp", {number("1")})).tree,
