@@ -1,7 +1,8 @@
 // Fuzzes the reading of Maxima's socket replies: the bytes are classified as a
 // gathered reply, and both the whole input and any answer cut out of it are
 // parsed (an answer's intermediate labels replaced by what Maxima printed
-// under them). An unreadable answer must come back whole as a literal, any tree
+// under them). An unreadable answer must come back whole as a literal, in the
+// user's spelling of the names, any tree
 // written back as Maxima input must stay one expression, and every text the
 // classification hands on must be UTF-8 whatever the bytes were; the node
 // arena is swept after each input so memory stays flat.
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "calculation/maxima/MathMaximaMaker.h"
+#include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaReply.h"
 #include "calculation/maxima/PMaximaParser.h"
 #include "mathmodel/ScriptLiteralObject.h"
@@ -26,7 +28,7 @@ void parse(const std::string& answer)
         __builtin_trap();
     if (parser.failed()) {
         auto* literal = dynamic_cast<ScriptLiteralObject*>(tree);
-        if (!literal || literal->getValue()->getText() != answer)
+        if (!literal || literal->getValue()->getText() != MaximaAllowList::userNamesIn(answer))
             __builtin_trap();
     }
     if (!MathMaximaMaker::isSingleExpression(MathMaximaMaker::write(tree, true)))
