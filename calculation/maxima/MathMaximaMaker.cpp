@@ -396,12 +396,7 @@ std::string MathMaximaMaker::writeAsRead(ScriptNode* tree)
 
 bool MathMaximaMaker::isIdentifier(const std::string& name)
 {
-    if (name.empty() || !isNameStart(name[0]))
-        return false;
-    for (char c : name)
-        if (!isNamePart(c))
-            return false;
-    return true;
+    return MaximaAllowList::isIdentifier(name);
 }
 
 bool MathMaximaMaker::isUsersName(const std::string& name)

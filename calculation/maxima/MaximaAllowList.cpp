@@ -446,12 +446,10 @@ bool isOptionValueWord(const std::string& function, const std::string& option, c
 // solution against it.
 bool readsDerivativesOfNames(const std::string& function)
 {
-    static const char* const solvers[] = {"ode2",  "ic1",       "ic2",         "bc2",       "contrib_ode",
-                                          "odelin", "ode_check", "derivdegree", "Lindstedt", "desolve"};
-    for (const char* solver : solvers)
-        if (function == solver)
-            return true;
-    return false;
+    static const char* const solvers[] = {"ode2",        "ic1",     "ic2",       "bc2",
+                                          "contrib_ode", "odelin",  "ode_check", "derivdegree",
+                                          "Lindstedt",   "desolve", nullptr};
+    return among(solvers, function);
 }
 
 // cf (combin.lisp) evaluates its argument, and then each term of the value's
@@ -563,21 +561,9 @@ const char* constructWord(const std::string& text, size_t at, size_t* length)
     return nullptr;
 }
 
-} // namespace
-
-static std::string spelledText(const std::string& text, bool constructs);
-
-std::string userText(const std::string& text)
-{
-    return spelledText(text, true);
-}
-
-std::string userNamesIn(const std::string& text)
-{
-    return spelledText(text, false);
-}
-
-static std::string spelledText(const std::string& text, bool constructs)
+// The text with each private form undone and, with constructs, the writer's
+// forms of constructs named in words.
+std::string spelledText(const std::string& text, bool constructs)
 {
     std::string out;
     out.reserve(text.size());
@@ -608,6 +594,18 @@ static std::string spelledText(const std::string& text, bool constructs)
         out += text[i++];
     }
     return out;
+}
+
+} // namespace
+
+std::string userText(const std::string& text)
+{
+    return spelledText(text, true);
+}
+
+std::string userNamesIn(const std::string& text)
+{
+    return spelledText(text, false);
 }
 
 std::string labelText(const std::string& text)
