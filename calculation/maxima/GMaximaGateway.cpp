@@ -53,6 +53,9 @@ int timeLimitMs(const char* key, int defaultSeconds)
     return (seconds > 0 ? seconds : defaultSeconds) * 1000;
 }
 
+// How long one calculation may take unless the user chose otherwise.
+constexpr int kDefaultTimeLimitSeconds = 300;
+
 } // namespace
 
 GMaximaGateway::GMaximaGateway()
@@ -190,7 +193,7 @@ GEvaluator* GMaximaGateway::makeEvaluator(QSemaphore* semaphore)
     launch.startTimeoutMs =
         pickedPath_.isEmpty() ? timeLimitMs("math/maximaStartTimeout", 60) : kPickedWaitMs;
     launch.commandTimeoutMs = timeLimitMs("math/maximaStartTimeout", 60);
-    launch.computationTimeoutMs = timeLimitMs("math/maximaTimeout", 300);
+    launch.computationTimeoutMs = timeLimit() * 1000;
     return new GMaximaEvaluator(semaphore, translate_, std::move(launch));
 }
 
@@ -480,6 +483,7 @@ void GMaximaGateway::plotDone(int requestId, QString imagePath, QString error)
 void GMaximaGateway::doOptionsDialog(QWidget* parent)
 {
     MaximaOptionsDialog dialog(maximaPath_, port_, rulesPath_, defaultRulesPath_, translate_, parent);
+    dialog.setTimeLimit(timeLimit());
     if (dialog.exec() != QDialog::Accepted)
         return;
     maximaPath_ = dialog.path();
@@ -491,4 +495,10 @@ void GMaximaGateway::doOptionsDialog(QWidget* parent)
     settings.setValue(QStringLiteral("math/maximaPort"), static_cast<int>(port_));
     settings.setValue(QStringLiteral("math/rulesPath"), rulesPath_);
     settings.setValue(QStringLiteral("math/maximaTranslate"), translate_);
+    settings.setValue(QStringLiteral("math/maximaTimeout"), dialog.timeLimit());
+}
+
+int GMaximaGateway::timeLimit()
+{
+    return timeLimitMs("math/maximaTimeout", kDefaultTimeLimitSeconds) / 1000;
 }

@@ -61,6 +61,8 @@ public:
     QString rulesPath() const { return rulesPath_; }
     QString defaultRulesPath() const { return defaultRulesPath_; }
     bool translate() const { return translate_; }
+    // How long one calculation may take, in seconds ("math/maximaTimeout").
+    static int timeLimit();
 
 protected:
     GEvaluator* makeEvaluator(QSemaphore* semaphore) override;

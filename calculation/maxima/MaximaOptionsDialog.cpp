@@ -1,5 +1,6 @@
 // The options form: the Maxima location with its port, the rule file with
-// its default, and the translation check box.
+// its default, the translation check box and the time limit of a
+// calculation.
 #include "calculation/maxima/MaximaOptionsDialog.h"
 
 #include "framework/TDialogKeys.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 MaximaOptionsDialog::MaximaOptionsDialog(const QString& path, int port, QString rulesPath,
@@ -68,6 +70,19 @@ MaximaOptionsDialog::MaximaOptionsDialog(const QString& path, int port, QString 
     translateCheck_->setObjectName(QStringLiteral("translateCheck"));
     translateCheck_->setChecked(translate_);
 
+    // A calculation that runs longer is ended, and the document says so.
+    timeLimitSpin_ = new QSpinBox;
+    timeLimitSpin_->setObjectName(QStringLiteral("timeLimitSpin"));
+    timeLimitSpin_->setRange(kShortestTimeLimit, kLongestTimeLimit);
+    timeLimitSpin_->setSuffix(tr(" s"));
+    auto* timeLimitLabel = new QLabel(tr("Time limit of a calculation:"));
+    timeLimitLabel->setObjectName(QStringLiteral("timeLimitLabel"));
+    timeLimitLabel->setBuddy(timeLimitSpin_);
+    auto* timeLimitRow = new QHBoxLayout;
+    timeLimitRow->addWidget(timeLimitLabel);
+    timeLimitRow->addWidget(timeLimitSpin_);
+    timeLimitRow->addStretch();
+
     auto* buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
 
@@ -75,6 +90,7 @@ MaximaOptionsDialog::MaximaOptionsDialog(const QString& path, int port, QString 
     layout->addWidget(location);
     layout->addWidget(rules);
     layout->addWidget(translateCheck_);
+    layout->addLayout(timeLimitRow);
     layout->addStretch();
     layout->addWidget(buttonBox);
 
@@ -93,6 +109,12 @@ quint16 MaximaOptionsDialog::portFromText(const QString& text)
     bool ok = false;
     const uint value = text.trimmed().toUInt(&ok, 10);
     return ok && value <= 0xFFFF ? static_cast<quint16>(value) : 0;
+}
+
+void MaximaOptionsDialog::setTimeLimit(int seconds)
+{
+    timeLimitSpin_->setValue(seconds);
+    timeLimit_ = timeLimitSpin_->value();
 }
 
 void MaximaOptionsDialog::changePath()
@@ -122,5 +144,6 @@ void MaximaOptionsDialog::accept()
     path_ = pathText_->text();
     port_ = portFromText(portText_->text());
     translate_ = translateCheck_->isChecked();
+    timeLimit_ = timeLimitSpin_->value();
     QDialog::accept();
 }

@@ -1,6 +1,7 @@
-// The Maxima options: the port text, the settings the gateway reads and the
-// four it stores when the dialog is accepted, the default rule file, and the
-// program inside an application bundle.
+// The Maxima options: the port text, the settings the gateway reads and
+// those it stores when the dialog is accepted (the time limit of a
+// calculation among them), the default rule file, and the program inside an
+// application bundle.
 #include "calculation/maxima/GMaximaGateway.h"
 #include "calculation/maxima/MaximaOptionsDialog.h"
 #include "tests/maxima/MaximaTestSupport.h"
@@ -10,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSettings>
 #include <QTimer>
 
@@ -105,6 +107,39 @@ TEST_F(MaximaOptions, AcceptingStoresAllFourSettingsAndCancelNone)
     EXPECT_FALSE(settings.value("math/maximaTranslate").toBool());
     EXPECT_EQ(gateway.maximaPath(), "/opt/maxima/bin/maxima");
     EXPECT_FALSE(gateway.translate());
+}
+
+// The limit a calculation runs to is the one the dialog shows and sets:
+// the setting the engine reads at its start.
+TEST_F(MaximaOptions, TheTimeLimitIsShownAndStored)
+{
+    const auto shownThenSet = [](int set, int* shown) {
+        return [set, shown](QDialog* dialog) {
+            auto* spin = dialog->findChild<QSpinBox*>("timeLimitSpin");
+            ASSERT_NE(spin, nullptr) << "no time limit field";
+            *shown = spin->value();
+            spin->setValue(set);
+        };
+    };
+    GMaximaGateway gateway;
+    int shown = 0;
+    runDialog(gateway, shownThenSet(90, &shown), false);
+    EXPECT_EQ(shown, 300) << "the limit when none was set";
+    EXPECT_FALSE(QSettings().contains("math/maximaTimeout")) << "cancel stores nothing";
+    EXPECT_EQ(GMaximaGateway::timeLimit(), 300);
+
+    QSettings().setValue("math/maximaTimeout", 45);
+    runDialog(gateway, shownThenSet(90, &shown), true);
+    EXPECT_EQ(shown, 45);
+    EXPECT_EQ(QSettings().value("math/maximaTimeout").toInt(), 90);
+    EXPECT_EQ(GMaximaGateway::timeLimit(), 90);
+
+    // A limit beyond the field's range is shown at its nearest end; none
+    // below a second can be set.
+    QSettings().setValue("math/maximaTimeout", 10 * MaximaOptionsDialog::kLongestTimeLimit);
+    runDialog(gateway, shownThenSet(0, &shown), true);
+    EXPECT_EQ(shown, MaximaOptionsDialog::kLongestTimeLimit);
+    EXPECT_EQ(GMaximaGateway::timeLimit(), MaximaOptionsDialog::kShortestTimeLimit);
 }
 
 TEST_F(MaximaOptions, AnApplicationBundleNamesTheProgramInsideIt)
