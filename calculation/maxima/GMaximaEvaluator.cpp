@@ -6,9 +6,9 @@
 #include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaGnuplot.h"
+#include "calculation/maxima/MaximaLispLines.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaReply.h"
-#include "calculation/maxima/MaximaRequestState.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/PMaximaParser.h"
 #include "mathmodel/ScriptAtom.h"
@@ -74,10 +74,7 @@ void GMaximaEvaluator::startEngine()
     const MaximaReply objdir = session_->request("maxima_objdir;", launch_.commandTimeoutMs);
     packageVersion_.clear();
     if (objdir.kind == MaximaReply::Kind::Answer) {
-        QString where = fromMaxima(objdir.text).trimmed();
-        if (where.size() >= 2 && where.startsWith(QLatin1Char('"')) && where.endsWith(QLatin1Char('"')))
-            where = where.mid(1, where.size() - 2);
-        packageVersion_ = MaximaPackageCache().versionOf(where);
+        packageVersion_ = MaximaPackageCache().versionOf(fromMaxima(MaximaReply::unquoted(objdir.text)));
     }
     // A Maxima that ends while nothing is asked of it is lost all the same:
     // the editor must not go on offering an engine that is gone.
@@ -142,39 +139,6 @@ MaximaReply GMaximaEvaluator::exchange(const std::string& request, int timeoutMs
     return reply;
 }
 
-namespace {
-
-// Maxima's settings are its option variables, which Maxima's Lisp lists
-// with their initial values; a package that sets one (affine's dotdistrib,
-// vect's dot rules) would change every later answer. The values before a
-// load are kept and those the load changed are set back, through Maxima's
-// own assignment so that a setting's hooks run (fpprec's precision). The
-// input and output labels and their counter are the session's, not settings.
-//
-// A package may also define a function of Maxima's own anew for its own use
-// (Lindstedt's second, which takes only lists), which every later request,
-// and every package loaded later, would then call. Maxima's own functions
-// are those its Lisp defines before the first package loads; a definition a
-// load gives one of them is taken away again, unless Maxima loads that very
-// package for the function (an autoload). Functions packages define for
-// each other, and the user's, stay.
-const char* const kKeepSettings =
-    ":lisp (progn (defvar maxima::*kx-settings* nil) (setq maxima::*kx-settings* (let (l) (maphash (lambda (k v) "
-    "(declare (ignore v)) (when (boundp k) (push (cons k (symbol-value k)) l))) maxima::*variable-initial-values*) "
-    "l)) (defvar maxima::*kx-own-functions* nil) (unless maxima::*kx-own-functions* (setq maxima::*kx-own-functions* "
-    "(make-hash-table :test 'eq)) (do-symbols (s :maxima) (when (and (fboundp s) (not (get s 'maxima::autoload))) "
-    "(setf (gethash s maxima::*kx-own-functions*) t)))) (defvar maxima::*kx-functions* nil) (setq "
-    "maxima::*kx-functions* (copy-list (cdr maxima::$functions))) nil)";
-const char* const kRestoreSettings =
-    ":lisp (progn (dolist (p maxima::*kx-settings*) (unless (or (member (car p) '(maxima::$_ maxima::$__ "
-    "maxima::$% maxima::$labels maxima::$linenum maxima::$error)) (equal (symbol-value (car p)) (cdr p))) "
-    "(ignore-errors (maxima::mset (car p) (cdr p))))) (setq maxima::*kx-settings* nil) (ignore-errors (dolist (f "
-    "(cdr maxima::$functions)) (let ((name (caar f))) (when (and (gethash name maxima::*kx-own-functions*) (not "
-    "(member f maxima::*kx-functions* :test #'equal))) (maxima::mremprop name 'maxima::mexpr) (setq "
-    "maxima::$functions (delete f maxima::$functions :test #'equal)))))) nil)";
-
-} // namespace
-
 void GMaximaEvaluator::loadPackages(const std::set<std::string>& packages)
 {
     // A Lisp line of the program's own, answered by a bare prompt; a Maxima
@@ -192,11 +156,13 @@ void GMaximaEvaluator::loadPackages(const std::set<std::string>& packages)
             continue;
         if (!MaximaPackageCache().isReady(packageVersion_, package))
             preparePackage(package);
-        settings(kKeepSettings);
+        // What the load changes in Maxima's settings and own functions is
+        // set back after it (lisp/package-settings-*.lisp).
+        settings(MaximaLispLines::kPackageSettingsKeep);
         // The package name comes from the generated table, never from a
         // document.
         MaximaReply reply = exchange("load(" + package + ")", launch_.computationTimeoutMs);
-        settings(kRestoreSettings);
+        settings(MaximaLispLines::kPackageSettingsRestore);
         if (reply.kind == MaximaReply::Kind::Error)
             throw std::runtime_error(tr("Maxima could not load its package %1: %2")
                                          .arg(QString::fromStdString(package), fromMaxima(reply.text))
@@ -285,9 +251,9 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
         emit statusMessage(QString());
     // What Maxima's functions declare while they compute (ic2's dependency,
     // a fact the integrator assumes) lasts for this request alone.
-    stateLine(MaximaRequestState::keepLine());
+    stateLine(MaximaLispLines::kRequestStateKeep);
     MaximaReply reply = exchange(request.text, launch_.computationTimeoutMs);
-    stateLine(MaximaRequestState::restoreLine());
+    stateLine(MaximaLispLines::kRequestStateRestore);
     if (reply.kind == MaximaReply::Kind::Error) {
         const std::string message = MaximaReply::withoutBacktrace(reply.text);
         throw std::runtime_error(message.empty() ? tr("Maxima reported an error.").toStdString()
@@ -320,9 +286,9 @@ void GMaximaEvaluator::doPlot(int requestId, QString request, QString commandNam
         for (const QString& package : packages)
             needed.insert(package.toStdString());
         loadPackages(needed);
-        stateLine(MaximaRequestState::keepLine());
+        stateLine(MaximaLispLines::kRequestStateKeep);
         MaximaReply reply = exchange(request.toStdString(), launch_.computationTimeoutMs);
-        stateLine(MaximaRequestState::restoreLine());
+        stateLine(MaximaLispLines::kRequestStateRestore);
         if (reply.kind == MaximaReply::Kind::Error)
             error = reply.text.empty() ? tr("Maxima could not draw the plot.")
                                        : fromMaxima(MaximaAllowList::userText(reply.text));

@@ -9,10 +9,11 @@
 #include "calculation/GRuleSet.h"
 #include "calculation/maxima/EngineStartingDialog.h"
 #include "calculation/maxima/GMaximaEvaluator.h"
+#include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaOptionsDialog.h"
-#include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaPlotBuilder.h"
+#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
 #include "framework/TView.h"
 #include "mathmodel/ScriptAtom.h"
@@ -38,7 +39,6 @@ QString GMaximaGateway::engineName_ = QStringLiteral("Maxima");
 
 namespace {
 
-constexpr quint16 kDefaultPort = 4165;
 // How long a program the user picked has to answer as Maxima: Maxima starts
 // within a second or two, and within this even on a busy machine.
 constexpr int kPickedWaitMs = 20000;
@@ -62,8 +62,8 @@ GMaximaGateway::GMaximaGateway()
 {
     QSettings settings;
     maximaPath_ = settings.value(QStringLiteral("math/maximaPath")).toString();
-    port_ = static_cast<quint16>(settings.value(QStringLiteral("math/maximaPort"), kDefaultPort).toUInt()
-                                 & 0xFFFF);
+    port_ = static_cast<quint16>(
+        settings.value(QStringLiteral("math/maximaPort"), MaximaSession::kDefaultPort).toUInt() & 0xFFFF);
     defVar_ = settings.value(QStringLiteral("math/defVar"), QStringLiteral("x")).toString();
     translate_ = settings.value(QStringLiteral("math/maximaTranslate"), true).toBool();
     defaultRulesPath_ = GRuleFile::installedFolder() + QStringLiteral("/maxima.kxs");

@@ -3,6 +3,7 @@
 #include "calculation/maxima/MathMaximaMaker.h"
 
 #include "calculation/ScriptArguments.h"
+#include "calculation/maxima/MaximaConstructNames.h"
 #include "calculation/maxima/MaximaFunctionBuilder.h"
 #include "mathmodel/ScriptAbsoluteValueObject.h"
 #include "mathmodel/ScriptAtom.h"
@@ -571,6 +572,7 @@ void MathMaximaMaker::joined(ScriptNode* composite, const char* separator, int l
 void MathMaximaMaker::rows(const char* head, ScriptNode* composite)
 {
     text_ += head;
+    text_ += "(";
     bool first = true;
     for (ScriptNode* row : argsOf(composite)) {
         if (!first)
@@ -1148,7 +1150,8 @@ void MathMaximaMaker::visitOr(ScriptOrObject* node)
 
 void MathMaximaMaker::visitEqnSet(ScriptEqnSetObject* node)
 {
-    text_ += "kx_eqnset(";
+    text_ += MaximaConstructNames::kEqnSet;
+    text_ += "(";
     joined(node, ",", kFree);
     text_ += ")";
 }
@@ -1257,24 +1260,25 @@ void MathMaximaMaker::visitSummation(ScriptSummationObject* node)
 
 void MathMaximaMaker::visitMatrix(ScriptMatrixObject* node)
 {
-    rows("matrix(", node);
+    rows("matrix", node);
 }
 
 void MathMaximaMaker::visitTable(ScriptTableObject* node)
 {
-    rows("kx_table(", node);
+    rows(MaximaConstructNames::kTable, node);
 }
 
 void MathMaximaMaker::visitTwoDTable(ScriptTwoDTableObject* node)
 {
-    text_ += "kx_two_d_table(";
+    text_ += MaximaConstructNames::kTwoDTable;
+    text_ += "(";
     joined(node, ",", kFree);
     text_ += ")";
 }
 
 void MathMaximaMaker::visitPiecewise(ScriptPiecewiseObject* node)
 {
-    rows("kx_piecewise(", node);
+    rows(MaximaConstructNames::kPiecewise, node);
 }
 
 // The else part reaches as far as Maxima reads it, so the whole form is

@@ -219,6 +219,7 @@ private:
     // applications: "and", "not", "^^", "!!". False for any other head.
     bool operatorForm(const std::string& name, const std::vector<ScriptNode*>& args);
     void joined(ScriptNode* composite, const char* separator, int level);
+    // head([...],[...]): each row of composite a list.
     void rows(const char* head, ScriptNode* composite);
     void open(int threshold);
     void close(int threshold);

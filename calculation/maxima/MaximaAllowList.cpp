@@ -2,6 +2,8 @@
 // writer applies them where it knows the role.
 #include "calculation/maxima/MaximaAllowList.h"
 
+#include "calculation/maxima/MaximaConstructNames.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -548,8 +550,12 @@ const char* constructWord(const std::string& text, size_t at, size_t* length)
         const char* written;
         const char* word;
     } constructs[] = {
-        {"kx_two_d_table", "table"}, {"kx_table", "table"},   {"kx_piecewise", "piecewise"},
-        {"kx_eqnset", "equations"},  {"kx_or", "or"},         {"kx_dot", "dot"},
+        {MaximaConstructNames::kTwoDTable, "table"},
+        {MaximaConstructNames::kTable, "table"},
+        {MaximaConstructNames::kPiecewise, "piecewise"},
+        {MaximaConstructNames::kEqnSet, "equations"},
+        {MaximaConstructNames::kOr, "or"},
+        {MaximaConstructNames::kDot, "dot"},
     };
     for (const auto& construct : constructs) {
         const size_t n = std::strlen(construct.written);

@@ -7,6 +7,7 @@
 #include "calculation/maxima/MaximaPackageCache.h"
 
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaLispLines.h"
 #include "calculation/maxima/MaximaSession.h"
 
 #include <QDateTime>
@@ -48,17 +49,6 @@ Tally tally(const QString& folder)
     }
     return counted;
 }
-
-// GCL compiles a package's Lisp through C with the C compiler at -O2 and
-// with debugging information, minutes for the linear algebra package on a
-// free machine. Without optimisation the compiler takes a fifth of that,
-// and the package computes the same (no fused operations either way); a
-// Lisp without GCL's compiler settings is left as it is.
-const char* const kQuickCompiler =
-    ":lisp (let ((p (find-package \"COMPILER\"))) (when p (let ((o (find-symbol \"*OPT-THREE*\" p)) (c "
-    "(find-symbol \"*CC*\" p))) (when (and o (boundp o)) (set o \"-O0 \")) (when (and c (boundp c) (stringp "
-    "(symbol-value c))) (let* ((s (symbol-value c)) (g (search \" -g \" s))) (when g (set c (concatenate "
-    "'string (subseq s 0 g) (subseq s (+ g 3))))))))) nil)";
 
 } // namespace
 
@@ -182,17 +172,17 @@ QString MaximaPackageCache::prepare(const QString& program, const std::string& p
         return std::make_pair(ok, reply.kind == MaximaReply::Kind::Question ? "Maxima asked: " + reply.text
                                                                            : reply.text);
     };
-    // A Lisp line answers with what Lisp printed, not as Maxima would.
-    if (session.request(kQuickCompiler, timeoutMs).kind == MaximaReply::Kind::Incomplete)
+    // GCL's C compiler without optimisation and debugging information
+    // (lisp/quick-compiler.lisp). A Lisp line answers with what Lisp
+    // printed, not as Maxima would.
+    if (session.request(MaximaLispLines::kQuickCompiler, timeoutMs).kind == MaximaReply::Kind::Incomplete)
         return session.error();
     const auto plain = ask("display2d: false$");
     if (!plain.first)
         return QString::fromStdString(plain.second);
     // Maxima keeps compiled files in a folder of its version and its Lisp's.
     const auto objdir = ask("maxima_objdir;");
-    QString where = QString::fromStdString(objdir.second).trimmed();
-    if (where.size() >= 2 && where.startsWith(QLatin1Char('"')) && where.endsWith(QLatin1Char('"')))
-        where = where.mid(1, where.size() - 2);
+    const QString where = QString::fromStdString(MaximaReply::unquoted(objdir.second));
     const QString base = QDir::cleanPath(staging.path()) + QLatin1Char('/');
     const QString version = QDir::cleanPath(where).startsWith(base) ? QDir::cleanPath(where).mid(base.size())
                                                                    : QString();

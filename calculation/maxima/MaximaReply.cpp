@@ -324,6 +324,14 @@ std::string MaximaReply::validUtf8(const std::string& bytes)
     return text;
 }
 
+std::string MaximaReply::unquoted(const std::string& answer)
+{
+    const std::string text = trimmed(answer);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
 std::string MaximaReply::withoutBacktrace(const std::string& message)
 {
     std::string kept;
@@ -413,7 +421,7 @@ MaximaReply MaximaReply::classifyBytes(const std::string& gathered)
         return reply;
     }
     std::string pending = prompt == std::string::npos ? gathered : gathered.substr(prompt + promptLength);
-    if (size_t at = pending.find("incorrect syntax:"); at != std::string::npos) {
+    if (size_t at = pending.find(kSyntaxErrorMarker); at != std::string::npos) {
         if (!hasCaretLine(pending.substr(at)))
             return reply;
         reply.kind = Kind::SyntaxError;

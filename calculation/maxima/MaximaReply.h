@@ -29,6 +29,11 @@ struct MaximaReply {
     // For a question, the answer words Maxima accepts for it.
     std::vector<std::string> answers;
 
+    // What begins Maxima's message on a line it cannot parse. Maxima then
+    // waits for more input rather than prompting, so the message is the only
+    // sign that the reply has ended.
+    static constexpr char kSyntaxErrorMarker[] = "incorrect syntax:";
+
     // Classifies the bytes gathered since the request was written. The
     // gathered text is kept whole across reads; line ends are significant.
     // The texts handed back are UTF-8, whatever bytes Maxima sent.
@@ -43,6 +48,11 @@ struct MaximaReply {
     // with what was bound to them, which the user never wrote, and the
     // message before them says what failed.
     static std::string withoutBacktrace(const std::string& message);
+
+    // A string answer (with display2d false, Maxima prints a string in its
+    // quotes: maxima_objdir's folder) as the string's text; any other answer
+    // as it is. Blanks around the answer do not count.
+    static std::string unquoted(const std::string& answer);
 
     // True when the answer holds, outside its strings, a floating-point
     // number Lisp prints in its own notation (#<inf>, #<-inf>, #<nan>): a

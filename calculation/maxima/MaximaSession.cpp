@@ -283,7 +283,7 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
 // classified, so that a long reply is not read again after every chunk.
 bool MaximaSession::mayBeComplete(size_t from)
 {
-    const std::string marker = "incorrect syntax:";
+    const std::string marker = MaximaReply::kSyntaxErrorMarker;
     const size_t back = std::min(from, marker.size());
     if (pending_.find(marker, from - back) != std::string::npos)
         sawSyntaxError_ = true;

@@ -1,4 +1,5 @@
-// Start-up lines and the peer announcement of a Maxima connection.
+// Start-up lines and the process announcement that opens a Maxima
+// connection.
 #include "calculation/maxima/MaximaStartup.h"
 
 #include <cctype>

@@ -1,6 +1,8 @@
-// What the gateway says to a freshly started Maxima and how it knows the
-// connection is from the process it started: the start-up command lines and
-// the "pid=N" line Maxima writes first on connecting.
+// What the gateway says to a freshly started Maxima, and the "pid=N" line
+// Maxima writes first on connecting, which the session takes off before the
+// replies. The line proves nothing: whether the connection is from the
+// process the session started is checked in the kernel's tables of
+// connections (MaximaPeer) before a byte of it is read.
 #pragma once
 
 #include <string>
@@ -15,7 +17,8 @@ namespace MaximaStartup {
 std::vector<std::string> commands(int plotWidth, int plotHeight);
 
 // The process id announced by the first line of what Maxima sent, or -1 while
-// that line is incomplete or is not exactly "pid=" and decimal digits.
+// that line is incomplete or is not exactly "pid=" and decimal digits. A line
+// of another form means the far end is no Maxima speaking its protocol.
 long long announcedPid(const std::string& received);
 
 // The text after the announcement line, which the prompt protocol reads.

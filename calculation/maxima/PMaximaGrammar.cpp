@@ -4,6 +4,7 @@
 
 #include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaAllowList.h"
+#include "calculation/maxima/MaximaConstructNames.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptDerivativeObject.h"
@@ -661,13 +662,13 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
         return new ScriptSummationObject(args[0], args[1], args[2], args[3]);
     if (name == "matrix" && allLists())
         return new ScriptMatrixObject(new ScriptList(args), false, false);
-    if (name == "kx_table" && allLists())
+    if (name == MaximaConstructNames::kTable && allLists())
         return new ScriptTableObject(new ScriptList(args), false, false);
-    if (name == "kx_eqnset" && count > 0)
+    if (name == MaximaConstructNames::kEqnSet && count > 0)
         return new ScriptEqnSetObject(new ScriptList(args), false, false);
-    if (name == "kx_or" && count > 0 && whole)
+    if (name == MaximaConstructNames::kOr && count > 0 && whole)
         return new ScriptOrObject(new ScriptList(args), false, false);
-    if (name == "kx_dot" && count >= 2) {
+    if (name == MaximaConstructNames::kDot && count >= 2) {
         bool simple = true;
         for (size_t i = 1; i <= count; ++i) {
             TermKind kind = termAt(i).kind;
@@ -676,8 +677,9 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
         if (simple)
             return new ScriptDotObject(new ScriptList(args), false, false);
     }
-    if (name == "kx_two_d_table" && count == 5 && termAt(1).kind == TermKind::Name && termAt(2).kind == TermKind::List
-        && termAt(3).kind == TermKind::List && termAt(5).kind == TermKind::List) {
+    if (name == MaximaConstructNames::kTwoDTable && count == 5 && termAt(1).kind == TermKind::Name
+        && termAt(2).kind == TermKind::List && termAt(3).kind == TermKind::List
+        && termAt(5).kind == TermKind::List) {
         const Term& condition = termAt(4);
         bool relation = condition.kind == TermKind::Infix && isRelation(condition.text) && condition.text != "#";
         if (relation || (condition.kind == TermKind::Name && condition.text == "true")) {

@@ -1,5 +1,6 @@
-// The start-up lines sent to a new Maxima and the check of the connecting
-// peer's announced process id, with the banner Maxima 5.46 really sends.
+// The start-up lines sent to a new Maxima and the reading of the process
+// announcement that opens its connection, with the banner Maxima 5.46 really
+// sends.
 #include "calculation/maxima/MaximaStartup.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+(princ "two
+lines")

@@ -1,0 +1,3 @@
+(list   |a ; b|
+   |x\|y  (z|  #\;  #\(   #\)  #\Space
+   foo\;bar   foo\ \ bar   'x #'car)
