@@ -2,8 +2,10 @@
 // child installs the filter with a distinct error per rule and makes one
 // call per branch (each socket check, socket pairs, listening and accepting,
 // ioctl, io_uring, the 32-bit and x32 tables), and the error each call got
-// names the rule that refused it, or none. The builder's labels are checked
-// on their own: a jump it cannot make gives no program.
+// names the rule that refused it, or none; the same program run over
+// made-up call data reaches the branches this kernel cannot (another
+// architecture's table). The builder's labels are checked on their own: a
+// jump it cannot make gives no program.
 #include "calculation/maxima/MaximaSystemCallFilter.h"
 #include "calculation/maxima/MaximaFilterBuilder.h"
 
@@ -12,11 +14,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/fs.h>
 #include <linux/seccomp.h>
@@ -190,6 +194,92 @@ TEST(MaximaSystemCallFilter, EachBranchRefusesWithItsOwnAnswerAndLetsTheRestThro
 #endif
         EXPECT_TRUE(seen.count(Refusal(i))) << MaximaSystemCallFilter::name(Refusal(i));
     }
+}
+
+// The program run over made-up call data by a small interpreter of the
+// instructions the builder writes: the branches a kernel may not reach here
+// (another architecture's table where it has no 32-bit support) answer as
+// they would.
+std::uint32_t run(const std::vector<sock_filter>& program, const seccomp_data& data)
+{
+    std::uint32_t accumulator = 0;
+    for (size_t at = 0; at < program.size(); ++at) {
+        const sock_filter& instruction = program[at];
+        switch (instruction.code) {
+        case BPF_LD | BPF_W | BPF_ABS:
+            std::memcpy(&accumulator, reinterpret_cast<const char*>(&data) + instruction.k,
+                        sizeof accumulator);
+            break;
+        case BPF_ALU | BPF_AND | BPF_K: accumulator &= instruction.k; break;
+        case BPF_JMP | BPF_JA: at += instruction.k; break;
+        case BPF_JMP | BPF_JEQ | BPF_K:
+            at += accumulator == instruction.k ? instruction.jt : instruction.jf;
+            break;
+        case BPF_JMP | BPF_JGE | BPF_K:
+            at += accumulator >= instruction.k ? instruction.jt : instruction.jf;
+            break;
+        case BPF_RET | BPF_K: return instruction.k;
+        default: ADD_FAILURE() << "an instruction the builder does not write: " << instruction.code; return 0;
+        }
+    }
+    ADD_FAILURE() << "the program ran off its end";
+    return 0;
+}
+
+TEST(MaximaSystemCallFilter, EachBranchAnswersForMadeUpCalls)
+{
+    const std::vector<sock_filter> program = MaximaSystemCallFilter::program(true);
+    auto call = [](std::uint32_t arch, std::uint32_t number, std::uint64_t a0 = 0, std::uint64_t a1 = 0,
+                   std::uint64_t a2 = 0) {
+        seccomp_data data{};
+        data.arch = arch;
+        data.nr = int(number);
+        data.args[0] = a0;
+        data.args[1] = a1;
+        data.args[2] = a2;
+        return data;
+    };
+    auto refusedBy = [](Refusal refusal) {
+        return SECCOMP_RET_ERRNO | std::uint32_t(MaximaSystemCallFilter::kDistinctError + int(refusal));
+    };
+#if defined(__x86_64__)
+    const std::uint32_t native = AUDIT_ARCH_X86_64;
+    const std::uint32_t other = AUDIT_ARCH_I386;
+#else
+    const std::uint32_t native = AUDIT_ARCH_AARCH64;
+    const std::uint32_t other = AUDIT_ARCH_ARM;
+#endif
+    const struct {
+        const char* name;
+        seccomp_data data;
+        std::uint32_t answer;
+    } cases[] =
+    { {"getpid", call(native, SYS_getpid), SECCOMP_RET_ALLOW},
+      {"getpid through the 32-bit table", call(other, 20), refusedBy(Refusal::OtherTable)},
+#if defined(__x86_64__)
+      {"getpid through the x32 table", call(native, 0x40000000U | SYS_getpid), refusedBy(Refusal::X32Table)},
+#endif
+      {"TCP over IPv6", call(native, SYS_socket, AF_INET6, SOCK_STREAM | SOCK_NONBLOCK, IPPROTO_TCP),
+       SECCOMP_RET_ALLOW},
+      {"a vsock socket", call(native, SYS_socket, AF_VSOCK, SOCK_STREAM, 0),
+       refusedBy(Refusal::SocketFamily)},
+      {"a packet socket", call(native, SYS_socket, AF_PACKET, SOCK_RAW, 0), refusedBy(Refusal::SocketFamily)},
+      {"SCTP's sequenced packets", call(native, SYS_socket, AF_INET, SOCK_SEQPACKET, 132),
+       refusedBy(Refusal::SocketType)},
+      {"SCTP as a stream", call(native, SYS_socket, AF_INET6, SOCK_STREAM, 132),
+       refusedBy(Refusal::SocketProtocol)},
+      {"a UNIX sequenced-packet pair", call(native, SYS_socketpair, AF_UNIX, SOCK_SEQPACKET, 0),
+       refusedBy(Refusal::SocketPair)},
+      {"listen", call(native, SYS_listen, 3, 1), refusedBy(Refusal::Listening)},
+      {"chattr's extended ioctl", call(native, SYS_ioctl, 3, FS_IOC_FSSETXATTR),
+       refusedBy(Refusal::AttributeIoctl)},
+      {"a terminal's ioctl", call(native, SYS_ioctl, 1, TIOCGWINSZ), SECCOMP_RET_ALLOW},
+      {"io_uring", call(native, SYS_io_uring_setup, 8, 0), refusedBy(Refusal::AsyncRing)},
+      {"fchown", call(native, SYS_fchown, 3, 0, 0), refusedBy(Refusal::FileAttributes)},
+      {"setpgid", call(native, SYS_setpgid, 0, 0), refusedBy(Refusal::ProcessGroup)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(program, c.data), c.answer) << c.name;
 }
 
 // The filter as programs see it: the errors they have always been given.
