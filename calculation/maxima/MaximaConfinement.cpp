@@ -176,23 +176,23 @@ const char* stepFailure(MaximaConfinement::Step step)
 {
     switch (step) {
     case MaximaConfinement::Step::UserNamespace:
-        return "the user namespace could not be made";
+        return "The user namespace could not be made";
     case MaximaConfinement::Step::Network:
-        return "its network of its own could not be made";
+        return "Its network of its own could not be made";
     case MaximaConfinement::Step::Limits:
-        return "the limits on its processes and memory could not be set";
+        return "The limits on its processes and memory could not be set";
     case MaximaConfinement::Step::Capabilities:
-        return "its capabilities could not be dropped";
+        return "Its capabilities could not be dropped";
     case MaximaConfinement::Step::NoNewPrivileges:
-        return "it could not be kept from gaining privileges (no new privileges)";
+        return "It could not be kept from gaining privileges (no new privileges)";
     case MaximaConfinement::Step::Filter:
-        return "the system call filter could not be installed";
+        return "The system call filter could not be installed";
     case MaximaConfinement::Step::Landlock:
         return "Landlock's rules could not be entered";
     case MaximaConfinement::Step::None:
         break;
     }
-    return "the step that failed is not known";
+    return "The step that failed is not known";
 }
 
 } // namespace
@@ -299,8 +299,8 @@ QString MaximaConfinement::failure() const
     }
 #endif
     if (failedStep_ == Step::None)
-        return QStringLiteral("the step that failed did not say why");
-    return QStringLiteral("%1 (%2)")
+        return QStringLiteral("The step that failed did not say why.");
+    return QStringLiteral("%1: %2.")
         .arg(QLatin1String(stepFailure(failedStep_)), QString::fromLocal8Bit(std::strerror(failedError_)));
 }
 

@@ -79,7 +79,7 @@ public:
         Landlock,
     };
     // In the editor once a child ended without entering: the step that
-    // failed and the system's reason, in plain words.
+    // failed and the system's reason, as a sentence.
     QString failure() const;
     // Tests make a step fail with that error in every child that enters;
     // Step::None restores the kernel's answers.

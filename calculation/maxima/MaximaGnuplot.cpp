@@ -70,7 +70,7 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString complaint = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().right(kMostComplaint);
         if (process.exitCode() == MaximaConfinement::kNotEnteredExit)
-            return tr("gnuplot could not be confined, so it was not started: %1.").arg(confinement.failure());
+            return tr("gnuplot could not be confined, so it was not started. %1").arg(confinement.failure());
         return complaint.isEmpty() ? tr("gnuplot could not draw the plot.")
                                    : tr("gnuplot could not draw the plot: %1").arg(complaint);
     }

@@ -58,6 +58,8 @@ void limitReceiveBuffer(QTcpSocket& socket)
 
 // How often progress is asked for while a request is waited for.
 constexpr int kProgressEveryMs = 1000;
+// How long a child that ended is waited for until its end is seen.
+constexpr int kEndSeenMs = 5000;
 
 } // namespace
 
@@ -206,7 +208,7 @@ QString MaximaSession::whyEnded() const
     if (!ended)
         return QString();
     if (process_->exitCode() == MaximaConfinement::kNotEnteredExit)
-        return QString("Maxima could not be confined, so it was not started: %1.").arg(confinement_->failure());
+        return QString("Maxima could not be confined, so it was not started. %1").arg(confinement_->failure());
     if (confinement_->isActive() && !programsProblem_.isEmpty())
         return QString("Maxima ended before it connected: confined, it may run only what it was seen to "
                        "need, and %1.")
@@ -222,6 +224,9 @@ bool MaximaSession::takeListener(const QDeadlineTimer& deadline)
         return true;
     if (listener >= 0)
         ::close(listener);
+    // A child that could not make its network closes its end as it exits,
+    // a moment before it is seen to have ended.
+    process_->waitForFinished(int(std::min<qint64>(kEndSeenMs, std::max<qint64>(1, deadline.remainingTime()))));
     const QString why = whyEnded();
     fail(why.isEmpty() ? QString("Maxima could not be given a network of its own.") : why);
     return false;

@@ -35,12 +35,12 @@ struct StepCase {
 };
 
 const StepCase kSteps[] = {
-    {Step::UserNamespace, "the user namespace could not be made", true},
-    {Step::Network, "its network of its own could not be made", true},
-    {Step::Limits, "the limits on its processes and memory could not be set", false},
-    {Step::Capabilities, "its capabilities could not be dropped", false},
-    {Step::NoNewPrivileges, "it could not be kept from gaining privileges (no new privileges)", false},
-    {Step::Filter, "the system call filter could not be installed", false},
+    {Step::UserNamespace, "The user namespace could not be made", true},
+    {Step::Network, "Its network of its own could not be made", true},
+    {Step::Limits, "The limits on its processes and memory could not be set", false},
+    {Step::Capabilities, "Its capabilities could not be dropped", false},
+    {Step::NoNewPrivileges, "It could not be kept from gaining privileges (no new privileges)", false},
+    {Step::Filter, "The system call filter could not be installed", false},
     {Step::Landlock, "Landlock's rules could not be entered", false},
 };
 
@@ -87,7 +87,7 @@ TEST_F(MaximaConfinementSteps, EachStepThatFailsIsNamedWithTheSystemsReason)
         ASSERT_TRUE(confinement.isActive()) << confinement.reason().toStdString();
         EXPECT_EQ(enterInChild(confinement), MaximaConfinement::kNotEnteredExit);
         EXPECT_EQ(confinement.failure().toStdString(),
-                  QString("%1 (%2)").arg(c.told, reason()).toStdString());
+                  QString("%1: %2.").arg(c.told, reason()).toStdString());
     }
     // With no step failing the child enters, and tells nothing.
     MaximaConfinement::setFailingStep(Step::None);
@@ -95,7 +95,7 @@ TEST_F(MaximaConfinementSteps, EachStepThatFailsIsNamedWithTheSystemsReason)
     rules.readable = MaximaConfinement::systemFolders();
     const MaximaConfinement confinement(rules);
     EXPECT_EQ(enterInChild(confinement), 0);
-    EXPECT_EQ(confinement.failure().toStdString(), "the step that failed did not say why");
+    EXPECT_EQ(confinement.failure().toStdString(), "The step that failed did not say why.");
 }
 
 TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
@@ -104,15 +104,17 @@ TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
         GTEST_SKIP() << "maxima is not installed";
     QTemporaryDir packages;
     ASSERT_TRUE(packages.isValid());
-    for (const Step step : {Step::Filter, Step::Landlock}) {
+    for (const Step step : {Step::UserNamespace, Step::Network, Step::Filter, Step::Landlock}) {
         const StepCase& c = kSteps[int(step) - 1];
         SCOPED_TRACE(c.told);
+        if (c.needsOwnNetwork && !MaximaOwnNetwork::available())
+            continue;
         MaximaConfinement::setFailingStep(step, kError);
         MaximaSession session;
         session.setPackageFolder(packages.path());
         EXPECT_FALSE(session.start("maxima", 120000));
         EXPECT_EQ(session.error().toStdString(),
-                  QString("Maxima could not be confined, so it was not started: %1 (%2).")
+                  QString("Maxima could not be confined, so it was not started. %1: %2.")
                       .arg(c.told, reason())
                       .toStdString());
     }
@@ -129,7 +131,7 @@ TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
         MaximaGnuplot::draw(commands.fileName(), folder.filePath("plot.png"), folder.path(), 60000, nullptr);
     if (drawn == QString("gnuplot, which draws Maxima's plots, was not found."))
         GTEST_SKIP() << drawn.toStdString();
-    EXPECT_EQ(drawn.toStdString(), QString("gnuplot could not be confined, so it was not started: %1 (%2).")
+    EXPECT_EQ(drawn.toStdString(), QString("gnuplot could not be confined, so it was not started. %1: %2.")
                                        .arg(kSteps[int(Step::NoNewPrivileges) - 1].told, reason())
                                        .toStdString());
 }
