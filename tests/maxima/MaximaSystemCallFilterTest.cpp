@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +61,15 @@ long through32BitTable()
 #if defined(__x86_64__)
     const pid_t child = ::fork();
     if (child == 0) {
+        // A sanitizer's handler would turn the fault into an exit: the
+        // default action is set past its interceptors.
+        struct {
+            void (*handler)(int);
+            unsigned long flags;
+            void (*restorer)();
+            unsigned long mask;
+        } plain = {SIG_DFL, 0, nullptr, 0};
+        ::syscall(SYS_rt_sigaction, SIGSEGV, &plain, nullptr, sizeof plain.mask);
         long result = 20;
         asm volatile("int $0x80" : "+a"(result) : : "memory", "r8", "r9", "r10", "r11");
         ::_exit(result < 0 && -result < 4096 ? int(-result - MaximaSystemCallFilter::kDistinctError) : 255);
