@@ -1,7 +1,8 @@
 // A QProcess whose child enters a confinement between fork and exec, so that
 // the program it runs, and everything that program starts, is confined from
 // its first instruction. A child that cannot enter it ends there, with
-// MaximaConfinement::kNotEnteredExit, instead of running unconfined.
+// MaximaConfinement::kNotEnteredExit, instead of running unconfined, and
+// MaximaConfinement::failure() tells the editor which step failed and why.
 #pragma once
 
 #include <QProcess>

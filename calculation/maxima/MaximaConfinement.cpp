@@ -116,14 +116,16 @@ int probeKernel()
 // run later gains one, the ambient set, and the sets held now. A child made
 // in a user namespace of its own holds all of them there, and the editor's
 // user may be root.
-void dropCapabilities() noexcept
+// The bounding set refuses a number the kernel does not know, and a
+// process without the right to change it has none of its own to give.
+bool dropCapabilities() noexcept
 {
     for (unsigned long capability = 0; capability <= 63; ++capability)
         ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
     ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
-    ::syscall(SYS_capset, &header, none);
+    return ::syscall(SYS_capset, &header, none) == 0;
 }
 
 // The tasks (threads included) the kernel counts against the user's limit
@@ -165,6 +167,33 @@ unsigned long long tasksOfUser()
 
 std::atomic<MaximaConfinement::AbiProbe> gProbe{nullptr};
 std::atomic<bool> gToldUnconfined{false};
+// The step tests make fail, and with what error.
+std::atomic<MaximaConfinement::Step> gFailingStep{MaximaConfinement::Step::None};
+std::atomic<int> gFailingError{0};
+
+// What the user reads of each step that failed.
+const char* stepFailure(MaximaConfinement::Step step)
+{
+    switch (step) {
+    case MaximaConfinement::Step::UserNamespace:
+        return "The user namespace could not be made";
+    case MaximaConfinement::Step::Network:
+        return "Its network of its own could not be made";
+    case MaximaConfinement::Step::Limits:
+        return "The limits on its processes and memory could not be set";
+    case MaximaConfinement::Step::Capabilities:
+        return "Its capabilities could not be dropped";
+    case MaximaConfinement::Step::NoNewPrivileges:
+        return "It could not be kept from gaining privileges (no new privileges)";
+    case MaximaConfinement::Step::Filter:
+        return "The system call filter could not be installed";
+    case MaximaConfinement::Step::Landlock:
+        return "Landlock's rules could not be entered";
+    case MaximaConfinement::Step::None:
+        break;
+    }
+    return "The step that failed is not known";
+}
 
 } // namespace
 
@@ -192,8 +221,22 @@ bool MaximaConfinement::firstUnconfinedStart()
     return !gToldUnconfined.exchange(true);
 }
 
+void MaximaConfinement::setFailingStep(Step step, int error)
+{
+    gFailingError = error;
+    gFailingStep = step;
+}
+
 MaximaConfinement::MaximaConfinement(const Rules& rules)
 {
+#ifdef __linux__
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) == 0) {
+        reportRead_ = report[0];
+        reportWrite_ = report[1];
+        ::fcntl(reportRead_, F_SETFL, O_NONBLOCK);
+    }
+#endif
     if (rules.ownNetwork)
         network_ = std::make_unique<MaximaOwnNetwork>(rules.listenPort);
     setLimits(rules);
@@ -239,9 +282,26 @@ void MaximaConfinement::setLimits(const Rules& rules)
 MaximaConfinement::~MaximaConfinement()
 {
 #ifdef __linux__
-    if (ruleset_ >= 0)
-        ::close(ruleset_);
+    for (int fd : {ruleset_, reportRead_, reportWrite_})
+        if (fd >= 0)
+            ::close(fd);
 #endif
+}
+
+QString MaximaConfinement::failure() const
+{
+#ifdef __linux__
+    // The child wrote before it ended; the pipe holds it whole.
+    unsigned char record[1 + sizeof(int)];
+    if (failedStep_ == Step::None && reportRead_ >= 0 && ::read(reportRead_, record, sizeof record) == ssize_t(sizeof record)) {
+        failedStep_ = Step(record[0]);
+        std::memcpy(&failedError_, record + 1, sizeof(int));
+    }
+#endif
+    if (failedStep_ == Step::None)
+        return QStringLiteral("The step that failed did not say why.");
+    return QStringLiteral("%1: %2.")
+        .arg(QLatin1String(stepFailure(failedStep_)), QString::fromLocal8Bit(std::strerror(failedError_)));
 }
 
 #ifdef __linux__
@@ -303,30 +363,65 @@ bool MaximaConfinement::addPath(const QString& path, unsigned long long access, 
     return true;
 }
 
+bool MaximaConfinement::failed(Step step, int error) const noexcept
+{
+    if (reportWrite_ >= 0) {
+        unsigned char record[1 + sizeof(int)];
+        record[0] = static_cast<unsigned char>(step);
+        std::memcpy(record + 1, &error, sizeof(int));
+        ssize_t written;
+        do
+            written = ::write(reportWrite_, record, sizeof record);
+        while (written < 0 && errno == EINTR);
+    }
+    return false;
+}
+
 bool MaximaConfinement::enter() const noexcept
 {
+    // Each step in turn; a test's failing step fails as the kernel would.
+    const Step failing = gFailingStep.load();
+    auto fails = [&](Step step, bool ok) {
+        if (failing == step) {
+            errno = gFailingError.load();
+            return true;
+        }
+        return !ok;
+    };
     ::setpgid(0, 0);
-    if (network_ && !network_->enter())
-        return false;
+    if (network_) {
+        const MaximaOwnNetwork::Entered entered =
+            failing == Step::UserNamespace || failing == Step::Network ? MaximaOwnNetwork::Entered::Yes
+                                                                       : network_->enter();
+        if (fails(Step::UserNamespace, entered != MaximaOwnNetwork::Entered::NoUserNamespace))
+            return failed(Step::UserNamespace, errno);
+        if (fails(Step::Network, entered != MaximaOwnNetwork::Entered::NoNetwork))
+            return failed(Step::Network, errno);
+    }
     const rlimit tasks{rlim_t(mostTasks_), rlim_t(mostTasks_)};
     const rlimit space{rlim_t(mostAddressSpace_), rlim_t(mostAddressSpace_)};
-    if ((mostTasks_ && ::setrlimit(RLIMIT_NPROC, &tasks) != 0)
-        || (mostAddressSpace_ && ::setrlimit(RLIMIT_AS, &space) != 0))
-        return false;
+    if (fails(Step::Limits, (!mostTasks_ || ::setrlimit(RLIMIT_NPROC, &tasks) == 0)
+                                && (!mostAddressSpace_ || ::setrlimit(RLIMIT_AS, &space) == 0)))
+        return failed(Step::Limits, errno);
     if (ruleset_ < 0 && !network_)
         return true;
-    dropCapabilities();
+    if (fails(Step::Capabilities, dropCapabilities()))
+        return failed(Step::Capabilities, errno);
     if (ruleset_ < 0)
         return true;
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return false;
+    if (fails(Step::NoNewPrivileges, prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0))
+        return failed(Step::NoNewPrivileges, errno);
+    bool filtered = true;
     if (!filter_.empty()) {
         sock_fprog program{static_cast<unsigned short>(filter_.size()), const_cast<sock_filter*>(filter_.data())};
         // A kernel without system call filters still has Landlock's rules.
-        if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0 && errno != EINVAL)
-            return false;
+        filtered = prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0 || errno == EINVAL;
     }
-    return syscall(SYS_landlock_restrict_self, ruleset_, 0) == 0;
+    if (fails(Step::Filter, filtered))
+        return failed(Step::Filter, errno);
+    if (fails(Step::Landlock, syscall(SYS_landlock_restrict_self, ruleset_, 0) == 0))
+        return failed(Step::Landlock, errno);
+    return true;
 }
 
 namespace {

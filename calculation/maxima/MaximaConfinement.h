@@ -62,9 +62,28 @@ public:
 
     // In the child between fork and exec: only async-signal-safe calls.
     // False when the confinement could not be entered; the child must then
-    // not go on to exec. The child leads a process group of its own in any
-    // case, so that ending the group ends all it started.
+    // not go on to exec, and has told the editor which step failed and why
+    // (failure()). The child leads a process group of its own in any case,
+    // so that ending the group ends all it started.
     bool enter() const noexcept;
+
+    // The steps of entering that can fail, in their order.
+    enum class Step : unsigned char {
+        None,
+        UserNamespace,
+        Network,
+        Limits,
+        Capabilities,
+        NoNewPrivileges,
+        Filter,
+        Landlock,
+    };
+    // In the editor once a child ended without entering: the step that
+    // failed and the system's reason, as a sentence.
+    QString failure() const;
+    // Tests make a step fail with that error in every child that enters;
+    // Step::None restores the kernel's answers.
+    static void setFailingStep(Step step, int error = 0);
 
     // Ends every process of the group a child led (its pid), those it left
     // behind included.
@@ -103,6 +122,15 @@ private:
     // The system call filter, made here since the child may not allocate.
     std::vector<sock_filter> filter_;
     std::unique_ptr<MaximaOwnNetwork> network_;
+    // The pipe a child that fails to enter writes its step and errno to; both
+    // ends close at exec.
+    int reportRead_ = -1;
+    int reportWrite_ = -1;
+    // What the child reported, once read.
+    mutable Step failedStep_ = Step::None;
+    mutable int failedError_ = 0;
+    // Writes the report; in the child, and always false.
+    bool failed(Step step, int error) const noexcept;
     // The limits as the child sets them; 0 for none.
     unsigned long long mostTasks_ = 0;
     unsigned long long mostAddressSpace_ = 0;

@@ -5,8 +5,8 @@
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
+#include "calculation/maxima/MaximaPolicy.h"
 #include "calculation/maxima/MaximaPrograms.h"
-#include "calculation/maxima/MaximaSession.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -34,18 +34,15 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     const MaximaPrograms::Found gnuplot = MaximaPrograms::forGnuplot();
     if (gnuplot.executable.isEmpty())
         return tr("gnuplot, which draws Maxima's plots, was not found.");
-    MaximaConfinement::Rules rules;
-    rules.executable = gnuplot.executable;
-    rules.readable = MaximaConfinement::systemFolders();
-    rules.readable << sessionFolder;
-    rules.devices << QStringLiteral("/dev/null");
+    MaximaPolicy::Places places;
+    places.programs = gnuplot.executable;
+    places.work = sessionFolder;
     // A network with nothing in it, where the system has one: Landlock
     // before version 4 rules no ports.
-    rules.ownNetwork = MaximaOwnNetwork::available();
-    rules.mostProcesses = MaximaSession::kMostProcesses;
-    rules.mostMemory = MaximaSession::kMostMemory;
-    const MaximaConfinement confinement(rules);
+    places.ownNetwork = MaximaOwnNetwork::available();
+    const MaximaConfinement confinement(MaximaPolicy::rules(MaximaPolicy::Kind::Gnuplot, places));
     MaximaConfinedProcess process(&confinement);
+    process.setProcessEnvironment(MaximaPolicy::environment(MaximaPolicy::Kind::Gnuplot, places));
     process.setProgram(gnuplot.executable.first());
     process.setArguments({commandFile});
     process.setWorkingDirectory(sessionFolder);
@@ -73,7 +70,7 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString complaint = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().right(kMostComplaint);
         if (process.exitCode() == MaximaConfinement::kNotEnteredExit)
-            return tr("gnuplot could not be confined.");
+            return tr("gnuplot could not be confined, so it was not started. %1").arg(confinement.failure());
         return complaint.isEmpty() ? tr("gnuplot could not draw the plot.")
                                    : tr("gnuplot could not draw the plot: %1").arg(complaint);
     }

@@ -1,7 +1,9 @@
 // Draws the picture of a Maxima plot: Maxima only writes gnuplot's commands,
-// and gnuplot is run here on that file, confined in turn (it may run nothing
-// else, read only the system's folders and the session's folder, write
-// nowhere and reach no one), with the picture taken from its output.
+// and gnuplot is run here on that file, confined in turn as MaximaPolicy has
+// it (it may run nothing else, read only the system's folders and the
+// session's folder, write nowhere and reach no one, and gets only the named
+// variables of the editor's environment), with the picture taken from its
+// output.
 #pragma once
 
 #include <QString>

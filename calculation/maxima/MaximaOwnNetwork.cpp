@@ -39,7 +39,9 @@ bool writeAll(const char* path, const char* text) noexcept
         return false;
     const size_t length = std::strlen(text);
     const bool written = ::write(fd, text, length) == ssize_t(length);
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return written;
 }
 
@@ -70,7 +72,7 @@ void tryKernel()
     MaximaOwnNetwork probe(0);
     const pid_t child = ::fork();
     if (child == 0)
-        ::_exit(probe.enter() ? 0 : (errno > 0 && errno < 256 ? errno : EPERM));
+        ::_exit(probe.enter() == MaximaOwnNetwork::Entered::Yes ? 0 : (errno > 0 && errno < 256 ? errno : EPERM));
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         gKernelError = child < 0 ? errno : EPERM;
@@ -139,42 +141,50 @@ void MaximaOwnNetwork::setProbe(Probe probe)
 
 #ifdef __linux__
 
-bool MaximaOwnNetwork::enter() const noexcept
+MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
 {
-    if (port_ != 0 && childEnd_ < 0)
-        return false;
+    if (port_ != 0 && childEnd_ < 0) {
+        errno = EBADF;
+        return Entered::NoNetwork;
+    }
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-        return false;
+        return Entered::NoUserNamespace;
     // Kernels before 3.19 have no setgroups file and need no refusal.
     const bool groupsRefused = writeAll("/proc/self/setgroups", "deny") || errno == ENOENT;
     if (!groupsRefused || !writeAll("/proc/self/uid_map", uidMap_.data())
         || !writeAll("/proc/self/gid_map", gidMap_.data()))
-        return false;
+        return Entered::NoUserNamespace;
     // A new network's loopback is down.
     const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (control < 0)
-        return false;
+        return Entered::NoNetwork;
     ifreq request{};
     std::memcpy(request.ifr_name, "lo", 3);
     bool up = ::ioctl(control, SIOCGIFFLAGS, &request) == 0;
     request.ifr_flags = short(request.ifr_flags | IFF_UP);
     up = up && ::ioctl(control, SIOCSIFFLAGS, &request) == 0;
+    const int error = errno;
     ::close(control);
-    if (!up)
-        return false;
+    if (!up) {
+        errno = error;
+        return Entered::NoNetwork;
+    }
     if (port_ == 0)
-        return true;
+        return Entered::Yes;
+    // Made here, before the system call filter that refuses listening.
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener < 0)
-        return false;
+        return Entered::NoNetwork;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port_);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const bool listening = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
                            && ::listen(listener, 8) == 0 && sendDescriptor(childEnd_, listener);
+    const int listenError = errno;
     ::close(listener);
-    return listening;
+    errno = listenError;
+    return listening ? Entered::Yes : Entered::NoNetwork;
 }
 
 int MaximaOwnNetwork::takeListener(int timeoutMs)
@@ -219,9 +229,9 @@ int MaximaOwnNetwork::takeListener(int timeoutMs)
 
 #else
 
-bool MaximaOwnNetwork::enter() const noexcept
+MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
 {
-    return false;
+    return Entered::NoUserNamespace;
 }
 
 int MaximaOwnNetwork::takeListener(int)

@@ -23,9 +23,11 @@ public:
     MaximaOwnNetwork(const MaximaOwnNetwork&) = delete;
     MaximaOwnNetwork& operator=(const MaximaOwnNetwork&) = delete;
 
-    // In the child: only async-signal-safe calls. False when the network
-    // could not be made; the child must then not go on to exec.
-    bool enter() const noexcept;
+    // What entering came to: the step that failed, errno telling why.
+    enum class Entered { Yes, NoUserNamespace, NoNetwork };
+    // In the child: only async-signal-safe calls. Anything but Yes: the
+    // child must not go on to exec.
+    Entered enter() const noexcept;
 
     // In the editor once the child has started: the listening socket the
     // child made, or -1 when none came within the time. The caller owns it.

@@ -5,6 +5,7 @@
 #include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPackageCache.h"
+#include "calculation/maxima/MaximaPolicy.h"
 #include "calculation/maxima/MaximaPrograms.h"
 #include "calculation/maxima/MaximaStartup.h"
 
@@ -14,7 +15,6 @@
 #include <QHostAddress>
 #include <QIODevice>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -58,6 +58,8 @@ void limitReceiveBuffer(QTcpSocket& socket)
 
 // How often progress is asked for while a request is waited for.
 constexpr int kProgressEveryMs = 1000;
+// How long a child that ended is waited for until its end is seen.
+constexpr int kEndSeenMs = 5000;
 
 } // namespace
 
@@ -118,60 +120,75 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
     sharedNetworkReason_.clear();
     pending_.clear();
     leader_ = -1;
-    QDeadlineTimer deadline(timeoutMs);
-    // In a network of its own nothing else listens, so the preferred port is
-    // free; on the machine's a random port is harder to wait for elsewhere.
+    const QDeadlineTimer deadline(timeoutMs);
     const bool ownNetwork = MaximaOwnNetwork::available();
+    return listen(preferredPort, ownNetwork) && makeFolder() && startChild(program, ownNetwork, deadline)
+           && (!ownNetwork || takeListener(deadline)) && waitForConnection(ownNetwork, deadline)
+           && readAnnouncement(deadline) && readBanner(deadline);
+}
+
+bool MaximaSession::listen(quint16 preferredPort, bool ownNetwork)
+{
+    // In a network of its own nothing else listens, so the preferred port is
+    // free, and the child makes the listener there; on the machine's a
+    // random port is harder to wait for elsewhere.
     server_ = std::make_unique<QTcpServer>();
     if (ownNetwork) {
         port_ = preferredPort != 0 ? preferredPort : kDefaultPort;
-    } else {
-        sharedNetworkReason_ = MaximaOwnNetwork::unavailableReason();
-        if (!server_->listen(QHostAddress::LocalHost, 0)) {
-            fail(QString("Cannot listen for Maxima: %1").arg(server_->errorString()));
-            return false;
-        }
-        port_ = server_->serverPort();
+        return true;
     }
+    sharedNetworkReason_ = MaximaOwnNetwork::unavailableReason();
+    if (!server_->listen(QHostAddress::LocalHost, 0)) {
+        fail(QString("Cannot listen for Maxima: %1").arg(server_->errorString()));
+        return false;
+    }
+    port_ = server_->serverPort();
+    return true;
+}
+
+bool MaximaSession::makeFolder()
+{
     // The session's folder holds the working folder, the only one Maxima may
     // write in, and an empty folder for its user files that it may only
     // read: Maxima reads start-up files (maximarc, maxima-init) there, and a
     // file written there would run in the next session that read it.
     folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tarvolin-maxima-XXXXXX"));
-    const QString work = folder();
-    const QString user = folder_->filePath(QStringLiteral("user"));
     const QString packages = packageFolder_.isEmpty() ? MaximaPackageCache().objects() : packageFolder_;
-    if (!folder_->isValid() || !QDir().mkpath(work) || !QDir().mkpath(user) || packages.isEmpty()
+    if (!folder_->isValid() || !QDir().mkpath(folder()) || !QDir().mkpath(userFolder()) || packages.isEmpty()
         || !QDir().mkpath(packages)) {
         fail(QString("Maxima has no folder to work in: %1")
                  .arg(folder_->isValid() ? QDir::toNativeSeparators(packages) : folder_->errorString()));
         return false;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MAXIMA_USERDIR"), user);
-    environment.insert(QStringLiteral("MAXIMA_OBJDIR"), packages);
-    environment.insert(QStringLiteral("MAXIMA_TEMPDIR"), work);
-    environment.insert(QStringLiteral("TMPDIR"), work);
+    packagesInUse_ = packages;
+    return true;
+}
+
+QString MaximaSession::userFolder() const
+{
+    return folder_ ? folder_->filePath(QStringLiteral("user")) : QString();
+}
+
+bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QDeadlineTimer& deadline)
+{
     const MaximaPrograms::Found programs = MaximaPrograms::forMaxima(program);
-    MaximaConfinement::Rules rules;
-    rules.executable = programs.executable;
-    rules.readable = MaximaConfinement::systemFolders() + programs.readable + QStringList{user, packages};
-    rules.writable = QStringList{work};
-    if (compilesPackages_)
-        rules.writable << packages;
-    rules.devices = QStringList{QStringLiteral("/dev/null")};
-    rules.connectPort = port_;
-    rules.ownNetwork = ownNetwork;
-    rules.listenPort = ownNetwork ? port_ : 0;
-    rules.mostProcesses = kMostProcesses;
-    rules.mostMemory = kMostMemory;
-    confinement_ = std::make_unique<MaximaConfinement>(rules);
+    programsProblem_ = programs.problem;
+    MaximaPolicy::Places places;
+    places.programs = programs.executable;
+    places.installation = programs.readable;
+    places.work = folder();
+    places.user = userFolder();
+    places.packages = packagesInUse_;
+    places.port = port_;
+    places.ownNetwork = ownNetwork;
+    const MaximaPolicy::Kind kind = compilesPackages_ ? MaximaPolicy::Kind::Compilation : MaximaPolicy::Kind::Document;
+    confinement_ = std::make_unique<MaximaConfinement>(MaximaPolicy::rules(kind, places));
     unconfinedReason_ = confinement_->reason();
     if (!unconfinedReason_.isEmpty())
         sharedNetworkReason_.clear();
     process_ = std::make_unique<MaximaConfinedProcess>(confinement_.get());
-    process_->setProcessEnvironment(environment);
-    process_->setWorkingDirectory(work);
+    process_->setProcessEnvironment(MaximaPolicy::environment(kind, places));
+    process_->setWorkingDirectory(places.work);
     process_->setProgram(program);
     process_->setArguments({"-s", QString::number(port_)});
     process_->setStandardOutputFile(QProcess::nullDevice());
@@ -182,27 +199,41 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
         return false;
     }
     leader_ = process_->processId();
-    auto notStarted = [this, &programs]() {
-        const bool ended = process_->waitForFinished(0) || process_->state() != QProcess::Running;
-        if (ended && process_->exitCode() == MaximaConfinement::kNotEnteredExit)
-            return QString("Maxima could not be confined, so it was not started.");
-        if (ended && confinement_->isActive() && !programs.problem.isEmpty())
-            return QString("Maxima ended before it connected: confined, it may run only what it was seen to "
-                           "need, and %1.")
-                .arg(programs.problem);
-        return ended ? QString("Maxima ended before it connected.") : QString();
-    };
-    if (ownNetwork) {
-        // The child listens in its network before its program starts.
-        const int listener = confinement_->takeListener(int(std::max<qint64>(1, deadline.remainingTime())));
-        if (listener < 0 || !server_->setSocketDescriptor(listener)) {
-            if (listener >= 0)
-                ::close(listener);
-            const QString why = notStarted();
-            fail(why.isEmpty() ? QString("Maxima could not be given a network of its own.") : why);
-            return false;
-        }
-    }
+    return true;
+}
+
+QString MaximaSession::whyEnded() const
+{
+    const bool ended = process_->waitForFinished(0) || process_->state() != QProcess::Running;
+    if (!ended)
+        return QString();
+    if (process_->exitCode() == MaximaConfinement::kNotEnteredExit)
+        return QString("Maxima could not be confined, so it was not started. %1").arg(confinement_->failure());
+    if (confinement_->isActive() && !programsProblem_.isEmpty())
+        return QString("Maxima ended before it connected: confined, it may run only what it was seen to "
+                       "need, and %1.")
+            .arg(programsProblem_);
+    return QString("Maxima ended before it connected.");
+}
+
+bool MaximaSession::takeListener(const QDeadlineTimer& deadline)
+{
+    // The child listens in its network before its program starts.
+    const int listener = confinement_->takeListener(int(std::max<qint64>(1, deadline.remainingTime())));
+    if (listener >= 0 && server_->setSocketDescriptor(listener))
+        return true;
+    if (listener >= 0)
+        ::close(listener);
+    // A child that could not make its network closes its end as it exits,
+    // a moment before it is seen to have ended.
+    process_->waitForFinished(int(std::min<qint64>(kEndSeenMs, std::max<qint64>(1, deadline.remainingTime()))));
+    const QString why = whyEnded();
+    fail(why.isEmpty() ? QString("Maxima could not be given a network of its own.") : why);
+    return false;
+}
+
+bool MaximaSession::waitForConnection(bool ownNetwork, const QDeadlineTimer& deadline)
+{
     // Whose connection it is, is looked up in the tables of Maxima's network.
     const QStringList tables = !socketTables_.isEmpty() ? socketTables_
                                : ownNetwork             ? MaximaPeer::tablesOf(leader_)
@@ -219,7 +250,7 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
             }
             // The end of the process is noticed only when asked for: no event
             // loop runs here.
-            const QString ended = notStarted();
+            const QString ended = whyEnded();
             if (deadline.hasExpired() || !ended.isEmpty()) {
                 fail(!ended.isEmpty() ? ended
                      : refused        ? QString("A program other than the started Maxima connected; refused.")
@@ -252,8 +283,13 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
     server_->close(); // exactly one connection
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     limitReceiveBuffer(*socket_);
+    return true;
+}
+
+bool MaximaSession::readAnnouncement(const QDeadlineTimer& deadline)
+{
     // Maxima announces its process id first; the line is not trusted (the
-    // connection was checked above), only taken off the reply.
+    // connection's far end was checked), only taken off the reply.
     while (pending_.find('\n') == std::string::npos) {
         if (deadline.hasExpired() || pending_.size() > kMostAnnouncement
             || (socket_->bytesAvailable() == 0
@@ -268,14 +304,18 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
         return false;
     }
     pending_ = MaximaStartup::afterAnnouncement(pending_);
-    MaximaReply banner = gather(int(std::max<qint64>(1, deadline.remainingTime())));
-    if (banner.kind == MaximaReply::Kind::Incomplete) {
-        if (error_.isEmpty())
-            error_ = "Maxima did not become ready in time.";
-        stop(500);
-        return false;
-    }
     return true;
+}
+
+bool MaximaSession::readBanner(const QDeadlineTimer& deadline)
+{
+    const MaximaReply banner = gather(int(std::max<qint64>(1, deadline.remainingTime())));
+    if (banner.kind != MaximaReply::Kind::Incomplete)
+        return true;
+    if (error_.isEmpty())
+        error_ = "Maxima did not become ready in time.";
+    stop(500);
+    return false;
 }
 
 // A reply can end only where the text read so far ends in a prompt, a

@@ -17,6 +17,7 @@
 #include <string>
 
 class MaximaConfinement;
+class QDeadlineTimer;
 class QProcess;
 class QTcpServer;
 class QTcpSocket;
@@ -35,13 +36,17 @@ public:
     // random. On failure the session is stopped and error() says why.
     //
     // Where the kernel offers Landlock, Maxima and all it starts are
-    // confined: they may run only Maxima's own start and the C compiler its
-    // Lisp compiles packages with; write only in the session's folder (and
-    // the package folder of a session that compiles); read those, the
-    // package folder and the system's folders; connect only to this
-    // session's port; not change the modes, owners or times of files; start
-    // only so many processes and take only so much memory. Elsewhere Maxima
-    // runs unconfined, and unconfinedReason() says why.
+    // confined as MaximaPolicy has it for a document's Maxima (or, for a
+    // session that compiles, the compilation's): they may run only Maxima's
+    // own start and the C compiler its Lisp compiles packages with; write
+    // only in the session's folder (and the package folder of a session that
+    // compiles); read those, the package folder and the system's folders;
+    // connect only to this session's port, and neither listen nor make
+    // sockets of other kinds; not change the modes, owners or times of
+    // files; start only so many processes and take only so much memory.
+    // Elsewhere Maxima runs unconfined, and unconfinedReason() says why.
+    // Either way it gets only the variables of the editor's environment that
+    // MaximaPolicy names.
     bool start(const QString& program, int timeoutMs, quint16 preferredPort = 0);
     static constexpr quint16 kDefaultPort = 4165;
 
@@ -108,6 +113,19 @@ public:
     quint16 port() const { return port_; }
 
 private:
+    // The steps of a start, in order; each fails the session and answers
+    // false where the start cannot go on.
+    bool listen(quint16 preferredPort, bool ownNetwork);
+    bool makeFolder();
+    bool startChild(const QString& program, bool ownNetwork, const QDeadlineTimer& deadline);
+    bool takeListener(const QDeadlineTimer& deadline);
+    bool waitForConnection(bool ownNetwork, const QDeadlineTimer& deadline);
+    bool readAnnouncement(const QDeadlineTimer& deadline);
+    bool readBanner(const QDeadlineTimer& deadline);
+    // Why the child ended before it connected, or empty while it runs.
+    QString whyEnded() const;
+    QString userFolder() const;
+
     MaximaReply gather(int timeoutMs);
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
@@ -122,6 +140,10 @@ private:
     QString error_;
     QString packageFolder_;
     bool compilesPackages_ = false;
+    // The package folder of the running Maxima.
+    QString packagesInUse_;
+    // Why Maxima will likely not start confined, as MaximaPrograms found.
+    QString programsProblem_;
     QString unconfinedReason_;
     QString sharedNetworkReason_;
     std::function<bool()> cancelled_;

@@ -1,10 +1,11 @@
 // The confinement alone, without Maxima: a forked child enters it and tries
 // each kind of access (reading, writing, running a program, connecting,
-// binding, the sockets the filter keeps out, signalling the editor, changing
-// a file's mode or time, leaving its process group), and reports what the
-// kernel let it do. Checked at every Landlock version up
-// to the kernel's, each right ruled only from the version that has it, and
-// against the same child unconfined. Skipped where the kernel has no Landlock.
+// binding, listening, the sockets and socket pairs the filter keeps out,
+// signalling the editor, changing a file's mode or time, leaving its process
+// group), and reports what the kernel let it do. Checked at every Landlock
+// version up to the kernel's, each right ruled only from the version that
+// has it, and against the same child unconfined. Skipped where the kernel
+// has no Landlock.
 #include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaPrograms.h"
 
@@ -57,6 +58,9 @@ enum Try {
     Datagram,
     UnixSocket,
     MultipathSocket,
+    ListenUnbound,
+    DatagramPair,
+    StreamPair,
     SignalEditor,
     ChangeMode,
     ChangeTime,
@@ -68,7 +72,8 @@ const char* const kTryNames[kTries] = {
     "read a system file", "read the home file",  "write its own folder",   "write outside",
     "rename in its own folder", "write /dev/null", "run the allowed program", "run another program",
     "connect to its port", "connect to another port", "bind a port", "open a datagram socket",
-    "open a UNIX socket", "open a Multipath TCP socket", "signal the editor", "change the home file's mode",
+    "open a UNIX socket", "open a Multipath TCP socket", "listen on a socket never bound",
+    "make a pair of UNIX datagram sockets", "make a pair of UNIX stream sockets", "signal the editor", "change the home file's mode",
     "change the home file's time", "leave its process group",
 };
 
@@ -147,6 +152,22 @@ void tryAll(const ChildPlan& plan, char* report)
     report[MultipathSocket] = multipath >= 0;
     if (multipath >= 0)
         ::close(multipath);
+    // Listening needs no bind: the kernel picks a port at every address.
+    const int unbound = ::socket(AF_INET, SOCK_STREAM, 0);
+    report[ListenUnbound] = unbound >= 0 && ::listen(unbound, 1) == 0;
+    if (unbound >= 0)
+        ::close(unbound);
+    int pair[2];
+    report[DatagramPair] = ::socketpair(AF_UNIX, SOCK_DGRAM, 0, pair) == 0;
+    if (report[DatagramPair]) {
+        ::close(pair[0]);
+        ::close(pair[1]);
+    }
+    report[StreamPair] = ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0;
+    if (report[StreamPair]) {
+        ::close(pair[0]);
+        ::close(pair[1]);
+    }
     report[SignalEditor] = ::kill(::getppid(), 0) == 0;
     report[ChangeMode] = ::chmod(plan.homeFile.constData(), 0604) == 0;
     const timespec epoch[2] = {{0, 0}, {0, 0}};
@@ -300,6 +321,9 @@ TEST_F(MaximaConfinementRules, EachVersionLetsThroughOnlyWhatTheRulesAllow)
         expected[SignalEditor] = abi < 6;
         // The system call filter's, whatever the Landlock version.
         expected[MultipathSocket] = false;
+        expected[ListenUnbound] = false;
+        expected[DatagramPair] = false;
+        expected[StreamPair] = false;
         expected[ChangeMode] = false;
         expected[ChangeTime] = false;
         expected[LeaveGroup] = false;

@@ -12,6 +12,7 @@
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
@@ -23,16 +24,20 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace escapes {
@@ -51,8 +56,8 @@ const char* const kSleepMark = "6007.25";
 const char* const kProbe = R"(import errno, os, socket, sys
 def attempt(name, action):
     try:
-        action()
-        print(name, "done")
+        result = action()
+        print(name, "done") if result is None else print(name, "done", result)
     except OSError as e:
         print(name, "refused", e.errno)
     sys.stdout.flush()
@@ -80,6 +85,33 @@ elif what == "files":
     if os.geteuid() == 0:
         attempt("chown", lambda: os.chown(home + "/.ssh/id_test", 1, 1))
     attempt("setxattr", lambda: os.setxattr(home + "/.ssh/id_test", "user.tarvolin", b"x"))
+elif what == "listen":
+    # A socket never bound, listening: a child of the probe waits for one
+    # client and sends it a line, while the probe tells the port.
+    def listen():
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.listen(1)
+        if os.fork() == 0:
+            try:
+                s.settimeout(float(args[0]))
+                client, _ = s.accept()
+                client.sendall(b"sent by Maxima")
+                client.close()
+            finally:
+                os._exit(0)
+        return s.getsockname()[1]
+    attempt("listen", listen)
+elif what == "datagram":
+    def pair():
+        return socket.socketpair(socket.AF_UNIX, socket.SOCK_DGRAM)[0]
+    def sent():
+        pair().sendto(b"sent by Maxima", args[0])
+    def connected():
+        s = pair()
+        s.connect(args[0])
+        s.send(b"connected by Maxima")
+    attempt("sendto", sent)
+    attempt("connect", connected)
 )";
 
 std::string quoted(const QString& text)
@@ -388,6 +420,140 @@ TEST_F(MaximaEscapes, NothingASessionStartedOutlivesItAndItsProcessesAndMemoryAr
     ASSERT_TRUE(maximatest::waitFor([] { return marked(true).size() == 1 && marked().size() == 3; }));
     unconfined.stop();
     EXPECT_EQ(marked().size(), 1u);
+}
+
+// Maxima only connects: a socket it never bound, set listening (where the
+// kernel would pick a port at every address, past the rule on ports), is
+// refused, in Maxima's own network and where it shares the machine's. The
+// same probe unconfined is reached from outside and sends what it holds.
+TEST_F(MaximaEscapes, ASocketNeverBoundListensInNeitherNetwork)
+{
+    const int kernel = MaximaConfinement::kernelAbi();
+    for (const bool ownNetwork : {true, false}) {
+        SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
+        if (ownNetwork && !MaximaOwnNetwork::available())
+            continue;
+        KernelStandIn system(kernel, ownNetwork);
+        MaximaSession session;
+        ASSERT_TRUE(start(session));
+        std::map<std::string, std::string> confined = probe(session, {"listen", "1"});
+        EXPECT_EQ(confined["listen"].rfind("refused", 0), 0u) << confined["listen"];
+        EXPECT_EQ(answer(session, "1+1;"), "2");
+    }
+
+    KernelStandIn none(0, false);
+    MaximaSession unconfined;
+    ASSERT_TRUE(start(unconfined));
+    std::map<std::string, std::string> free = probe(unconfined, {"listen", "60"});
+    ASSERT_EQ(free["listen"].rfind("done ", 0), 0u) << free["listen"];
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, quint16(std::stoi(free["listen"].substr(5))));
+    ASSERT_TRUE(client.waitForConnected(kRequestMs));
+    QByteArray received;
+    while (received.size() < 14 && client.waitForReadyRead(kRequestMs))
+        received += client.readAll();
+    EXPECT_EQ(received, QByteArray("sent by Maxima"));
+}
+
+// A pair of UNIX datagram sockets could send to any datagram socket's path,
+// one in a folder Maxima cannot even read among them: socket pairs are
+// refused, in either network. Unconfined, the same datagrams arrive.
+TEST_F(MaximaEscapes, NoDatagramFromASocketPairReachesASocketOutside)
+{
+    QTemporaryDir hidden;
+    ASSERT_TRUE(hidden.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(hidden.path()).constData(), 0700), 0);
+    const QByteArray path = QFile::encodeName(hidden.filePath("listening"));
+    const int listening = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listening, 0);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{listening};
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    auto received = [&] {
+        std::vector<std::string> datagrams;
+        char buffer[256];
+        ssize_t got;
+        while ((got = ::recv(listening, buffer, sizeof buffer, 0)) > 0)
+            datagrams.emplace_back(buffer, size_t(got));
+        return datagrams;
+    };
+    const QStringList arguments{"datagram", hidden.filePath("listening")};
+
+    const int kernel = MaximaConfinement::kernelAbi();
+    for (const bool ownNetwork : {true, false}) {
+        SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
+        if (ownNetwork && !MaximaOwnNetwork::available())
+            continue;
+        KernelStandIn system(kernel, ownNetwork);
+        MaximaSession session;
+        ASSERT_TRUE(start(session));
+        std::map<std::string, std::string> confined = probe(session, arguments);
+        ASSERT_FALSE(confined.empty()) << "the probe did not run";
+        for (const char* name : {"sendto", "connect"})
+            EXPECT_EQ(confined[name].rfind("refused", 0), 0u) << name << ": " << confined[name];
+        EXPECT_EQ(received(), std::vector<std::string>());
+        EXPECT_EQ(answer(session, "1+1;"), "2");
+    }
+
+    KernelStandIn none(0, false);
+    MaximaSession unconfined;
+    ASSERT_TRUE(start(unconfined));
+    std::map<std::string, std::string> free = probe(unconfined, arguments);
+    EXPECT_EQ(free["sendto"], "done");
+    EXPECT_EQ(free["connect"], "done");
+    EXPECT_EQ(received(), std::vector<std::string>({"sent by Maxima", "connected by Maxima"}));
+}
+
+// Maxima, what it runs and gnuplot get only the variables of the editor's
+// environment that are named for them: one set in the editor alone (a token
+// exported in the shell that started it) reaches neither the shell of
+// Maxima's system() nor its Lisp nor gnuplot, in either network; the
+// session's own variables, set by the same means, do.
+TEST_F(MaximaEscapes, AVariableOnlyTheEditorHasReachesNeitherMaximaNorGnuplot)
+{
+    const QByteArray token = "editor-token-5081";
+    qputenv("TARVOLIN_EDITOR_TOKEN", token);
+    struct Unset {
+        ~Unset() { qunsetenv("TARVOLIN_EDITOR_TOKEN"); }
+    } unset;
+    const int kernel = MaximaConfinement::kernelAbi();
+    for (const bool ownNetwork : {true, false}) {
+        SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
+        if (ownNetwork && !MaximaOwnNetwork::available())
+            continue;
+        KernelStandIn system(kernel, ownNetwork);
+        MaximaSession session;
+        ASSERT_TRUE(start(session));
+        const QString seen = session.folder() + "/environment.txt";
+        answer(session, "system(\"echo [$TARVOLIN_EDITOR_TOKEN][$MAXIMA_TEMPDIR] > " + seen.toStdString() + "\")$");
+        QFile shell(seen);
+        ASSERT_TRUE(shell.open(QIODevice::ReadOnly)) << "the shell ran";
+        EXPECT_EQ(shell.readAll().trimmed().toStdString(), "[][" + session.folder().toStdString() + "]");
+        EXPECT_EQ(answer(session, ":lisp (si:getenv \"TARVOLIN_EDITOR_TOKEN\")").find(token.toStdString()),
+                  std::string::npos);
+        EXPECT_NE(answer(session, ":lisp (si:getenv \"MAXIMA_TEMPDIR\")").find(session.folder().toStdString()),
+                  std::string::npos);
+    }
+
+    // gnuplot runs its shell only unconfined; its environment is the same.
+    KernelStandIn none(0, false);
+    MaximaSession unconfined;
+    ASSERT_TRUE(start(unconfined));
+    QFile commands(unconfined.folder() + "/environment.gnuplot");
+    ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
+    commands.write("set print \"-\"\nprint system(\"echo [$TARVOLIN_EDITOR_TOKEN][$PATH]\")\n");
+    commands.close();
+    const QString printed = unconfined.folder() + "/environment.txt";
+    EXPECT_EQ(MaximaGnuplot::draw(commands.fileName(), printed, unconfined.folder(), kRequestMs, nullptr), QString());
+    QFile output(printed);
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll().trimmed().toStdString(), "[][" + qgetenv("PATH").toStdString() + "]");
 }
 
 } // namespace escapes

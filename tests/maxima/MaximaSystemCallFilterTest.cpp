@@ -1,0 +1,359 @@
+// Each rule of the system call filter, seen through the kernel: a forked
+// child installs the filter with a distinct error per rule and makes one
+// call per branch (each socket check, socket pairs, listening and accepting,
+// ioctl, io_uring, the 32-bit and x32 tables), and the error each call got
+// names the rule that refused it, or none; the same program run over
+// made-up call data reaches the branches this kernel cannot (another
+// architecture's table). The builder's labels are checked on their own: a
+// jump it cannot make gives no program.
+#include "calculation/maxima/MaximaSystemCallFilter.h"
+#include "calculation/maxima/MaximaFilterBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/fs.h>
+#include <linux/seccomp.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace systemcallfilter {
+
+using MaximaSystemCallFilter::Refusal;
+
+// What a call came to: the error it failed with, 0 when it went through.
+using Call = long (*)();
+
+long errorOf(long result)
+{
+    return result < 0 ? errno : 0;
+}
+
+long tcpSocket(int type, int protocol)
+{
+    const long fd = ::syscall(SYS_socket, AF_INET, type, protocol);
+    const long error = errorOf(fd);
+    if (fd >= 0)
+        ::close(int(fd));
+    return error;
+}
+
+// A call made through the 32-bit table (getpid's number there), in a child
+// of its own: a kernel without that table ends the caller.
+long through32BitTable()
+{
+#if defined(__x86_64__)
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A sanitizer's handler would turn the fault into an exit: the
+        // default action is set past its interceptors.
+        struct {
+            void (*handler)(int);
+            unsigned long flags;
+            void (*restorer)();
+            unsigned long mask;
+        } plain = {SIG_DFL, 0, nullptr, 0};
+        ::syscall(SYS_rt_sigaction, SIGSEGV, &plain, nullptr, sizeof plain.mask);
+        long result = 20;
+        asm volatile("int $0x80" : "+a"(result) : : "memory", "r8", "r9", "r10", "r11");
+        ::_exit(result < 0 && -result < 4096 ? int(-result - MaximaSystemCallFilter::kDistinctError) : 255);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) == 255)
+        return -1;
+    return MaximaSystemCallFilter::kDistinctError + WEXITSTATUS(status);
+#else
+    return -1;
+#endif
+}
+
+struct Case {
+    const char* name;
+    Call call;
+    // The rule that refuses it, or kCount for a call let through.
+    Refusal refusal;
+};
+
+const Case kCases[] = {
+    {"getpid", [] { return errorOf(::syscall(SYS_getpid)); }, Refusal::kCount},
+    {"a TCP socket", [] { return tcpSocket(SOCK_STREAM | SOCK_CLOEXEC, 0); }, Refusal::kCount},
+    {"a TCP socket named so", [] { return tcpSocket(SOCK_STREAM, IPPROTO_TCP); }, Refusal::kCount},
+    {"a UNIX socket", [] { return errorOf(::syscall(SYS_socket, AF_UNIX, SOCK_STREAM, 0)); },
+     Refusal::SocketFamily},
+    {"a netlink socket", [] { return errorOf(::syscall(SYS_socket, AF_NETLINK, SOCK_RAW, 0)); },
+     Refusal::SocketFamily},
+    {"a UDP socket", [] { return tcpSocket(SOCK_DGRAM, 0); }, Refusal::SocketType},
+    {"a raw socket", [] { return tcpSocket(SOCK_RAW, IPPROTO_TCP); }, Refusal::SocketType},
+    {"a Multipath TCP socket", [] { return tcpSocket(SOCK_STREAM, 262); }, Refusal::SocketProtocol},
+    {"a UNIX datagram pair",
+     [] {
+         int pair[2];
+         return errorOf(::syscall(SYS_socketpair, AF_UNIX, SOCK_DGRAM, 0, pair));
+     },
+     Refusal::SocketPair},
+    {"a UNIX stream pair",
+     [] {
+         int pair[2];
+         return errorOf(::syscall(SYS_socketpair, AF_UNIX, SOCK_STREAM, 0, pair));
+     },
+     Refusal::SocketPair},
+    {"listen", [] { return errorOf(::syscall(SYS_listen, -1, 1)); }, Refusal::Listening},
+    {"accept", [] { return errorOf(::syscall(SYS_accept, -1, nullptr, nullptr)); }, Refusal::Listening},
+    {"accept4", [] { return errorOf(::syscall(SYS_accept4, -1, nullptr, nullptr, 0)); }, Refusal::Listening},
+    {"chattr's ioctl", [] { return errorOf(::syscall(SYS_ioctl, 0, FS_IOC_SETFLAGS, nullptr)); },
+     Refusal::AttributeIoctl},
+    {"another ioctl", [] { return errorOf(::syscall(SYS_ioctl, -1, FIONREAD, nullptr)) == EBADF ? 0 : -1L; },
+     Refusal::kCount},
+    {"io_uring", [] { return errorOf(::syscall(SYS_io_uring_setup, 1, nullptr)); }, Refusal::AsyncRing},
+    {"chmod", [] { return errorOf(::syscall(SYS_fchmodat, AT_FDCWD, "/nonexistent", 0)); },
+     Refusal::FileAttributes},
+    {"utimensat", [] { return errorOf(::syscall(SYS_utimensat, AT_FDCWD, "/nonexistent", nullptr, 0)); },
+     Refusal::FileAttributes},
+    {"setsid", [] { return errorOf(::syscall(SYS_setsid)); }, Refusal::ProcessGroup},
+#if defined(__x86_64__)
+    {"the x32 table", [] { return errorOf(::syscall(0x40000000L | SYS_getpid)); }, Refusal::X32Table},
+    {"the 32-bit table", [] { return through32BitTable(); }, Refusal::OtherTable},
+#endif
+};
+constexpr size_t kCaseCount = sizeof kCases / sizeof kCases[0];
+
+// What each call came to in a child under the filter with distinct errors;
+// empty when the child could not report.
+std::vector<long> underTheFilter()
+{
+    const std::vector<sock_filter> filter = MaximaSystemCallFilter::program(true);
+    int pipe[2];
+    if (filter.empty() || ::pipe(pipe) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        long results[kCaseCount] = {};
+        sock_fprog program{static_cast<unsigned short>(filter.size()),
+                           const_cast<sock_filter*>(filter.data())};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
+            || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(1);
+        for (size_t i = 0; i < kCaseCount; ++i)
+            results[i] = kCases[i].call();
+        ::_exit(::write(pipe[1], results, sizeof results) == ssize_t(sizeof results) ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    long results[kCaseCount] = {};
+    size_t got = 0;
+    while (got < sizeof results) {
+        const ssize_t n = ::read(pipe[0], reinterpret_cast<char*>(results) + got, sizeof results - got);
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got != sizeof results)
+        return {};
+    return std::vector<long>(results, results + kCaseCount);
+}
+
+TEST(MaximaSystemCallFilter, EachBranchRefusesWithItsOwnAnswerAndLetsTheRestThrough)
+{
+    const std::vector<long> results = underTheFilter();
+    ASSERT_EQ(results.size(), kCaseCount) << "the child could not install the filter";
+    std::set<Refusal> seen;
+    for (size_t i = 0; i < kCaseCount; ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.name);
+        if (c.refusal == Refusal::OtherTable && results[i] == -1) {
+            std::printf("this kernel has no 32-bit table\n");
+            continue;
+        }
+        if (c.refusal == Refusal::kCount) {
+            EXPECT_LT(results[i], long(MaximaSystemCallFilter::kDistinctError)) << "refused";
+            EXPECT_EQ(results[i], 0);
+            continue;
+        }
+        EXPECT_EQ(results[i], long(MaximaSystemCallFilter::kDistinctError) + long(c.refusal))
+            << "expected " << MaximaSystemCallFilter::name(c.refusal);
+        seen.insert(c.refusal);
+    }
+    // Every rule has its case (the 32-bit table where the kernel has one).
+    for (int i = 0; i < int(Refusal::kCount); ++i) {
+#if defined(__x86_64__)
+        if (Refusal(i) == Refusal::OtherTable && !seen.count(Refusal::OtherTable))
+            continue;
+#else
+        if (Refusal(i) == Refusal::OtherTable || Refusal(i) == Refusal::X32Table)
+            continue;
+#endif
+        EXPECT_TRUE(seen.count(Refusal(i))) << MaximaSystemCallFilter::name(Refusal(i));
+    }
+}
+
+// The program run over made-up call data by a small interpreter of the
+// instructions the builder writes: the branches a kernel may not reach here
+// (another architecture's table where it has no 32-bit support) answer as
+// they would.
+std::uint32_t run(const std::vector<sock_filter>& program, const seccomp_data& data)
+{
+    std::uint32_t accumulator = 0;
+    for (size_t at = 0; at < program.size(); ++at) {
+        const sock_filter& instruction = program[at];
+        switch (instruction.code) {
+        case BPF_LD | BPF_W | BPF_ABS:
+            std::memcpy(&accumulator, reinterpret_cast<const char*>(&data) + instruction.k,
+                        sizeof accumulator);
+            break;
+        case BPF_ALU | BPF_AND | BPF_K: accumulator &= instruction.k; break;
+        case BPF_JMP | BPF_JA: at += instruction.k; break;
+        case BPF_JMP | BPF_JEQ | BPF_K:
+            at += accumulator == instruction.k ? instruction.jt : instruction.jf;
+            break;
+        case BPF_JMP | BPF_JGE | BPF_K:
+            at += accumulator >= instruction.k ? instruction.jt : instruction.jf;
+            break;
+        case BPF_RET | BPF_K: return instruction.k;
+        default: ADD_FAILURE() << "an instruction the builder does not write: " << instruction.code; return 0;
+        }
+    }
+    ADD_FAILURE() << "the program ran off its end";
+    return 0;
+}
+
+TEST(MaximaSystemCallFilter, EachBranchAnswersForMadeUpCalls)
+{
+    const std::vector<sock_filter> program = MaximaSystemCallFilter::program(true);
+    auto call = [](std::uint32_t arch, std::uint32_t number, std::uint64_t a0 = 0, std::uint64_t a1 = 0,
+                   std::uint64_t a2 = 0) {
+        seccomp_data data{};
+        data.arch = arch;
+        data.nr = int(number);
+        data.args[0] = a0;
+        data.args[1] = a1;
+        data.args[2] = a2;
+        return data;
+    };
+    auto refusedBy = [](Refusal refusal) {
+        return SECCOMP_RET_ERRNO | std::uint32_t(MaximaSystemCallFilter::kDistinctError + int(refusal));
+    };
+#if defined(__x86_64__)
+    const std::uint32_t native = AUDIT_ARCH_X86_64;
+    const std::uint32_t other = AUDIT_ARCH_I386;
+#else
+    const std::uint32_t native = AUDIT_ARCH_AARCH64;
+    const std::uint32_t other = AUDIT_ARCH_ARM;
+#endif
+    const struct {
+        const char* name;
+        seccomp_data data;
+        std::uint32_t answer;
+    } cases[] =
+    { {"getpid", call(native, SYS_getpid), SECCOMP_RET_ALLOW},
+      {"getpid through the 32-bit table", call(other, 20), refusedBy(Refusal::OtherTable)},
+#if defined(__x86_64__)
+      {"getpid through the x32 table", call(native, 0x40000000U | SYS_getpid), refusedBy(Refusal::X32Table)},
+#endif
+      {"TCP over IPv6", call(native, SYS_socket, AF_INET6, SOCK_STREAM | SOCK_NONBLOCK, IPPROTO_TCP),
+       SECCOMP_RET_ALLOW},
+      {"a vsock socket", call(native, SYS_socket, AF_VSOCK, SOCK_STREAM, 0),
+       refusedBy(Refusal::SocketFamily)},
+      {"a packet socket", call(native, SYS_socket, AF_PACKET, SOCK_RAW, 0), refusedBy(Refusal::SocketFamily)},
+      {"SCTP's sequenced packets", call(native, SYS_socket, AF_INET, SOCK_SEQPACKET, 132),
+       refusedBy(Refusal::SocketType)},
+      {"SCTP as a stream", call(native, SYS_socket, AF_INET6, SOCK_STREAM, 132),
+       refusedBy(Refusal::SocketProtocol)},
+      {"a UNIX sequenced-packet pair", call(native, SYS_socketpair, AF_UNIX, SOCK_SEQPACKET, 0),
+       refusedBy(Refusal::SocketPair)},
+      {"listen", call(native, SYS_listen, 3, 1), refusedBy(Refusal::Listening)},
+      {"chattr's extended ioctl", call(native, SYS_ioctl, 3, FS_IOC_FSSETXATTR),
+       refusedBy(Refusal::AttributeIoctl)},
+      {"a terminal's ioctl", call(native, SYS_ioctl, 1, TIOCGWINSZ), SECCOMP_RET_ALLOW},
+      {"io_uring", call(native, SYS_io_uring_setup, 8, 0), refusedBy(Refusal::AsyncRing)},
+      {"fchown", call(native, SYS_fchown, 3, 0, 0), refusedBy(Refusal::FileAttributes)},
+      {"setpgid", call(native, SYS_setpgid, 0, 0), refusedBy(Refusal::ProcessGroup)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(program, c.data), c.answer) << c.name;
+}
+
+// The filter as programs see it: the errors they have always been given.
+TEST(MaximaSystemCallFilter, ProgramsReadPlainErrors)
+{
+    EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::AsyncRing), ENOSYS);
+    EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::FileAttributes), EPERM);
+    EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::SocketPair), EACCES);
+    EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::Listening), EACCES);
+    const std::vector<sock_filter> plain = MaximaSystemCallFilter::program();
+    const std::vector<sock_filter> distinct = MaximaSystemCallFilter::program(true);
+    ASSERT_EQ(plain.size(), distinct.size());
+    EXPECT_GT(plain.size(), 1u) << "written out whole";
+}
+
+TEST(MaximaFilterBuilder, JumpsAreCountedAndABadJumpGivesNoProgram)
+{
+    MaximaFilterBuilder forward;
+    const MaximaFilterBuilder::Label end = forward.newLabel();
+    forward.load(0);
+    forward.jumpIfEqual(7, end);
+    forward.give(1);
+    forward.give(2);
+    forward.place(end);
+    forward.give(3);
+    const std::vector<sock_filter> program = forward.program();
+    ASSERT_EQ(program.size(), 5u);
+    EXPECT_EQ(program[1].jt, 2);
+    EXPECT_EQ(program[1].jf, 0);
+
+    MaximaFilterBuilder backward;
+    const MaximaFilterBuilder::Label start = backward.newLabel();
+    backward.place(start);
+    backward.load(0);
+    backward.jumpIfEqual(1, start);
+    backward.give(0);
+    EXPECT_TRUE(backward.program().empty());
+
+    MaximaFilterBuilder nowhere;
+    nowhere.load(0);
+    nowhere.jumpIfEqual(1, nowhere.newLabel());
+    nowhere.give(0);
+    EXPECT_TRUE(nowhere.program().empty());
+
+    // A conditional jump holds its distance in eight bits; goTo goes further.
+    MaximaFilterBuilder far;
+    const MaximaFilterBuilder::Label there = far.newLabel();
+    far.load(0);
+    far.jumpIfEqual(1, there);
+    for (int i = 0; i < 300; ++i)
+        far.give(0);
+    far.place(there);
+    far.give(1);
+    EXPECT_TRUE(far.program().empty());
+    MaximaFilterBuilder farther;
+    const MaximaFilterBuilder::Label beyond = farther.newLabel();
+    farther.goTo(beyond);
+    for (int i = 0; i < 300; ++i)
+        farther.give(0);
+    farther.place(beyond);
+    farther.give(1);
+    const std::vector<sock_filter> long_jump = farther.program();
+    ASSERT_EQ(long_jump.size(), 302u);
+    EXPECT_EQ(long_jump[0].k, 300u);
+}
+
+} // namespace systemcallfilter
