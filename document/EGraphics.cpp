@@ -192,21 +192,32 @@ int EGraphics::measureString(const QString& s, int n) const
     return painter_->fontMetrics().horizontalAdvance(s, n);
 }
 
+QRect EGraphics::tightInk(const QFontMetrics& fm, const QString& s)
+{
+    const QRect ink = fm.tightBoundingRect(s);
+    return ink.isEmpty() ? QRect(0, 0, fm.horizontalAdvance(s), 0) : ink;
+}
+
 void EGraphics::tightFrameChar(QChar c, EFontBox& box) const
 {
     const QFontMetrics fm = painter_->fontMetrics();
-    const QRect ink = inkOf(fm, c);
+    // A format character (a soft hyphen, say) may have a glyph in the font,
+    // which the character's own metrics answer with, yet shaping drops it
+    // when it is drawn: it is measured as drawn.
+    const bool format = c.category() == QChar::Other_Format;
+    const QRect ink = format ? tightInk(fm, QString(c)) : inkOf(fm, c);
+    const int advance = format ? fm.horizontalAdvance(QString(c)) : fm.horizontalAdvance(c);
     box.fontAscent = -fm.ascent();
     box.fontDescent = fm.descent();
     box.top = ink.top();
     box.bottom = ink.bottom();
-    box.width = ink.right() < 1 ? fm.horizontalAdvance(c) : ink.right();
+    box.width = ink.right() < 1 ? advance : ink.right();
 }
 
 void EGraphics::tightFrame(const QString& s, EFontBox& box) const
 {
     const QFontMetrics fm = painter_->fontMetrics();
-    const QRect ink = fm.tightBoundingRect(s);
+    const QRect ink = tightInk(fm, s);
     box.top = ink.top();
     box.bottom = ink.bottom();
     box.width = ink.right();
@@ -268,6 +279,10 @@ QRect EGraphics::measureTextFrame(const QString& s) const
     QRect r = fm.boundingRect(s);
     r.setTop(r.top() + 2);
     r.setBottom(r.bottom() - 2);
+    // Text that draws no glyph (only zero-width characters) comes back with
+    // placeholder edges 100000 pixels to the right: it starts at the basepoint.
+    if (r.left() > r.right())
+        r.setCoords(0, r.top(), 0, r.bottom());
     if (r.right() < 1)
         r.setRight(fm.horizontalAdvance(s));
     return r;

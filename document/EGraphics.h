@@ -121,6 +121,11 @@ public:
     int measureString(const QString& s, int n) const;
     void tightFrameChar(QChar c, EFontBox& box) const;
     void tightFrame(const QString& s, EFontBox& box) const;
+    // The ink of s as drawn in the font, relative to the basepoint. Text that
+    // draws no ink (only zero-width spaces and joiners, word joiners, byte
+    // order marks, soft hyphens) is an empty box on the baseline, as wide as
+    // its advance: Qt answers it with a placeholder 100000 pixels below.
+    static QRect tightInk(const QFontMetrics& fm, const QString& s);
     QRect textFrame(const QString& s) const;
     // Where the view's paint draws, for the units that draw only inside their
     // own rows to skip the rest; unset, everything is drawn. Kept in the

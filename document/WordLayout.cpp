@@ -157,6 +157,10 @@ struct WordLayout::Measured {
     mutable std::vector<QGlyphRun> glyphs;
     mutable QFont shapedFont;
     mutable bool shaped = false;
+    // Shaped for a line of its own, a soft hyphen that ends a run shows as
+    // a hyphen, as at a line break, where plain text and the printer show
+    // nothing: such a word is drawn as plain text.
+    bool softHyphen = false;
 };
 
 namespace {
@@ -462,6 +466,11 @@ void WordLayout::computeLayout(EGraphics* g)
         const bool padded = std::any_of(left.begin(), left.end(), [](int p) { return p != 0; })
                             || std::any_of(right.begin(), right.end(), [](int p) { return p != 0; });
         g->tightFrame(shown, m->box);
+        // A word of characters that draw nothing (zero-width spaces, joiners,
+        // soft hyphens, as pasted text brings them) holds its line open no
+        // more than a word that is not there.
+        if (m->box.bottom < m->box.top)
+            m->box.fontAscent = m->box.fontDescent = 0;
         const QFontMetrics fm = g->fontMetrics();
         const std::vector<int> advance = prefixAdvances(fm, g->getPainter()->font(), shown);
         int total = advance[size_t(n)];
@@ -481,7 +490,8 @@ void WordLayout::computeLayout(EGraphics* g)
         }
         if (shown != text)
             m->shown = shown;
-        const QRect ink = fm.tightBoundingRect(shown);
+        m->softHyphen = text.contains(QChar(QChar::SoftHyphen));
+        const QRect ink = EGraphics::tightInk(fm, shown);
         m->inkLeft = ink.left() + (padded ? m->glyphX.front() : 0);
         m->inkRight = ink.right() + (padded ? m->glyphX.back() - advance[size_t(n - 1)] : 0);
         if (cache.size() >= kMaxCached)
@@ -523,7 +533,7 @@ void WordLayout::draw(EGraphics* g)
 {
     g->setStyle(drawStyle_);
     QPainter* painter = g->getPainter();
-    if (measured_ && keepsGlyphs(painter)) {
+    if (measured_ && !measured_->softHyphen && keepsGlyphs(painter)) {
         const Measured& m = *measured_;
         if (!m.shaped || m.shapedFont != painter->font()) {
             m.glyphs.clear();
@@ -573,7 +583,7 @@ int WordLayout::getLastInkTop(EGraphics* g) const
     if (!measured_->lastInkTop) {
         g->setStyle(drawStyle_);
         const QString& shown = measured_->shown.isEmpty() ? measured_->text : measured_->shown;
-        measured_->lastInkTop = g->fontMetrics().tightBoundingRect(shown.right(1)).top();
+        measured_->lastInkTop = EGraphics::tightInk(g->fontMetrics(), shown.right(1)).top();
     }
     return *measured_->lastInkTop;
 }

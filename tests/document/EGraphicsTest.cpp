@@ -168,3 +168,53 @@ TEST(EGraphics, BigOperatorIsTwoLevelsLarger)
     EXPECT_GT(big.descent - big.ascent, normal.bottom - normal.top);
     EXPECT_EQ(canvas.g->getPointSize(), 12);
 }
+
+// Zero-width and invisible characters draw no ink, alone or repeated, in any
+// style: their ink box is empty, on the baseline (top 0, bottom -1, as Qt
+// answers for no text), its right edge at their advance, and the frame of a
+// line of them is the font's, as for any word. Qt's own answer for them is a
+// placeholder 100000 pixels below the baseline, which made lines that tall.
+TEST(EGraphics, TextWithoutInkIsAnEmptyBoxOnTheBaseline)
+{
+    Canvas canvas;
+    for (const short style : {EStyleDictionary::kText, EStyleDictionary::kItalic, EStyleDictionary::kMath,
+                              EStyleDictionary::kCode}) {
+        canvas.g->setStyle(style);
+        EFontBox letter;
+        canvas.g->tightFrame(QStringLiteral("x"), letter);
+        const int lineHeight = canvas.g->fontMetrics().height();
+        for (const ushort u : {0x200B, 0x200C, 0x200D, 0x2060, 0xFEFF, 0x00AD}) {
+            const QChar c(u);
+            const std::string name = QString::asprintf("U+%04X style %d", u, style).toStdString();
+            for (const QString& s : {QString(c), QString(3, c)}) {
+                const int advance = canvas.g->measureString(s);
+                canvas.g->movePen(QPoint(100, 100));
+                canvas.g->drawText(s);
+                ASSERT_FALSE(canvas.hasInk(canvas.image.rect())) << name;
+
+                EFontBox word;
+                canvas.g->tightFrame(s, word);
+                EXPECT_EQ(word.top, 0) << name;
+                EXPECT_EQ(word.bottom, -1) << name;
+                EXPECT_EQ(word.width, advance - 1) << name;
+                EXPECT_EQ(word.fontAscent, letter.fontAscent) << name;
+                EXPECT_EQ(word.fontDescent, letter.fontDescent) << name;
+                EXPECT_EQ(EGraphics::tightInk(canvas.g->fontMetrics(), s), QRect(0, 0, advance, 0)) << name;
+
+                const QRect frame = canvas.g->textFrame(s);
+                EXPECT_EQ(frame.left(), 0) << name;
+                EXPECT_EQ(frame.right(), advance) << name;
+                EXPECT_GE(frame.top(), -lineHeight) << name;
+                EXPECT_LE(frame.bottom(), lineHeight) << name;
+            }
+            // A glyph alone, as the math constructs measure their signs and
+            // accents: measured as drawn, though the font may hold a visible
+            // glyph for the character (a soft hyphen's is a hyphen).
+            EFontBox glyph;
+            canvas.g->tightFrameChar(c, glyph);
+            EXPECT_EQ(glyph.top, 0) << name;
+            EXPECT_EQ(glyph.bottom, -1) << name;
+            EXPECT_EQ(glyph.width, canvas.g->measureString(QString(c))) << name;
+        }
+    }
+}

@@ -48,6 +48,8 @@ protected:
         };
         append(3, EStyleDictionary::kMath, QStringLiteral("sin x + 2y = z-1, a<b"));
         append(4, EStyleDictionary::kText, QStringLiteral("Some "));
+        // Soft hyphens ending a word, and alone, as pasted text holds them.
+        append(4, EStyleDictionary::kText, QString::fromUtf8("soft\xc2\xad \xc2\xad "));
         append(4, EStyleDictionary::kItalic, QStringLiteral("italic, "));
         append(4, EStyleDictionary::kBold, QStringLiteral("bold "));
         append(4, EStyleDictionary::kCode, QStringLiteral("code() "));
