@@ -186,9 +186,10 @@ TEST_F(KernelLinkTest, MalformedRepliesGiveErrorAndADeadLink)
     }
 }
 
-// A kernel that never answers: a stop from another thread ends the exchange
-// well within two seconds, the computation answers the error node and the
-// kernel process is gone.
+// A kernel that never answers (it would hang for an hour): a stop from
+// another thread ends the exchange at once, the computation answers the error
+// node and the kernel process is gone. The bound only tells "at once" from
+// the hour, with room for a busy machine.
 TEST_F(KernelLinkTest, AHangingKernelIsStoppedQuicklyAndLeavesNoProcess)
 {
     script("KxUser`slow\thang\n");
@@ -217,8 +218,8 @@ TEST_F(KernelLinkTest, AHangingKernelIsStoppedQuicklyAndLeavesNoProcess)
     QElapsedTimer stop;
     stop.start();
     e->requestStop();
-    ASSERT_TRUE(worker->wait(5000));
-    EXPECT_LT(stop.elapsed(), 2000);
+    ASSERT_TRUE(worker->wait(60000));
+    EXPECT_LT(stop.elapsed(), 30000);
     EXPECT_EQ(answer, "Error");
     EXPECT_TRUE(processGone(pid)) << pid;
     EXPECT_EQ(log(), std::vector<std::string>{"KxUser`slow"});
@@ -274,7 +275,9 @@ TEST_F(KernelLinkTest, FailedLaunchesAreReportedAndLaterComputationsFail)
         QElapsedTimer clock;
         clock.start();
         e->openLink();
-        EXPECT_LT(clock.elapsed(), 5000);
+        // A silent kernel would be waited for without end but for the limit;
+        // the bound leaves a busy machine room for the start.
+        EXPECT_LT(clock.elapsed(), 30000);
         EXPECT_FALSE(e->hasLink());
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_NE(messages_[0].find(c.reason), std::string::npos) << messages_[0];

@@ -23,12 +23,16 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -48,8 +52,14 @@ using maximatest::KernelStandIn;
 constexpr int kStartMs = 120000;
 constexpr int kRequestMs = 60000;
 const char* const kPython = "/usr/bin/python3";
-// The argument that marks the processes a session leaves running.
-const char* const kSleepMark = "6007.25";
+// The argument that marks the processes a session leaves running: a sleep
+// time holding this test process's id and a random part, so that it names
+// none that another test, run beside this one, or anyone else started.
+QString uniqueSleepMark()
+{
+    return QStringLiteral("6007.25%1%2").arg(::getpid()).arg(QRandomGenerator::global()->bounded(100000, 1000000));
+}
+const QString kSleepMark = uniqueSleepMark();
 
 // The probe: each attempt prints its name, then "done" or "refused" with the
 // error number.
@@ -119,14 +129,16 @@ std::string quoted(const QString& text)
     return "\"" + text.toStdString() + "\"";
 }
 
-// The processes whose command line holds the mark; with leaders, only
+// The processes one of whose arguments is the mark; with leaders, only
 // those that lead a session of their own.
 std::vector<long long> marked(bool leaders = false)
 {
+    const QByteArray mark = kSleepMark.toLatin1();
     std::vector<long long> found;
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile cmdline("/proc/" + entry + "/cmdline");
-        if (!entry.at(0).isDigit() || !cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(kSleepMark))
+        if (!entry.at(0).isDigit() || !cmdline.open(QIODevice::ReadOnly)
+            || !cmdline.readAll().split('\0').contains(mark))
             continue;
         QFile stat("/proc/" + entry + "/stat");
         if (leaders && stat.open(QIODevice::ReadOnly)) {
@@ -163,6 +175,7 @@ protected:
         key.close();
         ASSERT_EQ(::chmod(QFile::encodeName(home_.filePath(".ssh")).constData(), 0700), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(key.fileName()).constData(), 0600), 0);
+        startDecoys();
     }
     void TearDown() override
     {
@@ -170,6 +183,34 @@ protected:
             qputenv("HOME", savedHome_);
         for (long long pid : marked())
             ::kill(pid_t(pid), SIGKILL);
+        endDecoys();
+    }
+
+    // Someone else's processes with command lines like the ones this test
+    // makes and looks for: a sleep of the usual length, and a program called
+    // maxima told a port. The test leaves them as it found them; a process
+    // killed in error has ended well before the short wait for it is over.
+    void startDecoys()
+    {
+        ASSERT_TRUE(decoyFolder_.isValid());
+        const QString maxima = decoyFolder_.filePath(QStringLiteral("maxima"));
+        const QString tail = QStandardPaths::findExecutable(QStringLiteral("tail"));
+        ASSERT_TRUE(!tail.isEmpty() && QFile::link(tail, maxima));
+        decoys_[0].start(QStringLiteral("/bin/sleep"), {QStringLiteral("6007.25")}, QIODevice::NotOpen);
+        decoys_[1].start(maxima, {"-s", "4165", "-f", "/dev/null"}, QIODevice::NotOpen);
+        for (QProcess& decoy : decoys_)
+            ASSERT_TRUE(decoy.waitForStarted(kStartMs)) << decoy.program().toStdString();
+    }
+    void endDecoys()
+    {
+        for (QProcess& decoy : decoys_) {
+            if (decoy.state() == QProcess::NotRunning)
+                continue;
+            EXPECT_FALSE(decoy.waitForFinished(500))
+                << "ended by the test: " << (decoy.program() + ' ' + decoy.arguments().join(' ')).toStdString();
+            decoy.kill();
+            decoy.waitForFinished(kStartMs);
+        }
     }
 
     ::testing::AssertionResult start(MaximaSession& session, quint16 port = 0)
@@ -224,6 +265,8 @@ protected:
     QTemporaryDir home_;
     QTemporaryDir packages_;
     QByteArray savedHome_;
+    QTemporaryDir decoyFolder_;
+    QProcess decoys_[2];
 };
 
 // The session's port is open in Maxima's own network only: another address

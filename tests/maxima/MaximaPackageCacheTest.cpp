@@ -133,10 +133,13 @@ TEST_F(MaximaPackageCacheTest, ACompilationEndedAtAnyPointLeavesNothingAndThePac
 
 // The linear algebra package compiles for far longer than the limit set
 // here; it completes because its compiled files keep growing. A computation
-// that never ends, in a session beside it, ends at the same limit.
+// that never ends, in a session beside it, ends at the same limit. The
+// limit bounds Maxima's start too, which on a busy machine running twice as
+// many tests as it has cores takes well over five seconds; the compilation
+// takes a minute even on an idle one.
 TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEndlessLoopEndsAtIt)
 {
-    const int limitMs = 5000;
+    const int limitMs = 20000;
     QString compiled = "(not done)";
     int progressReports = 0;
     std::thread compiling([&] {

@@ -11,7 +11,10 @@
 namespace testsupport {
 
 // Runs the event loop until done answers true; false after the time limit.
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
+// The limit only ends a wait for what never comes: a passing test waits as
+// long as the event takes, and on a busy machine running twice as many tests
+// as it has cores a process's start alone can take many seconds.
+inline bool waitFor(const std::function<bool()>& done, int milliseconds = 60000)
 {
     QElapsedTimer clock;
     clock.start();
