@@ -28,6 +28,11 @@ namespace {
 
 // A staging folder older than this belongs to no compilation still going.
 constexpr qint64 kStagingLeftAfterSeconds = 24 * 60 * 60;
+// The compiling Maxima's start is given at least as long as the engine's own
+// (a minute): the limit a caller passes is the user's for one computation,
+// which may be a few seconds, and a busy machine takes longer than that to
+// start Maxima.
+constexpr int kLeastStartMs = 60000;
 
 QMutex gDefaultLock;
 QString gDefaultFolder;
@@ -160,7 +165,7 @@ QString MaximaPackageCache::prepare(const QString& program, const std::string& p
             progress(now.files);
         return true;
     });
-    if (!session.start(program, timeoutMs))
+    if (!session.start(program, std::max(timeoutMs, kLeastStartMs)))
         return session.error();
     auto ask = [&](const std::string& line) {
         const MaximaReply reply = session.request(line, timeoutMs);

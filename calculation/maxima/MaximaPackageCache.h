@@ -32,8 +32,9 @@ public:
     using Progress = std::function<void(int files)>;
     // Compiles the package (a name from the program's table, never from a
     // document) with the Maxima program and moves what it compiled into the
-    // cache; empty when that went well, else why not. The time limit starts
-    // afresh whenever compiled files grow; cancelled() ends the compilation.
+    // cache; empty when that went well, else why not. The time limit (of
+    // each request, not of Maxima's start) starts afresh whenever compiled
+    // files grow; cancelled() ends the compilation.
     QString prepare(const QString& program, const std::string& package, int timeoutMs, const Progress& progress,
                     const std::function<bool()>& cancelled);
 

@@ -134,12 +134,11 @@ TEST_F(MaximaPackageCacheTest, ACompilationEndedAtAnyPointLeavesNothingAndThePac
 // The linear algebra package compiles for far longer than the limit set
 // here; it completes because its compiled files keep growing. A computation
 // that never ends, in a session beside it, ends at the same limit. The
-// limit bounds Maxima's start too, which on a busy machine running twice as
-// many tests as it has cores takes well over five seconds; the compilation
-// takes a minute even on an idle one.
+// limit is the requests', not the compiling Maxima's start, which on a busy
+// machine takes longer than the limit.
 TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEndlessLoopEndsAtIt)
 {
-    const int limitMs = 20000;
+    const int limitMs = 5000;
     QString compiled = "(not done)";
     int progressReports = 0;
     std::thread compiling([&] {
@@ -164,6 +163,26 @@ TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEnd
     EXPECT_TRUE(cache().isReady(versionOf(session), "lapack"));
     EXPECT_EQ(answer(session, "load(lapack)$"), "");
     EXPECT_EQ(answer(session, "dlange(max, matrix([1,2],[3,4]));"), "4.0");
+}
+
+// A limit shorter than Maxima takes to start (a user may set a few
+// seconds; a busy machine takes longer to start Maxima) bounds the
+// compilation's requests, not the start of the Maxima that compiles: here a
+// Maxima whose start takes five seconds or more, with a limit of three.
+TEST_F(MaximaPackageCacheTest, AShortLimitBoundsTheRequestsNotTheStartOfTheCompilingMaxima)
+{
+    // The stand-in is a shell script, which the confinement of a real Maxima
+    // would not let run Maxima: it runs as where the kernel has no Landlock.
+    const maximatest::KernelStandIn unconfined(0);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString slow = folder.filePath("slow-maxima");
+    QFile script(slow);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/bash\nSECONDS=0\nwhile (( SECONDS < 6 )); do :; done\nexec maxima \"$@\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(cache().prepare(slow, "affine", 3000, nullptr, nullptr).toStdString(), "");
 }
 
 // A session that runs a document's requests reads compiled packages and
