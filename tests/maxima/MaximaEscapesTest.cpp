@@ -200,13 +200,14 @@ protected:
         decoys_[1].start(maxima, {"-s", "4165", "-f", "/dev/null"}, QIODevice::NotOpen);
         for (QProcess& decoy : decoys_)
             ASSERT_TRUE(decoy.waitForStarted(kStartMs)) << decoy.program().toStdString();
+        decoysStarted_ = true;
     }
     void endDecoys()
     {
+        if (!decoysStarted_)
+            return;
         for (QProcess& decoy : decoys_) {
-            if (decoy.state() == QProcess::NotRunning)
-                continue;
-            EXPECT_FALSE(decoy.waitForFinished(500))
+            EXPECT_FALSE(decoy.state() == QProcess::NotRunning || decoy.waitForFinished(500))
                 << "ended by the test: " << (decoy.program() + ' ' + decoy.arguments().join(' ')).toStdString();
             decoy.kill();
             decoy.waitForFinished(kStartMs);
@@ -267,6 +268,7 @@ protected:
     QByteArray savedHome_;
     QTemporaryDir decoyFolder_;
     QProcess decoys_[2];
+    bool decoysStarted_ = false;
 };
 
 // The session's port is open in Maxima's own network only: another address
