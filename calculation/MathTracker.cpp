@@ -74,10 +74,11 @@ ScriptObject* MathTracker::parse(EParagraph* paragraph)
     ScriptNode* tree = parser.doParse();
     auto* equation = dynamic_cast<ScriptObject*>(tree);
     if (parser.hasErrors() || !equation) {
+        // Read before the tree, which may be an error symbol, goes.
+        status(parser.hasErrors() ? parser.errorMessage() : QStringLiteral("Syntax Error"));
         if (tree)
             tree->free();
         ScriptNode::cleanUp();
-        status(QStringLiteral("Syntax Error"));
         return nullptr;
     }
     equation->validate();

@@ -12,9 +12,9 @@
 #include "mathmodel/ScriptObject.h"
 #include "parsers/PMathParser.h"
 
-MathFilter* RangeFilter::make(ETextContainer* container, int from, int to, bool& syntaxError)
+MathFilter* RangeFilter::make(ETextContainer* container, int from, int to, QString& syntaxError)
 {
-    syntaxError = false;
+    syntaxError.clear();
     // The parse builds nodes in the arena an open engine runs; without it
     // they would belong to no one.
     GGateway* gateway = GGateway::getInstance();
@@ -32,6 +32,8 @@ MathFilter* RangeFilter::make(ETextContainer* container, int from, int to, bool&
     PMathParser parser(paragraph, true);
     ScriptNode* tree = parser.doParse();
     const bool parsed = !parser.hasErrors();
+    // Read while every error symbol is still there.
+    const QString error = parsed ? QString() : parser.errorMessage();
     // Only the kept tree is needed from here on.
     parser.sweep();
     if (parsed) {
@@ -43,7 +45,7 @@ MathFilter* RangeFilter::make(ETextContainer* container, int from, int to, bool&
             return filter;
     }
     tree->free();
-    syntaxError = !parsed;
+    syntaxError = error;
     ScriptNode::cleanUp();
     return nullptr;
 }

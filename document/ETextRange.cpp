@@ -45,13 +45,13 @@ void ETextRange::install(TView* view, bool settled)
     EEditorSelection::install(view, settled);
     if (!settled || from_ >= to_)
         return;
-    bool syntaxError = false;
+    QString syntaxError;
     if (filterMaker_)
         filter_ = filterMaker_(container_, from_, to_, syntaxError);
     if (filter_)
         filter_->activate(view);
-    else if (syntaxError)
-        view->setStatusMessage("Syntax Error");
+    else if (!syntaxError.isEmpty())
+        view->setStatusMessage(syntaxError);
 }
 
 void ETextRange::setFilterMaker(FilterMaker maker)

@@ -25,11 +25,12 @@ public:
     void remove(TView* view) override;
     MathFilter* getFilter() const { return filter_; }
 
-    // Makes the rule filter of a settled range, or null, telling whether the
-    // equation had a syntax error. The calculation layer, which parses
-    // equations and runs the engine, installs it whenever an engine is
-    // chosen; without one a range offers no rules.
-    using FilterMaker = MathFilter* (*)(ETextContainer* container, int from, int to, bool& syntaxError);
+    // Makes the rule filter of a settled range, or null, with the status
+    // line's text for the equation's syntax error ("Syntax Error" and what
+    // the parser could tell of it), empty when there was none. The
+    // calculation layer, which parses equations and runs the engine, installs
+    // it whenever an engine is chosen; without one a range offers no rules.
+    using FilterMaker = MathFilter* (*)(ETextContainer* container, int from, int to, QString& syntaxError);
     static void setFilterMaker(FilterMaker maker);
 
     bool respondsToCommand(int commandId) override;

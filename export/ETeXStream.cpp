@@ -501,6 +501,18 @@ void ETeXStream::writeQuote(ushort code)
     afterLetter_ = false;
 }
 
+void ETeXStream::writeInvisible(const TeXCharInfo& info, short style)
+{
+    // The page shows nothing here, so nothing around it may change: no style
+    // is switched for it (an empty "$$" or "\mbox{}" otherwise), a letter run
+    // in math goes on across it (a name stays one), quotation marks pair as
+    // without it. Only running text has a meaning to write.
+    if (inVerbatim_ || style == kMath || currentMode_ == kMath || info.textForm.empty())
+        return;
+    flushName();
+    put(info.textForm);
+}
+
 void ETeXStream::writeChar(uint code, short style, bool delimit)
 {
     // Surrogate pairs are one character: the high half waits for the low one.
@@ -521,6 +533,11 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
         code = 0xFFFD;
     }
 
+    const TeXCharInfo* info = code <= 0xFFFF ? TeXCharInfo::find(QChar(ushort(code))) : nullptr;
+    if (info && info->mode == TeXCharInfo::kInvisible) {
+        writeInvisible(*info, style);
+        return;
+    }
     if (inVerbatim_) {
         writeVerbatim(code);
         return;
@@ -538,7 +555,6 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
         return;
     }
     const bool math = currentMode_ == kMath;
-    const TeXCharInfo* info = code <= 0xFFFF ? TeXCharInfo::find(QChar(ushort(code))) : nullptr;
     if (!info) {
         // Never "unknown": the code itself, visibly, in either mode.
         const std::string visible = "\\texttt{" + TeXCharInfo::visibleCode(code) + "}";

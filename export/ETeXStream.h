@@ -23,6 +23,7 @@
 
 class ERefSource;
 class ETextComp;
+class TeXCharInfo;
 class QTextStream;
 
 class ETeXStream : public ETeXWriter {
@@ -179,6 +180,8 @@ private:
     // counter, which follows.
     void alignCounter(const char* counter, int number, int& running);
     void writeChar(uint code, short style, bool delimit);
+    // A character of the table's invisible kind (style is its own).
+    void writeInvisible(const TeXCharInfo& info, short style);
     // Running text is mostly letters, digits, spaces and punctuation that
     // LaTeX takes as they are: those skip the general path (surrogates,
     // styles, quotes, math spacing) with one table look-up. False when the

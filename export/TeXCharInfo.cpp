@@ -271,6 +271,42 @@ const Row kRows[] = {
     {0x0009, 3, " "},
     {0x0020, 3, " "},
     {0x00A0, 3, "~"},
+    // Invisible characters, common in text pasted from the web. In running
+    // text a soft hyphen is a hyphenation point, a zero width space a break
+    // that adds no space, a zero width non-joiner an empty group, which keeps
+    // "f" and "l" from forming a ligature. Formulas neither hyphenate nor form
+    // ligatures, and a break inside one is LaTeX's to choose: math gets
+    // nothing. Joiners, the byte order mark, direction marks and the
+    // invisible operators change nothing LaTeX draws.
+    {0x00AD, 4, "\\-", nullptr, ""},
+    {0x061C, 4, ""},
+    {0x180E, 4, ""},
+    {0x200B, 4, "\\hspace{0pt}", nullptr, ""},
+    {0x200C, 4, "{}", nullptr, ""},
+    {0x200D, 4, ""},
+    {0x200E, 4, ""},
+    {0x200F, 4, ""},
+    {0x202A, 4, ""},
+    {0x202B, 4, ""},
+    {0x202C, 4, ""},
+    {0x202D, 4, ""},
+    {0x202E, 4, ""},
+    {0x2060, 4, ""},
+    {0x2061, 4, ""},
+    {0x2062, 4, ""},
+    {0x2063, 4, ""},
+    {0x2064, 4, ""},
+    {0x2066, 4, ""},
+    {0x2067, 4, ""},
+    {0x2068, 4, ""},
+    {0x2069, 4, ""},
+    {0x206A, 4, ""},
+    {0x206B, 4, ""},
+    {0x206C, 4, ""},
+    {0x206D, 4, ""},
+    {0x206E, 4, ""},
+    {0x206F, 4, ""},
+    {0xFEFF, 4, ""},
 };
 
 // The package that defines the commands of a form, or null for those of

@@ -14,7 +14,10 @@
 
 class TeXCharInfo {
 public:
-    enum Mode { kLetter = 0, kSymbol = 1, kRelation = 2, kSpace = 3 };
+    // An invisible character (a soft hyphen, a zero width space, a joiner)
+    // is written only as what it means, in the mode the output stands in,
+    // and never changes that mode: the page shows nothing there.
+    enum Mode { kLetter = 0, kSymbol = 1, kRelation = 2, kSpace = 3, kInvisible = 4 };
 
     // A record made without values: a letter whose text is "unknown".
     TeXCharInfo();
@@ -31,8 +34,8 @@ public:
     static const TeXCharInfo* find(QChar c) { return index_.empty() ? nullptr : index_[c.unicode()]; }
     static int entryCount() { return int(entries_.size()); }
 
-    // What stands for a character without an entry, so that no character is
-    // lost: "[U+263A]" in verbatim, in a typewriter box elsewhere.
+    // What stands for a visible character without an entry, so that no
+    // character is lost: "[U+263A]" in verbatim, in a typewriter box elsewhere.
     static std::string visibleCode(uint code);
 
     int mode = kLetter;

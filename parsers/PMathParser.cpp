@@ -9,9 +9,11 @@
 
 #include "document/ECompList.h"
 #include "document/ESlotParser.h"
+#include "document/ETextComp.h"
 #include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptNodeStoreScope.h"
+#include "mathmodel/ScriptObject.h"
 #include "mathmodel/ScriptPosition.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
@@ -94,6 +96,86 @@ void PMathParser::sweep()
                         shared.errors.end());
     ScriptNodeStoreScope store(shared.store);
     ScriptNode::cleanUp();
+}
+
+namespace {
+
+// A character the screen shows nothing for: a format character such as a
+// zero width space, a soft hyphen, a joiner or a byte order mark. The grammar
+// reads none of them, so a formula holding one never parses, however much it
+// looks like one that does.
+bool isInvisible(const ETextComp* c)
+{
+    return c && c->isCharacter() && c->getCharacter().category() == QChar::Other_Format;
+}
+
+bool isBlank(const ETextComp* c)
+{
+    return isInvisible(c) || (c && c->isCharacter() && c->getCharacter().isSpace());
+}
+
+// What the user can see beside the component at the iterator, to find it by:
+// the word (letters and digits) or the single character next to it on the
+// side of step, past spaces and other invisible characters; empty where a
+// structure or the container's end is next.
+QString seenBeside(PComponentIterator at, int step)
+{
+    auto next = [step](const PComponentIterator& it) {
+        return PComponentIterator(it.getContainer(), it.getIndex() + step);
+    };
+    at = next(at);
+    while (at.getIndex() >= 0 && isBlank(at.getComponent()))
+        at = next(at);
+    const ETextComp* c = at.getIndex() >= 0 ? at.getComponent() : nullptr;
+    if (!c || !c->isCharacter())
+        return QString();
+    if (!c->getCharacter().isLetterOrNumber())
+        return QString(c->getCharacter());
+    QString word;
+    for (; at.getIndex() >= 0 && (c = at.getComponent()) && c->isCharacter()
+           && c->getCharacter().isLetterOrNumber();
+         at = next(at)) {
+        if (step < 0)
+            word.prepend(c->getCharacter());
+        else
+            word.append(c->getCharacter());
+    }
+    return word;
+}
+
+} // namespace
+
+QString PMathParser::errorMessage() const
+{
+    const QString plain = QStringLiteral("Syntax Error");
+    for (ScriptNode* error : errors()) {
+        auto* symbol = dynamic_cast<ScriptObject*>(error);
+        ScriptPosition* span = symbol ? symbol->getPosition() : nullptr;
+        if (!span)
+            continue;
+        // The span runs from the first component not read to the end of its
+        // container. The reading may have gone back from where it got stuck
+        // to the last point it could end at ("x +" before an invisible
+        // character stops at "+"), so the character is looked for in the
+        // whole span; wherever it stands there, the formula cannot parse
+        // while it does.
+        for (PComponentIterator at = span->getStart(); at.getIndex() < span->getEnd().getIndex(); ++at) {
+            const ETextComp* c = at.getComponent();
+            if (!isInvisible(c))
+                continue;
+            QString text =
+                plain + QStringLiteral(": an invisible character U+")
+                + QString::number(c->getCharacter().unicode(), 16).toUpper().rightJustified(4, '0');
+            const QString left = seenBeside(at, -1);
+            const QString right = left.isEmpty() ? seenBeside(at, 1) : QString();
+            if (!left.isEmpty())
+                text += QStringLiteral(" after ") + left;
+            else if (!right.isEmpty())
+                text += QStringLiteral(" before ") + right;
+            return text;
+        }
+    }
+    return plain;
 }
 
 ScriptNode* PMathParser::recordError(PMathParseState& state, const PComponentIterator& at,

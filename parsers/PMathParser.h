@@ -7,6 +7,7 @@
 // on different threads never share anything but the node system.
 #pragma once
 
+#include <QString>
 #include <vector>
 
 class ETextContainer;
@@ -50,6 +51,12 @@ public:
     // without a syntax error.
     const std::vector<ScriptNode*>& errors() const { return state().errors; }
     bool hasErrors() const { return !state().errors.empty(); }
+
+    // What the status line says of the errors: "Syntax Error", followed, when
+    // an invisible character stands where the reading stopped, by which one
+    // and where ("Syntax Error: an invisible character U+200B after f").
+    // Read it before sweep, which may delete the error symbols.
+    QString errorMessage() const;
 
     // Sweeps the registry the parse built in, keeping the kept result, and
     // drops the error symbols that the sweep deletes. Does nothing while a

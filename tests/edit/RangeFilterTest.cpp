@@ -7,11 +7,13 @@
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "calculation/GGateway.h"
+#include "document/ECompList.h"
 #include "document/EParagraph.h"
 #include "document/ETextFlow.h"
 #include "document/ETextRange.h"
 #include "document/MathFilter.h"
 #include "math/ECalculationPlaceholder.h"
+#include "math/Exponent.h"
 #include "math/MConstructs.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptObject.h"
@@ -171,6 +173,56 @@ TEST_F(RangeFilter, SyntaxErrorInEitherEquationKindShowsInTheStatusBar)
         EXPECT_EQ(view()->getSelection(), s) << "the range stays selected";
     }
     EXPECT_EQ(gLog.made, 0);
+}
+
+// Text pasted from the web may hold characters the screen does not show: a
+// formula one of them keeps from parsing names it and where it stands, so
+// that the user can find it and delete it. The document keeps it as pasted.
+TEST_F(RangeFilter, AnInvisibleCharacterThatStopsTheParseIsNamed)
+{
+    const QString zwsp(QChar(0x200B)), shy(QChar(0x00AD)), zwj(QChar(0x200D)), joiner(QChar(0x2060)),
+        bom(QChar(0xFEFF));
+    struct Case {
+        const char* name;
+        QString text;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"after each name, as pasted", "f" + zwsp + " + f" + zwsp,
+         "Syntax Error: an invisible character U+200B after f"},
+        {"inside a name", "s" + shy + "in x", "Syntax Error: an invisible character U+00AD after s"},
+        {"after a longer name", "abc" + zwj + "+1", "Syntax Error: an invisible character U+200D after abc"},
+        {"after an operator and a space", "x + " + joiner + "y",
+         "Syntax Error: an invisible character U+2060 after +"},
+        {"at the start", bom + "x = 1", "Syntax Error: an invisible character U+FEFF before x"},
+        {"alone", zwsp, "Syntax Error: an invisible character U+200B"},
+        {"a typed error says no more", "a+", "Syntax Error"},
+    };
+    TestGateway::install(true);
+    MathFilter::setMaker(&LoggingFilter::make);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setParagraph(K::kEquation, c.text);
+        ESelectionPtr s = select(0, 1);
+        EXPECT_EQ(status().toStdString(), c.status);
+        EXPECT_EQ(filterOf(s), nullptr);
+        EXPECT_EQ(par(0)->getComponentCount(), c.text.size()) << "the characters stay as pasted";
+    }
+    EXPECT_EQ(gLog.made, 0);
+
+    // In a construct's slot, where it stands in the slot.
+    setParagraph(K::kEquation, "x");
+    par(0)->appendComponent(new Exponent(new ECompList("2" + zwsp)));
+    par(0)->markChanged(true);
+    docmodel::layOut(view()->getDocument());
+    select(0, 1);
+    EXPECT_EQ(status().toStdString(), "Syntax Error: an invisible character U+200B after 2");
+
+    // The same formula typed: no error, and the rules are offered.
+    setParagraph(K::kEquation, "f + f");
+    ESelectionPtr typed = select(0, 1);
+    EXPECT_EQ(status(), "");
+    EXPECT_NE(filterOf(typed), nullptr);
 }
 
 // A drag's rule command selects the new paragraph that holds only its

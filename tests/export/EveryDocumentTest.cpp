@@ -421,7 +421,7 @@ TEST_F(EveryDocument, RandomDocumentsAreTheSameInEveryBuild)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         digest.addData(file.readAll());
     }
-    EXPECT_EQ(digest.result().toHex().left(16).toStdString(), "41903f38ce241f30");
+    EXPECT_EQ(digest.result().toHex().left(16).toStdString(), "013c70171998a102");
 }
 
 TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)

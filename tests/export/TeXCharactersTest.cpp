@@ -144,11 +144,16 @@ QString folded(QString text)
 // the underscore; in math a prime for an apostrophe and the math forms of
 // the minus, asterisk, tilde and degree; in typewriter type the marks without
 // ligatures), or nothing where pdftotext cannot name the glyph of a symbol
-// font (dagger, bullet, sum sign) or the character is a space. pdftotext
-// may read a neighbour into the same stretch of text: it must hold the
-// character.
+// font (dagger, bullet, sum sign) or the character is a space or invisible.
+// pdftotext may read a neighbour into the same stretch of text: it must hold
+// the character.
 bool showsAs(ushort code, const QString& shown, Place place)
 {
+    // Invisible characters (a soft hyphen, a zero width space, a joiner)
+    // show nothing, as on the screen.
+    const TeXCharInfo* info = TeXCharInfo::find(QChar(code));
+    if (info && info->mode == TeXCharInfo::kInvisible)
+        return shown.isEmpty();
     if (folded(shown).contains(folded(QString(QChar(code)))))
         return true;
     if (place == Place::kInlineMath || place == Place::kDisplayed) {
@@ -216,7 +221,10 @@ TEST_F(TeXCharacters, EveryCharacterCompilesInEveryPlaceAndShows)
         SCOPED_TRACE(place.name);
         auto d = documentFor(place, codes);
         const QString name = QStringLiteral("chars%1").arg(int(place.place));
-        ASSERT_TRUE(writeFile(dir.filePath(name + ".tex"), texOf(d.get())));
+        const QByteArray tex = texOf(d.get());
+        // Every character here has a row: none is left to stand as its code.
+        EXPECT_FALSE(tex.contains("[U+")) << tex.mid(tex.indexOf("[U+") - 40, 80).toStdString();
+        ASSERT_TRUE(writeFile(dir.filePath(name + ".tex"), tex));
         const std::string log = compileIn(dir.path(), name);
         if (!log.empty()) {
             QString list;

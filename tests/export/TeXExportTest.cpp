@@ -302,6 +302,115 @@ TEST_F(TeXExport, OutputIsSevenBitAndNoCharacterIsLost)
     EXPECT_FALSE(inText.contains("unknown"));
 }
 
+// Text pasted from the web carries characters the screen does not show. The
+// page must not show them either: no code in typewriter type, no empty
+// formula where one stands between two text runs, a math name not split.
+TEST_F(TeXExport, InvisibleCharactersExportAsWhatTheyMean)
+{
+    const QString shy(QChar(0x00AD)), zwsp(QChar(0x200B)), zwnj(QChar(0x200C)), zwj(QChar(0x200D)),
+        joiner(QChar(0x2060)), bom(QChar(0xFEFF));
+    struct Piece {
+        QString text;
+        short style;
+    };
+    struct Case {
+        const char* name;
+        K kind;
+        std::vector<Piece> pieces;
+        std::string tex;
+        // What the PDF shows of it.
+        const char* shown;
+    };
+    const std::string par = "\\par\\noindent\n";
+    const Case cases[] = {
+        {"a soft hyphen in text is a hyphenation point",
+         K::kText,
+         {{"hy" + shy + "phen", 0}},
+         par + "hy\\-phen\n",
+         "hyphen"},
+        {"a zero width space in text is a break",
+         K::kText,
+         {{"zero" + zwsp + "width", 0}},
+         par + "zero\\hspace{0pt}width\n",
+         "zerowidth"},
+        {"a zero width non-joiner keeps a ligature apart",
+         K::kText,
+         {{"Auf" + zwnj + "lage", 0}},
+         par + "Auf{}lage\n",
+         "Auflage"},
+        {"joiners and a byte order mark in text are nothing",
+         K::kText,
+         {{bom + "join" + zwj + "er" + joiner + "s", 0}},
+         par + "joiners\n",
+         "joiners"},
+        {"in italic text",
+         K::kText,
+         {{"ita" + shy + "lic" + zwsp, 1}},
+         par + "{\\em ita\\-lic\\hspace{0pt}}\n",
+         "italic"},
+        {"in a section title", K::kSection, {{"Ti" + shy + "tle", 2}}, "\\section[]{Ti\\-tle}\n", "Title"},
+        {"every one in an equation is nothing",
+         K::kEquation,
+         {{"f" + zwsp + "+f" + zwsp + "+g" + shy + zwnj + zwj + joiner + bom, 3}},
+         "\\begin{equation}f+f+g\\end{equation}\n",
+         "f +f +g"},
+        {"an operator name stays one across it",
+         K::kDisplayed,
+         {{"si" + zwsp + "n x", 3}},
+         "\\[\\sin \\ x\\]\n",
+         "sin x"},
+        {"math letters around one stay in one formula",
+         K::kText,
+         {{"a ", 0}, {"x" + shy + "y", 3}, {" b", 0}},
+         par + "a $xy$\\/ b\n",
+         "a xy b"},
+        {"one in math style between text opens no formula",
+         K::kText,
+         {{"ab", 0}, {zwsp + bom, 3}, {"cd", 0}},
+         par + "abcd\n",
+         "abcd"},
+        {"one in text style in an equation opens no box",
+         K::kDisplayed,
+         {{"x", 3}, {shy + zwsp, 0}, {"+1", 3}},
+         "\\[x+1\\]\n",
+         "x +1"},
+        {"verbatim shows none",
+         K::kCode,
+         {{"co" + shy + "de" + zwsp + bom, 4}},
+         "\\begin{verbatim}\ncode\n\\end{verbatim}\n",
+         "code"},
+    };
+    auto whole = documentOf({});
+    for (const Case& c : cases) {
+        auto d = documentOf({{c.kind, ""}});
+        auto* copy = new EParagraph(c.kind);
+        whole->getFlow()->appendElement(copy);
+        for (const Piece& piece : c.pieces) {
+            appendStyled(paragraphAt(d.get(), 0), piece.text, piece.style);
+            appendStyled(copy, piece.text, piece.style);
+        }
+        layOut(d.get());
+        EXPECT_EQ(str(flowTeX(d.get())), c.tex) << c.name;
+    }
+    layOut(whole.get());
+    ETeXStream out;
+    whole->exportToTeX(&out);
+    EXPECT_FALSE(out.text().contains("[U+")) << str(out.text());
+    if (QStandardPaths::findExecutable("pdflatex").isEmpty())
+        GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
+    QString words;
+    ASSERT_EQ(compile(out.text(), &words), "");
+    // A break that is not taken adds no space.
+    EXPECT_TRUE(words.simplified().contains(QLatin1String(" zerowidth "))) << words.toStdString();
+    // pdftotext guesses the spaces in formulas: only the characters count.
+    words.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_FALSE(words.contains("U+")) << words.toStdString();
+    for (const Case& c : cases)
+        EXPECT_TRUE(words.contains(QString(QLatin1String(c.shown)).remove(QLatin1Char(' '))))
+            << c.name << ": " << c.shown << "\n"
+            << words.toStdString();
+}
+
 TEST_F(TeXExport, TextNeverEndsTheVerbatimEnvironment)
 {
     const QByteArray tex = texOf({{K::kCode, "x \\end{verbatim} y", 4}});

@@ -299,6 +299,18 @@ TEST_F(TeXTables, FormsFitTheModeTheCharacterLandsIn)
         {0x2022, "\\textbullet{}", "\\bullet "},
         {'_', "\\_", "\\_"},
         {'[', "{[}", "{[}"},
+        // Invisible characters are written as what they mean, never as a code
+        // the page would print: a soft hyphen is a hyphenation point, a zero
+        // width space a break, a non-joiner keeps a ligature from forming;
+        // formulas neither hyphenate nor form ligatures, so math gets nothing.
+        {0x00AD, "\\-", ""},
+        {0x200B, "\\hspace{0pt}", ""},
+        {0x200C, "{}", ""},
+        {0x200D, "", ""},
+        {0x2060, "", ""},
+        {0xFEFF, "", ""},
+        {0x200E, "", ""},
+        {0x2062, "", ""},
     };
     for (const Case& c : cases) {
         const TeXCharInfo info = TeXCharInfo::getCharInfo(QChar(c.code));

@@ -350,6 +350,43 @@ TEST_F(PMathParserTest, ANestedErrorIsReportedInItsSlot)
     EXPECT_EQ(p->getStart().getIndex(), 2);
 }
 
+// What the status line says of an error: an invisible character (pasted
+// from the web, drawn as nothing) is named with what the user sees beside
+// it; any other error is only "Syntax Error".
+TEST_F(PMathParserTest, TheErrorMessageNamesAnInvisibleCharacterAndWhereItStands)
+{
+    const struct {
+        const char* name;
+        ECompList* list;
+        const char* message;
+    } cases[] = {
+        {"after a name, as pasted", math({"f\u200B + f\u200B"}),
+         "Syntax Error: an invisible character U+200B after f"},
+        {"read back to the operator before it", math({"x +\u2060", fraction(math({"1"}), math({"2"}))}),
+         "Syntax Error: an invisible character U+2060 after +"},
+        {"after a construct, before a name", math({fraction(math({"1"}), math({"2"})), "\u00AD y"}),
+         "Syntax Error: an invisible character U+00AD before y"},
+        {"between constructs",
+         math({fraction(math({"1"}), math({"2"})), "\u2062", fraction(math({"3"}), math({"4"}))}),
+         "Syntax Error: an invisible character U+2062"},
+        {"in a slot, where it stands there", math({"y", exponent(math({"2\u200C"}))}),
+         "Syntax Error: an invisible character U+200C after 2"},
+        {"a word of letters and digits", math({"x12\u200D"}),
+         "Syntax Error: an invisible character U+200D after x12"},
+        {"an error of another kind", math({"x + 1 )"}), "Syntax Error"},
+        {"a character that is not invisible", math({"x \u00D7 y"}), "Syntax Error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lists_.emplace_back(c.list);
+        PMathParser parser(c.list, true);
+        parser.doParse();
+        EXPECT_TRUE(parser.hasErrors());
+        EXPECT_EQ(parser.errorMessage().toStdString(), c.message);
+        parser.sweep();
+    }
+}
+
 TEST_F(PMathParserTest, SubscriptAndLimitSlotsHaveTheirOwnStart)
 {
     std::unique_ptr<ECompList> pair(math({"i, j"}));
