@@ -195,7 +195,22 @@ int EGraphics::measureString(const QString& s, int n) const
 QRect EGraphics::tightInk(const QFontMetrics& fm, const QString& s)
 {
     const QRect ink = fm.tightBoundingRect(s);
-    return ink.isEmpty() ? QRect(0, 0, fm.horizontalAdvance(s), 0) : ink;
+    if (!ink.isEmpty())
+        return ink;
+    // Qt answers text of no advance with the placeholder whether it draws or
+    // not, and combining marks standing alone do draw: each hangs over where
+    // its base letter would stand, left of its pen point, as its own glyph's
+    // box says. Format characters are dropped by shaping whatever glyph the
+    // font has, so they add nothing.
+    QRect marks;
+    for (int i = 0; i < s.size(); ++i) {
+        if (!s[i].isMark())
+            continue;
+        const QRect glyph = fm.boundingRect(s[i]);
+        if (!glyph.isEmpty())
+            marks |= glyph.translated(fm.horizontalAdvance(s, i), 0);
+    }
+    return marks.isEmpty() ? QRect(0, 0, fm.horizontalAdvance(s), 0) : marks;
 }
 
 void EGraphics::tightFrameChar(QChar c, EFontBox& box) const
@@ -279,10 +294,14 @@ QRect EGraphics::measureTextFrame(const QString& s) const
     QRect r = fm.boundingRect(s);
     r.setTop(r.top() + 2);
     r.setBottom(r.bottom() - 2);
-    // Text that draws no glyph (only zero-width characters) comes back with
-    // placeholder edges 100000 pixels to the right: it starts at the basepoint.
-    if (r.left() > r.right())
-        r.setCoords(0, r.top(), 0, r.bottom());
+    // Text of no advance (zero-width characters, combining marks alone)
+    // comes back with placeholder edges 100000 pixels to the right: it
+    // starts at the basepoint, widened to whatever ink it draws.
+    if (r.left() > r.right()) {
+        const QRect ink = tightInk(fm, s);
+        r.setCoords(std::min(0, ink.left()), std::min(r.top(), ink.top()), std::max(0, ink.right()),
+                    std::max(r.bottom(), ink.bottom()));
+    }
     if (r.right() < 1)
         r.setRight(fm.horizontalAdvance(s));
     return r;

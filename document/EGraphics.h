@@ -124,7 +124,8 @@ public:
     // The ink of s as drawn in the font, relative to the basepoint. Text that
     // draws no ink (only zero-width spaces and joiners, word joiners, byte
     // order marks, soft hyphens) is an empty box on the baseline, as wide as
-    // its advance: Qt answers it with a placeholder 100000 pixels below.
+    // its advance: Qt answers it with a placeholder 100000 pixels below, and
+    // so it does for combining marks alone, which are measured by their glyphs.
     static QRect tightInk(const QFontMetrics& fm, const QString& s);
     QRect textFrame(const QString& s) const;
     // Where the view's paint draws, for the units that draw only inside their

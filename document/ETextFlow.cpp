@@ -509,11 +509,13 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
     const size_t to = whole ? elements_.size() : std::min(staleTo_, elements_.size());
     origin_ = o;
     QPoint p = o;
-    if (from == 0) {
+    // A whole walk adds up every block's height; a partial one, which stops
+    // at the first block standing where it belongs (the first block itself
+    // may be the one changed), adds what each block it visits grew by.
+    if (whole)
         height_ = 0;
-    } else {
+    if (from > 0)
         p.setY(elements_[from - 1]->getExtendedLocation().bottom());
-    }
     // The rows the re-placed blocks covered before or cover now: what a
     // paint after this layout must draw again.
     int spanTop = std::numeric_limits<int>::max();
@@ -559,7 +561,7 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
             spanBottom = std::max(spanBottom, std::max(before.bottom(), after.bottom()));
         }
         p.setY(after.bottom());
-        height_ += b->getHeight() - (from == 0 ? 0 : heightBefore);
+        height_ += b->getHeight() - (whole ? 0 : heightBefore);
     }
     // Blocks read onto the end had no height before: the changes counted
     // above miss theirs.

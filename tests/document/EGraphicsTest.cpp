@@ -218,3 +218,44 @@ TEST(EGraphics, TextWithoutInkIsAnEmptyBoxOnTheBaseline)
         }
     }
 }
+
+// A combining mark standing alone as a word (an accent, an arrow or a low
+// line pasted without its letter) draws its glyph over where the letter would
+// stand, left of the pen point. Qt answers it with the same placeholder as
+// text that draws nothing; measured, it is the ink it draws, and the line it
+// asks for holds that ink.
+TEST(EGraphics, ALoneCombiningMarkIsMeasuredAsTheInkItDraws)
+{
+    for (const short style : {EStyleDictionary::kText, EStyleDictionary::kItalic, EStyleDictionary::kMath,
+                              EStyleDictionary::kCode}) {
+        for (const ushort u : {0x0301, 0x20D7, 0x0332}) {
+            const QChar c(u);
+            const QString s(1, c);
+            const std::string name = QString::asprintf("U+%04X style %d", u, style).toStdString();
+            Canvas canvas(96, 200, 200);
+            canvas.g->setStyle(style);
+            const QPoint pen(100, 100);
+            canvas.g->movePen(pen);
+            canvas.g->drawText(s);
+            const QRect drawn = canvas.inkBounds().translated(-pen);
+            ASSERT_FALSE(drawn.isEmpty()) << name;
+
+            const QRect ink = EGraphics::tightInk(canvas.g->fontMetrics(), s);
+            EXPECT_TRUE(ink.contains(drawn)) << name;
+            EFontBox word;
+            canvas.g->tightFrame(s, word);
+            EXPECT_LE(word.top, drawn.top()) << name;
+            EXPECT_GE(word.bottom, drawn.bottom()) << name;
+            EXPECT_LE(word.fontAscent, drawn.top()) << name;
+            EXPECT_GE(word.fontDescent, drawn.bottom()) << name;
+            EFontBox glyph;
+            canvas.g->tightFrameChar(c, glyph);
+            EXPECT_LE(glyph.top, drawn.top()) << name;
+            EXPECT_GE(glyph.bottom, drawn.bottom()) << name;
+            // A label of it starts where its ink does.
+            const QRect frame = canvas.g->textFrame(s);
+            EXPECT_LE(frame.left(), drawn.left()) << name;
+            EXPECT_GE(frame.right(), drawn.right()) << name;
+        }
+    }
+}

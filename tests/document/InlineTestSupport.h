@@ -73,6 +73,16 @@ public:
                     return true;
         return false;
     }
+    // The smallest rectangle holding every pixel that differs from white.
+    QRect inkBounds() const
+    {
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255) && qAlpha(image.pixel(x, y)) != 0)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    }
 
     QImage image;
     std::unique_ptr<QPainter> painter;

@@ -6,6 +6,7 @@
 
 #include "app/TDocumentFile.h"
 #include "document/EStyleDictionary.h"
+#include "document/WordLayout.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
 #include "framework/TClipboard.h"
@@ -21,6 +22,9 @@ namespace {
 
 // Shaping drops each of them when it draws, though fonts may hold a glyph.
 const ushort kInvisibles[] = {0x200B, 0x200C, 0x200D, 0x2060, 0xFEFF, 0x00AD};
+// Combining marks, which draw even without a letter to combine with: an
+// acute accent, a vector arrow above and a low line.
+const ushort kMarks[] = {0x0301, 0x20D7, 0x0332};
 
 // Where the character stands: its text has it at each '#', and the line to
 // match is the same text without it.
@@ -72,6 +76,35 @@ protected:
         return view->getSelection()->regionForm().boundingRect().height();
     }
 
+    // The one word of the first paragraph.
+    const WordLayout* onlyWord() const
+    {
+        const WordLayout* found = nullptr;
+        for (const ETextLayout* unit : par(0)->getLayouts())
+            if (const auto* word = dynamic_cast<const WordLayout*>(unit)) {
+                EXPECT_EQ(found, nullptr);
+                found = word;
+            }
+        return found;
+    }
+
+    // The rows the first paragraph paints ink in, as one rectangle.
+    QRect paintedInk()
+    {
+        view->setSelection(boost::shared_ptr<ESelection>(), true);
+        docmodel::ImageContext context;
+        context.image.fill(Qt::white);
+        doc()->computeLayout(context.g());
+        par(0)->draw(context.g());
+        const QRect area = par(0)->getCoreLocation().adjusted(-50, -50, 50, 50).intersected(context.image.rect());
+        QRect ink;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (context.image.pixel(x, y) != qRgb(255, 255, 255))
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    }
+
     std::unique_ptr<EDocument> savedAndOpened()
     {
         QTemporaryDir dir;
@@ -116,6 +149,39 @@ TEST_F(InvisibleCharacters, TakeNoMoreHeightThanTheLineWithoutThemAndAreSavedAsP
                     << name << " " << k;
             EXPECT_EQ(back->getHeight(), lineHeight) << name;
             EXPECT_EQ(opened->layoutSize().height(), documentHeight) << name;
+        }
+    }
+}
+
+// A combining mark pasted without its letter draws ink, unlike the invisible
+// characters beside it: its word asks its line for room that holds the ink,
+// and its box holds the ink, where the invisible ones still ask for none.
+TEST_F(InvisibleCharacters, ALoneCombiningMarksLineIsAsHighAsItsInk)
+{
+    for (const Placement& at : {kPlacements[0], kPlacements[2]}) {
+        for (const ushort u : kMarks) {
+            const std::string name = nameOf(u, at);
+            paste(placed(at.text, QChar(u)), at.math);
+            const WordLayout* word = onlyWord();
+            ASSERT_NE(word, nullptr) << name;
+            const QRect ink = paintedInk();
+            ASSERT_FALSE(ink.isEmpty()) << name;
+            const int baseline = word->getBasepoint().y();
+            EXPECT_LE(baseline + word->getLineAscent(), ink.top()) << name;
+            EXPECT_GE(baseline + word->getLineDescent(), ink.bottom()) << name;
+            EXPECT_LE(word->getCoreLocation().top(), ink.top()) << name;
+            EXPECT_GE(word->getCoreLocation().bottom(), ink.bottom()) << name;
+            EXPECT_LE(par(0)->getCoreLocation().top(), ink.top()) << name;
+            EXPECT_GE(par(0)->getCoreLocation().bottom(), ink.bottom()) << name;
+        }
+        for (const ushort u : kInvisibles) {
+            const std::string name = nameOf(u, at);
+            paste(placed(at.text, QChar(u)), at.math);
+            const WordLayout* word = onlyWord();
+            ASSERT_NE(word, nullptr) << name;
+            EXPECT_TRUE(paintedInk().isEmpty()) << name;
+            EXPECT_EQ(word->getLineAscent(), 0) << name;
+            EXPECT_EQ(word->getLineDescent(), 0) << name;
         }
     }
 }
