@@ -36,6 +36,11 @@ namespace {
 
 #ifdef __linux__
 
+#ifndef SYS_close_range
+constexpr long SYS_close_range = 436;
+#endif
+constexpr unsigned kCloseRangeOnExec = 1U << 2;
+
 #ifndef SYS_landlock_create_ruleset
 // The same numbers on every architecture (the unified system call table).
 constexpr long SYS_landlock_create_ruleset = 444;
@@ -181,6 +186,8 @@ const char* stepFailure(MaximaConfinement::Step step)
         return "Its network of its own could not be made";
     case MaximaConfinement::Step::Limits:
         return "The limits on its processes and memory could not be set";
+    case MaximaConfinement::Step::Processes:
+        return "Its processes of their own could not be made";
     case MaximaConfinement::Step::Capabilities:
         return "Its capabilities could not be dropped";
     case MaximaConfinement::Step::NoNewPrivileges:
@@ -388,6 +395,11 @@ bool MaximaConfinement::enter() const noexcept
         }
         return !ok;
     };
+    // A descriptor the editor holds open across exec (from the shell or
+    // desktop that started it, or a library's) would reach the program past
+    // Landlock, which rules only the opening of files. The child's own (the
+    // report pipe, the listener's channel, Qt's pipes) close at exec anyway.
+    closeDescriptors(3, true);
     ::setpgid(0, 0);
     if (network_) {
         const MaximaOwnNetwork::Entered entered =
@@ -403,6 +415,10 @@ bool MaximaConfinement::enter() const noexcept
     if (fails(Step::Limits, (!mostTasks_ || ::setrlimit(RLIMIT_NPROC, &tasks) == 0)
                                 && (!mostAddressSpace_ || ::setrlimit(RLIMIT_AS, &space) == 0)))
         return failed(Step::Limits, errno);
+    // From here on in the namespace's second process, the program's; the
+    // child the editor started only stands for it (MaximaOwnNetwork).
+    if (network_ && fails(Step::Processes, failing == Step::Processes || network_->enterProcesses()))
+        return failed(Step::Processes, errno);
     if (ruleset_ < 0 && !network_)
         return true;
     if (fails(Step::Capabilities, dropCapabilities()))
@@ -422,6 +438,58 @@ bool MaximaConfinement::enter() const noexcept
     if (fails(Step::Landlock, syscall(SYS_landlock_restrict_self, ruleset_, 0) == 0))
         return failed(Step::Landlock, errno);
     return true;
+}
+
+void MaximaConfinement::closeDescriptors(int first, bool onExecOnly, int keep) noexcept
+{
+    auto end = [&](int fd) {
+        if (fd < first || fd == keep)
+            return;
+        if (onExecOnly)
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        else
+            ::close(fd);
+    };
+    const unsigned flags = onExecOnly ? kCloseRangeOnExec : 0;
+    auto range = [&](unsigned from, unsigned to) {
+        return from > to || ::syscall(SYS_close_range, from, to, flags) == 0;
+    };
+    if (keep < first ? range(unsigned(first), ~0U)
+                     : range(unsigned(first), unsigned(keep) - 1) && range(unsigned(keep) + 1, ~0U))
+        return;
+    // Before Linux 5.11 (close_range's flag) the open ones are listed in
+    // /proc; a listing goes by number, so closing what it listed is safe.
+    const int folder = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        alignas(8) char entries[2048];
+        long got;
+        while ((got = ::syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0) {
+            for (long at = 0; at < got;) {
+                // struct linux_dirent64: inode, offset, length, type, name.
+                unsigned short length = 0;
+                std::memcpy(&length, entries + at + 16, sizeof length);
+                int fd = 0;
+                bool number = entries[at + 19] != 0;
+                for (const char* c = entries + at + 19; *c; ++c) {
+                    number = number && *c >= '0' && *c <= '9';
+                    fd = fd * 10 + (*c - '0');
+                }
+                if (number && fd != folder)
+                    end(fd);
+                at += length;
+            }
+        }
+        ::close(folder);
+        if (got == 0)
+            return;
+    }
+    // Without /proc, every number a descriptor can have.
+    rlimit most{};
+    const int last = ::getrlimit(RLIMIT_NOFILE, &most) == 0 && most.rlim_cur != RLIM_INFINITY
+                         ? int(std::min<rlim_t>(most.rlim_cur, 1 << 20))
+                         : 1 << 20;
+    for (int fd = first; fd < last; ++fd)
+        end(fd);
 }
 
 namespace {
@@ -514,6 +582,8 @@ bool MaximaConfinement::enter() const noexcept
 {
     return true;
 }
+
+void MaximaConfinement::closeDescriptors(int, bool, int) noexcept {}
 
 void MaximaConfinement::endGroup(long long) {}
 

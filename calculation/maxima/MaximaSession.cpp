@@ -186,8 +186,9 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
     unconfinedReason_ = confinement_->reason();
     if (!unconfinedReason_.isEmpty())
         sharedNetworkReason_.clear();
-    process_ = std::make_unique<MaximaConfinedProcess>(confinement_.get());
-    process_->setProcessEnvironment(MaximaPolicy::environment(kind, places));
+    auto process = std::make_unique<MaximaConfinedProcess>(confinement_.get());
+    process->setEnvironmentOfItsOwn(MaximaPolicy::environment(kind, places));
+    process_ = std::move(process);
     process_->setWorkingDirectory(places.work);
     process_->setProgram(program);
     process_->setArguments({"-s", QString::number(port_)});
