@@ -496,6 +496,8 @@ namespace {
 
 // What /proc tells of a process, from the fields after its name.
 struct ProcessStat {
+    long long pid = 0;
+    long long parent = 0;
     long long group = 0;
     bool zombie = false;
     long long ticks = 0;
@@ -520,6 +522,8 @@ void forEachProcess(Each each)
         if (fields.size() < 15)
             continue;
         ProcessStat process;
+        process.pid = entry.toLongLong();
+        process.parent = fields[1].toLongLong();
         process.zombie = fields[0] == "Z";
         process.group = fields[2].toLongLong();
         for (int i = 11; i < 15; ++i)
@@ -552,10 +556,16 @@ void MaximaConfinement::endGroup(long long leader)
     }
 }
 
-long long MaximaConfinement::groupTicks(long long leader)
+long long MaximaConfinement::groupTicks(long long member)
 {
-    if (leader <= 1)
+    if (member <= 1)
         return -1;
+    long long leader = member;
+    forEachProcess([&](const ProcessStat& process) {
+        if (process.pid == member)
+            leader = process.group;
+        return process.pid != member;
+    });
     long long ticks = 0;
     forEachProcess([&](const ProcessStat& process) {
         if (process.group == leader)
@@ -563,6 +573,28 @@ long long MaximaConfinement::groupTicks(long long leader)
         return true;
     });
     return ticks;
+}
+
+long long MaximaConfinement::programOf(long long child) const
+{
+    if (!network_ || child <= 1)
+        return child;
+    // The child's one child is the keeper, whose one child, until the
+    // program starts others, is the program.
+    std::vector<std::pair<long long, long long>> parents;
+    forEachProcess([&](const ProcessStat& process) {
+        parents.emplace_back(process.pid, process.parent);
+        return true;
+    });
+    auto childOf = [&](long long parent) {
+        for (const auto& [pid, itsParent] : parents)
+            if (itsParent == parent)
+                return pid;
+        return -1LL;
+    };
+    const long long keeper = childOf(child);
+    const long long program = keeper > 1 ? childOf(keeper) : -1;
+    return program > 1 ? program : child;
 }
 
 #else
@@ -590,6 +622,11 @@ void MaximaConfinement::endGroup(long long) {}
 long long MaximaConfinement::groupTicks(long long)
 {
     return -1;
+}
+
+long long MaximaConfinement::programOf(long long child) const
+{
+    return child;
 }
 
 #endif
