@@ -13,11 +13,11 @@
 #include <mutex>
 
 #ifdef __linux__
+#include <csignal>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <csignal>
 #include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
