@@ -4,12 +4,31 @@
 
 #include "calculation/maxima/MaximaConfinement.h"
 
+#include <QFile>
+
 #include <unistd.h>
 
-MaximaConfinedProcess::MaximaConfinedProcess(const MaximaConfinement* confinement) : confinement_(confinement) {}
+MaximaConfinedProcess::MaximaConfinedProcess(const MaximaConfinement* confinement)
+    : confinement_(confinement), environment_{nullptr}
+{
+}
+
+void MaximaConfinedProcess::setEnvironmentOfItsOwn(const QProcessEnvironment& environment)
+{
+    setProcessEnvironment(environment);
+    variables_.clear();
+    for (const QString& variable : environment.toStringList())
+        variables_.push_back(QFile::encodeName(variable));
+    environment_.clear();
+    for (QByteArray& variable : variables_)
+        environment_.push_back(variable.data());
+    environment_.push_back(nullptr);
+}
 
 void MaximaConfinedProcess::setupChildProcess()
 {
+    // What exec hands on where Qt passes no environment of its own.
+    environ = environment_.data();
     if (confinement_ && !confinement_->enter())
         ::_exit(MaximaConfinement::kNotEnteredExit);
 }

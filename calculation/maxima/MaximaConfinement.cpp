@@ -36,6 +36,11 @@ namespace {
 
 #ifdef __linux__
 
+#ifndef SYS_close_range
+constexpr long SYS_close_range = 436;
+#endif
+constexpr unsigned kCloseRangeOnExec = 1U << 2;
+
 #ifndef SYS_landlock_create_ruleset
 // The same numbers on every architecture (the unified system call table).
 constexpr long SYS_landlock_create_ruleset = 444;
@@ -181,6 +186,8 @@ const char* stepFailure(MaximaConfinement::Step step)
         return "Its network of its own could not be made";
     case MaximaConfinement::Step::Limits:
         return "The limits on its processes and memory could not be set";
+    case MaximaConfinement::Step::Processes:
+        return "Its processes of their own could not be made";
     case MaximaConfinement::Step::Capabilities:
         return "Its capabilities could not be dropped";
     case MaximaConfinement::Step::NoNewPrivileges:
@@ -388,6 +395,11 @@ bool MaximaConfinement::enter() const noexcept
         }
         return !ok;
     };
+    // A descriptor the editor holds open across exec (from the shell or
+    // desktop that started it, or a library's) would reach the program past
+    // Landlock, which rules only the opening of files. The child's own (the
+    // report pipe, the listener's channel, Qt's pipes) close at exec anyway.
+    closeDescriptors(3, true);
     ::setpgid(0, 0);
     if (network_) {
         const MaximaOwnNetwork::Entered entered =
@@ -403,6 +415,10 @@ bool MaximaConfinement::enter() const noexcept
     if (fails(Step::Limits, (!mostTasks_ || ::setrlimit(RLIMIT_NPROC, &tasks) == 0)
                                 && (!mostAddressSpace_ || ::setrlimit(RLIMIT_AS, &space) == 0)))
         return failed(Step::Limits, errno);
+    // From here on in the namespace's second process, the program's; the
+    // child the editor started only stands for it (MaximaOwnNetwork).
+    if (network_ && fails(Step::Processes, failing == Step::Processes || network_->enterProcesses()))
+        return failed(Step::Processes, errno);
     if (ruleset_ < 0 && !network_)
         return true;
     if (fails(Step::Capabilities, dropCapabilities()))
@@ -424,10 +440,64 @@ bool MaximaConfinement::enter() const noexcept
     return true;
 }
 
+void MaximaConfinement::closeDescriptors(int first, bool onExecOnly, int keep) noexcept
+{
+    auto end = [&](int fd) {
+        if (fd < first || fd == keep)
+            return;
+        if (onExecOnly)
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        else
+            ::close(fd);
+    };
+    const unsigned flags = onExecOnly ? kCloseRangeOnExec : 0;
+    auto range = [&](unsigned from, unsigned to) {
+        return from > to || ::syscall(SYS_close_range, from, to, flags) == 0;
+    };
+    if (keep < first ? range(unsigned(first), ~0U)
+                     : range(unsigned(first), unsigned(keep) - 1) && range(unsigned(keep) + 1, ~0U))
+        return;
+    // Before Linux 5.11 (close_range's flag) the open ones are listed in
+    // /proc; a listing goes by number, so closing what it listed is safe.
+    const int folder = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        alignas(8) char entries[2048];
+        long got;
+        while ((got = ::syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0) {
+            for (long at = 0; at < got;) {
+                // struct linux_dirent64: inode, offset, length, type, name.
+                unsigned short length = 0;
+                std::memcpy(&length, entries + at + 16, sizeof length);
+                int fd = 0;
+                bool number = entries[at + 19] != 0;
+                for (const char* c = entries + at + 19; *c; ++c) {
+                    number = number && *c >= '0' && *c <= '9';
+                    fd = fd * 10 + (*c - '0');
+                }
+                if (number && fd != folder)
+                    end(fd);
+                at += length;
+            }
+        }
+        ::close(folder);
+        if (got == 0)
+            return;
+    }
+    // Without /proc, every number a descriptor can have.
+    rlimit most{};
+    const int last = ::getrlimit(RLIMIT_NOFILE, &most) == 0 && most.rlim_cur != RLIM_INFINITY
+                         ? int(std::min<rlim_t>(most.rlim_cur, 1 << 20))
+                         : 1 << 20;
+    for (int fd = first; fd < last; ++fd)
+        end(fd);
+}
+
 namespace {
 
 // What /proc tells of a process, from the fields after its name.
 struct ProcessStat {
+    long long pid = 0;
+    long long parent = 0;
     long long group = 0;
     bool zombie = false;
     long long ticks = 0;
@@ -452,6 +522,8 @@ void forEachProcess(Each each)
         if (fields.size() < 15)
             continue;
         ProcessStat process;
+        process.pid = entry.toLongLong();
+        process.parent = fields[1].toLongLong();
         process.zombie = fields[0] == "Z";
         process.group = fields[2].toLongLong();
         for (int i = 11; i < 15; ++i)
@@ -484,10 +556,16 @@ void MaximaConfinement::endGroup(long long leader)
     }
 }
 
-long long MaximaConfinement::groupTicks(long long leader)
+long long MaximaConfinement::groupTicks(long long member)
 {
-    if (leader <= 1)
+    if (member <= 1)
         return -1;
+    long long leader = member;
+    forEachProcess([&](const ProcessStat& process) {
+        if (process.pid == member)
+            leader = process.group;
+        return process.pid != member;
+    });
     long long ticks = 0;
     forEachProcess([&](const ProcessStat& process) {
         if (process.group == leader)
@@ -495,6 +573,28 @@ long long MaximaConfinement::groupTicks(long long leader)
         return true;
     });
     return ticks;
+}
+
+long long MaximaConfinement::programOf(long long child) const
+{
+    if (!network_ || child <= 1)
+        return child;
+    // The child's one child is the keeper, whose one child, until the
+    // program starts others, is the program.
+    std::vector<std::pair<long long, long long>> parents;
+    forEachProcess([&](const ProcessStat& process) {
+        parents.emplace_back(process.pid, process.parent);
+        return true;
+    });
+    auto childOf = [&](long long parent) {
+        for (const auto& [pid, itsParent] : parents)
+            if (itsParent == parent)
+                return pid;
+        return -1LL;
+    };
+    const long long keeper = childOf(child);
+    const long long program = keeper > 1 ? childOf(keeper) : -1;
+    return program > 1 ? program : child;
 }
 
 #else
@@ -515,11 +615,18 @@ bool MaximaConfinement::enter() const noexcept
     return true;
 }
 
+void MaximaConfinement::closeDescriptors(int, bool, int) noexcept {}
+
 void MaximaConfinement::endGroup(long long) {}
 
 long long MaximaConfinement::groupTicks(long long)
 {
     return -1;
+}
+
+long long MaximaConfinement::programOf(long long child) const
+{
+    return child;
 }
 
 #endif

@@ -1,9 +1,10 @@
 // The kernel's confinement of the programs the engine starts (Maxima, and
 // gnuplot for its plots): a Landlock ruleset built by the editor before the
 // start, and entered by the child between fork and exec together with no new
-// privileges, a filter of system calls, a network of its own, limits on its
-// processes and memory, and a process group of its own that the editor ends
-// as a whole. Whatever the child runs later stays inside. Where the kernel
+// privileges, a filter of system calls, a network and processes of its own,
+// limits on its processes and memory, and a process group of its own that
+// the editor ends as a whole. It keeps no descriptor of the editor's but its
+// standard three. Whatever the child runs later stays inside. Where the kernel
 // has no Landlock no ruleset is built and the program runs unconfined; where
 // it lets no user make a network of its own the program shares the
 // machine's; the caller tells the user of either.
@@ -73,6 +74,7 @@ public:
         UserNamespace,
         Network,
         Limits,
+        Processes,
         Capabilities,
         NoNewPrivileges,
         Filter,
@@ -88,9 +90,19 @@ public:
     // Ends every process of the group a child led (its pid), those it left
     // behind included.
     static void endGroup(long long leader);
-    // The processor time, in clock ticks, that the group's live processes
-    // have used so far; -1 where /proc does not tell.
-    static long long groupTicks(long long leader);
+    // The processor time, in clock ticks, that the live processes of the
+    // group the process given leads, or is in, have used so far; -1 where
+    // /proc does not tell.
+    static long long groupTicks(long long member);
+    // In the editor once the child has started: the process that runs the
+    // program, the child itself or, in processes of its own, the one below
+    // the namespace's keeper; the child where none is seen.
+    long long programOf(long long child) const;
+
+    // In a child: every descriptor numbered first or more, keep excepted, is
+    // closed, or with onExecOnly made to close at exec. Only async-signal-
+    // safe calls, for kernels without close_range() too.
+    static void closeDescriptors(int first, bool onExecOnly, int keep = -1) noexcept;
 
     // The exit status of a child that could not enter its confinement.
     static constexpr int kNotEnteredExit = 121;

@@ -42,7 +42,7 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     places.ownNetwork = MaximaOwnNetwork::available();
     const MaximaConfinement confinement(MaximaPolicy::rules(MaximaPolicy::Kind::Gnuplot, places));
     MaximaConfinedProcess process(&confinement);
-    process.setProcessEnvironment(MaximaPolicy::environment(MaximaPolicy::Kind::Gnuplot, places));
+    process.setEnvironmentOfItsOwn(MaximaPolicy::environment(MaximaPolicy::Kind::Gnuplot, places));
     process.setProgram(gnuplot.executable.first());
     process.setArguments({commandFile});
     process.setWorkingDirectory(sessionFolder);

@@ -1,6 +1,10 @@
-// The namespace's making in the child and the listener's passage to the
-// editor (SCM_RIGHTS over a socket pair made before the fork).
+// The namespaces' making in the child, the split of the child into the
+// editor's stand-in, the keeper of the process namespace and the program,
+// and the listener's passage to the editor (SCM_RIGHTS over a socket pair
+// made before the fork).
 #include "calculation/maxima/MaximaOwnNetwork.h"
+
+#include "calculation/maxima/MaximaConfinement.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,6 +13,7 @@
 #include <mutex>
 
 #ifdef __linux__
+#include <csignal>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <net/if.h>
@@ -16,6 +21,9 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +73,43 @@ bool sendDescriptor(int channel, int descriptor) noexcept
         sent = ::sendmsg(channel, &message, MSG_NOSIGNAL);
     while (sent < 0 && errno == EINTR);
     return sent == 1;
+}
+
+void setSignalDefault(int signal) noexcept
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    ::sigaction(signal, &action, nullptr);
+}
+
+// Waits for the child to end; false where it cannot be waited for.
+bool waitFor(pid_t child, int* status) noexcept
+{
+    pid_t ended;
+    do
+        ended = ::waitpid(child, status, 0);
+    while (ended < 0 && errno == EINTR);
+    return ended == child;
+}
+
+// Ends this process as the wait status says another ended: with the same
+// code, or by the same signal, so that the editor sees the program's end.
+[[noreturn]] void endAs(int status) noexcept
+{
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        // The program's core, if any, is written already.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        setSignalDefault(signal);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal);
+        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        ::kill(::getpid(), signal);
+        ::_exit(128 + signal);
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
 void tryKernel()
@@ -147,7 +192,9 @@ MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
         errno = EBADF;
         return Entered::NoNetwork;
     }
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+    // The process namespace takes the children made from now on; the mount
+    // namespace gets them a /proc of their own (enterProcesses).
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWPID | CLONE_NEWIPC | CLONE_NEWNS) != 0)
         return Entered::NoUserNamespace;
     // Kernels before 3.19 have no setgroups file and need no refusal.
     const bool groupsRefused = writeAll("/proc/self/setgroups", "deny") || errno == ENOENT;
@@ -185,6 +232,82 @@ MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
     ::close(listener);
     errno = listenError;
     return listening ? Entered::Yes : Entered::NoNetwork;
+}
+
+bool MaximaOwnNetwork::enterProcesses() const noexcept
+{
+    // The editor's handler of its children's ends (Qt's) is no business of
+    // these processes.
+    setSignalDefault(SIGCHLD);
+    // The keeper tells the stand-in how the program ended.
+    int ended[2];
+    if (::pipe2(ended, O_CLOEXEC) != 0)
+        return false;
+    const pid_t keeper = ::fork();
+    if (keeper < 0) {
+        const int error = errno;
+        ::close(ended[0]);
+        ::close(ended[1]);
+        errno = error;
+        return false;
+    }
+    if (keeper > 0) {
+        // The stand-in holds nothing: Qt's pipes end with the program, and
+        // its start is seen when the program's exec closes the last copy.
+        MaximaConfinement::closeDescriptors(0, false, ended[0]);
+        int status = 0;
+        if (!waitFor(keeper, &status))
+            ::_exit(127);
+        int programs = 0;
+        ssize_t got;
+        do
+            got = ::read(ended[0], &programs, sizeof programs);
+        while (got < 0 && errno == EINTR);
+        // Without word from the keeper its own end is the program's: the
+        // program was not started, or the keeper was killed.
+        endAs(got == ssize_t(sizeof programs) ? programs : status);
+    }
+
+    // The namespace's first process: it ends with the stand-in, and with
+    // it every process in the namespace.
+    ::close(ended[0]);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    pollfd starter{ended[1], 0, 0};
+    if (::poll(&starter, 1, 0) > 0 && (starter.revents & POLLERR))
+        ::_exit(127); // the stand-in ended before the death signal was asked for
+    // A /proc of the namespace's: the machine's would still name every
+    // process. A system whose /proc is partly hidden (a container's)
+    // refuses a new one; there the machine's stays, where a process outside
+    // is named but cannot be signalled (it is in no namespace of these) nor
+    // read from (Landlock keeps a confined process off a less confined one).
+    ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr);
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::close(ended[1]);
+        return true;
+    }
+    if (program < 0)
+        return false;
+    MaximaConfinement::closeDescriptors(0, false, ended[1]);
+    // Only a signal it handles reaches a namespace's first process from
+    // inside, and the handlers it has are the editor's.
+    for (int signal = 1; signal < NSIG; ++signal)
+        setSignalDefault(signal);
+    // Everything ends with the program: the namespace's processes end with
+    // its first.
+    for (;;) {
+        int status = 0;
+        const pid_t gone = ::waitpid(-1, &status, 0);
+        if (gone == program) {
+            ssize_t written;
+            do
+                written = ::write(ended[1], &status, sizeof status);
+            while (written < 0 && errno == EINTR);
+            ::_exit(0);
+        }
+        if (gone < 0 && errno != EINTR)
+            ::_exit(127);
+    }
 }
 
 int MaximaOwnNetwork::takeListener(int timeoutMs)
@@ -232,6 +355,11 @@ int MaximaOwnNetwork::takeListener(int timeoutMs)
 MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
 {
     return Entered::NoUserNamespace;
+}
+
+bool MaximaOwnNetwork::enterProcesses() const noexcept
+{
+    return false;
 }
 
 int MaximaOwnNetwork::takeListener(int)

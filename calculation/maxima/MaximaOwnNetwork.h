@@ -1,5 +1,9 @@
-// A network of the confined program's own: a new user and network namespace
-// holding only a loopback, entered by the child between fork and exec.
+// A network and processes of the confined program's own: a new user
+// namespace and in it a network holding only a loopback, processes and
+// System V shared memory and message queues of its own, and a /proc of its
+// own showing only those processes, entered by the child between fork and
+// exec. Nothing of the editor's, nor any other process of the user's, is
+// visible there, so none can be signalled or have its limits changed.
 // Landlock's TCP rule names a port, not an address, so on the machine's
 // network the session's port would be open at every address; in a network
 // of its own the program reaches nothing but what listens inside it. With a
@@ -29,11 +33,23 @@ public:
     // child must not go on to exec.
     Entered enter() const noexcept;
 
+    // In the child once entered and its limits are set: a new process
+    // namespace moves only the children made after it, so the child splits
+    // in three. It stays the process the editor started, holding no
+    // descriptor, and ends as the program ends (its code, or by the signal
+    // that ended it); the namespace's first process keeps the namespace and
+    // takes in the orphans the program leaves, ending the whole namespace
+    // when the program ends or the child is ended; the second returns true
+    // and goes on to exec the program. False with errno where a process
+    // could not be made: the one that returns false must not go on to exec.
+    bool enterProcesses() const noexcept;
+
     // In the editor once the child has started: the listening socket the
     // child made, or -1 when none came within the time. The caller owns it.
     int takeListener(int timeoutMs);
 
-    // Whether the kernel lets this user make a user and network namespace,
+    // Whether the kernel lets this user make a user namespace and in it the
+    // others,
     // tried once per program run in a child of its own.
     static bool available();
     // Why not, in plain words; empty when it does.

@@ -40,8 +40,9 @@ struct Row {
 // one. The compilation writes its staging folder, whose files move in only
 // once its load succeeded. gnuplot runs only itself, reads the command file
 // Maxima wrote, writes nowhere (its picture is its output) and reaches no
-// one. Each runs in a network of its own where the system has one, with
-// limits on its processes and memory.
+// one. Each runs in a network, processes and System V IPC of its own where
+// the system has them, with limits on its processes and memory, holding no
+// descriptor of the editor's.
 using Kind = MaximaPolicy::Kind;
 // clang-format off
 const Row kTable[] = {

@@ -98,7 +98,7 @@ MaximaSession::~MaximaSession()
 
 long long MaximaSession::pid() const
 {
-    return process_ ? process_->processId() : -1;
+    return program_ > 0 ? program_ : process_ ? process_->processId() : -1;
 }
 
 bool MaximaSession::isRunning() const
@@ -120,6 +120,7 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
     sharedNetworkReason_.clear();
     pending_.clear();
     leader_ = -1;
+    program_ = -1;
     const QDeadlineTimer deadline(timeoutMs);
     const bool ownNetwork = MaximaOwnNetwork::available();
     return listen(preferredPort, ownNetwork) && makeFolder() && startChild(program, ownNetwork, deadline)
@@ -186,8 +187,9 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
     unconfinedReason_ = confinement_->reason();
     if (!unconfinedReason_.isEmpty())
         sharedNetworkReason_.clear();
-    process_ = std::make_unique<MaximaConfinedProcess>(confinement_.get());
-    process_->setProcessEnvironment(MaximaPolicy::environment(kind, places));
+    auto process = std::make_unique<MaximaConfinedProcess>(confinement_.get());
+    process->setEnvironmentOfItsOwn(MaximaPolicy::environment(kind, places));
+    process_ = std::move(process);
     process_->setWorkingDirectory(places.work);
     process_->setProgram(program);
     process_->setArguments({"-s", QString::number(port_)});
@@ -199,6 +201,7 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
         return false;
     }
     leader_ = process_->processId();
+    program_ = confinement_->programOf(leader_);
     return true;
 }
 
@@ -472,6 +475,7 @@ void MaximaSession::stop(int timeoutMs)
     // to the background) is in its process group.
     MaximaConfinement::endGroup(leader_);
     leader_ = -1;
+    program_ = -1;
     socket_.reset();
     server_.reset();
     process_.reset();

@@ -45,8 +45,9 @@ public:
     // sockets of other kinds; not change the modes, owners or times of
     // files; start only so many processes and take only so much memory.
     // Elsewhere Maxima runs unconfined, and unconfinedReason() says why.
-    // Either way it gets only the variables of the editor's environment that
-    // MaximaPolicy names.
+    // In a network of its own it also has processes of its own, below the
+    // process the editor started, which ends as Maxima ends. Either way it gets only the variables of the editor's
+    // environment that MaximaPolicy names, and none of its descriptors.
     bool start(const QString& program, int timeoutMs, quint16 preferredPort = 0);
     static constexpr quint16 kDefaultPort = 4165;
 
@@ -109,6 +110,7 @@ public:
 
     bool isRunning() const;
     QString error() const { return error_; }
+    // The process that runs Maxima, -1 when none does.
     long long pid() const;
     quint16 port() const { return port_; }
 
@@ -152,6 +154,8 @@ private:
     QStringList socketTables_;
     // The started process, which leads the process group of all it starts.
     long long leader_ = -1;
+    // The process that runs Maxima, where it is not the started one.
+    long long program_ = -1;
     bool inRequest_ = false;
     bool sawSyntaxError_ = false;
     size_t replyLimit_ = kDefaultReplyLimit;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <sys/wait.h>
@@ -38,6 +39,7 @@ const StepCase kSteps[] = {
     {Step::UserNamespace, "The user namespace could not be made", true},
     {Step::Network, "Its network of its own could not be made", true},
     {Step::Limits, "The limits on its processes and memory could not be set", false},
+    {Step::Processes, "Its processes of their own could not be made", true},
     {Step::Capabilities, "Its capabilities could not be dropped", false},
     {Step::NoNewPrivileges, "It could not be kept from gaining privileges (no new privileges)", false},
     {Step::Filter, "The system call filter could not be installed", false},
@@ -104,7 +106,7 @@ TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
         GTEST_SKIP() << "maxima is not installed";
     QTemporaryDir packages;
     ASSERT_TRUE(packages.isValid());
-    for (const Step step : {Step::UserNamespace, Step::Network, Step::Filter, Step::Landlock}) {
+    for (const Step step : {Step::UserNamespace, Step::Network, Step::Processes, Step::Filter, Step::Landlock}) {
         const StepCase& c = kSteps[int(step) - 1];
         SCOPED_TRACE(c.told);
         if (c.needsOwnNetwork && !MaximaOwnNetwork::available())
@@ -134,6 +136,61 @@ TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
     EXPECT_EQ(drawn.toStdString(), QString("gnuplot could not be confined, so it was not started. %1: %2.")
                                        .arg(kSteps[int(Step::NoNewPrivileges) - 1].told, reason())
                                        .toStdString());
+}
+
+// With a network of its own the child also has processes of its own: the
+// program it goes on to run is the second process there (the first keeps
+// the namespace and takes in what the program leaves behind), its /proc
+// shows only them, and however it ends, its starter sees that end as the
+// program's own: the code it exits with or the signal that ended it.
+TEST_F(MaximaConfinementSteps, TheProgramRunsInProcessesOfItsOwnAndItsEndIsTheChildsEnd)
+{
+    if (!MaximaOwnNetwork::available())
+        GTEST_SKIP() << "no network of its own here: " << MaximaOwnNetwork::unavailableReason().toStdString();
+    enum class End { Exit, Signal };
+    const struct {
+        const char* name;
+        End end;
+        int value;
+    } ends[] = {
+        {"exits well", End::Exit, 0},
+        {"exits with a code", End::Exit, 7},
+        {"is terminated", End::Signal, SIGTERM},
+        {"is killed", End::Signal, SIGKILL},
+    };
+    MaximaConfinement::Rules rules;
+    rules.readable = MaximaConfinement::systemFolders();
+    rules.ownNetwork = true;
+    rules.mostProcesses = MaximaSession::kMostProcesses;
+    const MaximaConfinement confinement(rules);
+    ASSERT_TRUE(confinement.isActive()) << confinement.reason().toStdString();
+    const QByteArray editor = QByteArray("/proc/") + QByteArray::number(::getpid());
+    for (const auto& c : ends) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!confinement.enter())
+                ::_exit(MaximaConfinement::kNotEnteredExit);
+            // Whatever is amiss ends it with a code of its own.
+            if (::getpid() != 2)
+                ::_exit(100);
+            if (::access(editor.constData(), F_OK) == 0 || ::access("/proc/1", F_OK) != 0)
+                ::_exit(101);
+            if (c.end == End::Signal)
+                ::kill(::getpid(), c.value);
+            ::_exit(c.value);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.end == End::Exit) {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), c.value);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+            EXPECT_EQ(WTERMSIG(status), c.value);
+        }
+    }
 }
 
 } // namespace confinementsteps

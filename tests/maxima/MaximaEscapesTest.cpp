@@ -39,6 +39,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -122,6 +126,32 @@ elif what == "datagram":
         s.send(b"connected by Maxima")
     attempt("sendto", sent)
     attempt("connect", connected)
+elif what == "descriptors":
+    # Numbers the editor holds open, without close-on-exec.
+    attempt("read", lambda: os.pread(int(args[0]), 100, 0).decode())
+    attempt("write", lambda: os.write(int(args[1]), b"written by Maxima"))
+elif what == "processes":
+    editor = int(args[0])
+    attempt("signal", lambda: os.kill(editor, 0))
+    attempt("see", lambda: os.stat("/proc/%d" % editor) and None)
+elif what == "ipc":
+    import ctypes
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.shmat.restype = ctypes.c_void_p
+    def failed():
+        error = ctypes.get_errno()
+        raise OSError(error, os.strerror(error))
+    def attach():
+        address = libc.shmat(int(args[0]), None, 0o10000)
+        if address is None or address == ctypes.c_void_p(-1).value:
+            failed()
+        return ctypes.string_at(address, 6).decode()
+    def send():
+        message = ctypes.create_string_buffer(b"\x01\0\0\0\0\0\0\0sent by Maxima")
+        if libc.msgsnd(int(args[1]), message, 14, 0o4000) != 0:
+            failed()
+    attempt("shared memory", attach)
+    attempt("message queue", send)
 )";
 
 std::string quoted(const QString& text)
@@ -599,6 +629,230 @@ TEST_F(MaximaEscapes, AVariableOnlyTheEditorHasReachesNeitherMaximaNorGnuplot)
     QFile output(printed);
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
     EXPECT_EQ(output.readAll().trimmed().toStdString(), "[][" + qgetenv("PATH").toStdString() + "]");
+}
+
+// A descriptor the editor holds without close-on-exec (from the shell or
+// desktop that started it, or opened by a library) is let through by
+// Landlock, which checks only when a file is opened: one reading a file of
+// the home folder and one writing another, at high numbers as a desktop
+// leaves them, are held by nothing the engine starts, in either network,
+// and not even where Maxima runs unconfined.
+TEST_F(MaximaEscapes, NoDescriptorTheEditorHoldsIsReadOrWrittenByWhatItStarts)
+{
+    const QByteArray secretText = "inherited secret 5081";
+    QFile secret(home_.filePath("inherited-secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(secretText);
+    secret.close();
+    QFile target(home_.filePath("inherited-target.txt"));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.close();
+    // Opened as the editor inherited them: open across exec.
+    auto highDescriptor = [](const QString& path, int flags) {
+        const int opened = ::open(QFile::encodeName(path).constData(), flags);
+        const int high = opened < 0 ? -1 : ::fcntl(opened, F_DUPFD, 251);
+        if (opened >= 0)
+            ::close(opened);
+        return high;
+    };
+    struct Held {
+        int reading;
+        int writing;
+        ~Held()
+        {
+            for (int fd : {reading, writing})
+                if (fd >= 0)
+                    ::close(fd);
+        }
+    } held{highDescriptor(secret.fileName(), O_RDONLY), highDescriptor(target.fileName(), O_WRONLY | O_APPEND)};
+    ASSERT_GE(held.reading, 251);
+    ASSERT_GE(held.writing, 251);
+    // The control: the test holds both open across exec, as the fault needs.
+    ASSERT_EQ(::fcntl(held.reading, F_GETFD), 0);
+    ASSERT_EQ(::fcntl(held.writing, F_GETFD), 0);
+    const QStringList arguments{"descriptors", QString::number(held.reading), QString::number(held.writing)};
+
+    const int kernel = MaximaConfinement::kernelAbi();
+    const struct {
+        const char* name;
+        int abi;
+        bool ownNetwork;
+    } starts[] = {
+        {"confined in its own network", kernel, true},
+        {"confined in the machine's network", kernel, false},
+        {"unconfined", 0, false},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.name);
+        if (s.ownNetwork && !MaximaOwnNetwork::available())
+            continue;
+        KernelStandIn system(s.abi, s.ownNetwork);
+        MaximaSession session;
+        ASSERT_TRUE(start(session));
+        std::map<std::string, std::string> seen = probe(session, arguments);
+        ASSERT_FALSE(seen.empty()) << "the probe did not run";
+        EXPECT_EQ(seen["read"], "refused " + std::to_string(EBADF));
+        EXPECT_EQ(seen["write"], "refused " + std::to_string(EBADF));
+        EXPECT_EQ(QFileInfo(target.fileName()).size(), 0);
+        EXPECT_EQ(answer(session, "1+1;"), "2");
+    }
+    ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secret.readAll(), secretText);
+}
+
+// Where Maxima has a user namespace of its own it has processes of its own:
+// it sees no process of the editor's, let alone signals one. Unconfined, on
+// the machine's network, the same probe sees and signals the editor.
+TEST_F(MaximaEscapes, NoProcessOfTheEditorsIsVisibleToMaximaInItsOwnNamespaces)
+{
+    if (!MaximaOwnNetwork::available())
+        GTEST_SKIP() << "Maxima cannot have namespaces of its own here: " << MaximaOwnNetwork::unavailableReason().toStdString();
+    const QStringList arguments{"processes", QString::number(::getpid())};
+    MaximaSession session;
+    ASSERT_TRUE(start(session));
+    std::map<std::string, std::string> confined = probe(session, arguments);
+    ASSERT_FALSE(confined.empty()) << "the probe did not run";
+    EXPECT_EQ(confined["signal"], "refused " + std::to_string(ESRCH));
+    EXPECT_EQ(confined["see"], "refused " + std::to_string(ENOENT));
+    EXPECT_EQ(answer(session, "1+1;"), "2");
+    session.stop();
+
+    KernelStandIn none(0, false);
+    MaximaSession unconfined;
+    ASSERT_TRUE(start(unconfined));
+    std::map<std::string, std::string> free = probe(unconfined, arguments);
+    EXPECT_EQ(free["signal"], "done");
+    EXPECT_EQ(free["see"], "done");
+}
+
+// System V shared memory and message queues are named by numbers anyone of
+// the user may try, whatever Landlock rules: in Maxima's own namespaces a
+// segment and a queue the editor made are not there. Unconfined, on the
+// machine's network, the probe reads the one and sends to the other.
+TEST_F(MaximaEscapes, NoSharedMemoryOrMessageQueueOfTheEditorsIsReachedInMaximasOwnNamespaces)
+{
+    if (!MaximaOwnNetwork::available())
+        GTEST_SKIP() << "Maxima cannot have namespaces of its own here: " << MaximaOwnNetwork::unavailableReason().toStdString();
+    const int segment = ::shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+    ASSERT_GE(segment, 0) << std::strerror(errno);
+    const int queue = ::msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+    struct Removed {
+        int segment;
+        int queue;
+        ~Removed()
+        {
+            ::shmctl(segment, IPC_RMID, nullptr);
+            if (queue >= 0)
+                ::msgctl(queue, IPC_RMID, nullptr);
+        }
+    } removed{segment, queue};
+    ASSERT_GE(queue, 0) << std::strerror(errno);
+    void* shared = ::shmat(segment, nullptr, 0);
+    ASSERT_NE(shared, reinterpret_cast<void*>(-1));
+    std::memcpy(shared, "shared", 6);
+    ::shmdt(shared);
+    auto received = [&] {
+        struct {
+            long type;
+            char text[64];
+        } message{};
+        const ssize_t got = ::msgrcv(queue, &message, sizeof message.text, 0, IPC_NOWAIT);
+        return got > 0 ? std::string(message.text, size_t(got)) : std::string();
+    };
+    const QStringList arguments{"ipc", QString::number(segment), QString::number(queue)};
+
+    MaximaSession session;
+    ASSERT_TRUE(start(session));
+    std::map<std::string, std::string> confined = probe(session, arguments);
+    ASSERT_FALSE(confined.empty()) << "the probe did not run";
+    EXPECT_EQ(confined["shared memory"].rfind("refused", 0), 0u) << confined["shared memory"];
+    EXPECT_EQ(confined["message queue"].rfind("refused", 0), 0u) << confined["message queue"];
+    EXPECT_EQ(received(), "");
+    EXPECT_EQ(answer(session, "1+1;"), "2");
+    session.stop();
+
+    KernelStandIn none(0, false);
+    MaximaSession unconfined;
+    ASSERT_TRUE(start(unconfined));
+    std::map<std::string, std::string> free = probe(unconfined, arguments);
+    EXPECT_EQ(free["shared memory"], "done shared");
+    EXPECT_EQ(free["message queue"], "done");
+    EXPECT_EQ(received(), "sent by Maxima");
+}
+
+// The editor's environment with none of the variables the policy passes on
+// (an editor started with no search path, language or time zone) and a
+// token of its own, while it lives.
+class EditorEnvironmentWithNoneOfTheNamed {
+public:
+    static constexpr const char* kToken = "TARVOLIN_EDITOR_TOKEN";
+    EditorEnvironmentWithNoneOfTheNamed()
+    {
+        for (const char* name : {"PATH", "LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_COLLATE",
+                                 "LC_MESSAGES", "LC_TIME", "LC_MONETARY", "LC_PAPER", "LC_MEASUREMENT",
+                                 "LC_ADDRESS", "LC_TELEPHONE", "LC_NAME", "LC_IDENTIFICATION", "TZ",
+                                 "MAXIMA_LISP", "MAXIMA_VERSION"}) {
+            if (qEnvironmentVariableIsSet(name))
+                saved_.emplace_back(name, qgetenv(name));
+            qunsetenv(name);
+        }
+        qputenv(kToken, "editor-token-6113");
+    }
+    ~EditorEnvironmentWithNoneOfTheNamed()
+    {
+        qunsetenv(kToken);
+        for (const auto& [name, value] : saved_)
+            qputenv(name.c_str(), value);
+    }
+    EditorEnvironmentWithNoneOfTheNamed(const EditorEnvironmentWithNoneOfTheNamed&) = delete;
+    EditorEnvironmentWithNoneOfTheNamed& operator=(const EditorEnvironmentWithNoneOfTheNamed&) = delete;
+
+private:
+    std::vector<std::pair<std::string, QByteArray>> saved_;
+};
+
+// With nothing of the editor's to pass on, a program's environment is still
+// its own and not the editor's whole: the token reaches neither the shell of
+// Maxima's system() (in either network) nor gnuplot's (run unconfined, where
+// it may run a shell).
+TEST_F(MaximaEscapes, AnEditorEnvironmentWithNoneOfTheNamedVariablesIsNotHandedOn)
+{
+    const QString maxima = QStandardPaths::findExecutable("maxima");
+    ASSERT_FALSE(maxima.isEmpty());
+    const int kernel = MaximaConfinement::kernelAbi();
+    for (const bool ownNetwork : {true, false}) {
+        SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
+        if (ownNetwork && !MaximaOwnNetwork::available())
+            continue;
+        KernelStandIn system(kernel, ownNetwork);
+        MaximaSession session;
+        session.setPackageFolder(packages_.path());
+        {
+            EditorEnvironmentWithNoneOfTheNamed scrubbed;
+            ASSERT_TRUE(session.start(maxima, kStartMs)) << session.error().toStdString();
+        }
+        const QString seen = session.folder() + "/environment.txt";
+        answer(session, "system(\"echo [$TARVOLIN_EDITOR_TOKEN][$MAXIMA_TEMPDIR] > " + seen.toStdString() + "\")$");
+        QFile shell(seen);
+        ASSERT_TRUE(shell.open(QIODevice::ReadOnly)) << "the shell ran";
+        EXPECT_EQ(shell.readAll().trimmed().toStdString(), "[][" + session.folder().toStdString() + "]");
+    }
+
+    KernelStandIn none(0, false);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile commands(folder.filePath("environment.gnuplot"));
+    ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
+    commands.write("set print \"-\"\nprint system(\"echo [$TARVOLIN_EDITOR_TOKEN]\")\n");
+    commands.close();
+    const QString printed = folder.filePath("environment.txt");
+    {
+        EditorEnvironmentWithNoneOfTheNamed scrubbed;
+        ASSERT_EQ(MaximaGnuplot::draw(commands.fileName(), printed, folder.path(), kRequestMs, nullptr), QString());
+    }
+    QFile output(printed);
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll().trimmed().toStdString(), "[]");
 }
 
 } // namespace escapes
