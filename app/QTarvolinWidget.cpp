@@ -305,6 +305,26 @@ void QTarvolinWidget::postCommand(TTarvolinCommand* command)
     runCommand(command);
 }
 
+// QUndoStack takes a step out only when its Undo or Redo reaches the step
+// and finds it obsolete: that is the one way to drop it, and the step's own
+// undo and redo change nothing by then. Redo leaves the index where it was
+// and so does not tell the Edit menu, which would go on offering the step
+// that is gone.
+void QTarvolinWidget::dropUndoStep(TTarvolinCommand* command)
+{
+    if (!command)
+        return;
+    const int index = undoStack_->index();
+    command->setObsolete(true);
+    if (index > 0 && undoStack_->command(index - 1) == command) {
+        undoStack_->undo();
+    } else if (index < undoStack_->count() && undoStack_->command(index) == command) {
+        undoStack_->redo();
+        emit undoStack_->canRedoChanged(undoStack_->canRedo());
+        emit undoStack_->redoTextChanged(undoStack_->redoText());
+    }
+}
+
 void QTarvolinWidget::invalidate(const QRegion& region)
 {
     if (region.isEmpty())

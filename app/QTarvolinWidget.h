@@ -87,6 +87,7 @@ public:
     // Undoable commands go on the undo stack (which runs them); the others run
     // once, are deleted, and leave the undo stack marked clean.
     void postCommand(TTarvolinCommand* command) override;
+    void dropUndoStep(TTarvolinCommand* command) override;
 
     void setStatusMessage(const QString& text) override;
     void setScrollHint(const QPoint& point) override;

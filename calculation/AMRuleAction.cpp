@@ -3,7 +3,7 @@
 // out, so the result lands there and shows when the paragraph comes back. A
 // failed calculation withdraws the placement for good, when nothing else has
 // been done meanwhile: its paragraph goes (or the replaced content comes back)
-// and the undo stack drops the command.
+// and its step leaves the undo history.
 #include "calculation/AMRuleAction.h"
 
 #include "calculation/GGateway.h"
@@ -28,7 +28,8 @@ struct AMRuleAction::Placement {
     // False, changing nothing, once anything else has been done since it was
     // placed: the placeholder then stays and shows the reason.
     bool withdraw(ECalculationPlaceholder* placeholder);
-    // The command's undo and redo change nothing any more.
+    // The command's undo and redo change nothing any more, and its step
+    // leaves the undo history when Undo or Redo would take it next.
     void giveUp();
 
     TView* view = nullptr;
@@ -114,8 +115,14 @@ bool AMRuleAction::Placement::withdraw(ECalculationPlaceholder* placeholder)
 void AMRuleAction::Placement::giveUp()
 {
     withdrawn = true;
-    // Nothing is left for its undo to take back: the undo stack drops it.
-    command->setObsolete(true);
+    // Nothing is left for its undo to take back: the step goes from the undo
+    // history now, not when the user's Undo or Redo finds it doing nothing.
+    // The view may delete the command; this placement outlives it.
+    AMRuleAction* gone = command;
+    command = nullptr;
+    gone->setObsolete(true);
+    if (view)
+        view->dropUndoStep(gone);
 }
 
 AMRuleAction::AMRuleAction(const boost::shared_ptr<ESelection>& range, bool placesResult)

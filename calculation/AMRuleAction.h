@@ -3,7 +3,8 @@
 // (or in place of a paragraph's content), the step is offered for recording,
 // and the calculation is posted. Undo takes the new paragraph out again, with
 // the result in it once it has arrived. A calculation that fails takes its
-// placeholder back out of the document and tells the user why.
+// placeholder back out of the document, and its step out of the undo
+// history, and tells the user why.
 #pragma once
 
 #include "framework/TTarvolinCommand.h"

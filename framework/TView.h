@@ -62,6 +62,11 @@ public:
     // The selection's content changed in place: the menus' enabling is read
     // again and, with the flag, the document is marked changed.
     virtual void selectionChanged(bool) {}
+    // The command's step on the undo stack turned out to change nothing (a
+    // calculation that failed took back what it placed): when it is the step
+    // Undo or Redo would take next, it leaves the history as if it had never
+    // been pushed. Views without an undo stack have nothing to drop.
+    virtual void dropUndoStep(TTarvolinCommand*) {}
 
     void addMouseHandler(TEventHandler* handler);
     void removeMouseHandler(TEventHandler* handler);

@@ -2,6 +2,7 @@
 // the worker's reports to the user and to the plots.
 #include "calculation/mathematica/MathematicaGateway.h"
 
+#include "calculation/GEngineSetting.h"
 #include "calculation/GPlotTarget.h"
 #include "calculation/GRuleFile.h"
 #include "calculation/GRuleSet.h"
@@ -259,9 +260,9 @@ void MathematicaGateway::doOptionsDialog(QWidget* parent)
     MathematicaOptionsDialog dialog(kernelPath_, translate_, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    QSettings settings;
+    GEngineSetting::store(settings, kKernelPathKey, dialog.kernelPath(), kernelPath_);
+    GEngineSetting::store(settings, kTranslateKey, dialog.translate(), translate_);
     kernelPath_ = dialog.kernelPath();
     translate_ = dialog.translate();
-    QSettings settings;
-    settings.setValue(kKernelPathKey, kernelPath_);
-    settings.setValue(kTranslateKey, translate_);
 }

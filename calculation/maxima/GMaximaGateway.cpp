@@ -3,6 +3,7 @@
 // and their pictures, and the messages when the engine ends on its own.
 #include "calculation/maxima/GMaximaGateway.h"
 
+#include "calculation/GEngineSetting.h"
 #include "calculation/GPlotRequest.h"
 #include "calculation/GPlotTarget.h"
 #include "calculation/GRuleFile.h"
@@ -25,6 +26,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -136,7 +138,7 @@ bool GMaximaGateway::open(TView* view)
     rules->startupCommands = MaximaStartup::commands(plotWidth(), plotHeight());
     ScriptNode::init();
     QString message;
-    if (!GRuleFile::load(rulesPath_, rules, &message)) {
+    if (!GRuleFile::load(ruleFileToLoad(view), rules, &message)) {
         ScriptNode::shutDown();
         report(view, tr("Maxima was not started: %1").arg(message));
         return false;
@@ -158,6 +160,19 @@ bool GMaximaGateway::open(TView* view)
     if (GMaximaEvaluator* evaluator = maximaEvaluator())
         QMetaObject::invokeMethod(evaluator, &GMaximaEvaluator::startEngine, Qt::QueuedConnection);
     return true;
+}
+
+QString GMaximaGateway::ruleFileToLoad(TView* view)
+{
+    // A chosen file that has gone (moved, deleted, left behind by an
+    // upgrade) stays chosen, in case it comes back, but Maxima starts with
+    // the program's own rules meanwhile. An empty path is no file that went.
+    if (rulesPath_.isEmpty() || rulesPath_ == defaultRulesPath_ || QFileInfo::exists(rulesPath_))
+        return rulesPath_;
+    notify(view, tr("The rule file \"%1\" chosen in the Engine Options does not exist; Maxima uses the "
+                    "default rule file.")
+                     .arg(QDir::toNativeSeparators(rulesPath_)));
+    return defaultRulesPath_;
 }
 
 QString GMaximaGateway::locateMaxima(TView* view)
@@ -486,16 +501,22 @@ void GMaximaGateway::doOptionsDialog(QWidget* parent)
     dialog.setTimeLimit(timeLimit());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    QSettings settings;
+    GEngineSetting::store(settings, QStringLiteral("math/maximaPath"), dialog.path(), maximaPath_);
+    GEngineSetting::store(settings, QStringLiteral("math/maximaPort"), static_cast<int>(dialog.port()),
+                          static_cast<int>(port_));
+    // The default rule file is never stored: it is looked for beside the
+    // program at each start, wherever the program has moved to since.
+    if (dialog.rulesPath() == defaultRulesPath_)
+        settings.remove(QStringLiteral("math/rulesPath"));
+    else
+        settings.setValue(QStringLiteral("math/rulesPath"), dialog.rulesPath());
+    GEngineSetting::store(settings, QStringLiteral("math/maximaTranslate"), dialog.translate(), translate_);
+    GEngineSetting::store(settings, QStringLiteral("math/maximaTimeout"), dialog.timeLimit(), timeLimit());
     maximaPath_ = dialog.path();
     port_ = dialog.port();
     rulesPath_ = dialog.rulesPath();
     translate_ = dialog.translate();
-    QSettings settings;
-    settings.setValue(QStringLiteral("math/maximaPath"), maximaPath_);
-    settings.setValue(QStringLiteral("math/maximaPort"), static_cast<int>(port_));
-    settings.setValue(QStringLiteral("math/rulesPath"), rulesPath_);
-    settings.setValue(QStringLiteral("math/maximaTranslate"), translate_);
-    settings.setValue(QStringLiteral("math/maximaTimeout"), dialog.timeLimit());
 }
 
 int GMaximaGateway::timeLimit()

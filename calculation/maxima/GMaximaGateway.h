@@ -44,8 +44,9 @@ public:
     long long maximaPid() const;
     // The message of the last failure to start or to go on.
     QString lastError() const { return lastError_; }
-    // The last notice given at a start that went well (that Maxima runs
-    // unconfined), or empty.
+    // The last notice given: at a start, that the chosen rule file is gone;
+    // at a start that went well, that Maxima runs unconfined. Empty when
+    // none was.
     QString lastNotice() const { return lastNotice_; }
     // The private folder of this process's plot images (made on first use).
     // gnuplot does not write there: the program writes gnuplot's output.
@@ -79,6 +80,9 @@ private:
     // Says that Maxima was not found and how to install it, then offers to
     // locate it; the program picked, or empty.
     static QString locateMaxima(TView* view);
+    // The rule file to start with: the one in use, or the default with a
+    // notice when the chosen one no longer exists.
+    QString ruleFileToLoad(TView* view);
     // Ends everything of an opening; the arena and registry go too.
     void shutDownEngine();
     // Tells the user why the engine ended.

@@ -28,6 +28,7 @@
 #include "mathmodel/ScriptPosition.h"
 #include "parsers/PMathParser.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -620,5 +621,95 @@ TEST_F(CalculationFlow, AFailedCalculationTakesItsPlaceholderAwayAndSaysWhy)
             undoOnce();
         EXPECT_FALSE(anyPlaceholder());
         EXPECT_EQ(texts(), std::vector<QString>{"x+3=5"});
+    }
+}
+
+// A calculation that fails, or that the engine does not answer in time,
+// leaves the undo history as it was before it: Edit offers the step made
+// before it, or none, and never a step that does nothing; Redo offers none
+// either. A calculation that is answered is one step, as any edit.
+TEST_F(CalculationFlow, AFailedOrTimedOutCalculationLeavesTheUndoHistoryAsItWas)
+{
+    const QString timeOut = QStringLiteral("Maxima did not answer in time.");
+    std::unique_ptr<QAction> undoAction(undo()->createUndoAction(nullptr));
+    std::unique_ptr<QAction> redoAction(undo()->createRedoAction(nullptr));
+    enum class Answer { Result, TimeOut, EngineStops };
+    struct Case {
+        const char* what;
+        std::string rule;
+        Answer answer;
+        bool stepBefore; // "s" typed into the note before the calculation
+        bool undoAtOnce; // undone while the engine works
+    };
+    const Case cases[] = {
+        {"answered", "Solve for x", Answer::Result, false, false},
+        {"not answered in time, answer below", "Solve for x", Answer::TimeOut, false, false},
+        {"not answered in time, answer in place", "Simplify both sides in place", Answer::TimeOut, false, false},
+        {"not answered in time after a step of typing", "Solve for x", Answer::TimeOut, true, false},
+        {"not answered in time, undone meanwhile", "Solve for x", Answer::TimeOut, true, true},
+        {"the engine stopped at its time limit", "Solve for x", Answer::EngineStops, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!gateway_->isOpen())
+            ASSERT_TRUE(gateway_->open(view.get()));
+        std::atomic<bool> stopped{c.answer != Answer::EngineStops};
+        if (c.answer != Answer::Result)
+            for (const char* head : {"kx_solve", "kx_simplify"})
+                gateway_->table.handlers[head] = [&stopped, timeOut](ScriptNode*) -> ScriptNode* {
+                    while (!stopped)
+                        QThread::msleep(5);
+                    throw std::runtime_error(timeOut.toStdString());
+                };
+        setParagraphs({{K::kText, "Note"}, {K::kDisplayed, "x+3=5"}});
+        if (c.stepBefore) {
+            caret(0, 4);
+            type(QStringLiteral("s"));
+        }
+        const std::vector<QString> before = texts();
+        const int count = undo()->count();
+        const QString undoText = undoAction->text();
+        ASSERT_EQ(count, c.stepBefore ? 1 : 0);
+        range(1, 0, 5);
+        chooseFromMenu(c.rule);
+        if (c.undoAtOnce)
+            undoOnce();
+        if (c.answer == Answer::Result) {
+            ASSERT_TRUE(settled(2));
+            EXPECT_EQ(texts().back(), "x = 2");
+            EXPECT_EQ(undo()->count(), count + 1);
+            EXPECT_EQ(undoAction->text().toStdString(), "Undo Calculation");
+            undoOnce();
+            EXPECT_EQ(texts(), before);
+            EXPECT_TRUE(redoAction->isEnabled());
+            continue;
+        }
+        if (c.answer == Answer::EngineStops) {
+            ASSERT_TRUE(waitFor([&] { return !gateway_->computations().empty(); }));
+            gateway_->loseEngine(timeOut + QStringLiteral(" The Maxima engine was stopped."));
+            stopped = true;
+        }
+        // An undone calculation shows no placeholder even before its failure
+        // arrives: its message tells that it has.
+        QStringList shown;
+        ASSERT_TRUE(waitFor([&] {
+            layout();
+            shown += takeCalculationMessages();
+            return !anyPlaceholder() && (c.answer == Answer::EngineStops || !shown.isEmpty());
+        }));
+        QCoreApplication::processEvents();
+        testsupport::takeMessageBoxes();
+        if (c.answer == Answer::TimeOut)
+            EXPECT_EQ(shown.join('|').toStdString(), timeOut.toStdString());
+        EXPECT_EQ(texts(), before);
+        EXPECT_EQ(undo()->count(), count);
+        EXPECT_EQ(undo()->index(), count);
+        EXPECT_EQ(undoAction->isEnabled(), c.stepBefore);
+        EXPECT_EQ(undoAction->text().toStdString(), undoText.toStdString());
+        EXPECT_FALSE(redoAction->isEnabled()) << redoAction->text().toStdString();
+        if (c.stepBefore) {
+            undoOnce();
+            EXPECT_EQ(text(0).toStdString(), "Note") << "the step before the calculation is the one undone";
+        }
     }
 }

@@ -76,6 +76,8 @@ class RealMaximaView : public edittest::EditView {
 protected:
     // The default variable the engine starts with.
     virtual QString defaultVariable() const { return QStringLiteral("x"); }
+    // The time limit of one calculation, in seconds; 0 keeps the default.
+    virtual int timeLimit() const { return 0; }
 
     void SetUp() override
     {
@@ -86,6 +88,8 @@ protected:
         testsupport::MaximaSettings wanted;
         wanted.defaultVariable = defaultVariable();
         testsupport::useMaximaSettings(wanted);
+        if (timeLimit() > 0)
+            QSettings().setValue(QStringLiteral("math/maximaTimeout"), timeLimit());
         gateway_ = testsupport::makeMaximaGateway();
         ASSERT_TRUE(testsupport::openMaxima(gateway_, view.get(), 120000));
         setParagraphs({{K::kText, QStringLiteral("Rules")}});

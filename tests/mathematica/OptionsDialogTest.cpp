@@ -1,5 +1,5 @@
 // The Mathematica options: the fixed form, the path button's file choice,
-// OK and Cancel, and the gateway storing what was accepted.
+// OK and Cancel, and the gateway storing what was accepted and changed.
 #include "calculation/mathematica/MathematicaGateway.h"
 #include "calculation/mathematica/MathematicaOptionsDialog.h"
 
@@ -111,6 +111,22 @@ TEST_F(OptionsDialogTest, TheGatewayStoresWhatWasAccepted)
     MathematicaGateway next;
     EXPECT_EQ(next.kernelPath(), "");
     EXPECT_FALSE(next.translate());
+}
+
+// OK on what the dialog showed stores nothing: a setting left unset keeps
+// its default. A path the user emptied is a change, and stored.
+TEST_F(OptionsDialogTest, AcceptingWithNothingChangedLeavesTheSettingsUnset)
+{
+    MathematicaGateway gateway;
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<MathematicaOptionsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>("okButton")->click();
+    });
+    gateway.doOptionsDialog(nullptr);
+    EXPECT_EQ(QSettings().allKeys().join(' ').toStdString(), "");
+    EXPECT_EQ(gateway.kernelPath(), "");
+    EXPECT_TRUE(gateway.translate());
 }
 
 } // namespace
