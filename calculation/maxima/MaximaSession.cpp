@@ -186,6 +186,10 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
     unconfinedReason_ = confinement_->reason();
     if (!unconfinedReason_.isEmpty())
         sharedNetworkReason_.clear();
+    if (confinement_->stopsStart()) {
+        fail(QString("Maxima could not be confined, so it was not started. %1").arg(confinement_->failure()));
+        return false;
+    }
     process_ = std::make_unique<MaximaConfinedProcess>(confinement_.get());
     process_->setProcessEnvironment(MaximaPolicy::environment(kind, places));
     process_->setWorkingDirectory(places.work);
