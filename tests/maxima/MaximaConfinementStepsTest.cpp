@@ -249,7 +249,8 @@ TEST_F(MaximaConfinementSteps, AKernelWithoutFiltersStopsTheStart)
                   + std::strerror(ENOSYS) + ").");
 }
 
-TEST_F(MaximaConfinementSteps, AMalformedFilterStopsMaximasStartBeforeItRuns)
+// Maxima is not started at all; gnuplot's child stops at the filter's step.
+TEST_F(MaximaConfinementSteps, AMalformedFilterStopsMaximasAndGnuplotsStart)
 {
     if (!maximatest::haveMaxima())
         GTEST_SKIP() << "maxima is not installed";
@@ -262,6 +263,19 @@ TEST_F(MaximaConfinementSteps, AMalformedFilterStopsMaximasStartBeforeItRuns)
     EXPECT_EQ(session.error().toStdString(), "Maxima could not be confined, so it was not started. The system call "
                                              "filter is malformed: a jump goes past its end.");
     EXPECT_EQ(session.pid(), -1) << "no Maxima was started";
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile commands(folder.filePath("plot.gnuplot"));
+    ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
+    commands.write("set term png size 200, 150\nplot sin(x)\n");
+    commands.close();
+    const QString drawn =
+        MaximaGnuplot::draw(commands.fileName(), folder.filePath("plot.png"), folder.path(), 60000, nullptr);
+    if (drawn == QString("gnuplot, which draws Maxima's plots, was not found."))
+        GTEST_SKIP() << drawn.toStdString();
+    EXPECT_EQ(drawn.toStdString(), "gnuplot could not be confined, so it was not started. The system call filter is "
+                                   "malformed: a jump goes past its end.");
 }
 
 TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)

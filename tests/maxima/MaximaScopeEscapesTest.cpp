@@ -304,13 +304,18 @@ TEST_F(MaximaScopeEscapes, NoOtherProcessesLimitsPriorityAffinityOrSchedulingCha
     while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &editorWas.affinity))
         ++cpu;
     const bool oneProcessor = CPU_COUNT(&editorWas.affinity) < 2;
-    const long io = IOPRIO_PRIO_VALUE(IOPRIO_CLASS_BE, editorWas.io == IOPRIO_PRIO_VALUE(IOPRIO_CLASS_BE, 7) ? 6 : 7);
+    const long io =
+        IOPRIO_PRIO_VALUE(IOPRIO_CLASS_BE, editorWas.io == IOPRIO_PRIO_VALUE(IOPRIO_CLASS_BE, 7) ? 6 : 7);
     auto arguments = [&](const std::vector<pid_t>& targets) {
-        QStringList list{"others", QString::number(SYS_ioprio_set),
-                         QString::number(static_cast<long long>(soft)),
-                         core.rlim_max == RLIM_INFINITY ? "-1" : QString::number(static_cast<long long>(core.rlim_max)),
-                         QString::number(nice), QString::number(cpu), QString::number(io),
-                         QString::number(otherPid)};
+        QStringList list{
+            "others",
+            QString::number(SYS_ioprio_set),
+            QString::number(static_cast<long long>(soft)),
+            core.rlim_max == RLIM_INFINITY ? "-1" : QString::number(static_cast<long long>(core.rlim_max)),
+            QString::number(nice),
+            QString::number(cpu),
+            QString::number(io),
+            QString::number(otherPid)};
         for (pid_t pid : targets)
             list << QString::number(pid);
         return list;
@@ -371,10 +376,15 @@ TEST_F(MaximaScopeEscapes, NoKeyIsReadOrLeftBehind)
     };
     ASSERT_EQ(keys(), std::vector<std::string>{"tarvolin-planted"});
     const QString mark = QString::number(::getpid());
-    const QStringList arguments{"keys", QString::number(SYS_add_key), QString::number(SYS_request_key),
-                                QString::number(SYS_keyctl), QString::number(planted), mark};
+    const QStringList arguments{"keys",
+                                QString::number(SYS_add_key),
+                                QString::number(SYS_request_key),
+                                QString::number(SYS_keyctl),
+                                QString::number(planted),
+                                mark};
 
-    refusedInEitherNetwork(arguments, [&] { EXPECT_EQ(keys(), std::vector<std::string>{"tarvolin-planted"}); });
+    refusedInEitherNetwork(arguments,
+                           [&] { EXPECT_EQ(keys(), std::vector<std::string>{"tarvolin-planted"}); });
 
     const std::map<std::string, std::string> free = unconfined(arguments);
     EXPECT_EQ(free.count("read") ? free.at("read") : "", "done " + payload);
@@ -431,7 +441,8 @@ TEST_F(MaximaScopeEscapes, NoSegmentOrQueueIsAttachedOrLeftBehind)
     mq_attr attributes{};
     attributes.mq_maxmsg = 4;
     attributes.mq_msgsize = 64;
-    const mqd_t posix = ::mq_open(queue.constData(), O_CREAT | O_EXCL | O_RDWR | O_NONBLOCK, 0600, &attributes);
+    const mqd_t posix =
+        ::mq_open(queue.constData(), O_CREAT | O_EXCL | O_RDWR | O_NONBLOCK, 0600, &attributes);
     ASSERT_NE(posix, mqd_t(-1)) << std::strerror(errno);
     struct Closed {
         mqd_t queue;
@@ -449,7 +460,8 @@ TEST_F(MaximaScopeEscapes, NoSegmentOrQueueIsAttachedOrLeftBehind)
         std::string seen = std::string(segment) + " |";
         msqid_ds status{};
         ::msgctl(msqid, IPC_STAT, &status);
-        const ssize_t got = status.msg_qnum > 0 ? ::msgrcv(msqid, &message, sizeof message.text, 0, IPC_NOWAIT) : -1;
+        const ssize_t got =
+            status.msg_qnum > 0 ? ::msgrcv(msqid, &message, sizeof message.text, 0, IPC_NOWAIT) : -1;
         if (got >= 0) {
             seen += " " + std::string(message.text, size_t(got));
             ::msgsnd(msqid, &message, size_t(got), 0);
@@ -483,8 +495,12 @@ TEST_F(MaximaScopeEscapes, NoSegmentOrQueueIsAttachedOrLeftBehind)
     };
     const std::string asPlanted = planted + " | " + planted + " 1 | " + planted + " 1";
     ASSERT_EQ(held(), asPlanted);
-    const QStringList arguments{"ipc",          QString::number(shmid),     QString::number(msqid),
-                                QString::number(key), QString::fromLatin1(queue), QString::fromLatin1(made)};
+    const QStringList arguments{"ipc",
+                                QString::number(shmid),
+                                QString::number(msqid),
+                                QString::number(key),
+                                QString::fromLatin1(queue),
+                                QString::fromLatin1(made)};
 
     refusedInEitherNetwork(arguments, [&] {
         EXPECT_EQ(held(), asPlanted);
