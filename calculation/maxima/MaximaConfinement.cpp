@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #ifdef __linux__
 #include <csignal>
@@ -175,6 +176,7 @@ std::atomic<bool> gToldUnconfined{false};
 // The step tests make fail, and with what error.
 std::atomic<MaximaConfinement::Step> gFailingStep{MaximaConfinement::Step::None};
 std::atomic<int> gFailingError{0};
+std::atomic<MaximaConfinement::FilterMaker> gFilterMaker{nullptr};
 
 // What the user reads of each step that failed.
 const char* stepFailure(MaximaConfinement::Step step)
@@ -202,6 +204,9 @@ const char* stepFailure(MaximaConfinement::Step step)
     return "The step that failed is not known";
 }
 
+// What the user reads of a filter the kernel would refuse as malformed.
+const char* const kMalformedFilter = "The system call filter is malformed";
+
 } // namespace
 
 QStringList MaximaConfinement::systemFolders()
@@ -226,6 +231,11 @@ void MaximaConfinement::setAbiProbe(AbiProbe probe)
 bool MaximaConfinement::firstUnconfinedStart()
 {
     return !gToldUnconfined.exchange(true);
+}
+
+void MaximaConfinement::setFilterMaker(FilterMaker maker)
+{
+    gFilterMaker = maker;
 }
 
 void MaximaConfinement::setFailingStep(Step step, int error)
@@ -297,6 +307,8 @@ MaximaConfinement::~MaximaConfinement()
 
 QString MaximaConfinement::failure() const
 {
+    if (!refusal_.isEmpty())
+        return refusal_;
 #ifdef __linux__
     // The child wrote before it ended; the pipe holds it whole.
     unsigned char record[1 + sizeof(int)];
@@ -344,8 +356,32 @@ bool MaximaConfinement::build(const Rules& rules)
             return false;
         }
     }
-    filter_ = MaximaSystemCallFilter::program();
+    checkFilter();
     return true;
+}
+
+void MaximaConfinement::checkFilter()
+{
+    // The kernel answers a malformed program and a missing filter alike
+    // (EINVAL), so both are told apart here: either stops the start, since a
+    // child that went on would run with Landlock's rules alone.
+    const FilterMaker maker = gFilterMaker.load();
+    if (!maker && !MaximaSystemCallFilter::exists())
+        return;
+    filter_ = maker ? maker() : MaximaSystemCallFilter::program();
+    const std::string problem = MaximaSystemCallFilter::problem(filter_);
+    if (!problem.empty()) {
+        failedError_ = EINVAL;
+        refusal_ = QStringLiteral("%1: %2.").arg(QLatin1String(kMalformedFilter), QString::fromStdString(problem));
+    } else if (const int error = MaximaSystemCallFilter::kernelLacksFilters()) {
+        failedError_ = error;
+        refusal_ = QStringLiteral("%1: the system offers no system call filters (%2).")
+                       .arg(QLatin1String(stepFailure(Step::Filter)), QString::fromLocal8Bit(std::strerror(error)));
+    }
+    if (refusal_.isEmpty())
+        return;
+    failedStep_ = Step::Filter;
+    refused_ = true;
 }
 
 bool MaximaConfinement::addPath(const QString& path, unsigned long long access, unsigned long long handled)
@@ -428,10 +464,14 @@ bool MaximaConfinement::enter() const noexcept
     if (fails(Step::NoNewPrivileges, prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0))
         return failed(Step::NoNewPrivileges, errno);
     bool filtered = true;
-    if (!filter_.empty()) {
+    if (refused_) {
+        errno = failedError_;
+        filtered = false;
+    } else if (!filter_.empty()) {
+        // The editor checked the program and asked for filters: a refusal
+        // now is a failure like any other.
         sock_fprog program{static_cast<unsigned short>(filter_.size()), const_cast<sock_filter*>(filter_.data())};
-        // A kernel without system call filters still has Landlock's rules.
-        filtered = prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0 || errno == EINVAL;
+        filtered = prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
     }
     if (fails(Step::Filter, filtered))
         return failed(Step::Filter, errno);

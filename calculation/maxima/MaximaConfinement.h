@@ -7,7 +7,8 @@
 // standard three. Whatever the child runs later stays inside. Where the kernel
 // has no Landlock no ruleset is built and the program runs unconfined; where
 // it lets no user make a network of its own the program shares the
-// machine's; the caller tells the user of either.
+// machine's; the caller tells the user of either. A filter the kernel would
+// refuse, or a kernel without filters, stops the start instead.
 #pragma once
 
 #include <QString>
@@ -51,6 +52,9 @@ public:
 
     // True when the ruleset is built and the child will enter it.
     bool isActive() const { return ruleset_ >= 0; }
+    // True when the editor found, before any start, that the child could not
+    // enter (failure() says why): the program must not start.
+    bool stopsStart() const { return !refusal_.isEmpty(); }
     // Why the program runs unconfined, in plain words; empty when active.
     QString reason() const { return reason_; }
     // True when the child gets a network of its own.
@@ -122,6 +126,10 @@ public:
     // True once per program run (and per probe): the first start that runs
     // unconfined, which the user is told of.
     static bool firstUnconfinedStart();
+    // Tests stand for another system call filter: the maker's program is
+    // checked and installed in place of the shipped one; null restores it.
+    using FilterMaker = std::vector<sock_filter> (*)();
+    static void setFilterMaker(FilterMaker maker);
 
 private:
     bool build(const Rules& rules);
@@ -133,6 +141,14 @@ private:
     QString reason_;
     // The system call filter, made here since the child may not allocate.
     std::vector<sock_filter> filter_;
+    // Checks the filter and asks the kernel for filters; sets the refusal
+    // where the start must stop.
+    void checkFilter();
+    // What the user reads of a confinement the editor found could not be
+    // entered; empty otherwise. The child then fails at that step with the
+    // error kept in failedError_.
+    QString refusal_;
+    bool refused_ = false;
     std::unique_ptr<MaximaOwnNetwork> network_;
     // The pipe a child that fails to enter writes its step and errno to; both
     // ends close at exec.

@@ -187,6 +187,10 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
     unconfinedReason_ = confinement_->reason();
     if (!unconfinedReason_.isEmpty())
         sharedNetworkReason_.clear();
+    if (confinement_->stopsStart()) {
+        fail(QString("Maxima could not be confined, so it was not started. %1").arg(confinement_->failure()));
+        return false;
+    }
     auto process = std::make_unique<MaximaConfinedProcess>(confinement_.get());
     process->setEnvironmentOfItsOwn(MaximaPolicy::environment(kind, places));
     process_ = std::move(process);

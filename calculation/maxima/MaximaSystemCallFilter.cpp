@@ -1,8 +1,10 @@
 // The filter as named sets of calls and of arguments, written out by
 // MaximaFilterBuilder. Refused calls fail with EPERM, as a file the program
 // may not change would, and sockets with EACCES; a ring of asynchronous I/O
-// is "not there" (ENOSYS), which its users take as a reason to fall back to
-// plain calls.
+// and a call newer than the filter are "not there" (ENOSYS), which their
+// users take as a reason to fall back to older calls. The filter lists what
+// it refuses, so a call it does not know would pass: every number above the
+// newest it knows is refused instead.
 #include "calculation/maxima/MaximaSystemCallFilter.h"
 
 #include "calculation/maxima/MaximaFilterBuilder.h"
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #ifdef __linux__
@@ -19,8 +22,11 @@
 #include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <netinet/in.h>
+#include <linux/ioprio.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 #else
 struct sock_filter {};
 #endif
@@ -35,10 +41,16 @@ int error(Refusal refusal)
 {
     switch (refusal) {
     case Refusal::AsyncRing:
+    case Refusal::UnknownCall:
         return ENOSYS;
     case Refusal::FileAttributes:
     case Refusal::ProcessGroup:
     case Refusal::AttributeIoctl:
+    case Refusal::OtherProcesses:
+    case Refusal::ProcessAccess:
+    case Refusal::Keyrings:
+    case Refusal::SharedMemory:
+    case Refusal::Watches:
         return EPERM;
     default:
         return EACCES;
@@ -48,8 +60,18 @@ int error(Refusal refusal)
 const char* name(Refusal refusal)
 {
     static const char* const kNames[int(Refusal::kCount)] = {
-        "another architecture's table", "the x32 table", "rings of asynchronous I/O", "file attributes",
-        "leaving the process group", "file attributes by ioctl", "socket pairs", "listening and accepting",
+        "another architecture's table",
+        "the x32 table",
+        "calls newer than the filter",
+        "rings of asynchronous I/O",
+        "file attributes",
+        "leaving the process group",
+        "limits and scheduling of other processes",
+        "reaching into other processes",
+        "kernel keyrings",
+        "shared memory, semaphores and message queues",
+        "watches of files",
+        "file attributes by ioctl", "socket pairs", "listening and accepting",
         "socket families", "socket types", "socket protocols",
     };
     const int at = int(refusal);
@@ -74,6 +96,8 @@ constexpr std::uint32_t kFchmodat2 = 452;
 constexpr std::uint32_t kSetxattrat = 463;
 constexpr std::uint32_t kRemovexattrat = 466;
 constexpr std::uint32_t kFileSetattr = 469;
+// Every call above the newest the filter names is refused as unknown.
+static_assert(kFileSetattr == kNewestKnownCall, "the newest call the filter knows");
 
 struct CallSet {
     Refusal refusal;
@@ -89,6 +113,15 @@ struct CallSet {
 // picks, past Landlock's rules (the listener of a network of Maxima's own is
 // made before the filter); a pair of UNIX datagram sockets would send to any
 // socket's path, and nothing the engine runs makes pairs.
+// What the kernel shares among all of a user's processes, past Landlock's
+// rules and whatever a process of the engine's own may do: another process's
+// memory, descriptors and pages, and the events of performance counters
+// (Landlock covers what is checked as tracing, and the rest is the user's
+// alone); the session's keyrings, which outlive the session; System V
+// segments, semaphores and queues and POSIX queues, of the user's or open to
+// all, which outlive it too; and watches, which tell the names of files
+// opened and made in folders the rules keep out. GCL, Maxima, its shell,
+// gnuplot and the C compiler use none of them.
 const std::vector<CallSet>& callSets()
 {
     static const std::vector<CallSet> sets = {
@@ -119,11 +152,44 @@ const std::vector<CallSet>& callSets()
              __NR_fremovexattr, kSetxattrat, kRemovexattrat, kFileSetattr,
          }},
         {Refusal::ProcessGroup, {__NR_setsid, __NR_setpgid}},
+        {Refusal::ProcessAccess,
+         {__NR_process_vm_readv, __NR_process_vm_writev, __NR_kcmp, __NR_pidfd_getfd, __NR_process_madvise,
+          __NR_process_mrelease, __NR_perf_event_open}},
+        {Refusal::Keyrings, {__NR_add_key, __NR_request_key, __NR_keyctl}},
+        {Refusal::SharedMemory,
+         {__NR_shmget, __NR_shmat, __NR_shmctl, __NR_shmdt, __NR_msgget, __NR_msgsnd, __NR_msgrcv, __NR_msgctl,
+          __NR_semget, __NR_semop, __NR_semtimedop, __NR_semctl, __NR_mq_open, __NR_mq_unlink, __NR_mq_timedsend,
+          __NR_mq_timedreceive, __NR_mq_notify, __NR_mq_getsetattr}},
+        {Refusal::Watches,
+         {
+#ifdef __NR_inotify_init
+             __NR_inotify_init,
+#endif
+             __NR_inotify_init1, __NR_inotify_add_watch, __NR_fanotify_init, __NR_fanotify_mark,
+         }},
         {Refusal::SocketPair, {__NR_socketpair}},
         {Refusal::Listening, {__NR_listen, __NR_accept, __NR_accept4}},
     };
     return sets;
 }
+
+// Calls that act on the process their first argument names, 0 naming the
+// caller: its limits (getrlimit and setrlimit of the C library are
+// prlimit64 of 0), its affinity and scheduling, and where its pages are.
+// The kernel lets a process change these of any other process of its user
+// (of any root process, for root): GCL, the shell and the C compiler set
+// only their own. A pid is an int, so the argument's low half is what the
+// kernel reads.
+constexpr std::uint32_t kOwnProcessCalls[] = {
+    __NR_prlimit64,   __NR_sched_setaffinity, __NR_sched_setscheduler, __NR_sched_setparam,
+    __NR_sched_setattr, __NR_migrate_pages,  __NR_move_pages,
+};
+// Calls that name the processes they act on by a kind and an id, of which
+// only the caller's own process is let through (a group or a user would
+// take in the editor): priorities, which nice() sets as setpriority of the
+// caller, and I/O priorities (ioprio_set, taken on its own for its kinds'
+// numbers).
+constexpr std::uint32_t kPriorityCalls[] = {__NR_setpriority, __NR_getpriority};
 
 // The same file attributes through ioctl: chattr's flags.
 constexpr std::uint32_t kAttributeIoctls[] = {
@@ -167,6 +233,27 @@ std::vector<sock_filter> program(bool distinctErrors)
     auto to = [&](Refusal refusal) { return refused[size_t(refusal)]; };
     const MaximaFilterBuilder::Label allow = filter.newLabel();
 
+    // The refusals' returns end the program, further than a conditional
+    // jump goes: each test jumps to a step of its own just past it, and that
+    // step goes on to the refusal.
+    auto refuseWhen = [&](auto test, Refusal refusal) {
+        const MaximaFilterBuilder::Label hit = filter.newLabel();
+        const MaximaFilterBuilder::Label past = filter.newLabel();
+        test(hit);
+        filter.goTo(past);
+        filter.place(hit);
+        filter.goTo(to(refusal));
+        filter.place(past);
+    };
+    // Goes on when the word at that offset is the value; refuses otherwise.
+    auto require = [&](std::uint32_t offset, std::uint32_t value, Refusal refusal) {
+        const MaximaFilterBuilder::Label equal = filter.newLabel();
+        filter.load(offset);
+        filter.jumpIfEqual(value, equal);
+        filter.goTo(to(refusal));
+        filter.place(equal);
+    };
+
     const MaximaFilterBuilder::Label native = filter.newLabel();
     filter.load(kArchAt);
     filter.jumpIfEqual(kArch, native);
@@ -174,15 +261,48 @@ std::vector<sock_filter> program(bool distinctErrors)
     filter.place(native);
     filter.load(kNumberAt);
 #if defined(__x86_64__)
-    filter.jumpIfAtLeast(kX32Bit, to(Refusal::X32Table));
+    refuseWhen([&](MaximaFilterBuilder::Label hit) { filter.jumpIfAtLeast(kX32Bit, hit); }, Refusal::X32Table);
 #endif
-    for (const CallSet& set : callSets())
-        for (std::uint32_t call : set.calls)
-            filter.jumpIfEqual(call, to(set.refusal));
+    refuseWhen([&](MaximaFilterBuilder::Label hit) { filter.jumpIfAtLeast(kNewestKnownCall + 1, hit); },
+               Refusal::UnknownCall);
+    for (const CallSet& set : callSets()) {
+        refuseWhen(
+            [&](MaximaFilterBuilder::Label hit) {
+                for (std::uint32_t call : set.calls)
+                    filter.jumpIfEqual(call, hit);
+            },
+            set.refusal);
+    }
     const MaximaFilterBuilder::Label ioctl = filter.newLabel();
     const MaximaFilterBuilder::Label socket = filter.newLabel();
+    const MaximaFilterBuilder::Label ownProcess = filter.newLabel();
+    const MaximaFilterBuilder::Label priority = filter.newLabel();
+    const MaximaFilterBuilder::Label ioPriority = filter.newLabel();
     filter.jumpIfEqual(std::uint32_t(__NR_ioctl), ioctl);
     filter.jumpIfEqual(std::uint32_t(__NR_socket), socket);
+    for (std::uint32_t call : kOwnProcessCalls)
+        filter.jumpIfEqual(call, ownProcess);
+    for (std::uint32_t call : kPriorityCalls)
+        filter.jumpIfEqual(call, priority);
+    filter.jumpIfEqual(std::uint32_t(__NR_ioprio_set), ioPriority);
+    filter.give(SECCOMP_RET_ALLOW);
+
+    // prlimit64(pid, ...), sched_set...(pid, ...), migrate_pages(pid, ...),
+    // move_pages(pid, ...)
+    filter.place(ownProcess);
+    require(argLow(0), 0, Refusal::OtherProcesses);
+    filter.give(SECCOMP_RET_ALLOW);
+
+    // setpriority(which, who, prio), getpriority(which, who)
+    filter.place(priority);
+    require(argLow(0), PRIO_PROCESS, Refusal::OtherProcesses);
+    require(argLow(1), 0, Refusal::OtherProcesses);
+    filter.give(SECCOMP_RET_ALLOW);
+
+    // ioprio_set(which, who, ioprio)
+    filter.place(ioPriority);
+    require(argLow(0), IOPRIO_WHO_PROCESS, Refusal::OtherProcesses);
+    require(argLow(1), 0, Refusal::OtherProcesses);
     filter.give(SECCOMP_RET_ALLOW);
 
     // ioctl(fd, request, ...)
@@ -218,12 +338,14 @@ std::vector<sock_filter> program(bool distinctErrors)
         filter.place(refused[size_t(i)]);
         filter.give(SECCOMP_RET_ERRNO | (std::uint32_t(answer) & SECCOMP_RET_DATA));
     }
-    std::vector<sock_filter> made = filter.program();
-    // A filter that could not be written refuses everything, so that the
-    // program does not start unfiltered.
-    if (made.empty())
-        made.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES));
-    return made;
+    // A program the builder could not write is empty, which the editor
+    // takes for malformed (problem()) and starts nothing.
+    return filter.program();
+}
+
+bool exists()
+{
+    return true;
 }
 
 #else
@@ -231,6 +353,74 @@ std::vector<sock_filter> program(bool distinctErrors)
 std::vector<sock_filter> program(bool)
 {
     return {};
+}
+
+bool exists()
+{
+    return false;
+}
+
+#endif
+
+#ifdef __linux__
+
+std::string problem(const std::vector<sock_filter>& program)
+{
+    if (program.empty())
+        return "it is empty";
+    if (program.size() > BPF_MAXINSNS)
+        return "it has " + std::to_string(program.size()) + " instructions, more than the "
+               + std::to_string(BPF_MAXINSNS) + " the kernel takes";
+    // The kernel's own checks, for the instructions the builder writes:
+    // loads of whole words of the call's data, jumps that land inside.
+    const std::uint64_t size = program.size();
+    for (std::uint64_t at = 0; at < size; ++at) {
+        const sock_filter& instruction = program[at];
+        switch (instruction.code) {
+        case BPF_LD | BPF_W | BPF_ABS:
+            if (instruction.k >= sizeof(seccomp_data) || instruction.k % 4 != 0)
+                return "it loads from outside the call's data";
+            break;
+        case BPF_JMP | BPF_JA:
+            if (at + 1 + instruction.k >= size)
+                return "a jump goes past its end";
+            break;
+        case BPF_JMP | BPF_JEQ | BPF_K:
+        case BPF_JMP | BPF_JGE | BPF_K:
+            if (at + 1 + instruction.jt >= size || at + 1 + instruction.jf >= size)
+                return "a jump goes past its end";
+            break;
+        case BPF_ALU | BPF_AND | BPF_K:
+        case BPF_RET | BPF_K:
+            break;
+        default:
+            return "it holds an instruction it is not written with";
+        }
+    }
+    if (program.back().code != (BPF_RET | BPF_K))
+        return "it does not end in a return";
+    return std::string();
+}
+
+int kernelLacksFilters()
+{
+    // Asked, not installed: whether a filter may answer with an error.
+    std::uint32_t action = SECCOMP_RET_ERRNO;
+    if (::syscall(SYS_seccomp, SECCOMP_GET_ACTION_AVAIL, 0, &action) == 0)
+        return 0;
+    return errno != 0 ? errno : ENOSYS;
+}
+
+#else
+
+std::string problem(const std::vector<sock_filter>& program)
+{
+    return program.empty() ? std::string() : std::string("it is written for another system");
+}
+
+int kernelLacksFilters()
+{
+    return ENOSYS;
 }
 
 #endif

@@ -5,9 +5,15 @@
 // owners, times and attributes of files, leaving its process group, sockets
 // of the kinds its rules do not cover, listening where it only connects,
 // pairs of sockets that could send to any socket's path, and rings of
-// asynchronous I/O that would do all of that past the filter.
+// asynchronous I/O that would do all of that past the filter. Nor does it
+// rule what a program does to the user's other processes and to what they
+// share: the limits and scheduling of any process but its own, another
+// process's memory and descriptors, the session's keyrings, System V and
+// POSIX shared memory and queues, and watches on folders. A call newer than
+// the filter is refused as one the kernel does not have.
 #pragma once
 
+#include <string>
 #include <vector>
 
 struct sock_filter;
@@ -21,9 +27,20 @@ enum class Refusal {
     // kernel), or through the x32 table, has numbers of its own.
     OtherTable,
     X32Table,
+    // A call numbered above the newest the filter knows.
+    UnknownCall,
     AsyncRing,
     FileAttributes,
     ProcessGroup,
+    // Limits, priorities, scheduling and the placing of pages of any
+    // process but the caller.
+    OtherProcesses,
+    // Calls that reach into another process: its memory, its descriptors,
+    // or its performance events.
+    ProcessAccess,
+    Keyrings,
+    SharedMemory,
+    Watches,
     AttributeIoctl,
     SocketPair,
     Listening,
@@ -38,12 +55,27 @@ int error(Refusal refusal);
 // The rule's name, for messages.
 const char* name(Refusal refusal);
 
+// The newest call the filter knows (file_setattr, numbered alike on every
+// architecture); a call numbered above it is refused as unknown.
+constexpr unsigned kNewestKnownCall = 469;
+
 // Tests tell the rules apart: with distinct errors each rule answers
 // kDistinctError plus its number instead.
 constexpr int kDistinctError = 3000;
 
-// The filter's program; empty where it has none for this architecture, so
-// the program runs with Landlock's rules alone.
+// True where the filter has a program for this architecture; elsewhere the
+// program runs with Landlock's rules alone.
+bool exists();
+// The filter's program; empty where it has none for this architecture, or
+// where it could not be written.
 std::vector<sock_filter> program(bool distinctErrors = false);
+
+// Why the kernel would refuse the program as malformed, in words that follow
+// "is malformed: "; empty when it would take it. The kernel says no more
+// than EINVAL, which a child could not tell from a kernel without filters.
+std::string problem(const std::vector<sock_filter>& program);
+// 0 where the kernel has system call filters, found by asking it rather
+// than by installing one; otherwise the error the asking met.
+int kernelLacksFilters();
 
 } // namespace MaximaSystemCallFilter

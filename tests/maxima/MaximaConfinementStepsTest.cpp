@@ -1,10 +1,16 @@
 // Where a step of the confinement fails, the child ends before its program
 // runs and the user reads which step failed and the system's reason: each
 // step is made to fail in turn, in a forked child of the confinement alone,
-// and once through a whole start of Maxima and of gnuplot.
+// and once through a whole start of Maxima and of gnuplot. The system call
+// filter fails closed: a program the kernel would refuse as malformed stops
+// the start before Maxima runs, and so does a kernel without filters; a
+// kernel that refuses the program as the child installs it stops the child.
+// The kernel's answers are stood in for by a filter the test's own child
+// installs first.
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaFilterBuilder.h"
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSession.h"
@@ -16,8 +22,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,7 +73,11 @@ protected:
         if (MaximaConfinement::kernelAbi() == 0)
             GTEST_SKIP() << "the kernel offers no Landlock";
     }
-    void TearDown() override { MaximaConfinement::setFailingStep(Step::None); }
+    void TearDown() override
+    {
+        MaximaConfinement::setFailingStep(Step::None);
+        MaximaConfinement::setFilterMaker(nullptr);
+    }
 };
 
 // The child's exit status after it tried to enter.
@@ -98,6 +116,168 @@ TEST_F(MaximaConfinementSteps, EachStepThatFailsIsNamedWithTheSystemsReason)
     const MaximaConfinement confinement(rules);
     EXPECT_EQ(enterInChild(confinement), 0);
     EXPECT_EQ(confinement.failure().toStdString(), "The step that failed did not say why.");
+}
+
+MaximaConfinement::Rules plainRules()
+{
+    MaximaConfinement::Rules rules;
+    rules.readable = MaximaConfinement::systemFolders();
+    return rules;
+}
+
+std::vector<sock_filter> repeated(size_t count, sock_filter instruction)
+{
+    return std::vector<sock_filter>(count, instruction);
+}
+
+constexpr sock_filter kAllow = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+constexpr sock_filter kLoadNumber = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
+
+// Programs the kernel refuses (EINVAL), and what the user reads of each.
+const struct {
+    const char* problem;
+    MaximaConfinement::FilterMaker maker;
+} kMalformed[] = {
+    {"it is empty", [] { return std::vector<sock_filter>(); }},
+    {"it has 4097 instructions, more than the 4096 the kernel takes", [] { return repeated(4097, kAllow); }},
+    {"a jump goes past its end",
+     [] {
+         return std::vector<sock_filter>{kLoadNumber, BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 2, 0), kAllow};
+     }},
+    {"a jump goes past its end",
+     [] { return std::vector<sock_filter>{BPF_STMT(BPF_JMP | BPF_JA, 1), kAllow}; }},
+    {"it does not end in a return", [] { return std::vector<sock_filter>{kAllow, kLoadNumber}; }},
+    {"it loads from outside the call's data",
+     [] { return std::vector<sock_filter>{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, sizeof(seccomp_data)), kAllow}; }},
+    {"it holds an instruction it is not written with",
+     [] { return std::vector<sock_filter>{BPF_STMT(BPF_LD | BPF_W | BPF_IND, 0), kAllow}; }},
+};
+
+TEST_F(MaximaConfinementSteps, AMalformedFilterIsNamedAndNoChildEntersWithoutIt)
+{
+    for (const auto& c : kMalformed) {
+        SCOPED_TRACE(c.problem);
+        MaximaConfinement::setFilterMaker(c.maker);
+        const MaximaConfinement confinement(plainRules());
+        EXPECT_EQ(enterInChild(confinement), MaximaConfinement::kNotEnteredExit);
+        EXPECT_EQ(confinement.failure().toStdString(),
+                  std::string("The system call filter is malformed: ") + c.problem + ".");
+    }
+}
+
+// The kernel's answers to the calls that install a filter and to those that
+// ask about filters, stood in for in this child alone: 0 lets the call
+// through.
+bool standInKernel(int installs, int asks)
+{
+    auto answer = [](int error) { return error ? SECCOMP_RET_ERRNO | std::uint32_t(error) : SECCOMP_RET_ALLOW; };
+    MaximaFilterBuilder filter;
+    const MaximaFilterBuilder::Label install = filter.newLabel();
+    const MaximaFilterBuilder::Label ask = filter.newLabel();
+    const MaximaFilterBuilder::Label prctlCall = filter.newLabel();
+    const MaximaFilterBuilder::Label seccompCall = filter.newLabel();
+    filter.load(offsetof(seccomp_data, nr));
+    filter.jumpIfEqual(SYS_prctl, prctlCall);
+    filter.jumpIfEqual(SYS_seccomp, seccompCall);
+    filter.give(SECCOMP_RET_ALLOW);
+    filter.place(prctlCall);
+    filter.load(offsetof(seccomp_data, args[0]));
+    filter.jumpIfEqual(PR_SET_SECCOMP, install);
+    filter.jumpIfEqual(PR_GET_SECCOMP, ask);
+    filter.give(SECCOMP_RET_ALLOW);
+    filter.place(seccompCall);
+    filter.load(offsetof(seccomp_data, args[0]));
+    filter.jumpIfEqual(SECCOMP_SET_MODE_FILTER, install);
+    filter.goTo(ask);
+    filter.place(install);
+    filter.give(answer(installs));
+    filter.place(ask);
+    filter.give(answer(asks));
+    std::vector<sock_filter> program = filter.program();
+    sock_fprog standIn{static_cast<unsigned short>(program.size()), program.data()};
+    return !program.empty() && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &standIn) == 0;
+}
+
+// In a child under the stand-in: the confinement built there (or, with
+// builtBefore, the one given, built by the editor), whether it entered, and
+// what the user reads.
+std::string underStandIn(int installs, int asks, const MaximaConfinement* builtBefore)
+{
+    int report[2];
+    if (::pipe(report) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        std::string outcome = "no stand-in";
+        if (standInKernel(installs, asks)) {
+            auto entered = [](const MaximaConfinement& confinement) {
+                const bool in = confinement.enter();
+                return std::string(in ? "entered" : "not entered") + ": " + confinement.failure().toStdString();
+            };
+            outcome = builtBefore ? entered(*builtBefore) : entered(MaximaConfinement(plainRules()));
+        }
+        const bool written = ::write(report[1], outcome.data(), outcome.size()) == ssize_t(outcome.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(report[1]);
+    std::string outcome;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(report[0], buffer, sizeof buffer)) > 0)
+        outcome.append(buffer, size_t(got));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return outcome;
+}
+
+// A kernel that refuses the program as the child installs it is a failure
+// of the filter's step, not a kernel without filters.
+TEST_F(MaximaConfinementSteps, AProgramTheKernelRefusesStopsTheChild)
+{
+    const MaximaConfinement confinement(plainRules());
+    EXPECT_EQ(underStandIn(EINVAL, 0, &confinement),
+              std::string("not entered: The system call filter could not be installed: ") + std::strerror(EINVAL) + ".");
+}
+
+// A kernel without system call filters, asked in the editor, stops the start.
+TEST_F(MaximaConfinementSteps, AKernelWithoutFiltersStopsTheStart)
+{
+    EXPECT_EQ(underStandIn(EINVAL, ENOSYS, nullptr),
+              std::string("not entered: The system call filter could not be installed: the system offers no system "
+                          "call filters (")
+                  + std::strerror(ENOSYS) + ").");
+}
+
+// Maxima is not started at all; gnuplot's child stops at the filter's step.
+TEST_F(MaximaConfinementSteps, AMalformedFilterStopsMaximasAndGnuplotsStart)
+{
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    QTemporaryDir packages;
+    ASSERT_TRUE(packages.isValid());
+    MaximaConfinement::setFilterMaker(kMalformed[2].maker);
+    MaximaSession session;
+    session.setPackageFolder(packages.path());
+    EXPECT_FALSE(session.start("maxima", 120000));
+    EXPECT_EQ(session.error().toStdString(), "Maxima could not be confined, so it was not started. The system call "
+                                             "filter is malformed: a jump goes past its end.");
+    EXPECT_EQ(session.pid(), -1) << "no Maxima was started";
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile commands(folder.filePath("plot.gnuplot"));
+    ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
+    commands.write("set term png size 200, 150\nplot sin(x)\n");
+    commands.close();
+    const QString drawn =
+        MaximaGnuplot::draw(commands.fileName(), folder.filePath("plot.png"), folder.path(), 60000, nullptr);
+    if (drawn == QString("gnuplot, which draws Maxima's plots, was not found."))
+        GTEST_SKIP() << drawn.toStdString();
+    EXPECT_EQ(drawn.toStdString(), "gnuplot could not be confined, so it was not started. The system call filter is "
+                                   "malformed: a jump goes past its end.");
 }
 
 TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)

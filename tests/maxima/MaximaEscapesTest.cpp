@@ -9,7 +9,7 @@
 // and memory. Each attempt has its control: the same probe unconfined, on
 // the machine's network, does it. Skipped, with the reason, where the
 // kernel lacks what a test needs.
-#include "tests/maxima/MaximaTestSupport.h"
+#include "tests/maxima/MaximaEscapesFixture.h"
 
 #include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaGnuplot.h"
@@ -49,21 +49,6 @@
 #include <unistd.h>
 
 namespace escapes {
-
-using Kind = MaximaReply::Kind;
-using maximatest::KernelStandIn;
-
-constexpr int kStartMs = 120000;
-constexpr int kRequestMs = 60000;
-const char* const kPython = "/usr/bin/python3";
-// The argument that marks the processes a session leaves running: a sleep
-// time holding this test process's id and a random part, so that it names
-// none that another test, run beside this one, or anyone else started.
-QString uniqueSleepMark()
-{
-    return QStringLiteral("6007.25%1%2").arg(::getpid()).arg(QRandomGenerator::global()->bounded(100000, 1000000));
-}
-const QString kSleepMark = uniqueSleepMark();
 
 // The probe: each attempt prints its name, then "done" or "refused" with the
 // error number.
@@ -159,146 +144,9 @@ std::string quoted(const QString& text)
     return "\"" + text.toStdString() + "\"";
 }
 
-// The processes one of whose arguments is the mark; with leaders, only
-// those that lead a session of their own.
-std::vector<long long> marked(bool leaders = false)
-{
-    const QByteArray mark = kSleepMark.toLatin1();
-    std::vector<long long> found;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile cmdline("/proc/" + entry + "/cmdline");
-        if (!entry.at(0).isDigit() || !cmdline.open(QIODevice::ReadOnly)
-            || !cmdline.readAll().split('\0').contains(mark))
-            continue;
-        QFile stat("/proc/" + entry + "/stat");
-        if (leaders && stat.open(QIODevice::ReadOnly)) {
-            const QByteArray line = stat.readAll();
-            // After the name: state, parent, group, session.
-            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() < 4 || fields[3] != entry.toLatin1())
-                continue;
-        }
-        found.push_back(entry.toLongLong());
-    }
-    return found;
-}
-
-class MaximaEscapes : public ::testing::Test {
+class MaximaEscapes : public EscapesFixture {
 protected:
-    void SetUp() override
-    {
-        if (!maximatest::haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
-        if (MaximaConfinement::kernelAbi() == 0)
-            GTEST_SKIP() << "the kernel offers no Landlock, so Maxima cannot be confined here";
-        QFile python(kPython);
-        ASSERT_TRUE(python.open(QIODevice::ReadOnly)) << "the probes need " << kPython;
-        loader_ = MaximaPrograms::elfInterpreter(python.read(64 * 1024));
-        ASSERT_FALSE(loader_.isEmpty());
-        ASSERT_TRUE(home_.isValid() && packages_.isValid());
-        savedHome_ = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home_.path()));
-        ASSERT_TRUE(QDir(home_.path()).mkpath("Documents") && QDir(home_.path()).mkpath(".ssh"));
-        QFile key(home_.filePath(".ssh/id_test"));
-        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-        key.write("key");
-        key.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(home_.filePath(".ssh")).constData(), 0700), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(key.fileName()).constData(), 0600), 0);
-        startDecoys();
-    }
-    void TearDown() override
-    {
-        if (!savedHome_.isNull())
-            qputenv("HOME", savedHome_);
-        for (long long pid : marked())
-            ::kill(pid_t(pid), SIGKILL);
-        endDecoys();
-    }
-
-    // Someone else's processes with command lines like the ones this test
-    // makes and looks for: a sleep of the usual length, and a program called
-    // maxima told a port. The test leaves them as it found them; a process
-    // killed in error has ended well before the short wait for it is over.
-    void startDecoys()
-    {
-        ASSERT_TRUE(decoyFolder_.isValid());
-        const QString maxima = decoyFolder_.filePath(QStringLiteral("maxima"));
-        const QString tail = QStandardPaths::findExecutable(QStringLiteral("tail"));
-        ASSERT_TRUE(!tail.isEmpty() && QFile::link(tail, maxima));
-        decoys_[0].start(QStringLiteral("/bin/sleep"), {QStringLiteral("6007.25")}, QIODevice::NotOpen);
-        decoys_[1].start(maxima, {"-s", "4165", "-f", "/dev/null"}, QIODevice::NotOpen);
-        for (QProcess& decoy : decoys_)
-            ASSERT_TRUE(decoy.waitForStarted(kStartMs)) << decoy.program().toStdString();
-        decoysStarted_ = true;
-    }
-    void endDecoys()
-    {
-        if (!decoysStarted_)
-            return;
-        for (QProcess& decoy : decoys_) {
-            EXPECT_FALSE(decoy.state() == QProcess::NotRunning || decoy.waitForFinished(500))
-                << "ended by the test: " << (decoy.program() + ' ' + decoy.arguments().join(' ')).toStdString();
-            decoy.kill();
-            decoy.waitForFinished(kStartMs);
-        }
-    }
-
-    ::testing::AssertionResult start(MaximaSession& session, quint16 port = 0)
-    {
-        session.setPackageFolder(packages_.path());
-        if (!session.start("maxima", kStartMs, port))
-            return ::testing::AssertionFailure() << session.error().toStdString();
-        for (const std::string& line : MaximaStartup::commands(400, 300))
-            if (session.request(line, kRequestMs).kind == Kind::Incomplete)
-                return ::testing::AssertionFailure() << line << ": " << session.error().toStdString();
-        return ::testing::AssertionSuccess();
-    }
-
-    static std::string answer(MaximaSession& session, const std::string& request)
-    {
-        const MaximaReply reply = session.request(request, kRequestMs);
-        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")" : reply.text;
-    }
-
-    // A shell command as Maxima's system() runs it, with a program run by
-    // the loader.
-    std::string byLoader(const QString& program) const { return (loader_ + " " + program).toStdString(); }
-
-    // Runs the probe through the session's Maxima; what each attempt came to.
-    std::map<std::string, std::string> probe(MaximaSession& session, const QStringList& arguments)
-    {
-        const QString folder = session.folder();
-        QFile script(folder + "/probe.py");
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(kProbe);
-        script.close();
-        const QString out = folder + "/probe.out";
-        QFile::remove(out);
-        answer(session, "system(\"" + byLoader(kPython) + " " + script.fileName().toStdString() + " "
-                            + arguments.join(' ').toStdString() + " > " + out.toStdString() + " 2>&1\")$");
-        std::map<std::string, std::string> outcome;
-        QFile result(out);
-
-        if (!result.open(QIODevice::ReadOnly))
-            return outcome;
-        for (const QByteArray& line : result.readAll().split('\n')) {
-            for (const char* word : {" done", " refused"}) {
-                const int at = line.indexOf(word);
-                if (at > 0)
-                    outcome[line.left(at).toStdString()] = line.mid(at + 1).toStdString();
-            }
-        }
-        return outcome;
-    }
-
-    QString loader_;
-    QTemporaryDir home_;
-    QTemporaryDir packages_;
-    QByteArray savedHome_;
-    QTemporaryDir decoyFolder_;
-    QProcess decoys_[2];
-    bool decoysStarted_ = false;
+    const char* probeText() const override { return kProbe; }
 };
 
 // The session's port is open in Maxima's own network only: another address

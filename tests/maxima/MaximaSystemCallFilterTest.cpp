@@ -1,11 +1,15 @@
 // Each rule of the system call filter, seen through the kernel: a forked
 // child installs the filter with a distinct error per rule and makes one
 // call per branch (each socket check, socket pairs, listening and accepting,
-// ioctl, io_uring, the 32-bit and x32 tables), and the error each call got
-// names the rule that refused it, or none; the same program run over
-// made-up call data reaches the branches this kernel cannot (another
-// architecture's table). The builder's labels are checked on their own: a
-// jump it cannot make gives no program.
+// ioctl, io_uring, limits and scheduling of itself and of another process,
+// keyrings, shared memory and queues, watches, a call newer than the filter,
+// the 32-bit and x32 tables), and the error each call got names the rule
+// that refused it, or none; the program as shipped answers the same calls
+// with the errors programs read. The same program run over made-up call
+// data reaches the branches this kernel cannot (another architecture's
+// table). The builder's labels are checked on their own: a jump it cannot
+// make gives no program; and a program the kernel would refuse as malformed
+// is told apart before any child tries it.
 #include "calculation/maxima/MaximaSystemCallFilter.h"
 #include "calculation/maxima/MaximaFilterBuilder.h"
 
@@ -13,6 +17,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,12 +27,20 @@
 
 #include <fcntl.h>
 #include <linux/audit.h>
+#include <linux/ioprio.h>
+#include <linux/kcmp.h>
+#include <linux/keyctl.h>
 #include <linux/filter.h>
 #include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <sched.h>
+#include <sys/fanotify.h>
+#include <sys/inotify.h>
+#include <sys/ipc.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -44,6 +57,26 @@ long errorOf(long result)
 {
     return result < 0 ? errno : 0;
 }
+
+// No process has this number (pid_max is at most 2^22): a call aimed at it
+// that the filter let through would change nothing.
+constexpr long kNoSuchProcess = 0x3fffffff;
+// A key no System V object of this test has; a call the filter let through
+// finds nothing.
+constexpr long kNoSuchIpcKey = 0x7a5e0c11;
+
+// A call that makes a descriptor, closed again.
+long closed(long fd)
+{
+    const long error = errorOf(fd);
+    if (fd >= 0)
+        ::close(int(fd));
+    return error;
+}
+
+// What the 32-bit call's refusal is told apart from: the distinct errors'
+// base, or 0 for the shipped program.
+int gAnswerBase = 0;
 
 long tcpSocket(int type, int protocol)
 {
@@ -72,13 +105,13 @@ long through32BitTable()
         ::syscall(SYS_rt_sigaction, SIGSEGV, &plain, nullptr, sizeof plain.mask);
         long result = 20;
         asm volatile("int $0x80" : "+a"(result) : : "memory", "r8", "r9", "r10", "r11");
-        ::_exit(result < 0 && -result < 4096 ? int(-result - MaximaSystemCallFilter::kDistinctError) : 255);
+        ::_exit(result < 0 && -result < 4096 ? int(-result - gAnswerBase) : 255);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)
         || WEXITSTATUS(status) == 255)
         return -1;
-    return MaximaSystemCallFilter::kDistinctError + WEXITSTATUS(status);
+    return gAnswerBase + WEXITSTATUS(status);
 #else
     return -1;
 #endif
@@ -127,6 +160,159 @@ const Case kCases[] = {
     {"utimensat", [] { return errorOf(::syscall(SYS_utimensat, AT_FDCWD, "/nonexistent", nullptr, 0)); },
      Refusal::FileAttributes},
     {"setsid", [] { return errorOf(::syscall(SYS_setsid)); }, Refusal::ProcessGroup},
+    // Its own limits, priority, affinity, scheduling and I/O priority: the C
+    // library's getrlimit, setrlimit and nice name the caller as 0.
+    {"getrlimit",
+     [] {
+         rlimit now{};
+         return errorOf(::getrlimit(RLIMIT_NOFILE, &now));
+     },
+     Refusal::kCount},
+    {"setrlimit",
+     [] {
+         rlimit now{};
+         return ::getrlimit(RLIMIT_CORE, &now) != 0 ? -1L : errorOf(::setrlimit(RLIMIT_CORE, &now));
+     },
+     Refusal::kCount},
+    {"nice",
+     [] {
+         errno = 0;
+         return ::nice(0) == -1 ? long(errno) : 0L;
+     },
+     Refusal::kCount},
+    {"its own affinity",
+     [] {
+         cpu_set_t set;
+         return ::sched_getaffinity(0, sizeof set, &set) != 0 ? -1L
+                                                              : errorOf(::sched_setaffinity(0, sizeof set, &set));
+     },
+     Refusal::kCount},
+    {"its own scheduling",
+     [] {
+         sched_param parameter{};
+         return errorOf(::syscall(SYS_sched_setscheduler, 0, SCHED_OTHER, &parameter));
+     },
+     Refusal::kCount},
+    {"its own I/O priority",
+     [] {
+         const long now = ::syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, 0);
+         return now < 0 ? -1L : errorOf(::syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, 0, now));
+     },
+     Refusal::kCount},
+    {"a handle on itself", [] { return closed(::syscall(SYS_pidfd_open, ::getpid(), 0)); }, Refusal::kCount},
+    // Another process's: its parent's limits read, the rest aimed at no one.
+    {"prlimit of its parent",
+     [] {
+         rlimit now{};
+         return errorOf(::syscall(SYS_prlimit64, ::getppid(), RLIMIT_NOFILE, nullptr, &now));
+     },
+     Refusal::OtherProcesses},
+    {"prlimit of another",
+     [] { return errorOf(::syscall(SYS_prlimit64, kNoSuchProcess, RLIMIT_AS, nullptr, nullptr)); },
+     Refusal::OtherProcesses},
+    {"setpriority of another", [] { return errorOf(::syscall(SYS_setpriority, PRIO_PROCESS, kNoSuchProcess, 0)); },
+     Refusal::OtherProcesses},
+    {"getpriority of another", [] { return errorOf(::syscall(SYS_getpriority, PRIO_PROCESS, kNoSuchProcess)); },
+     Refusal::OtherProcesses},
+    {"setpriority of a group", [] { return errorOf(::syscall(SYS_setpriority, PRIO_PGRP, kNoSuchProcess, 0)); },
+     Refusal::OtherProcesses},
+    {"setpriority of a user", [] { return errorOf(::syscall(SYS_setpriority, PRIO_USER, kNoSuchProcess, 0)); },
+     Refusal::OtherProcesses},
+    {"affinity of another",
+     [] {
+         cpu_set_t set;
+         CPU_ZERO(&set);
+         return errorOf(::syscall(SYS_sched_setaffinity, kNoSuchProcess, sizeof set, &set));
+     },
+     Refusal::OtherProcesses},
+    {"scheduling of another",
+     [] {
+         sched_param parameter{};
+         return errorOf(::syscall(SYS_sched_setscheduler, kNoSuchProcess, SCHED_BATCH, &parameter));
+     },
+     Refusal::OtherProcesses},
+    {"scheduling parameters of another",
+     [] {
+         sched_param parameter{};
+         return errorOf(::syscall(SYS_sched_setparam, kNoSuchProcess, &parameter));
+     },
+     Refusal::OtherProcesses},
+    {"scheduling attributes of another",
+     [] { return errorOf(::syscall(SYS_sched_setattr, kNoSuchProcess, nullptr, 0)); }, Refusal::OtherProcesses},
+    {"I/O priority of another",
+     [] { return errorOf(::syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, kNoSuchProcess, 0)); },
+     Refusal::OtherProcesses},
+    {"I/O priority of a group",
+     [] { return errorOf(::syscall(SYS_ioprio_set, IOPRIO_WHO_PGRP, kNoSuchProcess, 0)); },
+     Refusal::OtherProcesses},
+    {"migrating another's pages",
+     [] { return errorOf(::syscall(SYS_migrate_pages, kNoSuchProcess, 0, nullptr, nullptr)); },
+     Refusal::OtherProcesses},
+    {"moving another's pages",
+     [] { return errorOf(::syscall(SYS_move_pages, kNoSuchProcess, 0, nullptr, nullptr, nullptr, 0)); },
+     Refusal::OtherProcesses},
+    {"reading another's memory",
+     [] { return errorOf(::syscall(SYS_process_vm_readv, ::getppid(), nullptr, 0, nullptr, 0, 0)); },
+     Refusal::ProcessAccess},
+    {"writing another's memory",
+     [] { return errorOf(::syscall(SYS_process_vm_writev, ::getppid(), nullptr, 0, nullptr, 0, 0)); },
+     Refusal::ProcessAccess},
+    {"comparing with another",
+     [] { return errorOf(::syscall(SYS_kcmp, ::getpid(), ::getppid(), KCMP_VM, 0, 0)); }, Refusal::ProcessAccess},
+    {"another's descriptor", [] { return errorOf(::syscall(SYS_pidfd_getfd, -1, 0, 0)); }, Refusal::ProcessAccess},
+    {"advice on another's memory",
+     [] { return errorOf(::syscall(SYS_process_madvise, -1, nullptr, 0, 0, 0)); }, Refusal::ProcessAccess},
+    {"another's memory released", [] { return errorOf(::syscall(SYS_process_mrelease, -1, 0)); },
+     Refusal::ProcessAccess},
+    {"performance events", [] { return closed(::syscall(SYS_perf_event_open, nullptr, 0, -1, -1, 0)); },
+     Refusal::ProcessAccess},
+    // Kernel keyrings, System V and POSIX queues and shared memory, watches:
+    // none of them found, made or left open if let through.
+    {"keyctl", [] { return errorOf(::syscall(SYS_keyctl, KEYCTL_GET_KEYRING_ID, KEY_SPEC_SESSION_KEYRING, 0)); },
+     Refusal::Keyrings},
+    {"add_key", [] { return errorOf(::syscall(SYS_add_key, nullptr, nullptr, nullptr, 0, 0)); }, Refusal::Keyrings},
+    {"request_key", [] { return errorOf(::syscall(SYS_request_key, nullptr, nullptr, nullptr, 0)); },
+     Refusal::Keyrings},
+    {"shmget", [] { return errorOf(::syscall(SYS_shmget, kNoSuchIpcKey, 0, 0)); }, Refusal::SharedMemory},
+    {"shmat", [] { return errorOf(::syscall(SYS_shmat, -1, nullptr, 0)); }, Refusal::SharedMemory},
+    {"shmctl", [] { return errorOf(::syscall(SYS_shmctl, -1, IPC_STAT, nullptr)); }, Refusal::SharedMemory},
+    {"shmdt", [] { return errorOf(::syscall(SYS_shmdt, nullptr)); }, Refusal::SharedMemory},
+    {"msgget", [] { return errorOf(::syscall(SYS_msgget, kNoSuchIpcKey, 0)); }, Refusal::SharedMemory},
+    {"msgsnd", [] { return errorOf(::syscall(SYS_msgsnd, -1, nullptr, 0, 0)); }, Refusal::SharedMemory},
+    {"msgrcv", [] { return errorOf(::syscall(SYS_msgrcv, -1, nullptr, 0, 0, IPC_NOWAIT)); }, Refusal::SharedMemory},
+    {"msgctl", [] { return errorOf(::syscall(SYS_msgctl, -1, IPC_STAT, nullptr)); }, Refusal::SharedMemory},
+    {"semget", [] { return errorOf(::syscall(SYS_semget, kNoSuchIpcKey, 0, 0)); }, Refusal::SharedMemory},
+    {"semop", [] { return errorOf(::syscall(SYS_semop, -1, nullptr, 0)); }, Refusal::SharedMemory},
+    {"semtimedop", [] { return errorOf(::syscall(SYS_semtimedop, -1, nullptr, 0, nullptr)); },
+     Refusal::SharedMemory},
+    {"semctl", [] { return errorOf(::syscall(SYS_semctl, -1, 0, IPC_STAT, nullptr)); }, Refusal::SharedMemory},
+    {"mq_open", [] { return closed(::syscall(SYS_mq_open, "tarvolin-no-such-queue", O_RDONLY, 0, nullptr)); },
+     Refusal::SharedMemory},
+    {"mq_unlink", [] { return errorOf(::syscall(SYS_mq_unlink, "tarvolin-no-such-queue")); },
+     Refusal::SharedMemory},
+    {"mq_timedsend", [] { return errorOf(::syscall(SYS_mq_timedsend, -1, "", 0, 0, nullptr)); },
+     Refusal::SharedMemory},
+    {"mq_timedreceive", [] { return errorOf(::syscall(SYS_mq_timedreceive, -1, nullptr, 0, nullptr, nullptr)); },
+     Refusal::SharedMemory},
+    {"mq_notify", [] { return errorOf(::syscall(SYS_mq_notify, -1, nullptr)); }, Refusal::SharedMemory},
+    {"mq_getsetattr", [] { return errorOf(::syscall(SYS_mq_getsetattr, -1, nullptr, nullptr)); },
+     Refusal::SharedMemory},
+#ifdef SYS_inotify_init
+    {"inotify_init", [] { return closed(::syscall(SYS_inotify_init)); }, Refusal::Watches},
+#endif
+    {"inotify_init1", [] { return closed(::syscall(SYS_inotify_init1, IN_CLOEXEC)); }, Refusal::Watches},
+    {"inotify_add_watch", [] { return errorOf(::syscall(SYS_inotify_add_watch, -1, "/", IN_OPEN)); },
+     Refusal::Watches},
+    {"fanotify_init", [] { return closed(::syscall(SYS_fanotify_init, FAN_CLASS_NOTIF, O_RDONLY)); },
+     Refusal::Watches},
+    {"fanotify_mark",
+     [] { return errorOf(::syscall(SYS_fanotify_mark, -1, FAN_MARK_ADD, FAN_OPEN, AT_FDCWD, "/")); },
+     Refusal::Watches},
+    // A call newer than the filter, and one far above any.
+    {"the call after the newest known",
+     [] { return errorOf(::syscall(long(MaximaSystemCallFilter::kNewestKnownCall) + 1, 0, 0, 0, 0, 0, 0)); },
+     Refusal::UnknownCall},
+    {"call 1000", [] { return errorOf(::syscall(1000L)); }, Refusal::UnknownCall},
 #if defined(__x86_64__)
     {"the x32 table", [] { return errorOf(::syscall(0x40000000L | SYS_getpid)); }, Refusal::X32Table},
     {"the 32-bit table", [] { return through32BitTable(); }, Refusal::OtherTable},
@@ -134,11 +320,12 @@ const Case kCases[] = {
 };
 constexpr size_t kCaseCount = sizeof kCases / sizeof kCases[0];
 
-// What each call came to in a child under the filter with distinct errors;
-// empty when the child could not report.
-std::vector<long> underTheFilter()
+// What each call came to in a child under the filter, with distinct errors
+// or as shipped; empty when the child could not report.
+std::vector<long> underTheFilter(bool distinctErrors)
 {
-    const std::vector<sock_filter> filter = MaximaSystemCallFilter::program(true);
+    const std::vector<sock_filter> filter = MaximaSystemCallFilter::program(distinctErrors);
+    gAnswerBase = distinctErrors ? MaximaSystemCallFilter::kDistinctError : 0;
     int pipe[2];
     if (filter.empty() || ::pipe(pipe) != 0)
         return {};
@@ -174,7 +361,7 @@ std::vector<long> underTheFilter()
 
 TEST(MaximaSystemCallFilter, EachBranchRefusesWithItsOwnAnswerAndLetsTheRestThrough)
 {
-    const std::vector<long> results = underTheFilter();
+    const std::vector<long> results = underTheFilter(true);
     ASSERT_EQ(results.size(), kCaseCount) << "the child could not install the filter";
     std::set<Refusal> seen;
     for (size_t i = 0; i < kCaseCount; ++i) {
@@ -203,6 +390,21 @@ TEST(MaximaSystemCallFilter, EachBranchRefusesWithItsOwnAnswerAndLetsTheRestThro
             continue;
 #endif
         EXPECT_TRUE(seen.count(Refusal(i))) << MaximaSystemCallFilter::name(Refusal(i));
+    }
+}
+
+// The program as it is shipped, through the kernel: what it lets through
+// goes through, and each refusal answers the error programs read from it.
+TEST(MaximaSystemCallFilter, TheShippedProgramAnswersEachCallWithItsPlainError)
+{
+    const std::vector<long> results = underTheFilter(false);
+    ASSERT_EQ(results.size(), kCaseCount) << "the child could not install the filter";
+    for (size_t i = 0; i < kCaseCount; ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.name);
+        if (c.refusal == Refusal::OtherTable && results[i] == -1)
+            continue;
+        EXPECT_EQ(results[i], c.refusal == Refusal::kCount ? 0L : long(MaximaSystemCallFilter::error(c.refusal)));
     }
 }
 
@@ -287,6 +489,32 @@ TEST(MaximaSystemCallFilter, EachBranchAnswersForMadeUpCalls)
       {"io_uring", call(native, SYS_io_uring_setup, 8, 0), refusedBy(Refusal::AsyncRing)},
       {"fchown", call(native, SYS_fchown, 3, 0, 0), refusedBy(Refusal::FileAttributes)},
       {"setpgid", call(native, SYS_setpgid, 0, 0), refusedBy(Refusal::ProcessGroup)},
+      // Only the low half of an int argument is the kernel's: a caller of
+      // its own process with junk above it is still the caller.
+      {"prlimit of itself, high bits set", call(native, SYS_prlimit64, 0xffffffff00000000ULL, RLIMIT_AS),
+       SECCOMP_RET_ALLOW},
+      {"prlimit of pid 1", call(native, SYS_prlimit64, 1, RLIMIT_AS), refusedBy(Refusal::OtherProcesses)},
+      {"prlimit of pid -1", call(native, SYS_prlimit64, 0xffffffffULL, RLIMIT_AS),
+       refusedBy(Refusal::OtherProcesses)},
+      {"setpriority of itself", call(native, SYS_setpriority, PRIO_PROCESS, 0, 5), SECCOMP_RET_ALLOW},
+      {"setpriority of its own group", call(native, SYS_setpriority, PRIO_PGRP, 0, 5),
+       refusedBy(Refusal::OtherProcesses)},
+      {"setpriority of its own user", call(native, SYS_setpriority, PRIO_USER, 0, 5),
+       refusedBy(Refusal::OtherProcesses)},
+      {"ioprio_set of itself", call(native, SYS_ioprio_set, IOPRIO_WHO_PROCESS, 0, 0), SECCOMP_RET_ALLOW},
+      {"ioprio_set of its own user", call(native, SYS_ioprio_set, IOPRIO_WHO_USER, 0, 0),
+       refusedBy(Refusal::OtherProcesses)},
+      {"sched_setattr of itself", call(native, SYS_sched_setattr, 0, 0, 0), SECCOMP_RET_ALLOW},
+      {"move_pages of itself", call(native, SYS_move_pages, 0, 0, 0), SECCOMP_RET_ALLOW},
+      {"process_vm_readv of itself", call(native, SYS_process_vm_readv, 0), refusedBy(Refusal::ProcessAccess)},
+      {"keyctl", call(native, SYS_keyctl, KEYCTL_READ), refusedBy(Refusal::Keyrings)},
+      {"semget", call(native, SYS_semget, 0), refusedBy(Refusal::SharedMemory)},
+      {"fanotify_mark", call(native, SYS_fanotify_mark, 3), refusedBy(Refusal::Watches)},
+      {"the newest call known", call(native, MaximaSystemCallFilter::kNewestKnownCall, 0, 0),
+       refusedBy(Refusal::FileAttributes)},
+      {"a call newer than the filter", call(native, MaximaSystemCallFilter::kNewestKnownCall + 1),
+       refusedBy(Refusal::UnknownCall)},
+      {"the highest number short of x32", call(native, 0x3fffffffU), refusedBy(Refusal::UnknownCall)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(run(program, c.data), c.answer) << c.name;
@@ -299,10 +527,48 @@ TEST(MaximaSystemCallFilter, ProgramsReadPlainErrors)
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::FileAttributes), EPERM);
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::SocketPair), EACCES);
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::Listening), EACCES);
+    EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::UnknownCall), ENOSYS);
+    for (Refusal refusal : {Refusal::OtherProcesses, Refusal::ProcessAccess, Refusal::Keyrings,
+                            Refusal::SharedMemory, Refusal::Watches})
+        EXPECT_EQ(MaximaSystemCallFilter::error(refusal), EPERM) << MaximaSystemCallFilter::name(refusal);
     const std::vector<sock_filter> plain = MaximaSystemCallFilter::program();
     const std::vector<sock_filter> distinct = MaximaSystemCallFilter::program(true);
     ASSERT_EQ(plain.size(), distinct.size());
     EXPECT_GT(plain.size(), 1u) << "written out whole";
+    EXPECT_EQ(MaximaSystemCallFilter::problem(plain), "");
+    EXPECT_EQ(MaximaSystemCallFilter::problem(distinct), "");
+    std::printf("the filter has %zu instructions\n", plain.size());
+}
+
+// What the kernel would refuse as malformed is told apart before a child
+// tries it; the last instruction may be the target of a jump, and a return
+// only ends the program.
+TEST(MaximaSystemCallFilter, AMalformedProgramIsToldApart)
+{
+    const sock_filter allow = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    const sock_filter number = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
+    const struct {
+        std::vector<sock_filter> program;
+        std::string problem;
+    } cases[] = {
+        {{number, BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 1, 0), allow, allow}, ""},
+        {{number, BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 1, 0, 1), allow, allow}, ""},
+        {{BPF_STMT(BPF_JMP | BPF_JA, 0), allow}, ""},
+        {{}, "it is empty"},
+        {std::vector<sock_filter>(BPF_MAXINSNS, allow), ""},
+        {std::vector<sock_filter>(BPF_MAXINSNS + 1, allow),
+         "it has 4097 instructions, more than the 4096 the kernel takes"},
+        {{number, BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 2), allow}, "a jump goes past its end"},
+        {{number, BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 1, 1, 0)}, "a jump goes past its end"},
+        {{BPF_STMT(BPF_JMP | BPF_JA, 0xffffffffU), allow}, "a jump goes past its end"},
+        {{allow, number}, "it does not end in a return"},
+        {{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, 2), allow}, "it loads from outside the call's data"},
+        {{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, sizeof(seccomp_data)), allow}, "it loads from outside the call's data"},
+        {{BPF_STMT(BPF_LD | BPF_W | BPF_IND, 0), allow}, "it holds an instruction it is not written with"},
+        {{BPF_STMT(BPF_RET | BPF_A, 0)}, "it holds an instruction it is not written with"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaximaSystemCallFilter::problem(c.program), c.problem) << c.program.size() << " instructions";
 }
 
 TEST(MaximaFilterBuilder, JumpsAreCountedAndABadJumpGivesNoProgram)
