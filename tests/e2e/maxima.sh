@@ -48,8 +48,16 @@ focus() {
     wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
 }
 maxima_pid() { pgrep -P "$app_pid" | head -1; }
-# Maxima's CPU time so far, in clock ticks.
-maxima_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# The editor's child leads the group of every process Maxima runs in; in a
+# namespace of its own it only stands for Maxima, which runs below it.
+group_stats() { cat /proc/[0-9]*/stat 2>/dev/null | awk -v group="$1" '$5 == group'; }
+# The group's CPU time so far, in clock ticks.
+maxima_ticks() { group_stats "$1" | awk '{ ticks += $14 + $15 } END { print ticks + 0 }'; }
+# The process that runs Maxima's Lisp: the group's member that is no copy of
+# the editor.
+maxima_program() {
+    group_stats "$1" | awk -v editor="($(cat "/proc/$app_pid/comm"))" '$2 != editor { print $1; exit }'
+}
 
 # Calculation > Start Engine, then waits for Maxima to run and answer its
 # start-up commands.
@@ -242,7 +250,9 @@ ticks="$(maxima_ticks "$pid")"
 choose_popup Menu Factor
 wait_until "$e2e_patience" eval '[ "$(maxima_ticks "$pid")" -ge $((ticks + 10)) ]' \
     || fail "Maxima did not start to factor"
-kill -9 "$pid"
+program="$(maxima_program "$pid")"
+[ -n "$program" ] || fail "no process runs Maxima in the group of $pid"
+kill -9 "$program"
 wait_for_box "Maxima" "the message after Maxima was killed"
 import -window root "$shot" || fail "screenshot failed"
 kill -0 "$app_pid" 2>/dev/null || fail "the editor ended with Maxima"
