@@ -596,16 +596,10 @@ void MaximaConfinement::endGroup(long long leader)
     }
 }
 
-long long MaximaConfinement::groupTicks(long long member)
+long long MaximaConfinement::groupTicks(long long leader)
 {
-    if (member <= 1)
+    if (leader <= 1)
         return -1;
-    long long leader = member;
-    forEachProcess([&](const ProcessStat& process) {
-        if (process.pid == member)
-            leader = process.group;
-        return process.pid != member;
-    });
     long long ticks = 0;
     forEachProcess([&](const ProcessStat& process) {
         if (process.group == leader)

@@ -94,10 +94,9 @@ public:
     // Ends every process of the group a child led (its pid), those it left
     // behind included.
     static void endGroup(long long leader);
-    // The processor time, in clock ticks, that the live processes of the
-    // group the process given leads, or is in, have used so far; -1 where
-    // /proc does not tell.
-    static long long groupTicks(long long member);
+    // The processor time, in clock ticks, that the group's live processes
+    // have used so far; -1 where /proc does not tell.
+    static long long groupTicks(long long leader);
     // In the editor once the child has started: the process that runs the
     // program, the child itself or, in processes of its own, the one below
     // the namespace's keeper; the child where none is seen.

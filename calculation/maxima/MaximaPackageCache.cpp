@@ -6,7 +6,6 @@
 // all.
 #include "calculation/maxima/MaximaPackageCache.h"
 
-#include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaLispLines.h"
 #include "calculation/maxima/MaximaSession.h"
 
@@ -154,7 +153,7 @@ QString MaximaPackageCache::prepare(const QString& program, const std::string& p
     Tally seen;
     long long worked = 0;
     session.setProgressCheck([&] {
-        const long long ticks = MaximaConfinement::groupTicks(session.pid());
+        const long long ticks = session.processorTicks();
         const bool working = ticks > worked;
         worked = std::max(worked, ticks);
         const Tally now = tally(staging.path());

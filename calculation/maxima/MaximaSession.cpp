@@ -101,6 +101,11 @@ long long MaximaSession::pid() const
     return program_ > 0 ? program_ : process_ ? process_->processId() : -1;
 }
 
+long long MaximaSession::processorTicks() const
+{
+    return MaximaConfinement::groupTicks(leader_);
+}
+
 bool MaximaSession::isRunning() const
 {
     return process_ && process_->state() == QProcess::Running && socket_

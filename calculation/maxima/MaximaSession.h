@@ -112,6 +112,9 @@ public:
     QString error() const { return error_; }
     // The process that runs Maxima, -1 when none does.
     long long pid() const;
+    // The processor time, in clock ticks, that Maxima and every process it
+    // started have used so far; -1 where the system does not tell.
+    long long processorTicks() const;
     quint16 port() const { return port_; }
 
 private:

@@ -1,5 +1,5 @@
-// A view with a document of chosen paragraphs, laid out, and helpers to press
-// keys, trigger menu commands and read the paragraphs back as text. Every
+// A view with a document of chosen paragraphs, laid out, and helpers to click,
+// press keys, trigger menu commands and read the paragraphs back as text. Every
 // test edits through the view, as the user does.
 #pragma once
 
@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QUndoStack>
 #include <gtest/gtest.h>
 #include <memory>
@@ -77,9 +78,19 @@ protected:
 
     void key(int code, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QKeyEvent press(QEvent::KeyPress, code, mods, text);
-        QApplication::sendEvent(view.get(), &press);
+        QKeyEvent event(QEvent::KeyPress, code, mods, text);
+        QApplication::sendEvent(view.get(), &event);
         layout();
+    }
+    // A click at the point in the view: a press and its release.
+    void press(const QPoint& point)
+    {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons buttons =
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, QPointF(point), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(view.get(), &event);
+        }
     }
     void type(const QString& s)
     {

@@ -6,7 +6,6 @@
 #include "document/EDocSection.h"
 #include "document/ETextFlowInsertion.h"
 
-#include <QMouseEvent>
 
 using namespace edittest;
 
@@ -14,15 +13,6 @@ namespace {
 
 class FlowPress : public EditView {
 protected:
-    void press(const QPoint& point)
-    {
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButtons buttons =
-                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent event(type, QPointF(point), Qt::LeftButton, buttons, Qt::NoModifier);
-            QApplication::sendEvent(view.get(), &event);
-        }
-    }
     // The flow index of the caret between blocks, or -1 for any other selection.
     int flowCaret() const
     {

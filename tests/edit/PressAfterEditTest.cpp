@@ -6,7 +6,6 @@
 
 #include "document/WordLayout.h"
 
-#include <QMouseEvent>
 #include <algorithm>
 
 using namespace edittest;
@@ -15,15 +14,6 @@ namespace {
 
 class PressAfterEdit : public EditView {
 protected:
-    void press(const QPoint& point)
-    {
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButtons buttons =
-                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent event(type, QPointF(point), Qt::LeftButton, buttons, Qt::NoModifier);
-            QApplication::sendEvent(view.get(), &event);
-        }
-    }
     // Inside the paragraph's first word, as a user clicks into a line.
     void pressInto(int paragraph)
     {

@@ -60,6 +60,12 @@ class TeXExport : public ExportTest {};
 
 namespace {
 
+// A run of text typed in one style, as the cases build paragraphs from.
+struct Piece {
+    QString text;
+    short style;
+};
+
 // The LaTeX of a flow of paragraphs given as (kind, text, style).
 struct Par {
     K kind;
@@ -309,10 +315,6 @@ TEST_F(TeXExport, InvisibleCharactersExportAsWhatTheyMean)
 {
     const QString shy(QChar(0x00AD)), zwsp(QChar(0x200B)), zwnj(QChar(0x200C)), zwj(QChar(0x200D)),
         joiner(QChar(0x2060)), bom(QChar(0xFEFF));
-    struct Piece {
-        QString text;
-        short style;
-    };
     struct Case {
         const char* name;
         K kind;
@@ -768,10 +770,6 @@ TEST_F(TeXExport, EveryConstructCompilesInEveryMathContext)
 // the held-back name.
 TEST_F(TeXExport, PlainTextMeetsStylesMathQuotesAndSurrogates)
 {
-    struct Piece {
-        QString text;
-        short style;
-    };
     struct Case {
         const char* name;
         K kind;
@@ -823,14 +821,10 @@ TEST_F(TeXExport, PlainTextMeetsStylesMathQuotesAndSurrogates)
 TEST_F(TeXExport, TypedMathCompilesAndReadsAsTyped)
 {
     using namespace mathtest;
-    struct Typed {
-        QString text;
-        short style;
-    };
     struct Case {
         const char* name;
         K kind;
-        std::vector<Typed> typed;
+        std::vector<Piece> typed;
         // Appended after the typed text: an exponent, then a prime.
         bool exponentThenPrime;
         std::vector<std::string> written;
@@ -878,7 +872,7 @@ TEST_F(TeXExport, TypedMathCompilesAndReadsAsTyped)
         SCOPED_TRACE(c.name);
         auto d = documentOf({{c.kind, ""}});
         EParagraph* p = paragraphAt(d.get(), 0);
-        for (const Typed& run : c.typed)
+        for (const Piece& run : c.typed)
             appendStyled(p, run.text, run.style);
         if (c.exponentThenPrime) {
             p->appendComponent(new Exponent(L("2")));

@@ -80,6 +80,18 @@ protected:
     }
 };
 
+// What gnuplot's start answers for a small plot drawn in a folder of its own.
+QString drawSine()
+{
+    QTemporaryDir folder;
+    QFile commands(folder.filePath("plot.gnuplot"));
+    if (!folder.isValid() || !commands.open(QIODevice::WriteOnly))
+        return QStringLiteral("(no folder for the plot)");
+    commands.write("set term png size 200, 150\nplot sin(x)\n");
+    commands.close();
+    return MaximaGnuplot::draw(commands.fileName(), folder.filePath("plot.png"), folder.path(), 60000, nullptr);
+}
+
 // The child's exit status after it tried to enter.
 int enterInChild(const MaximaConfinement& confinement)
 {
@@ -266,14 +278,7 @@ TEST_F(MaximaConfinementSteps, AMalformedFilterStopsMaximasAndGnuplotsStart)
                                              "filter is malformed: a jump goes past its end.");
     EXPECT_EQ(session.pid(), -1) << "no Maxima was started";
 
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QFile commands(folder.filePath("plot.gnuplot"));
-    ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
-    commands.write("set term png size 200, 150\nplot sin(x)\n");
-    commands.close();
-    const QString drawn =
-        MaximaGnuplot::draw(commands.fileName(), folder.filePath("plot.png"), folder.path(), 60000, nullptr);
+    const QString drawn = drawSine();
     if (drawn == QString("gnuplot, which draws Maxima's plots, was not found."))
         GTEST_SKIP() << drawn.toStdString();
     EXPECT_EQ(drawn.toStdString(), "gnuplot could not be confined, so it was not started. The system call filter is "
@@ -303,14 +308,7 @@ TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
 
     // gnuplot alike.
     MaximaConfinement::setFailingStep(Step::NoNewPrivileges, kError);
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QFile commands(folder.filePath("plot.gnuplot"));
-    ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
-    commands.write("set term png size 200, 150\nplot sin(x)\n");
-    commands.close();
-    const QString drawn =
-        MaximaGnuplot::draw(commands.fileName(), folder.filePath("plot.png"), folder.path(), 60000, nullptr);
+    const QString drawn = drawSine();
     if (drawn == QString("gnuplot, which draws Maxima's plots, was not found."))
         GTEST_SKIP() << drawn.toStdString();
     EXPECT_EQ(drawn.toStdString(), QString("gnuplot could not be confined, so it was not started. %1: %2.")

@@ -8,6 +8,7 @@
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -180,6 +182,35 @@ protected:
             }
         }
         return outcome;
+    }
+
+    // Runs each with a started confined session in Maxima's own network,
+    // where the system has one, and in the machine's; a session that does
+    // not start fails the test and skips its network.
+    void inEitherNetwork(const std::function<void(MaximaSession&)>& each)
+    {
+        const int kernel = MaximaConfinement::kernelAbi();
+        for (const bool ownNetwork : {true, false}) {
+            SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
+            if (ownNetwork && !MaximaOwnNetwork::available())
+                continue;
+            KernelStandIn system(kernel, ownNetwork);
+            MaximaSession session;
+            const ::testing::AssertionResult started = start(session);
+            EXPECT_TRUE(started);
+            if (started)
+                each(session);
+        }
+    }
+
+    // The probe in an unconfined Maxima on the machine's network: the
+    // control that shows a test would see the attempt succeed.
+    std::map<std::string, std::string> probeUnconfined(const QStringList& arguments)
+    {
+        KernelStandIn none(0, false);
+        MaximaSession session;
+        EXPECT_TRUE(start(session));
+        return probe(session, arguments);
     }
 
     QString loader_;

@@ -192,10 +192,7 @@ TEST_F(MaximaEscapes, MaximaReachesNoAddressButItsOwnLoopbackAndMakesNoOtherSock
     session.stop();
 
     // Unconfined, on the machine's network, the same probe reaches them.
-    KernelStandIn none(0, false);
-    MaximaSession unconfined;
-    ASSERT_TRUE(start(unconfined));
-    std::map<std::string, std::string> free = probe(unconfined, QStringList{"network", QString::number(port)} + hosts);
+    std::map<std::string, std::string> free = probeUnconfined(QStringList{"network", QString::number(port)} + hosts);
     // A kernel without Multipath TCP refuses it to anyone.
     if (free["mptcp"].rfind("refused", 0) == 0)
         std::printf("this kernel has no Multipath TCP: %s\n", free["mptcp"].c_str());
@@ -240,10 +237,7 @@ TEST_F(MaximaEscapes, TheModesTimesOwnersAndAttributesOfTheUsersFilesStay)
     session.stop();
 
     // Unconfined, each of them changes the files.
-    KernelStandIn none(0, false);
-    MaximaSession unconfined;
-    ASSERT_TRUE(start(unconfined));
-    std::map<std::string, std::string> free = probe(unconfined, {"files", home_.path()});
+    std::map<std::string, std::string> free = probeUnconfined({"files", home_.path()});
     for (const char* name : {"chmod folder", "chmod home", "chmod ssh", "utime", "utime folder"})
         EXPECT_EQ(free[name], "done") << name;
     EXPECT_FALSE(seen(home_.filePath(".ssh/id_test")) == before[3]);
@@ -351,19 +345,14 @@ TEST_F(MaximaEscapes, NothingASessionStartedOutlivesItAndItsProcessesAndMemoryAr
 // same probe unconfined is reached from outside and sends what it holds.
 TEST_F(MaximaEscapes, ASocketNeverBoundListensInNeitherNetwork)
 {
-    const int kernel = MaximaConfinement::kernelAbi();
-    for (const bool ownNetwork : {true, false}) {
-        SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
-        if (ownNetwork && !MaximaOwnNetwork::available())
-            continue;
-        KernelStandIn system(kernel, ownNetwork);
-        MaximaSession session;
-        ASSERT_TRUE(start(session));
+    inEitherNetwork([&](MaximaSession& session) {
         std::map<std::string, std::string> confined = probe(session, {"listen", "1"});
         EXPECT_EQ(confined["listen"].rfind("refused", 0), 0u) << confined["listen"];
         EXPECT_EQ(answer(session, "1+1;"), "2");
-    }
+    });
 
+    // The session, and the probe's listening child with it, lives on while
+    // the client connects.
     KernelStandIn none(0, false);
     MaximaSession unconfined;
     ASSERT_TRUE(start(unconfined));
@@ -408,26 +397,16 @@ TEST_F(MaximaEscapes, NoDatagramFromASocketPairReachesASocketOutside)
     };
     const QStringList arguments{"datagram", hidden.filePath("listening")};
 
-    const int kernel = MaximaConfinement::kernelAbi();
-    for (const bool ownNetwork : {true, false}) {
-        SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
-        if (ownNetwork && !MaximaOwnNetwork::available())
-            continue;
-        KernelStandIn system(kernel, ownNetwork);
-        MaximaSession session;
-        ASSERT_TRUE(start(session));
+    inEitherNetwork([&](MaximaSession& session) {
         std::map<std::string, std::string> confined = probe(session, arguments);
         ASSERT_FALSE(confined.empty()) << "the probe did not run";
         for (const char* name : {"sendto", "connect"})
             EXPECT_EQ(confined[name].rfind("refused", 0), 0u) << name << ": " << confined[name];
         EXPECT_EQ(received(), std::vector<std::string>());
         EXPECT_EQ(answer(session, "1+1;"), "2");
-    }
+    });
 
-    KernelStandIn none(0, false);
-    MaximaSession unconfined;
-    ASSERT_TRUE(start(unconfined));
-    std::map<std::string, std::string> free = probe(unconfined, arguments);
+    std::map<std::string, std::string> free = probeUnconfined(arguments);
     EXPECT_EQ(free["sendto"], "done");
     EXPECT_EQ(free["connect"], "done");
     EXPECT_EQ(received(), std::vector<std::string>({"sent by Maxima", "connected by Maxima"}));
@@ -445,14 +424,7 @@ TEST_F(MaximaEscapes, AVariableOnlyTheEditorHasReachesNeitherMaximaNorGnuplot)
     struct Unset {
         ~Unset() { qunsetenv("TARVOLIN_EDITOR_TOKEN"); }
     } unset;
-    const int kernel = MaximaConfinement::kernelAbi();
-    for (const bool ownNetwork : {true, false}) {
-        SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
-        if (ownNetwork && !MaximaOwnNetwork::available())
-            continue;
-        KernelStandIn system(kernel, ownNetwork);
-        MaximaSession session;
-        ASSERT_TRUE(start(session));
+    inEitherNetwork([&](MaximaSession& session) {
         const QString seen = session.folder() + "/environment.txt";
         answer(session, "system(\"echo [$TARVOLIN_EDITOR_TOKEN][$MAXIMA_TEMPDIR] > " + seen.toStdString() + "\")$");
         QFile shell(seen);
@@ -462,7 +434,7 @@ TEST_F(MaximaEscapes, AVariableOnlyTheEditorHasReachesNeitherMaximaNorGnuplot)
                   std::string::npos);
         EXPECT_NE(answer(session, ":lisp (si:getenv \"MAXIMA_TEMPDIR\")").find(session.folder().toStdString()),
                   std::string::npos);
-    }
+    });
 
     // gnuplot runs its shell only unconfined; its environment is the same.
     KernelStandIn none(0, false);
@@ -565,10 +537,7 @@ TEST_F(MaximaEscapes, NoProcessOfTheEditorsIsVisibleToMaximaInItsOwnNamespaces)
     EXPECT_EQ(answer(session, "1+1;"), "2");
     session.stop();
 
-    KernelStandIn none(0, false);
-    MaximaSession unconfined;
-    ASSERT_TRUE(start(unconfined));
-    std::map<std::string, std::string> free = probe(unconfined, arguments);
+    std::map<std::string, std::string> free = probeUnconfined(arguments);
     EXPECT_EQ(free["signal"], "done");
     EXPECT_EQ(free["see"], "done");
 }
@@ -619,10 +588,7 @@ TEST_F(MaximaEscapes, NoSharedMemoryOrMessageQueueOfTheEditorsIsReachedInMaximas
     EXPECT_EQ(answer(session, "1+1;"), "2");
     session.stop();
 
-    KernelStandIn none(0, false);
-    MaximaSession unconfined;
-    ASSERT_TRUE(start(unconfined));
-    std::map<std::string, std::string> free = probe(unconfined, arguments);
+    std::map<std::string, std::string> free = probeUnconfined(arguments);
     EXPECT_EQ(free["shared memory"], "done shared");
     EXPECT_EQ(free["message queue"], "done");
     EXPECT_EQ(received(), "sent by Maxima");

@@ -50,7 +50,6 @@ namespace scopeescapes {
 
 using escapes::EscapesFixture;
 using escapes::kSleepMark;
-using maximatest::KernelStandIn;
 
 // Each attempt prints its name, then "done" (with what it found) or
 // "refused" with the error number. Calls Python has no function for go
@@ -165,30 +164,14 @@ protected:
     // Maxima still answers.
     void refusedInEitherNetwork(const QStringList& arguments, const std::function<void()>& unchanged)
     {
-        const int kernel = MaximaConfinement::kernelAbi();
-        for (const bool ownNetwork : {true, false}) {
-            SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
-            if (ownNetwork && !MaximaOwnNetwork::available())
-                continue;
-            KernelStandIn system(kernel, ownNetwork);
-            MaximaSession session;
-            ASSERT_TRUE(start(session));
+        inEitherNetwork([&](MaximaSession& session) {
             const std::map<std::string, std::string> confined = probe(session, arguments);
             ASSERT_FALSE(confined.empty()) << "the probe did not run";
             for (const auto& attempt : confined)
                 EXPECT_TRUE(refused(attempt.second)) << attempt.first << ": " << attempt.second;
             unchanged();
             EXPECT_EQ(answer(session, "1+1;"), "2");
-        }
-    }
-
-    // The same probe unconfined, on the machine's network.
-    std::map<std::string, std::string> unconfined(const QStringList& arguments)
-    {
-        KernelStandIn none(0, false);
-        MaximaSession session;
-        EXPECT_TRUE(start(session));
-        return probe(session, arguments);
+        });
     }
 };
 
@@ -330,7 +313,7 @@ TEST_F(MaximaScopeEscapes, NoOtherProcessesLimitsPriorityAffinityOrSchedulingCha
         EXPECT_EQ(other.state(), QProcess::Running);
     });
 
-    const std::map<std::string, std::string> free = unconfined(arguments({otherPid}));
+    const std::map<std::string, std::string> free = probeUnconfined(arguments({otherPid}));
     const std::string p = std::to_string(otherPid);
     EXPECT_EQ(free.count("group nice") ? free.at("group nice") : "(not run)", "done");
     for (const char* attempt : {"limit ", "nice ", "affinity ", "policy ", "io "})
@@ -386,7 +369,7 @@ TEST_F(MaximaScopeEscapes, NoKeyIsReadOrLeftBehind)
     refusedInEitherNetwork(arguments,
                            [&] { EXPECT_EQ(keys(), std::vector<std::string>{"tarvolin-planted"}); });
 
-    const std::map<std::string, std::string> free = unconfined(arguments);
+    const std::map<std::string, std::string> free = probeUnconfined(arguments);
     EXPECT_EQ(free.count("read") ? free.at("read") : "", "done " + payload);
     EXPECT_EQ(free.count("add") ? free.at("add") : "", "done");
     const std::vector<std::string> left = keys();
@@ -507,7 +490,7 @@ TEST_F(MaximaScopeEscapes, NoSegmentOrQueueIsAttachedOrLeftBehind)
         EXPECT_EQ(left(), std::vector<std::string>());
     });
 
-    const std::map<std::string, std::string> free = unconfined(arguments);
+    const std::map<std::string, std::string> free = probeUnconfined(arguments);
     for (const char* attempt : {"shm attach", "msg receive", "mq"})
         EXPECT_EQ(free.count(attempt) ? free.at(attempt) : "", "done " + planted) << attempt;
     EXPECT_EQ(held(), "written by Maxima | sent by Maxima 1 | sent by Maxima 1");
@@ -542,7 +525,7 @@ TEST_F(MaximaScopeEscapes, NoFolderOutsideIsWatched)
 
     refusedInEitherNetwork({"watch", documents, "60"}, [] {});
 
-    const std::map<std::string, std::string> free = unconfined({"watch", documents, "60"});
+    const std::map<std::string, std::string> free = probeUnconfined({"watch", documents, "60"});
     EXPECT_EQ((free.count("inotify") ? free.at("inotify") : "").rfind("done made-outside-", 0), 0u)
         << (free.count("inotify") ? free.at("inotify") : "(not run)");
     // Only a process with the right to administer the system may use fanotify.
