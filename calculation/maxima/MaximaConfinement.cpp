@@ -469,8 +469,10 @@ bool MaximaConfinement::enter() const noexcept
         filtered = false;
     } else if (!filter_.empty()) {
         // The editor checked the program and asked for filters: a refusal
-        // now is a failure like any other.
-        sock_fprog program{static_cast<unsigned short>(filter_.size()), const_cast<sock_filter*>(filter_.data())};
+        // now is a failure like any other. The group is known only now, and
+        // stays the program's: nothing inside may leave it.
+        MaximaSystemCallFilter::setOwnGroup(filter_.data(), filter_.size(), ::getpgrp());
+        sock_fprog program{static_cast<unsigned short>(filter_.size()), filter_.data()};
         filtered = prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
     }
     if (fails(Step::Filter, filtered))

@@ -138,8 +138,9 @@ private:
     int ruleset_ = -1;
     int abi_ = 0;
     QString reason_;
-    // The system call filter, made here since the child may not allocate.
-    std::vector<sock_filter> filter_;
+    // The system call filter, made here since the child may not allocate;
+    // the child's copy takes in the group it leads (enter()).
+    mutable std::vector<sock_filter> filter_;
     // Checks the filter and asks the kernel for filters; sets the refusal
     // where the start must stop.
     void checkFilter();

@@ -1,10 +1,10 @@
 // The filter as named sets of calls and of arguments, written out by
 // MaximaFilterBuilder. Refused calls fail with EPERM, as a file the program
-// may not change would, and sockets with EACCES; a ring of asynchronous I/O
-// and a call newer than the filter are "not there" (ENOSYS), which their
-// users take as a reason to fall back to older calls. The filter lists what
-// it refuses, so a call it does not know would pass: every number above the
-// newest it knows is refused instead.
+// may not change would, and sockets with EACCES; a ring of asynchronous I/O,
+// clone3 and a call newer than the filter are "not there" (ENOSYS), which
+// their users take as a reason to fall back to older calls. The filter lists
+// what it refuses, so a call it does not know would pass: every number above
+// the newest it knows is refused instead.
 #include "calculation/maxima/MaximaSystemCallFilter.h"
 
 #include "calculation/maxima/MaximaFilterBuilder.h"
@@ -17,6 +17,7 @@
 #include <vector>
 
 #ifdef __linux__
+#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/fs.h>
@@ -24,6 +25,7 @@
 #include <netinet/in.h>
 #include <linux/ioprio.h>
 #include <sys/resource.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -42,6 +44,7 @@ int error(Refusal refusal)
     switch (refusal) {
     case Refusal::AsyncRing:
     case Refusal::UnknownCall:
+    case Refusal::FlagsInMemory:
         return ENOSYS;
     case Refusal::FileAttributes:
     case Refusal::ProcessGroup:
@@ -51,6 +54,12 @@ int error(Refusal refusal)
     case Refusal::Keyrings:
     case Refusal::SharedMemory:
     case Refusal::Watches:
+    case Refusal::Tracing:
+    case Refusal::Namespaces:
+    case Refusal::AnotherParent:
+    case Refusal::FilesInMemory:
+    case Refusal::LeasesAndNotices:
+    case Refusal::GroupSignals:
         return EPERM;
     default:
         return EACCES;
@@ -71,6 +80,13 @@ const char* name(Refusal refusal)
         "kernel keyrings",
         "shared memory, semaphores and message queues",
         "watches of files",
+        "tracing",
+        "namespaces of its own",
+        "another parent for a new process",
+        "flags in memory (clone3)",
+        "files in memory",
+        "leases and notices on files",
+        "signals to other groups or to all",
         "file attributes by ioctl", "socket pairs", "listening and accepting",
         "socket families", "socket types", "socket protocols",
     };
@@ -96,6 +112,7 @@ constexpr std::uint32_t kFchmodat2 = 452;
 constexpr std::uint32_t kSetxattrat = 463;
 constexpr std::uint32_t kRemovexattrat = 466;
 constexpr std::uint32_t kFileSetattr = 469;
+constexpr std::uint32_t kMemfdSecret = 447;
 // Every call above the newest the filter names is refused as unknown.
 static_assert(kFileSetattr == kNewestKnownCall, "the newest call the filter knows");
 
@@ -122,6 +139,12 @@ struct CallSet {
 // all, which outlive it too; and watches, which tell the names of files
 // opened and made in folders the rules keep out. GCL, Maxima, its shell,
 // gnuplot and the C compiler use none of them.
+// Nor do they trace (Landlock lets a process trace the others of its own
+// domain, the Lisp among them, and through it act as the Lisp), make
+// namespaces of their own (a user namespace hands its maker every
+// capability there, and with them the kernel's surface for them), or make
+// files in memory, which no process's address space counts, so no limit on
+// it holds them.
 const std::vector<CallSet>& callSets()
 {
     static const std::vector<CallSet> sets = {
@@ -167,6 +190,10 @@ const std::vector<CallSet>& callSets()
 #endif
              __NR_inotify_init1, __NR_inotify_add_watch, __NR_fanotify_init, __NR_fanotify_mark,
          }},
+        {Refusal::Tracing, {__NR_ptrace}},
+        {Refusal::Namespaces, {__NR_unshare, __NR_setns}},
+        {Refusal::FlagsInMemory, {std::uint32_t(__NR_clone3)}},
+        {Refusal::FilesInMemory, {__NR_memfd_create, kMemfdSecret}},
         {Refusal::SocketPair, {__NR_socketpair}},
         {Refusal::Listening, {__NR_listen, __NR_accept, __NR_accept4}},
     };
@@ -191,12 +218,49 @@ constexpr std::uint32_t kOwnProcessCalls[] = {
 // numbers).
 constexpr std::uint32_t kPriorityCalls[] = {__NR_setpriority, __NR_getpriority};
 
-// The same file attributes through ioctl: chattr's flags.
+// The same file attributes through ioctl: chattr's flags, and the inode's
+// generation (chattr -v), which moves its change time too; ext4 takes the
+// generation by numbers of its own, and a 32-bit program by its own sizes.
+constexpr std::uint32_t kExt4SetVersion = _IOW('f', 4, long);
+constexpr std::uint32_t kExt4SetVersion32 = _IOW('f', 4, int);
 constexpr std::uint32_t kAttributeIoctls[] = {
-    std::uint32_t(FS_IOC_SETFLAGS),
-    std::uint32_t(FS_IOC32_SETFLAGS),
-    std::uint32_t(FS_IOC_FSSETXATTR),
+    std::uint32_t(FS_IOC_SETFLAGS),   std::uint32_t(FS_IOC32_SETFLAGS),   std::uint32_t(FS_IOC_FSSETXATTR),
+    std::uint32_t(FS_IOC_SETVERSION), std::uint32_t(FS_IOC32_SETVERSION), kExt4SetVersion,
+    kExt4SetVersion32,
 };
+// The owner of a socket's I/O signals, set by ioctl through a pointer the
+// filter cannot read: a group there would be sent them.
+constexpr std::uint32_t kOwnerIoctls[] = {FIOSETOWN, SIOCSPGRP};
+
+// clone(flags, ...): the flags of a namespace of its own (mount, cgroup,
+// UTS, IPC, user, process, network; a time namespace is unshare's and
+// clone3's alone), and a new process given the caller's parent, which in
+// the machine's network is the editor's child or the editor: a process it
+// never started, that it would never reap.
+constexpr std::uint32_t kCloneNamespaces =
+    0x00020000U | 0x02000000U | 0x04000000U | 0x08000000U | 0x10000000U | 0x20000000U | 0x40000000U;
+constexpr std::uint32_t kCloneParent = 0x00008000U;
+
+// Calls whose first argument names the processes a signal goes to, by
+// number: kill takes -1 for every process the caller may signal and a
+// negative number for a whole group; the others take only a process, and
+// the kernel refuses a negative one. Landlock's signal scope (Linux 6.12 on)
+// and a process namespace keep signals to the program's own processes; on
+// a system with neither, a negative number is all the filter can tell
+// apart: a group, the editor's and every other, or everything of the user.
+constexpr std::uint32_t kSignalCalls[] = {__NR_kill, __NR_tkill, __NR_tgkill, __NR_rt_sigqueueinfo,
+                                          __NR_rt_tgsigqueueinfo};
+// A negative pid, as the int the kernel reads.
+constexpr std::uint32_t kNegative = 0x80000000U;
+// Stands for the program's own group, negated, until the child sets it:
+// INT_MIN, which kill refuses as no process.
+constexpr std::uint32_t kOwnGroupSlot = 0x80000000U;
+
+// fcntl(fd, cmd, arg): a lease makes a writer outside wait for the holder,
+// a notice tells of the files made in a folder (the old way of watching),
+// and an owner receives the descriptor's I/O signals, a negative one as a
+// group; the extended owner is a structure in memory.
+constexpr std::uint32_t kRefusedFcntls[] = {F_SETLEASE, F_NOTIFY};
 
 // socket(domain, type, protocol): TCP over IPv4 or IPv6 only, the one kind
 // Landlock's network rules cover. Datagrams, raw and UNIX sockets (a session
@@ -278,7 +342,14 @@ std::vector<sock_filter> program(bool distinctErrors)
     const MaximaFilterBuilder::Label ownProcess = filter.newLabel();
     const MaximaFilterBuilder::Label priority = filter.newLabel();
     const MaximaFilterBuilder::Label ioPriority = filter.newLabel();
+    const MaximaFilterBuilder::Label clone = filter.newLabel();
+    const MaximaFilterBuilder::Label fcntl = filter.newLabel();
+    const MaximaFilterBuilder::Label signal = filter.newLabel();
     filter.jumpIfEqual(std::uint32_t(__NR_ioctl), ioctl);
+    filter.jumpIfEqual(std::uint32_t(__NR_clone), clone);
+    filter.jumpIfEqual(std::uint32_t(__NR_fcntl), fcntl);
+    for (std::uint32_t call : kSignalCalls)
+        filter.jumpIfEqual(call, signal);
     filter.jumpIfEqual(std::uint32_t(__NR_socket), socket);
     for (std::uint32_t call : kOwnProcessCalls)
         filter.jumpIfEqual(call, ownProcess);
@@ -310,7 +381,50 @@ std::vector<sock_filter> program(bool distinctErrors)
     filter.load(argLow(1));
     for (std::uint32_t request : kAttributeIoctls)
         filter.jumpIfEqual(request, to(Refusal::AttributeIoctl));
+    for (std::uint32_t request : kOwnerIoctls)
+        filter.jumpIfEqual(request, to(Refusal::GroupSignals));
     filter.give(SECCOMP_RET_ALLOW);
+
+    // The processes a signal goes to, at that argument: any but a negative
+    // number, and of those only the program's own group.
+    auto signalTarget = [&](std::uint32_t offset) {
+        const MaximaFilterBuilder::Label negative = filter.newLabel();
+        filter.load(offset);
+        filter.jumpIfAtLeast(kNegative, negative);
+        filter.give(SECCOMP_RET_ALLOW);
+        filter.place(negative);
+        filter.jumpIfEqual(kOwnGroupSlot, allow);
+        filter.goTo(to(Refusal::GroupSignals));
+    };
+
+    // kill(pid, sig), tkill(tid, sig), tgkill(tgid, tid, sig), ...
+    filter.place(signal);
+    signalTarget(argLow(0));
+
+    // clone(flags, ...)
+    const MaximaFilterBuilder::Label noNamespace = filter.newLabel();
+    filter.place(clone);
+    filter.load(argLow(0));
+    filter.andWith(kCloneNamespaces);
+    filter.jumpIfEqual(0, noNamespace);
+    filter.goTo(to(Refusal::Namespaces));
+    filter.place(noNamespace);
+    filter.load(argLow(0));
+    filter.andWith(kCloneParent);
+    filter.jumpIfEqual(0, allow);
+    filter.goTo(to(Refusal::AnotherParent));
+
+    // fcntl(fd, cmd, arg)
+    const MaximaFilterBuilder::Label owner = filter.newLabel();
+    filter.place(fcntl);
+    filter.load(argLow(1));
+    for (std::uint32_t command : kRefusedFcntls)
+        filter.jumpIfEqual(command, to(Refusal::LeasesAndNotices));
+    filter.jumpIfEqual(F_SETOWN_EX, to(Refusal::GroupSignals));
+    filter.jumpIfEqual(F_SETOWN, owner);
+    filter.give(SECCOMP_RET_ALLOW);
+    filter.place(owner);
+    signalTarget(argLow(2));
 
     // socket(domain, type, protocol)
     const MaximaFilterBuilder::Label family = filter.newLabel();
@@ -348,7 +462,19 @@ bool exists()
     return true;
 }
 
+void setOwnGroup(sock_filter* program, unsigned long size, long group) noexcept
+{
+    // -1 is every process; a group's number is at most pid_max.
+    if (group <= 1 || group > 0x3fffffff)
+        return;
+    for (unsigned long at = 0; at < size; ++at)
+        if (program[at].code == (BPF_JMP | BPF_JEQ | BPF_K) && program[at].k == kOwnGroupSlot)
+            program[at].k = std::uint32_t(-std::int32_t(group));
+}
+
 #else
+
+void setOwnGroup(sock_filter*, unsigned long, long) noexcept {}
 
 std::vector<sock_filter> program(bool)
 {

@@ -9,8 +9,10 @@
 // rule what a program does to the user's other processes and to what they
 // share: the limits and scheduling of any process but its own, another
 // process's memory and descriptors, the session's keyrings, System V and
-// POSIX shared memory and queues, and watches on folders. A call newer than
-// the filter is refused as one the kernel does not have.
+// POSIX shared memory and queues, watches on folders, tracing, namespaces
+// of its own, files in memory, leases and notices on the files it reads, and
+// signals to a group not its own or to every process at once. A call newer
+// than the filter is refused as one the kernel does not have.
 #pragma once
 
 #include <string>
@@ -41,6 +43,23 @@ enum class Refusal {
     Keyrings,
     SharedMemory,
     Watches,
+    // ptrace: to trace is to run code in the traced process, and in the
+    // machine's network the one it would trace leads to the editor.
+    Tracing,
+    // unshare, setns, and clone with a flag for a namespace of its own.
+    Namespaces,
+    // clone with the caller's parent as the new process's.
+    AnotherParent,
+    // clone3, whose flags are in memory the filter cannot read: the C
+    // library takes it as missing and makes its processes with clone.
+    FlagsInMemory,
+    // memfd_create and memfd_secret: memory held by no process.
+    FilesInMemory,
+    // Leases and notices of changes on files and folders it may read.
+    LeasesAndNotices,
+    // A signal to every process or to a group not its own, directly or as
+    // the owner of a descriptor's I/O signals.
+    GroupSignals,
     AttributeIoctl,
     SocketPair,
     Listening,
@@ -58,6 +77,13 @@ const char* name(Refusal refusal);
 // The newest call the filter knows (file_setattr, numbered alike on every
 // architecture); a call numbered above it is refused as unknown.
 constexpr unsigned kNewestKnownCall = 469;
+
+// In the child before it installs the program, with the process group it
+// leads: a signal to that group by its number (kill(-group)) is let through
+// like one to "its own group" (kill(0)). A group of 1 or less, or none
+// visible (0, in processes of its own), leaves every negative number but 0
+// refused. Only async-signal-safe; acts on the program as made, once.
+void setOwnGroup(sock_filter* program, unsigned long size, long group) noexcept;
 
 // Tests tell the rules apart: with distinct errors each rule answers
 // kDistinctError plus its number instead.

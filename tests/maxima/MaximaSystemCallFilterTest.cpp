@@ -2,8 +2,10 @@
 // child installs the filter with a distinct error per rule and makes one
 // call per branch (each socket check, socket pairs, listening and accepting,
 // ioctl, io_uring, limits and scheduling of itself and of another process,
-// keyrings, shared memory and queues, watches, a call newer than the filter,
-// the 32-bit and x32 tables), and the error each call got names the rule
+// keyrings, shared memory and queues, watches, tracing, namespaces, clone's
+// flags, files in memory, leases and notices, signals by the processes they
+// name, a call newer than the filter, the 32-bit and x32 tables), and the
+// error each call got names the rule
 // that refused it, or none; the program as shipped answers the same calls
 // with the errors programs read. The same program run over made-up call
 // data reaches the branches this kernel cannot (another architecture's
@@ -40,6 +42,9 @@
 #include <sys/inotify.h>
 #include <sys/ipc.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <pthread.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -116,6 +121,59 @@ long through32BitTable()
     return -1;
 #endif
 }
+
+// A call whose success would change the process that made it (a namespace
+// entered, a process made), made in a child of its own; what it came to.
+long apart(Call call)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        const long result = call();
+        ::_exit(::write(pipe[1], &result, sizeof result) == ssize_t(sizeof result) ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    long result = -1;
+    if (child < 0 || ::read(pipe[0], &result, sizeof result) != ssize_t(sizeof result))
+        result = -1;
+    ::close(pipe[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return result;
+}
+
+// clone as fork makes a process, with these flags besides: the new process
+// ends at once.
+template <unsigned long kFlags>
+long cloned()
+{
+    const long pid = ::syscall(SYS_clone, kFlags | SIGCHLD, 0, 0, 0, 0);
+    if (pid == 0)
+        ::_exit(0);
+    if (pid > 0 && !(kFlags & CLONE_PARENT))
+        ::waitpid(pid_t(pid), nullptr, 0);
+    return errorOf(pid);
+}
+
+// A call the kernel answers EBADF for the descriptor -1 was let through.
+long badDescriptor(long result)
+{
+    return result < 0 && errno == EBADF ? 0 : result < 0 ? errno : -1;
+}
+
+// What an ioctl on no descriptor came to, its argument an int.
+long ioctlOnNothing(unsigned long request)
+{
+    int value = 0;
+    return errorOf(::syscall(SYS_ioctl, -1, request, &value));
+}
+
+constexpr unsigned long kExt4SetVersion = _IOW('f', 4, long);
+constexpr unsigned long kExt4SetVersion32 = _IOW('f', 4, int);
+constexpr long kMemfdSecret = 447;
 
 struct Case {
     const char* name;
@@ -308,6 +366,67 @@ const Case kCases[] = {
     {"fanotify_mark",
      [] { return errorOf(::syscall(SYS_fanotify_mark, -1, FAN_MARK_ADD, FAN_OPEN, AT_FDCWD, "/")); },
      Refusal::Watches},
+    // Tracing, namespaces, processes given another parent, clone3, files in
+    // memory.
+    {"ptrace", [] { return errorOf(::syscall(SYS_ptrace, PTRACE_SEIZE, kNoSuchProcess, 0, 0)); }, Refusal::Tracing},
+    {"unshare", [] { return apart([] { return errorOf(::syscall(SYS_unshare, CLONE_NEWUSER)); }); },
+     Refusal::Namespaces},
+    {"setns", [] { return errorOf(::syscall(SYS_setns, -1, 0)); }, Refusal::Namespaces},
+    {"clone of a user namespace", [] { return apart(cloned<CLONE_NEWUSER>); }, Refusal::Namespaces},
+    {"clone of a network namespace", [] { return apart(cloned<CLONE_NEWNET>); }, Refusal::Namespaces},
+    {"clone of a process namespace", [] { return apart(cloned<CLONE_NEWPID>); }, Refusal::Namespaces},
+    {"clone given its parent's parent", [] { return apart(cloned<CLONE_PARENT>); }, Refusal::AnotherParent},
+    {"clone of a process", [] { return apart(cloned<0>); }, Refusal::kCount},
+    {"clone3", [] { return errorOf(::syscall(SYS_clone3, nullptr, 0)); }, Refusal::FlagsInMemory},
+    {"memfd_create", [] { return closed(::syscall(SYS_memfd_create, "held", 0)); }, Refusal::FilesInMemory},
+    {"memfd_secret", [] { return closed(::syscall(kMemfdSecret, 0)); }, Refusal::FilesInMemory},
+    // Leases, notices and the I/O signals' owner by fcntl, on no descriptor.
+    {"a lease", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETLEASE, F_RDLCK)); }, Refusal::LeasesAndNotices},
+    {"a folder's notices", [] { return errorOf(::syscall(SYS_fcntl, -1, F_NOTIFY, DN_CREATE)); },
+     Refusal::LeasesAndNotices},
+    {"another fcntl", [] { return badDescriptor(::syscall(SYS_fcntl, -1, F_GETFD)); }, Refusal::kCount},
+    {"I/O signals to a process", [] { return badDescriptor(::syscall(SYS_fcntl, -1, F_SETOWN, kNoSuchProcess)); },
+     Refusal::kCount},
+    {"I/O signals to a group", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETOWN, -kNoSuchProcess)); },
+     Refusal::GroupSignals},
+    {"I/O signals to an owner in memory", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETOWN_EX, nullptr)); },
+     Refusal::GroupSignals},
+    {"a socket's I/O signals' owner", [] { return ioctlOnNothing(FIOSETOWN); }, Refusal::GroupSignals},
+    {"a socket's I/O signals' group", [] { return ioctlOnNothing(SIOCSPGRP); }, Refusal::GroupSignals},
+    // The inode's generation, by every number a kernel takes it.
+    {"the generation", [] { return ioctlOnNothing(FS_IOC_SETVERSION); }, Refusal::AttributeIoctl},
+    {"the generation, 32-bit", [] { return ioctlOnNothing(FS_IOC32_SETVERSION); }, Refusal::AttributeIoctl},
+    {"ext4's generation", [] { return ioctlOnNothing(kExt4SetVersion); }, Refusal::AttributeIoctl},
+    {"ext4's generation, 32-bit", [] { return ioctlOnNothing(kExt4SetVersion32); }, Refusal::AttributeIoctl},
+    {"reading the generation", [] { return badDescriptor(::syscall(SYS_ioctl, -1, FS_IOC_GETVERSION, nullptr)); },
+     Refusal::kCount},
+    // Signals: to a process, its own group, by 0 or by its number, pass; to
+    // every process or another group, refused. Signal 0 only asks.
+    {"kill of every process", [] { return errorOf(::syscall(SYS_kill, -1, 0)); }, Refusal::GroupSignals},
+    {"kill of another group", [] { return errorOf(::syscall(SYS_kill, -kNoSuchProcess, 0)); },
+     Refusal::GroupSignals},
+    {"kill of its own group", [] { return errorOf(::syscall(SYS_kill, 0, 0)); }, Refusal::kCount},
+    {"kill of its own group by number", [] { return errorOf(::syscall(SYS_kill, -::getpgrp(), 0)); },
+     Refusal::kCount},
+    {"kill of its parent", [] { return errorOf(::syscall(SYS_kill, ::getppid(), 0)); }, Refusal::kCount},
+    {"tgkill of itself", [] { return errorOf(::syscall(SYS_tgkill, ::getpid(), ::syscall(SYS_gettid), 0)); },
+     Refusal::kCount},
+    {"tkill of a negative number", [] { return errorOf(::syscall(SYS_tkill, -kNoSuchProcess, 0)); },
+     Refusal::GroupSignals},
+    {"tgkill of a negative number", [] { return errorOf(::syscall(SYS_tgkill, -kNoSuchProcess, 1, 0)); },
+     Refusal::GroupSignals},
+    {"rt_sigqueueinfo to a group",
+     [] {
+         siginfo_t info{};
+         return errorOf(::syscall(SYS_rt_sigqueueinfo, -kNoSuchProcess, 0, &info));
+     },
+     Refusal::GroupSignals},
+    {"rt_tgsigqueueinfo to a group",
+     [] {
+         siginfo_t info{};
+         return errorOf(::syscall(SYS_rt_tgsigqueueinfo, -kNoSuchProcess, 1, 0, &info));
+     },
+     Refusal::GroupSignals},
     // A call newer than the filter, and one far above any.
     {"the call after the newest known",
      [] { return errorOf(::syscall(long(MaximaSystemCallFilter::kNewestKnownCall) + 1, 0, 0, 0, 0, 0, 0)); },
@@ -324,7 +443,7 @@ constexpr size_t kCaseCount = sizeof kCases / sizeof kCases[0];
 // or as shipped; empty when the child could not report.
 std::vector<long> underTheFilter(bool distinctErrors)
 {
-    const std::vector<sock_filter> filter = MaximaSystemCallFilter::program(distinctErrors);
+    std::vector<sock_filter> filter = MaximaSystemCallFilter::program(distinctErrors);
     gAnswerBase = distinctErrors ? MaximaSystemCallFilter::kDistinctError : 0;
     int pipe[2];
     if (filter.empty() || ::pipe(pipe) != 0)
@@ -333,8 +452,11 @@ std::vector<long> underTheFilter(bool distinctErrors)
     if (child == 0) {
         ::close(pipe[0]);
         long results[kCaseCount] = {};
-        sock_fprog program{static_cast<unsigned short>(filter.size()),
-                           const_cast<sock_filter*>(filter.data())};
+        // As a confined program: it leads a group of its own, the one
+        // group it may signal.
+        ::setpgid(0, 0);
+        MaximaSystemCallFilter::setOwnGroup(filter.data(), filter.size(), ::getpgrp());
+        sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
         if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
             || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
             ::_exit(1);
@@ -510,6 +632,49 @@ TEST(MaximaSystemCallFilter, EachBranchAnswersForMadeUpCalls)
       {"keyctl", call(native, SYS_keyctl, KEYCTL_READ), refusedBy(Refusal::Keyrings)},
       {"semget", call(native, SYS_semget, 0), refusedBy(Refusal::SharedMemory)},
       {"fanotify_mark", call(native, SYS_fanotify_mark, 3), refusedBy(Refusal::Watches)},
+      {"ptrace", call(native, SYS_ptrace, PTRACE_TRACEME), refusedBy(Refusal::Tracing)},
+      {"unshare of nothing", call(native, SYS_unshare, 0), refusedBy(Refusal::Namespaces)},
+      {"clone of a mount namespace", call(native, SYS_clone, CLONE_NEWNS | SIGCHLD), refusedBy(Refusal::Namespaces)},
+      {"clone of a cgroup namespace", call(native, SYS_clone, CLONE_NEWCGROUP | SIGCHLD),
+       refusedBy(Refusal::Namespaces)},
+      {"clone of a UTS namespace", call(native, SYS_clone, CLONE_NEWUTS | SIGCHLD), refusedBy(Refusal::Namespaces)},
+      {"clone of an IPC namespace", call(native, SYS_clone, CLONE_NEWIPC | SIGCHLD), refusedBy(Refusal::Namespaces)},
+      {"clone of a user namespace", call(native, SYS_clone, CLONE_NEWUSER | SIGCHLD), refusedBy(Refusal::Namespaces)},
+      {"clone of a process namespace", call(native, SYS_clone, CLONE_NEWPID | SIGCHLD),
+       refusedBy(Refusal::Namespaces)},
+      {"clone of a network namespace", call(native, SYS_clone, CLONE_NEWNET | SIGCHLD),
+       refusedBy(Refusal::Namespaces)},
+      {"clone given its parent's parent", call(native, SYS_clone, CLONE_PARENT | CLONE_VM | SIGCHLD),
+       refusedBy(Refusal::AnotherParent)},
+      // What fork, vfork and a thread of the C library ask for.
+      {"clone as fork", call(native, SYS_clone, CLONE_CHILD_CLEARTID | CLONE_CHILD_SETTID | SIGCHLD),
+       SECCOMP_RET_ALLOW},
+      {"clone as vfork", call(native, SYS_clone, CLONE_VM | CLONE_VFORK | SIGCHLD), SECCOMP_RET_ALLOW},
+      {"clone of a thread",
+       call(native, SYS_clone,
+            CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD | CLONE_SYSVSEM | CLONE_SETTLS
+                | CLONE_PARENT_SETTID | CLONE_CHILD_CLEARTID),
+       SECCOMP_RET_ALLOW},
+      // The kernel reads only the low half of clone's flags.
+      {"clone as fork, high bits set", call(native, SYS_clone, 0xffffffff00000000ULL | SIGCHLD), SECCOMP_RET_ALLOW},
+      {"clone3", call(native, SYS_clone3, 0, 88), refusedBy(Refusal::FlagsInMemory)},
+      {"memfd_create", call(native, SYS_memfd_create, 0, 0), refusedBy(Refusal::FilesInMemory)},
+      {"a write lease", call(native, SYS_fcntl, 3, F_SETLEASE, F_WRLCK), refusedBy(Refusal::LeasesAndNotices)},
+      {"notices of a folder", call(native, SYS_fcntl, 3, F_NOTIFY, DN_CREATE | DN_MULTISHOT),
+       refusedBy(Refusal::LeasesAndNotices)},
+      {"a lock", call(native, SYS_fcntl, 3, F_SETLK, 0), SECCOMP_RET_ALLOW},
+      {"I/O signals to process 5", call(native, SYS_fcntl, 3, F_SETOWN, 5), SECCOMP_RET_ALLOW},
+      {"I/O signals to group 5", call(native, SYS_fcntl, 3, F_SETOWN, 0xfffffffbULL),
+       refusedBy(Refusal::GroupSignals)},
+      {"the generation, 32-bit", call(native, SYS_ioctl, 3, FS_IOC32_SETVERSION), refusedBy(Refusal::AttributeIoctl)},
+      {"ext4's generation, 32-bit", call(native, SYS_ioctl, 3, kExt4SetVersion32),
+       refusedBy(Refusal::AttributeIoctl)},
+      {"kill of every process", call(native, SYS_kill, 0xffffffffULL, SIGKILL), refusedBy(Refusal::GroupSignals)},
+      {"kill of every process, as a long", call(native, SYS_kill, ~0ULL, SIGKILL), refusedBy(Refusal::GroupSignals)},
+      {"kill of group 2", call(native, SYS_kill, 0xfffffffeULL, SIGKILL), refusedBy(Refusal::GroupSignals)},
+      {"kill of process 5, high bits set", call(native, SYS_kill, 0xffffffff00000005ULL, SIGKILL),
+       SECCOMP_RET_ALLOW},
+      {"tgkill of process 5", call(native, SYS_tgkill, 5, 5, SIGKILL), SECCOMP_RET_ALLOW},
       {"the newest call known", call(native, MaximaSystemCallFilter::kNewestKnownCall, 0, 0),
        refusedBy(Refusal::FileAttributes)},
       {"a call newer than the filter", call(native, MaximaSystemCallFilter::kNewestKnownCall + 1),
@@ -520,6 +685,105 @@ TEST(MaximaSystemCallFilter, EachBranchAnswersForMadeUpCalls)
         EXPECT_EQ(run(program, c.data), c.answer) << c.name;
 }
 
+// The group a program leads is set in the child: a signal to it by its
+// number passes, any other group and every process stay refused, and a
+// group that cannot be told (0 where the leader is not in sight, 1 where
+// the negated number is "every process") sets nothing.
+TEST(MaximaSystemCallFilter, TheOnlyGroupSignalledIsTheOneTheChildSets)
+{
+    const std::uint32_t allowed = SECCOMP_RET_ALLOW;
+    const std::uint32_t refused =
+        SECCOMP_RET_ERRNO | std::uint32_t(MaximaSystemCallFilter::kDistinctError + int(Refusal::GroupSignals));
+#if defined(__x86_64__)
+    const std::uint32_t native = AUDIT_ARCH_X86_64;
+#else
+    const std::uint32_t native = AUDIT_ARCH_AARCH64;
+#endif
+    auto signalled = [&](const std::vector<sock_filter>& program, long number, long pid, int at = 0) {
+        seccomp_data data{};
+        data.arch = native;
+        data.nr = int(number);
+        data.args[at] = std::uint64_t(std::uint32_t(std::int32_t(pid)));
+        if (number == SYS_fcntl)
+            data.args[1] = F_SETOWN;
+        return run(program, data);
+    };
+    const struct {
+        long group;
+        long allowedGroup;
+    } cases[] = {{4242, 4242}, {2, 2}, {0x3fffffff, 0x3fffffff}, {1, 0}, {0, 0}, {-5, 0}, {0x40000000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("group " + std::to_string(c.group));
+        std::vector<sock_filter> program = MaximaSystemCallFilter::program(true);
+        MaximaSystemCallFilter::setOwnGroup(program.data(), program.size(), c.group);
+        EXPECT_EQ(MaximaSystemCallFilter::problem(program), "");
+        for (long number : {long(SYS_kill), long(SYS_tkill), long(SYS_tgkill), long(SYS_rt_sigqueueinfo),
+                            long(SYS_rt_tgsigqueueinfo), long(SYS_fcntl)}) {
+            SCOPED_TRACE("call " + std::to_string(number));
+            const int at = number == SYS_fcntl ? 2 : 0;
+            EXPECT_EQ(signalled(program, number, -1, at), refused);
+            EXPECT_EQ(signalled(program, number, -4243, at), refused);
+            EXPECT_EQ(signalled(program, number, -2, at), c.allowedGroup == 2 ? allowed : refused);
+            EXPECT_EQ(signalled(program, number, 4242, at), allowed);
+            EXPECT_EQ(signalled(program, number, 0, at), allowed);
+            if (c.allowedGroup != 0)
+                EXPECT_EQ(signalled(program, number, -c.allowedGroup, at), allowed);
+        }
+    }
+}
+
+// The C library makes processes and threads under the program as shipped:
+// fork, vfork, posix_spawn and pthread_create, which try clone3 first and,
+// told it is not there, make them with clone.
+void* nothingToDo(void*)
+{
+    return nullptr;
+}
+
+TEST(MaximaSystemCallFilter, TheCLibraryMakesProcessesAndThreadsUnderIt)
+{
+    std::vector<sock_filter> filter = MaximaSystemCallFilter::program();
+    ASSERT_FALSE(filter.empty());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
+            || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(100);
+        int failed = 0;
+        int status = 0;
+        const pid_t forked = ::fork();
+        if (forked == 0)
+            ::_exit(7);
+        if (forked < 0 || ::waitpid(forked, &status, 0) != forked || !WIFEXITED(status) || WEXITSTATUS(status) != 7)
+            failed |= 1;
+        const pid_t vforked = ::vfork();
+        if (vforked == 0)
+            ::_exit(7);
+        if (vforked < 0 || ::waitpid(vforked, &status, 0) != vforked || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 7)
+            failed |= 2;
+        pid_t spawned = -1;
+        char* const arguments[] = {const_cast<char*>("true"), nullptr};
+        if (::posix_spawn(&spawned, "/bin/true", nullptr, nullptr, arguments, nullptr) != 0
+            || ::waitpid(spawned, &status, 0) != spawned || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failed |= 4;
+        pthread_t thread;
+        if (::pthread_create(&thread, nullptr, nothingToDo, nullptr) != 0 || ::pthread_join(thread, nullptr) != 0)
+            failed |= 8;
+        ::_exit(failed);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 100) << "the filter was not installed";
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "fork failed";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "vfork failed";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "posix_spawn failed";
+    EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "pthread_create failed";
+}
+
 // The filter as programs see it: the errors they have always been given.
 TEST(MaximaSystemCallFilter, ProgramsReadPlainErrors)
 {
@@ -528,8 +792,11 @@ TEST(MaximaSystemCallFilter, ProgramsReadPlainErrors)
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::SocketPair), EACCES);
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::Listening), EACCES);
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::UnknownCall), ENOSYS);
+    EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::FlagsInMemory), ENOSYS);
     for (Refusal refusal : {Refusal::OtherProcesses, Refusal::ProcessAccess, Refusal::Keyrings,
-                            Refusal::SharedMemory, Refusal::Watches})
+                            Refusal::SharedMemory, Refusal::Watches, Refusal::Tracing, Refusal::Namespaces,
+                            Refusal::AnotherParent, Refusal::FilesInMemory, Refusal::LeasesAndNotices,
+                            Refusal::GroupSignals})
         EXPECT_EQ(MaximaSystemCallFilter::error(refusal), EPERM) << MaximaSystemCallFilter::name(refusal);
     const std::vector<sock_filter> plain = MaximaSystemCallFilter::program();
     const std::vector<sock_filter> distinct = MaximaSystemCallFilter::program(true);
