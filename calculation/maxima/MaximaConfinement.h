@@ -64,6 +64,9 @@ public:
     int takeListener(int timeoutMs);
     // The Landlock version the ruleset was built for (0 without one).
     int abi() const { return abi_; }
+    // True when Landlock keeps the program's signals to its own processes
+    // (version 6 on); elsewhere only processes of its own do.
+    bool scopesSignals() const { return abi_ >= 6; }
 
     // In the child between fork and exec: only async-signal-safe calls.
     // False when the confinement could not be entered; the child must then

@@ -82,13 +82,22 @@ QString MaximaSession::confinementNotice() const
         return QStringLiteral("Maxima runs unconfined on this system, because %1: Maxima, and any program it "
                               "starts, can read and change every file your account can.")
             .arg(unconfinedReason_);
-    if (!sharedNetworkReason_.isEmpty())
-        return QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares this "
-                              "machine's network, where the port it talks to the editor on, chosen at random, is "
-                              "open at every address, so a program listening on that port elsewhere could receive "
-                              "what Maxima sends.")
-            .arg(sharedNetworkReason_);
-    return QString();
+    if (sharedNetworkReason_.isEmpty())
+        return QString();
+    QString notice = QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares "
+                                    "this machine's network, where the port it talks to the editor on, chosen at "
+                                    "random, is open at every address, so a program listening on that port "
+                                    "elsewhere could receive what Maxima sends.")
+                         .arg(sharedNetworkReason_);
+    // Without processes of its own, only Landlock tells the program's
+    // processes from the user's others; the filter refuses what it can tell
+    // by number alone.
+    if (confinement_ && !confinement_->scopesSignals())
+        notice += QStringLiteral(" It could also send signals to your other programs, the editor among them, by "
+                                 "their process numbers: keeping it from that needs Linux 6.12 or later, or a system "
+                                 "that lets it have processes of its own. Signals to all of them at once, or to a "
+                                 "whole group of them, are refused.");
+    return notice;
 }
 
 MaximaSession::~MaximaSession()
