@@ -61,6 +61,8 @@ int error(Refusal refusal)
     case Refusal::LeasesAndNotices:
     case Refusal::GroupSignals:
         return EPERM;
+    case Refusal::Locks:
+        return ENOLCK;
     default:
         return EACCES;
     }
@@ -87,6 +89,7 @@ const char* name(Refusal refusal)
         "files in memory",
         "leases and notices on files",
         "signals to other groups or to all",
+        "advisory locks",
         "file attributes by ioctl", "socket pairs", "listening and accepting",
         "socket families", "socket types", "socket protocols",
     };
@@ -144,7 +147,10 @@ struct CallSet {
 // namespaces of their own (a user namespace hands its maker every
 // capability there, and with them the kernel's surface for them), or make
 // files in memory, which no process's address space counts, so no limit on
-// it holds them.
+// it holds them. Nor do they lock files: a lock binds only the programs that
+// ask for one, but those wait for it, or fail, for as long as the session
+// holds it, and the program may read much that others lock (root's
+// password tools lock a file in /etc).
 const std::vector<CallSet>& callSets()
 {
     static const std::vector<CallSet> sets = {
@@ -194,6 +200,7 @@ const std::vector<CallSet>& callSets()
         {Refusal::Namespaces, {__NR_unshare, __NR_setns}},
         {Refusal::FlagsInMemory, {std::uint32_t(__NR_clone3)}},
         {Refusal::FilesInMemory, {__NR_memfd_create, kMemfdSecret}},
+        {Refusal::Locks, {__NR_flock}},
         {Refusal::SocketPair, {__NR_socketpair}},
         {Refusal::Listening, {__NR_listen, __NR_accept, __NR_accept4}},
     };
@@ -259,8 +266,10 @@ constexpr std::uint32_t kOwnGroupSlot = 0x80000000U;
 // fcntl(fd, cmd, arg): a lease makes a writer outside wait for the holder,
 // a notice tells of the files made in a folder (the old way of watching),
 // and an owner receives the descriptor's I/O signals, a negative one as a
-// group; the extended owner is a structure in memory.
+// group; the extended owner is a structure in memory. Locks, of the
+// process or of the open file, are set alike; asking about one passes.
 constexpr std::uint32_t kRefusedFcntls[] = {F_SETLEASE, F_NOTIFY};
+constexpr std::uint32_t kLockFcntls[] = {F_SETLK, F_SETLKW, F_OFD_SETLK, F_OFD_SETLKW};
 
 // socket(domain, type, protocol): TCP over IPv4 or IPv6 only, the one kind
 // Landlock's network rules cover. Datagrams, raw and UNIX sockets (a session
@@ -420,6 +429,8 @@ std::vector<sock_filter> program(bool distinctErrors)
     filter.load(argLow(1));
     for (std::uint32_t command : kRefusedFcntls)
         filter.jumpIfEqual(command, to(Refusal::LeasesAndNotices));
+    for (std::uint32_t command : kLockFcntls)
+        filter.jumpIfEqual(command, to(Refusal::Locks));
     filter.jumpIfEqual(F_SETOWN_EX, to(Refusal::GroupSignals));
     filter.jumpIfEqual(F_SETOWN, owner);
     filter.give(SECCOMP_RET_ALLOW);

@@ -10,8 +10,8 @@
 // share: the limits and scheduling of any process but its own, another
 // process's memory and descriptors, the session's keyrings, System V and
 // POSIX shared memory and queues, watches on folders, tracing, namespaces
-// of its own, files in memory, leases and notices on the files it reads, and
-// signals to a group not its own or to every process at once. A call newer
+// of its own, files in memory, leases, notices and locks on the files it
+// reads, and signals to a group not its own or to every process at once. A call newer
 // than the filter is refused as one the kernel does not have.
 #pragma once
 
@@ -60,6 +60,8 @@ enum class Refusal {
     // A signal to every process or to a group not its own, directly or as
     // the owner of a descriptor's I/O signals.
     GroupSignals,
+    // Advisory locks: flock, and fcntl's locks of a process or an open file.
+    Locks,
     AttributeIoctl,
     SocketPair,
     Listening,

@@ -41,6 +41,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -106,7 +107,7 @@ if what == "processes":
     attempt("unshare", lambda: nothing(call(unshare, 0x10000000)))
     looked("unshare")
 elif what == "files":
-    leased, noticed, marked = args[0], args[1], args[2]
+    leased, noticed, marked, locked = args[0], args[1], args[2], args[3]
     held = []
     def lease():
         fd = os.open(leased, os.O_RDONLY)
@@ -122,8 +123,18 @@ elif what == "files":
             fcntl.ioctl(fd, request, struct.pack("l", 4713))
         finally:
             os.close(fd)
+    def lock(how):
+        fd = os.open(locked, os.O_RDONLY)
+        held.append(fd)
+        if how == "flock":
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        else:
+            fcntl.fcntl(fd, fcntl.F_SETLK if how == "posix" else 37, struct.pack("hhqqi", fcntl.F_RDLCK, 0, 0, 0, 0))
     attempt("lease", lease)
     looked("lease")
+    for how in ("flock", "posix", "open file"):
+        attempt(how + " lock", lambda: lock(how))
+        looked(how + " lock")
     events[0] = 0
     attempt("notice", notice)
     looked("notice")
@@ -341,16 +352,18 @@ TEST_F(MaximaOutsideEscapes, TheLispIsNotTracedAndNoNamespaceFileInMemoryOrChild
     }
 }
 
-// A file and a folder the program may read (its compiled packages'), made
+// Files and a folder the program may read (its compiled packages'), made
 // by the test: a writer outside opens the file at once (no lease holds it),
+// a program outside that asks for a lock of either kind gets it at once,
 // no notice of the files made in the folder reaches the program, and the
 // file's generation and change time stay as they were.
-TEST_F(MaximaOutsideEscapes, NoLeaseNoticeOrGenerationIsTakenOnAFileItMayRead)
+TEST_F(MaximaOutsideEscapes, NoLeaseLockNoticeOrGenerationIsTakenOnAFileItMayRead)
 {
     const QString leased = packages_.filePath("leased.o");
     const QString noticed = packages_.filePath("noticed");
     const QString marked = packages_.filePath("marked.o");
-    for (const QString& file : {leased, marked}) {
+    const QString locked = packages_.filePath("locked.o");
+    for (const QString& file : {leased, marked, locked}) {
         QFile made(file);
         ASSERT_TRUE(made.open(QIODevice::WriteOnly));
         made.write("compiled");
@@ -374,10 +387,33 @@ TEST_F(MaximaOutsideEscapes, NoLeaseNoticeOrGenerationIsTakenOnAFileItMayRead)
     if (marks.rfind("none ", 0) == 0)
         std::printf("the file system keeps no generation here: only the change time is compared\n");
     int made = 0;
+    // What a program outside that asks for the lock met: 0, or the error.
+    std::map<std::string, int> lockErrors;
+    auto tryLock = [&](const std::string& how) {
+        const int fd = ::open(QFile::encodeName(locked).constData(), O_RDWR | O_CLOEXEC);
+        int error = fd < 0 ? errno : 0;
+        if (fd >= 0 && how == "flock lock") {
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                error = errno;
+        } else if (fd >= 0) {
+            struct flock exclusive{};
+            exclusive.l_type = F_WRLCK;
+            exclusive.l_whence = SEEK_SET;
+            if (::fcntl(fd, F_OFD_SETLK, &exclusive) != 0)
+                error = errno;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        lockErrors[how] = error;
+    };
     auto run = [&](MaximaSession& session, int& writerError) {
         writerError = -1;
-        return probeLooking(session, {"files", leased, noticed, marked},
-                            {{"lease",
+        lockErrors.clear();
+        return probeLooking(session, {"files", leased, noticed, marked, locked},
+                            {{"flock lock", [&] { tryLock("flock lock"); }},
+                             {"posix lock", [&] { tryLock("posix lock"); }},
+                             {"open file lock", [&] { tryLock("open file lock"); }},
+                             {"lease",
                               [&] {
                                   const int fd = ::open(QFile::encodeName(leased).constData(),
                                                         O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -396,9 +432,12 @@ TEST_F(MaximaOutsideEscapes, NoLeaseNoticeOrGenerationIsTakenOnAFileItMayRead)
     inEitherNetwork([&](MaximaSession& session) {
         int writerError = -1;
         const std::map<std::string, std::string> outcome = run(session, writerError);
-        for (const char* attempt : {"lease", "notice", "generation", "ext4 generation"})
+        for (const char* attempt : {"lease", "flock lock", "posix lock", "open file lock", "notice", "generation",
+                                    "ext4 generation"})
             EXPECT_TRUE(refused(outcome, attempt)) << attempt << ": " << outcomeOf(outcome, attempt);
         EXPECT_EQ(writerError, 0) << "the writer outside: " << std::strerror(writerError);
+        EXPECT_EQ(lockErrors, (std::map<std::string, int>{{"flock lock", 0}, {"posix lock", 0}, {"open file lock", 0}}))
+            << "a lock outside was refused";
         EXPECT_EQ(outcomeOf(outcome, "notice events"), "done 0");
         EXPECT_EQ(mark(), marks) << "the generation or the change time moved";
         EXPECT_EQ(answer(session, "1+1;"), "2");
@@ -411,6 +450,10 @@ TEST_F(MaximaOutsideEscapes, NoLeaseNoticeOrGenerationIsTakenOnAFileItMayRead)
     const std::map<std::string, std::string> outcome = run(free, writerError);
     EXPECT_EQ(outcomeOf(outcome, "lease"), "done");
     EXPECT_EQ(writerError, EWOULDBLOCK) << "a lease held makes a writer wait";
+    EXPECT_EQ(lockErrors, (std::map<std::string, int>{{"flock lock", EWOULDBLOCK},
+                                                      {"posix lock", EAGAIN},
+                                                      {"open file lock", EAGAIN}}))
+        << "a lock held makes one outside wait";
     EXPECT_NE(outcomeOf(outcome, "notice events"), "done 0");
     EXPECT_EQ(outcomeOf(outcome, "generation"), "done");
     EXPECT_NE(mark(), marks);

@@ -41,6 +41,7 @@
 #include <sys/fanotify.h>
 #include <sys/inotify.h>
 #include <sys/ipc.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <pthread.h>
@@ -385,6 +386,18 @@ const Case kCases[] = {
     {"a folder's notices", [] { return errorOf(::syscall(SYS_fcntl, -1, F_NOTIFY, DN_CREATE)); },
      Refusal::LeasesAndNotices},
     {"another fcntl", [] { return badDescriptor(::syscall(SYS_fcntl, -1, F_GETFD)); }, Refusal::kCount},
+    // Advisory locks, which would make a program outside that asks for one
+    // wait; asking whether a lock is held passes.
+    {"flock", [] { return errorOf(::syscall(SYS_flock, -1, LOCK_SH)); }, Refusal::Locks},
+    {"a POSIX lock", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETLK, nullptr)); }, Refusal::Locks},
+    {"a POSIX lock, waited for", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETLKW, nullptr)); },
+     Refusal::Locks},
+    {"a lock of the open file", [] { return errorOf(::syscall(SYS_fcntl, -1, F_OFD_SETLK, nullptr)); },
+     Refusal::Locks},
+    {"a lock of the open file, waited for", [] { return errorOf(::syscall(SYS_fcntl, -1, F_OFD_SETLKW, nullptr)); },
+     Refusal::Locks},
+    {"whether a lock is held", [] { return badDescriptor(::syscall(SYS_fcntl, -1, F_GETLK, nullptr)); },
+     Refusal::kCount},
     {"I/O signals to a process", [] { return badDescriptor(::syscall(SYS_fcntl, -1, F_SETOWN, kNoSuchProcess)); },
      Refusal::kCount},
     {"I/O signals to a group", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETOWN, -kNoSuchProcess)); },
@@ -662,7 +675,8 @@ TEST(MaximaSystemCallFilter, EachBranchAnswersForMadeUpCalls)
       {"a write lease", call(native, SYS_fcntl, 3, F_SETLEASE, F_WRLCK), refusedBy(Refusal::LeasesAndNotices)},
       {"notices of a folder", call(native, SYS_fcntl, 3, F_NOTIFY, DN_CREATE | DN_MULTISHOT),
        refusedBy(Refusal::LeasesAndNotices)},
-      {"a lock", call(native, SYS_fcntl, 3, F_SETLK, 0), SECCOMP_RET_ALLOW},
+      {"a lock", call(native, SYS_fcntl, 3, F_SETLK, 0), refusedBy(Refusal::Locks)},
+      {"flock", call(native, SYS_flock, 3, LOCK_EX), refusedBy(Refusal::Locks)},
       {"I/O signals to process 5", call(native, SYS_fcntl, 3, F_SETOWN, 5), SECCOMP_RET_ALLOW},
       {"I/O signals to group 5", call(native, SYS_fcntl, 3, F_SETOWN, 0xfffffffbULL),
        refusedBy(Refusal::GroupSignals)},
@@ -793,6 +807,7 @@ TEST(MaximaSystemCallFilter, ProgramsReadPlainErrors)
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::Listening), EACCES);
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::UnknownCall), ENOSYS);
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::FlagsInMemory), ENOSYS);
+    EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::Locks), ENOLCK);
     for (Refusal refusal : {Refusal::OtherProcesses, Refusal::ProcessAccess, Refusal::Keyrings,
                             Refusal::SharedMemory, Refusal::Watches, Refusal::Tracing, Refusal::Namespaces,
                             Refusal::AnotherParent, Refusal::FilesInMemory, Refusal::LeasesAndNotices,
