@@ -3,15 +3,15 @@
 // call per branch (each socket check, socket pairs, listening and accepting,
 // ioctl, io_uring, limits and scheduling of itself and of another process,
 // keyrings, shared memory and queues, watches, tracing, namespaces, clone's
-// flags, files in memory, leases and notices, signals by the processes they
-// name, a call newer than the filter, the 32-bit and x32 tables), and the
-// error each call got names the rule
-// that refused it, or none; the program as shipped answers the same calls
-// with the errors programs read. The same program run over made-up call
-// data reaches the branches this kernel cannot (another architecture's
-// table). The builder's labels are checked on their own: a jump it cannot
-// make gives no program; and a program the kernel would refuse as malformed
-// is told apart before any child tries it.
+// flags, files in memory, leases, notices and locks, signals by the
+// processes they name, a call newer than the filter, the 32-bit and x32
+// tables), and the error each call got names the rule that refused it, or
+// none; the program as shipped answers the same calls with the errors
+// programs read. The same program run over made-up call data reaches the
+// branches this kernel cannot (another architecture's table). The builder's
+// labels are checked on their own: a jump it cannot make gives no program;
+// and a program the kernel would refuse as malformed is told apart before
+// any child tries it.
 #include "calculation/maxima/MaximaSystemCallFilter.h"
 #include "calculation/maxima/MaximaFilterBuilder.h"
 
