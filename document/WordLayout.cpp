@@ -139,6 +139,21 @@ QChar shownChar(QChar c)
     return c == QLatin1Char('-') ? QChar(0x2212) : c;
 }
 
+bool isCombiningMark(QChar c)
+{
+    return c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing;
+}
+
+// A mark drawn above its letter (an acute, a hat, a vector arrow).
+bool isMarkAbove(QChar c)
+{
+    return isCombiningMark(c) && c.combiningClass() == 230;
+}
+
+// What stands in a math word's drawn text where a mark above is drawn on
+// its own: nothing, of no advance, as the mark has none.
+const QChar kPlacedMarkStandIn(0x200B);
+
 } // namespace
 
 struct WordLayout::Measured {
@@ -161,6 +176,13 @@ struct WordLayout::Measured {
     // a hyphen, as at a line break, where plain text and the printer show
     // nothing: such a word is drawn as plain text.
     bool softHyphen = false;
+    // The marks above letters of a math word, drawn in the math font with
+    // their pen at a point from the basepoint, clear of their letter.
+    struct PlacedMark {
+        QChar mark;
+        QPoint pen;
+    };
+    std::vector<PlacedMark> placedMarks;
 };
 
 namespace {
@@ -305,7 +327,16 @@ bool WordLayout::canAppend(ETextComp* c) const
         return false;
     if (style_ != EStyleDictionary::kMath)
         return true;
-    const ETextComp* last = container_ ? container_->getComponent(start_ + length_ - 1) : nullptr;
+    // A combining mark belongs to the letter before it, which it is drawn on;
+    // what follows is told apart from that letter.
+    if (isCombiningMark(c->getCharacter()))
+        return true;
+    const ETextComp* last = nullptr;
+    for (int i = start_ + length_ - 1; container_ && i >= start_; --i) {
+        last = container_->getComponent(i);
+        if (!last || !last->isCharacter() || !isCombiningMark(last->getCharacter()))
+            break;
+    }
     return last && isVariableChar(c->getCharacter()) == isVariableChar(last->getCharacter());
 }
 
@@ -488,12 +519,14 @@ void WordLayout::computeLayout(EGraphics* g)
             pads += right[size_t(k)];
             m->widths[size_t(k)] = (k + 1 < n ? advance[size_t(k + 1)] : total) + pads;
         }
-        if (shown != text)
-            m->shown = shown;
         m->softHyphen = text.contains(QChar(QChar::SoftHyphen));
         const QRect ink = EGraphics::tightInk(fm, shown);
         m->inkLeft = ink.left() + (padded ? m->glyphX.front() : 0);
         m->inkRight = ink.right() + (padded ? m->glyphX.back() - advance[size_t(n - 1)] : 0);
+        if (math)
+            placeMarksAbove(g, shown, advance, *m);
+        if (shown != text)
+            m->shown = shown;
         if (cache.size() >= kMaxCached)
             cache.clear();
         cache.insert(key, m);
@@ -503,6 +536,55 @@ void WordLayout::computeLayout(EGraphics* g)
     coreDescent_ = measured_->box.bottom;
     coreWidth_ = measured_->widths.empty() ? 0 : measured_->widths.back();
     resetToCore();
+}
+
+// Text pasted from the web spells an accented letter as the letter and a
+// combining mark. A font sets a mark above at the height of a small letter,
+// so on a tall one (the italic k, an h, a capital) it lands on the ascender,
+// where a screen's few pixels merge it into the letter and only a sharp print
+// tells it apart; the italic math font has no such marks at all, and another
+// font's glyph would stand in. The mark is drawn on its own, in the math
+// font: centred over its letter's ink, and raised clear of it (and of a mark
+// already on it) when it would touch.
+void WordLayout::placeMarksAbove(EGraphics* g, QString& shown, const std::vector<int>& advance,
+                                 Measured& m) const
+{
+    const int n = shown.size();
+    if (std::none_of(shown.begin(), shown.end(), isMarkAbove))
+        return;
+    const QFontMetrics letters = g->fontMetrics();
+    g->setStyle(EStyleDictionary::kMath);
+    const QFontMetrics marks = g->fontMetrics();
+    // A pixel at screen sizes, a twentieth of an em in print.
+    const int gap = std::max(1, int(g->getPointSize() * g->getDpiY() / 72.0 / 20 + 0.5));
+    int base = -1;
+    QRect covered; // the ink of the letter and the marks on it so far
+    for (int k = 0; k < n; ++k) {
+        const QChar c = shown[k];
+        const int x = m.glyphX.empty() ? advance[size_t(k)] : m.glyphX[size_t(k)];
+        if (!isCombiningMark(c)) {
+            base = k;
+            covered = EGraphics::tightInk(letters, QString(c)).translated(x, 0);
+            continue;
+        }
+        if (!isMarkAbove(c) || base < 0)
+            continue;
+        const QRect ink = EGraphics::tightInk(marks, QString(c));
+        const QPoint pen((covered.left() + covered.right() + 1 - ink.left() - ink.right() - 1) / 2,
+                         std::min(0, covered.top() - gap - ink.bottom()));
+        const QRect placed = ink.translated(pen);
+        m.placedMarks.push_back({c, pen});
+        shown[k] = kPlacedMarkStandIn;
+        covered |= placed;
+        m.box.top = std::min(m.box.top, placed.top());
+        m.box.fontAscent = std::min(m.box.fontAscent, placed.top());
+        m.inkLeft = std::min(m.inkLeft, placed.left());
+        m.inkRight = std::max(m.inkRight, placed.right());
+        // A script after the word stands by the top of its last letter's ink.
+        if (k == n - 1)
+            m.lastInkTop = covered.top();
+    }
+    g->setStyle(drawStyle_);
 }
 
 template <typename Draw>
@@ -540,6 +622,12 @@ void WordLayout::draw(EGraphics* g)
             forEachRun(g, [&](int x, const QString& run) {
                 shapeInto(run, painter->font(), painter->device(), QPointF(x, 0), m.glyphs);
             });
+            if (!m.placedMarks.empty()) {
+                g->setStyle(EStyleDictionary::kMath);
+                for (const Measured::PlacedMark& placed : m.placedMarks)
+                    shapeInto(QString(placed.mark), painter->font(), painter->device(), placed.pen, m.glyphs);
+                g->setStyle(drawStyle_);
+            }
             joinRunsOfOneFont(m.glyphs);
             m.glyphs.shrink_to_fit();
             m.shapedFont = painter->font();
@@ -553,6 +641,14 @@ void WordLayout::draw(EGraphics* g)
         g->movePen(QPoint(basepoint_.x() + x, basepoint_.y()));
         g->drawText(run);
     });
+    if (measured_ && !measured_->placedMarks.empty()) {
+        g->setStyle(EStyleDictionary::kMath);
+        for (const Measured::PlacedMark& placed : measured_->placedMarks) {
+            g->movePen(basepoint_ + placed.pen);
+            g->drawText(QString(placed.mark));
+        }
+        g->setStyle(drawStyle_);
+    }
 }
 
 bool WordLayout::followsBigOperator(const ETextContainer* container, int position)

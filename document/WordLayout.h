@@ -68,6 +68,9 @@ public:
 
 private:
     QString gatherText() const;
+    // Takes the marks above letters out of a math word's drawn text and
+    // places them (the word's font set; the advance of every prefix).
+    void placeMarksAbove(EGraphics* g, QString& shown, const std::vector<int>& advance, Measured& m) const;
     // Calls draw(x, text) for each run of the word drawn as one piece of text,
     // x from the basepoint, with the word's style set.
     template <typename Draw>

@@ -410,8 +410,10 @@ void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last
         unsigned char kind = plainKind_[code];
         if (kind != kNotPlain && style == currentMode_ && style != kMath && !inVerbatim_ && !pendingHigh_) {
             flushName();
+            ushort written;
             for (;;) {
                 put(char(code));
+                written = code;
                 afterLetter_ = kind == kPlainWord;
                 if (++first == last || !entry->ownsAscii(*first))
                     break;
@@ -420,6 +422,8 @@ void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last
                 if (kind == kNotPlain)
                     break;
             }
+            if (afterLetter_)
+                noteBase(written, 1, false);
             continue;
         }
         if (!writePlain(code, style))
@@ -538,6 +542,14 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
         writeInvisible(*info, style);
         return;
     }
+    if (info && info->mode == TeXCharInfo::kMark) {
+        writeMark(*info, ushort(code), style);
+        return;
+    }
+    // A mark LaTeX has no accent for: its letter shows without it, as the
+    // page cannot show it, rather than as a code.
+    if (!info && (QChar::category(code) == QChar::Mark_NonSpacing || QChar::category(code) == QChar::Mark_Enclosing))
+        return;
     if (inVerbatim_) {
         writeVerbatim(code);
         return;
@@ -570,9 +582,13 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
     if (info->mode == TeXCharInfo::kLetter) {
         appendName(text);
         afterLetter_ = QChar::isLetterOrNumber(code);
+        if (afterLetter_ && int(text.size()) <= pendingCount_)
+            noteBase(ushort(code), int(text.size()), true);
         return;
     }
     afterLetter_ = false;
+    // A Greek letter carries a mark as a Latin one does.
+    const bool base = info->mode == TeXCharInfo::kSymbol && QChar::isLetter(code);
     if (math) {
         spacingState_ = 0;
         if (info->mode == TeXCharInfo::kSpace) {
@@ -591,9 +607,144 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
         write(text);
         // A degree sign or a prime is a superscript of its own.
         scripts_ = text.rfind("{}^", 0) == 0 || text.rfind("{}'", 0) == 0 ? kSuperscript : 0;
+        if (base)
+            noteBase(ushort(code), int(text.size()), false);
         return;
     }
     write(text);
+    if (base)
+        noteBase(ushort(code), int(text.size()), false);
+}
+
+bool ETeXStream::takeBack(int length)
+{
+    if (bufferCount_ >= length) {
+        bufferCount_ -= length;
+        putCount_ -= length;
+        return true;
+    }
+    // The rest went on before the buffer: it is still here while the body
+    // is held for its preamble or collected in memory.
+    const int rest = length - bufferCount_;
+    if ((stream_ && !preambleDue_) || collected_.size() < rest)
+        return false;
+    collected_.chop(rest);
+    bufferCount_ = 0;
+    putCount_ -= length;
+    return true;
+}
+
+namespace {
+
+// The accent command on an argument.
+std::string accented(const std::string& accent, const std::string& argument)
+{
+    return accent + "{" + argument + "}";
+}
+
+} // namespace
+
+std::string ETeXStream::markedBase(bool math) const
+{
+    const TeXCharInfo* info = TeXCharInfo::find(QChar(base_.code));
+    if (!info)
+        return std::string();
+    // Marks above and below the letter do not meet, so their order between
+    // them does not matter; an accent command over a box of one below
+    // would stand beside it, so those above go inside.
+    std::vector<const TeXCharInfo*> marks;
+    for (bool below : {false, true})
+        for (int k = 0; k < base_.markCount; ++k)
+            if (const TeXCharInfo* mark = TeXCharInfo::find(QChar(base_.marks[k])))
+                if (mark->below == below)
+                    marks.push_back(mark);
+    const bool allText = std::all_of(marks.begin(), marks.end(),
+                                     [](const TeXCharInfo* m) { return !m->textAccent.empty(); });
+    const bool allMath = std::all_of(marks.begin(), marks.end(),
+                                     [](const TeXCharInfo* m) { return !m->mathAccent.empty(); });
+    // An accent above an i or a j replaces its dot.
+    const bool dotless = !marks.empty() && !marks.front()->below && (base_.code == 'i' || base_.code == 'j');
+    std::string text = dotless ? (base_.code == 'i' ? "\\i" : "\\j") : info->textForm;
+    const std::string& textForm = info->textForm;
+    // A symbol of math alone in running text ("$\\alpha $") is its command.
+    const bool mathInText = textForm.size() > 2 && textForm.front() == '$' && textForm.back() == '$';
+    // Math accents where they all have one and the letter stands in math, or
+    // in text where one has no text form or the letter is a symbol of math.
+    if (allMath && (math || !allText || mathInText)) {
+        std::string formula = math         ? info->mathForm
+                              : mathInText ? textForm.substr(1, textForm.size() - 2)
+                                           : "\\mbox{" + text + "}";
+        if (dotless && math)
+            formula = base_.code == 'i' ? "\\imath " : "\\jmath ";
+        for (const TeXCharInfo* mark : marks)
+            formula = accented(mark->mathAccent, formula);
+        return math ? formula : "$" + formula + "$";
+    }
+    for (const TeXCharInfo* mark : marks)
+        text = mark->textAccent.empty() ? "$" + accented(mark->mathAccent, "\\mbox{" + text + "}") + "$"
+                                        : accented(mark->textAccent, text);
+    if (!math)
+        return text;
+    // A math letter is italic: in the box that takes the text accent too.
+    const bool italic = base_.code < 0x80 && QChar::isLetter(base_.code);
+    return "\\mbox{" + std::string(italic ? "\\itshape " : "") + text + "}";
+}
+
+void ETeXStream::writeMark(const TeXCharInfo& info, ushort code, short style)
+{
+    // Verbatim text has no accents: its letter shows without it.
+    if (inVerbatim_)
+        return;
+    const bool onBase = base_.putAt == putCount_ && base_.runAt == pendingCount_ && base_.depth == groupDepth_
+                        && base_.length > 0 && base_.markCount < kMaxMarks
+                        && (base_.inRun ? pendingCount_ >= base_.length
+                                        : pendingCount_ == 0
+                                              && (bufferCount_ >= base_.length || !stream_ || preambleDue_));
+    if (onBase) {
+        // In the letter's own mode, whatever the mark's style: the page sets
+        // the accent on the letter.
+        base_.marks[base_.markCount++] = code;
+        const std::string text = markedBase(currentMode_ == kMath);
+        bool placed = false;
+        if (base_.inRun) {
+            pendingCount_ -= base_.length;
+            placed = true;
+        } else {
+            placed = takeBack(base_.length);
+        }
+        if (placed) {
+            const int marks = base_.markCount;
+            MarkBase kept = base_;
+            if (int(text.size()) < kNameSize - 1 && base_.inRun) {
+                appendName(text);
+                noteBase(kept.code, int(text.size()), true);
+            } else {
+                flushName();
+                put(text);
+                noteBase(kept.code, int(text.size()), false);
+            }
+            std::copy(kept.marks, kept.marks + marks, base_.marks);
+            base_.markCount = marks;
+            if (text.find("\\tarvolinogonek") != std::string::npos)
+                ogonekWritten_ = true;
+            return;
+        }
+        --base_.markCount;
+    }
+    // Nothing to sit on (the start of a run, a space, an operator): the
+    // accent over nothing, as the screen draws the mark alone.
+    const unsigned char scripts = scripts_;
+    if (style != currentMode_) {
+        flushName();
+        switchStyle(style);
+        spacingState_ = 0;
+    }
+    const bool math = currentMode_ == kMath;
+    write(math ? info.mathForm : info.textForm);
+    if (info.textAccent == "\\tarvolinogonek")
+        ogonekWritten_ = true;
+    scripts_ = math ? 0 : scripts;
+    afterLetter_ = false;
 }
 
 // Document frame
@@ -635,6 +786,12 @@ const char* const kLabelMacro = "\\makeatletter\n"
                                 "\\newcommand{\\tarvolinlabel}[2]{\\def\\@currentlabel{#1}\\label{#2}}\n"
                                 "\\makeatother\n";
 
+// An ogonek under its letter's right end: the document's font encoding has
+// no ogonek, so the hook is the cedilla's, turned over.
+const char* const kOgonekMacro =
+    "\\newcommand{\\tarvolinogonek}[1]{\\leavevmode\\setbox0\\hbox{#1}"
+    "\\ooalign{\\unhcopy0\\crcr\\hss\\reflectbox{\\char24}}}\n";
+
 } // namespace
 
 QByteArray ETeXStream::preamble() const
@@ -652,6 +809,8 @@ QByteArray ETeXStream::preamble() const
         text += kPictureMacro;
     if (labelsWritten_)
         text += kLabelMacro;
+    if (ogonekWritten_)
+        text += kOgonekMacro;
     text += "\\begin{document}\n";
     if (!pageNumbers_)
         text += "\\pagestyle{empty}\n";

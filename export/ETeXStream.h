@@ -182,6 +182,26 @@ private:
     void writeChar(uint code, short style, bool delimit);
     // A character of the table's invisible kind (style is its own).
     void writeInvisible(const TeXCharInfo& info, short style);
+    // A combining mark: the accent on the character written just before it
+    // (see MarkBase), else the accent alone.
+    void writeMark(const TeXCharInfo& info, ushort code, short style);
+    // The character just written may carry a combining mark: its text is
+    // the last length bytes of the letter run (inRun) or of the output.
+    void noteBase(ushort code, int length, bool inRun)
+    {
+        base_.putAt = putCount_;
+        base_.runAt = pendingCount_;
+        base_.depth = groupDepth_;
+        base_.length = length;
+        base_.inRun = inRun;
+        base_.code = code;
+        base_.markCount = 0;
+    }
+    // The base's text with its marks, in math or running text.
+    std::string markedBase(bool math) const;
+    // Takes the last bytes put back out of the output, when they have not
+    // been handed to the stream yet; false (and nothing taken) otherwise.
+    bool takeBack(int length);
     // Running text is mostly letters, digits, spaces and punctuation that
     // LaTeX takes as they are: those skip the general path (surrogates,
     // styles, quotes, math spacing) with one table look-up. False when the
@@ -205,6 +225,8 @@ private:
             flushName();
         pendingName_[pendingCount_++] = char(code);
         afterLetter_ = kind == kPlainWord;
+        if (afterLetter_)
+            noteBase(code, 1, true);
         return true;
     }
     // Before the components of a display: when several are pictures, each
@@ -283,6 +305,24 @@ private:
     // group without braces.
     static constexpr char kTransparent = 0x40;
     std::vector<char> scriptGroups_;
+    // The character a combining mark that follows sits on: a letter, a digit
+    // or a Greek letter, and the marks it carries so far. It is one only
+    // while nothing else has been written after it, which the output's and
+    // the run's counts tell.
+    static constexpr int kMaxMarks = 8;
+    struct MarkBase {
+        qint64 putAt = -1;
+        int runAt = -1;
+        int depth = 0;
+        int length = 0;
+        bool inRun = false;
+        ushort code = 0;
+        int markCount = 0;
+        ushort marks[kMaxMarks] = {};
+    };
+    MarkBase base_;
+    // An ogonek was written: the preamble defines the macro that draws it.
+    bool ogonekWritten_ = false;
     // A high surrogate waiting for its partner, so that a character outside
     // the Basic Multilingual Plane shows as one code.
     ushort pendingHigh_ = 0;

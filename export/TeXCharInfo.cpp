@@ -309,6 +309,41 @@ const Row kRows[] = {
     {0xFEFF, 4, ""},
 };
 
+// Combining marks, as text pasted from the web spells accented letters. Text
+// accents that exist only in math are set in math on the letter's text box,
+// math accents that exist only in text on the letter in a box; the ogonek,
+// which the document's font encoding lacks, is drawn by a macro of the
+// preamble.
+struct MarkRow {
+    ushort code;
+    const char* textAccent;
+    const char* mathAccent;
+    bool below;
+};
+
+const MarkRow kMarks[] = {
+    {0x0300, "\\`", "\\grave", false},
+    {0x0301, "\\'", "\\acute", false},
+    {0x0302, "\\^", "\\hat", false},
+    {0x0303, "\\~", "\\tilde", false},
+    {0x0304, "\\=", "\\bar", false},
+    {0x0305, "", "\\overline", false},
+    {0x0306, "\\u", "\\breve", false},
+    {0x0307, "\\.", "\\dot", false},
+    {0x0308, "\\\"", "\\ddot", false},
+    {0x030A, "\\r", "\\mathring", false},
+    {0x030B, "\\H", "", false},
+    {0x030C, "\\v", "\\check", false},
+    {0x0323, "\\d", "", true},
+    {0x0327, "\\c", "", true},
+    {0x0328, "\\tarvolinogonek", "", true},
+    // A macron below and a low line are both a bar under the letter in math.
+    {0x0331, "\\b", "\\underline", true},
+    {0x0332, "\\underline", "\\underline", true},
+    {0x20D6, "", "\\overleftarrow", false},
+    {0x20D7, "", "\\vec", false},
+};
+
 // The package that defines the commands of a form, or null for those of
 // LaTeX itself.
 const char* packageFor(const std::string& form)
@@ -358,6 +393,17 @@ void TeXCharInfo::init()
             info.textForm = row.textForm;
         if (row.mathForm)
             info.mathForm = row.mathForm;
+        entries_.emplace(QChar(row.code), info);
+    }
+    for (const MarkRow& row : kMarks) {
+        // Alone, a mark is its accent over nothing, as the screen draws it.
+        const std::string text = row.textAccent;
+        const std::string math = row.mathAccent;
+        TeXCharInfo info(kMark, text, text.empty() ? "$" + math + "{}$" : text + "{}",
+                         math.empty() ? "\\mbox{" + text + "{}}" : math + "{}");
+        info.textAccent = text;
+        info.mathAccent = math;
+        info.below = row.below;
         entries_.emplace(QChar(row.code), info);
     }
     index_.assign(0x10000, nullptr);

@@ -17,7 +17,10 @@ public:
     // An invisible character (a soft hyphen, a zero width space, a joiner)
     // is written only as what it means, in the mode the output stands in,
     // and never changes that mode: the page shows nothing there.
-    enum Mode { kLetter = 0, kSymbol = 1, kRelation = 2, kSpace = 3, kInvisible = 4 };
+    // A combining mark (an accent pasted as its own character after its
+    // letter) is written as the accent on the letter before it; alone, as
+    // the accent over nothing.
+    enum Mode { kLetter = 0, kSymbol = 1, kRelation = 2, kSpace = 3, kInvisible = 4, kMark = 5 };
 
     // A record made without values: a letter whose text is "unknown".
     TeXCharInfo();
@@ -48,6 +51,13 @@ public:
     // the AMS symbols amssymb), or null.
     const char* textPackage = nullptr;
     const char* mathPackage = nullptr;
+    // For a mark: the accent command that takes the letter as its argument
+    // in running text ("\\'") and in math ("\\acute"), either empty where
+    // that mode has none, and whether the mark hangs below the letter (an
+    // accent above goes inside one below, and takes the dot off an i or j).
+    std::string textAccent;
+    std::string mathAccent;
+    bool below = false;
 
 private:
     static std::map<QChar, TeXCharInfo> entries_;

@@ -109,6 +109,18 @@ bool isInvisible(const ETextComp* c)
     return c && c->isCharacter() && c->getCharacter().category() == QChar::Other_Format;
 }
 
+// A combining mark, as text pasted from the web spells an accented letter:
+// the screen draws it on the character before it, which the grammar reads
+// as that character alone.
+bool isCombiningMark(const ETextComp* c)
+{
+    if (!c || !c->isCharacter())
+        return false;
+    const QChar::Category category = c->getCharacter().category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing
+           || category == QChar::Mark_SpacingCombining;
+}
+
 bool isBlank(const ETextComp* c)
 {
     return isInvisible(c) || (c && c->isCharacter() && c->getCharacter().isSpace());
@@ -143,6 +155,22 @@ QString seenBeside(PComponentIterator at, int step)
     return word;
 }
 
+// The character the mark at the iterator is drawn on: the one before it,
+// past other marks; empty when a blank, a structure or the container's start
+// is there.
+QString markedCharacter(PComponentIterator at)
+{
+    for (int i = at.getIndex() - 1; i >= 0; --i) {
+        const ETextComp* c = PComponentIterator(at.getContainer(), i).getComponent();
+        if (isCombiningMark(c))
+            continue;
+        if (!c || !c->isCharacter() || isBlank(c))
+            return QString();
+        return QString(c->getCharacter());
+    }
+    return QString();
+}
+
 } // namespace
 
 QString PMathParser::errorMessage() const
@@ -161,12 +189,14 @@ QString PMathParser::errorMessage() const
         // while it does.
         for (PComponentIterator at = span->getStart(); at.getIndex() < span->getEnd().getIndex(); ++at) {
             const ETextComp* c = at.getComponent();
-            if (!isInvisible(c))
+            const bool mark = isCombiningMark(c);
+            if (!mark && !isInvisible(c))
                 continue;
-            QString text =
-                plain + QStringLiteral(": an invisible character U+")
-                + QString::number(c->getCharacter().unicode(), 16).toUpper().rightJustified(4, '0');
-            const QString left = seenBeside(at, -1);
+            QString text = plain + (mark ? QStringLiteral(": a combining mark U+") : QStringLiteral(": an invisible character U+"))
+                           + QString::number(c->getCharacter().unicode(), 16).toUpper().rightJustified(4, '0');
+            // A mark is found by the character it is drawn on, not by the
+            // whole word.
+            const QString left = mark ? markedCharacter(at) : seenBeside(at, -1);
             const QString right = left.isEmpty() ? seenBeside(at, 1) : QString();
             if (!left.isEmpty())
                 text += QStringLiteral(" after ") + left;

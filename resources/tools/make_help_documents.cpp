@@ -181,10 +181,19 @@ bool writeReadMe(const QString& path)
                          "as it is printed. This short tour names what to try first; Help > Sample "
                          "Documents opens the Gallery, which shows one example of each feature."));
     b.add(K::kSection, QStringLiteral("Typing"));
+    // A new document's one paragraph is a displayed formula, so a title typed
+    // at once would come out as centred italic mathematics.
     b.add(K::kText,
-          QStringLiteral("Type text as in any editor. Paragraph kinds (title, section, heading, text, "
-                         "lists, equations, source code) are chosen in the Format menu, for example "
-                         "Format > Numbered Equation."));
+          QStringLiteral("A new document starts with a displayed formula: what you type there is "
+                         "mathematics, centred and in italics. To type text, make the paragraph a text "
+                         "paragraph first with Format > Paragraph (Ctrl+F3); Format > Title makes it the "
+                         "document's title."));
+    b.add(K::kText,
+          QStringLiteral("Return starts a new paragraph: a text paragraph after a title, section or "
+                         "heading, else one of the same kind. The other paragraph kinds (section, "
+                         "heading, lists, numbered equations, source code) are chosen in the Format menu "
+                         "as well, for example Format > Numbered Equation; Format > Plain Equation "
+                         "(Ctrl+F4) makes a paragraph a displayed formula again."));
     b.add(K::kSection, QStringLiteral("Mathematics"));
     b.add(K::kText,
           QStringLiteral("The toolbar and the Element menu insert fractions, exponents, radicals, "

@@ -58,6 +58,18 @@ TEST(HelpText, TheTourSaysHowToCallAnEngineFunctionAndTypeALimitsArrow)
         EXPECT_NE(tour.find(said), std::string::npos) << said << "\n" << tour;
 }
 
+// A new document starts with a displayed formula, so a title typed at once
+// comes out as centred italic mathematics: the tour says so first, and how
+// to make the paragraph text or a title.
+TEST(HelpText, TheTourSaysHowANewDocumentStartsAndHowToTypeText)
+{
+    const std::string tour = tourText();
+    for (const char* said : {"A new document starts with a displayed formula", "Format > Paragraph (Ctrl+F3)",
+                             "Format > Title", "Format > Plain Equation (Ctrl+F4)"})
+        EXPECT_NE(tour.find(said), std::string::npos) << said << "\n" << tour;
+    EXPECT_EQ(tour.find("Type text as in any editor"), std::string::npos) << tour;
+}
+
 TEST(HelpText, TheCalculationPagesSayItToo)
 {
     const std::string calculation = pageText("calculation.html");

@@ -225,6 +225,35 @@ TEST_F(RangeFilter, AnInvisibleCharacterThatStopsTheParseIsNamed)
     EXPECT_NE(filterOf(typed), nullptr);
 }
 
+// A letter pasted with a combining mark after it looks like one accented
+// letter; the formula it keeps from parsing names the mark and the letter
+// it is drawn on. The document keeps it as pasted.
+TEST_F(RangeFilter, ACombiningMarkThatStopsTheParseIsNamed)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"an arrow over a factor", QStringLiteral("2v") + QChar(0x20D7),
+         "Syntax Error: a combining mark U+20D7 after v"},
+        {"an acute over a term", QStringLiteral("k") + QChar(0x0301) + QStringLiteral("+1"),
+         "Syntax Error: a combining mark U+0301 after k"},
+    };
+    TestGateway::install(true);
+    MathFilter::setMaker(&LoggingFilter::make);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setParagraph(K::kEquation, c.text);
+        ESelectionPtr s = select(0, 1);
+        EXPECT_EQ(status().toStdString(), c.status);
+        EXPECT_EQ(filterOf(s), nullptr);
+        EXPECT_EQ(par(0)->getComponentCount(), c.text.size()) << "the characters stay as pasted";
+    }
+    EXPECT_EQ(gLog.made, 0);
+}
+
 // A drag's rule command selects the new paragraph that holds only its
 // pending answer: that is no equation typed wrong.
 TEST_F(RangeFilter, APendingAnswerIsNoSyntaxError)

@@ -421,7 +421,7 @@ TEST_F(EveryDocument, RandomDocumentsAreTheSameInEveryBuild)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         digest.addData(file.readAll());
     }
-    EXPECT_EQ(digest.result().toHex().left(16).toStdString(), "013c70171998a102");
+    EXPECT_EQ(digest.result().toHex().left(16).toStdString(), "2dce74d1bf2d0c5b");
 }
 
 TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)

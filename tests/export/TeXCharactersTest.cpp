@@ -154,6 +154,13 @@ bool showsAs(ushort code, const QString& shown, Place place)
     const TeXCharInfo* info = TeXCharInfo::find(QChar(code));
     if (info && info->mode == TeXCharInfo::kInvisible)
         return shown.isEmpty();
+    // A combining mark with no letter before it is its accent over nothing:
+    // an accent sign, a dot or a rule, or nothing, never a letter or a code.
+    if (info && info->mode == TeXCharInfo::kMark)
+        return shown.size() <= 2
+               && std::none_of(shown.begin(), shown.end(), [](QChar c) {
+                      return c.isLetterOrNumber() && c.category() != QChar::Letter_Modifier;
+                  });
     if (folded(shown).contains(folded(QString(QChar(code)))))
         return true;
     if (place == Place::kInlineMath || place == Place::kDisplayed) {
@@ -202,8 +209,12 @@ bool showsAs(ushort code, const QString& shown, Place place)
         {0x212F, {"e"}},
         {0x2148, {"i"}},
     };
+    // A dot of a vertical ellipsis may stand on the line above its own.
     auto found = kDrawnAs.find(code);
-    return found != kDrawnAs.end() && found->second.contains(shown);
+    return found != kDrawnAs.end()
+           && std::any_of(found->second.begin(), found->second.end(), [&](const QString& form) {
+                  return form.isEmpty() ? shown.isEmpty() : shown == form || shown == form + QLatin1Char('.');
+              });
 }
 
 } // namespace

@@ -413,6 +413,132 @@ TEST_F(TeXExport, InvisibleCharactersExportAsWhatTheyMean)
             << words.toStdString();
 }
 
+// Text pasted from the web spells an accented letter as the letter and a
+// combining mark after it ("e" and U+0301), which the screen, the print and
+// HTML show as one accented letter. LaTeX sets the same accent on the same
+// letter, in text and in math, or leaves a mark it has no form for out and
+// keeps the letter: the page never shows a code.
+TEST_F(TeXExport, CombiningMarksExportAsAccentsOnTheLetterBeforeThem)
+{
+    const std::string par = "\\par\\noindent\n";
+    struct Mark {
+        ushort code;
+        const char* onTextA;
+        const char* onMathA;
+    };
+    const Mark marks[] = {
+        {0x0300, "\\`{a}", "\\grave{a}"},
+        {0x0301, "\\'{a}", "\\acute{a}"},
+        {0x0302, "\\^{a}", "\\hat{a}"},
+        {0x0303, "\\~{a}", "\\tilde{a}"},
+        {0x0304, "\\={a}", "\\bar{a}"},
+        {0x0305, "$\\overline{\\mbox{a}}$", "\\overline{a}"},
+        {0x0306, "\\u{a}", "\\breve{a}"},
+        {0x0307, "\\.{a}", "\\dot{a}"},
+        {0x0308, "\\\"{a}", "\\ddot{a}"},
+        {0x030A, "\\r{a}", "\\mathring{a}"},
+        {0x030B, "\\H{a}", "\\mbox{\\itshape \\H{a}}"},
+        {0x030C, "\\v{a}", "\\check{a}"},
+        {0x0323, "\\d{a}", "\\mbox{\\itshape \\d{a}}"},
+        {0x0327, "\\c{a}", "\\mbox{\\itshape \\c{a}}"},
+        {0x0328, "\\tarvolinogonek{a}", "\\mbox{\\itshape \\tarvolinogonek{a}}"},
+        {0x0331, "\\b{a}", "\\underline{a}"},
+        {0x0332, "\\underline{a}", "\\underline{a}"},
+        {0x20D6, "$\\overleftarrow{\\mbox{a}}$", "\\overleftarrow{a}"},
+        {0x20D7, "$\\vec{\\mbox{a}}$", "\\vec{a}"},
+    };
+    struct Case {
+        std::string name;
+        K kind;
+        std::vector<Piece> pieces;
+        std::string tex;
+        // The letters the PDF shows of it, marks aside.
+        QString shown;
+    };
+    const QString acute(QChar(0x0301)), arrow(QChar(0x20D7)), lowLine(QChar(0x0332)), hat(QChar(0x0302)),
+        dotBelow(QChar(0x0323)), diaeresis(QChar(0x0308)), candrabindu(QChar(0x0310));
+    std::vector<Case> cases = {
+        {"as pasted: an accented word", K::kText, {{"Cafe" + acute, 0}}, par + "Caf\\'{e}\n", "Cafe"},
+        {"an arrow in text", K::kText, {{"v" + arrow, 0}}, par + "$\\vec{\\mbox{v}}$\n", "v"},
+        {"a low line in text", K::kText, {{"a" + lowLine + "b", 0}}, par + "\\underline{a}b\n", "ab"},
+        {"an acute in a formula", K::kDisplayed, {{"k" + acute + "+1", 3}}, "\\[\\acute{k}+1\\]\n", "k+1"},
+        {"an arrow after a digit", K::kDisplayed, {{"2v" + arrow, 3}}, "\\[2\\vec{v}\\]\n", "2v"},
+        {"inline math in text", K::kText, {{"a ", 0}, {"v" + arrow, 3}, {" b", 0}},
+         par + "a $\\vec{v}$\\/ b\n", "avb"},
+        {"an i and a j lose their dots in text", K::kText, {{"i" + acute + "j" + diaeresis, 0}},
+         par + "\\'{\\i}\\\"{\\j}\n", "ij"},
+        {"and in math", K::kDisplayed, {{"i" + acute + "+j" + hat, 3}},
+         "\\[\\acute{\\imath }+\\hat{\\jmath }\\]\n", "+"},
+        {"an i keeps its dot over a mark below", K::kText, {{"i" + dotBelow, 0}}, par + "\\d{i}\n", "i"},
+        {"marks stacked on one letter, the one below outside", K::kText, {{"a" + lowLine + acute, 0}},
+         par + "\\underline{\\'{a}}\n", "a"},
+        {"stacked in math", K::kDisplayed, {{"v" + arrow + acute + "=a" + lowLine + acute, 3}},
+         "\\[\\acute{\\vec{v}}=\\underline{\\acute{a}}\\]\n", "v=a"},
+        {"stacked, one with no math form", K::kDisplayed, {{"k" + acute + dotBelow, 3}},
+         "\\[\\mbox{\\itshape \\d{\\'{k}}}\\]\n", "k"},
+        {"on a letter that is an accent command itself", K::kText, {{QString(QChar(0x00E9)) + dotBelow, 0}},
+         par + "\\d{\\'{e}}\n", "e"},
+        {"on a Greek letter in text and in math", K::kText, {{QString(QChar(0x03B1)) + hat + " ", 0},
+                                                             {QString(QChar(0x03B2)) + arrow, 3}},
+         par + "$\\hat{\\alpha }$ $\\vec{\\beta }$\n", QString(QChar(0x03B1)) + QChar(0x03B2)},
+        {"at the start of a paragraph: the accent alone", K::kText, {{acute + "a", 0}},
+         par + "\\'{}a\n", "a"},
+        {"after a space", K::kText, {{"a " + acute, 0}}, par + "a \\'{}\n", "a"},
+        {"after an operator in math", K::kDisplayed, {{"x+" + arrow, 3}}, "\\[x+\\vec{}\\]\n", "x+"},
+        {"in italic text", K::kText, {{"Caf", 0}, {"e" + acute, 1}}, par + "Caf{\\em \\'{e}}\n", "Cafe"},
+        {"in a title", K::kTitle, {{"Cafe" + acute, 0}},
+         "\\vskip 1in\n\\begin{center}\n{\\Huge Caf\\'{e}}\n\\end{center}\n\\vskip 1in\n", "Cafe"},
+        {"in a section title", K::kSection, {{"Cafe" + acute, 2}}, "\\section[]{Caf\\'{e}}\n", "Cafe"},
+        {"typed in another style than its letter", K::kText, {{"e", 0}, {acute, 1}}, par + "\\'{e}\n", "e"},
+        {"after an operator name the name is a word", K::kDisplayed, {{"sin x" + hat + "+sin" + acute, 3}},
+         "\\[\\sin \\ \\hat{x}+si\\acute{n}\\]\n", "sinx+sin"},
+        {"a mark LaTeX has no form for is left out", K::kText, {{"a" + candrabindu + "b", 0}}, par + "ab\n",
+         "ab"},
+        {"and in math", K::kDisplayed, {{"x" + candrabindu, 3}}, "\\[x\\]\n", "x"},
+        {"verbatim keeps the letter only", K::kCode, {{"Cafe" + acute, 4}},
+         "\\begin{verbatim}\nCafe\n\\end{verbatim}\n", "Cafe"},
+    };
+    for (const Mark& m : marks) {
+        const QString on = QStringLiteral("a") + QChar(m.code);
+        const std::string hex = QString::number(m.code, 16).toStdString();
+        cases.push_back({"U+" + hex + " in text", K::kText, {{on, 0}}, par + m.onTextA + "\n", "a"});
+        cases.push_back({"U+" + hex + " in math", K::kDisplayed, {{on, 3}},
+                         std::string("\\[") + m.onMathA + "\\]\n", "a"});
+    }
+    auto whole = documentOf({});
+    for (const Case& c : cases) {
+        auto d = documentOf({{c.kind, ""}});
+        auto* copy = new EParagraph(c.kind);
+        whole->getFlow()->appendElement(copy);
+        for (const Piece& piece : c.pieces) {
+            appendStyled(paragraphAt(d.get(), 0), piece.text, piece.style);
+            appendStyled(copy, piece.text, piece.style);
+        }
+        layOut(d.get());
+        EXPECT_EQ(str(flowTeX(d.get())), c.tex) << c.name;
+    }
+    layOut(whole.get());
+    ETeXStream out;
+    whole->exportToTeX(&out);
+    EXPECT_FALSE(out.text().contains("[U+")) << str(out.text());
+    EXPECT_TRUE(isSevenBit(out.text()));
+    if (QStandardPaths::findExecutable("pdflatex").isEmpty())
+        GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
+    QString words;
+    ASSERT_EQ(compile(out.text(), &words), "");
+    // The letters as a reader spells them: accents, spacing or combining,
+    // and the spaces pdftotext guesses in formulas aside, a dotless i or j
+    // under its accent an i or j.
+    QString letters;
+    for (QChar c : words.normalized(QString::NormalizationForm_KD))
+        if (!c.isSpace() && !c.isMark())
+            letters += c.unicode() == 0x0131 ? QChar('i') : c.unicode() == 0x0237 ? QChar('j') : c;
+    EXPECT_FALSE(letters.contains("U+")) << words.toStdString();
+    for (const Case& c : cases)
+        EXPECT_TRUE(letters.contains(c.shown)) << c.name << ": " << c.shown.toStdString() << "\n"
+                                               << letters.toStdString();
+}
+
 TEST_F(TeXExport, TextNeverEndsTheVerbatimEnvironment)
 {
     const QByteArray tex = texOf({{K::kCode, "x \\end{verbatim} y", 4}});

@@ -311,6 +311,12 @@ TEST_F(TeXTables, FormsFitTheModeTheCharacterLandsIn)
         {0xFEFF, "", ""},
         {0x200E, "", ""},
         {0x2062, "", ""},
+        // A combining mark with no letter to sit on is its accent over
+        // nothing; after a letter the writer sets it on the letter.
+        {0x0301, "\\'{}", "\\acute{}"},
+        {0x20D7, "$\\vec{}$", "\\vec{}"},
+        {0x030B, "\\H{}", "\\mbox{\\H{}}"},
+        {0x0332, "\\underline{}", "\\underline{}"},
     };
     for (const Case& c : cases) {
         const TeXCharInfo info = TeXCharInfo::getCharInfo(QChar(c.code));

@@ -188,22 +188,55 @@ QMenu* menuTitled(QMenuBar* bar, const QString& title)
     return nullptr;
 }
 
-// Whether "Menu > Submenu > Command" leads somewhere in the window's menus.
-bool pathExists(QMenuBar* bar, const QStringList& path)
+// The command "Menu > Submenu > Command" leads to in the window's menus (a
+// menu's own action for "Menu" alone), or null.
+QAction* actionAt(QMenuBar* bar, const QStringList& path)
 {
     QMenu* menu = menuTitled(bar, path[0]);
+    QAction* found = menu ? menu->menuAction() : nullptr;
     for (int i = 1; menu && i < path.size(); ++i) {
-        QAction* found = nullptr;
+        found = nullptr;
         for (QAction* a : menu->actions())
             if (!a->isSeparator() && shown(a->text()) == path[i])
                 found = a;
         if (!found)
-            return false;
+            return nullptr;
         if (i + 1 < path.size())
             menu = found->menu();
     }
-    return menu != nullptr;
+    return menu ? found : nullptr;
 }
+
+// Whether "Menu > Submenu > Command" leads somewhere in the window's menus.
+bool pathExists(QMenuBar* bar, const QStringList& path)
+{
+    return actionAt(bar, path) != nullptr;
+}
+
+// The paragraphs of the help documents and the text of the rule pages beside
+// them, without their tags.
+QStringList helpTexts(QTarvolinWindow& window)
+{
+    QStringList texts;
+    for (const char* name : {"Read Me First.tvdc", "Gallery.tvdc"}) {
+        std::unique_ptr<QTarvolinWindow> opened(window.openHelpDocument(QString::fromLatin1(name)));
+        EXPECT_NE(opened, nullptr) << name;
+        if (!opened)
+            continue;
+        for (EDocBlock* block : opened->getView()->getDocument()->getFlow()->getBlocks())
+            if (block->isParagraph())
+                texts << static_cast<EParagraph*>(block)->stringForm();
+    }
+    const QDir pages(QCoreApplication::applicationDirPath() + QStringLiteral("/Documentation"));
+    for (const QString& page : pages.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile file(pages.filePath(page));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(page);
+        texts << QString::fromUtf8(file.readAll()).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    }
+    return texts;
+}
+
+const QString kCommandWords = QStringLiteral("[A-Z0-9][\\w-]*(?: [A-Z0-9][\\w-]*)*");
 
 } // namespace
 
@@ -219,25 +252,10 @@ TEST(HelpMenu, EveryMenuAndCommandTheHelpDocumentsNameExists)
     QTarvolinWindow window;
     QMenuBar* bar = window.menuBar();
 
-    QStringList texts;
-    for (const char* name : {"Read Me First.tvdc", "Gallery.tvdc"}) {
-        std::unique_ptr<QTarvolinWindow> opened(window.openHelpDocument(QString::fromLatin1(name)));
-        ASSERT_NE(opened, nullptr) << name;
-        for (EDocBlock* block : opened->getView()->getDocument()->getFlow()->getBlocks())
-            if (block->isParagraph())
-                texts << static_cast<EParagraph*>(block)->stringForm();
-    }
-    // The rule pages beside them, without their tags.
-    const QDir pages(QCoreApplication::applicationDirPath() + QStringLiteral("/Documentation"));
-    for (const QString& page : pages.entryList({QStringLiteral("*.html")}, QDir::Files)) {
-        QFile file(pages.filePath(page));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(page);
-        texts << QString::fromUtf8(file.readAll()).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    }
+    const QStringList texts = helpTexts(window);
 
     const QRegularExpression menuName(QStringLiteral("\\b([A-Z][A-Za-z]*) menu\\b"));
-    const QString words = QStringLiteral("[A-Z0-9][\\w-]*(?: [A-Z0-9][\\w-]*)*");
-    const QRegularExpression commandPath(words + QStringLiteral("(?: > ") + words + QStringLiteral(")+"));
+    const QRegularExpression commandPath(kCommandWords + QStringLiteral("(?: > ") + kCommandWords + QStringLiteral(")+"));
     int named = 0;
     for (const QString& text : texts) {
         for (auto m = menuName.globalMatch(text); m.hasNext();) {
@@ -252,6 +270,36 @@ TEST(HelpMenu, EveryMenuAndCommandTheHelpDocumentsNameExists)
         }
     }
     EXPECT_GT(named, 10) << "the tour names the menus it speaks of";
+    EXPECT_TRUE(prompts.warnings.empty());
+}
+
+// A command the help names with its key, "Format > Paragraph (Ctrl+F3)", has
+// that key in the window: a reader pressing it gets what the help says.
+TEST(HelpMenu, EveryShortcutTheHelpDocumentsNameIsTheCommandsOwn)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    RecordingPrompts prompts;
+    PromptsScope scope(&prompts);
+    QTarvolinWindow window;
+    QMenuBar* bar = window.menuBar();
+    const QRegularExpression withKey(kCommandWords + QStringLiteral("(?: > ") + kCommandWords
+                                     + QStringLiteral(")+ \\(((?:Ctrl|Shift|Alt|Meta)\\+[^)\\s]+)\\)"));
+    int named = 0;
+    for (const QString& text : helpTexts(window)) {
+        for (auto m = withKey.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch match = m.next();
+            QString path = match.captured(0);
+            path.truncate(path.lastIndexOf(QStringLiteral(" (")));
+            QAction* action = actionAt(bar, path.split(QStringLiteral(" > ")));
+            ASSERT_NE(action, nullptr) << qPrintable(path);
+            EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText).toStdString(),
+                      match.captured(1).toStdString())
+                << qPrintable(path);
+            ++named;
+        }
+    }
+    EXPECT_GT(named, 0) << "the tour names the key that makes a paragraph text";
     EXPECT_TRUE(prompts.warnings.empty());
 }
 

@@ -387,6 +387,34 @@ TEST_F(PMathParserTest, TheErrorMessageNamesAnInvisibleCharacterAndWhereItStands
     }
 }
 
+// A combining mark pasted with its letter looks like an accented letter the
+// grammar could read; it is named with the character it is drawn on.
+TEST_F(PMathParserTest, TheErrorMessageNamesACombiningMarkAndTheCharacterItSitsOn)
+{
+    const struct {
+        const char* name;
+        ECompList* list;
+        const char* message;
+    } cases[] = {
+        {"an arrow after a product", math({"2v\u20D7"}), "Syntax Error: a combining mark U+20D7 after v"},
+        {"an acute before an operator", math({"k\u0301+1"}), "Syntax Error: a combining mark U+0301 after k"},
+        {"marks stacked: the first is named", math({"a\u0332\u0301 + b"}),
+         "Syntax Error: a combining mark U+0332 after a"},
+        {"in a slot", math({"x", exponent(math({"n\u0302"}))}), "Syntax Error: a combining mark U+0302 after n"},
+        {"with nothing to sit on", math({"\u0301x"}), "Syntax Error: a combining mark U+0301 before x"},
+        {"after a space", math({"x + \u20D7y"}), "Syntax Error: a combining mark U+20D7 before y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lists_.emplace_back(c.list);
+        PMathParser parser(c.list, true);
+        parser.doParse();
+        EXPECT_TRUE(parser.hasErrors());
+        EXPECT_EQ(parser.errorMessage().toStdString(), c.message);
+        parser.sweep();
+    }
+}
+
 TEST_F(PMathParserTest, SubscriptAndLimitSlotsHaveTheirOwnStart)
 {
     std::unique_ptr<ECompList> pair(math({"i, j"}));
