@@ -86,7 +86,8 @@ ShownDocument shownOf(EDocument* d, bool askDropped = true)
         std::vector<EPrintingLine*> lines;
         p->getLines(lines);
         for (EPrintingLine* line : lines) {
-            out.blocks[i].lines.push_back({line->getFirst(), line->getLast(), line->getTop(), line->getBottom()});
+            out.blocks[i].lines.push_back(
+                {line->getFirst(), line->getLast(), line->getTop(), line->getBottom()});
             delete line;
         }
         for (const ETextLayout* unit : p->getLayouts())
@@ -116,28 +117,32 @@ std::string firstDifference(const ShownDocument& kept, const ShownDocument& fres
         if (!k.unitsAsked)
             continue;
         if (k.lines.size() != f.lines.size())
-            return which + std::to_string(k.lines.size()) + " lines, from nothing " + std::to_string(f.lines.size());
+            return which + std::to_string(k.lines.size()) + " lines, from nothing "
+                   + std::to_string(f.lines.size());
         for (size_t j = 0; j < k.lines.size(); ++j)
             if (k.lines[j] != f.lines[j])
                 return which + "line " + std::to_string(j) + " " + show(k.lines[j]) + ", from nothing "
                        + show(f.lines[j]);
         if (k.units.size() != f.units.size())
-            return which + std::to_string(k.units.size()) + " units, from nothing " + std::to_string(f.units.size());
+            return which + std::to_string(k.units.size()) + " units, from nothing "
+                   + std::to_string(f.units.size());
         for (size_t j = 0; j < k.units.size(); ++j)
             if (k.units[j] != f.units[j])
                 return which + "unit " + std::to_string(j) + " at " + show(k.units[j]) + ", from nothing "
                        + show(f.units[j]);
     }
     if (kept.flowHeight != fresh.flowHeight)
-        return "flow height " + std::to_string(kept.flowHeight) + ", from nothing " + std::to_string(fresh.flowHeight);
+        return "flow height " + std::to_string(kept.flowHeight) + ", from nothing "
+               + std::to_string(fresh.flowHeight);
     return std::string();
 }
 
 const char* const kWords[] = {"a", "word", " ", "more text ", "x", "longer words that wrap ", "q."};
 const char* const kAnswers[] = {"(x^2+1)/(2*y)", "sqrt(z)+3", "a/(b+c/d)", "x^3-2*x"};
-const int kKinds[] = {CommandId::FormatTitle,         CommandId::FormatSection,          CommandId::FormatHeading,
-                      CommandId::FormatParagraph,     CommandId::FormatEnumerated,       CommandId::FormatItemized,
-                      CommandId::FormatPlainEquation, CommandId::FormatNumberedEquation, CommandId::FormatSourceCode};
+const int kKinds[] = {
+    CommandId::FormatTitle,         CommandId::FormatSection,          CommandId::FormatHeading,
+    CommandId::FormatParagraph,     CommandId::FormatEnumerated,       CommandId::FormatItemized,
+    CommandId::FormatPlainEquation, CommandId::FormatNumberedEquation, CommandId::FormatSourceCode};
 
 class RandomEdits : public EditView {
 protected:
@@ -158,18 +163,21 @@ protected:
     // a tall document also reaches past the rows a layout keeps units in.
     void startDocument(bool tall)
     {
-        const QString wrapping = QStringLiteral(
-            "Some text before the formulas, long enough to wrap onto a second line of the page when it is laid out.");
+        const QString wrapping = QStringLiteral("Some text before the formulas, long enough to wrap onto a "
+                                                "second line of the page when it is laid out.");
         std::vector<std::pair<K::ParKind, QString>> paragraphs = {
-            {K::kTitle, "A short title"}, {K::kText, wrapping},          {K::kDisplayed, ""},
-            {K::kText, ""},               {K::kEquation, ""},            {K::kCode, "int main"},
-            {K::kCode, "return 0"}, {K::kEnumeration, "an item"}, {K::kText, "Closing words."}};
+            {K::kTitle, "A short title"}, {K::kText, wrapping},
+            {K::kDisplayed, ""},          {K::kText, ""},
+            {K::kEquation, ""},           {K::kCode, "int main"},
+            {K::kCode, "return 0"},       {K::kEnumeration, "an item"},
+            {K::kText, "Closing words."}};
         if (tall)
             for (int i = 0; i < 80; ++i)
                 paragraphs.emplace_back(i % 3 == 0 ? K::kCode : K::kText,
                                         i % 2 ? wrapping + " " + wrapping + " " + wrapping : "Short one.");
         // A view on the screen keeps units only near what it shows; the
-        // document read anew has no view and keeps them all.
+        // document read anew has no view and keeps them over thousands of
+        // rows more, nearly always all of them.
         if (tall)
             view->show();
         setParagraphs(paragraphs);
@@ -200,8 +208,8 @@ protected:
         } else {
             view->setSelection(boost::shared_ptr<ESelection>(new EParParRange(par(p), a, par(q), b)), true);
         }
-        return "paragraph " + std::to_string(p) + " at " + std::to_string(a) + " to paragraph " + std::to_string(q)
-               + " at " + std::to_string(b);
+        return "paragraph " + std::to_string(p) + " at " + std::to_string(a) + " to paragraph "
+               + std::to_string(q) + " at " + std::to_string(b);
     }
 
     // The answer of a calculation laid in as the command lays it: a
@@ -232,7 +240,8 @@ protected:
         target->insertElement(at, new ECalculationPlaceholder());
         target->markChanged(true);
         layout();
-        view->postCommand(new AMShowResultAction(target->rangeToSelection(at, at + 1), PLineParser(answer).doParse()));
+        view->postCommand(
+            new AMShowResultAction(target->rangeToSelection(at, at + 1), PLineParser(answer).doParse()));
         layout();
         // What the undo stack holds counts blocks and places without the
         // placed answer, as the calculation's own command would not.
@@ -248,7 +257,8 @@ protected:
             const char* word = kWords[pick(7)];
             caret(p, at);
             type(word);
-            return "typing \"" + std::string(word) + "\" in paragraph " + std::to_string(p) + " at " + std::to_string(at);
+            return "typing \"" + std::string(word) + "\" in paragraph " + std::to_string(p) + " at "
+                   + std::to_string(at);
         }
         case 2: {
             const int p = anyParagraph();
@@ -279,7 +289,8 @@ protected:
             const int at = anyPosition(p);
             caret(p, at);
             command(CommandId::Paste);
-            return "copy of " + copied + ", pasted in paragraph " + std::to_string(p) + " at " + std::to_string(at);
+            return "copy of " + copied + ", pasted in paragraph " + std::to_string(p) + " at "
+                   + std::to_string(at);
         }
         case 6: {
             const std::string cut = anyRange();
@@ -308,16 +319,12 @@ protected:
             caret(p, at);
             command(CommandId::Fraction);
             type("n");
-            return "fraction in paragraph " + std::to_string(p) + " at " + std::to_string(at) + ", n typed in it";
+            return "fraction in paragraph " + std::to_string(p) + " at " + std::to_string(at)
+                   + ", n typed in it";
         }
-        case 10:
-            return placeAnswer();
-        case 11:
-            undoOnce();
-            return "Undo";
-        default:
-            redoOnce();
-            return "Redo";
+        case 10: return placeAnswer();
+        case 11: undoOnce(); return "Undo";
+        default: redoOnce(); return "Redo";
         }
     }
 
@@ -341,8 +348,8 @@ protected:
             const std::string difference = firstDifference(kept, shownOf(fresh.get()), doc());
             if (!difference.empty()) {
                 ADD_FAILURE() << "seed " << seed << (tall ? " (tall document)" : "") << ", step " << i << " ("
-                              << action << "): " << difference << "\n  the steps up to it: "
-                              << recent.join("; ").toStdString();
+                              << action << "): " << difference
+                              << "\n  the steps up to it: " << recent.join("; ").toStdString();
                 return false;
             }
         }
@@ -356,7 +363,8 @@ protected:
 // Single edits that once left a kept layout other than the one read anew.
 TEST_F(RandomEdits, EachEditLaysOutAsTheDocumentReadAnew)
 {
-    const QString wrapping = QStringLiteral("words enough to wrap the first paragraph onto a line more of the page ");
+    const QString wrapping =
+        QStringLiteral("words enough to wrap the first paragraph onto a line more of the page ");
     struct Case {
         const char* name;
         std::vector<std::pair<K::ParKind, QString>> paragraphs;
@@ -410,8 +418,9 @@ TEST_F(RandomEdits, UnitsBuiltAgainElsewhereKeepTheFlowsHeightTheSumOfItsBlocks)
     view->show();
     std::vector<std::pair<K::ParKind, QString>> paragraphs;
     for (int i = 0; i < 200; ++i)
-        paragraphs.emplace_back(K::kText, QStringLiteral("A paragraph of words that wraps onto a second line of the page "
-                                                         "when it is laid out, at least where the page is narrow."));
+        paragraphs.emplace_back(
+            K::kText, QStringLiteral("A paragraph of words that wraps onto a second line of the page "
+                                     "when it is laid out, at least where the page is narrow."));
     setParagraphs(paragraphs);
     int far = blocks() - 1;
     while (far > 0 && !par(far)->unitsDropped())
@@ -441,7 +450,8 @@ TEST_F(RandomEdits, EveryStepLaysOutAsTheDocumentReadAnew)
         uint32_t seed;
         bool tall;
     };
-    for (const Run& r : {Run{1, false}, Run{2, false}, Run{3, false}, Run{4, false}, Run{5, true}, Run{6, true}})
+    for (const Run& r :
+         {Run{1, false}, Run{2, false}, Run{3, false}, Run{4, false}, Run{5, true}, Run{6, true}})
         run(r.seed, 300, r.tall);
 }
 
