@@ -334,6 +334,11 @@ protected:
     {
         random_.seed(seed);
         startDocument(tall);
+        int dropped = 0;
+        for (int i = 0; i < blocks(); ++i)
+            dropped += par(i)->unitsDropped() ? 1 : 0;
+        EXPECT_TRUE(!tall || dropped > 0)
+            << "seed " << seed << ": no paragraph of the tall document let its units go";
         QStringList recent;
         for (int i = 0; i < steps; ++i) {
             const std::string action = step();
