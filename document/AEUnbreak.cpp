@@ -28,6 +28,11 @@ void AEUnbreak::redo()
     const int n = Q->getCount();
     while (P->getCount() > 0)
         Q->appendComponent(P->removeElement(0));
+    // Components claimed one by one tell nobody: the paragraph keeps the
+    // units of its own text until it is marked, and the flow, which only
+    // lays out the blocks that lost theirs, would show the joined text
+    // nowhere.
+    Q->markChanged(true);
     savedFormat_ = Q->getFormat();
     formatChanged_ = P->getFormat() != savedFormat_;
     if (formatChanged_) {

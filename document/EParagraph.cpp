@@ -109,7 +109,10 @@ int EParagraph::makeParagraphID()
 void EParagraph::claimOwnership(ETextComp* c)
 {
     c->setParent(this);
-    c->setDownSize(0);
+    // The level the paragraph sets its own text at, as a change of kind
+    // gives its components: a formula typed, pasted or read into a title is
+    // as large as one that was there when the paragraph became a title.
+    c->setDownSize(format_->getBaseDownSize(this));
 }
 
 void EParagraph::releaseOwnership(ETextComp* c)
@@ -487,6 +490,7 @@ void EParagraph::buildDroppedUnits(EGraphics* g)
     g->setPreviousParagraph(previousInFlow());
     std::vector<ETextLayout*> built;
     buildLayouts(built);
+    notePrevious(g->getPreviousParagraph());
     format_->computeLayout(this, built, layouts_, g);
     layouts_.shrink_to_fit();
     g->setPreviousParagraph(previous);
@@ -506,12 +510,26 @@ void EParagraph::rebuildUnits(EGraphics* g)
     const int height = layouts_.empty() ? 0 : layouts_.back()->getExtendedLocation().bottom() - origin_.y();
     if (height != height_) {
         // Built on another context than the one they were let go on: the
-        // blocks after this one must follow the new height.
-        height_ = height;
+        // blocks after this one must follow the new height. The box keeps
+        // the old one until the flow places the paragraph again: the flow
+        // adds up what each block it places grew by, and a height taken
+        // here would be counted by nobody.
         valid_ = false;
         if (ETextFlow* flow = directFlow())
             flow->noteBlockStale(this);
     }
+}
+
+void EParagraph::notePrevious(const EParagraph* previous)
+{
+    laidOutAfter_ = previous ? previous->getFormat() : nullptr;
+}
+
+bool EParagraph::laidOutAfterAnother(const EParagraph* previous) const
+{
+    if (estimated_ || (layouts_.empty() && !unitsDropped_))
+        return false;
+    return laidOutAfter_ != (previous ? previous->getFormat() : nullptr);
 }
 
 void EParagraph::computeLayout(EGraphics* g)
@@ -519,6 +537,7 @@ void EParagraph::computeLayout(EGraphics* g)
     clearUnits();
     std::vector<ETextLayout*> units;
     buildLayouts(units);
+    notePrevious(g->getPreviousParagraph());
     format_->computeLayout(this, units, layouts_, g);
     // Kept until the next change: no room for units that will not come.
     layouts_.shrink_to_fit();

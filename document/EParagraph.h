@@ -107,6 +107,11 @@ public:
     void rebuildUnits(EGraphics* g);
     // The block before this one in its flow when that is a paragraph.
     EParagraph* previousInFlow() const;
+    // A format may space a paragraph by the kind of the one before it (code
+    // after code): whether the units were made after a paragraph of another
+    // kind than the given one, which stands before it now. A paragraph that
+    // has no units, or only a guessed height, is laid out anyway.
+    bool laidOutAfterAnother(const EParagraph* previous) const;
 
     // Accessors
     const EParFormat* getFormat() const { return format_; }
@@ -183,6 +188,7 @@ private:
     void clearUnits();
     // Notes whether the units are words, spaces and line markers alone.
     void notePlainUnits();
+    void notePrevious(const EParagraph* previous);
     // Builds the units that were let go, unplaced.
     void buildDroppedUnits(EGraphics* g);
     // The flow holding this paragraph directly, or null.
@@ -195,6 +201,9 @@ private:
     void joinRegistry(EParagraphRegistry* r, int asked);
 
     const EParFormat* format_;
+    // The format of the paragraph before this one when the units were made;
+    // null when none was a paragraph.
+    const EParFormat* laidOutAfter_ = nullptr;
     ERefSource* reference_ = nullptr;
     // What this paragraph read first under its label's number when that was
     // no label: it is freed with the paragraph, after the read has ended.

@@ -390,7 +390,9 @@ void ETextFlow::computeLayout(EGraphics* g)
                 p->estimate(int(perParagraph * std::max(1.0, p->getComponentCount() / perLine) + 0.5));
                 firstEstimated_ = std::min(firstEstimated_, i);
                 anyEstimated_ = true;
-            } else if (b->needsLayout()) {
+            } else if (b->needsLayout()
+                       || (b->isParagraph()
+                           && static_cast<EParagraph*>(b)->laidOutAfterAnother(g->getPreviousParagraph()))) {
                 b->computeLayout(g);
                 ++blocksLaidOut_;
                 if (noteLaidOut && b->isParagraph())

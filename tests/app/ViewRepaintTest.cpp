@@ -1,7 +1,8 @@
 // What the screen shows while the user types faster than the view paints:
 // after the events settle, the window's pixels on screen must be what a fresh
 // rendering of the view draws, including lines that made the view grow and
-// scroll.
+// scroll, and the layout drawn must be the one the document read anew gets.
+#include "../document/DocModelSupport.h"
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
@@ -13,6 +14,7 @@
 #include "document/ESelection.h"
 #include "document/EStructComp.h"
 #include "document/ETextFlow.h"
+#include "document/ETextLayout.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
 #include "framework/TCommandIds.h"
@@ -59,6 +61,41 @@ int stalePixels(QTarvolinWindow& window, QTarvolinWidget* view, const QRegion& i
             }
         }
     return stale;
+}
+
+// A paint can only be as right as the layout it draws, and a fresh rendering
+// of the view draws the same layout: the view's layout is also compared with
+// that of its document saved, read anew and laid out whole on the same screen.
+// Answers the first block that stands or draws otherwise, or an empty string.
+std::string layoutUnlikeReadAnew(QTarvolinWidget* view)
+{
+    EDocument* kept = view->getDocument();
+    std::unique_ptr<EDocument> fresh = docmodel::readBody(docmodel::bodyBytes(kept));
+    fresh->computeLayout(static_cast<const QPaintDevice*>(view));
+    const std::vector<EDocBlock*>& was = kept->getFlow()->getBlocks();
+    const std::vector<EDocBlock*>& now = fresh->getFlow()->getBlocks();
+    if (was.size() != now.size())
+        return std::to_string(was.size()) + " blocks, read anew " + std::to_string(now.size());
+    for (size_t i = 0; i < was.size(); ++i) {
+        const std::string which = "block " + std::to_string(i);
+        if (was[i]->getOrigin() != now[i]->getOrigin() || was[i]->getHeight() != now[i]->getHeight())
+            return which + " stands at " + std::to_string(was[i]->getOrigin().y()) + ", "
+                   + std::to_string(was[i]->getHeight()) + " high; read anew at "
+                   + std::to_string(now[i]->getOrigin().y()) + ", " + std::to_string(now[i]->getHeight());
+        // Units let go far from the view are left so.
+        if (!was[i]->isParagraph() || static_cast<EParagraph*>(was[i])->unitsDropped())
+            continue;
+        std::vector<QRect> wasUnits;
+        std::vector<QRect> nowUnits;
+        for (const ETextLayout* unit : static_cast<EParagraph*>(was[i])->getLayouts())
+            wasUnits.push_back(unit->getExtendedLocation());
+        for (const ETextLayout* unit : static_cast<EParagraph*>(now[i])->getLayouts())
+            nowUnits.push_back(unit->getExtendedLocation());
+        if (wasUnits != nowUnits)
+            return which + " draws " + std::to_string(wasUnits.size()) + " units, read anew "
+                   + std::to_string(nowUnits.size()) + " (or the same elsewhere)";
+    }
+    return std::string();
 }
 
 // Everything the view painted while it was installed.
@@ -306,6 +343,7 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
             << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
             << lastStale.bottom() << "; caret " << caretAfter.boundingRect().top() << ".."
             << caretAfter.boundingRect().bottom();
+        EXPECT_EQ(layoutUnlikeReadAnew(view_), "");
     }
 }
 
