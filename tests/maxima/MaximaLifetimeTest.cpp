@@ -12,7 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 
 #include <atomic>
 #include <set>
@@ -173,11 +172,9 @@ struct TemporaryFolderOfItsOwn {
     QByteArray saved;
 };
 
-} // namespace lifetimetest
-
-using namespace lifetimetest;
-
-TEST(MaximaEditorEnd, NothingOfASessionOutlivesItsEditorAndItsFolderGoesByTheNextStart)
+// The table of the editor's ends, each with a process standing for the
+// editor, and the next session's start.
+void nothingOfASessionOutlivesItsEditor()
 {
     if (!maximatest::haveMaxima())
         GTEST_SKIP() << "maxima is not installed";
@@ -282,8 +279,6 @@ TEST(MaximaEditorEnd, NothingOfASessionOutlivesItsEditorAndItsFolderGoesByTheNex
     next.stop();
 }
 
-namespace lifetimetest {
-
 class MaximaRequestEnd : public escapes::EscapesFixture {
 protected:
     const char* probeText() const override { return ""; }
@@ -316,11 +311,19 @@ protected:
 
 } // namespace lifetimetest
 
+TEST(MaximaEditorEnd, NothingOfASessionOutlivesItsEditorAndItsFolderGoesByTheNextStart)
+{
+    lifetimetest::nothingOfASessionOutlivesItsEditor();
+}
+
+using lifetimetest::MaximaRequestEnd;
+
 TEST_F(MaximaRequestEnd, NothingARequestStartedRunsOnceItIsAnsweredOrGivenUp)
 {
     // Both carry the test's mark, where the system's processes would take
     // them in.
-    const std::string sleep = "system(\"" + byLoader(QStringLiteral("/bin/sleep ") + escapes::kSleepMark) + " &\")";
+    const std::string sleep =
+        "system(\"" + byLoader(QStringLiteral("/bin/sleep ") + escapes::kSleepMark) + " > /dev/null 2>&1 &\")";
     const std::string loop =
         "system(\"sh -c 'while :; do :; done' " + escapes::kSleepMark.toStdString() + " > /dev/null 2>&1 &\")";
     struct Case {
@@ -339,15 +342,15 @@ TEST_F(MaximaRequestEnd, NothingARequestStartedRunsOnceItIsAnsweredOrGivenUp)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             session.request(c.request, c.timeoutMs);
-            std::vector<Seen> left;
-            EXPECT_TRUE(waitFor(
+            std::vector<lifetimetest::Seen> left;
+            EXPECT_TRUE(maximatest::waitFor(
                 [&] {
                     left = leftOver(session);
                     return left.empty();
                 },
                 1500))
-                << "still running 1.5 s after the request:" << listed(left);
-            endAll(left);
+                << "still running 1.5 s after the request:" << lifetimetest::listed(left);
+            lifetimetest::endAll(left);
         }
     });
 }
@@ -363,13 +366,13 @@ TEST(MaximaProgramOutput, GnuplotPrintingWithoutEndLeavesTheEditorsMemoryFlatAnd
     // print writes to the standard error, a line at a time, without end.
     commands.write("line = '" + QByteArray(200, 'x') + "'\nwhile (1) { print line }\n");
     commands.close();
-    const long long start = residentBytes();
+    const long long start = lifetimetest::residentBytes();
     ASSERT_GT(start, 0);
     std::atomic<long long> most{start};
     std::atomic<bool> done{false};
     std::thread watch([&] {
         while (!done) {
-            most = std::max<long long>(most, residentBytes());
+            most = std::max<long long>(most, lifetimetest::residentBytes());
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
@@ -388,8 +391,8 @@ TEST(MaximaEditorsChildren, NoChildOfTheEditorsIsMadeByAProcessItStarted)
         GTEST_SKIP() << "the probe needs " << python.toStdString();
     // Unconfined, so that nothing but the lifetime of the processes keeps the
     // probe from making its parent's children.
-    KernelStandIn none(0, false);
-    const std::set<long long> before = childrenOfThisProcess();
+    maximatest::KernelStandIn none(0, false);
+    const std::set<long long> before = lifetimetest::childrenOfThisProcess();
     MaximaConfinement::Rules rules;
     rules.readable = MaximaConfinement::systemFolders();
     std::unique_ptr<MaximaConfinement> confinement = std::make_unique<MaximaConfinement>(rules);
@@ -414,7 +417,7 @@ time.sleep(60)
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start(QIODevice::ReadOnly);
     ASSERT_TRUE(probe.waitForStarted(escapes::kStartMs));
-    ASSERT_TRUE(waitFor([&] { return probe.canReadLine() || probe.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(maximatest::waitFor([&] { return probe.canReadLine() || probe.state() == QProcess::NotRunning; }, 60000));
     std::vector<long long> made;
     for (const QByteArray& pid : probe.readLine().simplified().split(' '))
         if (pid.toLongLong() > 1)
@@ -422,23 +425,22 @@ time.sleep(60)
     ASSERT_EQ(made.size(), 2u) << "the probe made no children";
     auto strangers = [&] {
         std::vector<long long> found;
-        for (long long child : childrenOfThisProcess())
+        for (long long child : lifetimetest::childrenOfThisProcess())
             if (!before.count(child) && child != probe.processId())
                 found.push_back(child);
         return found;
     };
-    // Let the one that ends be seen ended by whoever is its parent.
-    QThread::msleep(300);
+    // Ended or not, a child the probe made this way is its parent's.
     std::vector<long long> found = strangers();
     EXPECT_EQ(found, std::vector<long long>()) << "children of the editor's it never started";
     probe.kill();
     probe.waitForFinished(escapes::kStartMs);
     confinement.reset();
-    EXPECT_TRUE(waitFor([&] { return strangers().empty(); }, 3000))
+    EXPECT_TRUE(maximatest::waitFor([&] { return strangers().empty(); }, 3000))
         << "left as the editor's children once the probe ended: " << strangers().size();
     for (long long pid : made) {
-        Seen seen;
-        if (see(pid, seen) && seen.parent == ::getpid()) {
+        lifetimetest::Seen seen;
+        if (lifetimetest::see(pid, seen) && seen.parent == ::getpid()) {
             ::kill(pid_t(pid), SIGKILL);
             ::waitpid(pid_t(pid), nullptr, 0);
         }
