@@ -135,7 +135,7 @@ void BM_MaximaGnuplotPlot(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MaximaGnuplotPlot)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_MaximaGnuplotPlot)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, one_plus_one, "1+1;")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -18,6 +19,8 @@
 
 #ifdef __linux__
 #include <csignal>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -303,22 +306,42 @@ void forEachProcess(Each each)
 }
 
 // The children of a process, of all its threads; false where the kernel
-// does not list them.
+// does not list them. Asked after every request, so read without Qt's
+// listing, which sorts and looks at every entry.
 bool childrenOf(long long pid, std::vector<long long>& children)
 {
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (threads.isEmpty())
+    char folder[64];
+    std::snprintf(folder, sizeof folder, "/proc/%lld/task", pid);
+    DIR* tasks = ::opendir(folder);
+    if (!tasks)
         return false;
-    for (const QString& thread : threads) {
-        QFile list(tasks + QLatin1Char('/') + thread + QStringLiteral("/children"));
-        if (!list.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray& child : list.readAll().simplified().split(' '))
-            if (!child.isEmpty())
-                children.push_back(child.toLongLong());
+    bool read = true;
+    int threads = 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        ++threads;
+        char path[384];
+        std::snprintf(path, sizeof path, "%s/%.255s/children", folder, entry->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            read = false;
+            break;
+        }
+        char text[512];
+        long long partial = 0;
+        bool inNumber = false;
+        auto add = [&](long long child) { children.push_back(child); };
+        ssize_t got;
+        while ((got = ::read(fd, text, sizeof text)) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0)
+                eachNumber(text, got, partial, inNumber, add);
+        if (inNumber)
+            add(partial);
+        ::close(fd);
     }
-    return true;
+    ::closedir(tasks);
+    return read && threads > 0;
 }
 
 // Kills the process only while it is the one seen below the session: a
