@@ -451,8 +451,9 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     }
     inRequest_ = false;
     // Answered, failed or given up: nothing the request started is left
-    // beside Maxima.
-    if (program_ > 0)
+    // beside Maxima. Only while the keeper is not seen to have ended: until
+    // then its number is not free to name another process.
+    if (program_ > 0 && process_ && process_->state() == QProcess::Running)
         MaximaLifetime::endLeftovers(leader_, program_);
     // The caller hears of this loss from the reply; it is not reported twice.
     if (reply.kind == MaximaReply::Kind::Incomplete && !isRunning())
