@@ -433,16 +433,26 @@ time.sleep(60)
     // Ended or not, a child the probe made this way is its parent's.
     std::vector<long long> found = strangers();
     EXPECT_EQ(found, std::vector<long long>()) << "children of the editor's it never started";
-    probe.kill();
-    probe.waitForFinished(escapes::kStartMs);
-    confinement.reset();
+    // Let go as a session is stopped: the one that waits ends with the
+    // probe.
+    std::vector<lifetimetest::Seen> seen(made.size());
+    for (size_t i = 0; i < made.size(); ++i)
+        lifetimetest::see(made[i], seen[i]);
+    confinement->release();
+    EXPECT_TRUE(probe.waitForFinished(escapes::kStartMs));
     EXPECT_TRUE(maximatest::waitFor([&] { return strangers().empty(); }, 3000))
         << "left as the editor's children once the probe ended: " << strangers().size();
-    for (long long pid : made) {
-        lifetimetest::Seen seen;
-        if (lifetimetest::see(pid, seen) && seen.parent == ::getpid()) {
-            ::kill(pid_t(pid), SIGKILL);
-            ::waitpid(pid_t(pid), nullptr, 0);
-        }
+    std::vector<lifetimetest::Seen> left;
+    EXPECT_TRUE(maximatest::waitFor(
+        [&] {
+            left = lifetimetest::stillRunning(seen);
+            return left.empty();
+        },
+        3000))
+        << "running once the probe was let go:" << lifetimetest::listed(left);
+    for (const lifetimetest::Seen& process : lifetimetest::stillRunning(seen)) {
+        ::kill(pid_t(process.pid), SIGKILL);
+        if (process.parent == ::getpid())
+            ::waitpid(pid_t(process.pid), nullptr, 0);
     }
 }
