@@ -8,6 +8,7 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaGnuplot.h"
+#include "calculation/maxima/MaximaPrograms.h"
 #include "tests/support/TestPaths.h"
 
 #include <QElapsedTimer>
@@ -189,19 +190,25 @@ void nothingOfASessionOutlivesItsEditor()
         int signal;
     };
     const Ending endings[] = {{"killed", SIGKILL}, {"terminated", SIGTERM}};
-    const char* const doings[] = {"computing", "earlier", "running"};
+    const char* const doings[] = {"computing", "earlier", "running", "plotting"};
+    const bool haveGnuplot = !MaximaPrograms::forGnuplot().executable.isEmpty();
     QStringList folders;
     for (const bool ownNetwork : {true, false}) {
         if (ownNetwork && !MaximaOwnNetwork::available())
             continue;
         for (const char* doing : doings) {
+            // gnuplot, run by the editor on commands that never end, stands
+            // for the session's other programs.
+            const bool plotting = std::string(doing) == "plotting";
+            if (plotting && !haveGnuplot)
+                continue;
             for (const Ending& ending : endings) {
                 SCOPED_TRACE(std::string(ownNetwork ? "own network, " : "machine's network, ") + doing + ", "
                              + ending.name);
                 QProcess editor;
                 editor.setProgram(standIn);
-                editor.setArguments(
-                    {ownNetwork ? QStringLiteral("own") : QStringLiteral("shared"), doing, packages.path()});
+                editor.setArguments({ownNetwork ? QStringLiteral("own") : QStringLiteral("shared"), doing,
+                                     packages.path(), escapes::kSleepMark});
                 editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
                 editor.start(QIODevice::ReadOnly);
                 ASSERT_TRUE(editor.waitForStarted(escapes::kStartMs));
@@ -228,9 +235,11 @@ void nothingOfASessionOutlivesItsEditor()
                         failure = line;
                 }
                 ASSERT_TRUE(ready) << failure.toStdString();
-                ASSERT_FALSE(folder.isEmpty());
-                ASSERT_GT(program, 1);
-                folders << QFileInfo(folder).path();
+                if (!plotting) {
+                    ASSERT_FALSE(folder.isEmpty());
+                    ASSERT_GT(program, 1);
+                    folders << QFileInfo(folder).path();
+                }
                 // Busy: Maxima computes, with what the request sent to the
                 // background beside it where it did, and has used some
                 // processor time since it said so.
@@ -239,6 +248,14 @@ void nothingOfASessionOutlivesItsEditor()
                 std::vector<Seen> session;
                 auto ticks = [&] {
                     session = below(root);
+                    // What left the session's processes for the system's:
+                    // the test's mark names it.
+                    for (long long pid : escapes::marked()) {
+                        Seen seen;
+                        if (see(pid, seen) && std::none_of(session.begin(), session.end(),
+                                                           [&](const Seen& p) { return p.pid == pid; }))
+                            session.push_back(seen);
+                    }
                     const std::set<long long> runsMaxima = between(root, program);
                     long long sum = 0;
                     bool besideMaxima = false;
@@ -252,9 +269,10 @@ void nothingOfASessionOutlivesItsEditor()
                 auto busy = [&] { return std::string(doing) == "earlier" || ticks() >= std::max(first, 0LL) + 30; };
                 const bool wasBusy = waitFor(busy, 60000);
                 EXPECT_TRUE(wasBusy) << "the session did not get to work:" << listed(session);
-                ASSERT_TRUE(std::any_of(session.begin(), session.end(),
-                                        [&](const Seen& process) { return process.pid == program; }))
+                ASSERT_TRUE(plotting || std::any_of(session.begin(), session.end(),
+                                                    [&](const Seen& process) { return process.pid == program; }))
                     << listed(session);
+                ASSERT_FALSE(session.empty());
                 ::kill(pid_t(root), ending.signal);
                 EXPECT_TRUE(editor.waitForFinished(escapes::kStartMs));
                 std::vector<Seen> left;
