@@ -125,7 +125,8 @@ void BM_MaximaGnuplotPlot(benchmark::State& state)
     commands.close();
     const QString picture = folder.filePath(QStringLiteral("plot.png"));
     for (auto _ : state) {
-        const QString message = MaximaGnuplot::draw(commands.fileName(), picture, folder.path(), 60000, nullptr);
+        const QString message =
+            MaximaGnuplot::draw(commands.fileName(), picture, folder.path(), 60000, nullptr);
         if (!message.isEmpty()) {
             state.SkipWithError(message.toStdString().c_str());
             return;

@@ -96,7 +96,7 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
         if (process.exitCode() == MaximaConfinement::kNotEnteredExit)
             return tr("gnuplot could not be confined, so it was not started. %1").arg(confinement.failure());
         return said.isEmpty() ? tr("gnuplot could not draw the plot.")
-                                   : tr("gnuplot could not draw the plot: %1").arg(said);
+                              : tr("gnuplot could not draw the plot: %1").arg(said);
     }
     return QString();
 }

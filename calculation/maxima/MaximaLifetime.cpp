@@ -367,7 +367,8 @@ QByteArray identity(long long pid)
     QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     if (!readStat(pid, process) || !boot.open(QIODevice::ReadOnly))
         return QByteArray();
-    return QByteArray::number(pid) + ' ' + QByteArray::number(process.started) + ' ' + boot.readAll().trimmed();
+    return QByteArray::number(pid) + ' ' + QByteArray::number(process.started) + ' '
+           + boot.readAll().trimmed();
 }
 
 #endif
@@ -454,7 +455,8 @@ bool MaximaLifetime::keep(bool ownProcesses) const noexcept
     // It holds nothing but what it watches: Qt's pipes end with the program,
     // whose start is seen when its exec closes the last copy. All three are
     // above 2, which the child's standard channels hold.
-    if (signalEvents < 0 || ::dup2(keeperEnd_, 0) != 0 || ::dup2(ended[0], 1) != 1 || ::dup2(signalEvents, 2) != 2) {
+    if (signalEvents < 0 || ::dup2(keeperEnd_, 0) != 0 || ::dup2(ended[0], 1) != 1
+        || ::dup2(signalEvents, 2) != 2) {
         ::kill(below, SIGKILL);
         ::_exit(127);
     }
@@ -520,7 +522,8 @@ int MaximaLifetime::endLeftovers(long long keeper, long long program)
         }
         std::set<long long> runsIt{keeper, program};
         for (long long at = program; at > 1 && at != keeper;) {
-            const auto found = std::find_if(all.begin(), all.end(), [&](const ProcessStat& p) { return p.pid == at; });
+            const auto found =
+                std::find_if(all.begin(), all.end(), [&](const ProcessStat& p) { return p.pid == at; });
             if (found == all.end())
                 break;
             runsIt.insert(found->parent);
@@ -586,9 +589,8 @@ void MaximaLifetime::sweepFolders(const QString& parent, const QString& prefix)
     const QByteArray boot = identity(::getpid()).split(' ').value(2);
     if (boot.isEmpty())
         return;
-    const QFileInfoList folders = QDir(parent).entryInfoList({prefix + QLatin1Char('*')},
-                                                             QDir::Dirs | QDir::NoSymLinks | QDir::Hidden
-                                                                 | QDir::NoDotAndDotDot);
+    const QFileInfoList folders = QDir(parent).entryInfoList(
+        {prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& folder : folders) {
         if (folder.ownerId() != ::getuid() || folder.isSymLink())
             continue;

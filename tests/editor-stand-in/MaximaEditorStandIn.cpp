@@ -59,8 +59,8 @@ int main(int argc, char** argv)
         commands.write("i = 0\nwhile (1) { i = i + 1 }\n");
         commands.close();
         tell(QStringLiteral("computing"));
-        tell(MaximaGnuplot::draw(commands.fileName(), folder.filePath(QStringLiteral("picture.png")), folder.path(),
-                                 3600 * 1000, nullptr));
+        tell(MaximaGnuplot::draw(commands.fileName(), folder.filePath(QStringLiteral("picture.png")),
+                                 folder.path(), 3600 * 1000, nullptr));
         return 0;
     }
     MaximaSession session;
@@ -81,8 +81,9 @@ int main(int argc, char** argv)
             QThread::sleep(60);
     }
     tell(QStringLiteral("computing"));
-    const std::string request = what == QLatin1String("running") ? "block(" + background(arguments[4]) + ", " + kLong + ");"
-                                                                  : kLong + ";";
+    const std::string request = what == QLatin1String("running")
+                                    ? "block(" + background(arguments[4]) + ", " + kLong + ");"
+                                    : kLong + ";";
     session.request(request, 3600 * 1000);
     tell(QStringLiteral("answered"));
     return 0;

@@ -309,7 +309,8 @@ TEST_F(MaximaEscapes, NothingASessionStartedOutlivesItAndItsProcessesAndMemoryAr
 {
     const QString sleep = QStringLiteral("/bin/sleep ") + kSleepMark;
     const std::string background = "system(\"(" + byLoader(sleep) + " &); sh -c '(" + byLoader(sleep)
-                                   + " &) &'; " + byLoader("/usr/bin/setsid " + loader_ + " " + sleep) + " & \")";
+                                   + " &) &'; " + byLoader("/usr/bin/setsid " + loader_ + " " + sleep)
+                                   + " & \")";
     // The request waits a little after sending them off, while the most of
     // them seen running at once is counted.
     auto startedWhileAsked = [&](MaximaSession& session) {

@@ -99,7 +99,8 @@ std::string listed(const std::vector<Seen>& processes)
 {
     std::string text;
     for (const Seen& process : processes)
-        text += " " + std::to_string(process.pid) + " (" + process.name.toStdString() + ", " + process.state + ")";
+        text += " " + std::to_string(process.pid) + " (" + process.name.toStdString() + ", " + process.state
+                + ")";
     return text;
 }
 
@@ -135,7 +136,8 @@ std::set<long long> between(long long root, long long pid)
 std::set<long long> childrenOfThisProcess()
 {
     std::set<long long> children;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile file(QStringLiteral("/proc/self/task/%1/children").arg(task));
         if (!file.open(QIODevice::ReadOnly))
             continue;
@@ -252,8 +254,9 @@ void nothingOfASessionOutlivesItsEditor()
                     // the test's mark names it.
                     for (long long pid : escapes::marked()) {
                         Seen seen;
-                        if (see(pid, seen) && std::none_of(session.begin(), session.end(),
-                                                           [&](const Seen& p) { return p.pid == pid; }))
+                        if (see(pid, seen)
+                            && std::none_of(session.begin(), session.end(),
+                                            [&](const Seen& p) { return p.pid == pid; }))
                             session.push_back(seen);
                     }
                     const std::set<long long> runsMaxima = between(root, program);
@@ -261,16 +264,20 @@ void nothingOfASessionOutlivesItsEditor()
                     bool besideMaxima = false;
                     for (const Seen& process : session) {
                         sum += process.ticks;
-                        besideMaxima = besideMaxima || (process.pid != program && !runsMaxima.count(process.pid));
+                        besideMaxima =
+                            besideMaxima || (process.pid != program && !runsMaxima.count(process.pid));
                     }
                     return besideMaxima || !beside ? sum : -1;
                 };
                 const long long first = ticks();
-                auto busy = [&] { return std::string(doing) == "earlier" || ticks() >= std::max(first, 0LL) + 30; };
+                auto busy = [&] {
+                    return std::string(doing) == "earlier" || ticks() >= std::max(first, 0LL) + 30;
+                };
                 const bool wasBusy = waitFor(busy, 60000);
                 EXPECT_TRUE(wasBusy) << "the session did not get to work:" << listed(session);
-                ASSERT_TRUE(plotting || std::any_of(session.begin(), session.end(),
-                                                    [&](const Seen& process) { return process.pid == program; }))
+                ASSERT_TRUE(plotting
+                            || std::any_of(session.begin(), session.end(),
+                                           [&](const Seen& process) { return process.pid == program; }))
                     << listed(session);
                 ASSERT_FALSE(session.empty());
                 ::kill(pid_t(root), ending.signal);
@@ -292,7 +299,8 @@ void nothingOfASessionOutlivesItsEditor()
     next.setPackageFolder(packages.path());
     ASSERT_TRUE(next.start(QStringLiteral("maxima"), escapes::kStartMs)) << next.error().toStdString();
     for (const QString& folder : folders)
-        EXPECT_FALSE(QFileInfo::exists(folder)) << "a folder of an editor that is gone: " << folder.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder))
+            << "a folder of an editor that is gone: " << folder.toStdString();
     EXPECT_TRUE(QFileInfo::exists(next.folder()));
     next.stop();
 }
@@ -312,8 +320,8 @@ protected:
             decoys.insert(decoy.processId());
         std::vector<Seen> found;
         for (const Seen& process : below(self))
-            if (process.pid != session.pid() && !runsMaxima.count(process.pid) && !decoys.count(process.parent)
-                && !decoys.count(process.pid) && process.state != 'Z')
+            if (process.pid != session.pid() && !runsMaxima.count(process.pid)
+                && !decoys.count(process.parent) && !decoys.count(process.pid) && process.state != 'Z')
                 found.push_back(process);
         // What left the session's processes for the system's: the test's
         // mark names it.
@@ -340,10 +348,10 @@ TEST_F(MaximaRequestEnd, NothingARequestStartedRunsOnceItIsAnsweredOrGivenUp)
 {
     // Both carry the test's mark, where the system's processes would take
     // them in.
-    const std::string sleep =
-        "system(\"" + byLoader(QStringLiteral("/bin/sleep ") + escapes::kSleepMark) + " > /dev/null 2>&1 &\")";
-    const std::string loop =
-        "system(\"sh -c 'while :; do :; done' " + escapes::kSleepMark.toStdString() + " > /dev/null 2>&1 &\")";
+    const std::string sleep = "system(\"" + byLoader(QStringLiteral("/bin/sleep ") + escapes::kSleepMark)
+                              + " > /dev/null 2>&1 &\")";
+    const std::string loop = "system(\"sh -c 'while :; do :; done' " + escapes::kSleepMark.toStdString()
+                             + " > /dev/null 2>&1 &\")";
     struct Case {
         const char* name;
         std::string request;
@@ -353,7 +361,8 @@ TEST_F(MaximaRequestEnd, NothingARequestStartedRunsOnceItIsAnsweredOrGivenUp)
     const Case cases[] = {
         {"a loop in the background, answered", loop + "$", escapes::kRequestMs},
         {"a sleep in the background, answered", sleep + "$", escapes::kRequestMs},
-        {"both, answered with an error", "block(" + loop + ", " + sleep + ", error(\"no\"));", escapes::kRequestMs},
+        {"both, answered with an error", "block(" + loop + ", " + sleep + ", error(\"no\"));",
+         escapes::kRequestMs},
         {"both, not answered in time", "block(" + loop + ", " + sleep + ", factor(2^301-1));", 3000},
     };
     inEitherNetwork([&](MaximaSession& session) {
@@ -394,12 +403,13 @@ TEST(MaximaProgramOutput, GnuplotPrintingWithoutEndLeavesTheEditorsMemoryFlatAnd
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    const QString message = MaximaGnuplot::draw(commands.fileName(), folder.filePath(QStringLiteral("picture.png")),
-                                                folder.path(), 8000, nullptr);
+    const QString message = MaximaGnuplot::draw(
+        commands.fileName(), folder.filePath(QStringLiteral("picture.png")), folder.path(), 8000, nullptr);
     done = true;
     watch.join();
     EXPECT_EQ(message.toStdString(), "gnuplot did not draw the plot in time.");
-    EXPECT_LT(most - start, 100LL * 1024 * 1024) << "the editor grew by " << (most - start) / (1024 * 1024) << " MiB";
+    EXPECT_LT(most - start, 100LL * 1024 * 1024)
+        << "the editor grew by " << (most - start) / (1024 * 1024) << " MiB";
 }
 
 TEST(MaximaEditorsChildren, NoChildOfTheEditorsIsMadeByAProcessItStarted)
@@ -435,7 +445,8 @@ time.sleep(60)
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start(QIODevice::ReadOnly);
     ASSERT_TRUE(probe.waitForStarted(escapes::kStartMs));
-    ASSERT_TRUE(maximatest::waitFor([&] { return probe.canReadLine() || probe.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(maximatest::waitFor(
+        [&] { return probe.canReadLine() || probe.state() == QProcess::NotRunning; }, 60000));
     std::vector<long long> made;
     for (const QByteArray& pid : probe.readLine().simplified().split(' '))
         if (pid.toLongLong() > 1)

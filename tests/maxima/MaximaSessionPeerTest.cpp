@@ -115,7 +115,8 @@ long long childRunning(const QString& script)
     const long long self = ::getpid();
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile cmdline("/proc/" + entry + "/cmdline");
-        if (!entry.at(0).isDigit() || !cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(script.toUtf8()))
+        if (!entry.at(0).isDigit() || !cmdline.open(QIODevice::ReadOnly)
+            || !cmdline.readAll().contains(script.toUtf8()))
             continue;
         const long long parent = parentOf(entry.toLongLong());
         if (parent == self || (parent > 1 && parentOf(parent) == self))
