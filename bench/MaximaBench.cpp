@@ -2,14 +2,18 @@
 // beside one of a raw socket client (MaximaRawClient.h) on a second Maxima,
 // the two in turn and first by turns, so that a loaded machine slows both
 // alike; the processor time of each is counted too. And the start of a
-// session to its first prompt beside the raw start. Skipped when maxima is
-// not on PATH.
+// session to its first prompt beside the raw start, and a plot drawn by the
+// confined gnuplot. Skipped when maxima (or gnuplot) is not on PATH.
 #include "BenchSupport.h"
 #include "MaximaRawClient.h"
 
+#include "calculation/maxima/MaximaGnuplot.h"
+#include "calculation/maxima/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
 
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -103,12 +107,40 @@ void BM_MaximaSessionStart(benchmark::State& state)
     rawTimes.report(state, "raw_start_median_ms");
 }
 
+// A small plot as Maxima's commands ask for it, drawn by gnuplot confined as
+// a document's plot is, from its start to its end.
+void BM_MaximaGnuplotPlot(benchmark::State& state)
+{
+    if (MaximaPrograms::forGnuplot().executable.isEmpty()) {
+        state.SkipWithError("gnuplot is not installed");
+        return;
+    }
+    QTemporaryDir folder;
+    QFile commands(folder.filePath(QStringLiteral("plot.gnuplot")));
+    if (!folder.isValid() || !commands.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("no folder to plot in");
+        return;
+    }
+    commands.write("set term png size 400, 300\nset xrange [-5:5]\nplot sin(x)*exp(-x/4) title 'f'\n");
+    commands.close();
+    const QString picture = folder.filePath(QStringLiteral("plot.png"));
+    for (auto _ : state) {
+        const QString message =
+            MaximaGnuplot::draw(commands.fileName(), picture, folder.path(), 60000, nullptr);
+        if (!message.isEmpty()) {
+            state.SkipWithError(message.toStdString().c_str());
+            return;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_MaximaGnuplotPlot)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, one_plus_one, "1+1;")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, integrate, "integrate(x^2*sin(x),x);")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaximaSessionStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MaximaSessionStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -273,6 +273,11 @@ MaximaConfinement::MaximaConfinement(const Rules& rules)
     }
 }
 
+void MaximaConfinement::release()
+{
+    lifetime_.release();
+}
+
 int MaximaConfinement::takeListener(int timeoutMs)
 {
     return network_ ? network_->takeListener(timeoutMs) : -1;
@@ -451,9 +456,12 @@ bool MaximaConfinement::enter() const noexcept
     if (fails(Step::Limits, (!mostTasks_ || ::setrlimit(RLIMIT_NPROC, &tasks) == 0)
                                 && (!mostAddressSpace_ || ::setrlimit(RLIMIT_AS, &space) == 0)))
         return failed(Step::Limits, errno);
-    // From here on in the namespace's second process, the program's; the
-    // child the editor started only stands for it (MaximaOwnNetwork).
-    if (network_ && fails(Step::Processes, failing == Step::Processes || network_->enterProcesses()))
+    // From here on below the keeper the child stays (MaximaLifetime), and
+    // in processes of its own in the namespace's second process, the
+    // program's (MaximaOwnNetwork).
+    if (fails(Step::Processes, failing != Step::Processes && lifetime_.keep(network_ != nullptr)))
+        return failed(Step::Processes, errno);
+    if (network_ && fails(Step::Processes, network_->enterProcesses(lifetime_.told())))
         return failed(Step::Processes, errno);
     if (ruleset_ < 0 && !network_)
         return true;
@@ -534,105 +542,6 @@ void MaximaConfinement::closeDescriptors(int first, bool onExecOnly, int keep) n
         end(fd);
 }
 
-namespace {
-
-// What /proc tells of a process, from the fields after its name.
-struct ProcessStat {
-    long long pid = 0;
-    long long parent = 0;
-    long long group = 0;
-    bool zombie = false;
-    long long ticks = 0;
-};
-
-// Calls each with the stat of every process /proc shows now; stops where it
-// answers false.
-template <typename Each>
-void forEachProcess(Each each)
-{
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!entry.at(0).isDigit())
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.read(1024);
-        // After the name in parentheses: state, parent, group, ... then the
-        // user and system time, the 12th and 13th, and those of the children
-        // it has waited for: a compiler's time moves there when it ends.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 15)
-            continue;
-        ProcessStat process;
-        process.pid = entry.toLongLong();
-        process.parent = fields[1].toLongLong();
-        process.zombie = fields[0] == "Z";
-        process.group = fields[2].toLongLong();
-        for (int i = 11; i < 15; ++i)
-            process.ticks += fields[i].toLongLong();
-        if (!each(process))
-            return;
-    }
-}
-
-} // namespace
-
-void MaximaConfinement::endGroup(long long leader)
-{
-    if (leader <= 1)
-        return;
-    // The group's number stays taken while one process is in it, so it is
-    // ended only while /proc shows a member: a number freed with the last
-    // member may since name another user's group. Each round ends what the
-    // last one missed while it was being made.
-    for (int round = 0; round < 20; ++round) {
-        bool member = false;
-        forEachProcess([&](const ProcessStat& process) {
-            // A zombie is ended already; its parent takes it away.
-            member = process.group == leader && !process.zombie;
-            return !member;
-        });
-        if (!member || ::kill(-pid_t(leader), SIGKILL) != 0)
-            return;
-        ::usleep(10000);
-    }
-}
-
-long long MaximaConfinement::groupTicks(long long leader)
-{
-    if (leader <= 1)
-        return -1;
-    long long ticks = 0;
-    forEachProcess([&](const ProcessStat& process) {
-        if (process.group == leader)
-            ticks += process.ticks;
-        return true;
-    });
-    return ticks;
-}
-
-long long MaximaConfinement::programOf(long long child) const
-{
-    if (!network_ || child <= 1)
-        return child;
-    // The child's one child is the keeper, whose one child, until the
-    // program starts others, is the program.
-    std::vector<std::pair<long long, long long>> parents;
-    forEachProcess([&](const ProcessStat& process) {
-        parents.emplace_back(process.pid, process.parent);
-        return true;
-    });
-    auto childOf = [&](long long parent) {
-        for (const auto& [pid, itsParent] : parents)
-            if (itsParent == parent)
-                return pid;
-        return -1LL;
-    };
-    const long long keeper = childOf(child);
-    const long long program = keeper > 1 ? childOf(keeper) : -1;
-    return program > 1 ? program : child;
-}
-
 #else
 
 bool MaximaConfinement::build(const Rules&)
@@ -652,17 +561,5 @@ bool MaximaConfinement::enter() const noexcept
 }
 
 void MaximaConfinement::closeDescriptors(int, bool, int) noexcept {}
-
-void MaximaConfinement::endGroup(long long) {}
-
-long long MaximaConfinement::groupTicks(long long)
-{
-    return -1;
-}
-
-long long MaximaConfinement::programOf(long long child) const
-{
-    return child;
-}
 
 #endif

@@ -2,14 +2,16 @@
 // gnuplot for its plots): a Landlock ruleset built by the editor before the
 // start, and entered by the child between fork and exec together with no new
 // privileges, a filter of system calls, a network and processes of its own,
-// limits on its processes and memory, and a process group of its own that
-// the editor ends as a whole. It keeps no descriptor of the editor's but its
+// limits on its processes and memory, and a process group of its own below
+// a keeper that ends it all with the editor (MaximaLifetime). It keeps no descriptor of the editor's but its
 // standard three. Whatever the child runs later stays inside. Where the kernel
 // has no Landlock no ruleset is built and the program runs unconfined; where
 // it lets no user make a network of its own the program shares the
 // machine's; the caller tells the user of either. A filter the kernel would
 // refuse, or a kernel without filters, stops the start instead.
 #pragma once
+
+#include "calculation/maxima/MaximaLifetime.h"
 
 #include <QString>
 #include <QStringList>
@@ -72,7 +74,8 @@ public:
     // False when the confinement could not be entered; the child must then
     // not go on to exec, and has told the editor which step failed and why
     // (failure()). The child leads a process group of its own in any case,
-    // so that ending the group ends all it started.
+    // and stays the keeper of all it starts (MaximaLifetime): only the
+    // process below the keeper returns, to go on to exec.
     bool enter() const noexcept;
 
     // The steps of entering that can fail, in their order.
@@ -94,16 +97,10 @@ public:
     // Step::None restores the kernel's answers.
     static void setFailingStep(Step step, int error = 0);
 
-    // Ends every process of the group a child led (its pid), those it left
-    // behind included.
-    static void endGroup(long long leader);
-    // The processor time, in clock ticks, that the group's live processes
-    // have used so far; -1 where /proc does not tell.
-    static long long groupTicks(long long leader);
-    // In the editor once the child has started: the process that runs the
-    // program, the child itself or, in processes of its own, the one below
-    // the namespace's keeper; the child where none is seen.
-    long long programOf(long long child) const;
+    // In the editor once the child has started: lets it go. The keeper the
+    // child stays ends the program and all it started (MaximaLifetime), as
+    // it does when the editor ends.
+    void release();
 
     // In a child: every descriptor numbered first or more, keep excepted, is
     // closed, or with onExecOnly made to close at exec. Only async-signal-
@@ -153,6 +150,8 @@ private:
     QString refusal_;
     bool refused_ = false;
     std::unique_ptr<MaximaOwnNetwork> network_;
+    // The keeper's pipe, made before any fork.
+    MaximaLifetime lifetime_;
     // The pipe a child that fails to enter writes its step and errno to; both
     // ends close at exec.
     int reportRead_ = -1;

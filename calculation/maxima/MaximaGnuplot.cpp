@@ -4,6 +4,7 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaLifetime.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPolicy.h"
 #include "calculation/maxima/MaximaPrograms.h"
@@ -18,8 +19,13 @@ namespace {
 
 // The end of gnuplot's complaint is where it names the line at fault.
 constexpr int kMostComplaint = 400;
+// What is kept of its standard error: the complaint, with room for a
+// character set of several bytes to a character.
+constexpr int kMostKept = 4 * kMostComplaint;
 // How often a wait for gnuplot looks whether the engine is stopping.
 constexpr int kWaitSliceMs = 100;
+// How long gnuplot's keeper is given to end it once let go.
+constexpr int kEndMs = 2000;
 
 QString tr(const char* text)
 {
@@ -40,7 +46,7 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     // A network with nothing in it, where the system has one: Landlock
     // before version 4 rules no ports.
     places.ownNetwork = MaximaOwnNetwork::available();
-    const MaximaConfinement confinement(MaximaPolicy::rules(MaximaPolicy::Kind::Gnuplot, places));
+    MaximaConfinement confinement(MaximaPolicy::rules(MaximaPolicy::Kind::Gnuplot, places));
     MaximaConfinedProcess process(&confinement);
     process.setEnvironmentOfItsOwn(MaximaPolicy::environment(MaximaPolicy::Kind::Gnuplot, places));
     process.setProgram(gnuplot.executable.first());
@@ -48,31 +54,49 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     process.setWorkingDirectory(sessionFolder);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(imagePath, QIODevice::Truncate);
+    process.setReadChannel(QProcess::StandardError);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(timeoutMs))
         return tr("gnuplot could not be started: %1").arg(process.errorString());
     // Whatever gnuplot starts ends with it.
     struct GroupEnd {
         long long leader;
-        ~GroupEnd() { MaximaConfinement::endGroup(leader); }
+        ~GroupEnd() { MaximaLifetime::endGroup(leader); }
     } groupEnd{process.processId()};
+    // Its complaint is read as it comes, at most what the pipe holds at a
+    // time, and only its end is kept: a command file that prints without
+    // end would otherwise fill the editor's memory until the time limit.
+    QByteArray complaint;
+    auto keepTail = [&] {
+        complaint += process.readAllStandardError();
+        if (complaint.size() > kMostKept)
+            complaint.remove(0, complaint.size() - kMostKept);
+    };
     QDeadlineTimer deadline(timeoutMs);
-    while (!process.waitForFinished(kWaitSliceMs)) {
+    while (process.state() != QProcess::NotRunning) {
+        if (!process.waitForReadyRead(kWaitSliceMs))
+            process.waitForFinished(0);
+        keepTail();
         if (process.state() == QProcess::NotRunning)
             break;
         if (deadline.hasExpired() || (cancelled && cancelled())) {
-            process.kill();
-            process.waitForFinished(timeoutMs);
+            // Let go, the keeper ends gnuplot and all it started.
+            confinement.release();
+            if (!process.waitForFinished(kEndMs)) {
+                process.kill();
+                process.waitForFinished(kEndMs);
+            }
             return deadline.hasExpired() ? tr("gnuplot did not draw the plot in time.")
                                          : tr("The plot was cancelled.");
         }
     }
+    keepTail();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString complaint = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().right(kMostComplaint);
+        const QString said = QString::fromLocal8Bit(complaint).trimmed().right(kMostComplaint);
         if (process.exitCode() == MaximaConfinement::kNotEnteredExit)
             return tr("gnuplot could not be confined, so it was not started. %1").arg(confinement.failure());
-        return complaint.isEmpty() ? tr("gnuplot could not draw the plot.")
-                                   : tr("gnuplot could not draw the plot: %1").arg(complaint);
+        return said.isEmpty() ? tr("gnuplot could not draw the plot.")
+                              : tr("gnuplot could not draw the plot: %1").arg(said);
     }
     return QString();
 }

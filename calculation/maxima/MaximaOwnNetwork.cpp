@@ -1,7 +1,6 @@
-// The namespaces' making in the child, the split of the child into the
-// editor's stand-in, the keeper of the process namespace and the program,
-// and the listener's passage to the editor (SCM_RIGHTS over a socket pair
-// made before the fork).
+// The namespaces' making in the child, the split of the namespace's first
+// process from the program, and the listener's passage to the editor
+// (SCM_RIGHTS over a socket pair made before the fork).
 #include "calculation/maxima/MaximaOwnNetwork.h"
 
 #include "calculation/maxima/MaximaConfinement.h"
@@ -80,36 +79,6 @@ void setSignalDefault(int signal) noexcept
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     ::sigaction(signal, &action, nullptr);
-}
-
-// Waits for the child to end; false where it cannot be waited for.
-bool waitFor(pid_t child, int* status) noexcept
-{
-    pid_t ended;
-    do
-        ended = ::waitpid(child, status, 0);
-    while (ended < 0 && errno == EINTR);
-    return ended == child;
-}
-
-// Ends this process as the wait status says another ended: with the same
-// code, or by the same signal, so that the editor sees the program's end.
-[[noreturn]] void endAs(int status) noexcept
-{
-    if (WIFSIGNALED(status)) {
-        const int signal = WTERMSIG(status);
-        // The program's core, if any, is written already.
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        setSignalDefault(signal);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, signal);
-        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        ::kill(::getpid(), signal);
-        ::_exit(128 + signal);
-    }
-    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
 void tryKernel()
@@ -234,47 +203,13 @@ MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
     return listening ? Entered::Yes : Entered::NoNetwork;
 }
 
-bool MaximaOwnNetwork::enterProcesses() const noexcept
+bool MaximaOwnNetwork::enterProcesses(int told) const noexcept
 {
-    // The editor's handler of its children's ends (Qt's) is no business of
-    // these processes.
+    // This process is the namespace's first, made by the keeper after the
+    // namespace (MaximaLifetime): it ends with the keeper, and with it every
+    // process in the namespace. The editor's handler of its children's ends
+    // (Qt's) is no business of it.
     setSignalDefault(SIGCHLD);
-    // The keeper tells the stand-in how the program ended.
-    int ended[2];
-    if (::pipe2(ended, O_CLOEXEC) != 0)
-        return false;
-    const pid_t keeper = ::fork();
-    if (keeper < 0) {
-        const int error = errno;
-        ::close(ended[0]);
-        ::close(ended[1]);
-        errno = error;
-        return false;
-    }
-    if (keeper > 0) {
-        // The stand-in holds nothing: Qt's pipes end with the program, and
-        // its start is seen when the program's exec closes the last copy.
-        MaximaConfinement::closeDescriptors(0, false, ended[0]);
-        int status = 0;
-        if (!waitFor(keeper, &status))
-            ::_exit(127);
-        int programs = 0;
-        ssize_t got;
-        do
-            got = ::read(ended[0], &programs, sizeof programs);
-        while (got < 0 && errno == EINTR);
-        // Without word from the keeper its own end is the program's: the
-        // program was not started, or the keeper was killed.
-        endAs(got == ssize_t(sizeof programs) ? programs : status);
-    }
-
-    // The namespace's first process: it ends with the stand-in, and with
-    // it every process in the namespace.
-    ::close(ended[0]);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
-    pollfd starter{ended[1], 0, 0};
-    if (::poll(&starter, 1, 0) > 0 && (starter.revents & POLLERR))
-        ::_exit(127); // the stand-in ended before the death signal was asked for
     // A /proc of the namespace's: the machine's would still name every
     // process. A system whose /proc is partly hidden (a container's)
     // refuses a new one; there the machine's stays, where a process outside
@@ -283,25 +218,25 @@ bool MaximaOwnNetwork::enterProcesses() const noexcept
     ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr);
     const pid_t program = ::fork();
     if (program == 0) {
-        ::close(ended[1]);
+        ::close(told);
         return true;
     }
     if (program < 0)
         return false;
-    MaximaConfinement::closeDescriptors(0, false, ended[1]);
+    MaximaConfinement::closeDescriptors(0, false, told);
     // Only a signal it handles reaches a namespace's first process from
     // inside, and the handlers it has are the editor's.
     for (int signal = 1; signal < NSIG; ++signal)
         setSignalDefault(signal);
     // Everything ends with the program: the namespace's processes end with
-    // its first.
+    // its first. The keeper learns how the program ended.
     for (;;) {
         int status = 0;
         const pid_t gone = ::waitpid(-1, &status, 0);
         if (gone == program) {
             ssize_t written;
             do
-                written = ::write(ended[1], &status, sizeof status);
+                written = ::write(told, &status, sizeof status);
             while (written < 0 && errno == EINTR);
             ::_exit(0);
         }
@@ -357,7 +292,7 @@ MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
     return Entered::NoUserNamespace;
 }
 
-bool MaximaOwnNetwork::enterProcesses() const noexcept
+bool MaximaOwnNetwork::enterProcesses(int) const noexcept
 {
     return false;
 }

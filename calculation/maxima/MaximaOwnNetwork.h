@@ -33,16 +33,16 @@ public:
     // child must not go on to exec.
     Entered enter() const noexcept;
 
-    // In the child once entered and its limits are set: a new process
-    // namespace moves only the children made after it, so the child splits
-    // in three. It stays the process the editor started, holding no
-    // descriptor, and ends as the program ends (its code, or by the signal
-    // that ended it); the namespace's first process keeps the namespace and
-    // takes in the orphans the program leaves, ending the whole namespace
-    // when the program ends or the child is ended; the second returns true
-    // and goes on to exec the program. False with errno where a process
-    // could not be made: the one that returns false must not go on to exec.
-    bool enterProcesses() const noexcept;
+    // In the child once entered, its limits set, and below its keeper
+    // (MaximaLifetime), in the namespace's first process: a new process
+    // namespace moves only the children made after it, so the keeper's
+    // child is the first, which keeps the namespace, takes in the orphans
+    // the program leaves, writes the program's wait status to told and ends
+    // the whole namespace when the program ends; its child, the second,
+    // returns true and goes on to exec the program. False with errno where
+    // it could not be made: the one that returns false must not go on to
+    // exec.
+    bool enterProcesses(int told) const noexcept;
 
     // In the editor once the child has started: the listening socket the
     // child made, or -1 when none came within the time. The caller owns it.

@@ -3,6 +3,7 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaLifetime.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaPolicy.h"
@@ -56,6 +57,8 @@ void limitReceiveBuffer(QTcpSocket& socket)
 #endif
 }
 
+// The start of every session folder's name.
+const QString kFolderPrefix = QStringLiteral("tarvolin-maxima-");
 // How often progress is asked for while a request is waited for.
 constexpr int kProgressEveryMs = 1000;
 // How long a child that ended is waited for until its end is seen.
@@ -112,7 +115,7 @@ long long MaximaSession::pid() const
 
 long long MaximaSession::processorTicks() const
 {
-    return MaximaConfinement::groupTicks(leader_);
+    return MaximaLifetime::groupTicks(leader_);
 }
 
 bool MaximaSession::isRunning() const
@@ -167,10 +170,14 @@ bool MaximaSession::makeFolder()
     // write in, and an empty folder for its user files that it may only
     // read: Maxima reads start-up files (maximarc, maxima-init) there, and a
     // file written there would run in the next session that read it.
-    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tarvolin-maxima-XXXXXX"));
+    // The folders of earlier sessions whose editor is gone (a crash, a kill)
+    // go first; each is marked with its editor, where Maxima cannot write.
+    MaximaLifetime::sweepFolders(QDir::tempPath(), kFolderPrefix);
+    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + kFolderPrefix
+                                              + QStringLiteral("XXXXXX"));
     const QString packages = packageFolder_.isEmpty() ? MaximaPackageCache().objects() : packageFolder_;
-    if (!folder_->isValid() || !QDir().mkpath(folder()) || !QDir().mkpath(userFolder()) || packages.isEmpty()
-        || !QDir().mkpath(packages)) {
+    if (!folder_->isValid() || !MaximaLifetime::markFolder(folder_->path()) || !QDir().mkpath(folder())
+        || !QDir().mkpath(userFolder()) || packages.isEmpty() || !QDir().mkpath(packages)) {
         fail(QString("Maxima has no folder to work in: %1")
                  .arg(folder_->isValid() ? QDir::toNativeSeparators(packages) : folder_->errorString()));
         return false;
@@ -219,7 +226,7 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
         return false;
     }
     leader_ = process_->processId();
-    program_ = confinement_->programOf(leader_);
+    program_ = MaximaLifetime::programOf(leader_, confinement_->hasOwnNetwork());
     return true;
 }
 
@@ -452,6 +459,11 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
             reply.kind = MaximaReply::Kind::Incomplete;
     }
     inRequest_ = false;
+    // Answered, failed or given up: nothing the request started is left
+    // beside Maxima. Only while the keeper is not seen to have ended: until
+    // then its number is not free to name another process.
+    if (program_ > 0 && process_ && process_->state() == QProcess::Running)
+        MaximaLifetime::endLeftovers(leader_, program_);
     // The caller hears of this loss from the reply; it is not reported twice.
     if (reply.kind == MaximaReply::Kind::Incomplete && !isRunning())
         lost_ = nullptr;
@@ -484,14 +496,20 @@ void MaximaSession::stop(int timeoutMs)
         socket_->flush();
     }
     if (process_ && process_->state() != QProcess::NotRunning) {
-        if (!process_->waitForFinished(timeoutMs)) {
+        // Let go, the keeper ends Maxima and all it started; killed, the
+        // keeper takes the program with it.
+        if (!process_->waitForFinished(timeoutMs) && confinement_) {
+            confinement_->release();
+            process_->waitForFinished(timeoutMs);
+        }
+        if (process_->state() != QProcess::NotRunning) {
             process_->kill();
             process_->waitForFinished(timeoutMs);
         }
     }
     // Whatever Maxima started and left running (a compiler, anything sent
     // to the background) is in its process group.
-    MaximaConfinement::endGroup(leader_);
+    MaximaLifetime::endGroup(leader_);
     leader_ = -1;
     program_ = -1;
     socket_.reset();

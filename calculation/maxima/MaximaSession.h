@@ -45,14 +45,18 @@ public:
     // sockets of other kinds; not change the modes, owners or times of
     // files; start only so many processes and take only so much memory.
     // Elsewhere Maxima runs unconfined, and unconfinedReason() says why.
-    // In a network of its own it also has processes of its own, below the
-    // process the editor started, which ends as Maxima ends. Either way it gets only the variables of the editor's
-    // environment that MaximaPolicy names, and none of its descriptors.
+    // It runs below the process the editor started, which stays its keeper:
+    // that one ends as Maxima ends, and ends Maxima and all it started when
+    // the editor ends, however it ends (MaximaLifetime). In a network of its
+    // own it also has processes of its own. Either way it gets only the
+    // variables of the editor's environment that MaximaPolicy names, and
+    // none of its descriptors.
     bool start(const QString& program, int timeoutMs, quint16 preferredPort = 0);
     static constexpr quint16 kDefaultPort = 4165;
 
     // The folder of this session, made afresh for each start (readable by
-    // this user only) and removed when Maxima ends: Maxima's temporary
+    // this user only) and removed when Maxima ends, or, where its editor
+    // ended first, at the next session's start: Maxima's temporary
     // folder, its working folder, and where it writes plots' commands.
     QString folder() const;
     // Where Maxima finds the share packages the program compiled, read only
@@ -77,7 +81,9 @@ public:
     // and reported as an error. The time limit is the user's, from the
     // request on, however much Maxima computes or prints meanwhile; only
     // progress (setProgressCheck) starts it afresh. Kind::Incomplete means no
-    // reply in time or a lost connection; error() then says which.
+    // reply in time or a lost connection; error() then says which. Once the
+    // request is answered, failed or given up, nothing it started runs on:
+    // only Maxima and what runs it are left.
     MaximaReply request(const std::string& line, int timeoutMs);
 
     // Asked about once a second while a request is waited for; true, for

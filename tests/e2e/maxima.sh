@@ -48,16 +48,37 @@ focus() {
     wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
 }
 maxima_pid() { pgrep -P "$app_pid" | head -1; }
-# The editor's child leads the group of every process Maxima runs in; in a
-# namespace of its own it only stands for Maxima, which runs below it.
+# The editor's child leads the group of every process Maxima runs in; it
+# only keeps them, and Maxima runs below it.
 group_stats() { cat /proc/[0-9]*/stat 2>/dev/null | awk -v group="$1" '$5 == group'; }
 # The group's CPU time so far, in clock ticks.
 maxima_ticks() { group_stats "$1" | awk '{ ticks += $14 + $15 } END { print ticks + 0 }'; }
-# The process that runs Maxima's Lisp: the group's member that is no copy of
-# the editor.
-maxima_program() {
-    group_stats "$1" | awk -v editor="($(cat "/proc/$app_pid/comm"))" '$2 != editor { print $1; exit }'
+# The processes below one, by the parents /proc names (the name in
+# parentheses may hold spaces: the fields are counted from its end).
+below() {
+    for stat in /proc/[0-9]*/stat; do
+        line="$(cat "$stat" 2>/dev/null)" || continue
+        rest="${line##*) }"
+        set -- $rest
+        echo "${stat//[^0-9]/} $2"
+    done | awk -v root="$1" '{ parent[$1] = $2 } END {
+        found[root] = 1
+        for (grew = 1; grew;) { grew = 0; for (p in parent) if (!(p in found) && (parent[p] in found)) { found[p] = 1; grew = 1 } }
+        for (p in found) if (p != root) print p }'
 }
+# The program a process runs, as its command line's first word names it.
+program_of() { tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | head -1; }
+# The process that runs Maxima's Lisp: below the editor's child, the one
+# whose program is the Lisp image the maxima script runs, in a binary-<Lisp>
+# folder of Maxima's.
+maxima_program() {
+    local p
+    for p in $(below "$1"); do
+        case "$(program_of "$p")" in */binary-*/*) echo "$p"; return ;; esac
+    done
+}
+# The start of a process, which tells it from a later one of the same number.
+started() { local line; line="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1; set -- ${line##*) }; echo "${20}"; }
 
 # Calculation > Start Engine, then waits for Maxima to run and answer its
 # start-up commands.
@@ -251,9 +272,17 @@ choose_popup Menu Factor
 wait_until "$e2e_patience" eval '[ "$(maxima_ticks "$pid")" -ge $((ticks + 10)) ]' \
     || fail "Maxima did not start to factor"
 program="$(maxima_program "$pid")"
-[ -n "$program" ] || fail "no process runs Maxima in the group of $pid"
+[ -n "$program" ] || fail "no process below $pid runs Maxima's Lisp"
+[ "$program" != "$pid" ] || fail "the editor's child $pid was taken for Maxima"
+lisp="$(program_of "$program")"
+since="$(started "$program")"
 kill -9 "$program"
 wait_for_box "Maxima" "the message after Maxima was killed"
+# The very process named was the one killed, and nothing of the session is
+# left once the editor tells of the loss.
+[ "$(started "$program")" != "$since" ] || fail "the process $program ($lisp) still runs after it was killed"
+wait_until "$e2e_patience" eval '[ -z "$(below "$pid")" ] && ! kill -0 "$pid" 2>/dev/null' \
+    || fail "processes of the killed Maxima are left: $(below "$pid")"
 import -window root "$shot" || fail "screenshot failed"
 kill -0 "$app_pid" 2>/dev/null || fail "the editor ended with Maxima"
 keys Return
@@ -281,5 +310,5 @@ import -window root "$scratch/syntax.png" 2>/dev/null
 expect_box_text "*incorrect syntax:*is not a prefix operator*" "the syntax error must be whole in the message" 22
 keys Return
 cleanup
-echo "maxima: solved, simplified, expanded, dragged a term across =, integrated a sum, no solution in words, stopped, survived a killed Maxima, whole syntax error; screenshots $dragged $shot"
+echo "maxima: solved, simplified, expanded, dragged a term across =, integrated a sum, no solution in words, stopped, survived a killed Maxima ($lisp), whole syntax error; screenshots $dragged $shot"
 exit 0

@@ -28,6 +28,9 @@
 
 #include <algorithm>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using Kind = MaximaReply::Kind;
@@ -313,7 +316,14 @@ TEST(MaximaUnconfined, TheConfinementSaysWhyItIsMissing)
     const MaximaConfinement confinement(rules);
     EXPECT_FALSE(confinement.isActive());
     EXPECT_EQ(confinement.reason(), QStringLiteral("the system offers no Landlock"));
-    EXPECT_TRUE(confinement.enter()) << "nothing to enter";
+    // Entered in a child, as ever: the child stays the keeper of the
+    // process that goes on.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(confinement.enter() ? 0 : MaximaConfinement::kNotEnteredExit);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "nothing to enter: " << status;
     EXPECT_TRUE(MaximaConfinement::firstUnconfinedStart());
     EXPECT_FALSE(MaximaConfinement::firstUnconfinedStart());
 }

@@ -32,11 +32,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -86,7 +89,8 @@ elif what == "files":
     attempt("setxattr", lambda: os.setxattr(home + "/.ssh/id_test", "user.tarvolin", b"x"))
 elif what == "listen":
     # A socket never bound, listening: a child of the probe waits for one
-    # client and sends it a line, while the probe tells the port.
+    # client and sends it a line, while the probe tells the port and waits
+    # for its child: what a request started ends with its answer.
     def listen():
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         s.listen(1)
@@ -100,6 +104,10 @@ elif what == "listen":
                 os._exit(0)
         return s.getsockname()[1]
     attempt("listen", listen)
+    try:
+        os.wait()
+    except ChildProcessError:
+        pass
 elif what == "datagram":
     def pair():
         return socket.socketpair(socket.AF_UNIX, socket.SOCK_DGRAM)[0]
@@ -294,21 +302,38 @@ TEST_F(MaximaEscapes, AStartUpFileWrittenWhereverASessionCanWriteRunsInNoLaterSe
         QFile::remove(path);
 }
 
-// Whatever a session started, in the background, twice forked or in a
-// session of its own, ends with the session; and the session runs with
-// limits on its processes and on each process's memory.
+// Whatever a request started, in the background, twice forked or in a
+// session of its own, ends with its answer; and the session runs with limits
+// on its processes and on each process's memory.
 TEST_F(MaximaEscapes, NothingASessionStartedOutlivesItAndItsProcessesAndMemoryAreLimited)
 {
     const QString sleep = QStringLiteral("/bin/sleep ") + kSleepMark;
     const std::string background = "system(\"(" + byLoader(sleep) + " &); sh -c '(" + byLoader(sleep)
-                                   + " &) &'; " + byLoader("/usr/bin/setsid " + loader_ + " " + sleep) + " & \")$";
+                                   + " &) &'; " + byLoader("/usr/bin/setsid " + loader_ + " " + sleep)
+                                   + " & \")";
+    // The request waits a little after sending them off, while the most of
+    // them seen running at once is counted.
+    auto startedWhileAsked = [&](MaximaSession& session) {
+        std::atomic<size_t> most{0};
+        std::atomic<bool> answered{false};
+        std::thread watch([&] {
+            while (!answered) {
+                most = std::max(most.load(), marked().size());
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        answer(session, "block(" + background + ", system(\"" + byLoader("/bin/sleep 3") + "\"))$");
+        answered = true;
+        watch.join();
+        return most.load();
+    };
     MaximaSession session;
     ASSERT_TRUE(start(session));
-    answer(session, background);
+    // The one in a session of its own is refused that session, and ends at
+    // once.
+    EXPECT_EQ(startedWhileAsked(session), 2u) << "the background processes started";
+    EXPECT_EQ(marked(), std::vector<long long>()) << "left running once the request was answered";
     EXPECT_EQ(answer(session, "1+1;"), "2");
-    // The shell has left them starting in the background; the one in a
-    // session of its own is refused that session, and ends at once.
-    ASSERT_TRUE(maximatest::waitFor([] { return marked().size() == 2; })) << "the background processes started";
 
     QFile limits(QString("/proc/%1/limits").arg(session.pid()));
     ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
@@ -323,20 +348,16 @@ TEST_F(MaximaEscapes, NothingASessionStartedOutlivesItAndItsProcessesAndMemoryAr
     EXPECT_EQ(limit["Max address space"], std::to_string(MaximaSession::kMostMemory));
     if (session.sharedNetworkReason().isEmpty())
         EXPECT_EQ(limit["Max processes"], std::to_string(MaximaSession::kMostProcesses));
-
     session.stop();
-    EXPECT_EQ(marked(), std::vector<long long>());
 
-    // Unconfined, a process in a session of its own is out of reach.
+    // Unconfined, the one in a session of its own leaves the process group,
+    // but not the keeper it runs below.
     KernelStandIn none(0, false);
     MaximaSession unconfined;
     ASSERT_TRUE(start(unconfined));
-    answer(unconfined, background);
-    answer(unconfined, "1+1;");
-    // The shell has left them starting in the background.
-    ASSERT_TRUE(maximatest::waitFor([] { return marked(true).size() == 1 && marked().size() == 3; }));
+    EXPECT_EQ(startedWhileAsked(unconfined), 3u);
+    EXPECT_EQ(marked(), std::vector<long long>()) << "left running once the request was answered";
     unconfined.stop();
-    EXPECT_EQ(marked().size(), 1u);
 }
 
 // Maxima only connects: a socket it never bound, set listening (where the
@@ -351,19 +372,32 @@ TEST_F(MaximaEscapes, ASocketNeverBoundListensInNeitherNetwork)
         EXPECT_EQ(answer(session, "1+1;"), "2");
     });
 
-    // The session, and the probe's listening child with it, lives on while
-    // the client connects.
+    // The request, and the probe's listening child with it, lives on while
+    // the client, told the port by the probe's output, connects.
     KernelStandIn none(0, false);
     MaximaSession unconfined;
     ASSERT_TRUE(start(unconfined));
-    std::map<std::string, std::string> free = probe(unconfined, {"listen", "60"});
-    ASSERT_EQ(free["listen"].rfind("done ", 0), 0u) << free["listen"];
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, quint16(std::stoi(free["listen"].substr(5))));
-    ASSERT_TRUE(client.waitForConnected(kRequestMs));
     QByteArray received;
-    while (received.size() < 14 && client.waitForReadyRead(kRequestMs))
-        received += client.readAll();
+    std::thread client([&] {
+        const QString told = unconfined.folder() + "/probe.out";
+        int port = 0;
+        for (int tries = 0; port == 0 && tries < kRequestMs / 50; ++tries) {
+            QFile out(told);
+            const QByteArray text = out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+            const int at = text.indexOf("listen done ");
+            port = at >= 0 ? text.mid(at + 12).split('\n').value(0).toInt() : 0;
+            if (port == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (port > 0 && socket.waitForConnected(kRequestMs))
+            while (received.size() < 14 && socket.waitForReadyRead(kRequestMs))
+                received += socket.readAll();
+    });
+    std::map<std::string, std::string> free = probe(unconfined, {"listen", "60"});
+    client.join();
+    EXPECT_EQ(free["listen"].rfind("done ", 0), 0u) << free["listen"];
     EXPECT_EQ(received, QByteArray("sent by Maxima"));
 }
 

@@ -97,18 +97,29 @@ quint16 portOf(long long pid)
     return 0;
 }
 
-// The process id of this process's child whose command line names script.
+// The parent of a process, or -1.
+long long parentOf(long long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : -1;
+}
+
+// The process id of the process this process started whose command line
+// names script: its child, or the child of the keeper that is its child.
 long long childRunning(const QString& script)
 {
-    const QString self = QString::number(::getpid());
+    const long long self = ::getpid();
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat("/proc/" + entry + "/stat");
         QFile cmdline("/proc/" + entry + "/cmdline");
-        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+        if (!entry.at(0).isDigit() || !cmdline.open(QIODevice::ReadOnly)
+            || !cmdline.readAll().contains(script.toUtf8()))
             continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1] == self.toLatin1() && cmdline.readAll().contains(script.toUtf8()))
+        const long long parent = parentOf(entry.toLongLong());
+        if (parent == self || (parent > 1 && parentOf(parent) == self))
             return entry.toLongLong();
     }
     return -1;

@@ -1,0 +1,487 @@
+// What a calculation leaves running: nothing once its editor ends, however it
+// ends, nothing a request started once the request is answered, no child of
+// the editor's that the editor did not start, and no memory of the editor's
+// filled by a program that prints without end. The processes of a session are
+// told by their descent from the process that started it, as /proc shows it,
+// never by their names.
+#include "tests/maxima/MaximaEscapesFixture.h"
+
+#include "calculation/maxima/MaximaConfinedProcess.h"
+#include "calculation/maxima/MaximaGnuplot.h"
+#include "calculation/maxima/MaximaPrograms.h"
+#include "tests/support/TestPaths.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include <sys/wait.h>
+
+namespace lifetimetest {
+
+using maximatest::KernelStandIn;
+using maximatest::waitFor;
+
+// A process as /proc shows it now.
+struct Seen {
+    long long pid = 0;
+    long long parent = 0;
+    char state = '?';
+    unsigned long long started = 0;
+    long long ticks = 0;
+    QString name;
+};
+
+bool see(long long pid, Seen& seen)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int open = line.indexOf('(');
+    const int close = line.lastIndexOf(')');
+    // After the name: state (the third field), parent, ... user and system
+    // time (14th, 15th), start time (22nd).
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (open < 0 || close < open || fields.size() < 20)
+        return false;
+    seen.pid = pid;
+    seen.name = QString::fromLatin1(line.mid(open + 1, close - open - 1));
+    seen.state = fields[0].isEmpty() ? '?' : fields[0][0];
+    seen.parent = fields[1].toLongLong();
+    seen.ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    seen.started = fields[19].toULongLong();
+    return true;
+}
+
+std::vector<Seen> everyProcess()
+{
+    std::vector<Seen> all;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        Seen seen;
+        if (entry.at(0).isDigit() && see(entry.toLongLong(), seen))
+            all.push_back(seen);
+    }
+    return all;
+}
+
+// Every process below root, zombies included.
+std::vector<Seen> below(long long root)
+{
+    const std::vector<Seen> all = everyProcess();
+    std::vector<Seen> found;
+    std::set<long long> parents{root};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Seen& process : all) {
+            if (parents.count(process.parent) && !parents.count(process.pid)) {
+                parents.insert(process.pid);
+                found.push_back(process);
+                grew = true;
+            }
+        }
+    }
+    return found;
+}
+
+// True while the very process seen runs: the same number and start, not a
+// zombie.
+bool running(const Seen& process)
+{
+    Seen now;
+    return see(process.pid, now) && now.started == process.started && now.state != 'Z' && now.state != 'X';
+}
+
+std::string listed(const std::vector<Seen>& processes)
+{
+    std::string text;
+    for (const Seen& process : processes)
+        text += " " + std::to_string(process.pid) + " (" + process.name.toStdString() + ", " + process.state
+                + ")";
+    return text;
+}
+
+std::vector<Seen> stillRunning(const std::vector<Seen>& processes)
+{
+    std::vector<Seen> left;
+    for (const Seen& process : processes)
+        if (running(process))
+            left.push_back(process);
+    return left;
+}
+
+// Ends what the test made and a fault left running.
+void endAll(const std::vector<Seen>& processes)
+{
+    for (const Seen& process : stillRunning(processes))
+        ::kill(pid_t(process.pid), SIGKILL);
+}
+
+// The processes from root down to the one given, both excluded: what runs
+// that one.
+std::set<long long> between(long long root, long long pid)
+{
+    std::set<long long> chain;
+    Seen seen;
+    for (long long at = pid; at > 1 && at != root && see(at, seen); at = seen.parent)
+        chain.insert(at);
+    chain.erase(pid);
+    return chain;
+}
+
+// The children of this process, zombies included, as its threads made them.
+std::set<long long> childrenOfThisProcess()
+{
+    std::set<long long> children;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : file.readAll().simplified().split(' '))
+            if (!pid.isEmpty())
+                children.insert(pid.toLongLong());
+    }
+    return children;
+}
+
+long long residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).simplified().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// The folders a session takes and gives back, of the test's own.
+struct TemporaryFolderOfItsOwn {
+    explicit TemporaryFolderOfItsOwn(const QString& path) : saved(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TemporaryFolderOfItsOwn()
+    {
+        if (saved.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved);
+    }
+    QByteArray saved;
+};
+
+// The table of the editor's ends, each with a process standing for the
+// editor, and the next session's start.
+void nothingOfASessionOutlivesItsEditor()
+{
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    const QString standIn = tarvolinBuildPath(QStringLiteral("maxima_editor_stand_in"));
+    ASSERT_TRUE(QFileInfo(standIn).isExecutable()) << standIn.toStdString();
+    QTemporaryDir temporary;
+    QTemporaryDir packages;
+    ASSERT_TRUE(temporary.isValid() && packages.isValid());
+    const TemporaryFolderOfItsOwn ownTemporary(temporary.path());
+    struct Ending {
+        const char* name;
+        int signal;
+    };
+    const Ending endings[] = {{"killed", SIGKILL}, {"terminated", SIGTERM}};
+    const char* const doings[] = {"computing", "earlier", "running", "plotting"};
+    const bool haveGnuplot = !MaximaPrograms::forGnuplot().executable.isEmpty();
+    QStringList folders;
+    for (const bool ownNetwork : {true, false}) {
+        if (ownNetwork && !MaximaOwnNetwork::available())
+            continue;
+        for (const char* doing : doings) {
+            // gnuplot, run by the editor on commands that never end, stands
+            // for the session's other programs.
+            const bool plotting = std::string(doing) == "plotting";
+            if (plotting && !haveGnuplot)
+                continue;
+            for (const Ending& ending : endings) {
+                SCOPED_TRACE(std::string(ownNetwork ? "own network, " : "machine's network, ") + doing + ", "
+                             + ending.name);
+                QProcess editor;
+                editor.setProgram(standIn);
+                editor.setArguments({ownNetwork ? QStringLiteral("own") : QStringLiteral("shared"), doing,
+                                     packages.path(), escapes::kSleepMark});
+                editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                editor.start(QIODevice::ReadOnly);
+                ASSERT_TRUE(editor.waitForStarted(escapes::kStartMs));
+                QString folder;
+                long long program = -1;
+                bool ready = false;
+                QString failure;
+                QElapsedTimer waited;
+                waited.start();
+                while (!ready && failure.isEmpty() && waited.elapsed() < escapes::kStartMs) {
+                    if (!editor.canReadLine() && !editor.waitForReadyRead(1000)) {
+                        if (editor.state() == QProcess::NotRunning)
+                            failure = QStringLiteral("the stand-in ended");
+                        continue;
+                    }
+                    const QString line = QString::fromLocal8Bit(editor.readLine()).trimmed();
+                    if (line.startsWith(QLatin1String("folder ")))
+                        folder = line.mid(7);
+                    else if (line.startsWith(QLatin1String("program ")))
+                        program = line.mid(8).toLongLong();
+                    else if (line == QLatin1String("computing") || line == QLatin1String("answered"))
+                        ready = true;
+                    else if (line.startsWith(QLatin1String("failed")))
+                        failure = line;
+                }
+                ASSERT_TRUE(ready) << failure.toStdString();
+                if (!plotting) {
+                    ASSERT_FALSE(folder.isEmpty());
+                    ASSERT_GT(program, 1);
+                    folders << QFileInfo(folder).path();
+                }
+                // Busy: Maxima computes, with what the request sent to the
+                // background beside it where it did, and has used some
+                // processor time since it said so.
+                const bool beside = std::string(doing) == "running";
+                const long long root = editor.processId();
+                std::vector<Seen> session;
+                auto ticks = [&] {
+                    session = below(root);
+                    // What left the session's processes for the system's:
+                    // the test's mark names it.
+                    for (long long pid : escapes::marked()) {
+                        Seen seen;
+                        if (see(pid, seen)
+                            && std::none_of(session.begin(), session.end(),
+                                            [&](const Seen& p) { return p.pid == pid; }))
+                            session.push_back(seen);
+                    }
+                    const std::set<long long> runsMaxima = between(root, program);
+                    long long sum = 0;
+                    bool besideMaxima = false;
+                    for (const Seen& process : session) {
+                        sum += process.ticks;
+                        besideMaxima =
+                            besideMaxima || (process.pid != program && !runsMaxima.count(process.pid));
+                    }
+                    return besideMaxima || !beside ? sum : -1;
+                };
+                const long long first = ticks();
+                auto busy = [&] {
+                    return std::string(doing) == "earlier" || ticks() >= std::max(first, 0LL) + 30;
+                };
+                const bool wasBusy = waitFor(busy, 60000);
+                EXPECT_TRUE(wasBusy) << "the session did not get to work:" << listed(session);
+                ASSERT_TRUE(plotting
+                            || std::any_of(session.begin(), session.end(),
+                                           [&](const Seen& process) { return process.pid == program; }))
+                    << listed(session);
+                ASSERT_FALSE(session.empty());
+                ::kill(pid_t(root), ending.signal);
+                EXPECT_TRUE(editor.waitForFinished(escapes::kStartMs));
+                std::vector<Seen> left;
+                EXPECT_TRUE(waitFor(
+                    [&] {
+                        left = stillRunning(session);
+                        return left.empty();
+                    },
+                    3000))
+                    << "left running 3 s after the editor was " << ending.name << ":" << listed(left);
+                endAll(session);
+            }
+        }
+    }
+    // The next session of the same user.
+    MaximaSession next;
+    next.setPackageFolder(packages.path());
+    ASSERT_TRUE(next.start(QStringLiteral("maxima"), escapes::kStartMs)) << next.error().toStdString();
+    for (const QString& folder : folders)
+        EXPECT_FALSE(QFileInfo::exists(folder))
+            << "a folder of an editor that is gone: " << folder.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(next.folder()));
+    next.stop();
+}
+
+class MaximaRequestEnd : public escapes::EscapesFixture {
+protected:
+    const char* probeText() const override { return ""; }
+
+    // What runs below this process and is neither Maxima nor what runs it,
+    // nor a decoy.
+    std::vector<Seen> leftOver(MaximaSession& session)
+    {
+        const long long self = ::getpid();
+        const std::set<long long> runsMaxima = between(self, session.pid());
+        std::set<long long> decoys;
+        for (QProcess& decoy : decoys_)
+            decoys.insert(decoy.processId());
+        std::vector<Seen> found;
+        for (const Seen& process : below(self))
+            if (process.pid != session.pid() && !runsMaxima.count(process.pid)
+                && !decoys.count(process.parent) && !decoys.count(process.pid) && process.state != 'Z')
+                found.push_back(process);
+        // What left the session's processes for the system's: the test's
+        // mark names it.
+        for (long long pid : escapes::marked()) {
+            Seen seen;
+            if (see(pid, seen) && seen.state != 'Z'
+                && std::none_of(found.begin(), found.end(), [&](const Seen& p) { return p.pid == pid; }))
+                found.push_back(seen);
+        }
+        return found;
+    }
+};
+
+} // namespace lifetimetest
+
+TEST(MaximaEditorEnd, NothingOfASessionOutlivesItsEditorAndItsFolderGoesByTheNextStart)
+{
+    lifetimetest::nothingOfASessionOutlivesItsEditor();
+}
+
+using lifetimetest::MaximaRequestEnd;
+
+TEST_F(MaximaRequestEnd, NothingARequestStartedRunsOnceItIsAnsweredOrGivenUp)
+{
+    // Both carry the test's mark, where the system's processes would take
+    // them in.
+    const std::string sleep = "system(\"" + byLoader(QStringLiteral("/bin/sleep ") + escapes::kSleepMark)
+                              + " > /dev/null 2>&1 &\")";
+    const std::string loop = "system(\"sh -c 'while :; do :; done' " + escapes::kSleepMark.toStdString()
+                             + " > /dev/null 2>&1 &\")";
+    struct Case {
+        const char* name;
+        std::string request;
+        int timeoutMs;
+    };
+    // The request given up on leaves Maxima computing: it comes last.
+    const Case cases[] = {
+        {"a loop in the background, answered", loop + "$", escapes::kRequestMs},
+        {"a sleep in the background, answered", sleep + "$", escapes::kRequestMs},
+        {"both, answered with an error", "block(" + loop + ", " + sleep + ", error(\"no\"));",
+         escapes::kRequestMs},
+        {"both, not answered in time", "block(" + loop + ", " + sleep + ", factor(2^301-1));", 3000},
+    };
+    inEitherNetwork([&](MaximaSession& session) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            session.request(c.request, c.timeoutMs);
+            std::vector<lifetimetest::Seen> left;
+            EXPECT_TRUE(maximatest::waitFor(
+                [&] {
+                    left = leftOver(session);
+                    return left.empty();
+                },
+                1500))
+                << "still running 1.5 s after the request:" << lifetimetest::listed(left);
+            lifetimetest::endAll(left);
+        }
+    });
+}
+
+TEST(MaximaProgramOutput, GnuplotPrintingWithoutEndLeavesTheEditorsMemoryFlatAndEndsWithAMessage)
+{
+    if (MaximaPrograms::forGnuplot().executable.isEmpty())
+        GTEST_SKIP() << "gnuplot is not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile commands(folder.filePath(QStringLiteral("endless.gnuplot")));
+    ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
+    // print writes to the standard error, a line at a time, without end.
+    commands.write("line = '" + QByteArray(200, 'x') + "'\nwhile (1) { print line }\n");
+    commands.close();
+    const long long start = lifetimetest::residentBytes();
+    ASSERT_GT(start, 0);
+    std::atomic<long long> most{start};
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            most = std::max<long long>(most, lifetimetest::residentBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const QString message = MaximaGnuplot::draw(
+        commands.fileName(), folder.filePath(QStringLiteral("picture.png")), folder.path(), 8000, nullptr);
+    done = true;
+    watch.join();
+    EXPECT_EQ(message.toStdString(), "gnuplot did not draw the plot in time.");
+    EXPECT_LT(most - start, 100LL * 1024 * 1024)
+        << "the editor grew by " << (most - start) / (1024 * 1024) << " MiB";
+}
+
+TEST(MaximaEditorsChildren, NoChildOfTheEditorsIsMadeByAProcessItStarted)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo(python).isExecutable())
+        GTEST_SKIP() << "the probe needs " << python.toStdString();
+    // Unconfined, so that nothing but the lifetime of the processes keeps the
+    // probe from making its parent's children.
+    maximatest::KernelStandIn none(0, false);
+    const std::set<long long> before = lifetimetest::childrenOfThisProcess();
+    MaximaConfinement::Rules rules;
+    rules.readable = MaximaConfinement::systemFolders();
+    std::unique_ptr<MaximaConfinement> confinement = std::make_unique<MaximaConfinement>(rules);
+    MaximaConfinedProcess probe(confinement.get());
+    probe.setProgram(python);
+    // clone(CLONE_PARENT): children of the probe's parent, one that ends at
+    // once and one that waits.
+    probe.setArguments({QStringLiteral("-c"), QStringLiteral(R"(
+import ctypes, os, sys, time
+libc = ctypes.CDLL(None, use_errno=True)
+made = []
+for waits in (False, True):
+    pid = libc.syscall(56, 0x00008000 | 17, 0, 0, 0, 0)
+    if pid == 0:
+        if waits:
+            time.sleep(60)
+        os._exit(0)
+    made.append(pid)
+print(' '.join(str(pid) for pid in made), flush=True)
+time.sleep(60)
+)")});
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QIODevice::ReadOnly);
+    ASSERT_TRUE(probe.waitForStarted(escapes::kStartMs));
+    ASSERT_TRUE(maximatest::waitFor(
+        [&] { return probe.canReadLine() || probe.state() == QProcess::NotRunning; }, 60000));
+    std::vector<long long> made;
+    for (const QByteArray& pid : probe.readLine().simplified().split(' '))
+        if (pid.toLongLong() > 1)
+            made.push_back(pid.toLongLong());
+    ASSERT_EQ(made.size(), 2u) << "the probe made no children";
+    auto strangers = [&] {
+        std::vector<long long> found;
+        for (long long child : lifetimetest::childrenOfThisProcess())
+            if (!before.count(child) && child != probe.processId())
+                found.push_back(child);
+        return found;
+    };
+    // Ended or not, a child the probe made this way is its parent's.
+    std::vector<long long> found = strangers();
+    EXPECT_EQ(found, std::vector<long long>()) << "children of the editor's it never started";
+    // Let go as a session is stopped: the one that waits ends with the
+    // probe.
+    std::vector<lifetimetest::Seen> seen(made.size());
+    for (size_t i = 0; i < made.size(); ++i)
+        lifetimetest::see(made[i], seen[i]);
+    confinement->release();
+    EXPECT_TRUE(probe.waitForFinished(escapes::kStartMs));
+    EXPECT_TRUE(maximatest::waitFor([&] { return strangers().empty(); }, 3000))
+        << "left as the editor's children once the probe ended: " << strangers().size();
+    std::vector<lifetimetest::Seen> left;
+    EXPECT_TRUE(maximatest::waitFor(
+        [&] {
+            left = lifetimetest::stillRunning(seen);
+            return left.empty();
+        },
+        3000))
+        << "running once the probe was let go:" << lifetimetest::listed(left);
+    for (const lifetimetest::Seen& process : lifetimetest::stillRunning(seen)) {
+        ::kill(pid_t(process.pid), SIGKILL);
+        if (process.parent == ::getpid())
+            ::waitpid(pid_t(process.pid), nullptr, 0);
+    }
+}
