@@ -1,9 +1,10 @@
 // A network and processes of the confined program's own: a new user
 // namespace and in it a network holding only a loopback, processes and
 // System V shared memory and message queues of its own, and a /proc of its
-// own showing only those processes, entered by the child between fork and
-// exec. Nothing of the editor's, nor any other process of the user's, is
-// visible there, so none can be signalled or have its limits changed.
+// own mounted over the machine's (under Landlock the program cannot read it
+// at all), entered by the child between fork and exec. Nothing of the
+// editor's, nor any other process of the user's, is visible there, so none
+// can be signalled or have its limits changed.
 // Landlock's TCP rule names a port, not an address, so on the machine's
 // network the session's port would be open at every address; in a network
 // of its own the program reaches nothing but what listens inside it. With a
