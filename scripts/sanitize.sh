@@ -12,7 +12,7 @@ shopt -s nullglob
 tests=()
 for dir in "$root"/tests/*/; do
     name="$(basename "$dir")"
-    case "$name" in support | data | e2e | fake-kernel) continue ;; esac
+    case "$name" in support | data | e2e | fake-kernel | editor-stand-in) continue ;; esac
     sources=("$dir"*.cpp "$dir"*/*.cpp)
     [ ${#sources[@]} -gt 0 ] && tests+=("tests_$name")
 done

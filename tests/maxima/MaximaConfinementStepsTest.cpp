@@ -222,16 +222,28 @@ std::string underStandIn(int installs, int asks, const MaximaConfinement* builtB
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(report[0]);
-        std::string outcome = "no stand-in";
-        if (standInKernel(installs, asks)) {
-            auto entered = [](const MaximaConfinement& confinement) {
-                const bool in = confinement.enter();
-                return std::string(in ? "entered" : "not entered") + ": " + confinement.failure().toStdString();
-            };
-            outcome = builtBefore ? entered(*builtBefore) : entered(MaximaConfinement(plainRules()));
-        }
-        const bool written = ::write(report[1], outcome.data(), outcome.size()) == ssize_t(outcome.size());
-        ::_exit(written ? 0 : 1);
+        auto tell = [&](const std::string& outcome) {
+            const bool written = ::write(report[1], outcome.data(), outcome.size()) == ssize_t(outcome.size());
+            ::_exit(written ? 0 : 1);
+        };
+        if (!standInKernel(installs, asks))
+            tell("no stand-in");
+        auto entered = [](const MaximaConfinement& confinement) {
+            const bool in = confinement.enter();
+            return std::string(in ? "entered" : "not entered") + ": " + confinement.failure().toStdString();
+        };
+        if (builtBefore)
+            tell(entered(*builtBefore));
+        // The process that builds a confinement stands for the editor: the
+        // keeper that entering leaves behind ends everything below it once
+        // the editor is gone, so the editor lives on until the keeper ends.
+        const MaximaConfinement confinement(plainRules());
+        const pid_t entering = ::fork();
+        if (entering == 0)
+            tell(entered(confinement));
+        int status = 0;
+        ::waitpid(entering, &status, 0);
+        ::_exit(0);
     }
     ::close(report[1]);
     std::string outcome;
