@@ -4,6 +4,7 @@
 // every version of the interface confines as much as it can.
 #include "calculation/maxima/MaximaConfinement.h"
 
+#include "calculation/maxima/MaximaFolderListing.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSystemCallFilter.h"
 
@@ -511,24 +512,16 @@ void MaximaConfinement::closeDescriptors(int first, bool onExecOnly, int keep) n
     // /proc; a listing goes by number, so closing what it listed is safe.
     const int folder = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
-        alignas(8) char entries[2048];
-        long got;
-        while ((got = ::syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0) {
-            for (long at = 0; at < got;) {
-                // struct linux_dirent64: inode, offset, length, type, name.
-                unsigned short length = 0;
-                std::memcpy(&length, entries + at + 16, sizeof length);
-                int fd = 0;
-                bool number = entries[at + 19] != 0;
-                for (const char* c = entries + at + 19; *c; ++c) {
-                    number = number && *c >= '0' && *c <= '9';
-                    fd = fd * 10 + (*c - '0');
-                }
-                if (number && fd != folder)
-                    end(fd);
-                at += length;
+        const long got = MaximaFolderListing::forEachName(folder, [&](const char* name) {
+            int fd = 0;
+            bool number = *name != 0;
+            for (const char* c = name; *c; ++c) {
+                number = number && *c >= '0' && *c <= '9';
+                fd = fd * 10 + (*c - '0');
             }
-        }
+            if (number && fd != folder)
+                end(fd);
+        });
         ::close(folder);
         if (got == 0)
             return;

@@ -5,6 +5,7 @@
 #include "calculation/maxima/MaximaLifetime.h"
 
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaFolderListing.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,48 +121,39 @@ int killChildrenSeen() noexcept
         return -1;
     const pid_t self = ::getpid();
     int killed = 0;
-    alignas(8) char entries[2048];
-    long got;
-    while ((got = ::syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0) {
-        for (long at = 0; at < got;) {
-            // struct linux_dirent64: inode, offset, length, type, name.
-            unsigned short length = 0;
-            std::memcpy(&length, entries + at + 16, sizeof length);
-            const char* name = entries + at + 19;
-            at += length;
-            if (*name < '1' || *name > '9')
-                continue;
-            char path[64] = "/proc/";
-            size_t end = 6;
-            for (const char* c = name; *c && end < 48; ++c)
-                path[end++] = *c;
-            std::memcpy(path + end, "/stat", 6);
-            const int stat = ::open(path, O_RDONLY | O_CLOEXEC);
-            if (stat < 0)
-                continue;
-            char line[512];
-            const ssize_t read = ::read(stat, line, sizeof line - 1);
-            ::close(stat);
-            if (read <= 0)
-                continue;
-            line[read] = 0;
-            // After the name in parentheses: state, then the parent.
-            const char* close = nullptr;
-            for (const char* c = line; *c; ++c)
-                if (*c == ')')
-                    close = c;
-            if (!close || !close[1] || !close[2] || !close[3])
-                continue;
-            long long parent = 0;
-            for (const char* c = close + 4; *c >= '0' && *c <= '9'; ++c)
-                parent = parent * 10 + (*c - '0');
-            long long pid = 0;
-            for (const char* c = name; *c >= '0' && *c <= '9'; ++c)
-                pid = pid * 10 + (*c - '0');
-            if (parent == self && ::kill(pid_t(pid), SIGKILL) == 0)
-                ++killed;
-        }
-    }
+    MaximaFolderListing::forEachName(folder, [&](const char* name) {
+        if (*name < '1' || *name > '9')
+            return;
+        char path[64] = "/proc/";
+        size_t end = 6;
+        for (const char* c = name; *c && end < 48; ++c)
+            path[end++] = *c;
+        std::memcpy(path + end, "/stat", 6);
+        const int stat = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (stat < 0)
+            return;
+        char line[512];
+        const ssize_t read = ::read(stat, line, sizeof line - 1);
+        ::close(stat);
+        if (read <= 0)
+            return;
+        line[read] = 0;
+        // After the name in parentheses: state, then the parent.
+        const char* close = nullptr;
+        for (const char* c = line; *c; ++c)
+            if (*c == ')')
+                close = c;
+        if (!close || !close[1] || !close[2] || !close[3])
+            return;
+        long long parent = 0;
+        for (const char* c = close + 4; *c >= '0' && *c <= '9'; ++c)
+            parent = parent * 10 + (*c - '0');
+        long long pid = 0;
+        for (const char* c = name; *c >= '0' && *c <= '9'; ++c)
+            pid = pid * 10 + (*c - '0');
+        if (parent == self && ::kill(pid_t(pid), SIGKILL) == 0)
+            ++killed;
+    });
     ::close(folder);
     return killed;
 }

@@ -16,53 +16,18 @@ log="$scratch/click_after_edit.log"
 
 e2e_name=click_after_edit
 source "$(dirname "$0")/lib/x11.bash"
+source "$(dirname "$0")/lib/page.bash"
 
 require_tools Xvfb xdotool import convert python3
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 ui_probe "$scratch/probe.log"
 
-die() { import -window root "$scratch/failed.png" 2>/dev/null; fail "$@"; }
+# The lines of text on a screenshot's page: each band of ink's top and
+# bottom row and its leftmost dark column, in the window's coordinates.
+text_lines() { ink_bands "$1" 10 | cut -d' ' -f1-3; }
 
-focus() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    wait_until "$e2e_patience" has_focus "$window" || die "the window did not take the keyboard"
-}
-keys() { send_keys "$@"; }
-text() { send_text "$1"; }
-
-# Of the document area of a screenshot, below the menu and tool bars and
-# above the status bar: one line per band of rows holding dark pixels (a line
-# of text), with the band's top and bottom row and its leftmost dark column,
-# in the window's coordinates.
-text_lines() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW left=10 top=70
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    local w=$((WIDTH - 40)) h=$((HEIGHT - 110))
-    convert "$1" -crop "${w}x${h}+$((X + left))+$((Y + top))" +repage -colorspace gray -depth 8 gray:- \
-        | python3 -c '
-import sys
-w, h, left, top = (int(a) for a in sys.argv[1:5])
-data = sys.stdin.buffer.read()
-band = None
-for y in range(h + 1):
-    row = data[y * w:(y + 1) * w] if y < h else b""
-    dark = [x for x, v in enumerate(row) if v < 100]
-    if dark and band is None:
-        band = [y, y, min(dark)]
-    elif dark:
-        band[1] = y
-        band[2] = min(band[2], min(dark))
-    elif band is not None:
-        print(band[0] + top, band[1] + top, band[2] + left)
-        band = None
-' "$w" "$h" "$left" "$top"
-}
-
-"$exe" >>"$log" 2>&1 &
-app_pid=$!
-wait_for_window "$log"
-focus
+start_editor
 
 keys ctrl+F3
 text "line one"
@@ -94,27 +59,12 @@ click_line 2
 text "W"
 import -window root "$scratch/clicked.png" 2>/dev/null
 
-keys ctrl+s
-wait_for_dialog "Save File" "Ctrl+S on a new document"
-text "$doc"
-keys Return
-wait_for_saved "$doc" "the document was not saved"
-focus
-keys ctrl+q
-wait_for_exit || die "the program did not quit on Ctrl+Q"
-wait "$app_pid"
-app_pid=""
+save_as_and_quit "$doc"
 
-# A character run is its tag, length, style (2 bytes), count (4) and UTF-16
-# units; each typed line is a paragraph of one run.
-python3 - "$doc" <<'PY' || fail "the typed characters did not land in the clicked lines"
-import sys
-data = open(sys.argv[1], 'rb').read()
-runs, at = [], data.find(b'CBlk')
-while at >= 0:
-    n = int.from_bytes(data[at + 10:at + 14], 'little')
-    runs.append(data[at + 14:at + 14 + 2 * n].decode('utf-16-le'))
-    at = data.find(b'CBlk', at + 4)
+runs="$(saved_runs "$doc")" || fail "the saved document cannot be read"
+python3 - "$runs" <<'PY' || fail "the typed characters did not land in the clicked lines"
+import json, sys
+runs = json.loads(sys.argv[1])
 expected = {"line one": "Z", "line two": "", "line three": "W", "line four": ""}
 found = {}
 for run in runs:

@@ -150,6 +150,33 @@ protected:
         return r ? r->getFilter() : nullptr;
     }
 
+    // An equation pasted with a character that keeps it from parsing, and
+    // what the status bar says of it once selected.
+    struct StoppedParse {
+        const char* name;
+        QString text;
+        const char* status;
+    };
+    // Selects each case's text as the only equation, with the calculation
+    // core in place: the status bar names what stopped the parse, no filter
+    // is offered, none is made, and the document keeps the characters as
+    // pasted. The core stays installed for what the test does next.
+    template <std::size_t N>
+    void expectStoppedParses(const StoppedParse (&cases)[N])
+    {
+        TestGateway::install(true);
+        MathFilter::setMaker(&LoggingFilter::make);
+        for (const StoppedParse& c : cases) {
+            SCOPED_TRACE(c.name);
+            setParagraph(K::kEquation, c.text);
+            ESelectionPtr s = select(0, 1);
+            EXPECT_EQ(status().toStdString(), c.status);
+            EXPECT_EQ(filterOf(s), nullptr);
+            EXPECT_EQ(par(0)->getComponentCount(), c.text.size()) << "the characters stay as pasted";
+        }
+        EXPECT_EQ(gLog.made, 0);
+    }
+
     std::unique_ptr<QTarvolinWindow> window_;
 };
 
@@ -182,12 +209,7 @@ TEST_F(RangeFilter, AnInvisibleCharacterThatStopsTheParseIsNamed)
 {
     const QString zwsp(QChar(0x200B)), shy(QChar(0x00AD)), zwj(QChar(0x200D)), joiner(QChar(0x2060)),
         bom(QChar(0xFEFF));
-    struct Case {
-        const char* name;
-        QString text;
-        const char* status;
-    };
-    const Case cases[] = {
+    const StoppedParse cases[] = {
         {"after each name, as pasted", "f" + zwsp + " + f" + zwsp,
          "Syntax Error: an invisible character U+200B after f"},
         {"inside a name", "s" + shy + "in x", "Syntax Error: an invisible character U+00AD after s"},
@@ -198,17 +220,7 @@ TEST_F(RangeFilter, AnInvisibleCharacterThatStopsTheParseIsNamed)
         {"alone", zwsp, "Syntax Error: an invisible character U+200B"},
         {"a typed error says no more", "a+", "Syntax Error"},
     };
-    TestGateway::install(true);
-    MathFilter::setMaker(&LoggingFilter::make);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        setParagraph(K::kEquation, c.text);
-        ESelectionPtr s = select(0, 1);
-        EXPECT_EQ(status().toStdString(), c.status);
-        EXPECT_EQ(filterOf(s), nullptr);
-        EXPECT_EQ(par(0)->getComponentCount(), c.text.size()) << "the characters stay as pasted";
-    }
-    EXPECT_EQ(gLog.made, 0);
+    expectStoppedParses(cases);
 
     // In a construct's slot, where it stands in the slot.
     setParagraph(K::kEquation, "x");
@@ -230,28 +242,13 @@ TEST_F(RangeFilter, AnInvisibleCharacterThatStopsTheParseIsNamed)
 // it is drawn on. The document keeps it as pasted.
 TEST_F(RangeFilter, ACombiningMarkThatStopsTheParseIsNamed)
 {
-    struct Case {
-        const char* name;
-        QString text;
-        const char* status;
-    };
-    const Case cases[] = {
+    const StoppedParse cases[] = {
         {"an arrow over a factor", QStringLiteral("2v") + QChar(0x20D7),
          "Syntax Error: a combining mark U+20D7 after v"},
         {"an acute over a term", QStringLiteral("k") + QChar(0x0301) + QStringLiteral("+1"),
          "Syntax Error: a combining mark U+0301 after k"},
     };
-    TestGateway::install(true);
-    MathFilter::setMaker(&LoggingFilter::make);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        setParagraph(K::kEquation, c.text);
-        ESelectionPtr s = select(0, 1);
-        EXPECT_EQ(status().toStdString(), c.status);
-        EXPECT_EQ(filterOf(s), nullptr);
-        EXPECT_EQ(par(0)->getComponentCount(), c.text.size()) << "the characters stay as pasted";
-    }
-    EXPECT_EQ(gLog.made, 0);
+    expectStoppedParses(cases);
 }
 
 // A drag's rule command selects the new paragraph that holds only its

@@ -131,6 +131,32 @@ bool isSevenBit(const QByteArray& bytes)
     return true;
 }
 
+// Exports each case's pieces as a paragraph of its kind alone and checks its
+// LaTeX; returns the LaTeX of one document holding all the cases' paragraphs,
+// for the compile that follows, after checking that it names no character
+// as left out ("[U+...]").
+template <class Cases>
+QByteArray texOfEachAndAll(const Cases& cases)
+{
+    auto whole = documentOf({});
+    for (const auto& c : cases) {
+        auto d = documentOf({{c.kind, ""}});
+        auto* copy = new EParagraph(c.kind);
+        whole->getFlow()->appendElement(copy);
+        for (const Piece& piece : c.pieces) {
+            appendStyled(paragraphAt(d.get(), 0), piece.text, piece.style);
+            appendStyled(copy, piece.text, piece.style);
+        }
+        layOut(d.get());
+        EXPECT_EQ(str(flowTeX(d.get())), c.tex) << c.name;
+    }
+    layOut(whole.get());
+    ETeXStream out;
+    whole->exportToTeX(&out);
+    EXPECT_FALSE(out.text().contains("[U+")) << str(out.text());
+    return out.text();
+}
+
 } // namespace
 
 TEST_F(TeXExport, EachParagraphKindHasItsFrame)
@@ -382,26 +408,11 @@ TEST_F(TeXExport, InvisibleCharactersExportAsWhatTheyMean)
          "\\begin{verbatim}\ncode\n\\end{verbatim}\n",
          "code"},
     };
-    auto whole = documentOf({});
-    for (const Case& c : cases) {
-        auto d = documentOf({{c.kind, ""}});
-        auto* copy = new EParagraph(c.kind);
-        whole->getFlow()->appendElement(copy);
-        for (const Piece& piece : c.pieces) {
-            appendStyled(paragraphAt(d.get(), 0), piece.text, piece.style);
-            appendStyled(copy, piece.text, piece.style);
-        }
-        layOut(d.get());
-        EXPECT_EQ(str(flowTeX(d.get())), c.tex) << c.name;
-    }
-    layOut(whole.get());
-    ETeXStream out;
-    whole->exportToTeX(&out);
-    EXPECT_FALSE(out.text().contains("[U+")) << str(out.text());
+    const QByteArray all = texOfEachAndAll(cases);
     if (QStandardPaths::findExecutable("pdflatex").isEmpty())
         GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
     QString words;
-    ASSERT_EQ(compile(out.text(), &words), "");
+    ASSERT_EQ(compile(all, &words), "");
     // A break that is not taken adds no space.
     EXPECT_TRUE(words.simplified().contains(QLatin1String(" zerowidth "))) << words.toStdString();
     // pdftotext guesses the spaces in formulas: only the characters count.
@@ -505,27 +516,12 @@ TEST_F(TeXExport, CombiningMarksExportAsAccentsOnTheLetterBeforeThem)
         cases.push_back({"U+" + hex + " in math", K::kDisplayed, {{on, 3}},
                          std::string("\\[") + m.onMathA + "\\]\n", "a"});
     }
-    auto whole = documentOf({});
-    for (const Case& c : cases) {
-        auto d = documentOf({{c.kind, ""}});
-        auto* copy = new EParagraph(c.kind);
-        whole->getFlow()->appendElement(copy);
-        for (const Piece& piece : c.pieces) {
-            appendStyled(paragraphAt(d.get(), 0), piece.text, piece.style);
-            appendStyled(copy, piece.text, piece.style);
-        }
-        layOut(d.get());
-        EXPECT_EQ(str(flowTeX(d.get())), c.tex) << c.name;
-    }
-    layOut(whole.get());
-    ETeXStream out;
-    whole->exportToTeX(&out);
-    EXPECT_FALSE(out.text().contains("[U+")) << str(out.text());
-    EXPECT_TRUE(isSevenBit(out.text()));
+    const QByteArray all = texOfEachAndAll(cases);
+    EXPECT_TRUE(isSevenBit(all));
     if (QStandardPaths::findExecutable("pdflatex").isEmpty())
         GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
     QString words;
-    ASSERT_EQ(compile(out.text(), &words), "");
+    ASSERT_EQ(compile(all, &words), "");
     // The letters as a reader spells them: accents, spacing or combining,
     // and the spaces pdftotext guesses in formulas aside, a dotless i or j
     // under its accent an i or j.

@@ -237,6 +237,10 @@ QStringList helpTexts(QTarvolinWindow& window)
 }
 
 const QString kCommandWords = QStringLiteral("[A-Z0-9][\\w-]*(?: [A-Z0-9][\\w-]*)*");
+// A command as the help names it, with the menus that lead to it:
+// "Slides > New Slide".
+const QString kMenuCommandPath =
+    kCommandWords + QStringLiteral("(?: > ") + kCommandWords + QStringLiteral(")+");
 
 } // namespace
 
@@ -255,7 +259,7 @@ TEST(HelpMenu, EveryMenuAndCommandTheHelpDocumentsNameExists)
     const QStringList texts = helpTexts(window);
 
     const QRegularExpression menuName(QStringLiteral("\\b([A-Z][A-Za-z]*) menu\\b"));
-    const QRegularExpression commandPath(kCommandWords + QStringLiteral("(?: > ") + kCommandWords + QStringLiteral(")+"));
+    const QRegularExpression commandPath(kMenuCommandPath);
     int named = 0;
     for (const QString& text : texts) {
         for (auto m = menuName.globalMatch(text); m.hasNext();) {
@@ -283,8 +287,8 @@ TEST(HelpMenu, EveryShortcutTheHelpDocumentsNameIsTheCommandsOwn)
     PromptsScope scope(&prompts);
     QTarvolinWindow window;
     QMenuBar* bar = window.menuBar();
-    const QRegularExpression withKey(kCommandWords + QStringLiteral("(?: > ") + kCommandWords
-                                     + QStringLiteral(")+ \\(((?:Ctrl|Shift|Alt|Meta)\\+[^)\\s]+)\\)"));
+    const QRegularExpression withKey(kMenuCommandPath
+                                     + QStringLiteral(" \\(((?:Ctrl|Shift|Alt|Meta)\\+[^)\\s]+)\\)"));
     int named = 0;
     for (const QString& text : helpTexts(window)) {
         for (auto m = withKey.globalMatch(text); m.hasNext();) {

@@ -45,6 +45,28 @@ protected:
         return tree;
     }
 
+    // A list that does not parse, and the status line's message for it.
+    struct ErrorCase {
+        const char* name;
+        ECompList* list;
+        const char* message;
+    };
+    // Parses each case's list at top level: it has errors, and the message
+    // is the case's. The lists are kept until the test ends.
+    template <std::size_t N>
+    void expectErrorMessages(const ErrorCase (&cases)[N])
+    {
+        for (const ErrorCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            lists_.emplace_back(c.list);
+            PMathParser parser(c.list, true);
+            parser.doParse();
+            EXPECT_TRUE(parser.hasErrors());
+            EXPECT_EQ(parser.errorMessage().toStdString(), c.message);
+            parser.sweep();
+        }
+    }
+
     static std::string span(ScriptNode* node)
     {
         ScriptObject* object = dynamic_cast<ScriptObject*>(node);
@@ -355,11 +377,7 @@ TEST_F(PMathParserTest, ANestedErrorIsReportedInItsSlot)
 // it; any other error is only "Syntax Error".
 TEST_F(PMathParserTest, TheErrorMessageNamesAnInvisibleCharacterAndWhereItStands)
 {
-    const struct {
-        const char* name;
-        ECompList* list;
-        const char* message;
-    } cases[] = {
+    const ErrorCase cases[] = {
         {"after a name, as pasted", math({"f\u200B + f\u200B"}),
          "Syntax Error: an invisible character U+200B after f"},
         {"read back to the operator before it", math({"x +\u2060", fraction(math({"1"}), math({"2"}))}),
@@ -376,43 +394,24 @@ TEST_F(PMathParserTest, TheErrorMessageNamesAnInvisibleCharacterAndWhereItStands
         {"an error of another kind", math({"x + 1 )"}), "Syntax Error"},
         {"a character that is not invisible", math({"x \u00D7 y"}), "Syntax Error"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        lists_.emplace_back(c.list);
-        PMathParser parser(c.list, true);
-        parser.doParse();
-        EXPECT_TRUE(parser.hasErrors());
-        EXPECT_EQ(parser.errorMessage().toStdString(), c.message);
-        parser.sweep();
-    }
+    expectErrorMessages(cases);
 }
 
 // A combining mark pasted with its letter looks like an accented letter the
 // grammar could read; it is named with the character it is drawn on.
 TEST_F(PMathParserTest, TheErrorMessageNamesACombiningMarkAndTheCharacterItSitsOn)
 {
-    const struct {
-        const char* name;
-        ECompList* list;
-        const char* message;
-    } cases[] = {
+    const ErrorCase cases[] = {
         {"an arrow after a product", math({"2v\u20D7"}), "Syntax Error: a combining mark U+20D7 after v"},
         {"an acute before an operator", math({"k\u0301+1"}), "Syntax Error: a combining mark U+0301 after k"},
         {"marks stacked: the first is named", math({"a\u0332\u0301 + b"}),
          "Syntax Error: a combining mark U+0332 after a"},
-        {"in a slot", math({"x", exponent(math({"n\u0302"}))}), "Syntax Error: a combining mark U+0302 after n"},
+        {"in a slot", math({"x", exponent(math({"n\u0302"}))}),
+         "Syntax Error: a combining mark U+0302 after n"},
         {"with nothing to sit on", math({"\u0301x"}), "Syntax Error: a combining mark U+0301 before x"},
         {"after a space", math({"x + \u20D7y"}), "Syntax Error: a combining mark U+20D7 before y"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        lists_.emplace_back(c.list);
-        PMathParser parser(c.list, true);
-        parser.doParse();
-        EXPECT_TRUE(parser.hasErrors());
-        EXPECT_EQ(parser.errorMessage().toStdString(), c.message);
-        parser.sweep();
-    }
+    expectErrorMessages(cases);
 }
 
 TEST_F(PMathParserTest, SubscriptAndLimitSlotsHaveTheirOwnStart)
