@@ -14,6 +14,7 @@
 #include "export/WebDocumentDialog.h"
 #include "export/WebLoginDialog.h"
 #include "math/Fraction.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -560,20 +561,6 @@ static long long statusBytes(const char* field)
     return 0;
 }
 
-// AddressSanitizer keeps freed memory aside and pads every block: what a
-// process holds then says nothing of what the code holds.
-#if defined(__SANITIZE_ADDRESS__)
-static constexpr bool kResidentMemoryIsTheCodes = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-static constexpr bool kResidentMemoryIsTheCodes = false;
-#else
-static constexpr bool kResidentMemoryIsTheCodes = true;
-#endif
-#else
-static constexpr bool kResidentMemoryIsTheCodes = true;
-#endif
-
 // Makes VmHWM the memory resident now (Linux); false where that cannot be done.
 static bool resetPeakResident()
 {
@@ -627,7 +614,7 @@ TEST_F(WebExport, OverlongEndlessAndDrippingRepliesEndTheExportWithinTheirLimits
         EXPECT_FALSE(outcome.published);
         EXPECT_TRUE(outcome.message.contains(c.message)) << outcome.message.toStdString();
         EXPECT_EQ(service.count("/api/articles"), 0);
-        if (kResidentMemoryIsTheCodes)
+        if (testsupport::kResidentMemoryIsTheCodes)
             EXPECT_LT(growth, 3 * EWebService::replyLimit())
                 << (peakKnown ? "at the peak" : "after the export");
         if (c.stream == Response::Stream::Drip)
@@ -753,7 +740,7 @@ TEST_F(WebExport, AReplyReadLateIsHeldToItsLimitByTheNetworkLayer)
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "The server's answer is too large.");
-    if (kResidentMemoryIsTheCodes)
+    if (testsupport::kResidentMemoryIsTheCodes)
         EXPECT_LT(growth, 3 * EWebService::replyLimit()) << (peakKnown ? "at the peak" : "after the request");
     EXPECT_LT(service.streamed(), Response::kFlood) << "the network layer took in the whole flood";
 }

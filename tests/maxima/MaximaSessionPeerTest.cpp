@@ -6,6 +6,7 @@
 // their limit, the memory stays bounded and the program goes on.
 #include "calculation/maxima/MaximaSession.h"
 #include "tests/maxima/MaximaTestSupport.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,20 +36,6 @@ using Kind = MaximaReply::Kind;
 // What a refused reply may cost at its peak: the limit itself and what is on
 // its way through the socket when the limit is reached.
 constexpr long long kReplyGrowthBound = MaximaSession::kDefaultReplyLimit + 2 * 1024 * 1024;
-
-// AddressSanitizer keeps freed memory out of use for a while (its
-// quarantine): resident memory then tells of the sanitizer, not the program.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kResidentMemoryIsOurs = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kResidentMemoryIsOurs = false;
-#else
-constexpr bool kResidentMemoryIsOurs = true;
-#endif
-#else
-constexpr bool kResidentMemoryIsOurs = true;
-#endif
 
 // A line of /proc/self/status in bytes ("VmRSS:" resident memory now,
 // "VmHWM:" its peak).
@@ -295,7 +282,7 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
         // take if each byte started its limit afresh.
         EXPECT_LT(clock.elapsed(), qint64(c.timeoutMs) * 5);
         const long long grown = statusBytes(peakKnown ? "VmHWM:" : "VmRSS:") - before;
-        if (kResidentMemoryIsOurs) {
+        if (testsupport::kResidentMemoryIsTheCodes) {
             EXPECT_LT(grown, kReplyGrowthBound)
                 << grown / 1024 << " KB for a limit of " << MaximaSession::kDefaultReplyLimit / 1024 << " KB";
         }
