@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -107,9 +108,12 @@ void EPictureHolder::computeLayout(EGraphics* g)
     int shownHeight = 0;
     if (w > 0 && available > 0) {
         if (scale_ != 0.0f) {
-            const float product = scale_ * static_cast<float>(available);
+            // No layout fixes a share past the whole width; one read from a
+            // damaged file shows the picture at the whole width (the share
+            // itself is kept as stored).
+            const float product = std::min(scale_, 100.0f) * static_cast<float>(available);
             shownWidth = static_cast<int>(std::floor(product / 100.0 + 0.5));
-            shownHeight = h * shownWidth / w;
+            shownHeight = static_cast<int>(static_cast<qint64>(h) * shownWidth / w);
         } else if (available < w) {
             scale_ = 100.0f;
             shownWidth = available;

@@ -61,6 +61,11 @@ TEST(PictureLayout, FirstLayoutFixesTheShareAndLaterLayoutsKeepIt)
         {"stored share, narrower page", 100, 50, 300, 100.0f * 100.0f / 592.0f, 100.0f * 100.0f / 592.0f, 49,
          24},
         {"empty picture: margins only", 0, 0, 600, 30.0f, 30.0f, 0, 0},
+        // A share past the whole width, which no layout fixes, comes only
+        // from a damaged file: the picture shows at the whole width, and
+        // the share is kept as it was read.
+        {"stored share past the whole width", 640, 480, 508, 150.0f, 150.0f, 500, 375},
+        {"stored share far past any width", 640, 480, 508, 7.2e12f, 7.2e12f, 500, 375},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);
