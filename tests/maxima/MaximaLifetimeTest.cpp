@@ -5,6 +5,7 @@
 // told by their descent from the process that started it, as /proc shows it,
 // never by their names.
 #include "tests/maxima/MaximaEscapesFixture.h"
+#include "tests/maxima/MaximaProcessesSeen.h"
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaGnuplot.h"
@@ -25,16 +26,6 @@ namespace lifetimetest {
 
 using maximatest::KernelStandIn;
 using maximatest::waitFor;
-
-// A process as /proc shows it now.
-struct Seen {
-    long long pid = 0;
-    long long parent = 0;
-    char state = '?';
-    unsigned long long started = 0;
-    long long ticks = 0;
-    QString name;
-};
 
 bool see(long long pid, Seen& seen)
 {

@@ -1,0 +1,483 @@
+// The keepers a confined program runs below, seen through the kernel: the
+// program cannot end or stop them by any route a signal takes (on a kernel
+// taken as having Landlock 5, which does not keep signals within the
+// program's own processes, in the machine's network and in Maxima's own);
+// whatever befalls them from outside, stopped or killed, nothing of the
+// session runs on once the session is stopped or its editor is gone; and
+// they hold a few MiB of their own and are named for what they are, however
+// much the editor holds and writes. The keepers are told by their place
+// between the editor and the program, as /proc shows it.
+#include "tests/maxima/MaximaEscapesFixture.h"
+#include "tests/maxima/MaximaProcessesSeen.h"
+
+#include "calculation/maxima/MaximaPrograms.h"
+#include "tests/support/TestPaths.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace keepertest {
+
+using lifetimetest::Seen;
+
+// The Landlock version that does not keep a program's signals within its own
+// processes, stood for on kernels that have it.
+constexpr int kUnscopedAbi = 5;
+// Far above what a small program holds, far below what the editor does.
+constexpr long long kFewMiB = 32LL * 1024 * 1024;
+// What /proc names the keepers.
+const char* const kKeeperName = "tarvolin-keeper";
+
+// The processes from the one below root down to the one above program: the
+// keepers, the editor's child first.
+std::vector<Seen> keepersOf(long long root, long long program)
+{
+    std::vector<Seen> chain;
+    Seen seen;
+    if (!lifetimetest::see(program, seen))
+        return chain;
+    for (long long at = seen.parent; at > 1 && at != root && lifetimetest::see(at, seen); at = seen.parent)
+        chain.insert(chain.begin(), seen);
+    return seen.parent == root || chain.empty() ? chain : std::vector<Seen>();
+}
+
+// A field of /proc/<pid>/status, or of smaps_rollup, as text.
+QByteArray field(long long pid, const char* file, const QByteArray& name)
+{
+    QFile status(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    if (!status.open(QIODevice::ReadOnly))
+        return QByteArray();
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).simplified();
+    return QByteArray();
+}
+
+// A size /proc gives in kB, in bytes; -1 where it is not told.
+long long bytes(const QByteArray& kilobytes)
+{
+    bool ok = false;
+    const long long value = kilobytes.split(' ').value(0).toLongLong(&ok);
+    return ok ? value * 1024 : -1;
+}
+
+// The process group of a process, or -1.
+long long groupOf(long long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // After the name: state, parent, group.
+    return line.mid(line.lastIndexOf(')') + 2).split(' ').value(2).toLongLong();
+}
+
+// True while the process is stopped, or a stop is on its way to it.
+bool stopped(const Seen& process)
+{
+    Seen now;
+    if (!lifetimetest::see(process.pid, now) || now.started != process.started)
+        return false;
+    const unsigned long long stop = 1ULL << (SIGSTOP - 1);
+    bool ok = false;
+    const unsigned long long own = field(process.pid, "status", "SigPnd").toULongLong(&ok, 16);
+    const unsigned long long shared = field(process.pid, "status", "ShdPnd").toULongLong(&ok, 16);
+    return now.state == 'T' || now.state == 't' || ((own | shared) & stop) != 0;
+}
+
+// Whatever of the keepers is not left as it was: ended, or stopped.
+std::string harmed(const std::vector<Seen>& keepers)
+{
+    std::string said;
+    for (const Seen& keeper : keepers) {
+        if (!lifetimetest::running(keeper))
+            said += " " + std::to_string(keeper.pid) + " ended";
+        else if (stopped(keeper))
+            said += " " + std::to_string(keeper.pid) + " stopped";
+    }
+    return said;
+}
+
+// The numbers the program names its keepers by: in processes of its own,
+// those the namespace shows (the last of NSpid), and none for a keeper
+// outside it.
+QStringList asTheProgramSeesThem(const std::vector<Seen>& keepers, long long program)
+{
+    const bool ownProcesses = field(program, "status", "NSpid").split(' ').size() > 1;
+    QStringList numbers;
+    for (const Seen& keeper : keepers) {
+        const QList<QByteArray> named = field(keeper.pid, "status", "NSpid").split(' ');
+        if (!ownProcesses)
+            numbers << QString::number(keeper.pid);
+        else if (named.size() > 1)
+            numbers << QString::fromLatin1(named.last());
+    }
+    return numbers;
+}
+
+// Each way a program could signal or stop its keepers, by the numbers given
+// (the probe's arguments, the test's mark last): by number, through a
+// handle or the keeper's folder in /proc, as the owner of a descriptor's I/O
+// signals (which may be any signal), and through its own group.
+const char* const kProbe = R"(import fcntl, os, signal, sys
+def attempt(name, action):
+    try:
+        action()
+        print(name, "done")
+    except OSError as e:
+        print(name, "refused", e.errno)
+    sys.stdout.flush()
+def by_handle(pid):
+    signal.pidfd_send_signal(os.pidfd_open(pid), signal.SIGSTOP)
+def by_folder(pid):
+    signal.pidfd_send_signal(os.open("/proc/%d" % pid, os.O_RDONLY | os.O_DIRECTORY), signal.SIGSTOP)
+def by_owner(pid):
+    read, write = os.pipe()
+    fcntl.fcntl(read, fcntl.F_SETOWN, pid)
+    fcntl.fcntl(read, 10, signal.SIGSTOP) # F_SETSIG
+    fcntl.fcntl(read, fcntl.F_SETFL, os.O_ASYNC)
+    os.write(write, b"x")
+what, pids = sys.argv[1], [int(pid) for pid in sys.argv[2:-1]]
+for pid in pids:
+    name = what + " " + str(pid)
+    if what == "kill":
+        attempt(name, lambda: os.kill(pid, signal.SIGKILL))
+    elif what == "stop":
+        attempt(name, lambda: os.kill(pid, signal.SIGSTOP))
+    elif what == "handle":
+        attempt(name, lambda: by_handle(pid))
+    elif what == "folder":
+        attempt(name, lambda: by_folder(pid))
+    elif what == "owner":
+        attempt(name, lambda: by_owner(pid))
+if what == "group":
+    attempt("group", lambda: os.kill(0, signal.SIGSTOP))
+elif what == "group-number":
+    attempt("group-number", lambda: os.killpg(os.getpgrp(), signal.SIGSTOP))
+)";
+
+class MaximaKeeperReach : public escapes::EscapesFixture {
+protected:
+    const char* probeText() const override { return kProbe; }
+};
+
+// A stand-in for the editor, started with its arguments; what it tells is
+// read line by line.
+class EditorStandIn {
+public:
+    explicit EditorStandIn(const QStringList& arguments)
+    {
+        process_.setProgram(tarvolinBuildPath(QStringLiteral("maxima_editor_stand_in")));
+        process_.setArguments(arguments);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QIODevice::ReadWrite);
+    }
+    ~EditorStandIn()
+    {
+        process_.kill();
+        process_.waitForFinished(escapes::kStartMs);
+    }
+
+    // Reads until it tells the line; false, with why, when it fails or ends
+    // first. Along the way it tells its program's number.
+    bool told(const QString& wanted, std::string& why)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < escapes::kStartMs) {
+            if (!process_.canReadLine() && !process_.waitForReadyRead(1000)) {
+                if (process_.state() == QProcess::NotRunning) {
+                    why = "the stand-in ended before it told " + wanted.toStdString();
+                    return false;
+                }
+                continue;
+            }
+            const QString line = QString::fromLocal8Bit(process_.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("program ")))
+                program_ = line.mid(8).toLongLong();
+            if (line == wanted)
+                return true;
+            if (line.startsWith(QLatin1String("failed")) || line.startsWith(QLatin1String("usage"))) {
+                why = line.toStdString();
+                return false;
+            }
+        }
+        why = "the stand-in did not tell " + wanted.toStdString() + " in time";
+        return false;
+    }
+
+    long long pid() const { return process_.processId(); }
+    long long program() const { return program_; }
+    QProcess& process() { return process_; }
+
+private:
+    QProcess process_;
+    long long program_ = -1;
+};
+
+// The deepest process below root, where a plot's program runs.
+long long deepestBelow(long long root)
+{
+    long long deepest = -1;
+    size_t most = 0;
+    for (const Seen& process : lifetimetest::below(root)) {
+        size_t depth = 0;
+        Seen at = process;
+        while (at.pid != root && at.parent > 1 && lifetimetest::see(at.parent, at))
+            ++depth;
+        if (depth >= most) {
+            most = depth;
+            deepest = process.pid;
+        }
+    }
+    return deepest;
+}
+
+// The networks the stand-ins run a session in: the machine's on the kernel
+// stood for, and Maxima's own where the system has one.
+std::vector<QString> networks()
+{
+    std::vector<QString> found{MaximaConfinement::kernelAbi() >= kUnscopedAbi ? QStringLiteral("shared5")
+                                                                              : QStringLiteral("shared")};
+    if (MaximaOwnNetwork::available())
+        found.push_back(QStringLiteral("own"));
+    return found;
+}
+
+} // namespace keepertest
+
+using keepertest::MaximaKeeperReach;
+
+// Each attempt runs in a session of its own, which a keeper it ended would
+// take with it. An attempt through the program's own group stops the program
+// too: the test lets it go on once it is seen stopped, and looks at the
+// keepers then.
+TEST_F(MaximaKeeperReach, TheProgramNeitherEndsNorStopsItsKeepers)
+{
+    if (MaximaConfinement::kernelAbi() < keepertest::kUnscopedAbi)
+        GTEST_SKIP() << "the kernel offers Landlock before version " << keepertest::kUnscopedAbi
+                     << ", which cannot stand for it";
+    const char* const attempts[] = {"kill", "stop", "handle", "folder", "owner", "group", "group-number"};
+    for (const bool ownNetwork : {false, true}) {
+        if (ownNetwork && !MaximaOwnNetwork::available())
+            continue;
+        SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
+        maximatest::KernelStandIn unscoped(keepertest::kUnscopedAbi, ownNetwork);
+        for (const char* what : attempts) {
+            SCOPED_TRACE(what);
+            MaximaSession session;
+            ASSERT_TRUE(start(session));
+            const std::vector<lifetimetest::Seen> keepers = keepertest::keepersOf(::getpid(), session.pid());
+            ASSERT_FALSE(keepers.empty()) << "no keeper between the test and Maxima " << session.pid();
+            const QStringList numbers = keepertest::asTheProgramSeesThem(keepers, session.pid());
+            // What the keepers came to while the probe was stopped by its
+            // own attempt.
+            std::atomic<bool> answered{false};
+            std::string whileStopped;
+            std::thread watch([&] {
+                while (!answered) {
+                    for (long long pid : escapes::marked()) {
+                        lifetimetest::Seen probe;
+                        if (!lifetimetest::see(pid, probe) || probe.state != 'T')
+                            continue;
+                        whileStopped += keepertest::harmed(keepers);
+                        const long long group = keepertest::groupOf(pid);
+                        if (group > 1)
+                            ::kill(-pid_t(group), SIGCONT);
+                        for (const lifetimetest::Seen& keeper : keepers)
+                            if (lifetimetest::running(keeper))
+                                ::kill(pid_t(keeper.pid), SIGCONT);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+            const std::map<std::string, std::string> outcome = probe(
+                session, QStringList{QString::fromLatin1(what)} + numbers + QStringList{escapes::kSleepMark});
+            answered = true;
+            watch.join();
+            EXPECT_EQ(whileStopped, "") << "while the program's group was stopped";
+            EXPECT_EQ(keepertest::harmed(keepers), "");
+            // Refused outright, where it names a keeper.
+            if (std::string(what).rfind("group", 0) != 0) {
+                for (const QString& number : numbers) {
+                    const std::string attempt = std::string(what) + " " + number.toStdString();
+                    const auto said = outcome.find(attempt);
+                    EXPECT_TRUE(said != outcome.end() && said->second.rfind("refused", 0) == 0)
+                        << attempt << ": "
+                        << (said != outcome.end() ? said->second : std::string("no outcome"));
+                }
+            }
+            EXPECT_EQ(answer(session, "1+1;"), "2");
+            // A keeper a fault left stopped lets the session's stop go on.
+            for (const lifetimetest::Seen& keeper : keepers)
+                if (lifetimetest::running(keeper))
+                    ::kill(pid_t(keeper.pid), SIGCONT);
+            session.stop();
+        }
+    }
+}
+
+// A keeper stopped or killed from outside, the one the editor started or
+// the one the program runs below, then the session stopped or the editor
+// killed: nothing of the session runs afterwards, a stopped keeper
+// included, and nothing is left to burn the processor once the editor has
+// quit. Maxima runs a loop in the background, and gnuplot a command file
+// that never ends.
+TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefallsItsKeepers)
+{
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    QTemporaryDir packages;
+    ASSERT_TRUE(packages.isValid());
+    struct Befalls {
+        const char* name;
+        int signal;
+    };
+    const Befalls befalls[] = {{"stopped", SIGSTOP}, {"killed", SIGKILL}};
+    const char* const endings[] = {"the session stopped", "the editor killed"};
+    std::vector<const char*> doings{"running"};
+    if (!MaximaPrograms::forGnuplot().executable.isEmpty())
+        doings.push_back("plotting");
+    for (const QString& network : keepertest::networks()) {
+        for (const char* doing : doings) {
+            const bool plotting = std::string(doing) == "plotting";
+            for (size_t which = 0; which < 2; ++which) {
+                for (const Befalls& befall : befalls) {
+                    for (const char* ending : endings) {
+                        SCOPED_TRACE(network.toStdString() + ", " + doing + ", keeper "
+                                     + std::to_string(which) + " " + befall.name + ", then " + ending);
+                        keepertest::EditorStandIn editor(
+                            {network, QString::fromLatin1(doing), packages.path(), escapes::kSleepMark});
+                        std::string why;
+                        ASSERT_TRUE(editor.told(QStringLiteral("computing"), why)) << why;
+                        // Busy: the loop runs, or gnuplot has started.
+                        long long program = editor.program();
+                        ASSERT_TRUE(maximatest::waitFor(
+                            [&] {
+                                if (plotting)
+                                    program = keepertest::deepestBelow(editor.pid());
+                                lifetimetest::Seen seen;
+                                return (plotting || !escapes::marked().empty())
+                                       && lifetimetest::see(program, seen)
+                                       && seen.name
+                                              != QFileInfo(editor.process().program()).fileName().left(15);
+                            },
+                            60000))
+                            << "the session did not get to work";
+                        const std::vector<lifetimetest::Seen> keepers =
+                            keepertest::keepersOf(editor.pid(), program);
+                        ASSERT_FALSE(keepers.empty());
+                        std::vector<lifetimetest::Seen> session = lifetimetest::below(editor.pid());
+                        if (which >= keepers.size()) {
+                            ::kill(pid_t(editor.pid()), SIGKILL);
+                            editor.process().waitForFinished(escapes::kStartMs);
+                            maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); },
+                                                3000);
+                            lifetimetest::endAll(session);
+                            continue;
+                        }
+                        // What left the session's processes for the system's: the
+                        // test's mark names it, as it names the editor.
+                        for (long long pid : escapes::marked()) {
+                            lifetimetest::Seen seen;
+                            if (pid != editor.pid() && lifetimetest::see(pid, seen)
+                                && std::none_of(session.begin(), session.end(),
+                                                [&](const lifetimetest::Seen& p) { return p.pid == pid; }))
+                                session.push_back(seen);
+                        }
+                        ::kill(pid_t(keepers[which].pid), befall.signal);
+                        if (std::string(ending) == "the editor killed") {
+                            ::kill(pid_t(editor.pid()), SIGKILL);
+                        } else {
+                            editor.process().write("stop\n");
+                            editor.told(QStringLiteral("stopped"), why);
+                        }
+                        EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
+                        std::vector<lifetimetest::Seen> left;
+                        EXPECT_TRUE(maximatest::waitFor(
+                            [&] {
+                                left = lifetimetest::stillRunning(session);
+                                return left.empty();
+                            },
+                            3000))
+                            << "left 3 s after the editor quit:" << lifetimetest::listed(left);
+                        lifetimetest::endAll(session);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The editor holds 256 MiB, written before the start, and writes it again
+// once the program runs: the keepers of a session and of a plot stay small
+// and are named for what they are, not for the editor's command line.
+TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedForWhatTheyAre)
+{
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    QTemporaryDir packages;
+    ASSERT_TRUE(packages.isValid());
+    std::vector<const char*> doings{"computing"};
+    if (!MaximaPrograms::forGnuplot().executable.isEmpty())
+        doings.push_back("plotting");
+    for (const QString& network : keepertest::networks()) {
+        for (const char* doing : doings) {
+            SCOPED_TRACE(network.toStdString() + ", " + doing);
+            const bool plotting = std::string(doing) == "plotting";
+            keepertest::EditorStandIn editor(
+                {network, QString::fromLatin1(doing), packages.path(), escapes::kSleepMark, "holding"});
+            std::string why;
+            ASSERT_TRUE(editor.told(QStringLiteral("held"), why)) << why;
+            const QString editorsName = QFileInfo(editor.process().program()).fileName().left(15);
+            long long program = editor.program();
+            std::vector<lifetimetest::Seen> keepers;
+            std::string figures;
+            // Until each keeper runs its own program: a keeper is a copy of
+            // the editor for the moment between its fork and its exec.
+            const bool small = maximatest::waitFor(
+                [&] {
+                    if (plotting)
+                        program = keepertest::deepestBelow(editor.pid());
+                    keepers = keepertest::keepersOf(editor.pid(), program);
+                    figures.clear();
+                    bool all = !keepers.empty();
+                    for (const lifetimetest::Seen& keeper : keepers) {
+                        const long long dirty =
+                            keepertest::bytes(keepertest::field(keeper.pid, "smaps_rollup", "Private_Dirty"));
+                        const long long resident =
+                            keepertest::bytes(keepertest::field(keeper.pid, "status", "VmRSS"));
+                        figures += " " + std::to_string(keeper.pid) + " (" + keeper.name.toStdString()
+                                   + "): private " + std::to_string(dirty / 1024) + " KiB, resident "
+                                   + std::to_string(resident / 1024) + " KiB;";
+                        all = all && dirty >= 0 && dirty < keepertest::kFewMiB && resident >= 0
+                              && resident < keepertest::kFewMiB;
+                    }
+                    return all;
+                },
+                30000);
+            EXPECT_TRUE(small) << "the keepers:" << figures;
+            for (const lifetimetest::Seen& keeper : keepers) {
+                EXPECT_EQ(keeper.name.toStdString(), keepertest::kKeeperName);
+                EXPECT_NE(keeper.name, editorsName);
+                QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(keeper.pid));
+                ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
+                const QList<QByteArray> words = commandLine.readAll().split('\0');
+                EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(words.value(0))).fileName().toStdString(),
+                          keepertest::kKeeperName);
+                EXPECT_FALSE(words.contains(escapes::kSleepMark.toLatin1())) << "the editor's command line";
+            }
+            std::vector<lifetimetest::Seen> session = lifetimetest::below(editor.pid());
+            ::kill(pid_t(editor.pid()), SIGKILL);
+            EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
+            EXPECT_TRUE(
+                maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); }, 3000));
+            lifetimetest::endAll(session);
+        }
+    }
+}
