@@ -183,24 +183,16 @@ std::atomic<MaximaConfinement::FilterMaker> gFilterMaker{nullptr};
 const char* stepFailure(MaximaConfinement::Step step)
 {
     switch (step) {
-    case MaximaConfinement::Step::UserNamespace:
-        return "The user namespace could not be made";
-    case MaximaConfinement::Step::Network:
-        return "Its network of its own could not be made";
-    case MaximaConfinement::Step::Limits:
-        return "The limits on its processes and memory could not be set";
-    case MaximaConfinement::Step::Processes:
-        return "Its processes of their own could not be made";
-    case MaximaConfinement::Step::Capabilities:
-        return "Its capabilities could not be dropped";
+    case MaximaConfinement::Step::UserNamespace: return "The user namespace could not be made";
+    case MaximaConfinement::Step::Network: return "Its network of its own could not be made";
+    case MaximaConfinement::Step::Limits: return "The limits on its processes and memory could not be set";
+    case MaximaConfinement::Step::Processes: return "Its processes of their own could not be made";
+    case MaximaConfinement::Step::Capabilities: return "Its capabilities could not be dropped";
     case MaximaConfinement::Step::NoNewPrivileges:
         return "It could not be kept from gaining privileges (no new privileges)";
-    case MaximaConfinement::Step::Filter:
-        return "The system call filter could not be installed";
-    case MaximaConfinement::Step::Landlock:
-        return "Landlock's rules could not be entered";
-    case MaximaConfinement::Step::None:
-        break;
+    case MaximaConfinement::Step::Filter: return "The system call filter could not be installed";
+    case MaximaConfinement::Step::Landlock: return "Landlock's rules could not be entered";
+    case MaximaConfinement::Step::None: break;
     }
     return "The step that failed is not known";
 }
@@ -212,9 +204,10 @@ const char* const kMalformedFilter = "The system call filter is malformed";
 
 QStringList MaximaConfinement::systemFolders()
 {
-    return {QStringLiteral("/usr"),   QStringLiteral("/etc"),   QStringLiteral("/lib"),  QStringLiteral("/lib32"),
-            QStringLiteral("/lib64"), QStringLiteral("/libx32"), QStringLiteral("/bin"), QStringLiteral("/sbin"),
-            QStringLiteral("/opt"),   QStringLiteral("/proc"),  QStringLiteral("/sys")};
+    return {QStringLiteral("/usr"),   QStringLiteral("/etc"),   QStringLiteral("/lib"),
+            QStringLiteral("/lib32"), QStringLiteral("/lib64"), QStringLiteral("/libx32"),
+            QStringLiteral("/bin"),   QStringLiteral("/sbin"),  QStringLiteral("/opt"),
+            QStringLiteral("/proc"),  QStringLiteral("/sys")};
 }
 
 int MaximaConfinement::kernelAbi()
@@ -318,15 +311,16 @@ QString MaximaConfinement::failure() const
 #ifdef __linux__
     // The child wrote before it ended; the pipe holds it whole.
     unsigned char record[1 + sizeof(int)];
-    if (failedStep_ == Step::None && reportRead_ >= 0 && ::read(reportRead_, record, sizeof record) == ssize_t(sizeof record)) {
+    if (failedStep_ == Step::None && reportRead_ >= 0
+        && ::read(reportRead_, record, sizeof record) == ssize_t(sizeof record)) {
         failedStep_ = Step(record[0]);
         std::memcpy(&failedError_, record + 1, sizeof(int));
     }
 #endif
     if (failedStep_ == Step::None)
         return QStringLiteral("The step that failed did not say why.");
-    return QStringLiteral("%1: %2.")
-        .arg(QLatin1String(stepFailure(failedStep_)), QString::fromLocal8Bit(std::strerror(failedError_)));
+    return QStringLiteral("%1: %2.").arg(QLatin1String(stepFailure(failedStep_)),
+                                         QString::fromLocal8Bit(std::strerror(failedError_)));
 }
 
 #ifdef __linux__
@@ -338,11 +332,13 @@ bool MaximaConfinement::build(const Rules& rules)
                      abi_ >= 6 ? (kScopeAbstractUnixSocket | kScopeSignal) : 0};
     ruleset_ = int(syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0));
     if (ruleset_ < 0) {
-        reason_ = QStringLiteral("its confinement could not be set up (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+        reason_ = QStringLiteral("its confinement could not be set up (%1)")
+                      .arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     const std::uint64_t read = kReadFile | kReadDir;
-    const std::uint64_t write = read | kWriteFile | kRemoveDir | kRemoveFile | kMakeDir | kMakeReg | kRefer | kTruncate;
+    const std::uint64_t write =
+        read | kWriteFile | kRemoveDir | kRemoveFile | kMakeDir | kMakeReg | kRefer | kTruncate;
     bool ok = true;
     for (const QString& path : rules.executable)
         ok = addPath(path, kExecute | read, handled) && ok;
@@ -378,11 +374,13 @@ void MaximaConfinement::checkFilter()
     const std::string problem = MaximaSystemCallFilter::problem(filter_);
     if (!problem.empty()) {
         failedError_ = EINVAL;
-        refusal_ = QStringLiteral("%1: %2.").arg(QLatin1String(kMalformedFilter), QString::fromStdString(problem));
+        refusal_ =
+            QStringLiteral("%1: %2.").arg(QLatin1String(kMalformedFilter), QString::fromStdString(problem));
     } else if (const int error = MaximaSystemCallFilter::kernelLacksFilters()) {
         failedError_ = error;
-        refusal_ = QStringLiteral("%1: the system offers no system call filters (%2).")
-                       .arg(QLatin1String(stepFailure(Step::Filter)), QString::fromLocal8Bit(std::strerror(error)));
+        refusal_ =
+            QStringLiteral("%1: the system offers no system call filters (%2).")
+                .arg(QLatin1String(stepFailure(Step::Filter)), QString::fromLocal8Bit(std::strerror(error)));
     }
     if (refusal_.isEmpty())
         return;
@@ -444,9 +442,9 @@ bool MaximaConfinement::enter() const noexcept
     closeDescriptors(3, true);
     ::setpgid(0, 0);
     if (network_) {
-        const MaximaOwnNetwork::Entered entered =
-            failing == Step::UserNamespace || failing == Step::Network ? MaximaOwnNetwork::Entered::Yes
-                                                                       : network_->enter();
+        const MaximaOwnNetwork::Entered entered = failing == Step::UserNamespace || failing == Step::Network
+                                                      ? MaximaOwnNetwork::Entered::Yes
+                                                      : network_->enter();
         if (fails(Step::UserNamespace, entered != MaximaOwnNetwork::Entered::NoUserNamespace))
             return failed(Step::UserNamespace, errno);
         if (fails(Step::Network, entered != MaximaOwnNetwork::Entered::NoNetwork))

@@ -34,8 +34,8 @@ QString tr(const char* text)
 
 } // namespace
 
-QString draw(const QString& commandFile, const QString& imagePath, const QString& sessionFolder, int timeoutMs,
-             const std::function<bool()>& cancelled)
+QString draw(const QString& commandFile, const QString& imagePath, const QString& sessionFolder,
+             int timeoutMs, const std::function<bool()>& cancelled)
 {
     const MaximaPrograms::Found gnuplot = MaximaPrograms::forGnuplot();
     if (gnuplot.executable.isEmpty())

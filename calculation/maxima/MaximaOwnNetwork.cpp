@@ -12,8 +12,8 @@
 #include <mutex>
 
 #ifdef __linux__
-#include <csignal>
 #include <arpa/inet.h>
+#include <csignal>
 #include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -86,7 +86,8 @@ void tryKernel()
     MaximaOwnNetwork probe(0);
     const pid_t child = ::fork();
     if (child == 0)
-        ::_exit(probe.enter() == MaximaOwnNetwork::Entered::Yes ? 0 : (errno > 0 && errno < 256 ? errno : EPERM));
+        ::_exit(probe.enter() == MaximaOwnNetwork::Entered::Yes ? 0
+                                                                : (errno > 0 && errno < 256 ? errno : EPERM));
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         gKernelError = child < 0 ? errno : EPERM;

@@ -21,11 +21,11 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/fs.h>
+#include <linux/ioprio.h>
 #include <linux/seccomp.h>
 #include <netinet/in.h>
-#include <linux/ioprio.h>
-#include <sys/resource.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -44,8 +44,7 @@ int error(Refusal refusal)
     switch (refusal) {
     case Refusal::AsyncRing:
     case Refusal::UnknownCall:
-    case Refusal::FlagsInMemory:
-        return ENOSYS;
+    case Refusal::FlagsInMemory: return ENOSYS;
     case Refusal::FileAttributes:
     case Refusal::ProcessGroup:
     case Refusal::AttributeIoctl:
@@ -59,12 +58,9 @@ int error(Refusal refusal)
     case Refusal::AnotherParent:
     case Refusal::FilesInMemory:
     case Refusal::LeasesAndNotices:
-    case Refusal::GroupSignals:
-        return EPERM;
-    case Refusal::Locks:
-        return ENOLCK;
-    default:
-        return EACCES;
+    case Refusal::GroupSignals: return EPERM;
+    case Refusal::Locks: return ENOLCK;
+    default: return EACCES;
     }
 }
 
@@ -90,8 +86,12 @@ const char* name(Refusal refusal)
         "leases and notices on files",
         "signals to other groups or to all",
         "advisory locks",
-        "file attributes by ioctl", "socket pairs", "listening and accepting",
-        "socket families", "socket types", "socket protocols",
+        "file attributes by ioctl",
+        "socket pairs",
+        "listening and accepting",
+        "socket families",
+        "socket types",
+        "socket protocols",
     };
     const int at = int(refusal);
     return at >= 0 && at < int(Refusal::kCount) ? kNames[at] : "";
@@ -160,14 +160,14 @@ const std::vector<CallSet>& callSets()
 #ifdef __NR_chmod
              __NR_chmod,
 #endif
-             __NR_fchmod, __NR_fchmodat, kFchmodat2,
+             __NR_fchmod,       __NR_fchmodat,     kFchmodat2,
 #ifdef __NR_chown
              __NR_chown,
 #endif
 #ifdef __NR_lchown
              __NR_lchown,
 #endif
-             __NR_fchown, __NR_fchownat,
+             __NR_fchown,       __NR_fchownat,
 #ifdef __NR_utime
              __NR_utime,
 #endif
@@ -177,8 +177,8 @@ const std::vector<CallSet>& callSets()
 #ifdef __NR_futimesat
              __NR_futimesat,
 #endif
-             __NR_utimensat, __NR_setxattr, __NR_lsetxattr, __NR_fsetxattr, __NR_removexattr, __NR_lremovexattr,
-             __NR_fremovexattr, kSetxattrat, kRemovexattrat, kFileSetattr,
+             __NR_utimensat,    __NR_setxattr,     __NR_lsetxattr, __NR_fsetxattr, __NR_removexattr,
+             __NR_lremovexattr, __NR_fremovexattr, kSetxattrat,    kRemovexattrat, kFileSetattr,
          }},
         {Refusal::ProcessGroup, {__NR_setsid, __NR_setpgid}},
         {Refusal::ProcessAccess,
@@ -186,15 +186,18 @@ const std::vector<CallSet>& callSets()
           __NR_process_mrelease, __NR_perf_event_open}},
         {Refusal::Keyrings, {__NR_add_key, __NR_request_key, __NR_keyctl}},
         {Refusal::SharedMemory,
-         {__NR_shmget, __NR_shmat, __NR_shmctl, __NR_shmdt, __NR_msgget, __NR_msgsnd, __NR_msgrcv, __NR_msgctl,
-          __NR_semget, __NR_semop, __NR_semtimedop, __NR_semctl, __NR_mq_open, __NR_mq_unlink, __NR_mq_timedsend,
-          __NR_mq_timedreceive, __NR_mq_notify, __NR_mq_getsetattr}},
+         {__NR_shmget, __NR_shmat, __NR_shmctl, __NR_shmdt, __NR_msgget, __NR_msgsnd, __NR_msgrcv,
+          __NR_msgctl, __NR_semget, __NR_semop, __NR_semtimedop, __NR_semctl, __NR_mq_open, __NR_mq_unlink,
+          __NR_mq_timedsend, __NR_mq_timedreceive, __NR_mq_notify, __NR_mq_getsetattr}},
         {Refusal::Watches,
          {
 #ifdef __NR_inotify_init
              __NR_inotify_init,
 #endif
-             __NR_inotify_init1, __NR_inotify_add_watch, __NR_fanotify_init, __NR_fanotify_mark,
+             __NR_inotify_init1,
+             __NR_inotify_add_watch,
+             __NR_fanotify_init,
+             __NR_fanotify_mark,
          }},
         {Refusal::Tracing, {__NR_ptrace}},
         {Refusal::Namespaces, {__NR_unshare, __NR_setns}},
@@ -215,8 +218,8 @@ const std::vector<CallSet>& callSets()
 // only their own. A pid is an int, so the argument's low half is what the
 // kernel reads.
 constexpr std::uint32_t kOwnProcessCalls[] = {
-    __NR_prlimit64,   __NR_sched_setaffinity, __NR_sched_setscheduler, __NR_sched_setparam,
-    __NR_sched_setattr, __NR_migrate_pages,  __NR_move_pages,
+    __NR_prlimit64,     __NR_sched_setaffinity, __NR_sched_setscheduler, __NR_sched_setparam,
+    __NR_sched_setattr, __NR_migrate_pages,     __NR_move_pages,
 };
 // Calls that name the processes they act on by a kind and an id, of which
 // only the caller's own process is let through (a group or a user would
@@ -231,8 +234,12 @@ constexpr std::uint32_t kPriorityCalls[] = {__NR_setpriority, __NR_getpriority};
 constexpr std::uint32_t kExt4SetVersion = _IOW('f', 4, long);
 constexpr std::uint32_t kExt4SetVersion32 = _IOW('f', 4, int);
 constexpr std::uint32_t kAttributeIoctls[] = {
-    std::uint32_t(FS_IOC_SETFLAGS),   std::uint32_t(FS_IOC32_SETFLAGS),   std::uint32_t(FS_IOC_FSSETXATTR),
-    std::uint32_t(FS_IOC_SETVERSION), std::uint32_t(FS_IOC32_SETVERSION), kExt4SetVersion,
+    std::uint32_t(FS_IOC_SETFLAGS),
+    std::uint32_t(FS_IOC32_SETFLAGS),
+    std::uint32_t(FS_IOC_FSSETXATTR),
+    std::uint32_t(FS_IOC_SETVERSION),
+    std::uint32_t(FS_IOC32_SETVERSION),
+    kExt4SetVersion,
     kExt4SetVersion32,
 };
 // The owner of a socket's I/O signals, set by ioctl through a pointer the
@@ -334,7 +341,8 @@ std::vector<sock_filter> program(bool distinctErrors)
     filter.place(native);
     filter.load(kNumberAt);
 #if defined(__x86_64__)
-    refuseWhen([&](MaximaFilterBuilder::Label hit) { filter.jumpIfAtLeast(kX32Bit, hit); }, Refusal::X32Table);
+    refuseWhen([&](MaximaFilterBuilder::Label hit) { filter.jumpIfAtLeast(kX32Bit, hit); },
+               Refusal::X32Table);
 #endif
     refuseWhen([&](MaximaFilterBuilder::Label hit) { filter.jumpIfAtLeast(kNewestKnownCall + 1, hit); },
                Refusal::UnknownCall);
@@ -528,10 +536,8 @@ std::string problem(const std::vector<sock_filter>& program)
                 return "a jump goes past its end";
             break;
         case BPF_ALU | BPF_AND | BPF_K:
-        case BPF_RET | BPF_K:
-            break;
-        default:
-            return "it holds an instruction it is not written with";
+        case BPF_RET | BPF_K: break;
+        default: return "it holds an instruction it is not written with";
         }
     }
     if (program.back().code != (BPF_RET | BPF_K))
