@@ -4,7 +4,7 @@
 // every version of the interface confines as much as it can.
 #include "calculation/maxima/MaximaConfinement.h"
 
-#include "calculation/maxima/MaximaFolderListing.h"
+#include "calculation/maxima/MaximaAfterFork.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSystemCallFilter.h"
 
@@ -37,11 +37,6 @@ struct sock_filter {};
 namespace {
 
 #ifdef __linux__
-
-#ifndef SYS_close_range
-constexpr long SYS_close_range = 436;
-#endif
-constexpr unsigned kCloseRangeOnExec = 1U << 2;
 
 #ifndef SYS_landlock_create_ruleset
 // The same numbers on every architecture (the unified system call table).
@@ -269,7 +264,7 @@ MaximaConfinement::MaximaConfinement(const Rules& rules)
 
 void MaximaConfinement::release()
 {
-    lifetime_.release();
+    keeper_.release();
 }
 
 int MaximaConfinement::takeListener(int timeoutMs)
@@ -439,7 +434,7 @@ bool MaximaConfinement::enter() const noexcept
     // desktop that started it, or a library's) would reach the program past
     // Landlock, which rules only the opening of files. The child's own (the
     // report pipe, the listener's channel, Qt's pipes) close at exec anyway.
-    closeDescriptors(3, true);
+    MaximaAfterFork::closeDescriptors(3, true);
     ::setpgid(0, 0);
     if (network_) {
         const MaximaOwnNetwork::Entered entered = failing == Step::UserNamespace || failing == Step::Network
@@ -455,12 +450,12 @@ bool MaximaConfinement::enter() const noexcept
     if (fails(Step::Limits, (!mostTasks_ || ::setrlimit(RLIMIT_NPROC, &tasks) == 0)
                                 && (!mostAddressSpace_ || ::setrlimit(RLIMIT_AS, &space) == 0)))
         return failed(Step::Limits, errno);
-    // From here on below the keeper the child stays (MaximaLifetime), and
+    // From here on below the keeper the child stays (MaximaKeeper), and
     // in processes of its own in the namespace's second process, the
     // program's (MaximaOwnNetwork).
-    if (fails(Step::Processes, failing != Step::Processes && lifetime_.keep(network_ != nullptr)))
+    if (fails(Step::Processes, failing != Step::Processes && keeper_.keep(network_ != nullptr)))
         return failed(Step::Processes, errno);
-    if (network_ && fails(Step::Processes, network_->enterProcesses(lifetime_.told())))
+    if (network_ && fails(Step::Processes, network_->enterProcesses(keeper_.told())))
         return failed(Step::Processes, errno);
     if (ruleset_ < 0 && !network_)
         return true;
@@ -489,50 +484,6 @@ bool MaximaConfinement::enter() const noexcept
     return true;
 }
 
-void MaximaConfinement::closeDescriptors(int first, bool onExecOnly, int keep) noexcept
-{
-    auto end = [&](int fd) {
-        if (fd < first || fd == keep)
-            return;
-        if (onExecOnly)
-            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        else
-            ::close(fd);
-    };
-    const unsigned flags = onExecOnly ? kCloseRangeOnExec : 0;
-    auto range = [&](unsigned from, unsigned to) {
-        return from > to || ::syscall(SYS_close_range, from, to, flags) == 0;
-    };
-    if (keep < first ? range(unsigned(first), ~0U)
-                     : range(unsigned(first), unsigned(keep) - 1) && range(unsigned(keep) + 1, ~0U))
-        return;
-    // Before Linux 5.11 (close_range's flag) the open ones are listed in
-    // /proc; a listing goes by number, so closing what it listed is safe.
-    const int folder = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        const long got = MaximaFolderListing::forEachName(folder, [&](const char* name) {
-            int fd = 0;
-            bool number = *name != 0;
-            for (const char* c = name; *c; ++c) {
-                number = number && *c >= '0' && *c <= '9';
-                fd = fd * 10 + (*c - '0');
-            }
-            if (number && fd != folder)
-                end(fd);
-        });
-        ::close(folder);
-        if (got == 0)
-            return;
-    }
-    // Without /proc, every number a descriptor can have.
-    rlimit most{};
-    const int last = ::getrlimit(RLIMIT_NOFILE, &most) == 0 && most.rlim_cur != RLIM_INFINITY
-                         ? int(std::min<rlim_t>(most.rlim_cur, 1 << 20))
-                         : 1 << 20;
-    for (int fd = first; fd < last; ++fd)
-        end(fd);
-}
-
 #else
 
 bool MaximaConfinement::build(const Rules&)
@@ -550,7 +501,5 @@ bool MaximaConfinement::enter() const noexcept
 {
     return true;
 }
-
-void MaximaConfinement::closeDescriptors(int, bool, int) noexcept {}
 
 #endif

@@ -3,11 +3,12 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaLifetime.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaPolicy.h"
 #include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/MaximaSessionFolders.h"
+#include "calculation/maxima/MaximaSessionProcesses.h"
 #include "calculation/maxima/MaximaStartup.h"
 
 #include <QDeadlineTimer>
@@ -117,7 +118,7 @@ long long MaximaSession::pid() const
 
 long long MaximaSession::processorTicks() const
 {
-    return MaximaLifetime::groupTicks(leader_);
+    return MaximaSessionProcesses::groupTicks(leader_);
 }
 
 bool MaximaSession::isRunning() const
@@ -174,11 +175,11 @@ bool MaximaSession::makeFolder()
     // file written there would run in the next session that read it.
     // The folders of earlier sessions whose editor is gone (a crash, a kill)
     // go first; each is marked with its editor, where Maxima cannot write.
-    MaximaLifetime::sweepFolders(QDir::tempPath(), kFolderPrefix);
+    MaximaSessionFolders::sweepFolders(QDir::tempPath(), kFolderPrefix);
     folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + kFolderPrefix
                                               + QStringLiteral("XXXXXX"));
     const QString packages = packageFolder_.isEmpty() ? MaximaPackageCache().objects() : packageFolder_;
-    if (!folder_->isValid() || !MaximaLifetime::markFolder(folder_->path()) || !QDir().mkpath(folder())
+    if (!folder_->isValid() || !MaximaSessionFolders::markFolder(folder_->path()) || !QDir().mkpath(folder())
         || !QDir().mkpath(userFolder()) || packages.isEmpty() || !QDir().mkpath(packages)) {
         fail(QString("Maxima has no folder to work in: %1")
                  .arg(folder_->isValid() ? QDir::toNativeSeparators(packages) : folder_->errorString()));
@@ -229,7 +230,7 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
         return false;
     }
     leader_ = process_->processId();
-    program_ = MaximaLifetime::programOf(leader_, confinement_->hasOwnNetwork());
+    program_ = MaximaSessionProcesses::programOf(leader_, confinement_->hasOwnNetwork());
     return true;
 }
 
@@ -470,7 +471,7 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     // beside Maxima. Only while the keeper is not seen to have ended: until
     // then its number is not free to name another process.
     if (program_ > 0 && process_ && process_->state() == QProcess::Running)
-        MaximaLifetime::endLeftovers(leader_, program_);
+        MaximaSessionProcesses::endLeftovers(leader_, program_);
     // The caller hears of this loss from the reply; it is not reported twice.
     if (reply.kind == MaximaReply::Kind::Incomplete && !isRunning())
         lost_ = nullptr;
@@ -516,7 +517,7 @@ void MaximaSession::stop(int timeoutMs)
     }
     // Whatever Maxima started and left running (a compiler, anything sent
     // to the background) is in its process group.
-    MaximaLifetime::endGroup(leader_);
+    MaximaSessionProcesses::endGroup(leader_);
     leader_ = -1;
     program_ = -1;
     socket_.reset();
