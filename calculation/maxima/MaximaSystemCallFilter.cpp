@@ -21,9 +21,11 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/fs.h>
+#include <linux/futex.h>
 #include <linux/ioprio.h>
 #include <linux/seccomp.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -104,7 +106,7 @@ namespace {
 #if defined(__x86_64__)
 constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
 // The x32 table shares the architecture, its numbers above this bit.
-constexpr std::uint32_t kX32Bit = 0x40000000U;
+constexpr std::uint32_t kX32Bit = __X32_SYSCALL_BIT;
 #else
 constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
 #endif
@@ -252,8 +254,8 @@ constexpr std::uint32_t kOwnerIoctls[] = {FIOSETOWN, SIOCSPGRP};
 // the machine's network is the editor's child or the editor: a process it
 // never started, that it would never reap.
 constexpr std::uint32_t kCloneNamespaces =
-    0x00020000U | 0x02000000U | 0x04000000U | 0x08000000U | 0x10000000U | 0x20000000U | 0x40000000U;
-constexpr std::uint32_t kCloneParent = 0x00008000U;
+    CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET;
+constexpr std::uint32_t kCloneParent = CLONE_PARENT;
 
 // Calls whose first argument names the processes a signal goes to, by
 // number: kill takes -1 for every process the caller may signal and a
@@ -265,10 +267,10 @@ constexpr std::uint32_t kCloneParent = 0x00008000U;
 constexpr std::uint32_t kSignalCalls[] = {__NR_kill, __NR_tkill, __NR_tgkill, __NR_rt_sigqueueinfo,
                                           __NR_rt_tgsigqueueinfo};
 // A negative pid, as the int the kernel reads.
-constexpr std::uint32_t kNegative = 0x80000000U;
+constexpr std::uint32_t kNegative = std::uint32_t(INT32_MIN);
 // Stands for the program's own group, negated, until the child sets it:
 // INT_MIN, which kill refuses as no process.
-constexpr std::uint32_t kOwnGroupSlot = 0x80000000U;
+constexpr std::uint32_t kOwnGroupSlot = std::uint32_t(INT32_MIN);
 
 // fcntl(fd, cmd, arg): a lease makes a writer outside wait for the holder,
 // a notice tells of the files made in a folder (the old way of watching),
@@ -483,8 +485,9 @@ bool exists()
 
 void setOwnGroup(sock_filter* program, unsigned long size, long group) noexcept
 {
-    // -1 is every process; a group's number is at most pid_max.
-    if (group <= 1 || group > 0x3fffffff)
+    // -1 is every process; the kernel numbers none past the mask of a
+    // futex's owner.
+    if (group <= 1 || group > FUTEX_TID_MASK)
         return;
     for (unsigned long at = 0; at < size; ++at)
         if (program[at].code == (BPF_JMP | BPF_JEQ | BPF_K) && program[at].k == kOwnGroupSlot)
