@@ -9,6 +9,7 @@
 
 #include "calculation/maxima/MaximaFilterBuilder.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -271,6 +272,14 @@ constexpr std::uint32_t kNegative = std::uint32_t(INT32_MIN);
 // Stands for the program's own group, negated, until the child sets it:
 // INT_MIN, which kill refuses as no process.
 constexpr std::uint32_t kOwnGroupSlot = std::uint32_t(INT32_MIN);
+// Where program() wrote the stand-ins, as the builder counted: one for the
+// signal calls, one for fcntl's owner; and how long the program it wrote
+// is. The same program is written every time, and the child reads these
+// after the fork, where only a word that needs no lock may be read.
+constexpr int kOwnGroupSlots = 2;
+std::atomic<unsigned long> gOwnGroupSlot[kOwnGroupSlots] = {{~0UL}, {~0UL}};
+std::atomic<unsigned long> gWrittenSize{0};
+static_assert(std::atomic<unsigned long>::is_always_lock_free, "read after the fork");
 
 // fcntl(fd, cmd, arg): a lease makes a writer outside wait for the holder,
 // a notice tells of the files made in a folder (the old way of watching),
@@ -406,12 +415,15 @@ std::vector<sock_filter> program(bool distinctErrors)
 
     // The processes a signal goes to, at that argument: any but a negative
     // number, and of those only the program's own group.
+    int slots = 0;
     auto signalTarget = [&](std::uint32_t offset) {
         const MaximaFilterBuilder::Label negative = filter.newLabel();
         filter.load(offset);
         filter.jumpIfAtLeast(kNegative, negative);
         filter.give(SECCOMP_RET_ALLOW);
         filter.place(negative);
+        if (slots < kOwnGroupSlots)
+            gOwnGroupSlot[slots++].store(filter.size(), std::memory_order_relaxed);
         filter.jumpIfEqual(kOwnGroupSlot, allow);
         filter.goTo(to(Refusal::GroupSignals));
     };
@@ -473,6 +485,7 @@ std::vector<sock_filter> program(bool distinctErrors)
         filter.place(refused[size_t(i)]);
         filter.give(SECCOMP_RET_ERRNO | (std::uint32_t(answer) & SECCOMP_RET_DATA));
     }
+    gWrittenSize.store(filter.size(), std::memory_order_relaxed);
     // A program the builder could not write is empty, which the editor
     // takes for malformed (problem()) and starts nothing.
     return filter.program();
@@ -487,11 +500,16 @@ void setOwnGroup(sock_filter* program, unsigned long size, long group) noexcept
 {
     // -1 is every process; the kernel numbers none past the mask of a
     // futex's owner.
-    if (group <= 1 || group > FUTEX_TID_MASK)
+    if (group <= 1 || group > FUTEX_TID_MASK || size != gWrittenSize.load(std::memory_order_relaxed))
         return;
-    for (unsigned long at = 0; at < size; ++at)
-        if (program[at].code == (BPF_JMP | BPF_JEQ | BPF_K) && program[at].k == kOwnGroupSlot)
+    // Only where program() wrote a stand-in: an argument compared elsewhere
+    // may hold the same value. A slot set already, or a program made
+    // otherwise, is left as it is.
+    for (const std::atomic<unsigned long>& slot : gOwnGroupSlot) {
+        const unsigned long at = slot.load(std::memory_order_relaxed);
+        if (at < size && program[at].code == (BPF_JMP | BPF_JEQ | BPF_K) && program[at].k == kOwnGroupSlot)
             program[at].k = std::uint32_t(-std::int32_t(group));
+    }
 }
 
 #else
