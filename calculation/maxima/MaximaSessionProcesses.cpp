@@ -115,12 +115,12 @@ bool killSeen(const Process& seen, const std::set<long long>& session)
 
 } // namespace
 
-long long MaximaSessionProcesses::programOf(long long keeper, bool ownProcesses)
+long long MaximaSessionProcesses::programOf(long long keeper)
 {
     if (keeper <= 1)
         return keeper;
-    // The keeper's one child is the program, or in processes of their own
-    // the namespace's first process, whose one child, until the program
+    // The keeper's one child is the inner keeper (in processes of their own
+    // the namespace's first process), whose one child, until the program
     // starts others, is the program.
     std::vector<std::pair<long long, long long>> parents;
     forEachProcess([&](const Process& process) {
@@ -133,8 +133,8 @@ long long MaximaSessionProcesses::programOf(long long keeper, bool ownProcesses)
                 return pid;
         return -1LL;
     };
-    const long long below = childOf(keeper);
-    const long long program = ownProcesses && below > 1 ? childOf(below) : below;
+    const long long inner = childOf(keeper);
+    const long long program = inner > 1 ? childOf(inner) : -1;
     return program > 1 ? program : keeper;
 }
 
@@ -229,7 +229,7 @@ long long MaximaSessionProcesses::groupTicks(long long leader)
 
 #else
 
-long long MaximaSessionProcesses::programOf(long long keeper, bool)
+long long MaximaSessionProcesses::programOf(long long keeper)
 {
     return keeper;
 }

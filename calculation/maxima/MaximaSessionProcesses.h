@@ -8,9 +8,9 @@
 class MaximaSessionProcesses {
 public:
     // In the editor once the child has started: the process below the
-    // keeper that runs the program (below the namespace's first process in
-    // processes of its own); the keeper where none is seen.
-    static long long programOf(long long keeper, bool ownProcesses);
+    // keepers that runs the program, which leads the program's process
+    // group; the outer keeper where none is seen.
+    static long long programOf(long long keeper);
     // Ends every process below the keeper but the program and what runs it
     // (the processes between the two). Answers how many it ended.
     static int endLeftovers(long long keeper, long long program);

@@ -220,22 +220,15 @@ private:
     long long program_ = -1;
 };
 
-// The deepest process below root, where a plot's program runs.
-long long deepestBelow(long long root)
+// The process below root that runs gnuplot's program file, once it has
+// started it; -1 before.
+long long gnuplotBelow(long long root)
 {
-    long long deepest = -1;
-    size_t most = 0;
-    for (const Seen& process : lifetimetest::below(root)) {
-        size_t depth = 0;
-        Seen at = process;
-        while (at.pid != root && at.parent > 1 && lifetimetest::see(at.parent, at))
-            ++depth;
-        if (depth >= most) {
-            most = depth;
-            deepest = process.pid;
-        }
-    }
-    return deepest;
+    const QString gnuplot = QFileInfo(MaximaPrograms::forGnuplot().executable.value(0)).canonicalFilePath();
+    for (const Seen& process : lifetimetest::below(root))
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(process.pid)).canonicalFilePath() == gnuplot)
+            return process.pid;
+    return -1;
 }
 
 // The networks the stand-ins run a session in: the machine's on the kernel
@@ -360,12 +353,8 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
                         ASSERT_TRUE(maximatest::waitFor(
                             [&] {
                                 if (plotting)
-                                    program = keepertest::deepestBelow(editor.pid());
-                                lifetimetest::Seen seen;
-                                return (plotting || !escapes::marked().empty())
-                                       && lifetimetest::see(program, seen)
-                                       && seen.name
-                                              != QFileInfo(editor.process().program()).fileName().left(15);
+                                    program = keepertest::gnuplotBelow(editor.pid());
+                                return program > 1 && (plotting || !escapes::marked().empty());
                             },
                             60000))
                             << "the session did not get to work";
@@ -443,7 +432,7 @@ TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedF
             const bool small = maximatest::waitFor(
                 [&] {
                     if (plotting)
-                        program = keepertest::deepestBelow(editor.pid());
+                        program = keepertest::gnuplotBelow(editor.pid());
                     keepers = keepertest::keepersOf(editor.pid(), program);
                     figures.clear();
                     bool all = !keepers.empty();
