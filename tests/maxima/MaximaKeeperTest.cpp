@@ -21,6 +21,10 @@
 #include <csignal>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace keepertest {
 
 using lifetimetest::Seen;
@@ -469,4 +473,156 @@ TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedF
             lifetimetest::endAll(session);
         }
     }
+}
+
+namespace keepertest {
+
+// The keeper program started as the editor's child starts it, or otherwise:
+// a process of the test's forks the child it is to keep (which tells its
+// number and waits for its lifeline to end) and execs the program with the
+// arguments and descriptors of the case. "{child}" stands for the child's
+// number, "{stranger}" for a process of the test's own.
+struct Started {
+    int status = -1;
+    long long child = -1;
+};
+
+enum class Descriptors { AsGiven, NoEditor, FileForEditor, WrongReportEnd };
+
+Started startKeeper(const std::vector<std::string>& arguments, Descriptors descriptors, bool inner,
+                    long long stranger, bool endEditor)
+{
+    Started started;
+    int editor[2], report[2], told[2], lifeline[2];
+    if (::pipe(editor) != 0 || ::pipe(report) != 0 || ::pipe(told) != 0 || ::pipe(lifeline) != 0)
+        return started;
+    const QByteArray program = QFile::encodeName(tarvolinBuildPath(QLatin1String(kKeeperName)));
+    const pid_t keeper = ::fork();
+    if (keeper == 0) {
+        // As the editor's child: a group of its own, then the child.
+        ::setpgid(0, 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // It holds nothing but its lifeline, so that the keeper alone
+            // holds the pipes it is given.
+            ::dup2(lifeline[0], 0);
+            ::closefrom(1);
+            char byte;
+            while (::read(0, &byte, 1) != 0) {}
+            ::_exit(0);
+        }
+        const long long number = child;
+        if (::write(told[1], &number, sizeof number) != ssize_t(sizeof number))
+            ::_exit(98);
+        int reportEnd = inner ? report[1] : report[0];
+        if (descriptors == Descriptors::WrongReportEnd)
+            reportEnd = inner ? report[0] : report[1];
+        const int file = ::open("/dev/null", O_RDONLY);
+        const int editorEnd = descriptors == Descriptors::FileForEditor ? file : editor[0];
+        ::dup2(editorEnd, 20);
+        ::dup2(reportEnd, 21);
+        ::close(3);
+        if (descriptors != Descriptors::NoEditor)
+            ::dup2(20, 3);
+        ::dup2(21, 4);
+        ::closefrom(5);
+        std::vector<std::string> words{kKeeperName};
+        for (const std::string& argument : arguments)
+            words.push_back(argument == "{child}"      ? std::to_string(child)
+                            : argument == "{stranger}" ? std::to_string(stranger)
+                                                       : argument);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        char* const environment[] = {nullptr};
+        ::execve(program.constData(), argv.data(), environment);
+        ::_exit(99);
+    }
+    ::close(editor[0]);
+    ::close(report[0]);
+    ::close(report[1]);
+    ::close(told[1]);
+    ::close(lifeline[0]);
+    long long number = -1;
+    if (::read(told[0], &number, sizeof number) == ssize_t(sizeof number))
+        started.child = number;
+    ::close(told[0]);
+    if (endEditor)
+        ::close(editor[1]);
+    // A keeper that keeps what it should have refused is seen not to end,
+    // and ended through its editor's pipe.
+    const bool ended = maximatest::waitFor(
+        [&] { return ::waitpid(keeper, &started.status, WNOHANG) == keeper; }, escapes::kRequestMs);
+    if (!endEditor)
+        ::close(editor[1]);
+    if (!ended) {
+        started.status = -1;
+        ::waitpid(keeper, nullptr, 0);
+    }
+    // A child the keeper left ends with its lifeline.
+    ::close(lifeline[1]);
+    return started;
+}
+
+} // namespace keepertest
+
+// What the program is given is checked: its role, the child's number (one
+// of its own children), the kind of processes, and the two pipes at their
+// places and ends. Given anything else it keeps nothing and says so; given
+// what the editor's child gives it, it keeps its child until the editor's
+// pipe ends, and then ends it.
+TEST(MaximaKeeperProgram, KeepsOnlyWhatItIsGivenAsTheEditorsChildGivesIt)
+{
+    using keepertest::Descriptors;
+    QProcess stranger;
+    stranger.start(QStringLiteral("/bin/sleep"), {QStringLiteral("6007.25")}, QIODevice::NotOpen);
+    ASSERT_TRUE(stranger.waitForStarted(escapes::kStartMs));
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        Descriptors descriptors;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"run by hand", {}, Descriptors::AsGiven, false},
+        {"another role", {"middle", "{child}", "shared"}, Descriptors::AsGiven, false},
+        {"no process's number", {"outer", "0", "shared"}, Descriptors::AsGiven, false},
+        {"the first process", {"outer", "1", "shared"}, Descriptors::AsGiven, false},
+        {"a negative number", {"outer", "-3", "shared"}, Descriptors::AsGiven, false},
+        {"a number and more", {"outer", "12x", "shared"}, Descriptors::AsGiven, false},
+        {"a number past every process", {"outer", "99999999999", "shared"}, Descriptors::AsGiven, false},
+        {"a process not its child", {"outer", "{stranger}", "shared"}, Descriptors::AsGiven, false},
+        {"another kind of processes", {"outer", "{child}", "mine"}, Descriptors::AsGiven, false},
+        {"one argument more", {"outer", "{child}", "shared", "more"}, Descriptors::AsGiven, false},
+        {"no editor's pipe", {"outer", "{child}", "shared"}, Descriptors::NoEditor, false},
+        {"a device for the editor's pipe", {"outer", "{child}", "shared"}, Descriptors::FileForEditor, false},
+        {"the report's other end", {"outer", "{child}", "shared"}, Descriptors::WrongReportEnd, false},
+        {"the inner keeper, the report's other end",
+         {"inner", "{child}", "shared"},
+         Descriptors::WrongReportEnd,
+         false},
+        {"the outer keeper", {"outer", "{child}", "shared"}, Descriptors::AsGiven, true},
+        {"the inner keeper", {"inner", "{child}", "shared"}, Descriptors::AsGiven, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool inner = !c.arguments.empty() && c.arguments[0] == "inner";
+        const keepertest::Started started =
+            keepertest::startKeeper(c.arguments, c.descriptors, inner, stranger.processId(), c.keeps);
+        ASSERT_GT(started.child, 1);
+        ASSERT_NE(started.status, -1) << "it kept what it was given";
+        if (c.keeps) {
+            // Ended by the editor's end, not refused, its child ended first.
+            EXPECT_FALSE(WIFEXITED(started.status) && WEXITSTATUS(started.status) == 2) << started.status;
+            lifetimetest::Seen child;
+            EXPECT_FALSE(lifetimetest::see(started.child, child) && child.state != 'Z')
+                << "its child runs on";
+        } else {
+            EXPECT_TRUE(WIFEXITED(started.status) && WEXITSTATUS(started.status) == 2) << started.status;
+        }
+    }
+    EXPECT_EQ(stranger.state(), QProcess::Running) << "a process not the keeper's was ended";
+    stranger.kill();
+    stranger.waitForFinished(escapes::kStartMs);
 }
