@@ -10,6 +10,7 @@
 #include "tests/maxima/MaximaEscapesFixture.h"
 #include "tests/maxima/MaximaProcessesSeen.h"
 
+#include "calculation/maxima/MaximaKeeper.h"
 #include "calculation/maxima/MaximaPrograms.h"
 #include "tests/support/TestPaths.h"
 
@@ -625,4 +626,75 @@ TEST(MaximaKeeperProgram, KeepsOnlyWhatItIsGivenAsTheEditorsChildGivesIt)
     EXPECT_EQ(stranger.state(), QProcess::Running) << "a process not the keeper's was ended";
     stranger.kill();
     stranger.waitForFinished(escapes::kStartMs);
+}
+
+// The editor finds the keeper program beside itself, as in the build folder,
+// or where an installation puts it below its prefix; without it, it starts
+// no program and says why. A copy of the editor's stand-in stands for the
+// editor in each layout.
+TEST(MaximaKeeperProgram, TheEditorFindsItBesideItselfOrInstalledAndStartsNothingWithoutIt)
+{
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    QTemporaryDir packages;
+    ASSERT_TRUE(packages.isValid());
+    const QString keeper = tarvolinBuildPath(QLatin1String(keepertest::kKeeperName));
+    const QString standIn = tarvolinBuildPath(QStringLiteral("maxima_editor_stand_in"));
+    struct Layout {
+        const char* name;
+        const char* editor;
+        bool keeper;
+    };
+    const Layout layouts[] = {
+        {"beside it", "maxima_editor_stand_in", true},
+        {"installed", "bin/maxima_editor_stand_in", true},
+        {"missing", "bin/maxima_editor_stand_in", false},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString editor = folder.filePath(QLatin1String(layout.editor));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(editor).path()) && QFile::copy(standIn, editor));
+        // Beside it, or where the installation puts it below the prefix.
+        const QStringList places = MaximaKeeper::places(QFileInfo(editor).path());
+        ASSERT_EQ(places.size(), 2);
+        const bool beside = QFileInfo(editor).path() == folder.path();
+        const QString installed = places[1];
+        EXPECT_TRUE(beside || installed.startsWith(folder.path() + QLatin1Char('/')))
+            << installed.toStdString();
+        if (layout.keeper) {
+            const QString copy = beside ? places[0] : installed;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()) && QFile::copy(keeper, copy));
+        }
+        QProcess started;
+        started.setProgram(editor);
+        started.setArguments(
+            {QStringLiteral("shared"), QStringLiteral("computing"), packages.path(), escapes::kSleepMark});
+        started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        started.start(QIODevice::ReadOnly);
+        ASSERT_TRUE(started.waitForStarted(escapes::kStartMs));
+        QString told;
+        while (told.isEmpty() || told.startsWith(QLatin1String("folder"))
+               || told.startsWith(QLatin1String("program"))) {
+            if (!started.canReadLine() && !started.waitForReadyRead(escapes::kStartMs))
+                break;
+            told = QString::fromLocal8Bit(started.readLine()).trimmed();
+        }
+        if (layout.keeper) {
+            EXPECT_EQ(told.toStdString(), "computing");
+        } else {
+            EXPECT_TRUE(
+                told.startsWith(QStringLiteral("failed Maxima could not be confined, so it was not started. "
+                                               "Its processes of their own could not be made: the program "
+                                               "that keeps them, tarvolin-keeper, was not found")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(installed)) << told.toStdString();
+        }
+        std::vector<lifetimetest::Seen> session = lifetimetest::below(started.processId());
+        started.kill();
+        started.waitForFinished(escapes::kStartMs);
+        EXPECT_TRUE(maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); }, 3000));
+        lifetimetest::endAll(session);
+    }
 }

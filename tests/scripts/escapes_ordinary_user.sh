@@ -31,4 +31,4 @@ chown "$user:$user" "$home"
 chmod 700 "$home"
 # Only what a desktop session would hand the editor; nothing of root's.
 as_user env -i PATH=/usr/bin:/bin HOME="$home" TMPDIR="$home" QT_QPA_PLATFORM=offscreen \
-    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*:MaximaKeeperReach.*:MaximaKeeperEnd.*:MaximaKeeperMemory.*' --gtest_brief=1
+    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*:MaximaKeeperReach.*:MaximaKeeperEnd.*:MaximaKeeperMemory.*:MaximaKeeperProgram.*' --gtest_brief=1
