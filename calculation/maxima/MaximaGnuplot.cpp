@@ -58,17 +58,20 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(timeoutMs))
         return tr("gnuplot could not be started: %1").arg(process.errorString());
-    // Whatever gnuplot starts ends with it, in its group, and whatever
-    // befalls its keepers, with theirs.
+    // Whatever gnuplot starts ends with it, in its group; and where the
+    // outer keeper did not end of itself (killed, or ended by a signal), what
+    // is left of the keepers, in theirs.
     struct GroupEnd {
+        const QProcess& process;
         long long keepers;
         long long program;
         ~GroupEnd()
         {
-            MaximaSessionProcesses::endGroup(keepers);
+            if (process.exitStatus() != QProcess::NormalExit)
+                MaximaSessionProcesses::endGroup(keepers);
             MaximaSessionProcesses::endGroup(program);
         }
-    } groupEnd{process.processId(), MaximaSessionProcesses::programOf(process.processId())};
+    } groupEnd{process, process.processId(), MaximaSessionProcesses::programOf(process.processId())};
     // Its complaint is read as it comes, at most what the pipe holds at a
     // time, and only its end is kept: a command file that prints without
     // end would otherwise fill the editor's memory until the time limit.

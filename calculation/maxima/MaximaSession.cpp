@@ -515,10 +515,12 @@ void MaximaSession::stop(int timeoutMs)
             process_->waitForFinished(timeoutMs);
         }
     }
-    // Whatever befell the keepers (stopped or killed from outside), what is
-    // left of them is in their group, and whatever Maxima started and left
-    // running (a compiler, anything sent to the background) in its own.
-    MaximaSessionProcesses::endGroup(leader_);
+    // Where the outer keeper did not end of itself (killed, or ended by a
+    // signal), what is left of the keepers is in their group; whatever
+    // Maxima started and left running (a compiler, anything sent to the
+    // background) is in its own.
+    if (process_ && process_->exitStatus() != QProcess::NormalExit)
+        MaximaSessionProcesses::endGroup(leader_);
     MaximaSessionProcesses::endGroup(program_);
     leader_ = -1;
     program_ = -1;

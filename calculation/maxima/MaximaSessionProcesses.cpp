@@ -121,7 +121,13 @@ long long MaximaSessionProcesses::programOf(long long keeper)
         return keeper;
     // The keeper's one child is the inner keeper (in processes of their own
     // the namespace's first process), whose one child, until the program
-    // starts others, is the program.
+    // starts others, is the program. The kernel's lists of children tell so
+    // at once; without them, /proc is walked.
+    std::vector<long long> inners;
+    std::vector<long long> programs;
+    if (childrenOf(keeper, inners) && inners.size() == 1 && childrenOf(inners.front(), programs)
+        && programs.size() == 1 && programs.front() > 1)
+        return programs.front();
     std::vector<std::pair<long long, long long>> parents;
     forEachProcess([&](const Process& process) {
         parents.emplace_back(process.pid, process.parent);
