@@ -236,7 +236,8 @@ void MaximaConfinement::setFailingStep(Step step, int error)
 MaximaConfinement::MaximaConfinement(const Rules& rules)
 {
 #ifdef __linux__
-    // The child that writes the report places the keeper's descriptors.
+    // The child that writes the report places the keepers' descriptors at
+    // their fixed numbers first, over whatever held them.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) == 0) {
         reportRead_ = report[0];

@@ -89,7 +89,7 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
         if (process.state() == QProcess::NotRunning)
             break;
         if (deadline.hasExpired() || (cancelled && cancelled())) {
-            // Let go, the keeper ends gnuplot and all it started.
+            // Let go, the keepers end gnuplot and all it started.
             confinement.release();
             if (!process.waitForFinished(kEndMs)) {
                 process.kill();
