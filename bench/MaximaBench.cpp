@@ -10,6 +10,7 @@
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/MaximaSessionFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,6 +151,8 @@ void BM_MaximaSessionStart(benchmark::State& state)
         benchmark::DoNotOptimize(session.start("maxima", 60000));
         const auto t2 = Samples::Clock::now();
         session.stop();
+        // The sweep begun beside the start ends before the next one.
+        MaximaSessionFolders::waitForSweeps();
         rawTimes.add(t1 - t0);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }

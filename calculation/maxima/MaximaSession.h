@@ -17,11 +17,11 @@
 #include <string>
 
 class MaximaConfinement;
+class MaximaSessionFolder;
 class QDeadlineTimer;
 class QProcess;
 class QTcpServer;
 class QTcpSocket;
-class QTemporaryDir;
 
 class MaximaSession {
 public:
@@ -144,7 +144,7 @@ private:
     std::unique_ptr<QTcpServer> server_;
     // Outlives the process, whose start reads it.
     std::unique_ptr<MaximaConfinement> confinement_;
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<MaximaSessionFolder> folder_;
     std::unique_ptr<QProcess> process_;
     std::unique_ptr<QTcpSocket> socket_;
     std::string pending_;

@@ -12,8 +12,7 @@
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSession.h"
-
-#include "calculation/maxima/MaximaLifetime.h"
+#include "calculation/maxima/MaximaSessionFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +21,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -51,14 +51,14 @@ int main(int argc, char** argv)
     if (arguments.size() == 2 && arguments[1] == QLatin1String("holding")) {
         // A session's folder in the temporary folder, made and marked as a
         // session makes it, without a Maxima.
-        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tarvolin-maxima-XXXXXX"));
-        folder.setAutoRemove(false);
-        if (!folder.isValid() || !MaximaLifetime::markFolder(folder.path())
-            || !QDir().mkpath(folder.filePath(QStringLiteral("work")))) {
-            tell(QStringLiteral("failed: no folder"));
+        QString why;
+        const std::unique_ptr<MaximaSessionFolder> folder =
+            MaximaSessionFolder::make(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix), why);
+        if (!folder || !QDir().mkpath(folder->path() + QStringLiteral("/work"))) {
+            tell(QStringLiteral("failed: no folder ") + why);
             return 1;
         }
-        tell(QStringLiteral("folder %1").arg(folder.filePath(QStringLiteral("work"))));
+        tell(QStringLiteral("folder %1/work").arg(folder->path()));
         for (;;)
             QThread::sleep(60);
     }

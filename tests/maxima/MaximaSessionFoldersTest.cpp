@@ -10,9 +10,9 @@
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaLifetime.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/MaximaSessionFolders.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
@@ -27,6 +27,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@
 namespace sessionfolders {
 
 constexpr int kStartMs = 120000;
-const QString kPrefix = QStringLiteral("tarvolin-maxima-");
+constexpr int kRequestMs = 60000;
+const QString kPrefix = QLatin1String(MaximaSessionFolders::kPrefix);
 // Each level adds "deep/" to the path: the bottom lies well past PATH_MAX.
 constexpr int kDeepLevels = PATH_MAX / 5 + 300;
 constexpr int kManyFiles = 5000;
@@ -45,7 +47,7 @@ constexpr int kManyFiles = 5000;
 // A sweep of the folders named with the prefix in the parent folder.
 void sweepIn(const QString& parent, const QString& prefix)
 {
-    MaximaLifetime::sweepFolders(parent, prefix);
+    MaximaSessionFolders::sweep(parent, prefix);
 }
 
 // A sweep of the temporary folder as a start makes it.
@@ -55,7 +57,41 @@ void sweep()
 }
 
 // Waits for the sweep a start began beside it.
-void startsSweepDone() {}
+void startsSweepDone()
+{
+    MaximaSessionFolders::waitForSweeps();
+}
+
+// While it lives, sweeps call the seam.
+struct Seam {
+    explicit Seam(MaximaSessionFolders::Seam seam) { MaximaSessionFolders::setSeam(seam); }
+    ~Seam() { MaximaSessionFolders::setSeam(nullptr); }
+    Seam(const Seam&) = delete;
+    Seam& operator=(const Seam&) = delete;
+};
+
+// The folder a sweep looks in and the one outside, for the seam that swaps a
+// folder the sweep judged for a link to the one outside.
+QString gSwapParent;
+QString gSwapTarget;
+
+bool swapForLink(MaximaSessionFolders::Step step, const char* name)
+{
+    if (step == MaximaSessionFolders::Step::Judged) {
+        const QByteArray folder = QFile::encodeName(gSwapParent) + '/' + name;
+        if (::rename(folder.constData(), (QFile::encodeName(gSwapParent) + "/moved-away").constData()) == 0)
+            ::symlink(QFile::encodeName(gSwapTarget).constData(), folder.constData());
+    }
+    return true;
+}
+
+// How many entries a sweep removes before the seam stops it.
+int gRemovalsBeforeStop = 0;
+
+bool stopPartWay(MaximaSessionFolders::Step step, const char*)
+{
+    return step != MaximaSessionFolders::Step::Removed || --gRemovalsBeforeStop > 0;
+}
 
 int openFolder(int at, const char* name)
 {
@@ -416,5 +452,88 @@ TEST_F(MaximaFolders, TheSweepKeepsAnotherUsersFolder)
     if (::getuid() != 0) {
         othersMark.remove();
         inside.remove();
+    }
+}
+
+TEST_F(MaximaFolders, AFolderSwappedForALinkOnceJudgedLeavesWhatTheLinkNamesAlone)
+{
+    const QString work = standIn({QStringLiteral("holding")});
+    ASSERT_FALSE(work.isEmpty());
+    const QString dead = QFileInfo(work).path();
+    killLastStandIn();
+    sessionfolders::gSwapParent = temporary_.path();
+    sessionfolders::gSwapTarget = outside_.path();
+    {
+        const sessionfolders::Seam swap(&sessionfolders::swapForLink);
+        sessionfolders::sweep();
+    }
+    EXPECT_TRUE(QFileInfo(dead).isSymLink()) << "the folder was not swapped";
+    EXPECT_EQ(preciousLeft().join(' ').toStdString(), kPrecious.join(' ').toStdString());
+}
+
+TEST_F(MaximaFolders, ASweepStoppedPartWayLeavesTheMarkAndTheNextTakesTheRest)
+{
+    const QString work = standIn({QStringLiteral("holding")});
+    ASSERT_FALSE(work.isEmpty());
+    const QString dead = QFileInfo(work).path();
+    killLastStandIn();
+    const QByteArray mark = sessionfolders::markOf(dead);
+    ASSERT_FALSE(mark.isEmpty());
+    constexpr int kFiles = 100;
+    for (int i = 0; i < kFiles; ++i) {
+        QFile file(work + QStringLiteral("/%1").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    sessionfolders::gRemovalsBeforeStop = 10;
+    {
+        const sessionfolders::Seam stop(&sessionfolders::stopPartWay);
+        sessionfolders::sweep();
+    }
+    const int left = int(QDir(work).entryList(QDir::Files).size());
+    EXPECT_GT(left, 0) << "the sweep was not stopped part-way";
+    EXPECT_LT(left, kFiles) << "the sweep removed nothing";
+    EXPECT_EQ(sessionfolders::markOf(dead), mark) << "the mark went before what it marks";
+    sessionfolders::sweep();
+    EXPECT_FALSE(QFileInfo::exists(dead)) << "left: " << sessionfolders::entriesOf(dead);
+}
+
+TEST_F(MaximaFolders, TheSessionsProgramsCanNeitherWriteNorMoveItsMark)
+{
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    if (MaximaConfinement::kernelAbi() == 0)
+        GTEST_SKIP() << "the kernel offers no Landlock, so Maxima cannot be confined here";
+    auto attempts = [](const QString& folder) {
+        const std::string mark = (folder + QStringLiteral("/editor")).toStdString();
+        return std::vector<std::string>{
+            "with_stdout(\"" + mark + "\", print(\"taken\"));",
+            "system(\"mv " + mark + " " + folder.toStdString() + "/moved; echo taken > " + mark + "\");",
+            ":lisp (delete-file \"" + mark + "\")",
+        };
+    };
+    for (const bool confined : {true, false}) {
+        SCOPED_TRACE(confined ? "confined" : "unconfined");
+        std::unique_ptr<maximatest::KernelStandIn> none;
+        if (!confined)
+            none = std::make_unique<maximatest::KernelStandIn>(0);
+        MaximaSession session;
+        session.setPackageFolder(packages_.path());
+        ASSERT_TRUE(session.start(QStringLiteral("maxima"), sessionfolders::kStartMs))
+            << session.error().toStdString();
+        const QString folder = QFileInfo(session.folder()).path();
+        const QByteArray mark = sessionfolders::markOf(folder);
+        for (const std::string& attempt : attempts(folder))
+            session.request(attempt, sessionfolders::kRequestMs);
+        if (confined) {
+            EXPECT_EQ(sessionfolders::markOf(folder), mark);
+            // Still held: a sweep keeps the folder of the session that runs.
+            sessionfolders::sweep();
+            EXPECT_TRUE(QFileInfo::exists(session.folder()));
+        } else {
+            // The control: unconfined, the same requests reach the mark.
+            EXPECT_NE(sessionfolders::markOf(folder), mark);
+        }
+        session.stop();
+        EXPECT_FALSE(QFileInfo::exists(folder));
     }
 }
