@@ -55,9 +55,10 @@ public:
     static constexpr quint16 kDefaultPort = 4165;
 
     // The folder of this session, made afresh for each start (readable by
-    // this user only) and removed when Maxima ends, or, where its editor
-    // ended first, at the next session's start: Maxima's temporary
-    // folder, its working folder, and where it writes plots' commands.
+    // this user only) and removed, whatever it holds, when the session
+    // stops, or, where its editor ended first, by a later session's start
+    // (MaximaSessionFolders): Maxima's temporary folder, its working
+    // folder, and where it writes plots' commands.
     QString folder() const;
     // Where Maxima finds the share packages the program compiled, read only
     // (MaximaPackageCache's objects folder unless set), or, for a session

@@ -44,22 +44,10 @@ const QString kPrefix = QLatin1String(MaximaSessionFolders::kPrefix);
 constexpr int kDeepLevels = PATH_MAX / 5 + 300;
 constexpr int kManyFiles = 5000;
 
-// A sweep of the folders named with the prefix in the parent folder.
-void sweepIn(const QString& parent, const QString& prefix)
-{
-    MaximaSessionFolders::sweep(parent, prefix);
-}
-
-// A sweep of the temporary folder as a start makes it.
+// A sweep of the temporary folder as a start makes it, waited for.
 void sweep()
 {
-    sweepIn(QDir::tempPath(), kPrefix);
-}
-
-// Waits for the sweep a start began beside it.
-void startsSweepDone()
-{
-    MaximaSessionFolders::waitForSweeps();
+    MaximaSessionFolders::sweep(QDir::tempPath(), kPrefix);
 }
 
 // While it lives, sweeps call the seam.
@@ -336,7 +324,7 @@ TEST_F(MaximaFolders, ADeadEditorsFolderGoesWhateverItHoldsAtTheNextStart)
     MaximaSession next;
     next.setPackageFolder(packages_.path());
     ASSERT_TRUE(next.start(QStringLiteral("maxima"), sessionfolders::kStartMs)) << next.error().toStdString();
-    sessionfolders::startsSweepDone();
+    MaximaSessionFolders::waitForSweeps();
     EXPECT_FALSE(QFileInfo::exists(dead)) << "left: " << sessionfolders::entriesOf(dead);
     EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()),
               QFileInfo(next.folder()).dir().dirName().toStdString());
@@ -444,7 +432,7 @@ TEST_F(MaximaFolders, TheSweepKeepsAnotherUsersFolder)
             ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0) << path.toStdString();
     }
 
-    sessionfolders::sweepIn(QFileInfo(others).path(), QFileInfo(others).fileName());
+    MaximaSessionFolders::sweep(QFileInfo(others).path(), QFileInfo(others).fileName());
     sessionfolders::sweep();
     EXPECT_TRUE(QFileInfo::exists(inside.fileName()));
     EXPECT_EQ(sessionfolders::markOf(others), mark);
