@@ -19,9 +19,11 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -102,11 +104,12 @@ QByteArray bootId()
     return boot.open(QIODevice::ReadOnly) ? boot.readAll().trimmed() : QByteArray();
 }
 
-// Whether a mark's note is of the older kind, its editor's process number,
-// start and boot, written by an editor that held no lock, and that process
-// is seen running: nothing else tells such an editor, and the older sweep
-// judged the newer editor's folders so too.
-bool olderEditorRuns(const QByteArray& note, const QByteArray& boot)
+// Whom a mark's note names by process number, start and boot, as the
+// notes of older editors did, which held no lock: nothing else tells such
+// an editor (and the older sweep judged the newer editors' folders so too).
+enum class Named { NoOne, Running, Gone };
+
+Named namedEditor(const QByteArray& note, const QByteArray& boot)
 {
     const QList<QByteArray> named = note.trimmed().split(' ');
     bool number = false;
@@ -114,9 +117,9 @@ bool olderEditorRuns(const QByteArray& note, const QByteArray& boot)
     const long long pid = named.value(0).toLongLong(&number);
     const unsigned long long started = named.value(1).toULongLong(&start);
     if (named.size() != 3 || !number || !start || pid <= 0)
-        return false;
+        return Named::NoOne;
     const MaximaProcessStat process = MaximaProcessStat::of(pid);
-    return named[2] == boot && process.complete && process.started == started;
+    return named[2] == boot && process.complete && process.started == started ? Named::Running : Named::Gone;
 }
 
 // How a walk goes on after each entry it removed: a session's stop removes
@@ -307,11 +310,15 @@ bool take(int parent, const std::string& name, const QByteArray& boot)
         || marked.st_uid != ::geteuid())
         return true;
     // Held: its editor runs. Taken, it is held until the folder is gone.
-    if (!lockWhole(mark.fd))
+    const bool locked = lockWhole(mark.fd);
+    if (!locked && errno != ENOLCK && errno != EINVAL)
         return true;
     char note[256];
     const ssize_t read = ::pread(mark.fd, note, sizeof note, 0);
-    if (olderEditorRuns(QByteArray(note, int(std::max<ssize_t>(read, 0))), boot))
+    // An older editor, or one where the file system takes no lock, is told
+    // only by the process its note names.
+    const Named named = namedEditor(QByteArray(note, int(std::max<ssize_t>(read, 0))), boot);
+    if (named == Named::Running || (!locked && named == Named::NoOne))
         return true;
     Walk walk;
     walk.sweeping = true;
@@ -402,17 +409,25 @@ std::unique_ptr<MaximaSessionFolder> MaximaSessionFolder::make(const QString& pa
     folder->parent_ = parent;
     folder->name_ = path.mid(path.lastIndexOf('/') + 1).toStdString();
     folder->folder_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    // What the mark says is for a person who looks; an older editor's sweep
-    // leaves a note of more than three words alone.
-    const MaximaProcessStat self = MaximaProcessStat::of(::getpid());
-    const QByteArray note = "Locked by the editor of this session while it runs: process "
-                            + QByteArray::number(::getpid()) + ", started " + QByteArray::number(self.started)
-                            + " ticks after boot " + bootId() + ".\n";
     if (folder->folder_ >= 0)
         folder->mark_ = ::openat(folder->folder_, kMarkBeingMade,
                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (folder->mark_ < 0 || !lockWhole(folder->mark_)
-        || ::write(folder->mark_, note.constData(), size_t(note.size())) != note.size()
+    if (folder->mark_ < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    // What the mark says is for a person who looks; an older editor's sweep
+    // leaves a note of more than three words alone. Where the file system
+    // takes no lock (NFS without its lock service), the note names this
+    // editor as an older one did, and sweeps judge the folder by that.
+    const MaximaProcessStat self = MaximaProcessStat::of(::getpid());
+    const QByteArray pid = QByteArray::number(::getpid());
+    const QByteArray started = QByteArray::number(self.started);
+    const QByteArray note = lockWhole(folder->mark_)
+                                ? "Locked by the editor of this session while it runs: process " + pid
+                                      + ", started " + started + " ticks after boot " + bootId() + ".\n"
+                                : pid + ' ' + started + ' ' + bootId();
+    if (::write(folder->mark_, note.constData(), size_t(note.size())) != note.size()
         || ::renameat(folder->folder_, kMarkBeingMade, folder->folder_, kMark) != 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));
         return nullptr;
@@ -474,7 +489,7 @@ void MaximaSessionFolders::sweepBeside(const QString& parent, const QString& pre
         sweeps.asked.push_back(asked);
     if (sweeps.running)
         return;
-    // One that ended has let go of the lock and returns at once.
+    // A thread that ended needs the mutex no more: it is joined at once.
     if (sweeps.thread.joinable())
         sweeps.thread.join();
     try {

@@ -57,8 +57,9 @@ public:
     // parent folder that are this user's and whose mark's lock it can take:
     // no editor holds it. A folder without a mark, another user's, and a
     // link are left alone. A mark of the older kind, which names its
-    // editor's process number, start and boot and is locked by no one, is
-    // taken only where that process is not seen running.
+    // editor's process number, start and boot and is locked by no one (an
+    // older editor's, or one on a file system that takes no lock), is taken
+    // only where that process is not seen running.
     static void sweep(const QString& parent, const QString& prefix);
     // The same beside the caller, in a thread of its own at the lowest
     // priority, so that a start never waits for it; the program's end stops
