@@ -333,7 +333,7 @@ TEST_F(MaximaFolders, ADeadEditorsFolderGoesWhateverItHoldsAtTheNextStart)
     EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
 }
 
-TEST_F(MaximaFolders, TheSweepKeepsALiveEditorsFolderInAnyProcessNamespaceAndOneWithoutAMark)
+TEST_F(MaximaFolders, TheSweepTakesTheFoldersOfDeadEditorsOnlyWhateverTheirProcessNamespace)
 {
     const QString self = QString::number(::getpid());
     QFile ownStat(QStringLiteral("/proc/self/stat"));
