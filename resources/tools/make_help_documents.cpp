@@ -199,6 +199,13 @@ bool writeReadMe(const QString& path)
           QStringLiteral("The toolbar and the Element menu insert fractions, exponents, radicals, "
                          "integrals, sums, matrices and more, for example Element > Fraction; each is "
                          "edited in place. View > Show Symbols opens the palette of special characters."));
+    // A student types '*' for a product, as on a calculator, and "**" for a
+    // power: the tour says first how the program writes both.
+    b.add(K::kText,
+          QString::fromUtf8("A product is written with its factors side by side, as on paper: 2x, x sin(x); "
+                            "between two numbers, with a middle dot from the palette (2\u00B73). A power is "
+                            "written with ^ (x^2) or with Element > Exponent. A * is not read: x*sin(x) is a "
+                            "syntax error, and the status bar names the * and where it stands."));
     b.math(K::kDisplayed, QStringLiteral("a+b=c"));
     b.add(K::kSection, QStringLiteral("Calculation"));
     b.add(K::kItemized,
