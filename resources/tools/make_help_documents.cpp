@@ -96,10 +96,11 @@ void appendMath(ECompList* slot, const QString& text)
         slot->appendElement(c);
 }
 
-// The page width, in points, of both documents: at the default
-// magnification it fits the window the program opens with (870 pixels wide
-// less its frame and scroll bar), where the default page of 504 points runs
-// past its right edge.
+// The page width, in points, of both documents: narrower than the default
+// page of 504 points, so that at the default magnification they fit the
+// window the program opens with even on a screen too narrow for a default
+// page (800 pixels at 100 dots per inch), where that window is as wide as
+// the screen.
 constexpr int kHelpPageWidth = 456;
 
 class Builder {
