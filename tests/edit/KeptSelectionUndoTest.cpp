@@ -1,0 +1,285 @@
+// Undo steps keep carets, ranges and drawings across the steps after them, and
+// a click leaves the view's selection wherever the user put it, no undo step
+// knowing of it. Each story below puts such a selection into content that a
+// later Undo or Redo takes out of the document or brings back, then undoes
+// every step and redoes them all: the document at each step is the one saved
+// on the way there, and the selection ends in the document.
+#include "EditSupport.h"
+
+#include "document/ECompList.h"
+#include "document/EParParRange.h"
+#include "document/EStructComp.h"
+#include "document/WordLayout.h"
+#include "drawing/editor/DDrawingCommands.h"
+#include "drawing/editor/DDrawingEnvironment.h"
+#include "drawing/editor/DDrawingTools.h"
+#include "drawing/editor/DModelCommands.h"
+#include "drawing/model/DCurve.h"
+#include "drawing/model/DShapeSet.h"
+#include "drawing/model/DVertex.h"
+#include "features/AQueryAnswer.h"
+#include "features/EQuery.h"
+#include "framework/TCommandIds.h"
+#include "mathmodel/ScriptNode.h"
+#include "parsers/PLineParser.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+using namespace edittest;
+
+namespace {
+
+class KeptSelections;
+
+struct Story {
+    // The test's name, and what the story does.
+    const char* id;
+    const char* name;
+    std::vector<std::pair<K::ParKind, QString>> paragraphs;
+    std::function<void(KeptSelections&)> run;
+};
+
+class KeptSelections : public EditView, public ::testing::WithParamInterface<Story> {
+protected:
+    void SetUp() override
+    {
+        EditView::SetUp();
+        ScriptNode::init();
+        DCurve::initDCurve();
+        DDrawingEnvironment::registerMaker();
+        DDrawingCommands::registerTable();
+        static bool tools = false;
+        if (!tools) {
+            DDrawingTools::registerAll();
+            DDrawingEnvironment::init();
+            tools = true;
+        }
+    }
+
+public:
+    using EditView::caret;
+    using EditView::command;
+    using EditView::key;
+    using EditView::layout;
+    using EditView::par;
+    using EditView::range;
+    using EditView::redoOnce;
+    using EditView::text;
+    using EditView::texts;
+    using EditView::type;
+    using EditView::undo;
+    using EditView::undoOnce;
+    using EditView::view;
+
+    // The document as saved at the undo stack's present index.
+    void record() { saved_[undo()->index()] = painted(); }
+    // A drawing stores where its area was last drawn: the view paints the
+    // document before it is saved, as the window does after every step.
+    QByteArray painted()
+    {
+        view->grab();
+        return docmodel::bodyBytes(doc());
+    }
+    void step(const std::function<void()>& action)
+    {
+        action();
+        record();
+    }
+    void spanning(int p, int a, int q, int b)
+    {
+        view->setSelection(boost::shared_ptr<ESelection>(new EParParRange(par(p), a, par(q), b)), true);
+    }
+    // A click on the paragraph's first word; the caret must land in it.
+    void clickOnWord(int paragraph)
+    {
+        const std::vector<ETextLayout*>& units = par(paragraph)->getLayouts();
+        const auto word = std::find_if(units.begin(), units.end(),
+                                       [](ETextLayout* u) { return dynamic_cast<WordLayout*>(u); });
+        ASSERT_NE(word, units.end()) << paragraph;
+        press((*word)->getCoreLocation().center());
+        ASSERT_TRUE(selection());
+        ASSERT_EQ(selection()->getContainer(), par(paragraph));
+    }
+    // A click into the first slot of the structure at the position.
+    void clickIntoSlot(int paragraph, int position)
+    {
+        auto* structure = dynamic_cast<EStructComp*>(par(paragraph)->getComponent(position));
+        ASSERT_TRUE(structure);
+        ECompList* slot = structure->getComponentList(0);
+        ASSERT_TRUE(slot);
+        press(slot->getCoreLocation().center());
+        ASSERT_TRUE(selection());
+        ASSERT_EQ(selection()->getContainer(), static_cast<EContainer*>(slot));
+    }
+    int indexOfStructure(int paragraph)
+    {
+        for (int i = 0; i < par(paragraph)->getCount(); ++i)
+            if (dynamic_cast<EStructComp*>(par(paragraph)->getComponent(i)))
+                return i;
+        return -1;
+    }
+
+    // Every step undone, then every step redone, each state compared with
+    // the one saved when the stack was at its index.
+    void undoAllThenRedoAll()
+    {
+        const int top = undo()->index();
+        while (undo()->canUndo()) {
+            undoOnce();
+            expectSaved("undone to");
+        }
+        while (undo()->canRedo()) {
+            redoOnce();
+            expectSaved("redone to");
+        }
+        EXPECT_EQ(undo()->index(), top);
+        ASSERT_TRUE(selection());
+        EParagraph* p = selection()->getContainer()->getParagraph();
+        ASSERT_TRUE(p);
+        EXPECT_GE(flow()->indexOf(p), 0);
+    }
+
+    std::map<int, QByteArray> saved_;
+
+private:
+    void expectSaved(const char* way)
+    {
+        const auto it = saved_.find(undo()->index());
+        if (it != saved_.end())
+            EXPECT_EQ(painted(), it->second) << way << " " << undo()->index();
+    }
+};
+
+const std::vector<std::pair<K::ParKind, QString>> kThree = {
+    {K::kText, "ab"}, {K::kText, "two"}, {K::kText, "three"}};
+const std::vector<std::pair<K::ParKind, QString>> kTwo = {{K::kText, "one"}, {K::kText, "two"}};
+
+// "one", "two": the break between them with its neighbours copied and
+// pasted into "two", which leaves "one", "twe", "to"; the paste's first
+// paragraph is the one it brought.
+void pasteABreak(KeptSelections& t)
+{
+    t.spanning(0, 2, 1, 1);
+    t.step([&] { t.command(CommandId::Copy); });
+    t.caret(1, 2);
+    t.step([&] { t.command(CommandId::Paste); });
+    ASSERT_EQ(t.texts(), (std::vector<QString>{"one", "twe", "to"}));
+}
+
+// A fraction with n in its numerator after "ab", copied and pasted before it.
+void pasteAFraction(KeptSelections& t)
+{
+    t.caret(0, 2);
+    t.step([&] { t.command(CommandId::Fraction); });
+    t.step([&] { t.type("n"); });
+    t.range(0, 2, 3);
+    t.step([&] { t.command(CommandId::Copy); });
+    t.caret(0, 0);
+    t.step([&] { t.command(CommandId::Paste); });
+    ASSERT_EQ(t.indexOfStructure(0), 0);
+}
+
+const std::vector<Story> kStories = {
+    {"ClickIntoPastedParagraph", "a click into the paragraph a paste brought", kTwo,
+     [](KeptSelections& t) {
+         pasteABreak(t);
+         t.clickOnWord(1);
+     }},
+    {"ClickIntoPastedFraction", "a click into a fraction a paste brought", kThree,
+     [](KeptSelections& t) {
+         pasteAFraction(t);
+         t.clickIntoSlot(0, 0);
+     }},
+    {"TypingInPastedParagraph", "typing in the paragraph a paste brought", kTwo,
+     [](KeptSelections& t) {
+         pasteABreak(t);
+         t.caret(1, 3);
+         t.step([&] { t.type("z"); });
+         EXPECT_EQ(t.text(1), "twez");
+     }},
+    {"TypingInPastedFraction", "typing in a fraction a paste brought", kThree,
+     [](KeptSelections& t) {
+         pasteAFraction(t);
+         t.clickIntoSlot(0, 0);
+         t.step([&] { t.type("m"); });
+     }},
+    {"ShapeInPastedDrawing", "a shape drawn in a drawing a paste brought", kThree,
+     [](KeptSelections& t) {
+         t.caret(0, 1);
+         t.step([&] { t.command(CommandId::Drawing); });
+         t.range(0, 1, 2);
+         t.step([&] { t.command(CommandId::Copy); });
+         t.caret(1, 1);
+         t.step([&] { t.command(CommandId::Paste); });
+         auto* pasted = dynamic_cast<DDrawingEnvironment*>(t.par(1)->getComponent(1));
+         ASSERT_TRUE(pasted);
+         t.step([&] {
+             t.view->postCommand(new DShapeCommand(pasted, new DVertex(10, 10)));
+             t.layout();
+         });
+         ASSERT_EQ(pasted->getShapes()->getCount(), 1);
+     }},
+    {"ClickIntoQueryAnswer", "a click into a fraction a query's answer brought", kThree,
+     [](KeptSelections& t) {
+         t.par(0)->insertElement(1, new EQuery(QStringLiteral("n?")));
+         t.par(0)->markChanged(true);
+         t.layout();
+         t.undo()->clear();
+         t.saved_.clear();
+         t.record();
+         t.step([&] {
+             t.view->postCommand(
+                 new AQueryAnswer(t.par(0)->rangeToSelection(1, 2), PLineParser("p/q").doParse()));
+             t.layout();
+         });
+         t.clickIntoSlot(0, 1);
+     }},
+    {"ClickBeforeCutRedone", "a click into a paragraph a cut takes again on Redo", kThree,
+     [](KeptSelections& t) {
+         t.spanning(0, 1, 2, 1);
+         t.step([&] { t.command(CommandId::Cut); });
+         t.undoOnce();
+         t.clickOnWord(1);
+         t.redoOnce();
+     }},
+    {"ClickBeforeTypingOverRangeRedone", "a click into a paragraph typing over a range takes again on Redo",
+     kThree,
+     [](KeptSelections& t) {
+         t.spanning(0, 1, 2, 1);
+         t.step([&] { t.type("x"); });
+         t.undoOnce();
+         t.clickOnWord(1);
+         t.redoOnce();
+     }},
+    {"ClickBeforeDeleteRedone", "a click into a paragraph Backspace over a range takes again on Redo", kThree,
+     [](KeptSelections& t) {
+         t.spanning(0, 1, 2, 1);
+         t.step([&] { t.key(Qt::Key_Backspace); });
+         t.undoOnce();
+         t.clickOnWord(1);
+         t.redoOnce();
+     }},
+};
+
+TEST_P(KeptSelections, EveryStepUndoneAndRedoneGivesTheSavedDocuments)
+{
+    const Story& story = GetParam();
+    SCOPED_TRACE(story.name);
+    setParagraphs(story.paragraphs);
+    saved_.clear();
+    record();
+    story.run(*this);
+    if (HasFatalFailure())
+        return;
+    record();
+    undoAllThenRedoAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, KeptSelections, ::testing::ValuesIn(kStories),
+                         [](const ::testing::TestParamInfo<Story>& info) {
+                             return std::string(info.param.id);
+                         });
+
+} // namespace
