@@ -6,9 +6,11 @@
 // on the way there, and the selection ends in the document.
 #include "EditSupport.h"
 
+#include "calculation/AMShowResultAction.h"
 #include "document/ECompList.h"
 #include "document/EParParRange.h"
 #include "document/EStructComp.h"
+#include "document/TextStream.h"
 #include "document/WordLayout.h"
 #include "drawing/editor/DDrawingCommands.h"
 #include "drawing/editor/DDrawingEnvironment.h"
@@ -20,6 +22,7 @@
 #include "features/AQueryAnswer.h"
 #include "features/EQuery.h"
 #include "framework/TCommandIds.h"
+#include "math/ECalculationPlaceholder.h"
 #include "mathmodel/ScriptNode.h"
 #include "parsers/PLineParser.h"
 
@@ -41,6 +44,11 @@ struct Story {
     std::function<void(KeptSelections&)> run;
 };
 
+void PrintTo(const Story& story, std::ostream* out)
+{
+    *out << story.id;
+}
+
 class KeptSelections : public EditView, public ::testing::WithParamInterface<Story> {
 protected:
     void SetUp() override
@@ -50,6 +58,12 @@ protected:
         DCurve::initDCurve();
         DDrawingEnvironment::registerMaker();
         DDrawingCommands::registerTable();
+        // What the calculation core installs: the answer replaces its
+        // placeholder through the show-result command.
+        ECalculationPlaceholder::setResultCommandMaker(
+            [](boost::shared_ptr<EEditorSelection> range, ScriptNode* result) -> TTarvolinCommand* {
+                return new AMShowResultAction(range, result);
+            });
         static bool tools = false;
         if (!tools) {
             DDrawingTools::registerAll();
@@ -113,12 +127,42 @@ public:
         ASSERT_TRUE(selection());
         ASSERT_EQ(selection()->getContainer(), static_cast<EContainer*>(slot));
     }
-    int indexOfStructure(int paragraph)
+    // The first structure of the paragraph from the position on, or -1.
+    int indexOfStructure(int paragraph, int from = 0)
     {
-        for (int i = 0; i < par(paragraph)->getCount(); ++i)
+        for (int i = from; i < par(paragraph)->getCount(); ++i)
             if (dynamic_cast<EStructComp*>(par(paragraph)->getComponent(i)))
                 return i;
         return -1;
+    }
+    // The paragraph as plain text, its mathematics included.
+    std::string plainText(int paragraph)
+    {
+        TextStream out;
+        par(paragraph)->writeToText(&out);
+        return out.getText().trimmed().toStdString();
+    }
+    // A calculation's placeholder put at the position, as Evaluate puts one;
+    // no undo step is left before it.
+    ECalculationPlaceholder* placeholderAt(int paragraph, int position)
+    {
+        auto* standIn = new ECalculationPlaceholder(view.get());
+        par(paragraph)->insertElement(position, standIn);
+        par(paragraph)->markChanged(true);
+        layout();
+        undo()->clear();
+        saved_.clear();
+        return standIn;
+    }
+    // The answer arrives: two fractions and a sum in the placeholder's place.
+    // The states saved before no longer hold (the undo history keeps none of
+    // the answer's arrival); the one now is saved.
+    void answer(ECalculationPlaceholder* standIn)
+    {
+        standIn->handle().calculationDone(PLineParser("p/q+r/s").doParse());
+        layout();
+        saved_.clear();
+        record();
     }
 
     // Every step undone, then every step redone, each state compared with
@@ -260,6 +304,56 @@ const std::vector<Story> kStories = {
          t.undoOnce();
          t.clickOnWord(1);
          t.redoOnce();
+     }},
+    {"TypingBesideAnAnswer", "typing and a move after a placeholder, then its answer, then Undo", kThree,
+     [](KeptSelections& t) {
+         ECalculationPlaceholder* standIn = t.placeholderAt(0, 2);
+         t.caret(0, 3);
+         t.type("xy");
+         t.key(Qt::Key_Left);
+         t.answer(standIn);
+         const std::string answered = t.plainText(0);
+         ASSERT_EQ(answered.substr(0, 2) + answered.substr(answered.size() - 2), "abxy") << answered;
+         const std::string answer = answered.substr(2, answered.size() - 4);
+         t.undoOnce(); // the move
+         t.undoOnce(); // the typing
+         EXPECT_EQ(t.plainText(0), "ab" + answer);
+         t.redoOnce();
+         t.redoOnce();
+         EXPECT_EQ(t.plainText(0), answered);
+     }},
+    {"TypingBeforeAndAfterAPlaceholder",
+     "typing before a placeholder and after it, then its answer, then Undo", kThree,
+     [](KeptSelections& t) {
+         ECalculationPlaceholder* standIn = t.placeholderAt(0, 2);
+         t.caret(0, 2);
+         t.type("z");
+         t.caret(0, 4);
+         t.type("xy");
+         t.answer(standIn);
+         const std::string answered = t.plainText(0);
+         ASSERT_EQ(answered.substr(0, 3) + answered.substr(answered.size() - 2), "abzxy") << answered;
+         const std::string answer = answered.substr(3, answered.size() - 5);
+         t.undoOnce();
+         EXPECT_EQ(t.plainText(0), "abz" + answer);
+         t.undoOnce();
+         EXPECT_EQ(t.plainText(0), "ab" + answer);
+         t.redoOnce();
+         t.redoOnce();
+         EXPECT_EQ(t.plainText(0), answered);
+     }},
+    {"ClickIntoAnAnswerTypedBeside", "a click into an answer's fraction, then Undo of the typing beside it",
+     kThree,
+     [](KeptSelections& t) {
+         ECalculationPlaceholder* standIn = t.placeholderAt(0, 2);
+         t.caret(0, 3);
+         t.type("xy");
+         t.answer(standIn);
+         // The second fraction, which a typing range counting the
+         // placeholder would cover.
+         const int second = t.indexOfStructure(0, t.indexOfStructure(0, 2) + 1);
+         ASSERT_GT(second, 0);
+         t.clickIntoSlot(0, second);
      }},
 };
 
