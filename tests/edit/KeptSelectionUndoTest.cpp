@@ -16,6 +16,7 @@
 #include "drawing/editor/DDrawingEnvironment.h"
 #include "drawing/editor/DDrawingTools.h"
 #include "drawing/editor/DModelCommands.h"
+#include "drawing/editor/DrawingSelection.h"
 #include "drawing/model/DCurve.h"
 #include "drawing/model/DShapeSet.h"
 #include "drawing/model/DVertex.h"
@@ -78,6 +79,7 @@ public:
     using EditView::key;
     using EditView::layout;
     using EditView::par;
+    using EditView::press;
     using EditView::range;
     using EditView::redoOnce;
     using EditView::text;
@@ -134,6 +136,17 @@ public:
             if (dynamic_cast<EStructComp*>(par(paragraph)->getComponent(i)))
                 return i;
         return -1;
+    }
+    // A drawing inserted after "a", copied and pasted after "t" of "two".
+    DDrawingEnvironment* pasteADrawing()
+    {
+        caret(0, 1);
+        step([&] { command(CommandId::Drawing); });
+        range(0, 1, 2);
+        step([&] { command(CommandId::Copy); });
+        caret(1, 1);
+        step([&] { command(CommandId::Paste); });
+        return dynamic_cast<DDrawingEnvironment*>(par(1)->getComponent(1));
     }
     // The paragraph as plain text, its mathematics included.
     std::string plainText(int paragraph)
@@ -251,19 +264,23 @@ const std::vector<Story> kStories = {
      }},
     {"ShapeInPastedDrawing", "a shape drawn in a drawing a paste brought", kThree,
      [](KeptSelections& t) {
-         t.caret(0, 1);
-         t.step([&] { t.command(CommandId::Drawing); });
-         t.range(0, 1, 2);
-         t.step([&] { t.command(CommandId::Copy); });
-         t.caret(1, 1);
-         t.step([&] { t.command(CommandId::Paste); });
-         auto* pasted = dynamic_cast<DDrawingEnvironment*>(t.par(1)->getComponent(1));
+         DDrawingEnvironment* pasted = t.pasteADrawing();
          ASSERT_TRUE(pasted);
          t.step([&] {
              t.view->postCommand(new DShapeCommand(pasted, new DVertex(10, 10)));
              t.layout();
          });
          ASSERT_EQ(pasted->getShapes()->getCount(), 1);
+     }},
+    {"ClickIntoPastedDrawing", "a click into a drawing a paste brought", kThree,
+     [](KeptSelections& t) {
+         DDrawingEnvironment* pasted = t.pasteADrawing();
+         ASSERT_TRUE(pasted);
+         t.painted();
+         t.press(pasted->getCoreLocation().center());
+         auto* inside = dynamic_cast<DrawingSelection*>(t.view->getSelection().get());
+         ASSERT_TRUE(inside);
+         ASSERT_EQ(inside->getDrawing(), pasted);
      }},
     {"ClickIntoQueryAnswer", "a click into a fraction a query's answer brought", kThree,
      [](KeptSelections& t) {
