@@ -9,6 +9,8 @@
 #include "calculation/AMShowResultAction.h"
 #include "document/ECompList.h"
 #include "document/EParParRange.h"
+#include "document/ERefSource.h"
+#include "document/EReferenceSelection.h"
 #include "document/EStructComp.h"
 #include "document/TextStream.h"
 #include "document/WordLayout.h"
@@ -320,6 +322,24 @@ const std::vector<Story> kStories = {
          t.step([&] { t.key(Qt::Key_Backspace); });
          t.undoOnce();
          t.clickOnWord(1);
+         t.redoOnce();
+     }},
+    {"CopyOfALabelRedoneAfterAKindChange",
+     "a copy of an equation's label, redone after the equation's kind changed",
+     {{K::kEquation, "x=1"}, {K::kText, "see"}},
+     [](KeptSelections& t) {
+         ERefSource* label = t.par(0)->getReference();
+         ASSERT_TRUE(label);
+         t.press(label->getCoreLocation().center());
+         ASSERT_TRUE(dynamic_cast<EReferenceSelection*>(t.view->getSelection().get()));
+         t.step([&] { t.command(CommandId::Copy); });
+         t.undoOnce();
+         // The kind change is no undo step: Redo of the copy comes after it.
+         t.caret(0, 1);
+         t.command(CommandId::FormatParagraph);
+         ASSERT_FALSE(t.par(0)->getReference());
+         t.saved_.clear();
+         t.record();
          t.redoOnce();
      }},
     {"TypingBesideAnAnswer", "typing and a move after a placeholder, then its answer, then Undo", kThree,
