@@ -1,22 +1,26 @@
 // A program that stands for the editor in the tests of what a calculation
 // leaves when its editor ends: it starts a Maxima session as the editor does,
-// in Maxima's own network or in the machine's, has it compute or leave a
-// program running in the background, or draws a plot whose commands never
-// end, tells the test what it started, and waits for the test to end it as a
-// crash, a logout or a kill would, or to ask for the session's stop (the line
-// "stop" on its input), after which it stops the session and quits.
-// Usage: maxima_editor_stand_in own|shared|shared5 computing|earlier|running|plotting <package folder> <mark>
-//        [holding]
+// in Maxima's own network or in the machine's, has it compute, leave a
+// program running in the background or wait for requests, or draws a plot
+// whose commands never end, or only holds a session's folder as a running
+// editor does; it tells the test what it started, and waits for the test to
+// end it as a crash, a logout or a kill would, or to ask for the session's
+// stop (the line "stop" on its input), after which it stops the session and
+// quits.
+// Usage: maxima_editor_stand_in own|shared|shared5 computing|earlier|running|plotting|waiting <package folder>
+//        <mark> [large]
+//        maxima_editor_stand_in holding
 // "shared5" is the machine's network on a kernel taken as having Landlock 5,
 // which does not keep signals within the program's own processes. The mark is
 // an argument of the background program, by which the test finds it wherever
-// it runs. With "holding" the editor holds 256 MiB, written before the start,
+// it runs. With "large" the editor holds 256 MiB, written before the start,
 // and writes all of it again once the session or the plot has started, as an
 // editor the user works in does.
 #include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/MaximaSessionFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +31,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -146,11 +151,25 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    const bool holding = arguments.size() == 6 && arguments[5] == QLatin1String("holding");
-    if (arguments.size() != 5 && !holding) {
+    if (arguments.size() == 2 && arguments[1] == QLatin1String("holding")) {
+        // A session's folder in the temporary folder, made and marked as a
+        // session makes it, without a Maxima.
+        QString why;
+        const std::unique_ptr<MaximaSessionFolder> folder =
+            MaximaSessionFolder::make(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix), why);
+        if (!folder || !QDir().mkpath(folder->path() + QStringLiteral("/work"))) {
+            tell(QStringLiteral("failed: no folder ") + why);
+            return 1;
+        }
+        tell(QStringLiteral("folder %1/work").arg(folder->path()));
+        for (;;)
+            QThread::sleep(60);
+    }
+    const bool large = arguments.size() == 6 && arguments[5] == QLatin1String("large");
+    if (arguments.size() != 5 && !large) {
         tell(QStringLiteral(
-            "usage: own|shared|shared5 computing|earlier|running|plotting <package folder> <mark> "
-            "[holding]"));
+            "usage: own|shared|shared5 computing|earlier|running|plotting|waiting <package folder> "
+            "<mark> [large], or holding"));
         return 2;
     }
     if (arguments[1] != QLatin1String("own"))
@@ -158,7 +177,7 @@ int main(int argc, char** argv)
     if (arguments[1] == QLatin1String("shared5"))
         MaximaConfinement::setAbiProbe([] { return 5; });
     Held held;
-    if (holding) {
+    if (large) {
         if (!held.valid()) {
             tell(QStringLiteral("failed: no memory to hold"));
             return 1;
@@ -166,7 +185,7 @@ int main(int argc, char** argv)
         held.write(1);
     }
     if (arguments[2] == QLatin1String("plotting"))
-        return plot(holding ? &held : nullptr);
+        return plot(large ? &held : nullptr);
     MaximaSession session;
     session.setPackageFolder(arguments[3]);
     if (!session.start(QStringLiteral("maxima"), 120000)) {
@@ -175,7 +194,7 @@ int main(int argc, char** argv)
     }
     tell(QStringLiteral("folder %1").arg(session.folder()));
     tell(QStringLiteral("program %1").arg(session.pid()));
-    if (holding) {
+    if (large) {
         held.write(2);
         tell(QStringLiteral("held"));
     }
@@ -185,6 +204,12 @@ int main(int argc, char** argv)
         return 0;
     };
     const QString what = arguments[2];
+    if (what == QLatin1String("waiting")) {
+        tell(QStringLiteral("waiting"));
+        while (!stopAsked(true))
+            QThread::sleep(60);
+        return stop();
+    }
     if (what == QLatin1String("earlier")) {
         const MaximaReply reply = session.request(background(arguments[4]) + "$", 60000);
         tell(reply.kind == MaximaReply::Kind::Incomplete ? QStringLiteral("failed ") + session.error()

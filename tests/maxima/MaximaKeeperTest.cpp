@@ -425,7 +425,7 @@ TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedF
             SCOPED_TRACE(network.toStdString() + ", " + doing);
             const bool plotting = std::string(doing) == "plotting";
             keepertest::EditorStandIn editor(
-                {network, QString::fromLatin1(doing), packages.path(), escapes::kSleepMark, "holding"});
+                {network, QString::fromLatin1(doing), packages.path(), escapes::kSleepMark, "large"});
             std::string why;
             ASSERT_TRUE(editor.told(QStringLiteral("held"), why)) << why;
             const QString editorsName = QFileInfo(editor.process().program()).fileName().left(15);

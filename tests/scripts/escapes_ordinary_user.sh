@@ -29,6 +29,12 @@ home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 chown "$user:$user" "$home"
 chmod 700 "$home"
+# A folder of root's that the user may write in: the tests of what a sweep of
+# the session folders keeps take it as another user's.
+roots="$home/roots-folder"
+mkdir "$roots"
+chmod 777 "$roots"
 # Only what a desktop session would hand the editor; nothing of root's.
 as_user env -i PATH=/usr/bin:/bin HOME="$home" TMPDIR="$home" QT_QPA_PLATFORM=offscreen \
-    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*:MaximaKeeperReach.*:MaximaKeeperEnd.*:MaximaKeeperMemory.*:MaximaKeeperProgram.*' --gtest_brief=1
+    TARVOLIN_TEST_ROOTS_FOLDER="$roots" \
+    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*:MaximaFolders.*:MaximaKeeperReach.*:MaximaKeeperEnd.*:MaximaKeeperMemory.*:MaximaKeeperProgram.*' --gtest_brief=1
