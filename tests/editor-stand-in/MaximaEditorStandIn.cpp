@@ -7,8 +7,8 @@
 // end it as a crash, a logout or a kill would, or to ask for the session's
 // stop (the line "stop" on its input), after which it stops the session and
 // quits.
-// Usage: maxima_editor_stand_in own|shared|shared5 computing|earlier|running|plotting|waiting <package folder>
-//        <mark> [large]
+// Usage: maxima_editor_stand_in own|shared|shared5 computing|earlier|running|plotting|waiting
+//        <package folder> <mark> [large]
 //        maxima_editor_stand_in holding
 // "shared5" is the machine's network on a kernel taken as having Landlock 5,
 // which does not keep signals within the program's own processes. The mark is
