@@ -3,9 +3,9 @@
 // processes that keep them. The editor's child never runs the program: it
 // execs the keeper program (calculation/maxima/keeper) as the outer keeper,
 // and its child execs it as the inner keeper, the program's parent; so each
-// holds a few MiB of its own, none of the editor's memory. The program leads
-// a process group of its own below them, which nothing it starts can leave,
-// and dies with the inner keeper. Each keeper adopts what the program's
+// holds little of its own (about 100 KiB), none of the editor's memory. The
+// program leads a process group of its own below them, which nothing it
+// starts may leave, and dies with the inner keeper. Each keeper adopts what the program's
 // processes leave behind (so no process they make becomes the editor's) and
 // holds the far end of a pipe only the editor writes to; when that pipe ends
 // (the editor is gone, by a crash, a signal or a quit, or it let the start

@@ -315,9 +315,9 @@ Ending watch(int signals, bool outer, Ended ended)
         endChildren();
     }
     // The editor gone, the outer keeper may be unable to see it (stopped):
-    // it ends too, with the group the two keepers share, the one the outer
-    // keeper leads (outside processes of the program's own, both are seen
-    // as 0).
+    // it ends too, with the group the two keepers share, which the outer
+    // keeper leads (in processes of the program's own both lie outside, and
+    // are seen as 0).
     if (ending.editor && !programEnded && ::getpgrp() == ::getppid())
         ::kill(0, SIGKILL);
     if (programEnded)
