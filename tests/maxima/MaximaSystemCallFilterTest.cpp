@@ -857,21 +857,21 @@ TEST(MaximaSystemCallFilter, TheKeepersAreSetOnlyInTheirSlots)
         return instruction.code == (BPF_JMP | BPF_JEQ | BPF_K);
     };
     std::vector<sock_filter> program = MaximaSystemCallFilter::program(true);
-    std::vector<size_t> slots;
+    std::vector<size_t> standIns;
     size_t other = program.size();
     for (size_t at = 0; at < program.size(); ++at) {
         if (isEqualTest(program[at]) && program[at].k == kStandIn)
-            slots.push_back(at);
+            standIns.push_back(at);
         else if (isEqualTest(program[at]) && other == program.size())
             other = at;
     }
-    ASSERT_EQ(slots.size(), 6U) << "two keepers each for the signal calls, fcntl's owner and pidfd_open";
+    ASSERT_EQ(standIns.size(), 6U) << "two keepers each for the signal calls, fcntl's owner and pidfd_open";
     ASSERT_LT(other, program.size());
     program[other].k = kStandIn;
     MaximaSystemCallFilter::setKeepers(program.data(), program.size(), 4242, 4343);
     EXPECT_EQ(program[other].k, kStandIn);
-    for (size_t i = 0; i < slots.size(); ++i)
-        EXPECT_EQ(program[slots[i]].k, i % 2 == 0 ? 4242U : 4343U) << "instruction " << slots[i];
+    for (size_t i = 0; i < standIns.size(); ++i)
+        EXPECT_EQ(program[standIns[i]].k, i % 2 == 0 ? 4242U : 4343U) << "instruction " << standIns[i];
 }
 
 // The group is set where the program holds its stand-ins and nowhere else:
@@ -885,20 +885,20 @@ TEST(MaximaSystemCallFilter, TheGroupIsSetOnlyInItsSlots)
         return instruction.code == (BPF_JMP | BPF_JEQ | BPF_K);
     };
     std::vector<sock_filter> program = MaximaSystemCallFilter::program(true);
-    std::vector<size_t> slots;
+    std::vector<size_t> standIns;
     size_t other = program.size();
     for (size_t at = 0; at < program.size(); ++at) {
         if (isEqualTest(program[at]) && program[at].k == kStandIn)
-            slots.push_back(at);
+            standIns.push_back(at);
         else if (isEqualTest(program[at]) && other == program.size())
             other = at;
     }
-    ASSERT_EQ(slots.size(), 2U) << "the signal calls' and fcntl's owner's";
+    ASSERT_EQ(standIns.size(), 2U) << "the signal calls' and fcntl's owner's";
     ASSERT_LT(other, program.size());
     program[other].k = kStandIn;
     MaximaSystemCallFilter::setOwnGroup(program.data(), program.size(), kGroup);
     EXPECT_EQ(program[other].k, kStandIn);
-    for (size_t at : slots)
+    for (size_t at : standIns)
         EXPECT_EQ(program[at].k, std::uint32_t(std::int32_t(-kGroup))) << "instruction " << at;
 }
 
