@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 namespace lifetimetest {
@@ -88,12 +89,30 @@ std::vector<Seen> below(long long root)
     return found;
 }
 
-// True while the very process seen runs: the same number and start, not a
-// zombie.
+// True while a thread of the process runs: one whose main thread left by the
+// thread exit shows as a zombie while its other threads run on.
+bool anyThreadRuns(long long pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        const char state = close > 0 && close + 2 < line.size() ? line[close + 2] : 'X';
+        if (state != 'Z' && state != 'X')
+            return true;
+    }
+    return false;
+}
+
+// True while the very process seen runs: the same number and start, and a
+// thread of it that is no zombie.
 bool running(const Seen& process)
 {
     Seen now;
-    return see(process.pid, now) && now.started == process.started && now.state != 'Z' && now.state != 'X';
+    return see(process.pid, now) && now.started == process.started && anyThreadRuns(process.pid);
 }
 
 std::string listed(const std::vector<Seen>& processes)
@@ -322,13 +341,13 @@ protected:
         std::vector<Seen> found;
         for (const Seen& process : below(self))
             if (process.pid != session.pid() && !runsMaxima.count(process.pid)
-                && !decoys.count(process.parent) && !decoys.count(process.pid) && process.state != 'Z')
+                && !decoys.count(process.parent) && !decoys.count(process.pid) && anyThreadRuns(process.pid))
                 found.push_back(process);
         // What left the session's processes for the system's: the test's
         // mark names it.
         for (long long pid : escapes::marked()) {
             Seen seen;
-            if (see(pid, seen) && seen.state != 'Z'
+            if (see(pid, seen) && anyThreadRuns(pid)
                 && std::none_of(found.begin(), found.end(), [&](const Seen& p) { return p.pid == pid; }))
                 found.push_back(seen);
         }
@@ -378,6 +397,110 @@ TEST_F(MaximaRequestEnd, NothingARequestStartedRunsOnceItIsAnsweredOrGivenUp)
                 },
                 1500))
                 << "still running 1.5 s after the request:" << lifetimetest::listed(left);
+            lifetimetest::endAll(left);
+        }
+    });
+}
+
+TEST_F(MaximaRequestEnd, NeitherAProcessWhoseMainThreadLeftNorAForkAndExitChainRunsOnceTheRequestEnds)
+{
+    // A process whose main thread leaves by the thread exit while another
+    // thread runs on, which /proc shows as a zombie; the thread makes a file
+    // once the kernel has cleared the main thread's word, that is once the
+    // main thread is gone.
+    const std::string leftThread = QStringLiteral(R"(import ctypes, sys, threading, time
+libc = ctypes.CDLL(None, use_errno=True)
+cleared = ctypes.c_int(1)
+def run():
+    while cleared.value:
+        time.sleep(0.001)
+    open(sys.argv[1], 'w').close()
+    while True:
+        pass
+threading.Thread(target=run).start()
+libc.syscall(%1, ctypes.byref(cleared))
+libc.syscall(%2, 0)
+)")
+                                       .arg(SYS_set_tid_address)
+                                       .arg(SYS_exit)
+                                       .toStdString();
+    // Each generation adds to the beat, forks the next and exits; one whose
+    // fork is refused tries again.
+    const std::string chain = R"(import os, sys
+while True:
+    with open(sys.argv[1], 'a') as beat:
+        beat.write('.')
+    try:
+        if os.fork():
+            os._exit(0)
+    except OSError:
+        pass
+)";
+    inEitherNetwork([&](MaximaSession& session) {
+        const QString folder = session.folder();
+        const QString script = folder + QStringLiteral("/left-thread.py");
+        const QString ready = folder + QStringLiteral("/left-thread-ready");
+        const QString chainScript = folder + QStringLiteral("/chain.py");
+        const QString beat = folder + QStringLiteral("/beat");
+        for (const auto& [path, text] :
+             {std::make_pair(script, leftThread), std::make_pair(chainScript, chain)}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.c_str());
+        }
+        // Each is sent to the background by Maxima's shell, which waits until
+        // it has begun; both carry the test's mark.
+        const std::string mark = escapes::kSleepMark.toStdString();
+        const std::string thread = "system(\"" + byLoader(QString::fromLatin1(escapes::kPython)) + " "
+                                   + script.toStdString() + " " + ready.toStdString() + " " + mark
+                                   + " > /dev/null 2>&1 & while [ ! -e " + ready.toStdString()
+                                   + " ]; do :; done\")";
+        const std::string forks = "system(\"" + byLoader(QString::fromLatin1(escapes::kPython)) + " "
+                                  + chainScript.toStdString() + " " + beat.toStdString() + " " + mark
+                                  + " > /dev/null 2>&1 & while [ ! -s " + beat.toStdString()
+                                  + " ]; do :; done\")";
+        struct Case {
+            const char* name;
+            std::string request;
+            int timeoutMs;
+        };
+        // The request given up on leaves Maxima computing: it comes last.
+        const Case cases[] = {
+            {"a thread left by its main thread, answered", thread + "$", escapes::kRequestMs},
+            {"a fork-and-exit chain, answered", forks + "$", escapes::kRequestMs},
+            {"both, answered with an error", "block(" + thread + ", " + forks + ", error(\"no\"));",
+             escapes::kRequestMs},
+            {"both, not answered in time", "block(" + thread + ", " + forks + ", factor(2^301-1));", 10000},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            QFile::remove(ready);
+            QFile::remove(beat);
+            session.request(c.request, c.timeoutMs);
+            // The chain's generations come and go faster than a walk of
+            // /proc may see them; its beat shows it runs.
+            qint64 lastBeat = -1;
+            int quiet = 0;
+            std::vector<lifetimetest::Seen> left;
+            auto nothingRuns = [&] {
+                left = leftOver(session);
+                const qint64 now = QFileInfo(beat).size();
+                quiet = left.empty() && now == lastBeat ? quiet + 1 : 0;
+                lastBeat = now;
+                return quiet >= 2;
+            };
+            EXPECT_TRUE(maximatest::waitFor(nothingRuns, 1500))
+                << "still running 1.5 s after the request:" << lifetimetest::listed(left)
+                << (left.empty() ? " (the chain's beat grows)" : "");
+            if (std::string(c.name) != "both, not answered in time") {
+                const qint64 before = QFileInfo(beat).size();
+                EXPECT_NE(session.request("1+1;", escapes::kRequestMs).kind, MaximaReply::Kind::Incomplete)
+                    << session.error().toStdString();
+                left = leftOver(session);
+                EXPECT_TRUE(left.empty() && QFileInfo(beat).size() == before)
+                    << "running after a later request:" << lifetimetest::listed(left)
+                    << (QFileInfo(beat).size() != before ? " (the chain's beat grows)" : "");
+            }
             lifetimetest::endAll(left);
         }
     });
