@@ -8,6 +8,7 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaGnuplot.h"
+#include "calculation/maxima/MaximaLifetime.h"
 #include "calculation/maxima/MaximaPrograms.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/TestPaths.h"
@@ -504,6 +505,53 @@ while True:
             lifetimetest::endAll(left);
         }
     });
+}
+
+TEST(MaximaSessionGroupEnd, AGroupWhoseLeaderLeftByTheThreadExitIsEndedWithItsThreads)
+{
+    const QString python = QString::fromLatin1(escapes::kPython);
+    if (!QFileInfo(python).isExecutable())
+        GTEST_SKIP() << "the probe needs " << python.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString ready = folder.filePath(QStringLiteral("ready"));
+    // The group's leader leaves by the thread exit once its other thread
+    // runs, which tells so with a file once the main thread is gone.
+    QProcess leader;
+    leader.setProgram(python);
+    leader.setArguments({QStringLiteral("-c"),
+                         QStringLiteral(R"(import ctypes, os, sys, threading, time
+os.setpgid(0, 0)
+libc = ctypes.CDLL(None, use_errno=True)
+cleared = ctypes.c_int(1)
+def run():
+    while cleared.value:
+        time.sleep(0.001)
+    open(sys.argv[1], 'w').close()
+    while True:
+        pass
+threading.Thread(target=run).start()
+libc.syscall(%1, ctypes.byref(cleared))
+libc.syscall(%2, 0)
+)")
+                             .arg(SYS_set_tid_address)
+                             .arg(SYS_exit),
+                         ready});
+    leader.setProcessChannelMode(QProcess::ForwardedChannels);
+    leader.start(QIODevice::NotOpen);
+    ASSERT_TRUE(leader.waitForStarted(escapes::kStartMs));
+    const long long pid = leader.processId();
+    ASSERT_TRUE(maximatest::waitFor([&] { return QFileInfo::exists(ready); }, escapes::kStartMs));
+    lifetimetest::Seen seen;
+    ASSERT_TRUE(lifetimetest::see(pid, seen));
+    ASSERT_EQ(seen.state, 'Z');
+    ASSERT_TRUE(lifetimetest::anyThreadRuns(pid));
+    MaximaLifetime::endGroup(pid);
+    EXPECT_TRUE(maximatest::waitFor([&] { return !lifetimetest::anyThreadRuns(pid); }, 1500))
+        << "the leader's thread runs on after its group was ended";
+    if (lifetimetest::running(seen))
+        ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(leader.waitForFinished(escapes::kStartMs));
 }
 
 TEST(MaximaProgramOutput, GnuplotPrintingWithoutEndLeavesTheEditorsMemoryFlatAndEndsWithAMessage)
