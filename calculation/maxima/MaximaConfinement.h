@@ -3,15 +3,16 @@
 // start, and entered by the child between fork and exec together with no new
 // privileges, a filter of system calls, a network and processes of its own,
 // limits on its processes and memory, and a process group of its own below
-// a keeper that ends it all with the editor (MaximaLifetime). It keeps no descriptor of the editor's but its
-// standard three. Whatever the child runs later stays inside. Where the kernel
-// has no Landlock no ruleset is built and the program runs unconfined; where
-// it lets no user make a network of its own the program shares the
-// machine's; the caller tells the user of either. A filter the kernel would
-// refuse, or a kernel without filters, stops the start instead.
+// a keeper that ends it all with the editor (MaximaKeeper). It keeps no
+// descriptor of the editor's but its standard three. Whatever the child runs
+// later stays inside. Where the kernel has no Landlock no ruleset is built
+// and the program runs unconfined; where it lets no user make a network of
+// its own the program shares the machine's; the caller tells the user of
+// either. A filter the kernel would refuse, or a kernel without filters,
+// stops the start instead.
 #pragma once
 
-#include "calculation/maxima/MaximaLifetime.h"
+#include "calculation/maxima/MaximaKeeper.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,7 +75,7 @@ public:
     // False when the confinement could not be entered; the child must then
     // not go on to exec, and has told the editor which step failed and why
     // (failure()). The child leads a process group of its own in any case,
-    // and stays the keeper of all it starts (MaximaLifetime): only the
+    // and stays the keeper of all it starts (MaximaKeeper): only the
     // process below the keeper returns, to go on to exec.
     bool enter() const noexcept;
 
@@ -98,14 +99,9 @@ public:
     static void setFailingStep(Step step, int error = 0);
 
     // In the editor once the child has started: lets it go. The keeper the
-    // child stays ends the program and all it started (MaximaLifetime), as
+    // child stays ends the program and all it started (MaximaKeeper), as
     // it does when the editor ends.
     void release();
-
-    // In a child: every descriptor numbered first or more, keep excepted, is
-    // closed, or with onExecOnly made to close at exec. Only async-signal-
-    // safe calls, for kernels without close_range() too.
-    static void closeDescriptors(int first, bool onExecOnly, int keep = -1) noexcept;
 
     // The exit status of a child that could not enter its confinement.
     static constexpr int kNotEnteredExit = 121;
@@ -151,7 +147,7 @@ private:
     bool refused_ = false;
     std::unique_ptr<MaximaOwnNetwork> network_;
     // The keeper's pipe, made before any fork.
-    MaximaLifetime lifetime_;
+    MaximaKeeper keeper_;
     // The pipe a child that fails to enter writes its step and errno to; both
     // ends close at exec.
     int reportRead_ = -1;

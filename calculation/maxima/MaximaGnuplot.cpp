@@ -4,10 +4,10 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaLifetime.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPolicy.h"
 #include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/MaximaSessionProcesses.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -34,8 +34,8 @@ QString tr(const char* text)
 
 } // namespace
 
-QString draw(const QString& commandFile, const QString& imagePath, const QString& sessionFolder, int timeoutMs,
-             const std::function<bool()>& cancelled)
+QString draw(const QString& commandFile, const QString& imagePath, const QString& sessionFolder,
+             int timeoutMs, const std::function<bool()>& cancelled)
 {
     const MaximaPrograms::Found gnuplot = MaximaPrograms::forGnuplot();
     if (gnuplot.executable.isEmpty())
@@ -61,7 +61,7 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     // Whatever gnuplot starts ends with it.
     struct GroupEnd {
         long long leader;
-        ~GroupEnd() { MaximaLifetime::endGroup(leader); }
+        ~GroupEnd() { MaximaSessionProcesses::endGroup(leader); }
     } groupEnd{process.processId()};
     // Its complaint is read as it comes, at most what the pipe holds at a
     // time, and only its end is kept: a command file that prints without

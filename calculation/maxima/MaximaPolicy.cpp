@@ -46,10 +46,14 @@ struct Row {
 using Kind = MaximaPolicy::Kind;
 // clang-format off
 const Row kTable[] = {
-    // kind             runs       reads                                           writes             devices      connects maxima folders
-    {Kind::Document,    kPrograms, kSystem | kInstallation | kUser | kPackages,    kWork,             kNullDevice, true,    true},
-    {Kind::Compilation, kPrograms, kSystem | kInstallation | kUser | kPackages,    kWork | kPackages, kNullDevice, true,    true},
-    {Kind::Gnuplot,     kPrograms, kSystem | kWork,                                0,                 kNullDevice, false,   false},
+    // kind             runs       reads                                        writes
+    //                  devices      connects maxima folders
+    {Kind::Document,    kPrograms, kSystem | kInstallation | kUser | kPackages, kWork,
+                        kNullDevice, true,    true},
+    {Kind::Compilation, kPrograms, kSystem | kInstallation | kUser | kPackages, kWork | kPackages,
+                        kNullDevice, true,    true},
+    {Kind::Gnuplot,     kPrograms, kSystem | kWork,                             0,
+                        kNullDevice, false,   false},
 };
 // clang-format on
 

@@ -47,7 +47,7 @@ public:
     // Elsewhere Maxima runs unconfined, and unconfinedReason() says why.
     // It runs below the process the editor started, which stays its keeper:
     // that one ends as Maxima ends, and ends Maxima and all it started when
-    // the editor ends, however it ends (MaximaLifetime). In a network of its
+    // the editor ends, however it ends (MaximaKeeper). In a network of its
     // own it also has processes of its own. Either way it gets only the
     // variables of the editor's environment that MaximaPolicy names, and
     // none of its descriptors.
