@@ -171,7 +171,7 @@ MaximaControlGroup::~MaximaControlGroup()
 bool MaximaControlGroup::enter() const noexcept
 {
     if (procs_ < 0) {
-        errno = EBADF;
+        errno = error_ != 0 ? error_ : EBADF;
         return false;
     }
     // "0" names the writer.

@@ -417,21 +417,27 @@ protected:
         struct Case {
             const char* name;
             std::string request;
-            int timeoutMs;
+            bool givenUp;
         };
-        // The request given up on leaves Maxima computing: it comes last.
+        // The request given up on leaves Maxima computing: it comes last. It
+        // is given up, as the time limit would, once both have begun, so
+        // that Maxima, computing on, starts nothing more.
         const Case cases[] = {
-            {"a thread left by its main thread, answered", thread + "$", escapes::kRequestMs},
-            {"a fork-and-exit chain, answered", forks + "$", escapes::kRequestMs},
-            {"both, answered with an error", "block(" + thread + ", " + forks + ", error(\"no\"));",
-             escapes::kRequestMs},
-            {"both, not answered in time", "block(" + thread + ", " + forks + ", factor(2^301-1));", 10000},
+            {"a thread left by its main thread, answered", thread + "$", false},
+            {"a fork-and-exit chain, answered", forks + "$", false},
+            {"both, answered with an error", "block(" + thread + ", " + forks + ", error(\"no\"));", false},
+            {"both, given up while Maxima computes", "block(" + thread + ", " + forks + ", factor(2^301-1));",
+             true},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             QFile::remove(ready);
             QFile::remove(beat);
-            session.request(c.request, c.timeoutMs);
+            if (c.givenUp)
+                session.setCancelCheck(
+                    [&] { return QFileInfo::exists(ready) && QFileInfo(beat).size() > 0; });
+            session.request(c.request, escapes::kRequestMs);
+            session.setCancelCheck(nullptr);
             // The chain's generations come and go faster than a walk of
             // /proc may see them; its beat shows it runs.
             qint64 lastBeat = -1;
@@ -447,7 +453,7 @@ protected:
             EXPECT_TRUE(maximatest::waitFor(nothingRuns, 1500))
                 << "still running 1.5 s after the request:" << lifetimetest::listed(left)
                 << (left.empty() ? " (the chain's beat grows)" : "");
-            if (std::string(c.name) != "both, not answered in time") {
+            if (!c.givenUp) {
                 const qint64 before = QFileInfo(beat).size();
                 EXPECT_NE(session.request("1+1;", escapes::kRequestMs).kind, MaximaReply::Kind::Incomplete)
                     << session.error().toStdString();
