@@ -285,9 +285,10 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
 {
     if (keeper <= 1 || program <= 1 || keeper == program)
         return 0;
-    const std::set<long long> runsIt = runningTheProgram(keeper, program);
+    std::set<long long> runsIt;
     std::vector<long long> members;
     if (group) {
+        runsIt = runningTheProgram(keeper, program);
         // The group lists the start's processes exactly; mostly it holds
         // only the program and what runs it.
         if (group->members(members)
@@ -307,6 +308,7 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
             if (at == program && childrenOf(program, programs) && programs.empty())
                 return 0;
         }
+        runsIt = runningTheProgram(keeper, program);
     }
     std::vector<long long> listed;
     const bool kernelLists = childrenOf(keeper, listed);

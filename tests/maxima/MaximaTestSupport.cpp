@@ -232,7 +232,7 @@ ControlHierarchy::ControlHierarchy()
 {
     const QString given = qEnvironmentVariable("TARVOLIN_TEST_CGROUP");
     if (!given.isEmpty()) {
-        folder_ = given;
+        folder_ = QDir::cleanPath(given);
         return;
     }
     const QString own = groupOf();

@@ -37,6 +37,7 @@ chmod 700 "$home"
 cgroups="$(awk '{ for (i = 1; i <= NF; i++) if ($i == "-") { if ($(i + 1) == "cgroup2") print $5; break } }' \
     /proc/self/mountinfo | head -n 1)"
 own="$(sed -n 's/^0:://p' /proc/self/cgroup)"
+[ "$own" = "/" ] && own=""
 delegated=""
 if [ -n "$cgroups" ] && [ -w "$cgroups$own/cgroup.procs" ] && mkdir "$cgroups$own/tarvolin-tests-$$" 2>/dev/null; then
     delegated="$cgroups$own/tarvolin-tests-$$"
