@@ -42,6 +42,8 @@ QString gStandInFolder;
 constexpr int kMovedMs = 5000;
 // How long busctl's call may take.
 constexpr int kCallMs = 10000;
+// How long a group that goes waits for what it ends to be gone.
+constexpr int kEndMs = 2000;
 
 #ifdef __linux__
 
@@ -141,7 +143,8 @@ MaximaControlGroup::MaximaControlGroup(const QString& delegated, unsigned long l
         }
     }
     // The limits' files are there where the delegated folder hands the
-    // controllers on. Without swap the memory limit is the whole of it.
+    // controllers on. None of the memory may go to swap, so that the limit
+    // bounds all the group holds.
     if (mostMemory > 0) {
         limitsMemory_ = writeText(folder_ + QStringLiteral("/memory.max"), QByteArray::number(mostMemory));
         if (limitsMemory_)
@@ -162,7 +165,7 @@ MaximaControlGroup::~MaximaControlGroup()
 {
     if (folder_.isEmpty())
         return;
-    end(2000);
+    end(kEndMs);
     if (procs_ >= 0)
         ::close(procs_);
     ::rmdir(QFile::encodeName(folder_).constData());
