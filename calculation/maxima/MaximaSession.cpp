@@ -20,7 +20,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #ifdef __linux__
 #include <netinet/in.h>
@@ -59,8 +58,6 @@ void limitReceiveBuffer(QTcpSocket& socket)
 #endif
 }
 
-// The start of every session folder's name.
-const QString kFolderPrefix = QStringLiteral("tarvolin-maxima-");
 // How often progress is asked for while a request is waited for.
 constexpr int kProgressEveryMs = 1000;
 // How long a child that ended is waited for until its end is seen.
@@ -78,7 +75,7 @@ void MaximaSession::setPackageFolder(const QString& folder, bool compiles)
 
 QString MaximaSession::folder() const
 {
-    return folder_ ? folder_->filePath(QStringLiteral("work")) : QString();
+    return folder_ ? folder_->path() + QStringLiteral("/work") : QString();
 }
 
 QString MaximaSession::confinementNotice() const
@@ -175,15 +172,16 @@ bool MaximaSession::makeFolder()
     // read: Maxima reads start-up files (maximarc, maxima-init) there, and a
     // file written there would run in the next session that read it.
     // The folders of earlier sessions whose editor is gone (a crash, a kill)
-    // go first; each is marked with its editor, where Maxima cannot write.
-    MaximaSessionFolders::sweepFolders(QDir::tempPath(), kFolderPrefix);
-    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + kFolderPrefix
-                                              + QStringLiteral("XXXXXX"));
+    // are swept beside the start; each is marked, where Maxima cannot
+    // write, with a lock its editor holds while it runs.
+    MaximaSessionFolders::sweepBeside(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix));
+    QString why;
+    folder_ = MaximaSessionFolder::make(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix), why);
     const QString packages = packageFolder_.isEmpty() ? MaximaPackageCache().objects() : packageFolder_;
-    if (!folder_->isValid() || !MaximaSessionFolders::markFolder(folder_->path()) || !QDir().mkpath(folder())
-        || !QDir().mkpath(userFolder()) || packages.isEmpty() || !QDir().mkpath(packages)) {
+    if (!folder_ || !QDir().mkpath(folder()) || !QDir().mkpath(userFolder()) || packages.isEmpty()
+        || !QDir().mkpath(packages)) {
         fail(QString("Maxima has no folder to work in: %1")
-                 .arg(folder_->isValid() ? QDir::toNativeSeparators(packages) : folder_->errorString()));
+                 .arg(folder_ ? QDir::toNativeSeparators(packages) : why));
         return false;
     }
     packagesInUse_ = packages;
@@ -192,7 +190,7 @@ bool MaximaSession::makeFolder()
 
 QString MaximaSession::userFolder() const
 {
-    return folder_ ? folder_->filePath(QStringLiteral("user")) : QString();
+    return folder_ ? folder_->path() + QStringLiteral("/user") : QString();
 }
 
 bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QDeadlineTimer& deadline)

@@ -17,11 +17,11 @@
 #include <string>
 
 class MaximaConfinement;
+class MaximaSessionFolder;
 class QDeadlineTimer;
 class QProcess;
 class QTcpServer;
 class QTcpSocket;
-class QTemporaryDir;
 
 class MaximaSession {
 public:
@@ -55,9 +55,10 @@ public:
     static constexpr quint16 kDefaultPort = 4165;
 
     // The folder of this session, made afresh for each start (readable by
-    // this user only) and removed when Maxima ends, or, where its editor
-    // ended first, at the next session's start: Maxima's temporary
-    // folder, its working folder, and where it writes plots' commands.
+    // this user only) and removed, whatever it holds, when the session
+    // stops, or, where its editor ended first, by a later session's start
+    // (MaximaSessionFolders): Maxima's temporary folder, its working
+    // folder, and where it writes plots' commands.
     QString folder() const;
     // Where Maxima finds the share packages the program compiled, read only
     // (MaximaPackageCache's objects folder unless set), or, for a session
@@ -152,7 +153,7 @@ private:
     std::unique_ptr<QTcpServer> server_;
     // Outlives the process, whose start reads it.
     std::unique_ptr<MaximaConfinement> confinement_;
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<MaximaSessionFolder> folder_;
     std::unique_ptr<QProcess> process_;
     std::unique_ptr<QTcpSocket> socket_;
     std::string pending_;

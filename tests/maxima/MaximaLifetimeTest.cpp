@@ -10,6 +10,7 @@
 #include "calculation/maxima/MaximaControlGroup.h"
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/MaximaSessionFolders.h"
 #include "calculation/maxima/MaximaSessionProcesses.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/TestPaths.h"
@@ -320,6 +321,7 @@ void nothingOfASessionOutlivesItsEditor()
     MaximaSession next;
     next.setPackageFolder(packages.path());
     ASSERT_TRUE(next.start(QStringLiteral("maxima"), escapes::kStartMs)) << next.error().toStdString();
+    MaximaSessionFolders::waitForSweeps();
     for (const QString& folder : folders)
         EXPECT_FALSE(QFileInfo::exists(folder))
             << "a folder of an editor that is gone: " << folder.toStdString();

@@ -54,12 +54,21 @@ cleanup() {
     # What a failed test left in a group of its own ends with the group.
     find "$delegated" -depth -mindepth 1 -type d | while read -r group; do
         [ -e "$group/cgroup.kill" ] && echo 1 > "$group/cgroup.kill"
-        rmdir "$group" 2>/dev/null || { sleep 1; rmdir "$group"; }
+        for _ in $(seq 1 50); do
+            grep -q 'populated 0' "$group/cgroup.events" && break
+            sleep 0.1
+        done
+        rmdir "$group"
     done
     rmdir "$delegated"
 }
 trap cleanup EXIT
+# A folder of root's that the user may write in: the tests of what a sweep of
+# the session folders keeps take it as another user's.
+roots="$home/roots-folder"
+mkdir "$roots"
+chmod 777 "$roots"
 # Only what a desktop session would hand the editor; nothing of root's.
 as_user env -i PATH=/usr/bin:/bin HOME="$home" TMPDIR="$home" QT_QPA_PLATFORM=offscreen \
-    TARVOLIN_TEST_CGROUP="$delegated" \
-    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*:MaximaSessionGroupEnd.*:MaximaControlGroup*.*:MaximaSessionBound.*' --gtest_brief=1
+    TARVOLIN_TEST_ROOTS_FOLDER="$roots" TARVOLIN_TEST_CGROUP="$delegated" \
+    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*:MaximaFolders.*:MaximaSessionGroupEnd.*:MaximaControlGroup*.*:MaximaSessionBound.*' --gtest_brief=1
