@@ -757,20 +757,20 @@ TEST(MaximaSystemCallFilter, TheGroupIsSetOnlyInItsSlots)
         return instruction.code == (BPF_JMP | BPF_JEQ | BPF_K);
     };
     std::vector<sock_filter> program = MaximaSystemCallFilter::program(true);
-    std::vector<size_t> slots;
+    std::vector<size_t> standIns;
     size_t other = program.size();
     for (size_t at = 0; at < program.size(); ++at) {
         if (isEqualTest(program[at]) && program[at].k == kStandIn)
-            slots.push_back(at);
+            standIns.push_back(at);
         else if (isEqualTest(program[at]) && other == program.size())
             other = at;
     }
-    ASSERT_EQ(slots.size(), 2U) << "the signal calls' and fcntl's owner's";
+    ASSERT_EQ(standIns.size(), 2U) << "the signal calls' and fcntl's owner's";
     ASSERT_LT(other, program.size());
     program[other].k = kStandIn;
     MaximaSystemCallFilter::setOwnGroup(program.data(), program.size(), kGroup);
     EXPECT_EQ(program[other].k, kStandIn);
-    for (size_t at : slots)
+    for (size_t at : standIns)
         EXPECT_EQ(program[at].k, std::uint32_t(std::int32_t(-kGroup))) << "instruction " << at;
 }
 
