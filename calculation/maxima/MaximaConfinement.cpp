@@ -5,6 +5,7 @@
 #include "calculation/maxima/MaximaConfinement.h"
 
 #include "calculation/maxima/MaximaAfterFork.h"
+#include "calculation/maxima/MaximaControlGroup.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSystemCallFilter.h"
 
@@ -178,9 +179,11 @@ std::atomic<MaximaConfinement::FilterMaker> gFilterMaker{nullptr};
 const char* stepFailure(MaximaConfinement::Step step)
 {
     switch (step) {
+    case MaximaConfinement::Step::ControlGroup: return "It could not be put in a control group of its own";
     case MaximaConfinement::Step::UserNamespace: return "The user namespace could not be made";
     case MaximaConfinement::Step::Network: return "Its network of its own could not be made";
-    case MaximaConfinement::Step::Limits: return "The limits on its processes and memory could not be set";
+    case MaximaConfinement::Step::Limits:
+        return "The limits on its processes, memory and files could not be set";
     case MaximaConfinement::Step::Processes: return "Its processes of their own could not be made";
     case MaximaConfinement::Step::Capabilities: return "Its capabilities could not be dropped";
     case MaximaConfinement::Step::NoNewPrivileges:
@@ -257,6 +260,16 @@ MaximaConfinement::MaximaConfinement(const Rules& rules)
     if (rules.ownNetwork)
         network_ = std::make_unique<MaximaOwnNetwork>(rules.listenPort);
     setLimits(rules);
+    if (!rules.controlGroup.isEmpty()) {
+        group_ = std::make_unique<MaximaControlGroup>(rules.controlGroup, rules.mostMemory,
+                                                      (unsigned long long)(std::max(rules.mostProcesses, 0)));
+        if (!group_->isValid()) {
+            failedStep_ = Step::ControlGroup;
+            failedError_ = group_->error();
+            refusal_ = QStringLiteral("%1: %2.").arg(QLatin1String(stepFailure(Step::ControlGroup)),
+                                                     QString::fromLocal8Bit(std::strerror(failedError_)));
+        }
+    }
     abi_ = kernelAbi();
     if (abi_ <= 0) {
         abi_ = 0;
@@ -291,6 +304,7 @@ void MaximaConfinement::setLimits(const Rules& rules)
     if (rules.mostProcesses > 0)
         mostTasks_ = (rules.ownNetwork ? 0 : tasksOfUser()) + (unsigned long long)(rules.mostProcesses);
     mostAddressSpace_ = rules.mostMemory;
+    mostFileSize_ = rules.mostFileSize;
 #ifdef __linux__
     // A limit can only be lowered.
     rlimit now{};
@@ -298,6 +312,8 @@ void MaximaConfinement::setLimits(const Rules& rules)
         mostTasks_ = std::min<unsigned long long>(mostTasks_, now.rlim_max);
     if (mostAddressSpace_ && ::getrlimit(RLIMIT_AS, &now) == 0 && now.rlim_max != RLIM_INFINITY)
         mostAddressSpace_ = std::min<unsigned long long>(mostAddressSpace_, now.rlim_max);
+    if (mostFileSize_ && ::getrlimit(RLIMIT_FSIZE, &now) == 0 && now.rlim_max != RLIM_INFINITY)
+        mostFileSize_ = std::min<unsigned long long>(mostFileSize_, now.rlim_max);
 #endif
 }
 
@@ -447,6 +463,9 @@ bool MaximaConfinement::enter() const noexcept
     // report pipe, the listener's channel, Qt's pipes) close at exec anyway.
     MaximaAfterFork::closeDescriptors(3, true);
     ::setpgid(0, 0);
+    // Before it forks anything: all it starts is born in its group.
+    if (group_ && fails(Step::ControlGroup, group_->enter()))
+        return failed(Step::ControlGroup, errno);
     if (network_) {
         const MaximaOwnNetwork::Entered entered = failing == Step::UserNamespace || failing == Step::Network
                                                       ? MaximaOwnNetwork::Entered::Yes
@@ -458,8 +477,10 @@ bool MaximaConfinement::enter() const noexcept
     }
     const rlimit tasks{rlim_t(mostTasks_), rlim_t(mostTasks_)};
     const rlimit space{rlim_t(mostAddressSpace_), rlim_t(mostAddressSpace_)};
+    const rlimit files{rlim_t(mostFileSize_), rlim_t(mostFileSize_)};
     if (fails(Step::Limits, (!mostTasks_ || ::setrlimit(RLIMIT_NPROC, &tasks) == 0)
-                                && (!mostAddressSpace_ || ::setrlimit(RLIMIT_AS, &space) == 0)))
+                                && (!mostAddressSpace_ || ::setrlimit(RLIMIT_AS, &space) == 0)
+                                && (!mostFileSize_ || ::setrlimit(RLIMIT_FSIZE, &files) == 0)))
         return failed(Step::Limits, errno);
     // From here on the child is the outer keeper (MaximaKeeper); the process
     // that goes on is the inner one, in processes of their own the

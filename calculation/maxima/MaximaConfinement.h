@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class MaximaControlGroup;
 class MaximaOwnNetwork;
 struct sock_filter;
 
@@ -47,6 +48,13 @@ public:
         // starts, and the most address space of each; 0 for no limit.
         int mostProcesses = 0;
         quint64 mostMemory = 0;
+        // The largest file any of them may write; 0 for no limit.
+        quint64 mostFileSize = 0;
+        // A folder of the control group hierarchy the system delegates to
+        // this user (MaximaControlGroup::delegation()), where the start gets
+        // a group of its own that holds all its processes together to
+        // mostProcesses and to mostMemory; empty for none.
+        QString controlGroup;
     };
 
     explicit MaximaConfinement(const Rules& rules);
@@ -68,6 +76,9 @@ public:
     int takeListener(int timeoutMs);
     // The Landlock version the ruleset was built for (0 without one).
     int abi() const { return abi_; }
+    // The start's control group, where it has one; its processes are found
+    // and ended through it.
+    const MaximaControlGroup* group() const { return group_.get(); }
     // True when Landlock keeps the program's signals to its own processes
     // (version 6 on); elsewhere only processes of its own do.
     bool scopesSignals() const { return abi_ >= 6; }
@@ -83,6 +94,7 @@ public:
     // The steps of entering that can fail, in their order.
     enum class Step : unsigned char {
         None,
+        ControlGroup,
         UserNamespace,
         Network,
         Limits,
@@ -162,4 +174,7 @@ private:
     // The limits as the child sets them; 0 for none.
     unsigned long long mostTasks_ = 0;
     unsigned long long mostAddressSpace_ = 0;
+    unsigned long long mostFileSize_ = 0;
+    // Made before any fork; the child moves into it first.
+    std::unique_ptr<MaximaControlGroup> group_;
 };

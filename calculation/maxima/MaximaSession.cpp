@@ -3,6 +3,7 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaControlGroup.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaPolicy.h"
@@ -204,6 +205,7 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
     places.packages = packagesInUse_;
     places.port = port_;
     places.ownNetwork = ownNetwork;
+    places.controlGroup = MaximaControlGroup::delegation();
     const MaximaPolicy::Kind kind =
         compilesPackages_ ? MaximaPolicy::Kind::Compilation : MaximaPolicy::Kind::Document;
     confinement_ = std::make_unique<MaximaConfinement>(MaximaPolicy::rules(kind, places));
@@ -469,7 +471,7 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     // beside Maxima. Only while the keeper is not seen to have ended: until
     // then its number is not free to name another process.
     if (program_ > 0 && process_ && process_->state() == QProcess::Running)
-        MaximaSessionProcesses::endLeftovers(leader_, program_);
+        MaximaSessionProcesses::endLeftovers(leader_, program_, confinement_->group());
     // The caller hears of this loss from the reply; it is not reported twice.
     if (reply.kind == MaximaReply::Kind::Incomplete && !isRunning())
         lost_ = nullptr;
@@ -516,7 +518,8 @@ void MaximaSession::stop(int timeoutMs)
     // Where the outer keeper did not end of itself (killed, or ended by a
     // signal), what is left of the keepers is in their group; whatever
     // Maxima started and left running (a compiler, anything sent to the
-    // background) is in its own.
+    // background) is in its own, and in the start's control group where it
+    // has one, which ends with the confinement.
     if (process_ && process_->exitStatus() != QProcess::NormalExit)
         MaximaSessionProcesses::endGroup(leader_);
     MaximaSessionProcesses::endGroup(program_);

@@ -111,6 +111,14 @@ public:
     // C compiler of a share package needs a fraction of it.
     static constexpr int kMostProcesses = 64;
     static constexpr quint64 kMostMemory = 2ULL * 1024 * 1024 * 1024;
+    // The largest file any of them may write, gnuplot's picture included.
+    // The largest real ones measured are some sixteen times smaller: a share
+    // package compiled with the C compiler's optimisation (the linear
+    // algebra's dgesvd.o, 4.2 MB; its C source 0.9 MB) and a plot's picture
+    // at the largest size the editor asks for (a dense colour map of
+    // 2640 x 1980 points, 1.6 MB). A program that writes without end stops
+    // here within seconds.
+    static constexpr quint64 kMostFileSize = 64ULL * 1024 * 1024;
 
     // The kernel's tables of TCP sockets the peer is looked up in; tests
     // give tables of their own. By default those of Maxima's network.

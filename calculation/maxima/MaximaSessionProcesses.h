@@ -5,17 +5,23 @@
 // acts only on what is still the one it saw.
 #pragma once
 
+class MaximaControlGroup;
+
 class MaximaSessionProcesses {
 public:
     // In the editor once the child has started: the process below the
     // keepers that runs the program, which leads the program's process
     // group; the outer keeper where none is seen.
     static long long programOf(long long keeper);
-    // Ends every process below the keeper but the program and what runs it
-    // (the processes between the two). Answers how many it ended.
-    static int endLeftovers(long long keeper, long long program);
+    // Ends every process below the outer keeper but the program and what
+    // runs it (the inner keeper between the two), those whose main thread
+    // left while others run included: each is stopped as it is found, and
+    // all are killed once a walk finds nothing new left running. With the
+    // start's control group, its members are walked instead of what is
+    // below the keeper. Answers how many it ended.
+    static int endLeftovers(long long keeper, long long program, const MaximaControlGroup* group = nullptr);
     // Ends every process of the group a keeper leads, those it left behind
-    // included.
+    // and a leader whose main thread left while others run included.
     static void endGroup(long long leader);
     // The processor time, in clock ticks, that the group's live processes
     // have used so far; -1 where /proc does not tell.
