@@ -80,6 +80,16 @@ bool stopAsked(bool wait = false)
     return asked;
 }
 
+// An editor runs on once a calculation or a plot ended, however it ended
+// (its program killed, say), until it is asked to stop: a test that harms a
+// session and then asks for the stop finds the editor there to stop it,
+// whichever of the two it sees first.
+void waitForStop()
+{
+    while (!stopAsked(true))
+        QThread::sleep(60);
+}
+
 // The memory an editor holds, written through page by page with the byte.
 class Held {
 public:
@@ -141,7 +151,11 @@ int plot(Held* held)
     drawn = true;
     if (rewrite.joinable())
         rewrite.join();
-    tell(stopAsked() ? QStringLiteral("stopped") : message);
+    if (!stopAsked()) {
+        tell(message);
+        waitForStop();
+    }
+    tell(QStringLiteral("stopped"));
     return 0;
 }
 
@@ -206,8 +220,7 @@ int main(int argc, char** argv)
     const QString what = arguments[2];
     if (what == QLatin1String("waiting")) {
         tell(QStringLiteral("waiting"));
-        while (!stopAsked(true))
-            QThread::sleep(60);
+        waitForStop();
         return stop();
     }
     if (what == QLatin1String("earlier")) {
@@ -215,8 +228,7 @@ int main(int argc, char** argv)
         tell(reply.kind == MaximaReply::Kind::Incomplete ? QStringLiteral("failed ") + session.error()
                                                          : QStringLiteral("answered"));
         // Between calculations, as an editor the user works in.
-        while (!stopAsked(true))
-            QThread::sleep(60);
+        waitForStop();
         return stop();
     }
     tell(QStringLiteral("computing"));
@@ -225,8 +237,9 @@ int main(int argc, char** argv)
                                     : kLong + ";";
     session.setCancelCheck([] { return stopAsked(); });
     session.request(request, 3600 * 1000);
-    if (stopAsked())
-        return stop();
-    tell(QStringLiteral("answered"));
-    return 0;
+    if (!stopAsked()) {
+        tell(QStringLiteral("answered"));
+        waitForStop();
+    }
+    return stop();
 }

@@ -389,7 +389,7 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
                             ::kill(pid_t(editor.pid()), SIGKILL);
                         } else {
                             editor.process().write("stop\n");
-                            editor.told(QStringLiteral("stopped"), why);
+                            EXPECT_TRUE(editor.told(QStringLiteral("stopped"), why)) << why;
                         }
                         EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
                         std::vector<lifetimetest::Seen> left;
