@@ -321,12 +321,15 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
     Stopped stopped;
     // Round by round: what a round finds is stopped at once; the cleanup
     // ends at a round that stopped nothing new and saw the same processes as
-    // the last one, every one stopped by then. A process that moved (ended,
-    // its child taken in by the keeper or the namespace's first process)
-    // makes the round see others.
+    // the last one, every one stopped before it looked. A process that moved
+    // (ended, its child taken in by the keeper or the namespace's first
+    // process) makes the round see others. A stop that comes while a process
+    // forks is taken once the child is made, so only a round that begins
+    // with every one stopped sees every child they made.
     std::set<long long> lastSeen;
     const auto until = std::chrono::steady_clock::now() + kMostWalking;
     for (int round = 0; round < kMostRounds && std::chrono::steady_clock::now() < until; ++round) {
+        const bool allStopped = stopped.allStopped();
         std::set<long long> seen;
         bool stoppedNew = false;
         if (group) {
@@ -363,7 +366,6 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
                 }
             }
         }
-        const bool allStopped = stopped.allStopped();
         if (!stoppedNew && seen == lastSeen && allStopped)
             break;
         lastSeen = std::move(seen);
