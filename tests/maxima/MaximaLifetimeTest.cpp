@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -548,6 +549,70 @@ TEST_F(MaximaRequestEnd, InAControlGroupOfItsOwnNeitherSurvivorRunsAndTheGroupGo
     });
     for (const QString& group : groups)
         EXPECT_FALSE(QFileInfo::exists(group)) << "left once its session stopped: " << group.toStdString();
+}
+
+// A plot runs in a group of its own as a session does: gnuplot and both its
+// keepers are in it from their start, and it goes with the plot.
+TEST(MaximaControlGroupPlot, GnuplotAndItsKeepersRunInThePlotsGroupWhichGoesWithThePlot)
+{
+    const QString gnuplot = QFileInfo(MaximaPrograms::forGnuplot().executable.value(0)).canonicalFilePath();
+    if (gnuplot.isEmpty())
+        GTEST_SKIP() << "gnuplot is not installed";
+    const maximatest::ControlHierarchy hierarchy;
+    if (hierarchy.folder().isEmpty())
+        GTEST_SKIP() << hierarchy.reason().toStdString();
+    MaximaControlGroup::standInDelegation(hierarchy.folder());
+    struct Restore {
+        ~Restore() { MaximaControlGroup::restoreDelegation(); }
+    } restore;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile commands(folder.filePath(QStringLiteral("endless.gnuplot")));
+    ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
+    commands.write("i = 0\nwhile (1) { i = i + 1 }\n");
+    commands.close();
+    // Looked at while gnuplot computes, then the plot is cancelled.
+    const long long self = ::getpid();
+    std::vector<lifetimetest::Seen> plot;
+    struct Member {
+        const char* role;
+        long long pid;
+        QString group;
+    };
+    std::vector<Member> members;
+    auto seenRunning = [&] {
+        plot = lifetimetest::below(self);
+        const auto drawing = std::find_if(plot.begin(), plot.end(), [&](const lifetimetest::Seen& process) {
+            return QFileInfo(QStringLiteral("/proc/%1/exe").arg(process.pid)).canonicalFilePath() == gnuplot;
+        });
+        if (drawing == plot.end())
+            return false;
+        // The keepers are the processes between this one and gnuplot.
+        for (long long keeper : lifetimetest::between(self, drawing->pid))
+            members.push_back({"keeper", keeper, maximatest::ControlHierarchy::groupOf(keeper)});
+        members.push_back({"gnuplot", drawing->pid, maximatest::ControlHierarchy::groupOf(drawing->pid)});
+        return true;
+    };
+    const QString message =
+        MaximaGnuplot::draw(commands.fileName(), folder.filePath(QStringLiteral("picture.png")),
+                            folder.path(), 60000, seenRunning);
+    EXPECT_EQ(message.toStdString(), "The plot was cancelled.");
+    ASSERT_FALSE(members.empty()) << "gnuplot was not seen running";
+    EXPECT_EQ(members.size(), 3u) << "gnuplot and its two keepers";
+    const QString group = members.back().group;
+    EXPECT_TRUE(group.startsWith(hierarchy.folder() + QLatin1Char('/'))) << group.toStdString();
+    for (const Member& member : members)
+        EXPECT_EQ(member.group.toStdString(), group.toStdString()) << member.role << " " << member.pid;
+    EXPECT_FALSE(QFileInfo::exists(group)) << "left once the plot ended: " << group.toStdString();
+    std::vector<lifetimetest::Seen> left;
+    EXPECT_TRUE(maximatest::waitFor(
+        [&] {
+            left = lifetimetest::stillRunning(plot);
+            return left.empty();
+        },
+        3000))
+        << lifetimetest::listed(left);
+    lifetimetest::endAll(plot);
 }
 
 // Without a control group, the limit on processes bounds a session's
