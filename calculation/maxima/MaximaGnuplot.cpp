@@ -82,7 +82,8 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
         return tr("gnuplot could not be started: %1").arg(process.errorString());
     // Whatever gnuplot starts ends with it, in its group; and where the
     // outer keeper did not end of itself (killed, or ended by a signal), what
-    // is left of the keepers, in theirs.
+    // is left of the keepers, in theirs. The plot's control group, where it
+    // has one, ends with the confinement, after these.
     struct GroupEnd {
         const QProcess& process;
         long long keepers;
