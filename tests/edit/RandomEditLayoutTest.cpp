@@ -14,6 +14,8 @@
 #include "calculation/AMShowResultAction.h"
 #include "calculation/MathCompMaker.h"
 #include "document/EDocBlock.h"
+#include "document/SpaceLayout.h"
+#include "document/WordLayout.h"
 #include "framework/TCommandIds.h"
 #include "math/ECalculationPlaceholder.h"
 #include "mathmodel/ScriptNode.h"
@@ -106,6 +108,17 @@ TEST_F(RandomEdits, EachEditLaysOutAsTheDocumentReadAnew)
         {"the first paragraph cut down to one line",
          {{K::kText, wrapping + wrapping}, {K::kText, "Second"}, {K::kText, "Third"}},
          [this] { range(0, 5, par(0)->getCount()), command(CommandId::Cut); }},
+        // The document read anew measures the words from what this layout
+        // kept of them; the lines must not come out otherwise for that.
+        {"a paragraph of two lines made typewriter text",
+         {{K::kText, wrapping + wrapping}, {K::kText, "Second"}},
+         [this] {
+             range(0, 0, par(0)->getCount());
+             view->getActionRegistry()->actionTriggered(CommandId::StyleTypewriter);
+             WordLayout::clearMeasureCache();
+             SpaceLayout::clearMeasureCache();
+             layout();
+         }},
     };
     for (const Case& c : cases) {
         setParagraphs(c.paragraphs);
