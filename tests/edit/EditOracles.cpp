@@ -369,8 +369,16 @@ std::string bodyDifference(const QByteArray& found, const QByteArray& expected)
         out << ", expected " << (q ? quoted(plainText(q)) : std::string("none"));
         if (qp)
             out << " of kind " << int(qp->getParKind());
-        if (p && q && plainText(p) == plainText(q) && (!pp || !qp || pp->getParKind() == qp->getParKind()))
-            out << " (the same text and kind; the stored bodies differ)";
+        if (p && q && plainText(p) == plainText(q) && (!pp || !qp || pp->getParKind() == qp->getParKind())) {
+            const QByteArray a = blockBytes(p);
+            const QByteArray b = blockBytes(q);
+            int at = 0;
+            while (at < a.size() && at < b.size() && a[at] == b[at])
+                ++at;
+            out << " (the same text and kind; the stored bodies differ from their byte " << at
+                << " on: " << a.mid(at, 12).toHex(' ').toStdString() << ", expected "
+                << b.mid(at, 12).toHex(' ').toStdString() << ")";
+        }
         return out.str();
     }
     out << "the blocks are the same, the document's preferences differ";
