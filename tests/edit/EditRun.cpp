@@ -99,6 +99,12 @@ void startUp()
 
 namespace {
 
+template <typename T, size_t n>
+constexpr int countOf(const T (&)[n])
+{
+    return int(n);
+}
+
 // Four rules that match any selection and place the answer each way a rule
 // can: in a new paragraph below, swapped into the equation below, in place of
 // the equation, or nowhere.
@@ -110,7 +116,6 @@ eval(X, compute(function["answer", X]), "Answer not shown", none)
 )";
 
 const char* const kAnswers[] = {"(x^2+1)/(2*y)", "sqrt(z)+3", "a/(b+c/d)", "x^3-2*x", "q"};
-constexpr int kAnswerCount = 5;
 
 class Engine;
 
@@ -203,7 +208,7 @@ ScriptNode* EngineEvaluator::doComputation(ScriptNode* expression)
     const int answer = engine_->takePlan();
     if (!engine_->waitForGo(*this))
         return expression;
-    if (answer < 0 || answer >= kAnswerCount)
+    if (answer < 0 || answer >= countOf(kAnswers))
         throw std::runtime_error("the engine refused the request");
     return GGateway::parseTextLine(QString::fromUtf8(kAnswers[answer]));
 }
@@ -215,10 +220,8 @@ namespace {
 const char* const kWords[] = {"a", "word", " ", "more text ", "x", "longer words that wrap ", "q.",
                               // Combining accents, as pasted text has them, and typed onto letters.
                               "e\u0301", "cafe\u0301 cre\u0300me", "x\u0302+y\u20d7", "\u0308"};
-constexpr int kWordCount = 11;
 
 const char* const kInner[] = {"", "n", "x+1", "ab c", "2"};
-constexpr int kInnerCount = 5;
 
 const int kKinds[] = {CommandId::FormatTitle,         CommandId::FormatSection,
                       CommandId::FormatHeading,       CommandId::FormatParagraph,
@@ -226,18 +229,15 @@ const int kKinds[] = {CommandId::FormatTitle,         CommandId::FormatSection,
                       CommandId::FormatItemized,      CommandId::FormatSubItemized,
                       CommandId::FormatPlainEquation, CommandId::FormatNumberedEquation,
                       CommandId::FormatSourceCode};
-constexpr int kKindCount = 11;
 
 // The constructs that come without a dialog.
 const int kElements[] = {CommandId::Fraction,  CommandId::Exponent,        CommandId::Subscript,
                          CommandId::Radical,   CommandId::Group,           CommandId::AbsoluteValue,
                          CommandId::Summation, CommandId::Integral,        CommandId::Limit,
                          CommandId::Prime,     CommandId::TotalDerivative, CommandId::PartialDerivative};
-constexpr int kElementCount = 12;
 
 const int kStyles[] = {CommandId::StylePlain, CommandId::StyleItalic, CommandId::StyleBold,
                        CommandId::StyleMath, CommandId::StyleTypewriter};
-constexpr int kStyleCount = 5;
 
 struct MoveKey {
     int key;
@@ -248,7 +248,6 @@ const MoveKey kMoves[] = {
     {Qt::Key_Down, "Down"},     {Qt::Key_Home, "Home"},   {Qt::Key_End, "End"},
     {Qt::Key_Delete, "Delete"}, {Qt::Key_Tab, "Tab"},     {Qt::Key_PageDown, "Page Down"},
     {Qt::Key_PageUp, "Page Up"}};
-constexpr int kMoveCount = 10;
 
 // Text another program put on the clipboard.
 QString pastedText(int which)
@@ -268,7 +267,7 @@ QString pastedText(int which)
     default: return QStringLiteral("x\u20d7 + y\u0302 = z\u0304\u0301");
     }
 }
-constexpr int kPastedTextCount = 5;
+constexpr int kPastedTexts = 5;
 
 enum class Step {
     TypeAt,
@@ -323,13 +322,13 @@ const Step kSteps[] = {Step::TypeAt,
                        Step::Paint,
                        Step::Style,
                        Step::SelectAll};
-constexpr int kStepCount = 26;
 
 constexpr int kViewWidth = 700;
 constexpr int kViewHeight = 500;
 
 // With TARVOLIN_EDIT_RUN_TRACE set, every step is told on the standard error
-// as it begins, so that a run that crashes shows how it got there.
+// once done, and every undo and redo of the passes over the history before
+// it runs, so that a run that crashes shows how it got there.
 void trace(const std::string& what)
 {
     static const bool tracing = !qEnvironmentVariableIsEmpty("TARVOLIN_EDIT_RUN_TRACE");
@@ -354,7 +353,8 @@ private:
     EParagraph* par(int i) const { return dynamic_cast<EParagraph*>(flow()->getElement(i)); }
     QUndoStack* undo() const { return view_->getUndoStack(); }
 
-    void startView();
+    // False when the engine does not open.
+    bool startView();
     static void forgetOtherRuns();
     void startDocument();
     void layout();
@@ -450,7 +450,7 @@ void Run::forgetOtherRuns()
     SpaceLayout::clearMeasureCache();
 }
 
-void Run::startView()
+bool Run::startView()
 {
     // Nothing of another run may reach this one: not its clipboard, and not
     // the measurements it kept, which a layout takes instead of measuring.
@@ -473,10 +473,11 @@ void Run::startView()
         view_->setScrollArea(area_.get());
         area_->show();
     }
-    engine_->open(view_);
+    const bool opened = engine_->open(view_);
     MathRuleFilter::setMenuRunner([this](TView*, const QStringList& entries, const QPoint&) {
         return menuChoice_ < entries.size() ? menuChoice_ : -1;
     });
+    return opened;
 }
 
 void Run::formula(EParagraph* p, const char* text)
@@ -680,7 +681,7 @@ std::string Run::calculate()
         from = 0, to = count;
     setSelection(par(p)->rangeToSelection(from, to));
     menuChoice_ = pick(4);
-    const int answer = pick(kAnswerCount + 1) - 1;
+    const int answer = pick(countOf(kAnswers) + 1) - 1;
     const bool hold = pick(2) == 1;
     std::ostringstream out;
     out << "rule " << menuChoice_ << " on paragraph " << p << " at " << from << ".." << to
@@ -710,15 +711,15 @@ std::string Run::calculate()
 std::string Run::step()
 {
     std::ostringstream out;
-    switch (kSteps[pick(kStepCount)]) {
+    switch (kSteps[pick(countOf(kSteps))]) {
     case Step::TypeAt: {
         const std::string where = caretAnywhere();
-        const char* word = kWords[pick(kWordCount)];
+        const char* word = kWords[pick(countOf(kWords))];
         type(QString::fromUtf8(word));
         return "typing \"" + std::string(word) + "\" in " + where;
     }
     case Step::TypeAtSelection: {
-        const char* word = kWords[pick(kWordCount)];
+        const char* word = kWords[pick(countOf(kWords))];
         type(QString::fromUtf8(word));
         return "typing \"" + std::string(word) + "\" at the selection";
     }
@@ -766,15 +767,15 @@ std::string Run::step()
     }
     case Step::Kind: {
         const std::string where = pick(3) == 0 ? anyRange() : caretAnywhere();
-        const int kind = kKinds[pick(kKindCount)];
+        const int kind = kKinds[pick(countOf(kKinds))];
         command(kind);
         outsideHistory_ = true;
         return "kind " + std::to_string(kind) + " for " + (where.empty() ? "the selection" : where);
     }
     case Step::Element: {
         const std::string where = pick(2) == 0 ? anyRange() : caretAnywhere();
-        const int element = kElements[pick(kElementCount)];
-        const char* inner = kInner[pick(kInnerCount)];
+        const int element = kElements[pick(countOf(kElements))];
+        const char* inner = kInner[pick(countOf(kInner))];
         command(element);
         type(QString::fromUtf8(inner));
         return "element " + std::to_string(element) + " at " + (where.empty() ? "the selection" : where)
@@ -792,7 +793,7 @@ std::string Run::step()
         out << "caret in list " << which << " at " << at;
         switch (pick(3)) {
         case 0: {
-            const char* inner = kInner[pick(kInnerCount)];
+            const char* inner = kInner[pick(countOf(kInner))];
             type(QString::fromUtf8(inner));
             out << ", \"" << inner << "\" typed";
             break;
@@ -818,7 +819,7 @@ std::string Run::step()
         movedInHistory_ = true;
         return "Redo";
     case Step::Move: {
-        const MoveKey& move = kMoves[pick(kMoveCount)];
+        const MoveKey& move = kMoves[pick(countOf(kMoves))];
         const bool shift = pick(2) == 1;
         key(move.key, move.key == Qt::Key_Tab ? QStringLiteral("\t") : QString(),
             shift ? Qt::ShiftModifier : Qt::NoModifier);
@@ -844,7 +845,7 @@ std::string Run::step()
         return out.str();
     }
     case Step::PasteText: {
-        const int which = pick(kPastedTextCount);
+        const int which = pick(kPastedTexts);
         const std::string where = pick(3) == 0 ? anyRange() : caretAnywhere();
         QGuiApplication::clipboard()->setText(pastedText(which));
         TClipboard::getInstance()->checkClipboard();
@@ -873,7 +874,7 @@ std::string Run::step()
     }
     case Step::Style: {
         const std::string where = anyRange();
-        const int style = kStyles[pick(kStyleCount)];
+        const int style = kStyles[pick(countOf(kStyles))];
         if (where.empty())
             return "nothing to style";
         command(style);
@@ -1003,7 +1004,10 @@ std::string Run::undoAndRedoAll()
 Outcome Run::go(int steps)
 {
     Outcome outcome;
-    startView();
+    if (!startView()) {
+        outcome.fault = "the engine of the run did not open";
+        return outcome;
+    }
     startDocument();
     noteState("the start", docmodel::bodyBytes(doc()));
     for (int i = 0; i < steps && !choices_.exhausted() && blocks() > 0; ++i) {
@@ -1019,6 +1023,11 @@ Outcome Run::go(int steps)
             outcome.fault = fault("step " + std::to_string(i) + ": the engine never answered");
             break;
         }
+        for (int b = 0; b < blocks(); ++b)
+            if (par(b) && par(b)->unitsDropped()) {
+                ++outcome.stepsWithUnitsLetGo;
+                break;
+            }
         std::string found = blocks() > 0 ? check(i) : std::string();
         if (!found.empty()) {
             outcome.fault = fault("step " + std::to_string(i) + " (" + action + "): " + found);

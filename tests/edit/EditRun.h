@@ -57,6 +57,9 @@ struct Outcome {
     int steps = 0;
     // The bytes of the input the run read, header included.
     size_t bytesUsed = 0;
+    // Steps after which some paragraph had let its units go: a view on the
+    // screen keeps units only near what it shows.
+    int stepsWithUnitsLetGo = 0;
 };
 
 // What a run needs once per process: the styles, the element makers and the

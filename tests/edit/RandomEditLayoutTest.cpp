@@ -171,6 +171,8 @@ TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
         EXPECT_EQ(outcome.fault, "") << "seed " << r.seed << (r.tall ? " (tall document)" : "");
         EXPECT_EQ(outcome.steps, kFixedSteps) << "seed " << r.seed;
         EXPECT_LE(outcome.bytesUsed, input.size()) << "seed " << r.seed << ": the run read past its choices";
+        EXPECT_TRUE(!r.tall || outcome.stepsWithUnitsLetGo > 0)
+            << "seed " << r.seed << ": no paragraph of the tall document let its units go";
     }
 }
 
