@@ -19,6 +19,7 @@
 #include "document/ECompList.h"
 #include "document/EDocBlock.h"
 #include "document/EEditorSelection.h"
+#include "document/EGraphics.h"
 #include "document/EParParRange.h"
 #include "document/EStructComp.h"
 #include "document/ETextRange.h"
@@ -36,9 +37,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -866,9 +869,16 @@ std::string Run::step()
     case Step::Paint: {
         const int b = pick(blocks());
         const int top = flow()->getElement(b)->getExtendedLocation().top();
-        docmodel::ImageContext context(504, 12);
-        context.painter.translate(0, -top);
-        doc()->draw(context.g(), QRect(0, top, kViewWidth, kViewHeight));
+        // A screenful from the block's top, on the page of the layouts.
+        QImage screen(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+        screen.setDotsPerMeterX(2835);
+        screen.setDotsPerMeterY(2835);
+        {
+            QPainter painter(&screen);
+            painter.translate(0, -top);
+            EGraphics g(&screen, &painter, 12, 1.0, 504);
+            doc()->draw(&g, QRect(0, top, kViewWidth, kViewHeight));
+        }
         layout();
         return "paint from block " + std::to_string(b);
     }
