@@ -1,18 +1,16 @@
-// The steps of an edit run and the engine its calculations go to. A step is
-// one thing the user does (a key, a click, a menu command, Undo), drawn from
-// the run's choices; after each, the document is laid out as the view lays it
-// out and checked (EditOracles.h), and the saved body is kept for the undo
-// oracle. The engine answers on a thread of its own, as a real one does, but
-// only when the run lets it: at once, or at a later step, so that the user
-// edits while a calculation runs.
+// The steps of an edit run and the history they make. A step is one thing
+// the user does (a key, a click, a menu command, Undo), drawn from the run's
+// choices; after each, the document is laid out as the view lays it out and
+// checked (EditOracles.h), and the saved body is kept for the undo oracle.
+// A calculation goes to the run's engine (EditRunEngine.h), which answers at
+// once or at a later step, so that the user edits while it runs.
 #include "EditRun.h"
+#include "EditRunEngine.h"
 
 #include "../document/DocModelSupport.h"
 #include "app/QTarvolinWidget.h"
 #include "calculation/CalculationSetup.h"
 #include "calculation/GGateway.h"
-#include "calculation/GRuleFile.h"
-#include "calculation/GRuleSet.h"
 #include "calculation/MathCompMaker.h"
 #include "calculation/MathRuleFilter.h"
 #include "document/EActionRegistry.h"
@@ -29,7 +27,6 @@
 #include "framework/TCommandIds.h"
 #include "math/ECalculationPlaceholder.h"
 #include "math/MConstructs.h"
-#include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptNode.h"
 #include "parsers/PLineParser.h"
 
@@ -44,20 +41,16 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSemaphore>
 #include <QStringList>
 #include <QThread>
 #include <QUndoStack>
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <sstream>
-#include <stdexcept>
 
 namespace editrun {
 
@@ -107,118 +100,6 @@ constexpr int countOf(const T (&)[n])
 {
     return int(n);
 }
-
-// Four rules that match any selection and place the answer each way a rule
-// can: in a new paragraph below, swapped into the equation below, in place of
-// the equation, or nowhere.
-const char* const kRules = R"(
-eval(X, compute(function["answer", X]), "Answer below", new)
-eval(X, compute(function["answer", X]), "Answer swapped in below", swap)
-eval(X, compute(function["answer", X]), "Answer in place", replace)
-eval(X, compute(function["answer", X]), "Answer not shown", none)
-)";
-
-const char* const kAnswers[] = {"(x^2+1)/(2*y)", "sqrt(z)+3", "a/(b+c/d)", "x^3-2*x", "q"};
-
-class Engine;
-
-class EngineEvaluator final : public GEvaluator {
-public:
-    EngineEvaluator(QSemaphore* semaphore, Engine* engine) : GEvaluator(semaphore), engine_(engine) {}
-    ScriptNode* doComputation(ScriptNode* expression) override;
-
-private:
-    Engine* engine_;
-};
-
-// The gateway of a run. Each computation takes the answer planned for it
-// when it was posted and waits until the run lets it go.
-class Engine final : public GGateway {
-public:
-    static Engine* install()
-    {
-        auto* engine = new Engine;
-        setInstance(engine);
-        return engine;
-    }
-
-    bool open(TView* view) override
-    {
-        ScriptNode::init();
-        GRuleSet::getInstance()->clearAll();
-        QString message;
-        if (!GRuleFile::loadText(kRules, QStringLiteral("edit-run.kxs"), GRuleSet::getInstance(), &message))
-            return false;
-        setWidget(view);
-        startEvaluator();
-        setOpened(true);
-        return true;
-    }
-    void close() override
-    {
-        setOpened(false);
-        stopEvaluator();
-        releaseEngine();
-    }
-    QString engineName() const override { return QStringLiteral("Edit run"); }
-
-    // GUI thread: the answer of the next calculation posted, an index of
-    // kAnswers or -1 for an error.
-    void plan(int answer)
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        plans_.push_back(answer);
-    }
-    // GUI thread: nothing was posted after all.
-    void unplan()
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (!plans_.empty())
-            plans_.pop_back();
-    }
-    // GUI thread: the oldest held calculation, or all of them, may answer.
-    void letGo(int count) { go_.release(count); }
-
-    // Worker thread.
-    int takePlan()
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (plans_.empty())
-            return 0;
-        const int answer = plans_.front();
-        plans_.pop_front();
-        return answer;
-    }
-    bool waitForGo(const GEvaluator& evaluator)
-    {
-        while (!go_.tryAcquire(1, 20))
-            if (evaluator.isCanceled())
-                return false;
-        return true;
-    }
-
-protected:
-    GEvaluator* makeEvaluator(QSemaphore* semaphore) override { return new EngineEvaluator(semaphore, this); }
-
-private:
-    std::mutex mutex_;
-    std::deque<int> plans_;
-    QSemaphore go_;
-};
-
-ScriptNode* EngineEvaluator::doComputation(ScriptNode* expression)
-{
-    const int answer = engine_->takePlan();
-    if (!engine_->waitForGo(*this))
-        return expression;
-    if (answer < 0 || answer >= countOf(kAnswers))
-        throw std::runtime_error("the engine refused the request");
-    return GGateway::parseTextLine(QString::fromUtf8(kAnswers[answer]));
-}
-
-} // namespace
-
-namespace {
 
 const char* const kWords[] = {"a", "word", " ", "more text ", "x", "longer words that wrap ", "q.",
                               // Combining accents, as pasted text has them, and typed onto letters.
@@ -399,7 +280,7 @@ private:
     std::unique_ptr<QScrollArea> area_;
     std::unique_ptr<QTarvolinWidget> ownView_;
     QTarvolinWidget* view_ = nullptr;
-    Engine* engine_ = nullptr;
+    RunEngine* engine_ = nullptr;
     // Calculations posted whose answer the run holds back.
     int held_ = 0;
     // The rule the next rule menu chooses.
@@ -458,7 +339,7 @@ bool Run::startView()
     // Nothing of another run may reach this one: not its clipboard, and not
     // the measurements it kept, which a layout takes instead of measuring.
     forgetOtherRuns();
-    engine_ = Engine::install();
+    engine_ = RunEngine::install();
     ownView_.reset(new QTarvolinWidget(nullptr));
     view_ = ownView_.get();
     view_->stopBlinking();
@@ -684,12 +565,11 @@ std::string Run::calculate()
         from = 0, to = count;
     setSelection(par(p)->rangeToSelection(from, to));
     menuChoice_ = pick(4);
-    const int answer = pick(countOf(kAnswers) + 1) - 1;
+    const int answer = pick(answerCount() + 1) - 1;
     const bool hold = pick(2) == 1;
     std::ostringstream out;
     out << "rule " << menuChoice_ << " on paragraph " << p << " at " << from << ".." << to
-        << ", answered with " << (answer < 0 ? "an error" : kAnswers[answer])
-        << (hold ? " later" : " at once");
+        << ", answered with " << answerText(answer) << (hold ? " later" : " at once");
     auto* range = dynamic_cast<ETextRange*>(view_->getSelection().get());
     if (!range || !range->getFilter()) {
         out << ": no rule menu";
