@@ -7,10 +7,14 @@
 
 #include "../document/DocModelSupport.h"
 #include "document/ChunkLayout.h"
+#include "document/ECompList.h"
 #include "document/EDocBlock.h"
+#include "document/EEditorSelection.h"
 #include "document/EPrintingLine.h"
 #include "document/EStructComp.h"
+#include "document/ETextInsertion.h"
 #include "document/ETextLayout.h"
+#include "document/ETextRange.h"
 #include "document/SpaceLayout.h"
 #include "document/TextStream.h"
 #include "document/WordLayout.h"
@@ -318,6 +322,51 @@ std::string layoutDifference(EDocument* d, bool askDropped, const QByteArray& by
 std::string layoutDifference(EDocument* d, bool askDropped)
 {
     return layoutDifference(d, askDropped, docmodel::bodyBytes(d), nullptr);
+}
+
+std::string selectionFault(ESelection* selection, EDocument* d)
+{
+    auto* editor = dynamic_cast<EEditorSelection*>(selection);
+    auto* container = editor ? dynamic_cast<ETextContainer*>(editor->getContainer()) : nullptr;
+    if (!container)
+        return std::string();
+    std::ostringstream out;
+    int end = -1;
+    if (auto* caret = dynamic_cast<ETextInsertion*>(editor))
+        end = caret->getPosition();
+    else if (auto* range = dynamic_cast<ETextRange*>(editor))
+        end = std::max(range->getFrom(), range->getTo());
+    if (end > container->getCount()) {
+        out << "the selection reaches position " << end << " of a container of " << container->getCount()
+            << " components";
+        return out.str();
+    }
+    // Up from the selection's container: each list is one of its structure's,
+    // each structure stands in its container, and the paragraph in the flow.
+    // A paragraph or structure taken out still names its parent.
+    for (int depth = 0; container && depth < 10000; ++depth) {
+        if (auto* paragraph = dynamic_cast<EParagraph*>(container)) {
+            ETextFlow* flow = d->getFlow();
+            if (paragraph->getFlow() == flow && flow->indexOf(paragraph) < 0)
+                out << "the selection lies in a paragraph out of the document ("
+                    << quoted(paragraph->stringForm()) << ")";
+            return out.str();
+        }
+        auto* list = dynamic_cast<ECompList*>(container);
+        auto* structure = list ? dynamic_cast<EStructComp*>(list->getParent()) : nullptr;
+        if (!structure)
+            return std::string();
+        bool listed = false;
+        for (int l = 0; l < structure->getComponentListCount(); ++l)
+            listed = listed || structure->getComponentList(l) == list;
+        auto* above = dynamic_cast<ETextContainer*>(structure->getParent());
+        if (!listed || !above || above->indexOf(structure) < 0) {
+            out << "the selection lies in a list of a structure out of the document";
+            return out.str();
+        }
+        container = above;
+    }
+    return std::string();
 }
 
 namespace {

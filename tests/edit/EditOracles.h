@@ -11,6 +11,7 @@
 #include <vector>
 
 class EDocument;
+class ESelection;
 class ETextContainer;
 
 namespace editrun {
@@ -66,6 +67,12 @@ std::string layoutDifference(EDocument* d, bool askDropped, const QByteArray& by
 // is not that of its container's components, or an empty string.
 std::string unitTextFault(EDocument* d, bool askDropped = true);
 std::string unitTextFault(const ETextContainer* container);
+
+// Where the selection lies, when that is not in the document: in a paragraph
+// or a structure's list that a step took out (and may have freed), or past
+// the end of its container. Empty when it lies in the document or is of a
+// kind not judged here.
+std::string selectionFault(ESelection* selection, EDocument* d);
 
 // The first paragraph in which two saved bodies differ, said in words, or an
 // empty string when they are the same bytes.

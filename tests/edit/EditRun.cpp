@@ -840,7 +840,10 @@ std::string Run::check(int stepIndex)
     const std::string layoutFault = layoutDifference(doc(), askDropped, bytes_, &fresh_);
     if (!layoutFault.empty())
         return layoutFault;
-    return unitTextFault(doc(), askDropped);
+    const std::string textFault = unitTextFault(doc(), askDropped);
+    if (!textFault.empty())
+        return textFault;
+    return selectionFault(view_->getSelection().get(), doc());
 }
 
 // The command at a place of the undo history, for a report.
@@ -877,7 +880,13 @@ std::string Run::undoAndRedoAll()
             movedInHistory_ = true;
             trace(std::string(back ? "Undo" : "Redo") + " to step " + std::to_string(undo()->index())
                   + " on pass " + std::to_string(pass));
-            const std::string found = noteState(back ? "Undo" : "Redo", docmodel::bodyBytes(doc()));
+            std::string found = noteState(back ? "Undo" : "Redo", docmodel::bodyBytes(doc()));
+            if (found.empty()) {
+                found = selectionFault(view_->getSelection().get(), doc());
+                if (!found.empty())
+                    found = std::string(back ? "Undo of " : "Redo of ")
+                            + stepName(back ? undo()->index() : undo()->index() - 1) + ": " + found;
+            }
             if (!found.empty())
                 return found + " (pass " + std::to_string(pass)
                        + " over the history, which the run left at step " + std::to_string(end) + ")";
