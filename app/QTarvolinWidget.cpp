@@ -492,6 +492,15 @@ QSize QTarvolinWidget::sizeHint() const
     return size.isValid() ? size + QSize(kCaretRoom, 0) : QWidget::sizeHint();
 }
 
+int QTarvolinWidget::pageWidth()
+{
+    if (document_->needsLayout() && !document_->isPrinting()) {
+        document_->computeLayout(this);
+        updateGeometry();
+    }
+    return sizeHint().width();
+}
+
 void QTarvolinWidget::checkClipboard()
 {
     if (selection_)

@@ -129,6 +129,10 @@ public:
     void stopBlinking();
 
     QSize sizeHint() const override;
+    // The width that shows the document's whole page, with the room kept for
+    // the caret at the end of a full line. A document not laid out yet is
+    // laid out for it, as the first paint would.
+    int pageWidth();
 
 public slots:
     void checkClipboard();

@@ -21,14 +21,17 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -94,12 +97,29 @@ QTarvolinWindow::QTarvolinWindow(QWidget* parent, Qt::WindowFlags flags) : QMain
     statusBar();
     setCurrentFile(QString());
 
-    // The screen the window opens on, without making the desktop widget.
-    const QRect screen = this->screen()->geometry();
-    const int w = screen.width();
-    const int h = screen.height();
-    move((w - 870) / 2, 30);
-    resize(870, h - 90);
+    // The screen the window opens on, without making the desktop widget:
+    // the window runs down most of it, and is as wide as its page.
+    const QScreen* screen = this->screen();
+    move(x(), 30);
+    resize(width(), screen->geometry().height() - 90);
+    fitToScreenArea(screen->availableGeometry());
+}
+
+void QTarvolinWindow::fitToScreenArea(const QRect& available)
+{
+    auto* area = static_cast<QScrollArea*>(centralWidget());
+    // Beside the page in the scroll area: its frame, and the vertical scroll
+    // bar that a document longer than the window shows.
+    const int inArea = 2 * area->frameWidth() + area->verticalScrollBar()->sizeHint().width();
+    // Beside the scroll area: the docks at the window's sides, where the
+    // window's layout places them.
+    layout()->activate();
+    const int besideArea = width() - area->width();
+    // The window's own frame, once the window system has told it.
+    const int frame = frameGeometry().width() - width();
+    const int w = std::min(view_->pageWidth() + inArea + besideArea, available.width() - frame);
+    resize(w, height());
+    move(available.left() + (available.width() - w - frame) / 2, y());
 }
 
 QTarvolinWindow::~QTarvolinWindow()

@@ -36,6 +36,11 @@ public:
     ~QTarvolinWindow() override;
 
     QTarvolinWidget* getView() const { return view_; }
+    // Makes the window as wide as the whole page of its document needs, with
+    // what stands beside the page, but no wider than the screen area given,
+    // and centres it there. A window fits itself to its own screen's area as
+    // it is made.
+    void fitToScreenArea(const QRect& available);
     QString getCurrentFile() const { return currentFile_; }
     QString getCurrentDirectory() const { return currentDirectory_; }
     QString getEngineName() const { return engineName_; }

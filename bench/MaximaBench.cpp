@@ -10,7 +10,9 @@
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/MaximaSessionFolders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,6 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using maximabench::RawMaxima;
 using maximabench::Samples;
@@ -82,6 +87,42 @@ void BM_MaximaSessionBesideRaw(benchmark::State& state, const char* request)
     state.counters["added_median_ms"] = sessionTimes.median() - rawTimes.median();
 }
 
+// A dead editor's folder of that many files in the temporary folder, as a
+// session's folder is laid out: its mark names a process number no process
+// can have, so that the next start's sweep takes it.
+bool makeDeadFolder(const QString& parent, int files)
+{
+    static int made = 0;
+    const QString folder = parent + QStringLiteral("/tarvolin-maxima-dead%1").arg(++made);
+    QFile pidMax(QStringLiteral("/proc/sys/kernel/pid_max"));
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!QDir().mkpath(folder + QStringLiteral("/work")) || !pidMax.open(QIODevice::ReadOnly)
+        || !boot.open(QIODevice::ReadOnly))
+        return false;
+    QFile mark(folder + QStringLiteral("/editor"));
+    if (!mark.open(QIODevice::WriteOnly))
+        return false;
+    mark.write(QByteArray::number(pidMax.readAll().trimmed().toLongLong() + 1) + " 1 "
+               + boot.readAll().trimmed());
+    mark.close();
+    const QByteArray work = QFile::encodeName(folder + QStringLiteral("/work"));
+    const int at = ::open(work.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0)
+        return false;
+    bool written = true;
+    for (int i = 0; i < files && written; ++i) {
+        const int file =
+            ::openat(at, std::to_string(i).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        written = file >= 0;
+        if (written)
+            ::close(file);
+    }
+    ::close(at);
+    return written;
+}
+
+// The start of a session to its first prompt, beside a raw start; with a dead
+// editor's folder of range(0) files made before each start (not timed).
 void BM_MaximaSessionStart(benchmark::State& state)
 {
     if (!haveMaxima()) {
@@ -89,8 +130,17 @@ void BM_MaximaSessionStart(benchmark::State& state)
         return;
     }
     benchsupport::ensureInlineModel();
+    // The sweep looks in a temporary folder of the benchmark's own.
+    QTemporaryDir temporary;
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const int deadFiles = int(state.range(0));
     Samples rawTimes;
     for (auto _ : state) {
+        if (deadFiles > 0 && !makeDeadFolder(temporary.path(), deadFiles)) {
+            state.SkipWithError("no dead folder could be made");
+            break;
+        }
         const auto t0 = Samples::Clock::now();
         {
             RawMaxima raw;
@@ -101,10 +151,16 @@ void BM_MaximaSessionStart(benchmark::State& state)
         benchmark::DoNotOptimize(session.start("maxima", 60000));
         const auto t2 = Samples::Clock::now();
         session.stop();
+        // The sweep begun beside the start ends before the next one.
+        MaximaSessionFolders::waitForSweeps();
         rawTimes.add(t1 - t0);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
     rawTimes.report(state, "raw_start_median_ms");
+    if (savedTemporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemporary);
 }
 
 // A small plot as Maxima's commands ask for it, drawn by gnuplot confined as
@@ -143,4 +199,6 @@ BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, one_plus_one, "1+1;")
 BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, integrate, "integrate(x^2*sin(x),x);")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaximaSessionStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MaximaSessionStart)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// With a dead folder of 300,000 files present at each start.
+BENCHMARK(BM_MaximaSessionStart)->Arg(300000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -9,6 +9,7 @@
 #include "calculation/MathCompMaker.h"
 #include "document/EEditorSelection.h"
 #include "document/EParagraph.h"
+#include "document/EStandIns.h"
 #include "document/ETextFlow.h"
 #include "document/ETextInsertion.h"
 #include "document/ETextRange.h"
@@ -34,10 +35,17 @@ AMShowResultAction::AMShowResultAction(EEditorSelectionPtr range, ScriptNode* re
 
 void AMShowResultAction::redo()
 {
-    // The user's selection as it is now, while its positions still count the
-    // placeholder.
+    // The user's selection and its positions as they are now, while they
+    // still count the placeholder: the kept positions moved below may be its.
     TView* view = getView();
     const boost::shared_ptr<ESelection> users = view ? view->getSelection() : boost::shared_ptr<ESelection>();
+    auto* insertion = dynamic_cast<ETextInsertion*>(users.get());
+    auto* range = dynamic_cast<ETextRange*>(users.get());
+    const int caretAt = insertion ? insertion->getPosition() : 0;
+    const int from = range ? range->getFrom() : 0;
+    const int to = range ? range->getTo() : 0;
+    auto* over = dynamic_cast<ETextRange*>(kept_.get());
+    const ETextComp* standIn = over ? over->getFirstComponent() : nullptr;
     doDeletion();
     EParagraph* paragraph = kept_->getContainer()->getParagraph();
     if (!paragraph || !result_)
@@ -61,23 +69,27 @@ void AMShowResultAction::redo()
     result_->free();
     result_ = nullptr;
     ScriptNode::cleanUp();
+    // The undo steps done beside the placeholder keep carets and ranges that
+    // count it: they now count the answer in its place. (Out of place, the
+    // placeholder left its own container and the answer went elsewhere.)
+    if (standIn)
+        EStandIns::replaced(standIn, inPlace ? built : 0);
     ETextFlow* flow = paragraph->getFlow();
     if (!flow || flow->indexOf(paragraph) < 0)
         return;
     // A caret or range in this paragraph keeps its place among the
     // components around the answer; one elsewhere is left alone, so keys
     // typed meanwhile and after go where the user put the caret.
-    if (auto* insertion = dynamic_cast<ETextInsertion*>(users.get())) {
+    if (insertion) {
         if (insertion->getContainer() == paragraph)
-            setSelection(paragraph->positionToInsertion(shifted(insertion->getPosition(), at, built)));
-    } else if (auto* range = dynamic_cast<ETextRange*>(users.get())) {
+            setSelection(paragraph->positionToInsertion(shifted(caretAt, at, built)));
+    } else if (range) {
         // The range over the placeholder alone that a drag's command made
         // becomes the caret after the answer, as the answer's arrival ends it.
-        if (range->getContainer() == paragraph && range->getFrom() == at && range->getTo() == at + 1)
+        if (range->getContainer() == paragraph && from == at && to == at + 1)
             setSelection(paragraph->positionToInsertion(at + built));
         else if (range->getContainer() == paragraph)
-            setSelection(paragraph->rangeToSelection(shifted(range->getFrom(), at, built),
-                                                     shifted(range->getTo(), at, built)));
+            setSelection(paragraph->rangeToSelection(shifted(from, at, built), shifted(to, at, built)));
     } else if (!users) {
         setSelection(paragraph->positionToInsertion(at + built));
     }

@@ -1,4 +1,8 @@
-// The clipboard is never changed by a paste or its undo.
+// The clipboard is never changed by a paste or its undo. Only the first run
+// copies the clipboard: the steps done after a paste keep carets and ranges
+// in the paragraphs and structures it brought (and the view's selection may
+// lie in them after a click), so Undo must not free them and Redo must bring
+// back the same objects, not new copies.
 #include "document/APasteCommand.h"
 
 #include "framework/TClipboard.h"
@@ -11,8 +15,10 @@ APasteCommand::APasteCommand(EEditorSelectionPtr selection)
 void APasteCommand::redo()
 {
     doDeletion();
-    TClipping copy = TClipboard::getInstance()->copyClipping();
-    pasted_ = copy.isEmpty() ? EEditorSelectionPtr() : kept_->paste(copy);
+    TClipping content = ran_ ? taken_ : TClipboard::getInstance()->copyClipping();
+    taken_ = TClipping();
+    ran_ = true;
+    pasted_ = content.isEmpty() ? EEditorSelectionPtr() : kept_->paste(content);
     setSelection(pasted_ ? pasted_->postPasteForm() : kept_);
 }
 
@@ -20,6 +26,7 @@ void APasteCommand::undo()
 {
     if (pasted_) {
         ECutResult gone = pasted_->cut();
+        taken_ = gone.first;
         if (gone.second)
             kept_ = gone.second;
     }

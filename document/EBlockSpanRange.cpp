@@ -11,6 +11,7 @@
 #include "document/EParParRange.h"
 #include "document/EParagraph.h"
 #include "document/EParagraphInsertion.h"
+#include "document/EStandIns.h"
 #include "document/ETextFlow.h"
 #include "document/ETextFlowInsertion.h"
 #include "document/ETextFlowRange.h"
@@ -65,6 +66,17 @@ EBlockSpanRange::EBlockSpanRange(ETextFlow* f, End s, End e) : flow_(f), start_(
 {
     EParagraph* p = e.paragraph ? e.paragraph : s.paragraph;
     style_ = p ? p->getDefaultStyle() : 3;
+    for (EParagraph* end : {s.paragraph, e.paragraph})
+        if (end)
+            EStandIns::note(this, end);
+}
+
+void EBlockSpanRange::movePlaces(const ETextContainer* container, int after, int by)
+{
+    for (End* end : {&start_, &end_})
+        if (end->paragraph && static_cast<const ETextContainer*>(end->paragraph) == container
+            && end->position > after)
+            end->position += by;
 }
 
 int EBlockSpanRange::indexOf(const End& e) const

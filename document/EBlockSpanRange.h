@@ -21,6 +21,8 @@ public:
     };
 
     EBlockSpanRange(ETextFlow* flow, End start, End end);
+    EBlockSpanRange(const EBlockSpanRange&) = delete;
+    EBlockSpanRange& operator=(const EBlockSpanRange&) = delete;
 
     TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control) override;
     QRegion regionForm() const override;
@@ -47,6 +49,7 @@ public:
     EEditorSelectionPtr extendDown() override;
     bool reducesToTextInsertion() const override { return true; }
     bool matches(const boost::shared_ptr<ESelection>& other) const override;
+    void movePlaces(const ETextContainer* container, int after, int by) override;
 
     ETextFlow* getFlow() const { return flow_; }
     End getStart() const { return start_; }

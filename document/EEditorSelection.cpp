@@ -11,11 +11,17 @@
 #include "document/EEditorCommands.h"
 #include "document/EGraphics.h"
 #include "document/EParagraph.h"
+#include "document/EStandIns.h"
 #include "framework/TClipData.h"
 #include "framework/TCommandTable.h"
 
 #include <QImage>
 #include <QPainter>
+
+EEditorSelection::~EEditorSelection()
+{
+    EStandIns::forget(this);
+}
 
 TTarvolinCommand* EEditorSelection::reactToKey(int key, const QString&, bool shift, bool control)
 {

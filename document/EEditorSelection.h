@@ -19,6 +19,7 @@ class EContainer;
 class EParagraph;
 class EParFormat;
 class EStyleEntry;
+class ETextContainer;
 class TResolver;
 
 class EEditorSelection;
@@ -28,7 +29,7 @@ using ECutResult = std::pair<TClipping, EEditorSelectionPtr>;
 
 class EEditorSelection : public ESelection, public boost::enable_shared_from_this<EEditorSelection> {
 public:
-    ~EEditorSelection() override = default;
+    ~EEditorSelection() override;
 
     TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control) override;
     bool respondsToCommand(int commandId) override;
@@ -65,6 +66,9 @@ public:
     virtual EEditorSelectionPtr extendUp() { return self(); }
     // True where deleting the content leaves a caret in a text container.
     virtual bool reducesToTextInsertion() const { return false; }
+    // A stand-in at the index of the container gave way (EStandIns): the
+    // positions in the container after the index move on by the count.
+    virtual void movePlaces(const ETextContainer*, int, int) {}
 
     EEditorSelectionPtr self() { return shared_from_this(); }
 

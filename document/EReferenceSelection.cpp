@@ -10,7 +10,12 @@
 #include "document/ETextClipData.h"
 #include "framework/TCommandIds.h"
 
-EReferenceSelection::EReferenceSelection(ERefSource* s) : source_(s) {}
+EReferenceSelection::EReferenceSelection(ERefSource* s) : paragraph_(s->getParagraph()) {}
+
+ERefSource* EReferenceSelection::getSource() const
+{
+    return paragraph_ ? paragraph_->getReference() : nullptr;
+}
 
 TTarvolinCommand* EReferenceSelection::reactToKey(int key, const QString&, bool, bool)
 {
@@ -31,37 +36,38 @@ TTarvolinCommand* EReferenceSelection::reactToCommand(int id)
 
 QRect EReferenceSelection::rectForm() const
 {
-    return source_->getCoreLocation();
+    ERefSource* label = getSource();
+    return label ? label->getCoreLocation() : QRect();
 }
 
 TClipping EReferenceSelection::copy(TResolver*)
 {
-    EParagraph* p = source_->getParagraph();
-    const EParFormat::ParKind kind = p ? p->getParKind() : EParFormat::kText;
-    return TClipping(new ETextClipData({source_->makeReference()}, kind));
+    ERefSource* label = getSource();
+    if (!label)
+        return TClipping();
+    return TClipping(new ETextClipData({label->makeReference()}, paragraph_->getParKind()));
 }
 
 EContainer* EReferenceSelection::getContainer() const
 {
-    return source_->getParagraph();
+    return paragraph_;
 }
 
 short EReferenceSelection::getStyle() const
 {
-    EParagraph* p = source_->getParagraph();
-    return p ? p->getDefaultStyle() : 0;
+    return paragraph_ ? paragraph_->getDefaultStyle() : 0;
 }
 
 bool EReferenceSelection::matches(const boost::shared_ptr<ESelection>& other) const
 {
     auto* o = dynamic_cast<EReferenceSelection*>(other.get());
-    return o && o->source_ == source_;
+    return o && o->paragraph_ == paragraph_;
 }
 
 EEditorSelectionPtr EReferenceSelection::besideLabel()
 {
-    EParagraph* p = source_->getParagraph();
-    if (!p)
+    if (!paragraph_)
         return self();
-    return p->positionToInsertion(p->getFormat()->putsLabelOnRight() ? p->getCount() : 0);
+    return paragraph_->positionToInsertion(
+        paragraph_->getFormat()->putsLabelOnRight() ? paragraph_->getCount() : 0);
 }

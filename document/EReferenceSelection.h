@@ -10,6 +10,7 @@ class ERefSource;
 
 class EReferenceSelection : public EEditorSelection {
 public:
+    // The label of a paragraph.
     explicit EReferenceSelection(ERefSource* source);
 
     TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control) override;
@@ -19,7 +20,7 @@ public:
     QRect rectForm() const override;
     bool canExtend() const override { return false; }
     boost::shared_ptr<ESelection> extend(const QPoint&) override { return self(); }
-    bool canCopy() const override { return true; }
+    bool canCopy() const override { return getSource() != nullptr; }
     TClipping copy(TResolver* resolver) override;
     bool canPaste(const TClipping&) const override { return false; }
     EContainer* getContainer() const override;
@@ -28,11 +29,14 @@ public:
     EEditorSelectionPtr moveRight(bool) override { return besideLabel(); }
     bool matches(const boost::shared_ptr<ESelection>& other) const override;
 
-    ERefSource* getSource() const { return source_; }
+    // The paragraph's label now; null once its kind shows none.
+    ERefSource* getSource() const;
 
 private:
     // The caret at the paragraph end that the label stands next to.
     EEditorSelectionPtr besideLabel();
 
-    ERefSource* source_; // owned by its paragraph
+    // Not the label itself: a change of the paragraph's kind deletes its
+    // label and makes another, while Copy's undo step keeps this selection.
+    EParagraph* paragraph_; // not owned
 };

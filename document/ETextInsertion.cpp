@@ -6,6 +6,7 @@
 #include "document/ASelectionAction.h"
 #include "document/EEditorCommands.h"
 #include "document/EGraphics.h"
+#include "document/EStandIns.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextClipData.h"
 #include "document/ETextContainer.h"
@@ -15,6 +16,13 @@
 ETextInsertion::ETextInsertion(ETextContainer* c, int p) : container_(c), position_(c->clampPosition(p))
 {
     style_ = position_ < 1 ? c->getDefaultStyle() : c->getComponent(position_ - 1)->getStyle();
+    EStandIns::note(this, c);
+}
+
+void ETextInsertion::movePlaces(const ETextContainer* container, int after, int by)
+{
+    if (container == container_ && position_ > after)
+        position_ += by;
 }
 
 TTarvolinCommand* ETextInsertion::reactToDoubleClick(TView*, const QPoint&)

@@ -12,6 +12,8 @@ class ETextComp;
 class ETextInsertion : public EEditorSelection {
 public:
     ETextInsertion(ETextContainer* container, int position);
+    ETextInsertion(const ETextInsertion&) = delete;
+    ETextInsertion& operator=(const ETextInsertion&) = delete;
 
     TTarvolinCommand* reactToDoubleClick(TView* view, const QPoint& point) override;
     TTarvolinCommand* reactToCommand(int commandId) override;
@@ -23,6 +25,7 @@ public:
     EEditorSelectionPtr paste(TClipping& clipping) override;
     ETextContainer* getContainer() const override { return container_; }
     bool matches(const boost::shared_ptr<ESelection>& other) const override;
+    void movePlaces(const ETextContainer* container, int after, int by) override;
     short getStyle() const override { return style_; }
     void setStyle(EStyleEntry* entry) override;
     EEditorSelectionPtr moveToHome() override;

@@ -5,6 +5,7 @@
 #include "document/AEInsertElement.h"
 #include "document/EDocument.h"
 #include "document/EParagraph.h"
+#include "document/EStandIns.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextClipData.h"
 #include "document/ETextContainer.h"
@@ -30,6 +31,17 @@ ETextRange::ETextRange(ETextContainer* c, int f, int t)
 {
     if (EDocument* d = c->getDocument())
         view_ = d->getView();
+    EStandIns::note(this, c);
+}
+
+void ETextRange::movePlaces(const ETextContainer* container, int after, int by)
+{
+    if (container != container_)
+        return;
+    if (from_ > after)
+        from_ += by;
+    if (to_ > after)
+        to_ += by;
 }
 
 ETextRange::~ETextRange()

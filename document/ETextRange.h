@@ -41,6 +41,7 @@ public:
     bool canPaste(const TClipping& clipping) const override;
     ETextContainer* getContainer() const override { return container_; }
     bool matches(const boost::shared_ptr<ESelection>& other) const override;
+    void movePlaces(const ETextContainer* container, int after, int by) override;
     ECutResult cut() override;
     TClipping copy(TResolver* resolver) override;
     short getStyle() const override;

@@ -1,6 +1,7 @@
-// The answer is built once into components and pasted like a clipboard run:
-// each redo pastes a fresh copy, and undo cuts it out and brings the query
-// back.
+// The answer is built once into components and pasted like a clipboard run;
+// undo cuts it out, keeps it and brings the query back, and redo pastes the
+// same components again: steps done after the answer may keep carets inside
+// its fractions, and the view's selection may lie there after a click.
 #include "features/AQueryAnswer.h"
 
 #include "calculation/MathCompMaker.h"
@@ -26,8 +27,9 @@ AQueryAnswer::AQueryAnswer(EEditorSelectionPtr range, ScriptNode* answer)
 void AQueryAnswer::redo()
 {
     doDeletion();
-    TClipping copy = answer_.clone(nullptr);
-    pasted_ = kept_->paste(copy);
+    pasted_ = kept_->paste(answer_);
+    if (pasted_)
+        answer_ = TClipping();
     setSelection(pasted_ ? pasted_->postPasteForm() : kept_);
 }
 
@@ -35,6 +37,7 @@ void AQueryAnswer::undo()
 {
     if (pasted_) {
         ECutResult gone = pasted_->cut();
+        answer_ = gone.first;
         if (gone.second)
             kept_ = gone.second;
     }

@@ -16,6 +16,7 @@ public:
     int id() const override { return 64; }
 
 private:
+    // The answer's components while they are out of the document.
     TClipping answer_;
     EEditorSelectionPtr pasted_;
 };

@@ -328,10 +328,16 @@ ScriptList* EPlotter::parsedExpressions()
         // The error symbol would reach the engine as a variable named
         // "Error", and the guessed variables would keep that name.
         if (parser.hasErrors()) {
-            refuse(
+            QString message =
                 QCoreApplication::translate("EPlotter", "Expression %1 of the plot is not mathematics:\n%2")
                     .arg(i + 1)
-                    .arg(list->stringForm()));
+                    .arg(list->stringForm());
+            // A character the user can find and mend (a typed '*' most
+            // often) is named on a line of its own.
+            const QString reason = parser.errorReason();
+            if (!reason.isEmpty())
+                message += QLatin1Char('\n') + reason;
+            refuse(message);
             return nullptr;
         }
         trees.push_back(tree);

@@ -5,6 +5,7 @@
 
 #include "document/ECompList.h"
 #include "document/EDocument.h"
+#include "document/EStandIns.h"
 #include "document/ETeXWriter.h"
 #include "document/ETextContainer.h"
 #include "document/TextStream.h"
@@ -46,6 +47,9 @@ ECalculationPlaceholder::ECalculationPlaceholder(TView* owner)
     : view_(owner), working_(true), link_(std::make_shared<ECalculationPlaceholder*>(this))
 {
     setMessage(QStringLiteral("Working..."));
+    // Its answer takes its place through no undo step: the carets and ranges
+    // the steps keep beside it move with it then.
+    EStandIns::add(this);
 }
 
 ECalculationPlaceholder::ECalculationPlaceholder() : link_(std::make_shared<ECalculationPlaceholder*>(this))
@@ -55,6 +59,7 @@ ECalculationPlaceholder::ECalculationPlaceholder() : link_(std::make_shared<ECal
 
 ECalculationPlaceholder::~ECalculationPlaceholder()
 {
+    EStandIns::remove(this);
     *link_ = nullptr;
     delete messageList_;
 }
@@ -118,6 +123,7 @@ void ECalculationPlaceholder::calculationCanceled()
         return;
     working_ = false;
     failureHandler_ = nullptr;
+    EStandIns::remove(this);
     showMessage(QStringLiteral("Canceled"));
 }
 
@@ -126,6 +132,7 @@ void ECalculationPlaceholder::calculationFailed(const QString& text)
     if (!working_)
         return;
     working_ = false;
+    EStandIns::remove(this);
     FailureHandler handler = std::move(failureHandler_);
     failureHandler_ = nullptr;
     if (handler && handler(this, text))

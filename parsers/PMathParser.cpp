@@ -121,6 +121,12 @@ bool isCombiningMark(const ETextComp* c)
            || category == QChar::Mark_SpacingCombining;
 }
 
+// A typed '*': the grammar writes a product with its factors side by side.
+bool isStar(const ETextComp* c)
+{
+    return c && c->isCharacter() && c->getCharacter() == QLatin1Char('*');
+}
+
 bool isBlank(const ETextComp* c)
 {
     return isInvisible(c) || (c && c->isCharacter() && c->getCharacter().isSpace());
@@ -176,6 +182,12 @@ QString markedCharacter(PComponentIterator at)
 QString PMathParser::errorMessage() const
 {
     const QString plain = QStringLiteral("Syntax Error");
+    const QString reason = errorReason();
+    return reason.isEmpty() ? plain : plain + QStringLiteral(": ") + reason;
+}
+
+QString PMathParser::errorReason() const
+{
     for (ScriptNode* error : errors()) {
         auto* symbol = dynamic_cast<ScriptObject*>(error);
         ScriptPosition* span = symbol ? symbol->getPosition() : nullptr;
@@ -189,11 +201,29 @@ QString PMathParser::errorMessage() const
         // while it does.
         for (PComponentIterator at = span->getStart(); at.getIndex() < span->getEnd().getIndex(); ++at) {
             const ETextComp* c = at.getComponent();
+            if (isStar(c)) {
+                // What other programs and calculators write for a product,
+                // and doubled for a power; the grammar reads neither.
+                const bool doubled =
+                    isStar(PComponentIterator(at.getContainer(), at.getIndex() + 1).getComponent());
+                QString text = doubled ? QStringLiteral("**") : QStringLiteral("*");
+                const QString left = seenBeside(at, -1);
+                const QString right = left.isEmpty() ? seenBeside(at, doubled ? 2 : 1) : QString();
+                if (!left.isEmpty())
+                    text += QStringLiteral(" after ") + left;
+                else if (!right.isEmpty())
+                    text += QStringLiteral(" before ") + right;
+                return text
+                       + (doubled ? QStringLiteral("; write a power with ^ (x^2)")
+                                  : QString::fromUtf8("; write a product with its factors side by side (2x, "
+                                                      "x sin(x)) or with a middle dot (2\u00B73)"));
+            }
             const bool mark = isCombiningMark(c);
             if (!mark && !isInvisible(c))
                 continue;
-            QString text = plain + (mark ? QStringLiteral(": a combining mark U+") : QStringLiteral(": an invisible character U+"))
-                           + QString::number(c->getCharacter().unicode(), 16).toUpper().rightJustified(4, '0');
+            QString text =
+                (mark ? QStringLiteral("a combining mark U+") : QStringLiteral("an invisible character U+"))
+                + QString::number(c->getCharacter().unicode(), 16).toUpper().rightJustified(4, '0');
             // A mark is found by the character it is drawn on, not by the
             // whole word.
             const QString left = mark ? markedCharacter(at) : seenBeside(at, -1);
@@ -205,7 +235,7 @@ QString PMathParser::errorMessage() const
             return text;
         }
     }
-    return plain;
+    return QString();
 }
 
 ScriptNode* PMathParser::recordError(PMathParseState& state, const PComponentIterator& at,

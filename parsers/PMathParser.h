@@ -52,11 +52,15 @@ public:
     const std::vector<ScriptNode*>& errors() const { return state().errors; }
     bool hasErrors() const { return !state().errors.empty(); }
 
-    // What the status line says of the errors: "Syntax Error", followed, when
-    // an invisible character stands where the reading stopped, by which one
-    // and where ("Syntax Error: an invisible character U+200B after f").
+    // What the status line says of the errors: "Syntax Error", followed by
+    // the reason when there is one ("Syntax Error: * after x; write ...").
     // Read it before sweep, which may delete the error symbols.
     QString errorMessage() const;
+    // Which character the user can find stopped the reading, and where: an
+    // invisible character or a combining mark ("an invisible character U+200B
+    // after f"), or a typed '*' with what to write instead. Empty when the
+    // errors have no such cause.
+    QString errorReason() const;
 
     // Sweeps the registry the parse built in, keeping the kept result, and
     // drops the error symbols that the sweep deletes. Does nothing while a

@@ -10,8 +10,7 @@
 
 MaximaConfinedProcess::MaximaConfinedProcess(const MaximaConfinement* confinement)
     : confinement_(confinement), environment_{nullptr}
-{
-}
+{}
 
 void MaximaConfinedProcess::setEnvironmentOfItsOwn(const QProcessEnvironment& environment)
 {

@@ -4,7 +4,8 @@
 // every version of the interface confines as much as it can.
 #include "calculation/maxima/MaximaConfinement.h"
 
-#include "calculation/maxima/MaximaFolderListing.h"
+#include "calculation/maxima/MaximaAfterFork.h"
+#include "calculation/maxima/MaximaControlGroup.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSystemCallFilter.h"
 
@@ -37,11 +38,6 @@ struct sock_filter {};
 namespace {
 
 #ifdef __linux__
-
-#ifndef SYS_close_range
-constexpr long SYS_close_range = 436;
-#endif
-constexpr unsigned kCloseRangeOnExec = 1U << 2;
 
 #ifndef SYS_landlock_create_ruleset
 // The same numbers on every architecture (the unified system call table).
@@ -183,24 +179,18 @@ std::atomic<MaximaConfinement::FilterMaker> gFilterMaker{nullptr};
 const char* stepFailure(MaximaConfinement::Step step)
 {
     switch (step) {
-    case MaximaConfinement::Step::UserNamespace:
-        return "The user namespace could not be made";
-    case MaximaConfinement::Step::Network:
-        return "Its network of its own could not be made";
+    case MaximaConfinement::Step::ControlGroup: return "It could not be put in a control group of its own";
+    case MaximaConfinement::Step::UserNamespace: return "The user namespace could not be made";
+    case MaximaConfinement::Step::Network: return "Its network of its own could not be made";
     case MaximaConfinement::Step::Limits:
-        return "The limits on its processes and memory could not be set";
-    case MaximaConfinement::Step::Processes:
-        return "Its processes of their own could not be made";
-    case MaximaConfinement::Step::Capabilities:
-        return "Its capabilities could not be dropped";
+        return "The limits on its processes, memory and files could not be set";
+    case MaximaConfinement::Step::Processes: return "Its processes of their own could not be made";
+    case MaximaConfinement::Step::Capabilities: return "Its capabilities could not be dropped";
     case MaximaConfinement::Step::NoNewPrivileges:
         return "It could not be kept from gaining privileges (no new privileges)";
-    case MaximaConfinement::Step::Filter:
-        return "The system call filter could not be installed";
-    case MaximaConfinement::Step::Landlock:
-        return "Landlock's rules could not be entered";
-    case MaximaConfinement::Step::None:
-        break;
+    case MaximaConfinement::Step::Filter: return "The system call filter could not be installed";
+    case MaximaConfinement::Step::Landlock: return "Landlock's rules could not be entered";
+    case MaximaConfinement::Step::None: break;
     }
     return "The step that failed is not known";
 }
@@ -212,9 +202,10 @@ const char* const kMalformedFilter = "The system call filter is malformed";
 
 QStringList MaximaConfinement::systemFolders()
 {
-    return {QStringLiteral("/usr"),   QStringLiteral("/etc"),   QStringLiteral("/lib"),  QStringLiteral("/lib32"),
-            QStringLiteral("/lib64"), QStringLiteral("/libx32"), QStringLiteral("/bin"), QStringLiteral("/sbin"),
-            QStringLiteral("/opt"),   QStringLiteral("/proc"),  QStringLiteral("/sys")};
+    return {QStringLiteral("/usr"),   QStringLiteral("/etc"),   QStringLiteral("/lib"),
+            QStringLiteral("/lib32"), QStringLiteral("/lib64"), QStringLiteral("/libx32"),
+            QStringLiteral("/bin"),   QStringLiteral("/sbin"),  QStringLiteral("/opt"),
+            QStringLiteral("/proc"),  QStringLiteral("/sys")};
 }
 
 int MaximaConfinement::kernelAbi()
@@ -258,6 +249,16 @@ MaximaConfinement::MaximaConfinement(const Rules& rules)
     if (rules.ownNetwork)
         network_ = std::make_unique<MaximaOwnNetwork>(rules.listenPort);
     setLimits(rules);
+    if (!rules.controlGroup.isEmpty()) {
+        group_ = std::make_unique<MaximaControlGroup>(rules.controlGroup, rules.mostMemory,
+                                                      (unsigned long long)(std::max(rules.mostProcesses, 0)));
+        if (!group_->isValid()) {
+            failedStep_ = Step::ControlGroup;
+            failedError_ = group_->error();
+            refusal_ = QStringLiteral("%1: %2.").arg(QLatin1String(stepFailure(Step::ControlGroup)),
+                                                     QString::fromLocal8Bit(std::strerror(failedError_)));
+        }
+    }
     abi_ = kernelAbi();
     if (abi_ <= 0) {
         abi_ = 0;
@@ -276,7 +277,7 @@ MaximaConfinement::MaximaConfinement(const Rules& rules)
 
 void MaximaConfinement::release()
 {
-    lifetime_.release();
+    keeper_.release();
 }
 
 int MaximaConfinement::takeListener(int timeoutMs)
@@ -292,6 +293,7 @@ void MaximaConfinement::setLimits(const Rules& rules)
     if (rules.mostProcesses > 0)
         mostTasks_ = (rules.ownNetwork ? 0 : tasksOfUser()) + (unsigned long long)(rules.mostProcesses);
     mostAddressSpace_ = rules.mostMemory;
+    mostFileSize_ = rules.mostFileSize;
 #ifdef __linux__
     // A limit can only be lowered.
     rlimit now{};
@@ -299,6 +301,8 @@ void MaximaConfinement::setLimits(const Rules& rules)
         mostTasks_ = std::min<unsigned long long>(mostTasks_, now.rlim_max);
     if (mostAddressSpace_ && ::getrlimit(RLIMIT_AS, &now) == 0 && now.rlim_max != RLIM_INFINITY)
         mostAddressSpace_ = std::min<unsigned long long>(mostAddressSpace_, now.rlim_max);
+    if (mostFileSize_ && ::getrlimit(RLIMIT_FSIZE, &now) == 0 && now.rlim_max != RLIM_INFINITY)
+        mostFileSize_ = std::min<unsigned long long>(mostFileSize_, now.rlim_max);
 #endif
 }
 
@@ -318,15 +322,16 @@ QString MaximaConfinement::failure() const
 #ifdef __linux__
     // The child wrote before it ended; the pipe holds it whole.
     unsigned char record[1 + sizeof(int)];
-    if (failedStep_ == Step::None && reportRead_ >= 0 && ::read(reportRead_, record, sizeof record) == ssize_t(sizeof record)) {
+    if (failedStep_ == Step::None && reportRead_ >= 0
+        && ::read(reportRead_, record, sizeof record) == ssize_t(sizeof record)) {
         failedStep_ = Step(record[0]);
         std::memcpy(&failedError_, record + 1, sizeof(int));
     }
 #endif
     if (failedStep_ == Step::None)
         return QStringLiteral("The step that failed did not say why.");
-    return QStringLiteral("%1: %2.")
-        .arg(QLatin1String(stepFailure(failedStep_)), QString::fromLocal8Bit(std::strerror(failedError_)));
+    return QStringLiteral("%1: %2.").arg(QLatin1String(stepFailure(failedStep_)),
+                                         QString::fromLocal8Bit(std::strerror(failedError_)));
 }
 
 #ifdef __linux__
@@ -338,11 +343,13 @@ bool MaximaConfinement::build(const Rules& rules)
                      abi_ >= 6 ? (kScopeAbstractUnixSocket | kScopeSignal) : 0};
     ruleset_ = int(syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0));
     if (ruleset_ < 0) {
-        reason_ = QStringLiteral("its confinement could not be set up (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+        reason_ = QStringLiteral("its confinement could not be set up (%1)")
+                      .arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     const std::uint64_t read = kReadFile | kReadDir;
-    const std::uint64_t write = read | kWriteFile | kRemoveDir | kRemoveFile | kMakeDir | kMakeReg | kRefer | kTruncate;
+    const std::uint64_t write =
+        read | kWriteFile | kRemoveDir | kRemoveFile | kMakeDir | kMakeReg | kRefer | kTruncate;
     bool ok = true;
     for (const QString& path : rules.executable)
         ok = addPath(path, kExecute | read, handled) && ok;
@@ -378,11 +385,13 @@ void MaximaConfinement::checkFilter()
     const std::string problem = MaximaSystemCallFilter::problem(filter_);
     if (!problem.empty()) {
         failedError_ = EINVAL;
-        refusal_ = QStringLiteral("%1: %2.").arg(QLatin1String(kMalformedFilter), QString::fromStdString(problem));
+        refusal_ =
+            QStringLiteral("%1: %2.").arg(QLatin1String(kMalformedFilter), QString::fromStdString(problem));
     } else if (const int error = MaximaSystemCallFilter::kernelLacksFilters()) {
         failedError_ = error;
-        refusal_ = QStringLiteral("%1: the system offers no system call filters (%2).")
-                       .arg(QLatin1String(stepFailure(Step::Filter)), QString::fromLocal8Bit(std::strerror(error)));
+        refusal_ =
+            QStringLiteral("%1: the system offers no system call filters (%2).")
+                .arg(QLatin1String(stepFailure(Step::Filter)), QString::fromLocal8Bit(std::strerror(error)));
     }
     if (refusal_.isEmpty())
         return;
@@ -441,12 +450,15 @@ bool MaximaConfinement::enter() const noexcept
     // desktop that started it, or a library's) would reach the program past
     // Landlock, which rules only the opening of files. The child's own (the
     // report pipe, the listener's channel, Qt's pipes) close at exec anyway.
-    closeDescriptors(3, true);
+    MaximaAfterFork::closeDescriptors(3, true);
     ::setpgid(0, 0);
+    // Before it forks anything: all it starts is born in its group.
+    if (group_ && fails(Step::ControlGroup, group_->enter()))
+        return failed(Step::ControlGroup, errno);
     if (network_) {
-        const MaximaOwnNetwork::Entered entered =
-            failing == Step::UserNamespace || failing == Step::Network ? MaximaOwnNetwork::Entered::Yes
-                                                                       : network_->enter();
+        const MaximaOwnNetwork::Entered entered = failing == Step::UserNamespace || failing == Step::Network
+                                                      ? MaximaOwnNetwork::Entered::Yes
+                                                      : network_->enter();
         if (fails(Step::UserNamespace, entered != MaximaOwnNetwork::Entered::NoUserNamespace))
             return failed(Step::UserNamespace, errno);
         if (fails(Step::Network, entered != MaximaOwnNetwork::Entered::NoNetwork))
@@ -454,15 +466,17 @@ bool MaximaConfinement::enter() const noexcept
     }
     const rlimit tasks{rlim_t(mostTasks_), rlim_t(mostTasks_)};
     const rlimit space{rlim_t(mostAddressSpace_), rlim_t(mostAddressSpace_)};
+    const rlimit files{rlim_t(mostFileSize_), rlim_t(mostFileSize_)};
     if (fails(Step::Limits, (!mostTasks_ || ::setrlimit(RLIMIT_NPROC, &tasks) == 0)
-                                && (!mostAddressSpace_ || ::setrlimit(RLIMIT_AS, &space) == 0)))
+                                && (!mostAddressSpace_ || ::setrlimit(RLIMIT_AS, &space) == 0)
+                                && (!mostFileSize_ || ::setrlimit(RLIMIT_FSIZE, &files) == 0)))
         return failed(Step::Limits, errno);
-    // From here on below the keeper the child stays (MaximaLifetime), and
+    // From here on below the keeper the child stays (MaximaKeeper), and
     // in processes of its own in the namespace's second process, the
     // program's (MaximaOwnNetwork).
-    if (fails(Step::Processes, failing != Step::Processes && lifetime_.keep(network_ != nullptr)))
+    if (fails(Step::Processes, failing != Step::Processes && keeper_.keep(network_ != nullptr)))
         return failed(Step::Processes, errno);
-    if (network_ && fails(Step::Processes, network_->enterProcesses(lifetime_.told())))
+    if (network_ && fails(Step::Processes, network_->enterProcesses(keeper_.told())))
         return failed(Step::Processes, errno);
     if (ruleset_ < 0 && !network_)
         return true;
@@ -491,50 +505,6 @@ bool MaximaConfinement::enter() const noexcept
     return true;
 }
 
-void MaximaConfinement::closeDescriptors(int first, bool onExecOnly, int keep) noexcept
-{
-    auto end = [&](int fd) {
-        if (fd < first || fd == keep)
-            return;
-        if (onExecOnly)
-            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        else
-            ::close(fd);
-    };
-    const unsigned flags = onExecOnly ? kCloseRangeOnExec : 0;
-    auto range = [&](unsigned from, unsigned to) {
-        return from > to || ::syscall(SYS_close_range, from, to, flags) == 0;
-    };
-    if (keep < first ? range(unsigned(first), ~0U)
-                     : range(unsigned(first), unsigned(keep) - 1) && range(unsigned(keep) + 1, ~0U))
-        return;
-    // Before Linux 5.11 (close_range's flag) the open ones are listed in
-    // /proc; a listing goes by number, so closing what it listed is safe.
-    const int folder = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        const long got = MaximaFolderListing::forEachName(folder, [&](const char* name) {
-            int fd = 0;
-            bool number = *name != 0;
-            for (const char* c = name; *c; ++c) {
-                number = number && *c >= '0' && *c <= '9';
-                fd = fd * 10 + (*c - '0');
-            }
-            if (number && fd != folder)
-                end(fd);
-        });
-        ::close(folder);
-        if (got == 0)
-            return;
-    }
-    // Without /proc, every number a descriptor can have.
-    rlimit most{};
-    const int last = ::getrlimit(RLIMIT_NOFILE, &most) == 0 && most.rlim_cur != RLIM_INFINITY
-                         ? int(std::min<rlim_t>(most.rlim_cur, 1 << 20))
-                         : 1 << 20;
-    for (int fd = first; fd < last; ++fd)
-        end(fd);
-}
-
 #else
 
 bool MaximaConfinement::build(const Rules&)
@@ -552,7 +522,5 @@ bool MaximaConfinement::enter() const noexcept
 {
     return true;
 }
-
-void MaximaConfinement::closeDescriptors(int, bool, int) noexcept {}
 
 #endif

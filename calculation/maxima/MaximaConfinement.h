@@ -3,15 +3,16 @@
 // start, and entered by the child between fork and exec together with no new
 // privileges, a filter of system calls, a network and processes of its own,
 // limits on its processes and memory, and a process group of its own below
-// a keeper that ends it all with the editor (MaximaLifetime). It keeps no descriptor of the editor's but its
-// standard three. Whatever the child runs later stays inside. Where the kernel
-// has no Landlock no ruleset is built and the program runs unconfined; where
-// it lets no user make a network of its own the program shares the
-// machine's; the caller tells the user of either. A filter the kernel would
-// refuse, or a kernel without filters, stops the start instead.
+// a keeper that ends it all with the editor (MaximaKeeper). It keeps no
+// descriptor of the editor's but its standard three. Whatever the child runs
+// later stays inside. Where the kernel has no Landlock no ruleset is built
+// and the program runs unconfined; where it lets no user make a network of
+// its own the program shares the machine's; the caller tells the user of
+// either. A filter the kernel would refuse, or a kernel without filters,
+// stops the start instead.
 #pragma once
 
-#include "calculation/maxima/MaximaLifetime.h"
+#include "calculation/maxima/MaximaKeeper.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class MaximaControlGroup;
 class MaximaOwnNetwork;
 struct sock_filter;
 
@@ -45,6 +47,13 @@ public:
         // starts, and the most address space of each; 0 for no limit.
         int mostProcesses = 0;
         quint64 mostMemory = 0;
+        // The largest file any of them may write; 0 for no limit.
+        quint64 mostFileSize = 0;
+        // A folder of the control group hierarchy the system delegates to
+        // this user (MaximaControlGroup::delegation()), where the start gets
+        // a group of its own that holds all its processes together to
+        // mostProcesses and to mostMemory; empty for none.
+        QString controlGroup;
     };
 
     explicit MaximaConfinement(const Rules& rules);
@@ -66,6 +75,9 @@ public:
     int takeListener(int timeoutMs);
     // The Landlock version the ruleset was built for (0 without one).
     int abi() const { return abi_; }
+    // The start's control group, where it has one; its processes are found
+    // and ended through it.
+    const MaximaControlGroup* group() const { return group_.get(); }
     // True when Landlock keeps the program's signals to its own processes
     // (version 6 on); elsewhere only processes of its own do.
     bool scopesSignals() const { return abi_ >= 6; }
@@ -74,13 +86,14 @@ public:
     // False when the confinement could not be entered; the child must then
     // not go on to exec, and has told the editor which step failed and why
     // (failure()). The child leads a process group of its own in any case,
-    // and stays the keeper of all it starts (MaximaLifetime): only the
+    // and stays the keeper of all it starts (MaximaKeeper): only the
     // process below the keeper returns, to go on to exec.
     bool enter() const noexcept;
 
     // The steps of entering that can fail, in their order.
     enum class Step : unsigned char {
         None,
+        ControlGroup,
         UserNamespace,
         Network,
         Limits,
@@ -98,14 +111,9 @@ public:
     static void setFailingStep(Step step, int error = 0);
 
     // In the editor once the child has started: lets it go. The keeper the
-    // child stays ends the program and all it started (MaximaLifetime), as
+    // child stays ends the program and all it started (MaximaKeeper), as
     // it does when the editor ends.
     void release();
-
-    // In a child: every descriptor numbered first or more, keep excepted, is
-    // closed, or with onExecOnly made to close at exec. Only async-signal-
-    // safe calls, for kernels without close_range() too.
-    static void closeDescriptors(int first, bool onExecOnly, int keep = -1) noexcept;
 
     // The exit status of a child that could not enter its confinement.
     static constexpr int kNotEnteredExit = 121;
@@ -151,7 +159,7 @@ private:
     bool refused_ = false;
     std::unique_ptr<MaximaOwnNetwork> network_;
     // The keeper's pipe, made before any fork.
-    MaximaLifetime lifetime_;
+    MaximaKeeper keeper_;
     // The pipe a child that fails to enter writes its step and errno to; both
     // ends close at exec.
     int reportRead_ = -1;
@@ -164,4 +172,7 @@ private:
     // The limits as the child sets them; 0 for none.
     unsigned long long mostTasks_ = 0;
     unsigned long long mostAddressSpace_ = 0;
+    unsigned long long mostFileSize_ = 0;
+    // Made before any fork; the child moves into it first.
+    std::unique_ptr<MaximaControlGroup> group_;
 };

@@ -5,6 +5,7 @@
 // program that breaks either rule is not made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     void goTo(Label to);
     // Ends the filter with the action (SECCOMP_RET_...).
     void give(std::uint32_t action);
+    // How many instructions are written so far: the index the next one
+    // takes in the program.
+    std::size_t size() const { return code_.size(); }
 
     // The program; empty when a jump goes backward, too far, or to a label
     // never placed.

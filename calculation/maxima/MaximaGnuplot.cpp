@@ -4,14 +4,19 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaLifetime.h"
+#include "calculation/maxima/MaximaControlGroup.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPolicy.h"
 #include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/MaximaSessionProcesses.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QIODevice>
+
+#include <csignal>
 
 namespace MaximaGnuplot {
 
@@ -32,10 +37,26 @@ QString tr(const char* text)
     return QCoreApplication::translate("MaximaGnuplot", text);
 }
 
+// A picture that reached the size limit of a session's files: gnuplot was
+// ended by SIGXFSZ as it wrote past it, or, had it ignored that signal, was
+// refused every write past it (EFBIG) and left the picture at the limit.
+bool pastTheLimit(const QProcess& process, const QString& imagePath)
+{
+    return (process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXFSZ)
+           || QFileInfo(imagePath).size() >= qint64(MaximaSession::kMostFileSize);
+}
+
+QString tooLarge()
+{
+    return tr("gnuplot's picture grew past the size limit of a session's files (%1 MB), so the plot was not "
+              "drawn.")
+        .arg(MaximaSession::kMostFileSize / (1024 * 1024));
+}
+
 } // namespace
 
-QString draw(const QString& commandFile, const QString& imagePath, const QString& sessionFolder, int timeoutMs,
-             const std::function<bool()>& cancelled)
+QString draw(const QString& commandFile, const QString& imagePath, const QString& sessionFolder,
+             int timeoutMs, const std::function<bool()>& cancelled)
 {
     const MaximaPrograms::Found gnuplot = MaximaPrograms::forGnuplot();
     if (gnuplot.executable.isEmpty())
@@ -46,6 +67,7 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     // A network with nothing in it, where the system has one: Landlock
     // before version 4 rules no ports.
     places.ownNetwork = MaximaOwnNetwork::available();
+    places.controlGroup = MaximaControlGroup::delegation();
     MaximaConfinement confinement(MaximaPolicy::rules(MaximaPolicy::Kind::Gnuplot, places));
     MaximaConfinedProcess process(&confinement);
     process.setEnvironmentOfItsOwn(MaximaPolicy::environment(MaximaPolicy::Kind::Gnuplot, places));
@@ -61,7 +83,7 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     // Whatever gnuplot starts ends with it.
     struct GroupEnd {
         long long leader;
-        ~GroupEnd() { MaximaLifetime::endGroup(leader); }
+        ~GroupEnd() { MaximaSessionProcesses::endGroup(leader); }
     } groupEnd{process.processId()};
     // Its complaint is read as it comes, at most what the pipe holds at a
     // time, and only its end is kept: a command file that prints without
@@ -86,11 +108,15 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
                 process.kill();
                 process.waitForFinished(kEndMs);
             }
+            if (pastTheLimit(process, imagePath))
+                return tooLarge();
             return deadline.hasExpired() ? tr("gnuplot did not draw the plot in time.")
                                          : tr("The plot was cancelled.");
         }
     }
     keepTail();
+    if (pastTheLimit(process, imagePath))
+        return tooLarge();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(complaint).trimmed().right(kMostComplaint);
         if (process.exitCode() == MaximaConfinement::kNotEnteredExit)

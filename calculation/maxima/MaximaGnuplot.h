@@ -15,7 +15,7 @@ namespace MaximaGnuplot {
 // Runs gnuplot on the command file in the session's folder and writes its
 // output into the image file. Bounded by the time limit, and ended when
 // cancelled() says so. Empty on success, else the user's message.
-QString draw(const QString& commandFile, const QString& imagePath, const QString& sessionFolder, int timeoutMs,
-             const std::function<bool()>& cancelled);
+QString draw(const QString& commandFile, const QString& imagePath, const QString& sessionFolder,
+             int timeoutMs, const std::function<bool()>& cancelled);
 
 } // namespace MaximaGnuplot

@@ -3,7 +3,7 @@
 // (SCM_RIGHTS over a socket pair made before the fork).
 #include "calculation/maxima/MaximaOwnNetwork.h"
 
-#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaAfterFork.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,8 +12,8 @@
 #include <mutex>
 
 #ifdef __linux__
-#include <csignal>
 #include <arpa/inet.h>
+#include <csignal>
 #include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -74,19 +74,13 @@ bool sendDescriptor(int channel, int descriptor) noexcept
     return sent == 1;
 }
 
-void setSignalDefault(int signal) noexcept
-{
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    ::sigaction(signal, &action, nullptr);
-}
-
 void tryKernel()
 {
     MaximaOwnNetwork probe(0);
     const pid_t child = ::fork();
     if (child == 0)
-        ::_exit(probe.enter() == MaximaOwnNetwork::Entered::Yes ? 0 : (errno > 0 && errno < 256 ? errno : EPERM));
+        ::_exit(probe.enter() == MaximaOwnNetwork::Entered::Yes ? 0
+                                                                : (errno > 0 && errno < 256 ? errno : EPERM));
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         gKernelError = child < 0 ? errno : EPERM;
@@ -206,10 +200,10 @@ MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
 bool MaximaOwnNetwork::enterProcesses(int told) const noexcept
 {
     // This process is the namespace's first, made by the keeper after the
-    // namespace (MaximaLifetime): it ends with the keeper, and with it every
+    // namespace (MaximaKeeper): it ends with the keeper, and with it every
     // process in the namespace. The editor's handler of its children's ends
     // (Qt's) is no business of it.
-    setSignalDefault(SIGCHLD);
+    MaximaAfterFork::setSignalDefault(SIGCHLD);
     // A /proc of the namespace's: the machine's would still name every
     // process. A system whose /proc is partly hidden (a container's)
     // refuses a new one; there the machine's stays, where a process outside
@@ -223,11 +217,11 @@ bool MaximaOwnNetwork::enterProcesses(int told) const noexcept
     }
     if (program < 0)
         return false;
-    MaximaConfinement::closeDescriptors(0, false, told);
+    MaximaAfterFork::closeDescriptors(0, false, told);
     // Only a signal it handles reaches a namespace's first process from
     // inside, and the handlers it has are the editor's.
     for (int signal = 1; signal < NSIG; ++signal)
-        setSignalDefault(signal);
+        MaximaAfterFork::setSignalDefault(signal);
     // Everything ends with the program: the namespace's processes end with
     // its first. The keeper learns how the program ended.
     for (;;) {

@@ -35,7 +35,7 @@ public:
     Entered enter() const noexcept;
 
     // In the child once entered, its limits set, and below its keeper
-    // (MaximaLifetime), in the namespace's first process: a new process
+    // (MaximaKeeper), in the namespace's first process: a new process
     // namespace moves only the children made after it, so the keeper's
     // child is the first, which keeps the namespace, takes in the orphans
     // the program leaves, writes the program's wait status to told and ends

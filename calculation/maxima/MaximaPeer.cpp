@@ -2,6 +2,8 @@
 // process tree and the open descriptors of each process in it.
 #include "calculation/maxima/MaximaPeer.h"
 
+#include "calculation/maxima/MaximaProcessStat.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -53,15 +55,7 @@ bool parseEndpoint(const QByteArray& field, Endpoint* endpoint)
 // The parent of pid as /proc tells it, or -1.
 long long parentOf(long long pid)
 {
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    QByteArray line = stat.readAll();
-    int close = line.lastIndexOf(')');
-    if (close < 0)
-        return -1;
-    QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() : -1;
+    return MaximaProcessStat::of(pid).parent;
 }
 
 // The process and every process below it, as /proc tells it now.

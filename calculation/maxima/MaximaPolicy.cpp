@@ -41,15 +41,20 @@ struct Row {
 // once its load succeeded. gnuplot runs only itself, reads the command file
 // Maxima wrote, writes nowhere (its picture is its output) and reaches no
 // one. Each runs in a network, processes and System V IPC of its own where
-// the system has them, with limits on its processes and memory, holding no
+// the system has them, and a control group of its own where the system
+// delegates one, with limits on its processes, memory and files, holding no
 // descriptor of the editor's.
 using Kind = MaximaPolicy::Kind;
 // clang-format off
 const Row kTable[] = {
-    // kind             runs       reads                                           writes             devices      connects maxima folders
-    {Kind::Document,    kPrograms, kSystem | kInstallation | kUser | kPackages,    kWork,             kNullDevice, true,    true},
-    {Kind::Compilation, kPrograms, kSystem | kInstallation | kUser | kPackages,    kWork | kPackages, kNullDevice, true,    true},
-    {Kind::Gnuplot,     kPrograms, kSystem | kWork,                                0,                 kNullDevice, false,   false},
+    // kind             runs       reads                                        writes
+    //                  devices      connects maxima folders
+    {Kind::Document,    kPrograms, kSystem | kInstallation | kUser | kPackages, kWork,
+                        kNullDevice, true,    true},
+    {Kind::Compilation, kPrograms, kSystem | kInstallation | kUser | kPackages, kWork | kPackages,
+                        kNullDevice, true,    true},
+    {Kind::Gnuplot,     kPrograms, kSystem | kWork,                             0,
+                        kNullDevice, false,   false},
 };
 // clang-format on
 
@@ -109,6 +114,8 @@ MaximaConfinement::Rules MaximaPolicy::rules(Kind kind, const Places& places)
     }
     rules.mostProcesses = MaximaSession::kMostProcesses;
     rules.mostMemory = MaximaSession::kMostMemory;
+    rules.mostFileSize = MaximaSession::kMostFileSize;
+    rules.controlGroup = places.controlGroup;
     return rules;
 }
 

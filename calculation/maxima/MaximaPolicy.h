@@ -33,6 +33,9 @@ public:
         quint16 port = 0;
         // Whether the system gives it a network of its own.
         bool ownNetwork = false;
+        // The folder of the control group hierarchy the system delegates to
+        // this user, where it gets a group of its own; empty for none.
+        QString controlGroup;
     };
 
     // The confinement of that kind at those places.

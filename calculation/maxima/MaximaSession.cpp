@@ -3,11 +3,13 @@
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaLifetime.h"
+#include "calculation/maxima/MaximaControlGroup.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaPolicy.h"
 #include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/MaximaSessionFolders.h"
+#include "calculation/maxima/MaximaSessionProcesses.h"
 #include "calculation/maxima/MaximaStartup.h"
 
 #include <QDeadlineTimer>
@@ -18,7 +20,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #ifdef __linux__
 #include <netinet/in.h>
@@ -57,8 +58,6 @@ void limitReceiveBuffer(QTcpSocket& socket)
 #endif
 }
 
-// The start of every session folder's name.
-const QString kFolderPrefix = QStringLiteral("tarvolin-maxima-");
 // How often progress is asked for while a request is waited for.
 constexpr int kProgressEveryMs = 1000;
 // How long a child that ended is waited for until its end is seen.
@@ -76,7 +75,7 @@ void MaximaSession::setPackageFolder(const QString& folder, bool compiles)
 
 QString MaximaSession::folder() const
 {
-    return folder_ ? folder_->filePath(QStringLiteral("work")) : QString();
+    return folder_ ? folder_->path() + QStringLiteral("/work") : QString();
 }
 
 QString MaximaSession::confinementNotice() const
@@ -87,19 +86,21 @@ QString MaximaSession::confinementNotice() const
             .arg(unconfinedReason_);
     if (sharedNetworkReason_.isEmpty())
         return QString();
-    QString notice = QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares "
-                                    "this machine's network, where the port it talks to the editor on, chosen at "
-                                    "random, is open at every address, so a program listening on that port "
-                                    "elsewhere could receive what Maxima sends.")
-                         .arg(sharedNetworkReason_);
+    QString notice =
+        QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares "
+                       "this machine's network, where the port it talks to the editor on, chosen at "
+                       "random, is open at every address, so a program listening on that port "
+                       "elsewhere could receive what Maxima sends.")
+            .arg(sharedNetworkReason_);
     // Without processes of its own, only Landlock tells the program's
     // processes from the user's others; the filter refuses what it can tell
     // by number alone.
     if (confinement_ && !confinement_->scopesSignals())
-        notice += QStringLiteral(" It could also send signals to your other programs, the editor among them, by "
-                                 "their process numbers: keeping it from that needs Linux 6.12 or later, or a system "
-                                 "that lets it have processes of its own. Signals to all of them at once, or to a "
-                                 "whole group of them, are refused.");
+        notice += QStringLiteral(
+            " It could also send signals to your other programs, the editor among them, by "
+            "their process numbers: keeping it from that needs Linux 6.12 or later, or a system "
+            "that lets it have processes of its own. Signals to all of them at once, or to a "
+            "whole group of them, are refused.");
     return notice;
 }
 
@@ -115,7 +116,7 @@ long long MaximaSession::pid() const
 
 long long MaximaSession::processorTicks() const
 {
-    return MaximaLifetime::groupTicks(leader_);
+    return MaximaSessionProcesses::groupTicks(leader_);
 }
 
 bool MaximaSession::isRunning() const
@@ -171,15 +172,16 @@ bool MaximaSession::makeFolder()
     // read: Maxima reads start-up files (maximarc, maxima-init) there, and a
     // file written there would run in the next session that read it.
     // The folders of earlier sessions whose editor is gone (a crash, a kill)
-    // go first; each is marked with its editor, where Maxima cannot write.
-    MaximaLifetime::sweepFolders(QDir::tempPath(), kFolderPrefix);
-    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + kFolderPrefix
-                                              + QStringLiteral("XXXXXX"));
+    // are swept beside the start; each is marked, where Maxima cannot
+    // write, with a lock its editor holds while it runs.
+    MaximaSessionFolders::sweepBeside(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix));
+    QString why;
+    folder_ = MaximaSessionFolder::make(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix), why);
     const QString packages = packageFolder_.isEmpty() ? MaximaPackageCache().objects() : packageFolder_;
-    if (!folder_->isValid() || !MaximaLifetime::markFolder(folder_->path()) || !QDir().mkpath(folder())
-        || !QDir().mkpath(userFolder()) || packages.isEmpty() || !QDir().mkpath(packages)) {
+    if (!folder_ || !QDir().mkpath(folder()) || !QDir().mkpath(userFolder()) || packages.isEmpty()
+        || !QDir().mkpath(packages)) {
         fail(QString("Maxima has no folder to work in: %1")
-                 .arg(folder_->isValid() ? QDir::toNativeSeparators(packages) : folder_->errorString()));
+                 .arg(folder_ ? QDir::toNativeSeparators(packages) : why));
         return false;
     }
     packagesInUse_ = packages;
@@ -188,7 +190,7 @@ bool MaximaSession::makeFolder()
 
 QString MaximaSession::userFolder() const
 {
-    return folder_ ? folder_->filePath(QStringLiteral("user")) : QString();
+    return folder_ ? folder_->path() + QStringLiteral("/user") : QString();
 }
 
 bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QDeadlineTimer& deadline)
@@ -203,7 +205,9 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
     places.packages = packagesInUse_;
     places.port = port_;
     places.ownNetwork = ownNetwork;
-    const MaximaPolicy::Kind kind = compilesPackages_ ? MaximaPolicy::Kind::Compilation : MaximaPolicy::Kind::Document;
+    places.controlGroup = MaximaControlGroup::delegation();
+    const MaximaPolicy::Kind kind =
+        compilesPackages_ ? MaximaPolicy::Kind::Compilation : MaximaPolicy::Kind::Document;
     confinement_ = std::make_unique<MaximaConfinement>(MaximaPolicy::rules(kind, places));
     unconfinedReason_ = confinement_->reason();
     if (!unconfinedReason_.isEmpty())
@@ -226,7 +230,7 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
         return false;
     }
     leader_ = process_->processId();
-    program_ = MaximaLifetime::programOf(leader_, confinement_->hasOwnNetwork());
+    program_ = MaximaSessionProcesses::programOf(leader_, confinement_->hasOwnNetwork());
     return true;
 }
 
@@ -236,7 +240,8 @@ QString MaximaSession::whyEnded() const
     if (!ended)
         return QString();
     if (process_->exitCode() == MaximaConfinement::kNotEnteredExit)
-        return QString("Maxima could not be confined, so it was not started. %1").arg(confinement_->failure());
+        return QString("Maxima could not be confined, so it was not started. %1")
+            .arg(confinement_->failure());
     if (confinement_->isActive() && !programsProblem_.isEmpty())
         return QString("Maxima ended before it connected: confined, it may run only what it was seen to "
                        "need, and %1.")
@@ -254,7 +259,8 @@ bool MaximaSession::takeListener(const QDeadlineTimer& deadline)
         ::close(listener);
     // A child that could not make its network closes its end as it exits,
     // a moment before it is seen to have ended.
-    process_->waitForFinished(int(std::min<qint64>(kEndSeenMs, std::max<qint64>(1, deadline.remainingTime()))));
+    process_->waitForFinished(
+        int(std::min<qint64>(kEndSeenMs, std::max<qint64>(1, deadline.remainingTime()))));
     const QString why = whyEnded();
     fail(why.isEmpty() ? QString("Maxima could not be given a network of its own.") : why);
     return false;
@@ -292,7 +298,8 @@ bool MaximaSession::waitForConnection(bool ownNetwork, const QDeadlineTimer& dea
             continue;
         // The session owns it from now on, not the server.
         candidate->setParent(nullptr);
-        const MaximaPeer::Check peer = MaximaPeer::check(qintptr(candidate->socketDescriptor()), pid(), tables);
+        const MaximaPeer::Check peer =
+            MaximaPeer::check(qintptr(candidate->socketDescriptor()), pid(), tables);
         if (peer.verdict == MaximaPeer::Verdict::Unknown) {
             // Waiting on would end in a refusal of the real Maxima a minute later.
             candidate->abort();
@@ -408,7 +415,8 @@ MaximaReply MaximaSession::gather(int timeoutMs)
         }
         QTcpSocket* device = socket_.get();
         if (device->bytesAvailable() > 0
-            || device->waitForReadyRead(int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime()))))) {
+            || device->waitForReadyRead(
+                int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime()))))) {
             const size_t from = pending_.size();
             // Never more than the limit allows, however much is waiting, read
             // in place. A long reply gets room for the whole limit at once:
@@ -463,7 +471,7 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     // beside Maxima. Only while the keeper is not seen to have ended: until
     // then its number is not free to name another process.
     if (program_ > 0 && process_ && process_->state() == QProcess::Running)
-        MaximaLifetime::endLeftovers(leader_, program_);
+        MaximaSessionProcesses::endLeftovers(leader_, program_, confinement_->group());
     // The caller hears of this loss from the reply; it is not reported twice.
     if (reply.kind == MaximaReply::Kind::Incomplete && !isRunning())
         lost_ = nullptr;
@@ -508,8 +516,9 @@ void MaximaSession::stop(int timeoutMs)
         }
     }
     // Whatever Maxima started and left running (a compiler, anything sent
-    // to the background) is in its process group.
-    MaximaLifetime::endGroup(leader_);
+    // to the background) is in its process group, and in its control group
+    // where it has one, which ends with the confinement.
+    MaximaSessionProcesses::endGroup(leader_);
     leader_ = -1;
     program_ = -1;
     socket_.reset();

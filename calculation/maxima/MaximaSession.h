@@ -17,11 +17,11 @@
 #include <string>
 
 class MaximaConfinement;
+class MaximaSessionFolder;
 class QDeadlineTimer;
 class QProcess;
 class QTcpServer;
 class QTcpSocket;
-class QTemporaryDir;
 
 class MaximaSession {
 public:
@@ -47,7 +47,7 @@ public:
     // Elsewhere Maxima runs unconfined, and unconfinedReason() says why.
     // It runs below the process the editor started, which stays its keeper:
     // that one ends as Maxima ends, and ends Maxima and all it started when
-    // the editor ends, however it ends (MaximaLifetime). In a network of its
+    // the editor ends, however it ends (MaximaKeeper). In a network of its
     // own it also has processes of its own. Either way it gets only the
     // variables of the editor's environment that MaximaPolicy names, and
     // none of its descriptors.
@@ -55,9 +55,10 @@ public:
     static constexpr quint16 kDefaultPort = 4165;
 
     // The folder of this session, made afresh for each start (readable by
-    // this user only) and removed when Maxima ends, or, where its editor
-    // ended first, at the next session's start: Maxima's temporary
-    // folder, its working folder, and where it writes plots' commands.
+    // this user only) and removed, whatever it holds, when the session
+    // stops, or, where its editor ended first, by a later session's start
+    // (MaximaSessionFolders): Maxima's temporary folder, its working
+    // folder, and where it writes plots' commands.
     QString folder() const;
     // Where Maxima finds the share packages the program compiled, read only
     // (MaximaPackageCache's objects folder unless set), or, for a session
@@ -109,6 +110,14 @@ public:
     // C compiler of a share package needs a fraction of it.
     static constexpr int kMostProcesses = 64;
     static constexpr quint64 kMostMemory = 2ULL * 1024 * 1024 * 1024;
+    // The largest file any of them may write, gnuplot's picture included.
+    // The largest real ones measured are some sixteen times smaller: a share
+    // package compiled with the C compiler's optimisation (the linear
+    // algebra's dgesvd.o, 4.2 MB; its C source 0.9 MB) and a plot's picture
+    // at the largest size the editor asks for (a dense colour map of
+    // 2640 x 1980 points, 1.6 MB). A program that writes without end stops
+    // here within seconds.
+    static constexpr quint64 kMostFileSize = 64ULL * 1024 * 1024;
 
     // The kernel's tables of TCP sockets the peer is looked up in; tests
     // give tables of their own. By default those of Maxima's network.
@@ -144,7 +153,7 @@ private:
     std::unique_ptr<QTcpServer> server_;
     // Outlives the process, whose start reads it.
     std::unique_ptr<MaximaConfinement> confinement_;
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<MaximaSessionFolder> folder_;
     std::unique_ptr<QProcess> process_;
     std::unique_ptr<QTcpSocket> socket_;
     std::string pending_;

@@ -9,6 +9,7 @@
 
 #include "calculation/maxima/MaximaFilterBuilder.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +22,13 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/fs.h>
+#include <linux/futex.h>
+#include <linux/ioprio.h>
 #include <linux/seccomp.h>
 #include <netinet/in.h>
-#include <linux/ioprio.h>
-#include <sys/resource.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -44,8 +47,7 @@ int error(Refusal refusal)
     switch (refusal) {
     case Refusal::AsyncRing:
     case Refusal::UnknownCall:
-    case Refusal::FlagsInMemory:
-        return ENOSYS;
+    case Refusal::FlagsInMemory: return ENOSYS;
     case Refusal::FileAttributes:
     case Refusal::ProcessGroup:
     case Refusal::AttributeIoctl:
@@ -59,12 +61,9 @@ int error(Refusal refusal)
     case Refusal::AnotherParent:
     case Refusal::FilesInMemory:
     case Refusal::LeasesAndNotices:
-    case Refusal::GroupSignals:
-        return EPERM;
-    case Refusal::Locks:
-        return ENOLCK;
-    default:
-        return EACCES;
+    case Refusal::GroupSignals: return EPERM;
+    case Refusal::Locks: return ENOLCK;
+    default: return EACCES;
     }
 }
 
@@ -90,8 +89,12 @@ const char* name(Refusal refusal)
         "leases and notices on files",
         "signals to other groups or to all",
         "advisory locks",
-        "file attributes by ioctl", "socket pairs", "listening and accepting",
-        "socket families", "socket types", "socket protocols",
+        "file attributes by ioctl",
+        "socket pairs",
+        "listening and accepting",
+        "socket families",
+        "socket types",
+        "socket protocols",
     };
     const int at = int(refusal);
     return at >= 0 && at < int(Refusal::kCount) ? kNames[at] : "";
@@ -104,7 +107,7 @@ namespace {
 #if defined(__x86_64__)
 constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
 // The x32 table shares the architecture, its numbers above this bit.
-constexpr std::uint32_t kX32Bit = 0x40000000U;
+constexpr std::uint32_t kX32Bit = __X32_SYSCALL_BIT;
 #else
 constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
 #endif
@@ -160,14 +163,14 @@ const std::vector<CallSet>& callSets()
 #ifdef __NR_chmod
              __NR_chmod,
 #endif
-             __NR_fchmod, __NR_fchmodat, kFchmodat2,
+             __NR_fchmod,       __NR_fchmodat,     kFchmodat2,
 #ifdef __NR_chown
              __NR_chown,
 #endif
 #ifdef __NR_lchown
              __NR_lchown,
 #endif
-             __NR_fchown, __NR_fchownat,
+             __NR_fchown,       __NR_fchownat,
 #ifdef __NR_utime
              __NR_utime,
 #endif
@@ -177,8 +180,8 @@ const std::vector<CallSet>& callSets()
 #ifdef __NR_futimesat
              __NR_futimesat,
 #endif
-             __NR_utimensat, __NR_setxattr, __NR_lsetxattr, __NR_fsetxattr, __NR_removexattr, __NR_lremovexattr,
-             __NR_fremovexattr, kSetxattrat, kRemovexattrat, kFileSetattr,
+             __NR_utimensat,    __NR_setxattr,     __NR_lsetxattr, __NR_fsetxattr, __NR_removexattr,
+             __NR_lremovexattr, __NR_fremovexattr, kSetxattrat,    kRemovexattrat, kFileSetattr,
          }},
         {Refusal::ProcessGroup, {__NR_setsid, __NR_setpgid}},
         {Refusal::ProcessAccess,
@@ -186,15 +189,18 @@ const std::vector<CallSet>& callSets()
           __NR_process_mrelease, __NR_perf_event_open}},
         {Refusal::Keyrings, {__NR_add_key, __NR_request_key, __NR_keyctl}},
         {Refusal::SharedMemory,
-         {__NR_shmget, __NR_shmat, __NR_shmctl, __NR_shmdt, __NR_msgget, __NR_msgsnd, __NR_msgrcv, __NR_msgctl,
-          __NR_semget, __NR_semop, __NR_semtimedop, __NR_semctl, __NR_mq_open, __NR_mq_unlink, __NR_mq_timedsend,
-          __NR_mq_timedreceive, __NR_mq_notify, __NR_mq_getsetattr}},
+         {__NR_shmget, __NR_shmat, __NR_shmctl, __NR_shmdt, __NR_msgget, __NR_msgsnd, __NR_msgrcv,
+          __NR_msgctl, __NR_semget, __NR_semop, __NR_semtimedop, __NR_semctl, __NR_mq_open, __NR_mq_unlink,
+          __NR_mq_timedsend, __NR_mq_timedreceive, __NR_mq_notify, __NR_mq_getsetattr}},
         {Refusal::Watches,
          {
 #ifdef __NR_inotify_init
              __NR_inotify_init,
 #endif
-             __NR_inotify_init1, __NR_inotify_add_watch, __NR_fanotify_init, __NR_fanotify_mark,
+             __NR_inotify_init1,
+             __NR_inotify_add_watch,
+             __NR_fanotify_init,
+             __NR_fanotify_mark,
          }},
         {Refusal::Tracing, {__NR_ptrace}},
         {Refusal::Namespaces, {__NR_unshare, __NR_setns}},
@@ -215,8 +221,8 @@ const std::vector<CallSet>& callSets()
 // only their own. A pid is an int, so the argument's low half is what the
 // kernel reads.
 constexpr std::uint32_t kOwnProcessCalls[] = {
-    __NR_prlimit64,   __NR_sched_setaffinity, __NR_sched_setscheduler, __NR_sched_setparam,
-    __NR_sched_setattr, __NR_migrate_pages,  __NR_move_pages,
+    __NR_prlimit64,     __NR_sched_setaffinity, __NR_sched_setscheduler, __NR_sched_setparam,
+    __NR_sched_setattr, __NR_migrate_pages,     __NR_move_pages,
 };
 // Calls that name the processes they act on by a kind and an id, of which
 // only the caller's own process is let through (a group or a user would
@@ -231,8 +237,12 @@ constexpr std::uint32_t kPriorityCalls[] = {__NR_setpriority, __NR_getpriority};
 constexpr std::uint32_t kExt4SetVersion = _IOW('f', 4, long);
 constexpr std::uint32_t kExt4SetVersion32 = _IOW('f', 4, int);
 constexpr std::uint32_t kAttributeIoctls[] = {
-    std::uint32_t(FS_IOC_SETFLAGS),   std::uint32_t(FS_IOC32_SETFLAGS),   std::uint32_t(FS_IOC_FSSETXATTR),
-    std::uint32_t(FS_IOC_SETVERSION), std::uint32_t(FS_IOC32_SETVERSION), kExt4SetVersion,
+    std::uint32_t(FS_IOC_SETFLAGS),
+    std::uint32_t(FS_IOC32_SETFLAGS),
+    std::uint32_t(FS_IOC_FSSETXATTR),
+    std::uint32_t(FS_IOC_SETVERSION),
+    std::uint32_t(FS_IOC32_SETVERSION),
+    kExt4SetVersion,
     kExt4SetVersion32,
 };
 // The owner of a socket's I/O signals, set by ioctl through a pointer the
@@ -245,8 +255,8 @@ constexpr std::uint32_t kOwnerIoctls[] = {FIOSETOWN, SIOCSPGRP};
 // the machine's network is the editor's child or the editor: a process it
 // never started, that it would never reap.
 constexpr std::uint32_t kCloneNamespaces =
-    0x00020000U | 0x02000000U | 0x04000000U | 0x08000000U | 0x10000000U | 0x20000000U | 0x40000000U;
-constexpr std::uint32_t kCloneParent = 0x00008000U;
+    CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET;
+constexpr std::uint32_t kCloneParent = CLONE_PARENT;
 
 // Calls whose first argument names the processes a signal goes to, by
 // number: kill takes -1 for every process the caller may signal and a
@@ -258,10 +268,18 @@ constexpr std::uint32_t kCloneParent = 0x00008000U;
 constexpr std::uint32_t kSignalCalls[] = {__NR_kill, __NR_tkill, __NR_tgkill, __NR_rt_sigqueueinfo,
                                           __NR_rt_tgsigqueueinfo};
 // A negative pid, as the int the kernel reads.
-constexpr std::uint32_t kNegative = 0x80000000U;
+constexpr std::uint32_t kNegative = std::uint32_t(INT32_MIN);
 // Stands for the program's own group, negated, until the child sets it:
 // INT_MIN, which kill refuses as no process.
-constexpr std::uint32_t kOwnGroupSlot = 0x80000000U;
+constexpr std::uint32_t kOwnGroupSlot = std::uint32_t(INT32_MIN);
+// Where program() wrote the stand-ins, as the builder counted: one for the
+// signal calls, one for fcntl's owner; and how long the program it wrote
+// is. The same program is written every time, and the child reads these
+// after the fork, where only a word that needs no lock may be read.
+constexpr int kOwnGroupSlots = 2;
+std::atomic<unsigned long> gOwnGroupSlot[kOwnGroupSlots] = {{~0UL}, {~0UL}};
+std::atomic<unsigned long> gWrittenSize{0};
+static_assert(std::atomic<unsigned long>::is_always_lock_free, "read after the fork");
 
 // fcntl(fd, cmd, arg): a lease makes a writer outside wait for the holder,
 // a notice tells of the files made in a folder (the old way of watching),
@@ -334,7 +352,8 @@ std::vector<sock_filter> program(bool distinctErrors)
     filter.place(native);
     filter.load(kNumberAt);
 #if defined(__x86_64__)
-    refuseWhen([&](MaximaFilterBuilder::Label hit) { filter.jumpIfAtLeast(kX32Bit, hit); }, Refusal::X32Table);
+    refuseWhen([&](MaximaFilterBuilder::Label hit) { filter.jumpIfAtLeast(kX32Bit, hit); },
+               Refusal::X32Table);
 #endif
     refuseWhen([&](MaximaFilterBuilder::Label hit) { filter.jumpIfAtLeast(kNewestKnownCall + 1, hit); },
                Refusal::UnknownCall);
@@ -396,12 +415,15 @@ std::vector<sock_filter> program(bool distinctErrors)
 
     // The processes a signal goes to, at that argument: any but a negative
     // number, and of those only the program's own group.
+    int slots = 0;
     auto signalTarget = [&](std::uint32_t offset) {
         const MaximaFilterBuilder::Label negative = filter.newLabel();
         filter.load(offset);
         filter.jumpIfAtLeast(kNegative, negative);
         filter.give(SECCOMP_RET_ALLOW);
         filter.place(negative);
+        if (slots < kOwnGroupSlots)
+            gOwnGroupSlot[slots++].store(filter.size(), std::memory_order_relaxed);
         filter.jumpIfEqual(kOwnGroupSlot, allow);
         filter.goTo(to(Refusal::GroupSignals));
     };
@@ -463,6 +485,7 @@ std::vector<sock_filter> program(bool distinctErrors)
         filter.place(refused[size_t(i)]);
         filter.give(SECCOMP_RET_ERRNO | (std::uint32_t(answer) & SECCOMP_RET_DATA));
     }
+    gWrittenSize.store(filter.size(), std::memory_order_relaxed);
     // A program the builder could not write is empty, which the editor
     // takes for malformed (problem()) and starts nothing.
     return filter.program();
@@ -475,12 +498,18 @@ bool exists()
 
 void setOwnGroup(sock_filter* program, unsigned long size, long group) noexcept
 {
-    // -1 is every process; a group's number is at most pid_max.
-    if (group <= 1 || group > 0x3fffffff)
+    // -1 is every process; the kernel numbers none past the mask of a
+    // futex's owner.
+    if (group <= 1 || group > FUTEX_TID_MASK || size != gWrittenSize.load(std::memory_order_relaxed))
         return;
-    for (unsigned long at = 0; at < size; ++at)
-        if (program[at].code == (BPF_JMP | BPF_JEQ | BPF_K) && program[at].k == kOwnGroupSlot)
+    // Only where program() wrote a stand-in: an argument compared elsewhere
+    // may hold the same value. A slot set already, or a program made
+    // otherwise, is left as it is.
+    for (const std::atomic<unsigned long>& slot : gOwnGroupSlot) {
+        const unsigned long at = slot.load(std::memory_order_relaxed);
+        if (at < size && program[at].code == (BPF_JMP | BPF_JEQ | BPF_K) && program[at].k == kOwnGroupSlot)
             program[at].k = std::uint32_t(-std::int32_t(group));
+    }
 }
 
 #else
@@ -528,10 +557,8 @@ std::string problem(const std::vector<sock_filter>& program)
                 return "a jump goes past its end";
             break;
         case BPF_ALU | BPF_AND | BPF_K:
-        case BPF_RET | BPF_K:
-            break;
-        default:
-            return "it holds an instruction it is not written with";
+        case BPF_RET | BPF_K: break;
+        default: return "it holds an instruction it is not written with";
         }
     }
     if (program.back().code != (BPF_RET | BPF_K))

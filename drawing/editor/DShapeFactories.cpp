@@ -376,6 +376,7 @@ TTarvolinCommand* DFPlot::plotText(DDrawingEnvironment* drawing, const QString& 
     ScriptEnable enable;
     std::unique_ptr<ECompList> typedList(new ECompList(text));
     std::unique_ptr<ECompList> laidOut;
+    QString reason;
     {
         PMathParser parser(typedList.get(), true);
         ScriptNode* tree = parser.doParse();
@@ -385,10 +386,14 @@ TTarvolinCommand* DFPlot::plotText(DDrawingEnvironment* drawing, const QString& 
             MathCompMaker::build(expression, laidOut.get());
             expression->validate();
         }
+        // A typed '*' is named with what to write instead.
+        reason = parser.errorReason();
         parser.sweep();
     }
     if (!laidOut) {
-        DToolMessages::show(QObject::tr(kCannotPlot), dialogParent(drawing));
+        const QString message = QObject::tr(kCannotPlot);
+        DToolMessages::show(reason.isEmpty() ? message : message + QLatin1Char('\n') + reason,
+                            dialogParent(drawing));
         return nullptr;
     }
     return drawing->handleNewPlot(drawing->getView(), laidOut.release());

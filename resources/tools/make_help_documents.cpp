@@ -96,10 +96,11 @@ void appendMath(ECompList* slot, const QString& text)
         slot->appendElement(c);
 }
 
-// The page width, in points, of both documents: at the default
-// magnification it fits the window the program opens with (870 pixels wide
-// less its frame and scroll bar), where the default page of 504 points runs
-// past its right edge.
+// The page width, in points, of both documents: narrower than the default
+// page of 504 points, so that at the default magnification they fit the
+// window the program opens with even on a screen too narrow for a default
+// page (800 pixels at 100 dots per inch), where that window is as wide as
+// the screen.
 constexpr int kHelpPageWidth = 456;
 
 class Builder {
@@ -199,6 +200,13 @@ bool writeReadMe(const QString& path)
           QStringLiteral("The toolbar and the Element menu insert fractions, exponents, radicals, "
                          "integrals, sums, matrices and more, for example Element > Fraction; each is "
                          "edited in place. View > Show Symbols opens the palette of special characters."));
+    // A student types '*' for a product, as on a calculator, and "**" for a
+    // power: the tour says first how the program writes both.
+    b.add(K::kText,
+          QString::fromUtf8("A product is written with its factors side by side, as on paper: 2x, x sin(x); "
+                            "between two numbers, with a middle dot from the palette (2\u00B73). A power is "
+                            "written with ^ (x^2) or with Element > Exponent. A * is not read: x*sin(x) is a "
+                            "syntax error, and the status bar names the * and where it stands."));
     b.math(K::kDisplayed, QStringLiteral("a+b=c"));
     b.add(K::kSection, QStringLiteral("Calculation"));
     b.add(K::kItemized,

@@ -119,13 +119,15 @@ TEST(WindowActions, AFreshWindowOffersWhatItsCaretCanDo)
         EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
 }
 
+// The width is the page's (WindowWidthTest), within the screen's free area.
 TEST(WindowActions, FirstWindowIsCentredNearTheTop)
 {
     QTarvolinWindow window;
     const QRect screen = QApplication::desktop()->screenGeometry(&window);
-    EXPECT_EQ(window.x(), (screen.width() - 870) / 2);
+    const QRect available = QApplication::desktop()->availableGeometry(&window);
+    EXPECT_LE(window.width(), available.width());
+    EXPECT_EQ(window.x(), available.x() + (available.width() - window.width()) / 2);
     EXPECT_EQ(window.y(), 30);
-    EXPECT_EQ(window.width(), 870);
     EXPECT_EQ(window.height(), screen.height() - 90);
 }
 

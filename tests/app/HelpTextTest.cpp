@@ -1,8 +1,9 @@
-// What the help tells a new user about two things nothing on screen shows:
+// What the help tells a new user about things nothing on screen shows:
 // an engine function is called by name with square brackets (round ones
-// after an unknown name read as a product), and a limit's arrow comes from
-// the palette of special characters. The tour is read as the program reads
-// it, through the document reader; the calculation pages as text.
+// after an unknown name read as a product), a limit's arrow comes from the
+// palette of special characters, and a product is written without '*'. The
+// tour is read as the program reads it, through the document reader; the
+// calculation pages as text.
 #include "app/TDocumentFile.h"
 #include "app/TStartup.h"
 #include "document/EDocBlock.h"
@@ -68,6 +69,17 @@ TEST(HelpText, TheTourSaysHowANewDocumentStartsAndHowToTypeText)
                              "Format > Title", "Format > Plain Equation (Ctrl+F4)"})
         EXPECT_NE(tour.find(said), std::string::npos) << said << "\n" << tour;
     EXPECT_EQ(tour.find("Type text as in any editor"), std::string::npos) << tour;
+}
+
+// A student types x*sin(x) as on a calculator; the tour says how the
+// program writes a product and a power, and that a * is not read.
+TEST(HelpText, TheTourSaysHowToWriteAProductAndAPowerAndThatAStarIsNotRead)
+{
+    const std::string tour = tourText();
+    for (const char* said : {"A product is written with its factors side by side", "x sin(x)", "middle dot",
+                             "A power is written with ^ (x^2)", "Element > Exponent", "A * is not read",
+                             "x*sin(x) is a syntax error"})
+        EXPECT_NE(tour.find(said), std::string::npos) << said << "\n" << tour;
 }
 
 TEST(HelpText, TheCalculationPagesSayItToo)

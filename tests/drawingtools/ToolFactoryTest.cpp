@@ -376,4 +376,17 @@ TEST_F(ToolFactoryTest, PlotsTypedTextsAndRefusesOthersWithAPlainMessage)
         ASSERT_EQ(messages.size(), 1u) << text;
         EXPECT_EQ(messages[0], "The expression cannot be plotted.");
     }
+    // A typed '*' is named, with what to write instead.
+    const struct {
+        const char* text;
+        const char* named;
+    } stars[] = {{"x*sin(x)", "* after x; write a product"}, {"y = x**2", "** after x; write a power"}};
+    for (const auto& c : stars) {
+        messages.clear();
+        EXPECT_EQ(DFPlot::plotText(drawing.get(), c.text), nullptr) << c.text;
+        ASSERT_EQ(messages.size(), 1u) << c.text;
+        EXPECT_TRUE(
+            messages[0].startsWith("The expression cannot be plotted.\n" + QString::fromLatin1(c.named)))
+            << messages[0].toStdString();
+    }
 }

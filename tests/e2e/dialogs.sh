@@ -140,9 +140,10 @@ check_page() {
     wait_for_window "$log"
     second="$window"
     wait_for_title "$(basename "$doc")"
-    xdotool windowmove --sync "$second" 205 "$second_top" 2>/dev/null || xdotool windowmove "$second" 205 "$second_top"
     eval "$(xdotool getwindowgeometry --shell "$main")"
     local mx="$X" my="$Y" mw="$WIDTH"
+    # Straight below the first window, so that the pages' columns match.
+    xdotool windowmove --sync "$second" "$mx" "$second_top" 2>/dev/null || xdotool windowmove "$second" "$mx" "$second_top"
     eval "$(xdotool getwindowgeometry --shell "$second")"
     local sy="$Y"
     # The pages' text: below the menu and tool bars, above the second window

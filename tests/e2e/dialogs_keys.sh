@@ -116,8 +116,9 @@ start
 save_as "$scratch/vertex.tvdc"
 keys alt+l Up Up Return
 # A press inside the drawing makes it current and opens the Drawing dock,
-# whose tools stand four to a line at fixed places (no window manager moves
-# the window): the dock's grey shows below them once it is open.
+# whose tools stand four to a line at fixed places from the window's right
+# edge (no window manager moves the window): the dock's grey shows below
+# them once it is open.
 click_at() {
     xdotool mousemove --window "$window" "$1" "$2"
     sleep 0.2
@@ -126,14 +127,15 @@ click_at() {
 dock_open() {
     local X Y WIDTH HEIGHT SCREEN WINDOW colour
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    colour="$(import -window root -crop "1x1+$((X + 785))+$((Y + 610))" txt:- 2>/dev/null \
+    colour="$(import -window root -crop "1x1+$((X + WIDTH - 85))+$((Y + 610))" txt:- 2>/dev/null \
         | tail -1 | grep -o '#[0-9A-F]\{6\}')"
     [ -n "$colour" ] && [ "$colour" != "#FFFFFF" ]
 }
 click_at 438 310
 wait_until "$e2e_patience" dock_open || fail "the Drawing dock did not open"
 # Make Vertex: the first tool of the second line.
-click_at 732 431
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click_at $((WIDTH - 138)) 431
 wait_for_dialog "Vertex" "the Make Vertex tool"
 text "1.25"
 keys Tab

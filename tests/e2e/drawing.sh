@@ -31,6 +31,7 @@ private_settings "$scratch/"
 ui_probe "$scratch/probe.log"
 
 start() {
+    dx=0
     "$exe" "$@" >>"$log" 2>&1 &
     app_pid=$!
     wait_for_window "$log"
@@ -65,13 +66,23 @@ focus() {
 }
 
 # Points inside the window. Without a window manager the window sits where
-# the program puts it with the size it asks for, so the drawing and the
-# Drawing dock's tool grid (four tools to a line, in the palette's order)
-# are found at the same places on every run.
-click_at() { send_click "$1" "$2"; }
+# the program puts it with the size it asks for. The Drawing dock's tool
+# grid (four tools to a line, in the palette's order) stands at the window's
+# right edge: its tools are given by their distance from that edge. Points
+# in the drawing are given for a drawing whose frame's left side stands at
+# x 76 once the dock shows, and moved by dx, by where it stands: the view
+# scrolls sideways to keep the current drawing in sight when the dock has
+# narrowed it, by as much as the window's width leaves.
+dx=0
+click_at() { send_click $(($1 + dx)) "$2"; }
+click_tool() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    send_click $((WIDTH - $1)) "$2"
+}
 # A press, ten moves and the release, at a hand's pace.
 drag_from_to() {
-    local x0="$1" y0="$2" x1="$3" y1="$4" i
+    local x0=$(($1 + dx)) y0="$2" x1=$(($3 + dx)) y1="$4" i
     send_press "$x0" "$y0"
     for i in $(seq 1 10); do
         xdotool mousemove --window "$window" $((x0 + (x1 - x0) * i / 10)) $((y0 + (y1 - y0) * i / 10))
@@ -81,23 +92,33 @@ drag_from_to() {
 }
 # The dock takes its place beside the document once the drawing is
 # current: a point below its tool grid turns from the document's white to
-# the dock's grey.
+# the dock's grey, and the drawing's frame turns green. Where the frame's
+# left side stands once it stays there sets dx.
 wait_for_dock() {
-    local colour
+    local colour left seen=""
     eval "$(xdotool getwindowgeometry --shell "$window")"
     local end=$(($(date +%s) + e2e_patience))
     while [ "$(date +%s)" -lt "$end" ]; do
-        colour="$(import -window root -crop "1x1+$((X + 785))+$((Y + 610))" txt:- 2>/dev/null \
+        colour="$(import -window root -crop "1x1+$((X + WIDTH - 85))+$((Y + 610))" txt:- 2>/dev/null \
             | tail -1 | grep -o '#[0-9A-F]\{6\}')"
-        [ -n "$colour" ] && [ "$colour" != "#FFFFFF" ] && return
+        left="$(import -window root -crop "${WIDTH}x1+$X+$((Y + 300))" -depth 8 txt:- 2>/dev/null \
+            | grep -m1 "#008000" | cut -d, -f1)"
+        if [ -n "$colour" ] && [ "$colour" != "#FFFFFF" ] && [ -n "$left" ]; then
+            if [ "$left" = "$seen" ]; then
+                dx=$((left - 76))
+                return
+            fi
+            seen="$left"
+        fi
         sleep 0.1
     done
     fail "the Drawing dock did not open"
 }
-selection_tool=(732 402)
-pencil_tool=(768 402)
-fix_distance=(840 489)
-# Once the dock shows, the drawing's frame spans about x 77-699, y 73-545.
+selection_tool=(138 402)
+pencil_tool=(102 402)
+fix_distance=(30 489)
+# Once the dock shows, the drawing's frame spans x 76-699, y 73-545 (moved
+# by dx).
 first=(195 220)
 second=(395 370)
 middle=(295 295)
@@ -113,15 +134,15 @@ wait_for_dock
 
 # Pencil: a click without moving makes a vertex; the stroke between the two
 # takes them over as its ends.
-click_at "${pencil_tool[@]}"
+click_tool "${pencil_tool[@]}"
 click_at "${first[@]}"
 click_at "${second[@]}"
 drag_from_to "${first[@]}" "${second[@]}"
 
 # Selection tool: the segment is selected and its length fixed.
-click_at "${selection_tool[@]}"
+click_tool "${selection_tool[@]}"
 click_at "${middle[@]}"
-click_at "${fix_distance[@]}"
+click_tool "${fix_distance[@]}"
 save_as "$scratch/fixed.tvdc"
 
 # One vertex dragged alone; the other follows only as far as the fixed
@@ -167,9 +188,9 @@ quit
 # them; one state dragged by a press inside its disc; saved and reopened.
 states_shot="$scratch/states.png"
 reopened_shot="$scratch/states-reopened.png"
-hand_tool=(804 402)
-make_state=(732 576)
-transition_tool=(768 576)
+hand_tool=(66 402)
+make_state=(138 576)
+transition_tool=(102 576)
 # A new state goes to the middle of the visible area; the view is panned
 # between the two so that the first ends up left of the second.
 view_middle=(388 309)
@@ -184,9 +205,9 @@ state_radius=29
 stroke() {
     local -a p=("$@")
     local i j x0 y0 x1 y1
-    send_press "${p[0]}" "${p[1]}"
+    send_press $((p[0] + dx)) "${p[1]}"
     for ((i = 0; i + 3 < ${#p[@]}; i += 2)); do
-        x0=${p[i]} y0=${p[i + 1]} x1=${p[i + 2]} y1=${p[i + 3]}
+        x0=$((p[i] + dx)) y0=${p[i + 1]} x1=$((p[i + 2] + dx)) y1=${p[i + 3]}
         for j in 1 2 3 4 5; do
             xdotool mousemove --window "$window" $((x0 + (x1 - x0) * j / 5)) $((y0 + (y1 - y0) * j / 5))
             sleep 0.05
@@ -196,7 +217,7 @@ stroke() {
 }
 # Make State through its dialog, with the name given.
 make_state() {
-    click_at "${make_state[@]}"
+    click_tool "${make_state[@]}"
     wait_for_dialog "Make State" "the Make State tool"
     send_text "$1" 20
     keys Return
@@ -207,7 +228,7 @@ make_state() {
 dark_pixels() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    convert "$1" -crop "$((2 * $4 + 1))x$((2 * $4 + 1))+$((X + $2 - $4))+$((Y + $3 - $4))" +repage \
+    convert "$1" -crop "$((2 * $4 + 1))x$((2 * $4 + 1))+$((X + $2 + dx - $4))+$((Y + $3 - $4))" +repage \
         -colorspace gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:
 }
 
@@ -216,12 +237,12 @@ choose_menu Element Drawing
 click_at 438 310
 wait_for_dock
 make_state A
-click_at "${hand_tool[@]}"
+click_tool "${hand_tool[@]}"
 drag_from_to "${view_middle[@]}" $((view_middle[0] - 150)) "${view_middle[1]}"
 make_state B
 # The transition tool: a bent stroke from the middle of A to just inside
 # the near side of B.
-click_at "${transition_tool[@]}"
+click_tool "${transition_tool[@]}"
 stroke "${state_a[@]}" 288 284 338 284 $((state_b[0] - state_radius + 8)) "${state_b[1]}"
 wait_for_dialog "Make Transition" "a stroke from one state to another"
 send_text a 20
@@ -230,7 +251,7 @@ focus
 
 # The selection tool: state A pressed inside its disc, off its centre, on
 # the part of the transition that its fill covers, and dragged down.
-click_at "${selection_tool[@]}"
+click_tool "${selection_tool[@]}"
 drag_from_to $((state_a[0] + 12)) $((state_a[1] - 5)) $((dropped_a[0] + 12)) $((dropped_a[1] - 5))
 import -window root "$states_shot" || fail "screenshot failed"
 save_as "$scratch/states.tvdc"

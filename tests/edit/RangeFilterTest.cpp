@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -155,7 +156,7 @@ protected:
     struct StoppedParse {
         const char* name;
         QString text;
-        const char* status;
+        std::string status;
     };
     // Selects each case's text as the only equation, with the calculation
     // core in place: the status bar names what stopped the parse, no filter
@@ -249,6 +250,35 @@ TEST_F(RangeFilter, ACombiningMarkThatStopsTheParseIsNamed)
          "Syntax Error: a combining mark U+0301 after k"},
     };
     expectStoppedParses(cases);
+}
+
+// A student types '*' for a product, or "**" for a power, as a calculator
+// takes them; the status bar names the sign and what to write instead, with
+// "Syntax Error" still first.
+TEST_F(RangeFilter, ATypedStarThatStopsTheParseIsNamed)
+{
+    const std::string product =
+        "; write a product with its factors side by side (2x, x sin(x)) or with a middle dot (2\u00B73)";
+    const std::string power = "; write a power with ^ (x^2)";
+    const StoppedParse cases[] = {
+        {"before a function", QStringLiteral("x*sin(x)"), "Syntax Error: * after x" + product},
+        {"after a number", QStringLiteral("2*x"), "Syntax Error: * after 2" + product},
+        {"between spaces", QStringLiteral("a * b"), "Syntax Error: * after a" + product},
+        {"doubled, for a power", QStringLiteral("x**2"), "Syntax Error: ** after x" + power},
+        {"in an equation", QStringLiteral("y = 3*x"), "Syntax Error: * after 3" + product},
+        {"with another error after it", QStringLiteral("2*x +"), "Syntax Error: * after 2" + product},
+        {"with another error before it", QStringLiteral("(x * 2"), "Syntax Error: * after x" + product},
+    };
+    expectStoppedParses(cases);
+
+    // Written as the message says, the formulas parse and offer the rules.
+    for (const char* written : {"x sin(x)", "2x", "x^2"}) {
+        SCOPED_TRACE(written);
+        setParagraph(K::kEquation, QString::fromLatin1(written));
+        ESelectionPtr s = select(0, 1);
+        EXPECT_EQ(status(), "");
+        EXPECT_NE(filterOf(s), nullptr);
+    }
 }
 
 // A drag's rule command selects the new paragraph that holds only its

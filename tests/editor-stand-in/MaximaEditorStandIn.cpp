@@ -1,22 +1,27 @@
 // A program that stands for the editor in the tests of what a calculation
 // leaves when its editor ends: it starts a Maxima session as the editor does,
-// in Maxima's own network or in the machine's, has it compute or leave a
-// program running in the background, or draws a plot whose commands never
-// end, tells the test what it started, and waits for the test to end it as a
-// crash, a logout or a kill would.
-// Usage: maxima_editor_stand_in own|shared computing|earlier|running|plotting <package folder> <mark>
+// in Maxima's own network or in the machine's, has it compute, leave a
+// program running in the background or wait for requests, or draws a plot
+// whose commands never end, or only holds a session's folder as a running
+// editor does; it tells the test what it started, and waits for the test to
+// end it as a crash, a logout or a kill would.
+// Usage: maxima_editor_stand_in own|shared computing|earlier|running|plotting|waiting <package folder> <mark>
+//        maxima_editor_stand_in holding
 // The mark is an argument of the background program, by which the test
 // finds it wherever it runs.
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/MaximaSessionFolders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -43,8 +48,24 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    if (arguments.size() == 2 && arguments[1] == QLatin1String("holding")) {
+        // A session's folder in the temporary folder, made and marked as a
+        // session makes it, without a Maxima.
+        QString why;
+        const std::unique_ptr<MaximaSessionFolder> folder =
+            MaximaSessionFolder::make(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix), why);
+        if (!folder || !QDir().mkpath(folder->path() + QStringLiteral("/work"))) {
+            tell(QStringLiteral("failed: no folder ") + why);
+            return 1;
+        }
+        tell(QStringLiteral("folder %1/work").arg(folder->path()));
+        for (;;)
+            QThread::sleep(60);
+    }
     if (arguments.size() != 5) {
-        tell(QStringLiteral("usage: own|shared computing|earlier|running|plotting <package folder> <mark>"));
+        tell(QStringLiteral(
+            "usage: own|shared computing|earlier|running|plotting|waiting <package folder> <mark>, "
+            "or holding"));
         return 2;
     }
     if (arguments[1] == QLatin1String("shared"))
@@ -72,6 +93,11 @@ int main(int argc, char** argv)
     tell(QStringLiteral("folder %1").arg(session.folder()));
     tell(QStringLiteral("program %1").arg(session.pid()));
     const QString what = arguments[2];
+    if (what == QLatin1String("waiting")) {
+        tell(QStringLiteral("waiting"));
+        for (;;)
+            QThread::sleep(60);
+    }
     if (what == QLatin1String("earlier")) {
         const MaximaReply reply = session.request(background(arguments[4]) + "$", 60000);
         tell(reply.kind == MaximaReply::Kind::Incomplete ? QStringLiteral("failed ") + session.error()

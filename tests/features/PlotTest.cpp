@@ -497,16 +497,25 @@ TEST_F(PlotView, ARangeThatIsNotOneLineOfMathematicsSendsNothing)
 
 // A list that does not parse would reach the engine as a variable named
 // "Error", and the guessed variables would keep that name: the plot names the
-// list instead and sends nothing.
+// list instead and sends nothing. A typed '*', which the grammar does not
+// write, is named with what to write instead.
 TEST_F(PlotView, AListThatIsNotMathematicsSendsNothingAndNamesTheList)
 {
     PlotGateway* gateway = installPlotGateway(view.get());
+    const std::string product =
+        "; write a product with its factors side by side (2x, x sin(x)) or with a middle dot (2\u00B73)";
+    const std::string power = "; write a power with ^ (x^2)";
     struct Case {
         std::vector<const char*> lists;
-        const char* named;
+        std::string named;
     };
     const Case cases[] = {
-        {{"x*y"}, "Expression 1 of the plot is not mathematics:\nx*y"},
+        {{"x*sin(x)"}, "Expression 1 of the plot is not mathematics:\nx*sin(x)\n* after x" + product},
+        {{"x*y"}, "Expression 1 of the plot is not mathematics:\nx*y\n* after x" + product},
+        {{"2*x"}, "Expression 1 of the plot is not mathematics:\n2*x\n* after 2" + product},
+        {{"a * b"}, "Expression 1 of the plot is not mathematics:\na * b\n* after a" + product},
+        {{"x**2"}, "Expression 1 of the plot is not mathematics:\nx**2\n** after x" + power},
+        {{"sin(x)", "2*x +"}, "Expression 2 of the plot is not mathematics:\n2*x +\n* after 2" + product},
         {{"x", "", "y+"}, "Expression 3 of the plot is not mathematics:\ny+"},
     };
     for (const Case& c : cases) {
@@ -526,7 +535,7 @@ TEST_F(PlotView, AListThatIsNotMathematicsSendsNothingAndNamesTheList)
             }
         });
         EXPECT_FALSE(plot->replot()) << c.named;
-        EXPECT_EQ(shown, QString::fromLatin1(c.named));
+        EXPECT_EQ(shown.toStdString(), c.named);
         EXPECT_TRUE(gateway->asked.empty()) << c.named;
         EXPECT_TRUE(plot->settings().xVar.isEmpty()) << c.named;
     }

@@ -10,6 +10,7 @@
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/MaximaControlGroup.h"
 #include "calculation/maxima/MaximaFilterBuilder.h"
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
@@ -47,12 +48,15 @@ struct StepCase {
     const char* told;
     // Only a child with a network of its own takes these steps.
     bool needsOwnNetwork;
+    // Only a child with a control group of its own takes this one.
+    bool needsGroup = false;
 };
 
 const StepCase kSteps[] = {
+    {Step::ControlGroup, "It could not be put in a control group of its own", false, true},
     {Step::UserNamespace, "The user namespace could not be made", true},
     {Step::Network, "Its network of its own could not be made", true},
-    {Step::Limits, "The limits on its processes and memory could not be set", false},
+    {Step::Limits, "The limits on its processes, memory and files could not be set", false},
     {Step::Processes, "Its processes of their own could not be made", true},
     {Step::Capabilities, "Its capabilities could not be dropped", false},
     {Step::NoNewPrivileges, "It could not be kept from gaining privileges (no new privileges)", false},
@@ -89,7 +93,8 @@ QString drawSine()
         return QStringLiteral("(no folder for the plot)");
     commands.write("set term png size 200, 150\nplot sin(x)\n");
     commands.close();
-    return MaximaGnuplot::draw(commands.fileName(), folder.filePath("plot.png"), folder.path(), 60000, nullptr);
+    return MaximaGnuplot::draw(commands.fileName(), folder.filePath("plot.png"), folder.path(), 60000,
+                               nullptr);
 }
 
 // The child's exit status after it tried to enter.
@@ -106,14 +111,20 @@ int enterInChild(const MaximaConfinement& confinement)
 
 TEST_F(MaximaConfinementSteps, EachStepThatFailsIsNamedWithTheSystemsReason)
 {
+    // Where the test has a hierarchy of its own, every child takes the step
+    // into its group too.
+    const maximatest::ControlHierarchy hierarchy;
     for (const StepCase& c : kSteps) {
         SCOPED_TRACE(c.told);
-        if (c.needsOwnNetwork && !MaximaOwnNetwork::available())
+        if ((c.needsOwnNetwork && !MaximaOwnNetwork::available())
+            || (c.needsGroup && hierarchy.folder().isEmpty()))
             continue;
         MaximaConfinement::Rules rules;
         rules.readable = MaximaConfinement::systemFolders();
         rules.ownNetwork = MaximaOwnNetwork::available();
         rules.mostProcesses = MaximaSession::kMostProcesses;
+        rules.mostFileSize = MaximaSession::kMostFileSize;
+        rules.controlGroup = hierarchy.folder();
         MaximaConfinement::setFailingStep(c.step, kError);
         const MaximaConfinement confinement(rules);
         ASSERT_TRUE(confinement.isActive()) << confinement.reason().toStdString();
@@ -128,6 +139,22 @@ TEST_F(MaximaConfinementSteps, EachStepThatFailsIsNamedWithTheSystemsReason)
     const MaximaConfinement confinement(rules);
     EXPECT_EQ(enterInChild(confinement), 0);
     EXPECT_EQ(confinement.failure().toStdString(), "The step that failed did not say why.");
+}
+
+// A group that cannot be made stops the start before any child, and says
+// why as the child would.
+TEST_F(MaximaConfinementSteps, AGroupThatCannotBeMadeStopsTheStartAndIsNamed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MaximaConfinement::Rules rules;
+    rules.readable = MaximaConfinement::systemFolders();
+    rules.controlGroup = folder.filePath(QStringLiteral("gone"));
+    const MaximaConfinement confinement(rules);
+    EXPECT_TRUE(confinement.stopsStart());
+    EXPECT_EQ(
+        confinement.failure().toStdString(),
+        QString("%1: %2.").arg(kSteps[0].told, QString::fromLocal8Bit(std::strerror(ENOENT))).toStdString());
 }
 
 MaximaConfinement::Rules plainRules()
@@ -157,12 +184,21 @@ const struct {
          return std::vector<sock_filter>{kLoadNumber, BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 2, 0), kAllow};
      }},
     {"a jump goes past its end",
-     [] { return std::vector<sock_filter>{BPF_STMT(BPF_JMP | BPF_JA, 1), kAllow}; }},
-    {"it does not end in a return", [] { return std::vector<sock_filter>{kAllow, kLoadNumber}; }},
+     [] {
+         return std::vector<sock_filter>{BPF_STMT(BPF_JMP | BPF_JA, 1), kAllow};
+     }},
+    {"it does not end in a return",
+     [] {
+         return std::vector<sock_filter>{kAllow, kLoadNumber};
+     }},
     {"it loads from outside the call's data",
-     [] { return std::vector<sock_filter>{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, sizeof(seccomp_data)), kAllow}; }},
+     [] {
+         return std::vector<sock_filter>{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, sizeof(seccomp_data)), kAllow};
+     }},
     {"it holds an instruction it is not written with",
-     [] { return std::vector<sock_filter>{BPF_STMT(BPF_LD | BPF_W | BPF_IND, 0), kAllow}; }},
+     [] {
+         return std::vector<sock_filter>{BPF_STMT(BPF_LD | BPF_W | BPF_IND, 0), kAllow};
+     }},
 };
 
 TEST_F(MaximaConfinementSteps, AMalformedFilterIsNamedAndNoChildEntersWithoutIt)
@@ -182,7 +218,9 @@ TEST_F(MaximaConfinementSteps, AMalformedFilterIsNamedAndNoChildEntersWithoutIt)
 // through.
 bool standInKernel(int installs, int asks)
 {
-    auto answer = [](int error) { return error ? SECCOMP_RET_ERRNO | std::uint32_t(error) : SECCOMP_RET_ALLOW; };
+    auto answer = [](int error) {
+        return error ? SECCOMP_RET_ERRNO | std::uint32_t(error) : SECCOMP_RET_ALLOW;
+    };
     MaximaFilterBuilder filter;
     const MaximaFilterBuilder::Label install = filter.newLabel();
     const MaximaFilterBuilder::Label ask = filter.newLabel();
@@ -223,7 +261,8 @@ std::string underStandIn(int installs, int asks, const MaximaConfinement* builtB
     if (child == 0) {
         ::close(report[0]);
         auto tell = [&](const std::string& outcome) {
-            const bool written = ::write(report[1], outcome.data(), outcome.size()) == ssize_t(outcome.size());
+            const bool written =
+                ::write(report[1], outcome.data(), outcome.size()) == ssize_t(outcome.size());
             ::_exit(written ? 0 : 1);
         };
         if (!standInKernel(installs, asks))
@@ -263,16 +302,18 @@ TEST_F(MaximaConfinementSteps, AProgramTheKernelRefusesStopsTheChild)
 {
     const MaximaConfinement confinement(plainRules());
     EXPECT_EQ(underStandIn(EINVAL, 0, &confinement),
-              std::string("not entered: The system call filter could not be installed: ") + std::strerror(EINVAL) + ".");
+              std::string("not entered: The system call filter could not be installed: ")
+                  + std::strerror(EINVAL) + ".");
 }
 
 // A kernel without system call filters, asked in the editor, stops the start.
 TEST_F(MaximaConfinementSteps, AKernelWithoutFiltersStopsTheStart)
 {
-    EXPECT_EQ(underStandIn(EINVAL, ENOSYS, nullptr),
-              std::string("not entered: The system call filter could not be installed: the system offers no system "
-                          "call filters (")
-                  + std::strerror(ENOSYS) + ").");
+    EXPECT_EQ(
+        underStandIn(EINVAL, ENOSYS, nullptr),
+        std::string("not entered: The system call filter could not be installed: the system offers no system "
+                    "call filters (")
+            + std::strerror(ENOSYS) + ").");
 }
 
 // Maxima is not started at all; gnuplot's child stops at the filter's step.
@@ -286,15 +327,17 @@ TEST_F(MaximaConfinementSteps, AMalformedFilterStopsMaximasAndGnuplotsStart)
     MaximaSession session;
     session.setPackageFolder(packages.path());
     EXPECT_FALSE(session.start("maxima", 120000));
-    EXPECT_EQ(session.error().toStdString(), "Maxima could not be confined, so it was not started. The system call "
-                                             "filter is malformed: a jump goes past its end.");
+    EXPECT_EQ(session.error().toStdString(),
+              "Maxima could not be confined, so it was not started. The system call "
+              "filter is malformed: a jump goes past its end.");
     EXPECT_EQ(session.pid(), -1) << "no Maxima was started";
 
     const QString drawn = drawSine();
     if (drawn == QString("gnuplot, which draws Maxima's plots, was not found."))
         GTEST_SKIP() << drawn.toStdString();
-    EXPECT_EQ(drawn.toStdString(), "gnuplot could not be confined, so it was not started. The system call filter is "
-                                   "malformed: a jump goes past its end.");
+    EXPECT_EQ(drawn.toStdString(),
+              "gnuplot could not be confined, so it was not started. The system call filter is "
+              "malformed: a jump goes past its end.");
 }
 
 TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
@@ -303,10 +346,17 @@ TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
         GTEST_SKIP() << "maxima is not installed";
     QTemporaryDir packages;
     ASSERT_TRUE(packages.isValid());
-    for (const Step step : {Step::UserNamespace, Step::Network, Step::Processes, Step::Filter, Step::Landlock}) {
+    const maximatest::ControlHierarchy hierarchy;
+    MaximaControlGroup::standInDelegation(hierarchy.folder());
+    struct Restore {
+        ~Restore() { MaximaControlGroup::restoreDelegation(); }
+    } restore;
+    for (const Step step : {Step::ControlGroup, Step::UserNamespace, Step::Network, Step::Processes,
+                            Step::Filter, Step::Landlock}) {
         const StepCase& c = kSteps[int(step) - 1];
         SCOPED_TRACE(c.told);
-        if (c.needsOwnNetwork && !MaximaOwnNetwork::available())
+        if ((c.needsOwnNetwork && !MaximaOwnNetwork::available())
+            || (c.needsGroup && hierarchy.folder().isEmpty()))
             continue;
         MaximaConfinement::setFailingStep(step, kError);
         MaximaSession session;

@@ -7,8 +7,11 @@
 #include "tests/maxima/MaximaEscapesFixture.h"
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
+#include "calculation/maxima/MaximaControlGroup.h"
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/MaximaSessionFolders.h"
+#include "calculation/maxima/MaximaSessionProcesses.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/TestPaths.h"
 
@@ -19,6 +22,7 @@
 #include <set>
 #include <thread>
 
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 namespace lifetimetest {
@@ -88,12 +92,30 @@ std::vector<Seen> below(long long root)
     return found;
 }
 
-// True while the very process seen runs: the same number and start, not a
-// zombie.
+// True while a thread of the process runs: one whose main thread left by the
+// thread exit shows as a zombie while its other threads run on.
+bool anyThreadRuns(long long pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        const char state = close > 0 && close + 2 < line.size() ? line[close + 2] : 'X';
+        if (state != 'Z' && state != 'X')
+            return true;
+    }
+    return false;
+}
+
+// True while the very process seen runs: the same number and start, and a
+// thread of it that is no zombie.
 bool running(const Seen& process)
 {
     Seen now;
-    return see(process.pid, now) && now.started == process.started && now.state != 'Z' && now.state != 'X';
+    return see(process.pid, now) && now.started == process.started && anyThreadRuns(process.pid);
 }
 
 std::string listed(const std::vector<Seen>& processes)
@@ -299,12 +321,43 @@ void nothingOfASessionOutlivesItsEditor()
     MaximaSession next;
     next.setPackageFolder(packages.path());
     ASSERT_TRUE(next.start(QStringLiteral("maxima"), escapes::kStartMs)) << next.error().toStdString();
+    MaximaSessionFolders::waitForSweeps();
     for (const QString& folder : folders)
         EXPECT_FALSE(QFileInfo::exists(folder))
             << "a folder of an editor that is gone: " << folder.toStdString();
     EXPECT_TRUE(QFileInfo::exists(next.folder()));
     next.stop();
 }
+
+// A process whose main thread leaves by the thread exit while another
+// thread runs on, which /proc shows as a zombie; the thread makes a file
+// once the kernel has cleared the main thread's word, that is once the
+// main thread is gone.
+const char* const kLeftThread = R"(import ctypes, sys, threading, time
+libc = ctypes.CDLL(None, use_errno=True)
+cleared = ctypes.c_int(1)
+def run():
+    while cleared.value:
+        time.sleep(0.001)
+    open(sys.argv[1], 'w').close()
+    while True:
+        pass
+threading.Thread(target=run).start()
+libc.syscall(int(sys.argv[2]), ctypes.byref(cleared))
+libc.syscall(int(sys.argv[3]), 0)
+)";
+// Each generation adds to the beat, forks the next and exits; one whose
+// fork is refused tries again.
+const char* const kChain = R"(import os, sys
+while True:
+    with open(sys.argv[1], 'a') as beat:
+        beat.write('.')
+    try:
+        if os.fork():
+            os._exit(0)
+    except OSError:
+        pass
+)";
 
 class MaximaRequestEnd : public escapes::EscapesFixture {
 protected:
@@ -322,17 +375,97 @@ protected:
         std::vector<Seen> found;
         for (const Seen& process : below(self))
             if (process.pid != session.pid() && !runsMaxima.count(process.pid)
-                && !decoys.count(process.parent) && !decoys.count(process.pid) && process.state != 'Z')
+                && !decoys.count(process.parent) && !decoys.count(process.pid) && anyThreadRuns(process.pid))
                 found.push_back(process);
         // What left the session's processes for the system's: the test's
         // mark names it.
         for (long long pid : escapes::marked()) {
             Seen seen;
-            if (see(pid, seen) && seen.state != 'Z'
+            if (see(pid, seen) && anyThreadRuns(pid)
                 && std::none_of(found.begin(), found.end(), [&](const Seen& p) { return p.pid == pid; }))
                 found.push_back(seen);
         }
         return found;
+    }
+
+    // Leaves a process whose main thread left by the thread exit while
+    // another thread runs on, and a fork-and-exit chain, by an answered
+    // request, one answered with an error and one given up, and finds
+    // neither running 1.5 s later nor after a later request.
+    void leaveSurvivors(MaximaSession& session)
+    {
+        const QString folder = session.folder();
+        const QString script = folder + QStringLiteral("/left-thread.py");
+        const QString ready = folder + QStringLiteral("/left-thread-ready");
+        const QString chainScript = folder + QStringLiteral("/chain.py");
+        const QString beat = folder + QStringLiteral("/beat");
+        for (const auto& [path, text] :
+             {std::make_pair(script, kLeftThread), std::make_pair(chainScript, kChain)}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        // Each is sent to the background by Maxima's shell, which waits until
+        // it has begun; both carry the test's mark.
+        const std::string mark = escapes::kSleepMark.toStdString();
+        const std::string thread =
+            "system(\"" + byLoader(QString::fromLatin1(escapes::kPython)) + " " + script.toStdString() + " "
+            + ready.toStdString() + " " + std::to_string(SYS_set_tid_address) + " " + std::to_string(SYS_exit)
+            + " " + mark + " > /dev/null 2>&1 & while [ ! -e " + ready.toStdString() + " ]; do :; done\")";
+        const std::string forks = "system(\"" + byLoader(QString::fromLatin1(escapes::kPython)) + " "
+                                  + chainScript.toStdString() + " " + beat.toStdString() + " " + mark
+                                  + " > /dev/null 2>&1 & while [ ! -s " + beat.toStdString()
+                                  + " ]; do :; done\")";
+        struct Case {
+            const char* name;
+            std::string request;
+            bool givenUp;
+        };
+        // The request given up on leaves Maxima computing: it comes last. It
+        // is given up, as the time limit would, once both have begun, so
+        // that Maxima, computing on, starts nothing more.
+        const Case cases[] = {
+            {"a thread left by its main thread, answered", thread + "$", false},
+            {"a fork-and-exit chain, answered", forks + "$", false},
+            {"both, answered with an error", "block(" + thread + ", " + forks + ", error(\"no\"));", false},
+            {"both, given up while Maxima computes", "block(" + thread + ", " + forks + ", factor(2^301-1));",
+             true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            QFile::remove(ready);
+            QFile::remove(beat);
+            if (c.givenUp)
+                session.setCancelCheck(
+                    [&] { return QFileInfo::exists(ready) && QFileInfo(beat).size() > 0; });
+            session.request(c.request, escapes::kRequestMs);
+            session.setCancelCheck(nullptr);
+            // The chain's generations come and go faster than a walk of
+            // /proc may see them; its beat shows it runs.
+            qint64 lastBeat = -1;
+            int quiet = 0;
+            std::vector<lifetimetest::Seen> left;
+            auto nothingRuns = [&] {
+                left = leftOver(session);
+                const qint64 now = QFileInfo(beat).size();
+                quiet = left.empty() && now == lastBeat ? quiet + 1 : 0;
+                lastBeat = now;
+                return quiet >= 2;
+            };
+            EXPECT_TRUE(maximatest::waitFor(nothingRuns, 1500))
+                << "still running 1.5 s after the request:" << lifetimetest::listed(left)
+                << (left.empty() ? " (the chain's beat grows)" : "");
+            if (!c.givenUp) {
+                const qint64 before = QFileInfo(beat).size();
+                EXPECT_NE(session.request("1+1;", escapes::kRequestMs).kind, MaximaReply::Kind::Incomplete)
+                    << session.error().toStdString();
+                left = leftOver(session);
+                EXPECT_TRUE(left.empty() && QFileInfo(beat).size() == before)
+                    << "running after a later request:" << lifetimetest::listed(left)
+                    << (QFileInfo(beat).size() != before ? " (the chain's beat grows)" : "");
+            }
+            lifetimetest::endAll(left);
+        }
     }
 };
 
@@ -383,6 +516,143 @@ TEST_F(MaximaRequestEnd, NothingARequestStartedRunsOnceItIsAnsweredOrGivenUp)
     });
 }
 
+TEST_F(MaximaRequestEnd, NeitherAProcessWhoseMainThreadLeftNorAForkAndExitChainRunsOnceTheRequestEnds)
+{
+    inEitherNetwork([&](MaximaSession& session) { leaveSurvivors(session); });
+}
+
+// Where the system delegates a control group, each session runs in one of
+// its own: every process of it is in the group, what a request leaves is
+// ended through it, and the group goes with the session.
+TEST_F(MaximaRequestEnd, InAControlGroupOfItsOwnNeitherSurvivorRunsAndTheGroupGoesWithTheSession)
+{
+    const maximatest::ControlHierarchy hierarchy;
+    if (hierarchy.folder().isEmpty())
+        GTEST_SKIP() << hierarchy.reason().toStdString();
+    MaximaControlGroup::standInDelegation(hierarchy.folder());
+    struct Restore {
+        ~Restore() { MaximaControlGroup::restoreDelegation(); }
+    } restore;
+    QStringList groups;
+    inEitherNetwork([&](MaximaSession& session) {
+        const QString group = maximatest::ControlHierarchy::groupOf(session.pid());
+        ASSERT_TRUE(group.startsWith(hierarchy.folder() + QLatin1Char('/'))) << group.toStdString();
+        groups << group;
+        // The started process, the keeper, and all below it: every child of
+        // this process's but the decoys.
+        const long long self = ::getpid();
+        std::vector<lifetimetest::Seen> started;
+        for (const lifetimetest::Seen& process : lifetimetest::below(self))
+            if (process.parent == self && process.pid != decoys_[0].processId()
+                && process.pid != decoys_[1].processId()) {
+                started.push_back(process);
+                for (const lifetimetest::Seen& inside : lifetimetest::below(process.pid))
+                    started.push_back(inside);
+            }
+        EXPECT_GE(started.size(), 2u) << "the keeper and Maxima";
+        for (const lifetimetest::Seen& process : started)
+            EXPECT_EQ(maximatest::ControlHierarchy::groupOf(process.pid).toStdString(), group.toStdString())
+                << process.pid << " (" << process.name.toStdString() << ")";
+        leaveSurvivors(session);
+    });
+    for (const QString& group : groups)
+        EXPECT_FALSE(QFileInfo::exists(group)) << "left once its session stopped: " << group.toStdString();
+}
+
+// Without a control group, the limit on processes bounds a session's
+// processes, and with the limit on each one's memory its memory, as a whole:
+// in Maxima's own network the kernel counts the namespace's processes alone
+// (Linux 5.14 on), in the machine's every process of the user, whose count at
+// the start the limit leaves room for. The probe forks children that wait
+// until it lets them go, as many as it is let.
+class MaximaSessionBound : public lifetimetest::MaximaRequestEnd {};
+
+TEST_F(MaximaSessionBound, WithoutAGroupTheLimitOnProcessesHoldsForTheSessionAsAWhole)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the kernel holds root to no limit on processes, in a namespace of its own too; a "
+                        "delegated control group bounds root's sessions (MaximaControlGroup*)";
+    const char* const crowd = R"(import os, sys
+r, w = os.pipe()
+made = 0
+for _ in range(4 * int(sys.argv[2])):
+    try:
+        if os.fork() == 0:
+            os.close(w)
+            os.read(r, 1)
+            os._exit(0)
+    except OSError:
+        break
+    made += 1
+with open(sys.argv[1], 'w') as out:
+    out.write(str(made))
+)";
+    inEitherNetwork([&](MaximaSession& session) {
+        QFile script(session.folder() + QStringLiteral("/crowd.py"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(crowd);
+        script.close();
+        const QString made = session.folder() + QStringLiteral("/made");
+        answer(session, "system(\"" + byLoader(QString::fromLatin1(escapes::kPython)) + " "
+                            + script.fileName().toStdString() + " " + made.toStdString() + " "
+                            + std::to_string(MaximaSession::kMostProcesses) + "\")$");
+        QFile told(made);
+        ASSERT_TRUE(told.open(QIODevice::ReadOnly)) << "the probe did not run";
+        const int count = told.readAll().toInt();
+        // The session's own processes (the keeper, Maxima, its shell, the
+        // probe) take some of the room.
+        EXPECT_LE(count, MaximaSession::kMostProcesses);
+        EXPECT_GE(count, MaximaSession::kMostProcesses / 2) << "far fewer than the limit allows";
+    });
+}
+
+TEST(MaximaSessionGroupEnd, AGroupWhoseLeaderLeftByTheThreadExitIsEndedWithItsThreads)
+{
+    const QString python = QString::fromLatin1(escapes::kPython);
+    if (!QFileInfo(python).isExecutable())
+        GTEST_SKIP() << "the probe needs " << python.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString ready = folder.filePath(QStringLiteral("ready"));
+    // The group's leader leaves by the thread exit once its other thread
+    // runs, which tells so with a file once the main thread is gone.
+    QProcess leader;
+    leader.setProgram(python);
+    leader.setArguments({QStringLiteral("-c"),
+                         QStringLiteral(R"(import ctypes, os, sys, threading, time
+os.setpgid(0, 0)
+libc = ctypes.CDLL(None, use_errno=True)
+cleared = ctypes.c_int(1)
+def run():
+    while cleared.value:
+        time.sleep(0.001)
+    open(sys.argv[1], 'w').close()
+    while True:
+        pass
+threading.Thread(target=run).start()
+libc.syscall(%1, ctypes.byref(cleared))
+libc.syscall(%2, 0)
+)")
+                             .arg(SYS_set_tid_address)
+                             .arg(SYS_exit),
+                         ready});
+    leader.setProcessChannelMode(QProcess::ForwardedChannels);
+    leader.start(QIODevice::NotOpen);
+    ASSERT_TRUE(leader.waitForStarted(escapes::kStartMs));
+    const long long pid = leader.processId();
+    ASSERT_TRUE(maximatest::waitFor([&] { return QFileInfo::exists(ready); }, escapes::kStartMs));
+    lifetimetest::Seen seen;
+    ASSERT_TRUE(lifetimetest::see(pid, seen));
+    ASSERT_EQ(seen.state, 'Z');
+    ASSERT_TRUE(lifetimetest::anyThreadRuns(pid));
+    MaximaSessionProcesses::endGroup(pid);
+    EXPECT_TRUE(maximatest::waitFor([&] { return !lifetimetest::anyThreadRuns(pid); }, 1500))
+        << "the leader's thread runs on after its group was ended";
+    if (lifetimetest::running(seen))
+        ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(leader.waitForFinished(escapes::kStartMs));
+}
+
 TEST(MaximaProgramOutput, GnuplotPrintingWithoutEndLeavesTheEditorsMemoryFlatAndEndsWithAMessage)
 {
     if (MaximaPrograms::forGnuplot().executable.isEmpty())
@@ -412,6 +682,51 @@ TEST(MaximaProgramOutput, GnuplotPrintingWithoutEndLeavesTheEditorsMemoryFlatAnd
     if (testsupport::kResidentMemoryIsTheCodes)
         EXPECT_LT(most - start, 100LL * 1024 * 1024)
             << "the editor grew by " << (most - start) / (1024 * 1024) << " MiB";
+}
+
+// gnuplot's output is the picture: a command file that writes into it
+// without end stops at the size limit of a session's files, with a message
+// that says so, long before the time limit; a real plot stays far below it.
+TEST(MaximaProgramOutput, APictureWrittenWithoutEndStopsAtItsSizeLimitWithAMessage)
+{
+    if (MaximaPrograms::forGnuplot().executable.isEmpty())
+        GTEST_SKIP() << "gnuplot is not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray line = "line = '" + QByteArray(200, 'x') + "'\n";
+    struct Case {
+        const char* name;
+        QByteArray commands;
+        bool passesTheLimit;
+    };
+    const Case cases[] = {
+        {"printing into the picture", "set print '-'\n" + line + "while (1) { print line }\n", true},
+        {"plotting into the picture without end", "set term dumb size 200, 100\nwhile (1) { plot sin(x) }\n",
+         true},
+        {"a real plot", "set term png size 400, 300\nset xrange [-5:5]\nplot sin(x)*exp(-x/4) title 'f'\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile commands(folder.filePath(QStringLiteral("plot.gnuplot")));
+        ASSERT_TRUE(commands.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        commands.write(c.commands);
+        commands.close();
+        const QString picture = folder.filePath(QStringLiteral("picture.png"));
+        const QString message =
+            MaximaGnuplot::draw(commands.fileName(), picture, folder.path(), 30000, nullptr);
+        if (c.passesTheLimit) {
+            EXPECT_EQ(
+                message.toStdString(),
+                "gnuplot's picture grew past the size limit of a session's files (64 MB), so the plot was "
+                "not drawn.");
+            EXPECT_LE(QFileInfo(picture).size(), qint64(MaximaSession::kMostFileSize));
+        } else {
+            EXPECT_EQ(message.toStdString(), "");
+            EXPECT_GT(QFileInfo(picture).size(), 0);
+        }
+        QFile::remove(picture);
+    }
 }
 
 TEST(MaximaEditorsChildren, NoChildOfTheEditorsIsMadeByAProcessItStarted)

@@ -56,6 +56,22 @@ TEST(MaximaPolicy, EachKindMayDoWhatItsRowSaysAndNoMore)
     }
 }
 
+TEST(MaximaPolicy, NoKindReachesTheMarkOfTheSessionsFolder)
+{
+    // The editor's mark lies in the session's folder, above the working and
+    // user folders: a program that could open it could replace it, or hold
+    // a lock on it that tells a sweep its editor runs.
+    const MaximaPolicy::Places at = places(true);
+    const QString mark = at.work.left(at.work.lastIndexOf('/')) + "/editor";
+    for (const Kind kind : {Kind::Document, Kind::Compilation, Kind::Gnuplot}) {
+        const MaximaConfinement::Rules rules = MaximaPolicy::rules(kind, at);
+        for (const QStringList& granted : {rules.executable, rules.readable, rules.writable, rules.devices})
+            for (const QString& place : granted)
+                EXPECT_FALSE(mark == place || mark.startsWith(place + '/'))
+                    << int(kind) << " reaches the mark through " << place.toStdString();
+    }
+}
+
 TEST(MaximaPolicy, OnlyTheNamedVariablesOfTheEditorsEnvironmentArePassedOn)
 {
     QProcessEnvironment editor;

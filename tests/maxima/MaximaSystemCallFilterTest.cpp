@@ -746,6 +746,34 @@ TEST(MaximaSystemCallFilter, TheOnlyGroupSignalledIsTheOneTheChildSets)
     }
 }
 
+// The group is set where the program holds its stand-ins and nowhere else:
+// a comparison elsewhere with the same value (bit 31, CLONE_IO among clone's
+// flags) is an argument's, and stays as it is.
+TEST(MaximaSystemCallFilter, TheGroupIsSetOnlyInItsSlots)
+{
+    constexpr std::uint32_t kStandIn = std::uint32_t(INT32_MIN);
+    constexpr long kGroup = 4242;
+    auto isEqualTest = [](const sock_filter& instruction) {
+        return instruction.code == (BPF_JMP | BPF_JEQ | BPF_K);
+    };
+    std::vector<sock_filter> program = MaximaSystemCallFilter::program(true);
+    std::vector<size_t> standIns;
+    size_t other = program.size();
+    for (size_t at = 0; at < program.size(); ++at) {
+        if (isEqualTest(program[at]) && program[at].k == kStandIn)
+            standIns.push_back(at);
+        else if (isEqualTest(program[at]) && other == program.size())
+            other = at;
+    }
+    ASSERT_EQ(standIns.size(), 2U) << "the signal calls' and fcntl's owner's";
+    ASSERT_LT(other, program.size());
+    program[other].k = kStandIn;
+    MaximaSystemCallFilter::setOwnGroup(program.data(), program.size(), kGroup);
+    EXPECT_EQ(program[other].k, kStandIn);
+    for (size_t at : standIns)
+        EXPECT_EQ(program[at].k, std::uint32_t(std::int32_t(-kGroup))) << "instruction " << at;
+}
+
 // The C library makes processes and threads under the program as shipped:
 // fork, vfork, posix_spawn and pthread_create, which try clone3 first and,
 // told it is not there, make them with clone.

@@ -7,11 +7,11 @@
 #include "calculation/maxima/GMaximaGateway.h"
 #include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
-#include "mathmodel/ReplaceVisitor.h"
-#include "mathmodel/ScriptAtom.h"
 #include "framework/TEventHandlerStack.h"
 #include "framework/TTarvolinCommand.h"
 #include "mathmodel/GEvaluator.h"
+#include "mathmodel/ReplaceVisitor.h"
+#include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptSymbolObject.h"
@@ -20,12 +20,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace maximatest {
 
@@ -96,7 +107,8 @@ std::shared_ptr<Outcome> computeOnEngine(GMaximaGateway* gateway, ScriptNode* tr
     return runOnEngine(gateway, [tree](GEvaluator* evaluator) { return evaluator->doComputation(tree); });
 }
 
-std::shared_ptr<Outcome> applyRule(GMaximaGateway* gateway, const char* tag, ScriptNode* whole, ScriptNode* selected)
+std::shared_ptr<Outcome> applyRule(GMaximaGateway* gateway, const char* tag, ScriptNode* whole,
+                                   ScriptNode* selected)
 {
     std::vector<GEvalRule*> offered;
     GRuleSet::getInstance()->evaluateEval(selected, whole, offered);
@@ -214,6 +226,103 @@ ScriptNode* asTheRulesOwn(ScriptNode* tree)
         if (auto* head = dynamic_cast<ScriptSymbolObject*>(function->getHead()))
             head->markRulesOwn();
     return tree;
+}
+
+ControlHierarchy::ControlHierarchy()
+{
+    const QString given = qEnvironmentVariable("TARVOLIN_TEST_CGROUP");
+    if (!given.isEmpty()) {
+        folder_ = QDir::cleanPath(given);
+        return;
+    }
+    const QString own = groupOf();
+    if (own.isEmpty()) {
+        reason_ = QStringLiteral("the system mounts no control group hierarchy of version 2");
+        return;
+    }
+    if (::geteuid() != 0) {
+        reason_ = QStringLiteral("only root may make a group below %1 and no group was handed over "
+                                 "(TARVOLIN_TEST_CGROUP, as tests/scripts/escapes_ordinary_user.sh does)")
+                      .arg(own);
+        return;
+    }
+    const QString folder = QStringLiteral("%1/tarvolin-test-%2-%3")
+                               .arg(own)
+                               .arg(::getpid())
+                               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0) {
+        reason_ = QStringLiteral("%1 could not be made: %2")
+                      .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    folder_ = folder;
+    made_ = true;
+    // What the parent hands on, the test's folder hands on to its groups.
+    QFile offered(folder_ + QStringLiteral("/cgroup.controllers"));
+    QByteArray handed;
+    if (offered.open(QIODevice::ReadOnly))
+        for (const QByteArray& controller : offered.readAll().simplified().split(' '))
+            if (controller == "memory" || controller == "pids")
+                handed += (handed.isEmpty() ? "+" : " +") + controller;
+    QFile subtree(folder_ + QStringLiteral("/cgroup.subtree_control"));
+    if (!handed.isEmpty() && subtree.open(QIODevice::WriteOnly))
+        subtree.write(handed);
+}
+
+ControlHierarchy::~ControlHierarchy()
+{
+    if (!made_)
+        return;
+    // Deepest first: what a failed test left in a group ends with it.
+    std::vector<QString> groups;
+    QDirIterator each(folder_, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (each.hasNext())
+        groups.push_back(each.next());
+    std::sort(groups.begin(), groups.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    groups.push_back(folder_);
+    for (const QString& group : groups) {
+        QFile kill(group + QStringLiteral("/cgroup.kill"));
+        if (kill.open(QIODevice::WriteOnly))
+            kill.write("1");
+        kill.close();
+        waitFor(
+            [&] {
+                QFile events(group + QStringLiteral("/cgroup.events"));
+                return !events.open(QIODevice::ReadOnly) || events.readAll().contains("populated 0");
+            },
+            5000);
+        ::rmdir(QFile::encodeName(group).constData());
+    }
+}
+
+bool ControlHierarchy::offers(const char* controller) const
+{
+    QFile subtree(folder_ + QStringLiteral("/cgroup.subtree_control"));
+    return subtree.open(QIODevice::ReadOnly)
+           && subtree.readAll().simplified().split(' ').contains(controller);
+}
+
+QString ControlHierarchy::groupOf(long long pid)
+{
+    QFile groups(pid > 0 ? QStringLiteral("/proc/%1/cgroup").arg(pid) : QStringLiteral("/proc/self/cgroup"));
+    QString group;
+    if (groups.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : groups.readAll().split('\n'))
+            if (line.startsWith("0::"))
+                group = QString::fromLocal8Bit(line.mid(3));
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (group.isEmpty() || !mounts.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : mounts.readAll().split('\n')) {
+        const int dash = line.indexOf(" - ");
+        const QList<QByteArray> fields = line.left(dash).split(' ');
+        // Only a mount of the whole hierarchy, as the machines the tests run
+        // on have it.
+        if (dash > 0 && line.mid(dash + 3).startsWith("cgroup2 ") && fields.size() >= 5 && fields[3] == "/")
+            return QString::fromLocal8Bit(fields[4]) + (group == QLatin1String("/") ? QString() : group);
+    }
+    return QString();
 }
 
 } // namespace maximatest

@@ -88,7 +88,8 @@ std::shared_ptr<Outcome> computeOnEngine(GMaximaGateway* gateway, ScriptNode* tr
 // as the evaluate command does (the names bound around the selection kept,
 // a swap's result put in the selection's place) and evaluates the request on
 // the engine's thread; the outcome's error says when the rule is not offered.
-std::shared_ptr<Outcome> applyRule(GMaximaGateway* gateway, const char* tag, ScriptNode* whole, ScriptNode* selected);
+std::shared_ptr<Outcome> applyRule(GMaximaGateway* gateway, const char* tag, ScriptNode* whole,
+                                   ScriptNode* selected);
 
 // Clicks the button with the text in Maxima's question box once it shows;
 // records the question and the offered answers.
@@ -136,6 +137,34 @@ public:
     ~KernelStandIn();
     KernelStandIn(const KernelStandIn&) = delete;
     KernelStandIn& operator=(const KernelStandIn&) = delete;
+};
+
+// A folder of the control group hierarchy (cgroup version 2) where this test
+// may make groups and move its children into them, as a folder the system
+// delegates to the user: the one the ordinary-user run hands over
+// (TARVOLIN_TEST_CGROUP), or, as root, one made below this process's own
+// group and removed with everything in it at the end. Empty, with the
+// reason, where neither is there.
+class ControlHierarchy {
+public:
+    ControlHierarchy();
+    ~ControlHierarchy();
+    ControlHierarchy(const ControlHierarchy&) = delete;
+    ControlHierarchy& operator=(const ControlHierarchy&) = delete;
+
+    QString folder() const { return folder_; }
+    QString reason() const { return reason_; }
+    // Whether the groups made in it can be given a limit of that controller
+    // ("memory", "pids").
+    bool offers(const char* controller) const;
+    // The folder of the group a process is in (this one's by default);
+    // empty without a version 2 hierarchy.
+    static QString groupOf(long long pid = -1);
+
+private:
+    QString folder_;
+    QString reason_;
+    bool made_ = false;
 };
 
 } // namespace maximatest

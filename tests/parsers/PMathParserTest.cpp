@@ -49,7 +49,7 @@ protected:
     struct ErrorCase {
         const char* name;
         ECompList* list;
-        const char* message;
+        std::string message;
     };
     // Parses each case's list at top level: it has errors, and the message
     // is the case's. The lists are kept until the test ends.
@@ -412,6 +412,47 @@ TEST_F(PMathParserTest, TheErrorMessageNamesACombiningMarkAndTheCharacterItSitsO
         {"after a space", math({"x + \u20D7y"}), "Syntax Error: a combining mark U+20D7 before y"},
     };
     expectErrorMessages(cases);
+}
+
+// A student writes a product with '*' (and a power with "**") as a
+// calculator or a programming language takes it; the grammar writes a
+// product with its factors side by side. The message names the sign, where
+// it stands, and what to write instead, wherever else the formula is wrong.
+TEST_F(PMathParserTest, TheErrorMessageNamesATypedStarAndWhatToWriteInstead)
+{
+    const std::string product =
+        "; write a product with its factors side by side (2x, x sin(x)) or with a middle dot (2\u00B73)";
+    const std::string power = "; write a power with ^ (x^2)";
+    const ErrorCase cases[] = {
+        {"before a function", math({"x*sin(x)"}), "Syntax Error: * after x" + product},
+        {"between a number and a name", math({"2*x"}), "Syntax Error: * after 2" + product},
+        {"between spaces", math({"a * b"}), "Syntax Error: * after a" + product},
+        {"doubled, for a power", math({"x**2"}), "Syntax Error: ** after x" + power},
+        {"doubled between spaces", math({"e ** x"}), "Syntax Error: ** after e" + power},
+        {"after a bracket", math({"sin(x)*2"}), "Syntax Error: * after )" + product},
+        {"at the start", math({"*x"}), "Syntax Error: * before x" + product},
+        {"doubled at the start", math({"**x"}), "Syntax Error: ** before x" + power},
+        {"alone", math({"*"}), "Syntax Error: *" + product},
+        {"in an equation", math({"y = 3*x + 1"}), "Syntax Error: * after 3" + product},
+        {"after another error", math({"x + ) * 2"}), "Syntax Error: * after )" + product},
+        {"before another error", math({"2*x +"}), "Syntax Error: * after 2" + product},
+        {"the first of two", math({"a*b + c**2"}), "Syntax Error: * after a" + product},
+        {"in a slot", math({"y", exponent(math({"2*n"}))}), "Syntax Error: * after 2" + product},
+        {"after a fraction", math({fraction(math({"1"}), math({"2"})), "*x"}),
+         "Syntax Error: * before x" + product},
+        {"after an invisible character, which comes first", math({"f\u200B*x"}),
+         "Syntax Error: an invisible character U+200B after f"},
+        {"before an invisible character, which comes later", math({"2*x\u200B"}),
+         "Syntax Error: * after 2" + product},
+    };
+    expectErrorMessages(cases);
+
+    // The forms the message offers read as the product and the power.
+    for (const char* offered : {"2x", "x sin(x)", "2\u00B73", "x^2"}) {
+        SCOPED_TRACE(offered);
+        parse(math({offered}));
+        EXPECT_TRUE(errors_.empty());
+    }
 }
 
 TEST_F(PMathParserTest, SubscriptAndLimitSlotsHaveTheirOwnStart)

@@ -26,9 +26,49 @@ if ! as_user test -x "$tests"; then
     exit 77
 fi
 home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
 chown "$user:$user" "$home"
 chmod 700 "$home"
+# A control group (version 2) delegated to that user as systemd's user
+# manager delegates one: the folder and the files that move processes into
+# it are the user's, and the run starts in a leaf of its own inside it, so
+# that the tests of a session's own group run as that user too. Where the
+# system has no version 2 hierarchy the root may write, those tests say so
+# and skip.
+cgroups="$(awk '{ for (i = 1; i <= NF; i++) if ($i == "-") { if ($(i + 1) == "cgroup2") print $5; break } }' \
+    /proc/self/mountinfo | head -n 1)"
+own="$(sed -n 's/^0:://p' /proc/self/cgroup)"
+[ "$own" = "/" ] && own=""
+delegated=""
+if [ -n "$cgroups" ] && [ -w "$cgroups$own/cgroup.procs" ] && mkdir "$cgroups$own/tarvolin-tests-$$" 2>/dev/null; then
+    delegated="$cgroups$own/tarvolin-tests-$$"
+    mkdir "$delegated/run"
+    for folder in "$delegated" "$delegated/run"; do
+        chown "$user:$user" "$folder" "$folder/cgroup.procs" "$folder/cgroup.threads" "$folder/cgroup.subtree_control"
+    done
+    echo $$ > "$delegated/run/cgroup.procs"
+fi
+cleanup() {
+    rm -rf "$home"
+    [ -n "$delegated" ] || return 0
+    echo $$ > "$cgroups$own/cgroup.procs"
+    # What a failed test left in a group of its own ends with the group.
+    find "$delegated" -depth -mindepth 1 -type d | while read -r group; do
+        [ -e "$group/cgroup.kill" ] && echo 1 > "$group/cgroup.kill"
+        for _ in $(seq 1 50); do
+            grep -q 'populated 0' "$group/cgroup.events" && break
+            sleep 0.1
+        done
+        rmdir "$group"
+    done
+    rmdir "$delegated"
+}
+trap cleanup EXIT
+# A folder of root's that the user may write in: the tests of what a sweep of
+# the session folders keeps take it as another user's.
+roots="$home/roots-folder"
+mkdir "$roots"
+chmod 777 "$roots"
 # Only what a desktop session would hand the editor; nothing of root's.
 as_user env -i PATH=/usr/bin:/bin HOME="$home" TMPDIR="$home" QT_QPA_PLATFORM=offscreen \
-    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*' --gtest_brief=1
+    TARVOLIN_TEST_ROOTS_FOLDER="$roots" TARVOLIN_TEST_CGROUP="$delegated" \
+    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*:MaximaFolders.*:MaximaSessionGroupEnd.*:MaximaControlGroup*.*:MaximaSessionBound.*' --gtest_brief=1

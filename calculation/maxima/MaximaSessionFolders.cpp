@@ -1,0 +1,545 @@
+// A folder is walked through descriptors alone: each level is opened
+// relative to the last with O_NOFOLLOW, so a link, or a folder swapped for
+// one, is removed and never followed, and names are the kernel's bytes. Only
+// one descriptor below the top is open at a time, the way back up being ".."
+// checked against the folder left (its device and inode), so neither the
+// stack, PATH_MAX nor the descriptor limit bounds the depth. A folder of this
+// user's without the permissions its removal needs is given them first.
+#include "calculation/maxima/MaximaSessionFolders.h"
+
+#include "calculation/maxima/MaximaProcessStat.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifdef __linux__
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::atomic<MaximaSessionFolders::Seam> gSeam{nullptr};
+
+#ifdef __linux__
+
+// The file in a session's folder that its editor holds the lock on. The
+// session's programs may not write there, only in the folders below, and
+// may lock no file.
+const char* const kMark = "editor";
+// The mark is written under this name and renamed once it is locked, so
+// that no sweep finds it unlocked while its folder is being made.
+const char* const kMarkBeingMade = "editor-being-made";
+
+// Set as the program ends: a sweep stops after the entry it is at.
+std::atomic<bool> gEnding{false};
+
+// A descriptor closed with its holder.
+struct Descriptor {
+    explicit Descriptor(int opened = -1) : fd(opened) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        reset(std::exchange(other.fd, -1));
+        return *this;
+    }
+    void reset(int to = -1)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = to;
+    }
+    int fd;
+};
+
+// Where a folder is: it is the same folder while both are.
+struct Place {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Place& other) const { return device == other.device && inode == other.inode; }
+};
+
+Place placeOf(const struct stat& status)
+{
+    return Place{status.st_dev, status.st_ino};
+}
+
+// The lock that tells a live editor: a write lock on the whole mark, held by
+// the open file description. The kernel lets it go as the last descriptor of
+// it closes, whoever closes it and however, and refuses it to every other
+// description, of this process too.
+bool lockWhole(int mark)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(mark, F_OFD_SETLK, &lock) == 0;
+}
+
+QByteArray bootId()
+{
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return boot.open(QIODevice::ReadOnly) ? boot.readAll().trimmed() : QByteArray();
+}
+
+// Whom a mark's note names by process number, start and boot, as the
+// notes of older editors did, which held no lock: nothing else tells such
+// an editor (and the older sweep judged the newer editors' folders so too).
+enum class Named { NoOne, Running, Gone };
+
+Named namedEditor(const QByteArray& note, const QByteArray& boot)
+{
+    const QList<QByteArray> named = note.trimmed().split(' ');
+    bool number = false;
+    bool start = false;
+    const long long pid = named.value(0).toLongLong(&number);
+    const unsigned long long started = named.value(1).toULongLong(&start);
+    if (named.size() != 3 || !number || !start || pid <= 0)
+        return Named::NoOne;
+    const MaximaProcessStat process = MaximaProcessStat::of(pid);
+    return named[2] == boot && process.complete && process.started == started ? Named::Running : Named::Gone;
+}
+
+// How a walk goes on after each entry it removed: a session's stop removes
+// all; a sweep asks, and is stopped by the program's end or the tests' seam.
+struct Walk {
+    bool sweeping = false;
+    bool stopped = false;
+
+    bool goOn(MaximaSessionFolders::Step step, const char* name)
+    {
+        if (!sweeping)
+            return true;
+        const MaximaSessionFolders::Seam seam = gSeam.load();
+        stopped = stopped || gEnding.load() || (seam && !seam(step, name));
+        return !stopped;
+    }
+};
+
+// Opens the folder of that name in the open folder, never through a link.
+// One of this user's that may not be opened is given its owner's
+// permissions first, through a descriptor of the folder itself rather than a
+// name a link could be swapped in for. -1 with errno where it is no folder
+// (ENOTDIR, ELOOP), gone or closed.
+int enter(int at, const char* name, uid_t me)
+{
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const int folder = ::openat(at, name, flags);
+    if (folder >= 0 || errno != EACCES)
+        return folder;
+    const Descriptor itself(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (itself.fd < 0 || ::fstat(itself.fd, &status) != 0 || status.st_uid != me) {
+        errno = EACCES;
+        return -1;
+    }
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", itself.fd);
+    if (::chmod(path, 0700) != 0)
+        return -1;
+    Descriptor opened(::openat(at, name, flags));
+    struct stat now {};
+    if (opened.fd >= 0 && (::fstat(opened.fd, &now) != 0 || !(placeOf(now) == placeOf(status)))) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return std::exchange(opened.fd, -1);
+}
+
+// One pass over the open folder: removes what is not a folder and lists the
+// folders. False where an entry could not be removed or the walk stopped.
+bool pass(int folder, const char* keep, std::vector<std::string>& folders, bool& found, Walk& walk)
+{
+    found = false;
+    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return false;
+    }
+    ::rewinddir(entries);
+    bool removed = true;
+    while (const dirent* entry = ::readdir(entries)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0
+            || (keep && std::strcmp(name, keep) == 0))
+            continue;
+        found = true;
+        if (entry->d_type == DT_DIR) {
+            folders.emplace_back(name);
+            continue;
+        }
+        if (::unlinkat(folder, name, 0) == 0) {
+            if (!walk.goOn(MaximaSessionFolders::Step::Removed, name)) {
+                removed = false;
+                break;
+            }
+        } else if (errno == EISDIR || errno == EPERM) {
+            // A folder the listing did not tell as one.
+            folders.emplace_back(name);
+        } else if (errno != ENOENT) {
+            removed = false;
+            break;
+        }
+    }
+    ::closedir(entries);
+    return removed;
+}
+
+// Removes all the open folder holds but, at its own level, the entry named
+// keep. The levels from the top down to the folder being walked are kept
+// with their places and the folders still to walk in each.
+bool empty(int top, const char* keep, Walk& walk)
+{
+    struct stat topStatus {};
+    if (::fstat(top, &topStatus) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    struct Level {
+        Place place;
+        // Its name in the level above.
+        std::string name;
+        std::vector<std::string> folders;
+    };
+    std::vector<Level> levels{Level{placeOf(topStatus), std::string(), {}}};
+    // The deepest level's folder; the top's is the caller's.
+    Descriptor below;
+    for (;;) {
+        const int folder = levels.size() == 1 ? top : below.fd;
+        if (levels.back().folders.empty()) {
+            bool found = false;
+            if (!pass(folder, levels.size() == 1 ? keep : nullptr, levels.back().folders, found, walk))
+                return false;
+            // Until a pass finds nothing: entries removed during a listing
+            // may hide others from it.
+            if (found)
+                continue;
+            if (levels.size() == 1)
+                return true;
+            // Empty: taken out of the level above, which is reopened through
+            // ".." and must be the one left.
+            const std::string name = std::move(levels.back().name);
+            levels.pop_back();
+            if (levels.size() == 1) {
+                below.reset();
+            } else {
+                Descriptor up(::openat(below.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                struct stat status {};
+                if (up.fd < 0 || ::fstat(up.fd, &status) != 0 || !(placeOf(status) == levels.back().place))
+                    return false;
+                below = std::move(up);
+            }
+            const int above = levels.size() == 1 ? top : below.fd;
+            if (::unlinkat(above, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+                return false;
+            if (!walk.goOn(MaximaSessionFolders::Step::Removed, name.c_str()))
+                return false;
+            continue;
+        }
+        const std::string name = std::move(levels.back().folders.back());
+        levels.back().folders.pop_back();
+        Descriptor next(enter(folder, name.c_str(), me));
+        if (next.fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            // Swapped for a file or a link since it was listed: removed as one.
+            if ((errno == ENOTDIR || errno == ELOOP)
+                && (::unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT))
+                continue;
+            return false;
+        }
+        struct stat status {};
+        // Another file system mounted below is not the session's to remove.
+        if (::fstat(next.fd, &status) != 0 || status.st_dev != topStatus.st_dev)
+            return false;
+        // Listing it, and removing what it holds, take all three of its
+        // owner's permissions.
+        if ((status.st_mode & S_IRWXU) != S_IRWXU && status.st_uid == me)
+            ::fchmod(next.fd, S_IRWXU);
+        levels.push_back(Level{placeOf(status), name, {}});
+        below = std::move(next);
+    }
+}
+
+// Removes the emptied folder of that name from the parent while the name
+// still names it.
+bool removeNamed(int parent, const std::string& name, int folder)
+{
+    struct stat named {};
+    struct stat opened {};
+    return ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(folder, &opened) == 0
+           && placeOf(named) == placeOf(opened) && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// Takes the folder of that name in the parent where it is this user's and
+// its mark's lock is free; false where the sweep is to stop.
+bool take(int parent, const std::string& name, const QByteArray& boot)
+{
+    const Descriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (folder.fd < 0 || ::fstat(folder.fd, &status) != 0 || status.st_uid != ::geteuid())
+        return true;
+    // A folder without a mark is no session's this program can judge.
+    const Descriptor mark(
+        ::openat(folder.fd, kMark, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat marked {};
+    if (mark.fd < 0 || ::fstat(mark.fd, &marked) != 0 || !S_ISREG(marked.st_mode)
+        || marked.st_uid != ::geteuid())
+        return true;
+    // Held: its editor runs. Taken, it is held until the folder is gone.
+    const bool locked = lockWhole(mark.fd);
+    if (!locked && errno != ENOLCK && errno != EINVAL)
+        return true;
+    char note[256];
+    const ssize_t read = ::pread(mark.fd, note, sizeof note, 0);
+    // An older editor, or one where the file system takes no lock, is told
+    // only by the process its note names.
+    const Named named = namedEditor(QByteArray(note, int(std::max<ssize_t>(read, 0))), boot);
+    if (named == Named::Running || (!locked && named == Named::NoOne))
+        return true;
+    Walk walk;
+    walk.sweeping = true;
+    if (!walk.goOn(MaximaSessionFolders::Step::Judged, name.c_str()))
+        return false;
+    if (empty(folder.fd, kMark, walk) && ::unlinkat(folder.fd, kMark, 0) == 0)
+        removeNamed(parent, name, folder.fd);
+    return !walk.stopped;
+}
+
+// The sweeps begun beside the program's work, one after another in a thread
+// of their own, which the program's end stops and waits for.
+struct Sweeper {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::deque<std::pair<QString, QString>> asked;
+    std::thread thread;
+    bool running = false;
+
+    ~Sweeper()
+    {
+        gEnding = true;
+        std::unique_lock<std::mutex> lock(mutex);
+        asked.clear();
+        idle.wait(lock, [&] { return !running; });
+        lock.unlock();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void run()
+    {
+        // It yields to all else of the user's: the lowest processor priority
+        // and the idle class of disk priority, for its thread alone.
+        const long self = ::syscall(SYS_gettid);
+        ::setpriority(PRIO_PROCESS, id_t(self), 19);
+        constexpr int kOfProcess = 1;
+        constexpr int kIdleClass = 3 << 13;
+        ::syscall(SYS_ioprio_set, kOfProcess, self, kIdleClass);
+        for (;;) {
+            std::pair<QString, QString> next;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (asked.empty() || gEnding) {
+                    running = false;
+                    idle.notify_all();
+                    return;
+                }
+                next = std::move(asked.front());
+                asked.pop_front();
+            }
+            try {
+                MaximaSessionFolders::sweep(next.first, next.second);
+            } catch (...) {
+                // A sweep that cannot be made is made by a later start.
+            }
+        }
+    }
+};
+
+Sweeper& sweeper()
+{
+    static Sweeper instance;
+    return instance;
+}
+
+#endif
+
+} // namespace
+
+#ifdef __linux__
+
+MaximaSessionFolder::~MaximaSessionFolder()
+{
+    remove();
+}
+
+std::unique_ptr<MaximaSessionFolder> MaximaSessionFolder::make(const QString& parent, const QString& prefix,
+                                                               QString& error)
+{
+    QByteArray path = QFile::encodeName(parent + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(path.data())) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    std::unique_ptr<MaximaSessionFolder> folder(new MaximaSessionFolder);
+    folder->path_ = QFile::decodeName(path);
+    folder->parent_ = parent;
+    folder->name_ = path.mid(path.lastIndexOf('/') + 1).toStdString();
+    folder->folder_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder->folder_ >= 0)
+        folder->mark_ = ::openat(folder->folder_, kMarkBeingMade,
+                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (folder->mark_ < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    // What the mark says is for a person who looks; an older editor's sweep
+    // leaves a note of more than three words alone. Where the file system
+    // takes no lock (NFS without its lock service), the note names this
+    // editor as an older one did, and sweeps judge the folder by that.
+    const MaximaProcessStat self = MaximaProcessStat::of(::getpid());
+    const QByteArray pid = QByteArray::number(::getpid());
+    const QByteArray started = QByteArray::number(self.started);
+    const QByteArray note = lockWhole(folder->mark_)
+                                ? "Locked by the editor of this session while it runs: process " + pid
+                                      + ", started " + started + " ticks after boot " + bootId() + ".\n"
+                                : pid + ' ' + started + ' ' + bootId();
+    if (::write(folder->mark_, note.constData(), size_t(note.size())) != note.size()
+        || ::renameat(folder->folder_, kMarkBeingMade, folder->folder_, kMark) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    return folder;
+}
+
+bool MaximaSessionFolder::remove()
+{
+    if (folder_ < 0)
+        return true;
+    Walk all;
+    const Descriptor parent(
+        ::open(QFile::encodeName(parent_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const bool gone = empty(folder_, kMark, all) && (::unlinkat(folder_, kMark, 0) == 0 || errno == ENOENT)
+                      && parent.fd >= 0 && removeNamed(parent.fd, name_, folder_);
+    // The lock goes last: a folder left holds its mark, free for a sweep.
+    if (mark_ >= 0)
+        ::close(mark_);
+    ::close(folder_);
+    mark_ = -1;
+    folder_ = -1;
+    return gone;
+}
+
+void MaximaSessionFolders::sweep(const QString& parent, const QString& prefix)
+{
+    const Descriptor folder(
+        ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const QByteArray boot = bootId();
+    if (folder.fd < 0 || boot.isEmpty())
+        return;
+    const QByteArray start = QFile::encodeName(prefix);
+    std::vector<std::string> names;
+    const int listed = ::fcntl(folder.fd, F_DUPFD_CLOEXEC, 0);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries))
+        if (std::strncmp(entry->d_name, start.constData(), size_t(start.size())) == 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(entries);
+    for (const std::string& name : names)
+        if (gEnding || !take(folder.fd, name, boot))
+            return;
+}
+
+void MaximaSessionFolders::sweepBeside(const QString& parent, const QString& prefix)
+{
+    Sweeper& sweeps = sweeper();
+    std::lock_guard<std::mutex> lock(sweeps.mutex);
+    if (gEnding)
+        return;
+    const std::pair<QString, QString> asked(parent, prefix);
+    if (std::find(sweeps.asked.begin(), sweeps.asked.end(), asked) == sweeps.asked.end())
+        sweeps.asked.push_back(asked);
+    if (sweeps.running)
+        return;
+    // A thread that ended needs the mutex no more: it is joined at once.
+    if (sweeps.thread.joinable())
+        sweeps.thread.join();
+    try {
+        sweeps.thread = std::thread([&sweeps] { sweeps.run(); });
+        sweeps.running = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: a later start sweeps.
+        sweeps.asked.clear();
+    }
+}
+
+void MaximaSessionFolders::waitForSweeps()
+{
+    Sweeper& sweeps = sweeper();
+    std::unique_lock<std::mutex> lock(sweeps.mutex);
+    sweeps.idle.wait(lock, [&] { return !sweeps.running; });
+}
+
+#else
+
+MaximaSessionFolder::~MaximaSessionFolder()
+{
+    remove();
+}
+
+std::unique_ptr<MaximaSessionFolder> MaximaSessionFolder::make(const QString& parent, const QString& prefix,
+                                                               QString& error)
+{
+    QByteArray path = QFile::encodeName(parent + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(path.data())) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    std::unique_ptr<MaximaSessionFolder> folder(new MaximaSessionFolder);
+    folder->path_ = QFile::decodeName(path);
+    return folder;
+}
+
+bool MaximaSessionFolder::remove()
+{
+    return path_.isEmpty() || QDir(std::exchange(path_, QString())).removeRecursively();
+}
+
+void MaximaSessionFolders::sweep(const QString&, const QString&) {}
+void MaximaSessionFolders::sweepBeside(const QString&, const QString&) {}
+void MaximaSessionFolders::waitForSweeps() {}
+
+#endif
+
+void MaximaSessionFolders::setSeam(Seam seam)
+{
+    gSeam = seam;
+}

@@ -1,0 +1,78 @@
+// The folders a session keeps its files in. Each holds a mark, a file its
+// session's programs may neither write nor lock, on which the editor that
+// made the folder holds a lock for as long as the session lives: the kernel
+// lets the lock go as the editor ends, however it ends, in whatever process
+// namespace and on whatever machine sharing the folder it runs. A folder is
+// removed at its session's stop, and a later start's sweep takes the marked
+// folders of this user whose lock it can take itself. Both remove by
+// descriptors, never following a link, to any depth and whatever the names'
+// bytes, the mark last: a removal that stops part-way leaves a folder that
+// the next sweep takes.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+// One session's folder, made afresh, marked as this editor's and locked; it
+// is removed as it goes.
+class MaximaSessionFolder {
+public:
+    ~MaximaSessionFolder();
+    MaximaSessionFolder(const MaximaSessionFolder&) = delete;
+    MaximaSessionFolder& operator=(const MaximaSessionFolder&) = delete;
+
+    // Makes a folder named with the prefix and a random part in the parent
+    // folder, readable by this user only; null, with why in the error, where
+    // it cannot be made or marked.
+    static std::unique_ptr<MaximaSessionFolder> make(const QString& parent, const QString& prefix,
+                                                     QString& error);
+
+    QString path() const { return path_; }
+
+    // Removes the folder and all it holds, the mark last, and lets go of its
+    // lock. False where something is left: the folder keeps its mark, and a
+    // later sweep takes it.
+    bool remove();
+
+private:
+    MaximaSessionFolder() = default;
+
+    QString path_;
+    // The folder's name in its parent, as bytes.
+    std::string name_;
+    QString parent_;
+    // The folder and its mark, on which the lock is held.
+    int folder_ = -1;
+    int mark_ = -1;
+};
+
+class MaximaSessionFolders {
+public:
+    // The start of the name of every session's folder.
+    static constexpr char kPrefix[] = "tarvolin-maxima-";
+
+    // Removes the marked folders whose name starts with the prefix in the
+    // parent folder that are this user's and whose mark's lock it can take:
+    // no editor holds it. A folder without a mark, another user's, and a
+    // link are left alone. A mark of the older kind, which names its
+    // editor's process number, start and boot and is locked by no one (an
+    // older editor's, or one on a file system that takes no lock), is taken
+    // only where that process is not seen running.
+    static void sweep(const QString& parent, const QString& prefix);
+    // The same beside the caller, in a thread of its own at the lowest
+    // priority, so that a start never waits for it; the program's end stops
+    // it after the entry it is removing.
+    static void sweepBeside(const QString& parent, const QString& prefix);
+    // Waits until every sweep begun beside has ended.
+    static void waitForSweeps();
+
+    // For the tests: called by a sweep once it judged a folder to be taken,
+    // before it walks it (Judged, with the folder's name), and after each
+    // entry it removed (Removed, with the entry's name); answering false
+    // stops the sweep there, as the program's end stops it.
+    enum class Step { Judged, Removed };
+    using Seam = bool (*)(Step step, const char* name);
+    static void setSeam(Seam seam);
+};

@@ -1,0 +1,425 @@
+// The walks list /proc with Qt and read each process's stat
+// (MaximaProcessStat); the lists of children the kernel keeps tell the
+// common case, nothing left over, without a walk. A process is signalled
+// through a pidfd where the kernel has them, so that a number freed since it
+// was seen cannot reach another process. What a request left is stopped as
+// it is found and killed once a walk finds nothing new: a process stopped
+// forks no more, so a chain of processes that each fork the next and exit
+// cannot outrun the walks, and one that ended while a walk was being made
+// leaves its child to the keeper or the namespace's first process, where
+// the next walk finds it.
+#include "calculation/maxima/MaximaSessionProcesses.h"
+
+#include "calculation/maxima/MaximaAfterFork.h"
+#include "calculation/maxima/MaximaControlGroup.h"
+#include "calculation/maxima/MaximaProcessStat.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#ifdef __linux__
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#ifdef __linux__
+
+namespace {
+
+#ifndef SYS_pidfd_open
+constexpr long SYS_pidfd_open = 434;
+#endif
+#ifndef SYS_pidfd_send_signal
+constexpr long SYS_pidfd_send_signal = 424;
+#endif
+
+// A process as a walk saw it.
+struct Process : MaximaProcessStat {
+    long long pid = 0;
+};
+
+// Calls each with the stat of every process /proc shows now; stops where it
+// answers false.
+template <typename Each>
+void forEachProcess(Each each)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!entry.at(0).isDigit())
+            continue;
+        const long long pid = entry.toLongLong();
+        Process process{MaximaProcessStat::of(pid), pid};
+        if (process.complete && !each(process))
+            return;
+    }
+}
+
+// The children of a process, of all its threads; false where the kernel
+// does not list them. Asked after every request, so read without Qt's
+// listing, which sorts and looks at every entry.
+bool childrenOf(long long pid, std::vector<long long>& children)
+{
+    char folder[64];
+    std::snprintf(folder, sizeof folder, "/proc/%lld/task", pid);
+    DIR* tasks = ::opendir(folder);
+    if (!tasks)
+        return false;
+    bool read = true;
+    int threads = 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        ++threads;
+        char path[384];
+        std::snprintf(path, sizeof path, "%s/%.255s/children", folder, entry->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            read = false;
+            break;
+        }
+        char text[512];
+        long long partial = 0;
+        bool inNumber = false;
+        auto add = [&](long long child) { children.push_back(child); };
+        ssize_t got;
+        while ((got = ::read(fd, text, sizeof text)) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0)
+                MaximaAfterFork::eachNumber(text, got, partial, inNumber, add);
+        if (inNumber)
+            add(partial);
+        ::close(fd);
+    }
+    ::closedir(tasks);
+    return read && threads > 0;
+}
+
+// What the threads of a process do: a process whose main thread left by the
+// thread exit shows as a zombie while its other threads run on, so it runs
+// while any thread does, and is stopped once every live one is.
+enum class Threads { None, Stopped, Running };
+
+Threads threadsOf(long long pid)
+{
+    char folder[64];
+    std::snprintf(folder, sizeof folder, "/proc/%lld/task", pid);
+    DIR* tasks = ::opendir(folder);
+    if (!tasks)
+        return Threads::None;
+    Threads found = Threads::None;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        char path[384];
+        std::snprintf(path, sizeof path, "%s/%.255s/stat", folder, entry->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char line[512];
+        const ssize_t got = ::read(fd, line, sizeof line);
+        ::close(fd);
+        const MaximaProcessStat task = MaximaProcessStat::parse(line, long(std::max<ssize_t>(got, 0)));
+        if (task.state == 0 || task.zombie())
+            continue;
+        if (task.state != 'T' && task.state != 't') {
+            found = Threads::Running;
+            break;
+        }
+        found = Threads::Stopped;
+    }
+    ::closedir(tasks);
+    return found;
+}
+
+// The processes a walk stopped, each held by a pidfd where the kernel has
+// them, so that the kill at the end reaches that very process.
+class Stopped {
+public:
+    Stopped() = default;
+    Stopped(const Stopped&) = delete;
+    Stopped& operator=(const Stopped&) = delete;
+    ~Stopped()
+    {
+        for (const Held& held : held_)
+            if (held.handle >= 0)
+                ::close(held.handle);
+    }
+
+    bool holds(long long pid) const
+    {
+        return std::any_of(held_.begin(), held_.end(), [&](const Held& held) { return held.pid == pid; });
+    }
+
+    // Stops the process while it is still the one found (stillSeen tells,
+    // from its stat read once the pidfd is open) and a thread of it runs.
+    template <typename StillSeen>
+    bool stop(long long pid, StillSeen stillSeen)
+    {
+        const int handle = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+        const MaximaProcessStat now = MaximaProcessStat::of(pid);
+        if (!now.complete || !stillSeen(now) || threadsOf(pid) == Threads::None) {
+            if (handle >= 0)
+                ::close(handle);
+            return false;
+        }
+        const Held held{pid, now.started, handle};
+        if (!signal(held, SIGSTOP)) {
+            if (handle >= 0)
+                ::close(handle);
+            return false;
+        }
+        held_.push_back(held);
+        return true;
+    }
+
+    // True once every one held has stopped or ended: a stop is taken at the
+    // process's next return from the kernel, so a fork it was making may
+    // still bring a child, which then shows among its children.
+    bool allStopped() const
+    {
+        return std::all_of(held_.begin(), held_.end(), [](const Held& held) {
+            const MaximaProcessStat now = MaximaProcessStat::of(held.pid);
+            return !now.complete || now.started != held.started || threadsOf(held.pid) != Threads::Running;
+        });
+    }
+
+    // Kills every one held; how many.
+    int killAll()
+    {
+        int killed = 0;
+        for (const Held& held : held_)
+            if (signal(held, SIGKILL))
+                ++killed;
+        return killed;
+    }
+
+private:
+    struct Held {
+        long long pid;
+        unsigned long long started;
+        int handle;
+    };
+
+    static bool signal(const Held& held, int signal)
+    {
+        if (held.handle >= 0)
+            return ::syscall(SYS_pidfd_send_signal, held.handle, signal, nullptr, 0) == 0;
+        // Without pidfds, only while the number names the process stopped.
+        const MaximaProcessStat now = MaximaProcessStat::of(held.pid);
+        return now.complete && now.started == held.started && ::kill(pid_t(held.pid), signal) == 0;
+    }
+
+    std::vector<Held> held_;
+};
+
+// The keeper, the program and the processes between them, which run it.
+std::set<long long> runningTheProgram(long long keeper, long long program)
+{
+    std::set<long long> runsIt{keeper, program};
+    for (long long at = program; at > 1 && at != keeper;) {
+        const MaximaProcessStat stat = MaximaProcessStat::of(at);
+        if (!stat.complete || stat.parent <= 1)
+            break;
+        runsIt.insert(stat.parent);
+        at = stat.parent;
+    }
+    return runsIt;
+}
+
+// The children of each process as /proc shows them now, for kernels that
+// keep no lists of them.
+std::multimap<long long, long long> childrenSeen()
+{
+    std::multimap<long long, long long> children;
+    forEachProcess([&](const Process& process) {
+        children.emplace(process.parent, process.pid);
+        return true;
+    });
+    return children;
+}
+
+// How many rounds a cleanup walks at most, and for how long: what keeps a
+// stop from being taken (a process in the kernel's uninterruptible wait)
+// must not hold the editor; what is stopped by then is killed all the same.
+constexpr int kMostRounds = 1000;
+constexpr std::chrono::milliseconds kMostWalking{2000};
+
+} // namespace
+
+long long MaximaSessionProcesses::programOf(long long keeper, bool ownProcesses)
+{
+    if (keeper <= 1)
+        return keeper;
+    // The keeper's one child is the program, or in processes of their own
+    // the namespace's first process, whose one child, until the program
+    // starts others, is the program.
+    std::vector<std::pair<long long, long long>> parents;
+    forEachProcess([&](const Process& process) {
+        parents.emplace_back(process.pid, process.parent);
+        return true;
+    });
+    auto childOf = [&](long long parent) {
+        for (const auto& [pid, itsParent] : parents)
+            if (itsParent == parent)
+                return pid;
+        return -1LL;
+    };
+    const long long below = childOf(keeper);
+    const long long program = ownProcesses && below > 1 ? childOf(below) : below;
+    return program > 1 ? program : keeper;
+}
+
+int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, const MaximaControlGroup* group)
+{
+    if (keeper <= 1 || program <= 1 || keeper == program)
+        return 0;
+    std::set<long long> runsIt;
+    std::vector<long long> members;
+    if (group) {
+        runsIt = runningTheProgram(keeper, program);
+        // The group lists the start's processes exactly; mostly it holds
+        // only the program and what runs it.
+        if (group->members(members)
+            && std::all_of(members.begin(), members.end(), [&](long long pid) { return runsIt.count(pid); }))
+            return 0;
+    } else {
+        // Mostly there is nothing: the keeper's one child leads to the
+        // program, which has none. The kernel's lists of children tell so at
+        // once.
+        std::vector<long long> children;
+        if (childrenOf(keeper, children) && children.size() == 1) {
+            long long at = children.front();
+            std::vector<long long> next;
+            if (at != program && childrenOf(at, next) && next.size() == 1 && next.front() == program)
+                at = program;
+            std::vector<long long> programs;
+            if (at == program && childrenOf(program, programs) && programs.empty())
+                return 0;
+        }
+        runsIt = runningTheProgram(keeper, program);
+    }
+    std::vector<long long> listed;
+    const bool kernelLists = childrenOf(keeper, listed);
+    Stopped stopped;
+    // Round by round: what a round finds is stopped at once; the cleanup
+    // ends at a round that stopped nothing new and saw the same processes as
+    // the last one, every one stopped by then. A process that moved (ended,
+    // its child taken in by the keeper or the namespace's first process)
+    // makes the round see others.
+    std::set<long long> lastSeen;
+    const auto until = std::chrono::steady_clock::now() + kMostWalking;
+    for (int round = 0; round < kMostRounds && std::chrono::steady_clock::now() < until; ++round) {
+        std::set<long long> seen;
+        bool stoppedNew = false;
+        if (group) {
+            group->members(members);
+            for (long long pid : members) {
+                seen.insert(pid);
+                if (!runsIt.count(pid) && !stopped.holds(pid)
+                    && stopped.stop(pid, [&](const MaximaProcessStat&) { return group->holds(pid); }))
+                    stoppedNew = true;
+            }
+        } else {
+            // From the keeper down, through the program and what runs it and
+            // through what is stopped already, whose children came before
+            // their stop.
+            const std::multimap<long long, long long> known =
+                kernelLists ? std::multimap<long long, long long>() : childrenSeen();
+            std::vector<long long> queue{keeper};
+            for (size_t at = 0; at < queue.size(); ++at) {
+                const long long parent = queue[at];
+                std::vector<long long> children;
+                if (kernelLists)
+                    childrenOf(parent, children);
+                else
+                    for (auto [from, to] = known.equal_range(parent); from != to; ++from)
+                        children.push_back(from->second);
+                for (long long child : children) {
+                    if (!seen.insert(child).second)
+                        continue;
+                    queue.push_back(child);
+                    if (!runsIt.count(child) && !stopped.holds(child)
+                        && stopped.stop(child,
+                                        [&](const MaximaProcessStat& now) { return now.parent == parent; }))
+                        stoppedNew = true;
+                }
+            }
+        }
+        const bool allStopped = stopped.allStopped();
+        if (!stoppedNew && seen == lastSeen && allStopped)
+            break;
+        lastSeen = std::move(seen);
+        if (!stoppedNew && !allStopped) {
+            // A stop on its way.
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 1, 1);
+        }
+    }
+    return stopped.killAll();
+}
+
+void MaximaSessionProcesses::endGroup(long long leader)
+{
+    if (leader <= 1)
+        return;
+    // The group's number stays taken while one process is in it, so it is
+    // ended only while /proc shows a member: a number freed with the last
+    // member may since name another user's group. Each round ends what the
+    // last one missed while it was being made.
+    for (int round = 0; round < 20; ++round) {
+        bool member = false;
+        forEachProcess([&](const Process& process) {
+            // A zombie is ended already, its parent takes it away, unless
+            // its main thread left by the thread exit and other threads run.
+            member =
+                process.group == leader && (!process.zombie() || threadsOf(process.pid) != Threads::None);
+            return !member;
+        });
+        if (!member || ::kill(-pid_t(leader), SIGKILL) != 0)
+            return;
+        ::usleep(10000);
+    }
+}
+
+long long MaximaSessionProcesses::groupTicks(long long leader)
+{
+    if (leader <= 1)
+        return -1;
+    long long ticks = 0;
+    forEachProcess([&](const Process& process) {
+        if (process.group == leader)
+            ticks += process.ticks;
+        return true;
+    });
+    return ticks;
+}
+
+#else
+
+long long MaximaSessionProcesses::programOf(long long keeper, bool)
+{
+    return keeper;
+}
+int MaximaSessionProcesses::endLeftovers(long long, long long, const MaximaControlGroup*)
+{
+    return 0;
+}
+void MaximaSessionProcesses::endGroup(long long) {}
+long long MaximaSessionProcesses::groupTicks(long long)
+{
+    return -1;
+}
+
+#endif

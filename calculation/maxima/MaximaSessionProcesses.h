@@ -1,0 +1,29 @@
+// The editor's walks of /proc over the processes of a confined start: the
+// program below its keeper, what a request left running, and the process
+// group a keeper leads, whose processor time it reads and which it ends.
+// Each walk judges a process by what /proc shows of it at that moment, and
+// acts only on what is still the one it saw.
+#pragma once
+
+class MaximaControlGroup;
+
+class MaximaSessionProcesses {
+public:
+    // In the editor once the child has started: the process below the
+    // keeper that runs the program (below the namespace's first process in
+    // processes of its own); the keeper where none is seen.
+    static long long programOf(long long keeper, bool ownProcesses);
+    // Ends every process below the keeper but the program and what runs it
+    // (the processes between the two), those whose main thread left while
+    // others run included: each is stopped as it is found, and all are
+    // killed once a walk finds nothing new left running. With the start's
+    // control group, its members are walked instead of what is below the
+    // keeper. Answers how many it ended.
+    static int endLeftovers(long long keeper, long long program, const MaximaControlGroup* group = nullptr);
+    // Ends every process of the group a keeper leads, those it left behind
+    // and a leader whose main thread left while others run included.
+    static void endGroup(long long leader);
+    // The processor time, in clock ticks, that the group's live processes
+    // have used so far; -1 where /proc does not tell.
+    static long long groupTicks(long long leader);
+};
