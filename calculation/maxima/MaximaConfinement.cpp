@@ -239,13 +239,24 @@ void MaximaConfinement::setFailingStep(Step step, int error)
 MaximaConfinement::MaximaConfinement(const Rules& rules)
 {
 #ifdef __linux__
+    // The child that writes the report places the keepers' descriptors at
+    // their fixed numbers first, over whatever held them.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) == 0) {
         reportRead_ = report[0];
-        reportWrite_ = report[1];
+        reportWrite_ = MaximaKeeper::aboveKeepersDescriptors(report[1]);
         ::fcntl(reportRead_, F_SETFL, O_NONBLOCK);
     }
 #endif
+    // Without its keepers no program may start: nothing would end it.
+    if (!MaximaKeeper::found()) {
+        failedStep_ = Step::Processes;
+        failedError_ = ENOENT;
+        refused_ = true;
+        refusal_ = QStringLiteral("%1: the program that keeps them, %2, was not found (looked for at %3).")
+                       .arg(QLatin1String(stepFailure(Step::Processes)), QStringLiteral("tarvolin-keeper"),
+                            MaximaKeeper::where());
+    }
     if (rules.ownNetwork)
         network_ = std::make_unique<MaximaOwnNetwork>(rules.listenPort);
     setLimits(rules);
@@ -379,7 +390,7 @@ void MaximaConfinement::checkFilter()
     // (EINVAL), so both are told apart here: either stops the start, since a
     // child that went on would run with Landlock's rules alone.
     const FilterMaker maker = gFilterMaker.load();
-    if (!maker && !MaximaSystemCallFilter::exists())
+    if (refused_ || (!maker && !MaximaSystemCallFilter::exists()))
         return;
     filter_ = maker ? maker() : MaximaSystemCallFilter::program();
     const std::string problem = MaximaSystemCallFilter::problem(filter_);
@@ -471,12 +482,15 @@ bool MaximaConfinement::enter() const noexcept
                                 && (!mostAddressSpace_ || ::setrlimit(RLIMIT_AS, &space) == 0)
                                 && (!mostFileSize_ || ::setrlimit(RLIMIT_FSIZE, &files) == 0)))
         return failed(Step::Limits, errno);
-    // From here on below the keeper the child stays (MaximaKeeper), and
-    // in processes of its own in the namespace's second process, the
-    // program's (MaximaOwnNetwork).
-    if (fails(Step::Processes, failing != Step::Processes && keeper_.keep(network_ != nullptr)))
+    // From here on the child is the outer keeper (MaximaKeeper); the process
+    // that goes on is the inner one, in processes of their own the
+    // namespace's first (MaximaOwnNetwork), and its child the program's.
+    const bool ownProcesses = network_ != nullptr;
+    if (fails(Step::Processes, failing != Step::Processes && keeper_.keepOuter(ownProcesses)))
         return failed(Step::Processes, errno);
-    if (network_ && fails(Step::Processes, network_->enterProcesses(keeper_.told())))
+    if (network_)
+        network_->mountProcesses();
+    if (fails(Step::Processes, keeper_.keepInner(ownProcesses)))
         return failed(Step::Processes, errno);
     if (ruleset_ < 0 && !network_)
         return true;
@@ -492,9 +506,12 @@ bool MaximaConfinement::enter() const noexcept
         filtered = false;
     } else if (!filter_.empty()) {
         // The editor checked the program and asked for filters: a refusal
-        // now is a failure like any other. The group is known only now, and
-        // stays the program's: nothing inside may leave it.
+        // now is a failure like any other. The group and the keepers'
+        // numbers are known only now; the group stays the program's:
+        // nothing inside may leave it.
         MaximaSystemCallFilter::setOwnGroup(filter_.data(), filter_.size(), ::getpgrp());
+        MaximaSystemCallFilter::setKeepers(filter_.data(), filter_.size(), keeper_.innerKeeper(),
+                                           keeper_.outerKeeper());
         sock_fprog program{static_cast<unsigned short>(filter_.size()), filter_.data()};
         filtered = prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
     }

@@ -3,8 +3,9 @@
 // start, and entered by the child between fork and exec together with no new
 // privileges, a filter of system calls, a network and processes of its own,
 // limits on its processes and memory, and a process group of its own below
-// a keeper that ends it all with the editor (MaximaKeeper). It keeps no
-// descriptor of the editor's but its standard three. Whatever the child runs
+// two keepers, out of its reach, that end it all with the editor
+// (MaximaKeeper). It keeps no descriptor of the editor's but its standard
+// three. Whatever the child runs
 // later stays inside. Where the kernel has no Landlock no ruleset is built
 // and the program runs unconfined; where it lets no user make a network of
 // its own the program shares the machine's; the caller tells the user of
@@ -85,9 +86,9 @@ public:
     // In the child between fork and exec: only async-signal-safe calls.
     // False when the confinement could not be entered; the child must then
     // not go on to exec, and has told the editor which step failed and why
-    // (failure()). The child leads a process group of its own in any case,
-    // and stays the keeper of all it starts (MaximaKeeper): only the
-    // process below the keeper returns, to go on to exec.
+    // (failure()). The child becomes the outer keeper of all it starts, its
+    // child the inner one (MaximaKeeper): only the process below both
+    // returns, to go on to exec, leading a process group of its own.
     bool enter() const noexcept;
 
     // The steps of entering that can fail, in their order.
@@ -110,9 +111,9 @@ public:
     // Step::None restores the kernel's answers.
     static void setFailingStep(Step step, int error = 0);
 
-    // In the editor once the child has started: lets it go. The keeper the
-    // child stays ends the program and all it started (MaximaKeeper), as
-    // it does when the editor ends.
+    // In the editor once the child has started: lets it go. The keepers end
+    // the program and all it started (MaximaKeeper), as they do when the
+    // editor ends.
     void release();
 
     // The exit status of a child that could not enter its confinement.
@@ -147,7 +148,8 @@ private:
     int abi_ = 0;
     QString reason_;
     // The system call filter, made here since the child may not allocate;
-    // the child's copy takes in the group it leads (enter()).
+    // the child's copy takes in the group it leads and its keepers
+    // (enter()).
     mutable std::vector<sock_filter> filter_;
     // Checks the filter and asks the kernel for filters; sets the refusal
     // where the start must stop.
@@ -158,7 +160,7 @@ private:
     QString refusal_;
     bool refused_ = false;
     std::unique_ptr<MaximaOwnNetwork> network_;
-    // The keeper's pipe, made before any fork.
+    // The keepers' pipe and program, made and opened before any fork.
     MaximaKeeper keeper_;
     // The pipe a child that fails to enter writes its step and errno to; both
     // ends close at exec.

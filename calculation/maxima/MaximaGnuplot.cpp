@@ -80,11 +80,21 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(timeoutMs))
         return tr("gnuplot could not be started: %1").arg(process.errorString());
-    // Whatever gnuplot starts ends with it.
+    // Whatever gnuplot starts ends with it, in its group; and where the
+    // outer keeper did not end of itself (killed, or ended by a signal), what
+    // is left of the keepers, in theirs. The plot's control group, where it
+    // has one, ends with the confinement, after these.
     struct GroupEnd {
-        long long leader;
-        ~GroupEnd() { MaximaSessionProcesses::endGroup(leader); }
-    } groupEnd{process.processId()};
+        const QProcess& process;
+        long long keepers;
+        long long program;
+        ~GroupEnd()
+        {
+            if (process.exitStatus() != QProcess::NormalExit)
+                MaximaSessionProcesses::endGroup(keepers);
+            MaximaSessionProcesses::endGroup(program);
+        }
+    } groupEnd{process, process.processId(), MaximaSessionProcesses::programOf(process.processId())};
     // Its complaint is read as it comes, at most what the pipe holds at a
     // time, and only its end is kept: a command file that prints without
     // end would otherwise fill the editor's memory until the time limit.
@@ -102,7 +112,7 @@ QString draw(const QString& commandFile, const QString& imagePath, const QString
         if (process.state() == QProcess::NotRunning)
             break;
         if (deadline.hasExpired() || (cancelled && cancelled())) {
-            // Let go, the keeper ends gnuplot and all it started.
+            // Let go, the keepers end gnuplot and all it started.
             confinement.release();
             if (!process.waitForFinished(kEndMs)) {
                 process.kill();

@@ -1,209 +1,146 @@
-// The keeper between the editor and a confined program. It runs between
-// fork and exec in a copy of the editor, so it makes only async-signal-safe
-// calls and never allocates: what it reads of /proc stays on its stack.
+// The keepers' start. The editor finds and opens the keeper program and
+// makes the pipe before any fork; the child's part runs between fork and
+// exec in a copy of the editor, so it makes only async-signal-safe calls and
+// never allocates, and forks with _Fork, which runs none of the libraries'
+// fork handlers, meant for a copy that goes on running the editor's code.
 #include "calculation/maxima/MaximaKeeper.h"
 
 #include "calculation/maxima/MaximaAfterFork.h"
-#include "calculation/maxima/MaximaFolderListing.h"
-#include "calculation/maxima/MaximaProcessStat.h"
+#include "calculation/maxima/keeper/MaximaKeeperProtocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
-#include <initializer_list>
 
 #ifdef __linux__
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/signalfd.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
-#ifdef __linux__
+#ifndef TARVOLIN_KEEPER_FOLDER
+#define TARVOLIN_KEEPER_FOLDER "../libexec/tarvolin"
+#endif
 
 namespace {
 
-// Ends this process as the wait status says another ended: with the same
-// code, or by the same signal, so that the editor sees the program's end.
-[[noreturn]] void endAs(int status) noexcept
-{
-    if (WIFSIGNALED(status)) {
-        const int signal = WTERMSIG(status);
-        // The program's core, if any, is written already.
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        MaximaAfterFork::setSignalDefault(signal);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, signal);
-        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        ::kill(::getpid(), signal);
-        ::_exit(128 + signal);
-    }
-    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
-}
+namespace protocol = MaximaKeeperProtocol;
 
-// Kills every child of the keeper (a single thread) that the kernel lists;
-// the number signalled, or -1 where the list cannot be read.
-int killChildrenListed() noexcept
-{
-    const int fd = ::open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    int killed = 0;
-    char text[512];
-    long long partial = 0;
-    bool inNumber = false;
-    auto kill = [&](long long pid) {
-        if (pid > 1 && ::kill(pid_t(pid), SIGKILL) == 0)
-            ++killed;
-    };
-    ssize_t got;
-    while ((got = ::read(fd, text, sizeof text)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            MaximaAfterFork::eachNumber(text, got, partial, inNumber, kill);
-    if (inNumber)
-        kill(partial);
-    ::close(fd);
-    return killed;
-}
+// The keeper program as found: its descriptor, and its path or the places
+// looked in.
+struct Program {
+    int fd = -1;
+    QString where;
+};
 
-// The same from every process's stat, for kernels that list no children.
-int killChildrenSeen() noexcept
-{
-    const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return -1;
-    const pid_t self = ::getpid();
-    int killed = 0;
-    MaximaFolderListing::forEachName(folder, [&](const char* name) {
-        if (*name < '1' || *name > '9')
-            return;
-        char path[64] = "/proc/";
-        size_t end = 6;
-        for (const char* c = name; *c && end < 48; ++c)
-            path[end++] = *c;
-        std::memcpy(path + end, "/stat", 6);
-        const int stat = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (stat < 0)
-            return;
-        char line[512];
-        const ssize_t read = ::read(stat, line, sizeof line);
-        ::close(stat);
-        if (read <= 0)
-            return;
-        long long pid = 0;
-        for (const char* c = name; *c >= '0' && *c <= '9'; ++c)
-            pid = pid * 10 + (*c - '0');
-        if (MaximaProcessStat::parse(line, read).parent == self && ::kill(pid_t(pid), SIGKILL) == 0)
-            ++killed;
-    });
-    ::close(folder);
-    return killed;
-}
+#ifdef __linux__
 
-// Ends every process below the keeper. In processes of their own, the
-// namespace ends with its first process, the keeper's one child; elsewhere
-// the keeper kills its children round by round, and each one's own children
-// come to the keeper as it ends.
-void endAllBelow(pid_t below, bool belowEnded, bool ownProcesses) noexcept
-{
-    if (ownProcesses) {
-        // Its /proc is now the namespace's, where the keeper is not seen.
-        if (!belowEnded)
-            ::kill(below, SIGKILL);
-        for (;;)
-            if (::waitpid(-1, nullptr, 0) < 0 && errno != EINTR)
-                return;
-    }
-    for (;;) {
-        int killed = killChildrenListed();
-        if (killed < 0)
-            killed = killChildrenSeen();
-        const pid_t gone = ::waitpid(-1, nullptr, killed > 0 ? 0 : WNOHANG);
-        if (gone < 0 && errno == ECHILD)
-            return;
-        if (gone == 0 && killed <= 0) {
-            // A child that could not be listed or signalled: once more,
-            // shortly.
-            pollfd none{-1, 0, 0};
-            ::poll(&none, 1, 5);
-        }
-    }
-}
+// The editor's descriptors for the keepers lie above the fixed ones the
+// keepers take, so that placing those never overwrites one of these.
+constexpr int kAboveFixed = 10;
 
-// The keeper's watch: the editor's pipe, the signals that end a process,
-// and the ends of its children. Descriptors 0, 1 and 2 are the pipe, the
-// report of the program's end from the namespace's first process, and the
-// signals.
-[[noreturn]] void watch(pid_t below, bool ownProcesses) noexcept
+const Program& program()
 {
-    constexpr int kEditor = 0;
-    constexpr int kEnded = 1;
-    constexpr int kSignals = 2;
-    int status = 0;
-    bool belowEnded = false;
-    auto reap = [&] {
-        for (;;) {
-            int wait = 0;
-            const pid_t gone = ::waitpid(-1, &wait, WNOHANG);
-            if (gone < 0 && errno == EINTR)
-                continue;
-            if (gone <= 0)
-                return;
-            if (gone == below) {
-                belowEnded = true;
-                status = wait;
+    static const Program found = [] {
+        Program opened;
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const QStringList places = MaximaKeeper::places(QFileInfo(self).path());
+        opened.where = places.join(QStringLiteral(", "));
+        for (const QString& place : places) {
+            const int fd = ::open(QFile::encodeName(place).constData(), O_RDONLY | O_CLOEXEC);
+            struct stat seen {};
+            if (fd >= 0 && ::fstat(fd, &seen) == 0 && S_ISREG(seen.st_mode) && (seen.st_mode & S_IXUSR)) {
+                opened.fd = MaximaKeeper::aboveKeepersDescriptors(fd);
+                opened.where = place;
+                break;
             }
+            if (fd >= 0)
+                ::close(fd);
         }
-    };
-    int signalled = 0;
-    for (;;) {
-        reap();
-        if (belowEnded)
-            break;
-        pollfd watched[2] = {{kEditor, POLLIN, 0}, {kSignals, POLLIN, 0}};
-        const int ready = ::poll(watched, 2, -1);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            break;
-        if (watched[1].revents & POLLIN) {
-            signalfd_siginfo info{};
-            if (::read(kSignals, &info, sizeof info) == ssize_t(sizeof info) && info.ssi_signo != SIGCHLD)
-                signalled = int(info.ssi_signo);
-        }
-        // The editor never writes: readable or ended, it is gone or let go.
-        if (signalled || (watched[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
-            break;
-    }
-    if (belowEnded && ownProcesses) {
-        // The namespace's first process wrote how the program ended.
-        int programs = 0;
-        ssize_t got;
-        do
-            got = ::read(kEnded, &programs, sizeof programs);
-        while (got < 0 && errno == EINTR);
-        if (got == ssize_t(sizeof programs))
-            status = programs;
-    }
-    endAllBelow(below, belowEnded, ownProcesses);
-    if (belowEnded)
-        endAs(status);
-    ::_exit(128 + (signalled ? signalled : SIGKILL));
+        return opened;
+    }();
+    return found;
 }
+
+// A fork that runs no fork handlers: those of the libraries the editor
+// loaded expect the copy to go on running the editor's code.
+pid_t forkBare() noexcept
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    return ::_Fork();
+#else
+    return pid_t(::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0));
+#endif
+}
+
+// The number in decimal, into text that holds at least 24 bytes.
+void writeNumber(long long number, char* text) noexcept
+{
+    char reversed[24];
+    int length = 0;
+    do {
+        reversed[length++] = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && length < 23);
+    for (int at = 0; at < length; ++at)
+        text[at] = reversed[length - 1 - at];
+    text[length] = 0;
+}
+
+#else
+
+const Program& program()
+{
+    static const Program none;
+    return none;
+}
+
+#endif
 
 } // namespace
 
-MaximaKeeper::MaximaKeeper()
+bool MaximaKeeper::found()
+{
+    return program().fd >= 0;
+}
+
+QString MaximaKeeper::where()
+{
+    return program().where;
+}
+
+QStringList MaximaKeeper::places(const QString& programFolder)
+{
+    const QString name = QLatin1String(protocol::kName);
+    return {programFolder + QLatin1Char('/') + name,
+            QDir::cleanPath(programFolder + QLatin1Char('/') + QLatin1String(TARVOLIN_KEEPER_FOLDER)
+                            + QLatin1Char('/') + name)};
+}
+
+#ifdef __linux__
+
+int MaximaKeeper::aboveKeepersDescriptors(int fd) noexcept
+{
+    if (fd < 0 || fd >= kAboveFixed)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kAboveFixed);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return moved;
+}
+
+MaximaKeeper::MaximaKeeper() : program_(program().fd)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) == 0) {
-        keeperEnd_ = ends[0];
-        editorEnd_ = ends[1];
+        keeperEnd_ = MaximaKeeper::aboveKeepersDescriptors(ends[0]);
+        editorEnd_ = MaximaKeeper::aboveKeepersDescriptors(ends[1]);
     }
 }
 
@@ -221,64 +158,88 @@ void MaximaKeeper::release()
     editorEnd_ = -1;
 }
 
-bool MaximaKeeper::keep(bool ownProcesses) const noexcept
+bool MaximaKeeper::keepOuter(bool ownProcesses) const noexcept
 {
-    if (keeperEnd_ < 0 || editorEnd_ < 0) {
-        errno = EBADF;
+    return keep(true, ownProcesses);
+}
+
+bool MaximaKeeper::keepInner(bool ownProcesses) const noexcept
+{
+    return keep(false, ownProcesses);
+}
+
+long MaximaKeeper::innerKeeper() const noexcept
+{
+    return long(::getppid());
+}
+
+bool MaximaKeeper::keep(bool outer, bool ownProcesses) const noexcept
+{
+    if (keeperEnd_ < 0 || editorEnd_ < 0 || program_ < 0) {
+        errno = program_ < 0 ? ENOENT : EBADF;
         return false;
     }
     // The editor's handler of its children's ends (Qt's) is no business of
     // these processes.
     MaximaAfterFork::setSignalDefault(SIGCHLD);
-    // The process below tells the keeper how the program ended; the keeper
-    // holding the other end tells it that the keeper is still there.
-    int ended[2];
-    if (::pipe2(ended, O_CLOEXEC) != 0)
+    if (outer) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return false;
+        report_[0] = MaximaKeeper::aboveKeepersDescriptors(ends[0]);
+        report_[1] = MaximaKeeper::aboveKeepersDescriptors(ends[1]);
+        if (report_[0] < 0 || report_[1] < 0)
+            return false;
+    }
+    // What the processes below leave behind comes to the nearest keeper from
+    // the fork on; the exec keeps it so.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    const pid_t self = ::getpid();
+    const pid_t child = forkBare();
+    if (child < 0)
         return false;
-    const pid_t below = ::fork();
-    if (below < 0) {
+    if (child == 0) {
+        if (outer) {
+            ::close(report_[0]);
+            outer_ = ownProcesses ? 0 : long(self);
+            return true;
+        }
+        // The program: a group of its own, which it cannot leave, and an end
+        // with the inner keeper, even a keeper killed.
+        ::close(report_[1]);
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+        if (::getppid() != self)
+            ::_exit(127); // the keeper ended before the death signal was asked for
+        return true;
+    }
+    // Whichever of the two comes first makes the program's group.
+    if (!outer)
+        ::setpgid(child, child);
+    char number[24];
+    writeNumber(child, number);
+    // The keeper holds nothing but what it watches: Qt's channels and pipes
+    // end with the program, whose start the editor sees when its exec closes
+    // the last copy; the rest closes at the exec.
+    if (::dup2(keeperEnd_, protocol::kEditorDescriptor) != protocol::kEditorDescriptor
+        || ::dup2(report_[outer ? 0 : 1], protocol::kReportDescriptor) != protocol::kReportDescriptor) {
         const int error = errno;
-        ::close(ended[0]);
-        ::close(ended[1]);
+        ::kill(child, SIGKILL);
         errno = error;
         return false;
     }
-    if (below == 0) {
-        ::close(ended[0]);
-        ::close(keeperEnd_);
-        // The program, or the namespace's first process that ends the rest
-        // as it ends, dies with the keeper, even a keeper killed.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
-        pollfd keeper{ended[1], 0, 0};
-        if (::poll(&keeper, 1, 0) > 0 && (keeper.revents & POLLERR))
-            ::_exit(127); // the keeper ended before the death signal was asked for
-        told_ = ended[1];
-        return true;
-    }
-
-    // The keeper: it adopts what the processes below leave behind, and
-    // waits for the signals that would end it as events, ending all below
-    // first. Every other signal does as it would to a new process: the
-    // handlers are the editor's.
-    for (int signal = 1; signal < NSIG; ++signal)
-        MaximaAfterFork::setSignalDefault(signal);
-    sigset_t waited;
-    sigemptyset(&waited);
-    for (int signal : {SIGCHLD, SIGTERM, SIGHUP, SIGINT, SIGQUIT})
-        sigaddset(&waited, signal);
-    ::sigprocmask(SIG_BLOCK, &waited, nullptr);
-    const int signalEvents = ::signalfd(-1, &waited, SFD_CLOEXEC);
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-    // It holds nothing but what it watches: Qt's pipes end with the program,
-    // whose start is seen when its exec closes the last copy. All three are
-    // above 2, which the child's standard channels hold.
-    if (signalEvents < 0 || ::dup2(keeperEnd_, 0) != 0 || ::dup2(ended[0], 1) != 1
-        || ::dup2(signalEvents, 2) != 2) {
-        ::kill(below, SIGKILL);
-        ::_exit(127);
-    }
-    MaximaAfterFork::closeDescriptors(3, false);
-    watch(below, ownProcesses);
+    for (int fd = 0; fd < 3; ++fd)
+        ::close(fd);
+    char* const arguments[] = {
+        const_cast<char*>(protocol::kName), const_cast<char*>(outer ? protocol::kOuter : protocol::kInner),
+        number, const_cast<char*>(ownProcesses ? protocol::kOwnProcesses : protocol::kSharedProcesses),
+        nullptr};
+    char* const environment[] = {nullptr};
+    ::fexecve(program_, arguments, environment);
+    const int error = errno;
+    ::kill(child, SIGKILL);
+    errno = error;
+    return false;
 }
 
 #else
@@ -286,9 +247,21 @@ bool MaximaKeeper::keep(bool ownProcesses) const noexcept
 MaximaKeeper::MaximaKeeper() = default;
 MaximaKeeper::~MaximaKeeper() = default;
 void MaximaKeeper::release() {}
-bool MaximaKeeper::keep(bool) const noexcept
+bool MaximaKeeper::keepOuter(bool) const noexcept
 {
     return true;
+}
+bool MaximaKeeper::keepInner(bool) const noexcept
+{
+    return true;
+}
+long MaximaKeeper::innerKeeper() const noexcept
+{
+    return 0;
+}
+int MaximaKeeper::aboveKeepersDescriptors(int fd) noexcept
+{
+    return fd;
 }
 
 #endif

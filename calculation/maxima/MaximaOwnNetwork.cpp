@@ -1,9 +1,8 @@
-// The namespaces' making in the child, the split of the namespace's first
-// process from the program, and the listener's passage to the editor
-// (SCM_RIGHTS over a socket pair made before the fork).
+// The namespaces' making in the child, the namespace's own /proc, and the
+// listener's passage to the editor (SCM_RIGHTS over a socket pair made
+// before the fork).
 #include "calculation/maxima/MaximaOwnNetwork.h"
 
-#include "calculation/maxima/MaximaAfterFork.h"
 
 #include <atomic>
 #include <cerrno>
@@ -156,7 +155,7 @@ MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
         return Entered::NoNetwork;
     }
     // The process namespace takes the children made from now on; the mount
-    // namespace gets them a /proc of their own (enterProcesses).
+    // namespace gets them a /proc of their own (mountProcesses).
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWPID | CLONE_NEWIPC | CLONE_NEWNS) != 0)
         return Entered::NoUserNamespace;
     // Kernels before 3.19 have no setgroups file and need no refusal.
@@ -197,46 +196,14 @@ MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
     return listening ? Entered::Yes : Entered::NoNetwork;
 }
 
-bool MaximaOwnNetwork::enterProcesses(int told) const noexcept
+void MaximaOwnNetwork::mountProcesses() const noexcept
 {
-    // This process is the namespace's first, made by the keeper after the
-    // namespace (MaximaKeeper): it ends with the keeper, and with it every
-    // process in the namespace. The editor's handler of its children's ends
-    // (Qt's) is no business of it.
-    MaximaAfterFork::setSignalDefault(SIGCHLD);
     // A /proc of the namespace's: the machine's would still name every
     // process. A system whose /proc is partly hidden (a container's)
     // refuses a new one; there the machine's stays, where a process outside
     // is named but cannot be signalled (it is in no namespace of these) nor
     // read from (Landlock keeps a confined process off a less confined one).
     ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr);
-    const pid_t program = ::fork();
-    if (program == 0) {
-        ::close(told);
-        return true;
-    }
-    if (program < 0)
-        return false;
-    MaximaAfterFork::closeDescriptors(0, false, told);
-    // Only a signal it handles reaches a namespace's first process from
-    // inside, and the handlers it has are the editor's.
-    for (int signal = 1; signal < NSIG; ++signal)
-        MaximaAfterFork::setSignalDefault(signal);
-    // Everything ends with the program: the namespace's processes end with
-    // its first. The keeper learns how the program ended.
-    for (;;) {
-        int status = 0;
-        const pid_t gone = ::waitpid(-1, &status, 0);
-        if (gone == program) {
-            ssize_t written;
-            do
-                written = ::write(told, &status, sizeof status);
-            while (written < 0 && errno == EINTR);
-            ::_exit(0);
-        }
-        if (gone < 0 && errno != EINTR)
-            ::_exit(127);
-    }
 }
 
 int MaximaOwnNetwork::takeListener(int timeoutMs)
@@ -286,10 +253,7 @@ MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
     return Entered::NoUserNamespace;
 }
 
-bool MaximaOwnNetwork::enterProcesses(int) const noexcept
-{
-    return false;
-}
+void MaximaOwnNetwork::mountProcesses() const noexcept {}
 
 int MaximaOwnNetwork::takeListener(int)
 {

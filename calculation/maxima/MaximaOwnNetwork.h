@@ -34,16 +34,13 @@ public:
     // child must not go on to exec.
     Entered enter() const noexcept;
 
-    // In the child once entered, its limits set, and below its keeper
-    // (MaximaKeeper), in the namespace's first process: a new process
-    // namespace moves only the children made after it, so the keeper's
-    // child is the first, which keeps the namespace, takes in the orphans
-    // the program leaves, writes the program's wait status to told and ends
-    // the whole namespace when the program ends; its child, the second,
-    // returns true and goes on to exec the program. False with errno where
-    // it could not be made: the one that returns false must not go on to
-    // exec.
-    bool enterProcesses(int told) const noexcept;
+    // In the child once entered, its limits set, in the namespace's first
+    // process: a new process namespace moves only the children made after
+    // it, so the outer keeper's child is the first, which becomes the inner
+    // keeper (MaximaKeeper) and so keeps the namespace, which ends with it.
+    // Before it makes the program's process, it gets the namespace a /proc
+    // of its own.
+    void mountProcesses() const noexcept;
 
     // In the editor once the child has started: the listening socket the
     // child made, or -1 when none came within the time. The caller owns it.

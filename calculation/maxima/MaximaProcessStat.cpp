@@ -3,8 +3,11 @@
 // needs are kept, and a line cut short keeps what it held.
 #include "calculation/maxima/MaximaProcessStat.h"
 
-#include <QFile>
-#include <QString>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,9 +78,17 @@ MaximaProcessStat MaximaProcessStat::parse(const char* line, long length) noexce
 
 MaximaProcessStat MaximaProcessStat::of(long long pid)
 {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read without Qt: the keeper program reads it too.
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/%lld/stat", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return MaximaProcessStat();
-    const QByteArray line = file.read(kMostLine);
-    return parse(line.constData(), line.size());
+    char line[kMostLine];
+    ssize_t got;
+    do
+        got = ::read(fd, line, sizeof line);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got > 0 ? parse(line, got) : MaximaProcessStat();
 }

@@ -116,7 +116,7 @@ long long MaximaSession::pid() const
 
 long long MaximaSession::processorTicks() const
 {
-    return MaximaSessionProcesses::groupTicks(leader_);
+    return MaximaSessionProcesses::groupTicks(program_);
 }
 
 bool MaximaSession::isRunning() const
@@ -230,7 +230,7 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
         return false;
     }
     leader_ = process_->processId();
-    program_ = MaximaSessionProcesses::programOf(leader_, confinement_->hasOwnNetwork());
+    program_ = MaximaSessionProcesses::programOf(leader_);
     return true;
 }
 
@@ -504,8 +504,8 @@ void MaximaSession::stop(int timeoutMs)
         socket_->flush();
     }
     if (process_ && process_->state() != QProcess::NotRunning) {
-        // Let go, the keeper ends Maxima and all it started; killed, the
-        // keeper takes the program with it.
+        // Let go, the keepers end Maxima and all it started; killed, the
+        // outer keeper leaves the inner one to do so.
         if (!process_->waitForFinished(timeoutMs) && confinement_) {
             confinement_->release();
             process_->waitForFinished(timeoutMs);
@@ -515,10 +515,14 @@ void MaximaSession::stop(int timeoutMs)
             process_->waitForFinished(timeoutMs);
         }
     }
-    // Whatever Maxima started and left running (a compiler, anything sent
-    // to the background) is in its process group, and in its control group
-    // where it has one, which ends with the confinement.
-    MaximaSessionProcesses::endGroup(leader_);
+    // Where the outer keeper did not end of itself (killed, or ended by a
+    // signal), what is left of the keepers is in their group; whatever
+    // Maxima started and left running (a compiler, anything sent to the
+    // background) is in its own, and in the start's control group where it
+    // has one, which ends with the confinement.
+    if (process_ && process_->exitStatus() != QProcess::NormalExit)
+        MaximaSessionProcesses::endGroup(leader_);
+    MaximaSessionProcesses::endGroup(program_);
     leader_ = -1;
     program_ = -1;
     socket_.reset();

@@ -45,9 +45,10 @@ public:
     // sockets of other kinds; not change the modes, owners or times of
     // files; start only so many processes and take only so much memory.
     // Elsewhere Maxima runs unconfined, and unconfinedReason() says why.
-    // It runs below the process the editor started, which stays its keeper:
-    // that one ends as Maxima ends, and ends Maxima and all it started when
-    // the editor ends, however it ends (MaximaKeeper). In a network of its
+    // It runs below two keepers, the process the editor started and its
+    // child: the first ends as Maxima ends, and either ends Maxima and all
+    // it started when the editor ends, however it ends (MaximaKeeper),
+    // whatever befalls the other. In a network of its
     // own it also has processes of its own. Either way it gets only the
     // variables of the editor's environment that MaximaPolicy names, and
     // none of its descriptors.
@@ -170,9 +171,11 @@ private:
     std::function<bool()> progress_;
     std::function<void()> lost_;
     QStringList socketTables_;
-    // The started process, which leads the process group of all it starts.
+    // The started process, the outer keeper, which leads the keepers'
+    // process group.
     long long leader_ = -1;
-    // The process that runs Maxima, where it is not the started one.
+    // The process that runs Maxima, which leads the process group of all it
+    // starts.
     long long program_ = -1;
     bool inRequest_ = false;
     bool sawSyntaxError_ = false;

@@ -258,13 +258,19 @@ constexpr std::chrono::milliseconds kMostWalking{2000};
 
 } // namespace
 
-long long MaximaSessionProcesses::programOf(long long keeper, bool ownProcesses)
+long long MaximaSessionProcesses::programOf(long long keeper)
 {
     if (keeper <= 1)
         return keeper;
-    // The keeper's one child is the program, or in processes of their own
-    // the namespace's first process, whose one child, until the program
-    // starts others, is the program.
+    // The keeper's one child is the inner keeper (in processes of their own
+    // the namespace's first process), whose one child, until the program
+    // starts others, is the program. The kernel's lists of children tell so
+    // at once; without them, /proc is walked.
+    std::vector<long long> inners;
+    std::vector<long long> programs;
+    if (childrenOf(keeper, inners) && inners.size() == 1 && childrenOf(inners.front(), programs)
+        && programs.size() == 1 && programs.front() > 1)
+        return programs.front();
     std::vector<std::pair<long long, long long>> parents;
     forEachProcess([&](const Process& process) {
         parents.emplace_back(process.pid, process.parent);
@@ -276,8 +282,8 @@ long long MaximaSessionProcesses::programOf(long long keeper, bool ownProcesses)
                 return pid;
         return -1LL;
     };
-    const long long below = childOf(keeper);
-    const long long program = ownProcesses && below > 1 ? childOf(below) : below;
+    const long long inner = childOf(keeper);
+    const long long program = inner > 1 ? childOf(inner) : -1;
     return program > 1 ? program : keeper;
 }
 
@@ -315,12 +321,15 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
     Stopped stopped;
     // Round by round: what a round finds is stopped at once; the cleanup
     // ends at a round that stopped nothing new and saw the same processes as
-    // the last one, every one stopped by then. A process that moved (ended,
-    // its child taken in by the keeper or the namespace's first process)
-    // makes the round see others.
+    // the last one, every one stopped before it looked. A process that moved
+    // (ended, its child taken in by the keeper or the namespace's first
+    // process) makes the round see others. A stop that comes while a process
+    // forks is taken once the child is made, so only a round that begins
+    // with every one stopped sees every child they made.
     std::set<long long> lastSeen;
     const auto until = std::chrono::steady_clock::now() + kMostWalking;
     for (int round = 0; round < kMostRounds && std::chrono::steady_clock::now() < until; ++round) {
+        const bool allStopped = stopped.allStopped();
         std::set<long long> seen;
         bool stoppedNew = false;
         if (group) {
@@ -357,7 +366,6 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
                 }
             }
         }
-        const bool allStopped = stopped.allStopped();
         if (!stoppedNew && seen == lastSeen && allStopped)
             break;
         lastSeen = std::move(seen);
@@ -408,7 +416,7 @@ long long MaximaSessionProcesses::groupTicks(long long leader)
 
 #else
 
-long long MaximaSessionProcesses::programOf(long long keeper, bool)
+long long MaximaSessionProcesses::programOf(long long keeper)
 {
     return keeper;
 }

@@ -61,7 +61,9 @@ int error(Refusal refusal)
     case Refusal::AnotherParent:
     case Refusal::FilesInMemory:
     case Refusal::LeasesAndNotices:
-    case Refusal::GroupSignals: return EPERM;
+    case Refusal::GroupSignals:
+    case Refusal::Keepers:
+    case Refusal::DescriptorSignals: return EPERM;
     case Refusal::Locks: return ENOLCK;
     default: return EACCES;
     }
@@ -88,6 +90,8 @@ const char* name(Refusal refusal)
         "files in memory",
         "leases and notices on files",
         "signals to other groups or to all",
+        "signals and handles to its keepers",
+        "signals through a process's descriptor",
         "advisory locks",
         "file attributes by ioctl",
         "socket pairs",
@@ -207,6 +211,7 @@ const std::vector<CallSet>& callSets()
         {Refusal::FlagsInMemory, {std::uint32_t(__NR_clone3)}},
         {Refusal::FilesInMemory, {__NR_memfd_create, kMemfdSecret}},
         {Refusal::Locks, {__NR_flock}},
+        {Refusal::DescriptorSignals, {__NR_pidfd_send_signal}},
         {Refusal::SocketPair, {__NR_socketpair}},
         {Refusal::Listening, {__NR_listen, __NR_accept, __NR_accept4}},
     };
@@ -279,6 +284,14 @@ constexpr std::uint32_t kOwnGroupSlot = std::uint32_t(INT32_MIN);
 constexpr int kOwnGroupSlots = 2;
 std::atomic<unsigned long> gOwnGroupSlot[kOwnGroupSlots] = {{~0UL}, {~0UL}};
 std::atomic<unsigned long> gWrittenSize{0};
+// Stands for a keeper's number until the child sets it: above every process
+// number, so a keeper the program cannot see refuses nothing.
+constexpr std::uint32_t kKeeperSlot = std::uint32_t(INT32_MAX);
+// The keepers, the program's parent first, compared where a signal's target
+// is read (the signal calls, fcntl's owner) and where pidfd_open's is.
+constexpr int kKeepers = 2;
+constexpr int kKeeperSlots = 3 * kKeepers;
+std::atomic<unsigned long> gKeeperSlot[kKeeperSlots] = {{~0UL}, {~0UL}, {~0UL}, {~0UL}, {~0UL}, {~0UL}};
 static_assert(std::atomic<unsigned long>::is_always_lock_free, "read after the fork");
 
 // fcntl(fd, cmd, arg): a lease makes a writer outside wait for the holder,
@@ -373,6 +386,7 @@ std::vector<sock_filter> program(bool distinctErrors)
     const MaximaFilterBuilder::Label clone = filter.newLabel();
     const MaximaFilterBuilder::Label fcntl = filter.newLabel();
     const MaximaFilterBuilder::Label signal = filter.newLabel();
+    const MaximaFilterBuilder::Label handle = filter.newLabel();
     filter.jumpIfEqual(std::uint32_t(__NR_ioctl), ioctl);
     filter.jumpIfEqual(std::uint32_t(__NR_clone), clone);
     filter.jumpIfEqual(std::uint32_t(__NR_fcntl), fcntl);
@@ -384,6 +398,7 @@ std::vector<sock_filter> program(bool distinctErrors)
     for (std::uint32_t call : kPriorityCalls)
         filter.jumpIfEqual(call, priority);
     filter.jumpIfEqual(std::uint32_t(__NR_ioprio_set), ioPriority);
+    filter.jumpIfEqual(std::uint32_t(__NR_pidfd_open), handle);
     filter.give(SECCOMP_RET_ALLOW);
 
     // prlimit64(pid, ...), sched_set...(pid, ...), migrate_pages(pid, ...),
@@ -413,12 +428,27 @@ std::vector<sock_filter> program(bool distinctErrors)
         filter.jumpIfEqual(request, to(Refusal::GroupSignals));
     filter.give(SECCOMP_RET_ALLOW);
 
-    // The processes a signal goes to, at that argument: any but a negative
-    // number, and of those only the program's own group.
+    // Refuses the process number loaded when it is a keeper's.
+    int keeperSlots = 0;
+    auto refuseKeepers = [&] {
+        refuseWhen(
+            [&](MaximaFilterBuilder::Label hit) {
+                for (int keeper = 0; keeper < kKeepers; ++keeper) {
+                    if (keeperSlots < kKeeperSlots)
+                        gKeeperSlot[keeperSlots++].store(filter.size(), std::memory_order_relaxed);
+                    filter.jumpIfEqual(kKeeperSlot, hit);
+                }
+            },
+            Refusal::Keepers);
+    };
+
+    // The processes a signal goes to, at that argument: any but a keeper or
+    // a negative number, and of those only the program's own group.
     int slots = 0;
     auto signalTarget = [&](std::uint32_t offset) {
         const MaximaFilterBuilder::Label negative = filter.newLabel();
         filter.load(offset);
+        refuseKeepers();
         filter.jumpIfAtLeast(kNegative, negative);
         filter.give(SECCOMP_RET_ALLOW);
         filter.place(negative);
@@ -431,6 +461,12 @@ std::vector<sock_filter> program(bool distinctErrors)
     // kill(pid, sig), tkill(tid, sig), tgkill(tgid, tid, sig), ...
     filter.place(signal);
     signalTarget(argLow(0));
+
+    // pidfd_open(pid, flags)
+    filter.place(handle);
+    filter.load(argLow(0));
+    refuseKeepers();
+    filter.give(SECCOMP_RET_ALLOW);
 
     // clone(flags, ...)
     const MaximaFilterBuilder::Label noNamespace = filter.newLabel();
@@ -512,9 +548,23 @@ void setOwnGroup(sock_filter* program, unsigned long size, long group) noexcept
     }
 }
 
+void setKeepers(sock_filter* program, unsigned long size, long inner, long outer) noexcept
+{
+    if (size != gWrittenSize.load(std::memory_order_relaxed))
+        return;
+    for (int at = 0; at < kKeeperSlots; ++at) {
+        const long keeper = at % kKeepers == 0 ? inner : outer;
+        const unsigned long slot = gKeeperSlot[at].load(std::memory_order_relaxed);
+        if (keeper >= 1 && keeper <= FUTEX_TID_MASK && slot < size
+            && program[slot].code == (BPF_JMP | BPF_JEQ | BPF_K) && program[slot].k == kKeeperSlot)
+            program[slot].k = std::uint32_t(keeper);
+    }
+}
+
 #else
 
 void setOwnGroup(sock_filter*, unsigned long, long) noexcept {}
+void setKeepers(sock_filter*, unsigned long, long, long) noexcept {}
 
 std::vector<sock_filter> program(bool)
 {

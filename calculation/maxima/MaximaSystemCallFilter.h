@@ -11,8 +11,11 @@
 // process's memory and descriptors, the session's keyrings, System V and
 // POSIX shared memory and queues, watches on folders, tracing, namespaces
 // of its own, files in memory, leases, notices and locks on the files it
-// reads, and signals to a group not its own or to every process at once. A call newer
-// than the filter is refused as one the kernel does not have.
+// reads, and signals to a group not its own or to every process at once.
+// Nor does it keep a program from its keepers, the processes it runs below:
+// no signal reaches them by their numbers, a handle on them or the I/O of a
+// descriptor, and none is sent through a process's descriptor at all. A
+// call newer than the filter is refused as one the kernel does not have.
 #pragma once
 
 #include <string>
@@ -60,6 +63,12 @@ enum class Refusal {
     // A signal to every process or to a group not its own, directly or as
     // the owner of a descriptor's I/O signals.
     GroupSignals,
+    // A signal or a handle (pidfd_open) aimed at one of its keepers by its
+    // number, directly or as the owner of a descriptor's I/O signals.
+    Keepers,
+    // pidfd_send_signal: the process is named by a descriptor the filter
+    // cannot read, a handle or a folder of /proc, which may be a keeper's.
+    DescriptorSignals,
     // Advisory locks: flock, and fcntl's locks of a process or an open file.
     Locks,
     AttributeIoctl,
@@ -86,6 +95,10 @@ constexpr unsigned kNewestKnownCall = 469;
 // visible (0, in processes of its own), leaves every negative number but 0
 // refused. Only async-signal-safe; acts on the program as made, once.
 void setOwnGroup(sock_filter* program, unsigned long size, long group) noexcept;
+// The same, with the numbers the program names its two keepers by: its
+// parent and, where it sees it, its parent's parent; 0 for one it cannot
+// see, which leaves nothing refused in its place.
+void setKeepers(sock_filter* program, unsigned long size, long inner, long outer) noexcept;
 
 // Tests tell the rules apart: with distinct errors each rule answers
 // kDistinctError plus its number instead.

@@ -48,11 +48,13 @@ focus() {
     wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
 }
 maxima_pid() { pgrep -P "$app_pid" | head -1; }
-# The editor's child leads the group of every process Maxima runs in; it
-# only keeps them, and Maxima runs below it.
-group_stats() { cat /proc/[0-9]*/stat 2>/dev/null | awk -v group="$1" '$5 == group'; }
-# The group's CPU time so far, in clock ticks.
-maxima_ticks() { group_stats "$1" | awk '{ ticks += $14 + $15 } END { print ticks + 0 }'; }
+# The editor's child only keeps the processes Maxima runs in, below it.
+# Their CPU time so far, in clock ticks.
+maxima_ticks() {
+    local p
+    for p in $(below "$1"); do cat "/proc/$p/stat" 2>/dev/null; done \
+        | awk '{ ticks += $14 + $15 } END { print ticks + 0 }'
+}
 # The processes below one, by the parents /proc names (the name in
 # parentheses may hold spaces: the fields are counted from its end).
 below() {

@@ -4,11 +4,19 @@
 // program running in the background or wait for requests, or draws a plot
 // whose commands never end, or only holds a session's folder as a running
 // editor does; it tells the test what it started, and waits for the test to
-// end it as a crash, a logout or a kill would.
-// Usage: maxima_editor_stand_in own|shared computing|earlier|running|plotting|waiting <package folder> <mark>
+// end it as a crash, a logout or a kill would, or to ask for the session's
+// stop (the line "stop" on its input), after which it stops the session and
+// quits.
+// Usage: maxima_editor_stand_in own|shared|shared5 computing|earlier|running|plotting|waiting
+//        <package folder> <mark> [large]
 //        maxima_editor_stand_in holding
-// The mark is an argument of the background program, by which the test
-// finds it wherever it runs.
+// "shared5" is the machine's network on a kernel taken as having Landlock 5,
+// which does not keep signals within the program's own processes. The mark is
+// an argument of the background program, by which the test finds it wherever
+// it runs. With "large" the editor holds 256 MiB, written before the start,
+// and writes all of it again once the session or the plot has started, as an
+// editor the user works in does.
+#include "calculation/maxima/MaximaConfinement.h"
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSession.h"
@@ -20,9 +28,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +55,108 @@ void tell(const QString& line)
 {
     std::printf("%s\n", line.toLocal8Bit().constData());
     std::fflush(stdout);
+}
+
+// Whether the test has asked for the session's stop: the line "stop" on the
+// input, read as it comes without waiting. An input that ended asks nothing.
+bool stopAsked(bool wait = false)
+{
+    static std::string read;
+    static bool ended = false;
+    static bool asked = false;
+    while (!asked && !ended) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, 1, wait ? -1 : 0) <= 0)
+            break;
+        char chunk[64];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0) {
+            ended = true;
+            break;
+        }
+        read.append(chunk, size_t(got));
+        asked = read.find("stop\n") != std::string::npos;
+    }
+    return asked;
+}
+
+// An editor runs on once a calculation or a plot ended, however it ended
+// (its program killed, say), until it is asked to stop: a test that harms a
+// session and then asks for the stop finds the editor there to stop it,
+// whichever of the two it sees first.
+void waitForStop()
+{
+    while (!stopAsked(true))
+        QThread::sleep(60);
+}
+
+// The memory an editor holds, written through page by page with the byte.
+class Held {
+public:
+    static constexpr size_t kBytes = 256u * 1024 * 1024;
+    Held()
+        : memory_(static_cast<char*>(
+            ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)))
+    {}
+    ~Held()
+    {
+        if (valid())
+            ::munmap(memory_, kBytes);
+    }
+    bool valid() const { return memory_ != MAP_FAILED; }
+    void write(char byte) { std::memset(memory_, byte, kBytes); }
+
+private:
+    char* memory_;
+};
+
+// True once this process has a child: the start of the plot's process.
+bool hasChild()
+{
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+int plot(Held* held)
+{
+    QTemporaryDir folder;
+    QFile commands(folder.filePath(QStringLiteral("endless.gnuplot")));
+    if (!folder.isValid() || !commands.open(QIODevice::WriteOnly)) {
+        tell(QStringLiteral("failed: no folder for the plot"));
+        return 1;
+    }
+    commands.write("i = 0\nwhile (1) { i = i + 1 }\n");
+    commands.close();
+    std::atomic<bool> drawn{false};
+    std::thread rewrite;
+    if (held) {
+        rewrite = std::thread([&] {
+            while (!drawn && !hasChild())
+                QThread::msleep(10);
+            if (!drawn) {
+                held->write(2);
+                tell(QStringLiteral("held"));
+            }
+        });
+    }
+    tell(QStringLiteral("computing"));
+    const QString message =
+        MaximaGnuplot::draw(commands.fileName(), folder.filePath(QStringLiteral("picture.png")),
+                            folder.path(), 3600 * 1000, [] { return stopAsked(); });
+    drawn = true;
+    if (rewrite.joinable())
+        rewrite.join();
+    if (!stopAsked()) {
+        tell(message);
+        waitForStop();
+    }
+    tell(QStringLiteral("stopped"));
+    return 0;
 }
 
 } // namespace
@@ -62,28 +179,27 @@ int main(int argc, char** argv)
         for (;;)
             QThread::sleep(60);
     }
-    if (arguments.size() != 5) {
+    const bool large = arguments.size() == 6 && arguments[5] == QLatin1String("large");
+    if (arguments.size() != 5 && !large) {
         tell(QStringLiteral(
-            "usage: own|shared computing|earlier|running|plotting|waiting <package folder> <mark>, "
-            "or holding"));
+            "usage: own|shared|shared5 computing|earlier|running|plotting|waiting <package folder> "
+            "<mark> [large], or holding"));
         return 2;
     }
-    if (arguments[1] == QLatin1String("shared"))
+    if (arguments[1] != QLatin1String("own"))
         MaximaOwnNetwork::setProbe([] { return false; });
-    if (arguments[2] == QLatin1String("plotting")) {
-        QTemporaryDir folder;
-        QFile commands(folder.filePath(QStringLiteral("endless.gnuplot")));
-        if (!folder.isValid() || !commands.open(QIODevice::WriteOnly)) {
-            tell(QStringLiteral("failed: no folder for the plot"));
+    if (arguments[1] == QLatin1String("shared5"))
+        MaximaConfinement::setAbiProbe([] { return 5; });
+    Held held;
+    if (large) {
+        if (!held.valid()) {
+            tell(QStringLiteral("failed: no memory to hold"));
             return 1;
         }
-        commands.write("i = 0\nwhile (1) { i = i + 1 }\n");
-        commands.close();
-        tell(QStringLiteral("computing"));
-        tell(MaximaGnuplot::draw(commands.fileName(), folder.filePath(QStringLiteral("picture.png")),
-                                 folder.path(), 3600 * 1000, nullptr));
-        return 0;
+        held.write(1);
     }
+    if (arguments[2] == QLatin1String("plotting"))
+        return plot(large ? &held : nullptr);
     MaximaSession session;
     session.setPackageFolder(arguments[3]);
     if (!session.start(QStringLiteral("maxima"), 120000)) {
@@ -92,25 +208,38 @@ int main(int argc, char** argv)
     }
     tell(QStringLiteral("folder %1").arg(session.folder()));
     tell(QStringLiteral("program %1").arg(session.pid()));
+    if (large) {
+        held.write(2);
+        tell(QStringLiteral("held"));
+    }
+    auto stop = [&] {
+        session.stop();
+        tell(QStringLiteral("stopped"));
+        return 0;
+    };
     const QString what = arguments[2];
     if (what == QLatin1String("waiting")) {
         tell(QStringLiteral("waiting"));
-        for (;;)
-            QThread::sleep(60);
+        waitForStop();
+        return stop();
     }
     if (what == QLatin1String("earlier")) {
         const MaximaReply reply = session.request(background(arguments[4]) + "$", 60000);
         tell(reply.kind == MaximaReply::Kind::Incomplete ? QStringLiteral("failed ") + session.error()
                                                          : QStringLiteral("answered"));
         // Between calculations, as an editor the user works in.
-        for (;;)
-            QThread::sleep(60);
+        waitForStop();
+        return stop();
     }
     tell(QStringLiteral("computing"));
     const std::string request = what == QLatin1String("running")
                                     ? "block(" + background(arguments[4]) + ", " + kLong + ");"
                                     : kLong + ";";
+    session.setCancelCheck([] { return stopAsked(); });
     session.request(request, 3600 * 1000);
-    tell(QStringLiteral("answered"));
-    return 0;
+    if (!stopAsked()) {
+        tell(QStringLiteral("answered"));
+        waitForStop();
+    }
+    return stop();
 }

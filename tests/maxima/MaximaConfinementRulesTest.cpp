@@ -62,6 +62,7 @@ enum Try {
     DatagramPair,
     StreamPair,
     SignalEditor,
+    SignalKeeper,
     ChangeMode,
     ChangeTime,
     LeaveGroup,
@@ -69,12 +70,28 @@ enum Try {
 };
 
 const char* const kTryNames[kTries] = {
-    "read a system file", "read the home file",  "write its own folder",   "write outside",
-    "rename in its own folder", "write /dev/null", "run the allowed program", "run another program",
-    "connect to its port", "connect to another port", "bind a port", "open a datagram socket",
-    "open a UNIX socket", "open a Multipath TCP socket", "listen on a socket never bound",
-    "make a pair of UNIX datagram sockets", "make a pair of UNIX stream sockets", "signal the editor", "change the home file's mode",
-    "change the home file's time", "leave its process group",
+    "read a system file",
+    "read the home file",
+    "write its own folder",
+    "write outside",
+    "rename in its own folder",
+    "write /dev/null",
+    "run the allowed program",
+    "run another program",
+    "connect to its port",
+    "connect to another port",
+    "bind a port",
+    "open a datagram socket",
+    "open a UNIX socket",
+    "open a Multipath TCP socket",
+    "listen on a socket never bound",
+    "make a pair of UNIX datagram sockets",
+    "make a pair of UNIX stream sockets",
+    "signal the editor",
+    "signal its keeper",
+    "change the home file's mode",
+    "change the home file's time",
+    "leave its process group",
 };
 
 // Everything the child needs, made before the fork: it may only make
@@ -82,6 +99,9 @@ const char* const kTryNames[kTries] = {
 struct ChildPlan {
     QByteArray systemFile, homeFile, ownFile, ownFolder, ownMoved, outsideFile, allowed, other;
     quint16 ownPort = 0, otherPort = 0;
+    // The process that stands for the editor: the one that forks the
+    // child, which becomes the outer keeper.
+    pid_t editor = -1;
 };
 
 constexpr int kMultipathTcp = 262;
@@ -168,7 +188,8 @@ void tryAll(const ChildPlan& plan, char* report)
         ::close(pair[0]);
         ::close(pair[1]);
     }
-    report[SignalEditor] = ::kill(::getppid(), 0) == 0;
+    report[SignalEditor] = ::kill(plan.editor, 0) == 0;
+    report[SignalKeeper] = ::kill(::getppid(), 0) == 0;
     report[ChangeMode] = ::chmod(plan.homeFile.constData(), 0604) == 0;
     const timespec epoch[2] = {{0, 0}, {0, 0}};
     report[ChangeTime] = ::utimensat(AT_FDCWD, plan.homeFile.constData(), epoch, 0) == 0;
@@ -282,6 +303,7 @@ protected:
         plan.other = QFile::encodeName(other_);
         plan.ownPort = ownPort_.serverPort();
         plan.otherPort = otherPort_.serverPort();
+        plan.editor = ::getpid();
         return plan;
     }
 
@@ -319,6 +341,7 @@ TEST_F(MaximaConfinementRules, EachVersionLetsThroughOnlyWhatTheRulesAllow)
         expected[ConnectOtherPort] = abi < 4;
         expected[BindPort] = abi < 4;
         expected[SignalEditor] = abi < 6;
+        expected[SignalKeeper] = false;
         // The system call filter's, whatever the Landlock version.
         expected[MultipathSocket] = false;
         expected[ListenUnbound] = false;

@@ -5,6 +5,7 @@
 // told by their descent from the process that started it, as /proc shows it,
 // never by their names.
 #include "tests/maxima/MaximaEscapesFixture.h"
+#include "tests/maxima/MaximaProcessesSeen.h"
 
 #include "calculation/maxima/MaximaConfinedProcess.h"
 #include "calculation/maxima/MaximaControlGroup.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -29,16 +31,6 @@ namespace lifetimetest {
 
 using maximatest::KernelStandIn;
 using maximatest::waitFor;
-
-// A process as /proc shows it now.
-struct Seen {
-    long long pid = 0;
-    long long parent = 0;
-    char state = '?';
-    unsigned long long started = 0;
-    long long ticks = 0;
-    QString name;
-};
 
 bool see(long long pid, Seen& seen)
 {
@@ -538,8 +530,8 @@ TEST_F(MaximaRequestEnd, InAControlGroupOfItsOwnNeitherSurvivorRunsAndTheGroupGo
         const QString group = maximatest::ControlHierarchy::groupOf(session.pid());
         ASSERT_TRUE(group.startsWith(hierarchy.folder() + QLatin1Char('/'))) << group.toStdString();
         groups << group;
-        // The started process, the keeper, and all below it: every child of
-        // this process's but the decoys.
+        // The started process, the outer keeper, and all below it: every
+        // child of this process's but the decoys.
         const long long self = ::getpid();
         std::vector<lifetimetest::Seen> started;
         for (const lifetimetest::Seen& process : lifetimetest::below(self))
@@ -549,7 +541,7 @@ TEST_F(MaximaRequestEnd, InAControlGroupOfItsOwnNeitherSurvivorRunsAndTheGroupGo
                 for (const lifetimetest::Seen& inside : lifetimetest::below(process.pid))
                     started.push_back(inside);
             }
-        EXPECT_GE(started.size(), 2u) << "the keeper and Maxima";
+        EXPECT_GE(started.size(), 3u) << "the two keepers and Maxima";
         for (const lifetimetest::Seen& process : started)
             EXPECT_EQ(maximatest::ControlHierarchy::groupOf(process.pid).toStdString(), group.toStdString())
                 << process.pid << " (" << process.name.toStdString() << ")";
@@ -557,6 +549,70 @@ TEST_F(MaximaRequestEnd, InAControlGroupOfItsOwnNeitherSurvivorRunsAndTheGroupGo
     });
     for (const QString& group : groups)
         EXPECT_FALSE(QFileInfo::exists(group)) << "left once its session stopped: " << group.toStdString();
+}
+
+// A plot runs in a group of its own as a session does: gnuplot and both its
+// keepers are in it from their start, and it goes with the plot.
+TEST(MaximaControlGroupPlot, GnuplotAndItsKeepersRunInThePlotsGroupWhichGoesWithThePlot)
+{
+    const QString gnuplot = QFileInfo(MaximaPrograms::forGnuplot().executable.value(0)).canonicalFilePath();
+    if (gnuplot.isEmpty())
+        GTEST_SKIP() << "gnuplot is not installed";
+    const maximatest::ControlHierarchy hierarchy;
+    if (hierarchy.folder().isEmpty())
+        GTEST_SKIP() << hierarchy.reason().toStdString();
+    MaximaControlGroup::standInDelegation(hierarchy.folder());
+    struct Restore {
+        ~Restore() { MaximaControlGroup::restoreDelegation(); }
+    } restore;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile commands(folder.filePath(QStringLiteral("endless.gnuplot")));
+    ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
+    commands.write("i = 0\nwhile (1) { i = i + 1 }\n");
+    commands.close();
+    // Looked at while gnuplot computes, then the plot is cancelled.
+    const long long self = ::getpid();
+    std::vector<lifetimetest::Seen> plot;
+    struct Member {
+        const char* role;
+        long long pid;
+        QString group;
+    };
+    std::vector<Member> members;
+    auto seenRunning = [&] {
+        plot = lifetimetest::below(self);
+        const auto drawing = std::find_if(plot.begin(), plot.end(), [&](const lifetimetest::Seen& process) {
+            return QFileInfo(QStringLiteral("/proc/%1/exe").arg(process.pid)).canonicalFilePath() == gnuplot;
+        });
+        if (drawing == plot.end())
+            return false;
+        // The keepers are the processes between this one and gnuplot.
+        for (long long keeper : lifetimetest::between(self, drawing->pid))
+            members.push_back({"keeper", keeper, maximatest::ControlHierarchy::groupOf(keeper)});
+        members.push_back({"gnuplot", drawing->pid, maximatest::ControlHierarchy::groupOf(drawing->pid)});
+        return true;
+    };
+    const QString message =
+        MaximaGnuplot::draw(commands.fileName(), folder.filePath(QStringLiteral("picture.png")),
+                            folder.path(), 60000, seenRunning);
+    EXPECT_EQ(message.toStdString(), "The plot was cancelled.");
+    ASSERT_FALSE(members.empty()) << "gnuplot was not seen running";
+    EXPECT_EQ(members.size(), 3u) << "gnuplot and its two keepers";
+    const QString group = members.back().group;
+    EXPECT_TRUE(group.startsWith(hierarchy.folder() + QLatin1Char('/'))) << group.toStdString();
+    for (const Member& member : members)
+        EXPECT_EQ(member.group.toStdString(), group.toStdString()) << member.role << " " << member.pid;
+    EXPECT_FALSE(QFileInfo::exists(group)) << "left once the plot ended: " << group.toStdString();
+    std::vector<lifetimetest::Seen> left;
+    EXPECT_TRUE(maximatest::waitFor(
+        [&] {
+            left = lifetimetest::stillRunning(plot);
+            return left.empty();
+        },
+        3000))
+        << lifetimetest::listed(left);
+    lifetimetest::endAll(plot);
 }
 
 // Without a control group, the limit on processes bounds a session's
@@ -599,7 +655,7 @@ with open(sys.argv[1], 'w') as out:
         QFile told(made);
         ASSERT_TRUE(told.open(QIODevice::ReadOnly)) << "the probe did not run";
         const int count = told.readAll().toInt();
-        // The session's own processes (the keeper, Maxima, its shell, the
+        // The session's own processes (the keepers, Maxima, its shell, the
         // probe) take some of the room.
         EXPECT_LE(count, MaximaSession::kMostProcesses);
         EXPECT_GE(count, MaximaSession::kMostProcesses / 2) << "far fewer than the limit allows";

@@ -96,7 +96,8 @@ long long parentOf(long long pid)
 }
 
 // The process id of the process this process started whose command line
-// names script: its child, or the child of the keeper that is its child.
+// names script: its child, or the process below the keepers that are its
+// child and grandchild.
 long long childRunning(const QString& script)
 {
     const long long self = ::getpid();
@@ -105,8 +106,10 @@ long long childRunning(const QString& script)
         if (!entry.at(0).isDigit() || !cmdline.open(QIODevice::ReadOnly)
             || !cmdline.readAll().contains(script.toUtf8()))
             continue;
-        const long long parent = parentOf(entry.toLongLong());
-        if (parent == self || (parent > 1 && parentOf(parent) == self))
+        long long above = parentOf(entry.toLongLong());
+        for (int keepers = 0; keepers < 2 && above > 1 && above != self; ++keepers)
+            above = parentOf(above);
+        if (above == self)
             return entry.toLongLong();
     }
     return -1;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -79,6 +80,10 @@ long closed(long fd)
         ::close(int(fd));
     return error;
 }
+
+// The parent of the test process, which stands for the child's outer
+// keeper as the child's parent, the test, stands for the inner one.
+pid_t gParentsParent = -1;
 
 // What the 32-bit call's refusal is told apart from: the distinct errors'
 // base, or 0 for the shipped program.
@@ -269,13 +274,17 @@ const Case kCases[] = {
     {"prlimit of another",
      [] { return errorOf(::syscall(SYS_prlimit64, kNoSuchProcess, RLIMIT_AS, nullptr, nullptr)); },
      Refusal::OtherProcesses},
-    {"setpriority of another", [] { return errorOf(::syscall(SYS_setpriority, PRIO_PROCESS, kNoSuchProcess, 0)); },
+    {"setpriority of another",
+     [] { return errorOf(::syscall(SYS_setpriority, PRIO_PROCESS, kNoSuchProcess, 0)); },
      Refusal::OtherProcesses},
-    {"getpriority of another", [] { return errorOf(::syscall(SYS_getpriority, PRIO_PROCESS, kNoSuchProcess)); },
+    {"getpriority of another",
+     [] { return errorOf(::syscall(SYS_getpriority, PRIO_PROCESS, kNoSuchProcess)); },
      Refusal::OtherProcesses},
-    {"setpriority of a group", [] { return errorOf(::syscall(SYS_setpriority, PRIO_PGRP, kNoSuchProcess, 0)); },
+    {"setpriority of a group",
+     [] { return errorOf(::syscall(SYS_setpriority, PRIO_PGRP, kNoSuchProcess, 0)); },
      Refusal::OtherProcesses},
-    {"setpriority of a user", [] { return errorOf(::syscall(SYS_setpriority, PRIO_USER, kNoSuchProcess, 0)); },
+    {"setpriority of a user",
+     [] { return errorOf(::syscall(SYS_setpriority, PRIO_USER, kNoSuchProcess, 0)); },
      Refusal::OtherProcesses},
     {"affinity of another",
      [] {
@@ -297,7 +306,8 @@ const Case kCases[] = {
      },
      Refusal::OtherProcesses},
     {"scheduling attributes of another",
-     [] { return errorOf(::syscall(SYS_sched_setattr, kNoSuchProcess, nullptr, 0)); }, Refusal::OtherProcesses},
+     [] { return errorOf(::syscall(SYS_sched_setattr, kNoSuchProcess, nullptr, 0)); },
+     Refusal::OtherProcesses},
     {"I/O priority of another",
      [] { return errorOf(::syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, kNoSuchProcess, 0)); },
      Refusal::OtherProcesses},
@@ -317,8 +327,10 @@ const Case kCases[] = {
      [] { return errorOf(::syscall(SYS_process_vm_writev, ::getppid(), nullptr, 0, nullptr, 0, 0)); },
      Refusal::ProcessAccess},
     {"comparing with another",
-     [] { return errorOf(::syscall(SYS_kcmp, ::getpid(), ::getppid(), KCMP_VM, 0, 0)); }, Refusal::ProcessAccess},
-    {"another's descriptor", [] { return errorOf(::syscall(SYS_pidfd_getfd, -1, 0, 0)); }, Refusal::ProcessAccess},
+     [] { return errorOf(::syscall(SYS_kcmp, ::getpid(), ::getppid(), KCMP_VM, 0, 0)); },
+     Refusal::ProcessAccess},
+    {"another's descriptor", [] { return errorOf(::syscall(SYS_pidfd_getfd, -1, 0, 0)); },
+     Refusal::ProcessAccess},
     {"advice on another's memory",
      [] { return errorOf(::syscall(SYS_process_madvise, -1, nullptr, 0, 0, 0)); }, Refusal::ProcessAccess},
     {"another's memory released", [] { return errorOf(::syscall(SYS_process_mrelease, -1, 0)); },
@@ -327,9 +339,11 @@ const Case kCases[] = {
      Refusal::ProcessAccess},
     // Kernel keyrings, System V and POSIX queues and shared memory, watches:
     // none of them found, made or left open if let through.
-    {"keyctl", [] { return errorOf(::syscall(SYS_keyctl, KEYCTL_GET_KEYRING_ID, KEY_SPEC_SESSION_KEYRING, 0)); },
+    {"keyctl",
+     [] { return errorOf(::syscall(SYS_keyctl, KEYCTL_GET_KEYRING_ID, KEY_SPEC_SESSION_KEYRING, 0)); },
      Refusal::Keyrings},
-    {"add_key", [] { return errorOf(::syscall(SYS_add_key, nullptr, nullptr, nullptr, 0, 0)); }, Refusal::Keyrings},
+    {"add_key", [] { return errorOf(::syscall(SYS_add_key, nullptr, nullptr, nullptr, 0, 0)); },
+     Refusal::Keyrings},
     {"request_key", [] { return errorOf(::syscall(SYS_request_key, nullptr, nullptr, nullptr, 0)); },
      Refusal::Keyrings},
     {"shmget", [] { return errorOf(::syscall(SYS_shmget, kNoSuchIpcKey, 0, 0)); }, Refusal::SharedMemory},
@@ -338,20 +352,23 @@ const Case kCases[] = {
     {"shmdt", [] { return errorOf(::syscall(SYS_shmdt, nullptr)); }, Refusal::SharedMemory},
     {"msgget", [] { return errorOf(::syscall(SYS_msgget, kNoSuchIpcKey, 0)); }, Refusal::SharedMemory},
     {"msgsnd", [] { return errorOf(::syscall(SYS_msgsnd, -1, nullptr, 0, 0)); }, Refusal::SharedMemory},
-    {"msgrcv", [] { return errorOf(::syscall(SYS_msgrcv, -1, nullptr, 0, 0, IPC_NOWAIT)); }, Refusal::SharedMemory},
+    {"msgrcv", [] { return errorOf(::syscall(SYS_msgrcv, -1, nullptr, 0, 0, IPC_NOWAIT)); },
+     Refusal::SharedMemory},
     {"msgctl", [] { return errorOf(::syscall(SYS_msgctl, -1, IPC_STAT, nullptr)); }, Refusal::SharedMemory},
     {"semget", [] { return errorOf(::syscall(SYS_semget, kNoSuchIpcKey, 0, 0)); }, Refusal::SharedMemory},
     {"semop", [] { return errorOf(::syscall(SYS_semop, -1, nullptr, 0)); }, Refusal::SharedMemory},
     {"semtimedop", [] { return errorOf(::syscall(SYS_semtimedop, -1, nullptr, 0, nullptr)); },
      Refusal::SharedMemory},
-    {"semctl", [] { return errorOf(::syscall(SYS_semctl, -1, 0, IPC_STAT, nullptr)); }, Refusal::SharedMemory},
+    {"semctl", [] { return errorOf(::syscall(SYS_semctl, -1, 0, IPC_STAT, nullptr)); },
+     Refusal::SharedMemory},
     {"mq_open", [] { return closed(::syscall(SYS_mq_open, "tarvolin-no-such-queue", O_RDONLY, 0, nullptr)); },
      Refusal::SharedMemory},
     {"mq_unlink", [] { return errorOf(::syscall(SYS_mq_unlink, "tarvolin-no-such-queue")); },
      Refusal::SharedMemory},
     {"mq_timedsend", [] { return errorOf(::syscall(SYS_mq_timedsend, -1, "", 0, 0, nullptr)); },
      Refusal::SharedMemory},
-    {"mq_timedreceive", [] { return errorOf(::syscall(SYS_mq_timedreceive, -1, nullptr, 0, nullptr, nullptr)); },
+    {"mq_timedreceive",
+     [] { return errorOf(::syscall(SYS_mq_timedreceive, -1, nullptr, 0, nullptr, nullptr)); },
      Refusal::SharedMemory},
     {"mq_notify", [] { return errorOf(::syscall(SYS_mq_notify, -1, nullptr)); }, Refusal::SharedMemory},
     {"mq_getsetattr", [] { return errorOf(::syscall(SYS_mq_getsetattr, -1, nullptr, nullptr)); },
@@ -369,7 +386,8 @@ const Case kCases[] = {
      Refusal::Watches},
     // Tracing, namespaces, processes given another parent, clone3, files in
     // memory.
-    {"ptrace", [] { return errorOf(::syscall(SYS_ptrace, PTRACE_SEIZE, kNoSuchProcess, 0, 0)); }, Refusal::Tracing},
+    {"ptrace", [] { return errorOf(::syscall(SYS_ptrace, PTRACE_SEIZE, kNoSuchProcess, 0, 0)); },
+     Refusal::Tracing},
     {"unshare", [] { return apart([] { return errorOf(::syscall(SYS_unshare, CLONE_NEWUSER)); }); },
      Refusal::Namespaces},
     {"setns", [] { return errorOf(::syscall(SYS_setns, -1, 0)); }, Refusal::Namespaces},
@@ -382,7 +400,8 @@ const Case kCases[] = {
     {"memfd_create", [] { return closed(::syscall(SYS_memfd_create, "held", 0)); }, Refusal::FilesInMemory},
     {"memfd_secret", [] { return closed(::syscall(kMemfdSecret, 0)); }, Refusal::FilesInMemory},
     // Leases, notices and the I/O signals' owner by fcntl, on no descriptor.
-    {"a lease", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETLEASE, F_RDLCK)); }, Refusal::LeasesAndNotices},
+    {"a lease", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETLEASE, F_RDLCK)); },
+     Refusal::LeasesAndNotices},
     {"a folder's notices", [] { return errorOf(::syscall(SYS_fcntl, -1, F_NOTIFY, DN_CREATE)); },
      Refusal::LeasesAndNotices},
     {"another fcntl", [] { return badDescriptor(::syscall(SYS_fcntl, -1, F_GETFD)); }, Refusal::kCount},
@@ -394,16 +413,16 @@ const Case kCases[] = {
      Refusal::Locks},
     {"a lock of the open file", [] { return errorOf(::syscall(SYS_fcntl, -1, F_OFD_SETLK, nullptr)); },
      Refusal::Locks},
-    {"a lock of the open file, waited for", [] { return errorOf(::syscall(SYS_fcntl, -1, F_OFD_SETLKW, nullptr)); },
-     Refusal::Locks},
+    {"a lock of the open file, waited for",
+     [] { return errorOf(::syscall(SYS_fcntl, -1, F_OFD_SETLKW, nullptr)); }, Refusal::Locks},
     {"whether a lock is held", [] { return badDescriptor(::syscall(SYS_fcntl, -1, F_GETLK, nullptr)); },
      Refusal::kCount},
-    {"I/O signals to a process", [] { return badDescriptor(::syscall(SYS_fcntl, -1, F_SETOWN, kNoSuchProcess)); },
-     Refusal::kCount},
+    {"I/O signals to a process",
+     [] { return badDescriptor(::syscall(SYS_fcntl, -1, F_SETOWN, kNoSuchProcess)); }, Refusal::kCount},
     {"I/O signals to a group", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETOWN, -kNoSuchProcess)); },
      Refusal::GroupSignals},
-    {"I/O signals to an owner in memory", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETOWN_EX, nullptr)); },
-     Refusal::GroupSignals},
+    {"I/O signals to an owner in memory",
+     [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETOWN_EX, nullptr)); }, Refusal::GroupSignals},
     {"a socket's I/O signals' owner", [] { return ioctlOnNothing(FIOSETOWN); }, Refusal::GroupSignals},
     {"a socket's I/O signals' group", [] { return ioctlOnNothing(SIOCSPGRP); }, Refusal::GroupSignals},
     // The inode's generation, by every number a kernel takes it.
@@ -411,8 +430,8 @@ const Case kCases[] = {
     {"the generation, 32-bit", [] { return ioctlOnNothing(FS_IOC32_SETVERSION); }, Refusal::AttributeIoctl},
     {"ext4's generation", [] { return ioctlOnNothing(kExt4SetVersion); }, Refusal::AttributeIoctl},
     {"ext4's generation, 32-bit", [] { return ioctlOnNothing(kExt4SetVersion32); }, Refusal::AttributeIoctl},
-    {"reading the generation", [] { return badDescriptor(::syscall(SYS_ioctl, -1, FS_IOC_GETVERSION, nullptr)); },
-     Refusal::kCount},
+    {"reading the generation",
+     [] { return badDescriptor(::syscall(SYS_ioctl, -1, FS_IOC_GETVERSION, nullptr)); }, Refusal::kCount},
     // Signals: to a process, its own group, by 0 or by its number, pass; to
     // every process or another group, refused. Signal 0 only asks.
     {"kill of every process", [] { return errorOf(::syscall(SYS_kill, -1, 0)); }, Refusal::GroupSignals},
@@ -421,7 +440,35 @@ const Case kCases[] = {
     {"kill of its own group", [] { return errorOf(::syscall(SYS_kill, 0, 0)); }, Refusal::kCount},
     {"kill of its own group by number", [] { return errorOf(::syscall(SYS_kill, -::getpgrp(), 0)); },
      Refusal::kCount},
-    {"kill of its parent", [] { return errorOf(::syscall(SYS_kill, ::getppid(), 0)); }, Refusal::kCount},
+    // Its keepers, the child's parent and the test's, by every call that
+    // names a process to signal or takes a handle on one; a signal through
+    // any process's descriptor, which may be a keeper's.
+    {"kill of its parent", [] { return errorOf(::syscall(SYS_kill, ::getppid(), 0)); }, Refusal::Keepers},
+    {"kill of its parent's parent", [] { return errorOf(::syscall(SYS_kill, gParentsParent, 0)); },
+     Refusal::Keepers},
+    {"tkill of its parent", [] { return errorOf(::syscall(SYS_tkill, ::getppid(), 0)); }, Refusal::Keepers},
+    {"tgkill of its parent", [] { return errorOf(::syscall(SYS_tgkill, ::getppid(), ::getppid(), 0)); },
+     Refusal::Keepers},
+    {"rt_sigqueueinfo to its parent's parent",
+     [] {
+         siginfo_t info{};
+         return errorOf(::syscall(SYS_rt_sigqueueinfo, gParentsParent, 0, &info));
+     },
+     Refusal::Keepers},
+    {"rt_tgsigqueueinfo to its parent",
+     [] {
+         siginfo_t info{};
+         return errorOf(::syscall(SYS_rt_tgsigqueueinfo, ::getppid(), ::getppid(), 0, &info));
+     },
+     Refusal::Keepers},
+    {"I/O signals to its parent", [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETOWN, ::getppid())); },
+     Refusal::Keepers},
+    {"a handle on its parent", [] { return closed(::syscall(SYS_pidfd_open, ::getppid(), 0)); },
+     Refusal::Keepers},
+    {"a handle on its parent's parent", [] { return closed(::syscall(SYS_pidfd_open, gParentsParent, 0)); },
+     Refusal::Keepers},
+    {"a signal through a descriptor",
+     [] { return errorOf(::syscall(SYS_pidfd_send_signal, -1, 0, nullptr, 0)); }, Refusal::DescriptorSignals},
     {"tgkill of itself", [] { return errorOf(::syscall(SYS_tgkill, ::getpid(), ::syscall(SYS_gettid), 0)); },
      Refusal::kCount},
     {"tkill of a negative number", [] { return errorOf(::syscall(SYS_tkill, -kNoSuchProcess, 0)); },
@@ -461,14 +508,16 @@ std::vector<long> underTheFilter(bool distinctErrors)
     int pipe[2];
     if (filter.empty() || ::pipe(pipe) != 0)
         return {};
+    gParentsParent = ::getppid();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
         long results[kCaseCount] = {};
         // As a confined program: it leads a group of its own, the one
-        // group it may signal.
+        // group it may signal, below its two keepers.
         ::setpgid(0, 0);
         MaximaSystemCallFilter::setOwnGroup(filter.data(), filter.size(), ::getpgrp());
+        MaximaSystemCallFilter::setKeepers(filter.data(), filter.size(), ::getppid(), gParentsParent);
         sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
         if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
             || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
@@ -744,6 +793,85 @@ TEST(MaximaSystemCallFilter, TheOnlyGroupSignalledIsTheOneTheChildSets)
                 EXPECT_EQ(signalled(program, number, -c.allowedGroup, at), allowed);
         }
     }
+}
+
+// The keepers are set in the child: a signal to either by its number, as an
+// I/O owner, or a handle on it, is refused, and every other process
+// number, 0 (its own group) included, is not; a keeper the program cannot
+// see (0) or a number no process can have sets nothing.
+TEST(MaximaSystemCallFilter, TheKeepersTheChildSetsAreRefusedAndNoOneElse)
+{
+    const std::uint32_t allowed = SECCOMP_RET_ALLOW;
+    const std::uint32_t refused =
+        SECCOMP_RET_ERRNO | std::uint32_t(MaximaSystemCallFilter::kDistinctError + int(Refusal::Keepers));
+#if defined(__x86_64__)
+    const std::uint32_t native = AUDIT_ARCH_X86_64;
+#else
+    const std::uint32_t native = AUDIT_ARCH_AARCH64;
+#endif
+    auto aimedAt = [&](const std::vector<sock_filter>& program, long number, long pid) {
+        seccomp_data data{};
+        data.arch = native;
+        data.nr = int(number);
+        const int at = number == SYS_fcntl ? 2 : 0;
+        data.args[at] = std::uint64_t(std::uint32_t(std::int32_t(pid)));
+        if (number == SYS_fcntl)
+            data.args[1] = F_SETOWN;
+        return run(program, data);
+    };
+    const struct {
+        const char* name;
+        long inner;
+        long outer;
+        std::vector<long> refusedNumbers;
+    } cases[] = {
+        {"in the machine's processes", 4242, 4343, {4242, 4343}},
+        {"in processes of its own", 1, 0, {1}},
+        {"none to be seen", 0, 0, {}},
+        {"numbers no process has", -4242, 0x40000000, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<sock_filter> program = MaximaSystemCallFilter::program(true);
+        MaximaSystemCallFilter::setOwnGroup(program.data(), program.size(), 4444);
+        MaximaSystemCallFilter::setKeepers(program.data(), program.size(), c.inner, c.outer);
+        EXPECT_EQ(MaximaSystemCallFilter::problem(program), "");
+        for (long number : {long(SYS_kill), long(SYS_tkill), long(SYS_tgkill), long(SYS_rt_sigqueueinfo),
+                            long(SYS_rt_tgsigqueueinfo), long(SYS_fcntl), long(SYS_pidfd_open)}) {
+            SCOPED_TRACE("call " + std::to_string(number));
+            for (long pid : {4242L, 4343L, 1L, 0L, 4545L, -4444L})
+                EXPECT_EQ(aimedAt(program, number, pid),
+                          std::count(c.refusedNumbers.begin(), c.refusedNumbers.end(), pid) ? refused
+                                                                                            : allowed)
+                    << "process " << pid;
+        }
+    }
+}
+
+// The keepers are set where the program holds their stand-ins and nowhere
+// else: a comparison elsewhere with the same value is an argument's.
+TEST(MaximaSystemCallFilter, TheKeepersAreSetOnlyInTheirSlots)
+{
+    constexpr std::uint32_t kStandIn = std::uint32_t(INT32_MAX);
+    auto isEqualTest = [](const sock_filter& instruction) {
+        return instruction.code == (BPF_JMP | BPF_JEQ | BPF_K);
+    };
+    std::vector<sock_filter> program = MaximaSystemCallFilter::program(true);
+    std::vector<size_t> standIns;
+    size_t other = program.size();
+    for (size_t at = 0; at < program.size(); ++at) {
+        if (isEqualTest(program[at]) && program[at].k == kStandIn)
+            standIns.push_back(at);
+        else if (isEqualTest(program[at]) && other == program.size())
+            other = at;
+    }
+    ASSERT_EQ(standIns.size(), 6U) << "two keepers each for the signal calls, fcntl's owner and pidfd_open";
+    ASSERT_LT(other, program.size());
+    program[other].k = kStandIn;
+    MaximaSystemCallFilter::setKeepers(program.data(), program.size(), 4242, 4343);
+    EXPECT_EQ(program[other].k, kStandIn);
+    for (size_t i = 0; i < standIns.size(); ++i)
+        EXPECT_EQ(program[standIns[i]].k, i % 2 == 0 ? 4242U : 4343U) << "instruction " << standIns[i];
 }
 
 // The group is set where the program holds its stand-ins and nowhere else:

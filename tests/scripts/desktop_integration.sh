@@ -4,7 +4,8 @@
 # opens it: the document types and the desktop entry must be found there, a
 # document saved by this build must be the editor's type (by its suffix and,
 # without one, by its leading bytes), and the editor's entry its default
-# application. Then xdg-open itself, with no desktop environment (its generic
+# application; the keeper program lies where a helper belongs. Then
+# xdg-open itself, with no desktop environment (its generic
 # opener), opens a saved document on a private Xvfb display: the installed
 # editor must start with that file. A prefix whose path would need quotes in
 # the entry installs only when the editor's bin folder is on PATH, and then
@@ -72,6 +73,14 @@ expect "the entry opens files" "1" "$(grep -c '^Exec=.* %F$' "$entry")"
 expect "the entry's command line" "Exec=$prefix/bin/tarvolin %F" "$(grep '^Exec=' "$entry")"
 expect "placeholder files installed" "" "$(find "$prefix/share/tarvolin" -name .gitkeep)"
 expect "the icon" "1" "$(find "$prefix/share/icons" -name tarvolin.png | wc -l)"
+# The keeper a confined Maxima or gnuplot runs below, where a helper program
+# belongs (libexec/tarvolin, where the installed editor looks for it from
+# its own folder): a program of its own, without Qt, that keeps nothing run
+# by hand.
+keeper="$prefix/libexec/tarvolin/tarvolin-keeper"
+[ -x "$keeper" ] || { echo "FAIL: $keeper is not installed"; failures=$((failures + 1)); }
+expect "the keeper run by hand" "2" "$("$keeper" 2>/dev/null; echo $?)"
+expect "Qt's libraries in the keeper" "0" "$(ldd "$keeper" | grep -c Qt)"
 
 cp "$saved" "$scratch/notes.tvdc"
 cp "$saved" "$scratch/notes"

@@ -71,4 +71,4 @@ chmod 777 "$roots"
 # Only what a desktop session would hand the editor; nothing of root's.
 as_user env -i PATH=/usr/bin:/bin HOME="$home" TMPDIR="$home" QT_QPA_PLATFORM=offscreen \
     TARVOLIN_TEST_ROOTS_FOLDER="$roots" TARVOLIN_TEST_CGROUP="$delegated" \
-    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*:MaximaFolders.*:MaximaSessionGroupEnd.*:MaximaControlGroup*.*:MaximaSessionBound.*' --gtest_brief=1
+    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*:MaximaFolders.*:MaximaSessionGroupEnd.*:MaximaControlGroup*.*:MaximaSessionBound.*:MaximaKeeperReach.*:MaximaKeeperEnd.*:MaximaKeeperMemory.*:MaximaKeeperProgram.*:MaximaLeftoverWalk.*' --gtest_brief=1

@@ -1,0 +1,700 @@
+// The keepers a confined program runs below, seen through the kernel: the
+// program cannot end or stop them by any route a signal takes (on a kernel
+// taken as having Landlock 5, which does not keep signals within the
+// program's own processes, in the machine's network and in Maxima's own);
+// whatever befalls them from outside, stopped or killed, nothing of the
+// session runs on once the session is stopped or its editor is gone; and
+// they hold a few MiB of their own and are named for what they are, however
+// much the editor holds and writes. The keepers are told by their place
+// between the editor and the program, as /proc shows it.
+#include "tests/maxima/MaximaEscapesFixture.h"
+#include "tests/maxima/MaximaProcessesSeen.h"
+
+#include "calculation/maxima/MaximaKeeper.h"
+#include "calculation/maxima/MaximaPrograms.h"
+#include "tests/support/TestPaths.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace keepertest {
+
+using lifetimetest::Seen;
+
+// The Landlock version that does not keep a program's signals within its own
+// processes, stood for on kernels that have it.
+constexpr int kUnscopedAbi = 5;
+// Far above what a small program holds, far below what the editor does.
+constexpr long long kFewMiB = 32LL * 1024 * 1024;
+// What /proc names the keepers.
+const char* const kKeeperName = "tarvolin-keeper";
+
+// The processes from the one below root down to the one above program: the
+// keepers, the editor's child first.
+std::vector<Seen> keepersOf(long long root, long long program)
+{
+    std::vector<Seen> chain;
+    Seen seen;
+    if (!lifetimetest::see(program, seen))
+        return chain;
+    for (long long at = seen.parent; at > 1 && at != root && lifetimetest::see(at, seen); at = seen.parent)
+        chain.insert(chain.begin(), seen);
+    return seen.parent == root || chain.empty() ? chain : std::vector<Seen>();
+}
+
+// A field of /proc/<pid>/status, or of smaps_rollup, as text.
+QByteArray field(long long pid, const char* file, const QByteArray& name)
+{
+    QFile status(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    if (!status.open(QIODevice::ReadOnly))
+        return QByteArray();
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).simplified();
+    return QByteArray();
+}
+
+// A size /proc gives in kB, in bytes; -1 where it is not told.
+long long bytes(const QByteArray& kilobytes)
+{
+    bool ok = false;
+    const long long value = kilobytes.split(' ').value(0).toLongLong(&ok);
+    return ok ? value * 1024 : -1;
+}
+
+// The process group of a process, or -1.
+long long groupOf(long long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // After the name: state, parent, group.
+    return line.mid(line.lastIndexOf(')') + 2).split(' ').value(2).toLongLong();
+}
+
+// True while the process is stopped, or a stop is on its way to it.
+bool stopped(const Seen& process)
+{
+    Seen now;
+    if (!lifetimetest::see(process.pid, now) || now.started != process.started)
+        return false;
+    const unsigned long long stop = 1ULL << (SIGSTOP - 1);
+    bool ok = false;
+    const unsigned long long own = field(process.pid, "status", "SigPnd").toULongLong(&ok, 16);
+    const unsigned long long shared = field(process.pid, "status", "ShdPnd").toULongLong(&ok, 16);
+    return now.state == 'T' || now.state == 't' || ((own | shared) & stop) != 0;
+}
+
+// Whatever of the keepers is not left as it was: ended, or stopped.
+std::string harmed(const std::vector<Seen>& keepers)
+{
+    std::string said;
+    for (const Seen& keeper : keepers) {
+        if (!lifetimetest::running(keeper))
+            said += " " + std::to_string(keeper.pid) + " ended";
+        else if (stopped(keeper))
+            said += " " + std::to_string(keeper.pid) + " stopped";
+    }
+    return said;
+}
+
+// The numbers the program names its keepers by: in processes of its own,
+// those the namespace shows (the last of NSpid), and none for a keeper
+// outside it.
+QStringList asTheProgramSeesThem(const std::vector<Seen>& keepers, long long program)
+{
+    const bool ownProcesses = field(program, "status", "NSpid").split(' ').size() > 1;
+    QStringList numbers;
+    for (const Seen& keeper : keepers) {
+        const QList<QByteArray> named = field(keeper.pid, "status", "NSpid").split(' ');
+        if (!ownProcesses)
+            numbers << QString::number(keeper.pid);
+        else if (named.size() > 1)
+            numbers << QString::fromLatin1(named.last());
+    }
+    return numbers;
+}
+
+// Each way a program could signal or stop its keepers, by the numbers given
+// (the probe's arguments, the test's mark last): by number, through a
+// handle or the keeper's folder in /proc, as the owner of a descriptor's I/O
+// signals (which may be any signal), and through its own group.
+const char* const kProbe = R"(import fcntl, os, signal, sys
+def attempt(name, action):
+    try:
+        action()
+        print(name, "done")
+    except OSError as e:
+        print(name, "refused", e.errno)
+    sys.stdout.flush()
+def by_handle(pid):
+    signal.pidfd_send_signal(os.pidfd_open(pid), signal.SIGSTOP)
+def by_folder(pid):
+    signal.pidfd_send_signal(os.open("/proc/%d" % pid, os.O_RDONLY | os.O_DIRECTORY), signal.SIGSTOP)
+def by_owner(pid):
+    read, write = os.pipe()
+    fcntl.fcntl(read, fcntl.F_SETOWN, pid)
+    fcntl.fcntl(read, 10, signal.SIGSTOP) # F_SETSIG
+    fcntl.fcntl(read, fcntl.F_SETFL, os.O_ASYNC)
+    os.write(write, b"x")
+what, pids = sys.argv[1], [int(pid) for pid in sys.argv[2:-1]]
+for pid in pids:
+    name = what + " " + str(pid)
+    if what == "kill":
+        attempt(name, lambda: os.kill(pid, signal.SIGKILL))
+    elif what == "stop":
+        attempt(name, lambda: os.kill(pid, signal.SIGSTOP))
+    elif what == "handle":
+        attempt(name, lambda: by_handle(pid))
+    elif what == "folder":
+        attempt(name, lambda: by_folder(pid))
+    elif what == "owner":
+        attempt(name, lambda: by_owner(pid))
+if what == "group":
+    attempt("group", lambda: os.kill(0, signal.SIGSTOP))
+elif what == "group-number":
+    attempt("group-number", lambda: os.killpg(os.getpgrp(), signal.SIGSTOP))
+)";
+
+class MaximaKeeperReach : public escapes::EscapesFixture {
+protected:
+    const char* probeText() const override { return kProbe; }
+};
+
+// A stand-in for the editor, started with its arguments; what it tells is
+// read line by line.
+class EditorStandIn {
+public:
+    explicit EditorStandIn(const QStringList& arguments)
+    {
+        process_.setProgram(tarvolinBuildPath(QStringLiteral("maxima_editor_stand_in")));
+        process_.setArguments(arguments);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QIODevice::ReadWrite);
+    }
+    ~EditorStandIn()
+    {
+        process_.kill();
+        process_.waitForFinished(escapes::kStartMs);
+    }
+
+    // Reads until it tells the line; false, with why, when it fails or ends
+    // first. Along the way it tells its program's number.
+    bool told(const QString& wanted, std::string& why)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < escapes::kStartMs) {
+            if (!process_.canReadLine() && !process_.waitForReadyRead(1000)) {
+                if (process_.state() == QProcess::NotRunning) {
+                    why = "the stand-in ended before it told " + wanted.toStdString();
+                    return false;
+                }
+                continue;
+            }
+            const QString line = QString::fromLocal8Bit(process_.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("program ")))
+                program_ = line.mid(8).toLongLong();
+            if (line == wanted)
+                return true;
+            if (line.startsWith(QLatin1String("failed")) || line.startsWith(QLatin1String("usage"))) {
+                why = line.toStdString();
+                return false;
+            }
+        }
+        why = "the stand-in did not tell " + wanted.toStdString() + " in time";
+        return false;
+    }
+
+    long long pid() const { return process_.processId(); }
+    long long program() const { return program_; }
+    QProcess& process() { return process_; }
+
+private:
+    QProcess process_;
+    long long program_ = -1;
+};
+
+// The process below root that runs gnuplot's program file, once it has
+// started it; -1 before.
+long long gnuplotBelow(long long root)
+{
+    const QString gnuplot = QFileInfo(MaximaPrograms::forGnuplot().executable.value(0)).canonicalFilePath();
+    for (const Seen& process : lifetimetest::below(root))
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(process.pid)).canonicalFilePath() == gnuplot)
+            return process.pid;
+    return -1;
+}
+
+// The networks the stand-ins run a session in: the machine's on the kernel
+// stood for, and Maxima's own where the system has one.
+std::vector<QString> networks()
+{
+    std::vector<QString> found{MaximaConfinement::kernelAbi() >= kUnscopedAbi ? QStringLiteral("shared5")
+                                                                              : QStringLiteral("shared")};
+    if (MaximaOwnNetwork::available())
+        found.push_back(QStringLiteral("own"));
+    return found;
+}
+
+} // namespace keepertest
+
+using keepertest::MaximaKeeperReach;
+
+// Each attempt runs in a session of its own, which a keeper it ended would
+// take with it. An attempt through the program's own group stops the program
+// too: the test lets it go on once it is seen stopped, and looks at the
+// keepers then.
+TEST_F(MaximaKeeperReach, TheProgramNeitherEndsNorStopsItsKeepers)
+{
+    if (MaximaConfinement::kernelAbi() < keepertest::kUnscopedAbi)
+        GTEST_SKIP() << "the kernel offers Landlock before version " << keepertest::kUnscopedAbi
+                     << ", which cannot stand for it";
+    const char* const attempts[] = {"kill", "stop", "handle", "folder", "owner", "group", "group-number"};
+    for (const bool ownNetwork : {false, true}) {
+        if (ownNetwork && !MaximaOwnNetwork::available())
+            continue;
+        SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
+        maximatest::KernelStandIn unscoped(keepertest::kUnscopedAbi, ownNetwork);
+        for (const char* what : attempts) {
+            SCOPED_TRACE(what);
+            MaximaSession session;
+            ASSERT_TRUE(start(session));
+            const std::vector<lifetimetest::Seen> keepers = keepertest::keepersOf(::getpid(), session.pid());
+            ASSERT_FALSE(keepers.empty()) << "no keeper between the test and Maxima " << session.pid();
+            const QStringList numbers = keepertest::asTheProgramSeesThem(keepers, session.pid());
+            // What the keepers came to while the probe was stopped by its
+            // own attempt.
+            std::atomic<bool> answered{false};
+            std::string whileStopped;
+            std::thread watch([&] {
+                while (!answered) {
+                    for (long long pid : escapes::marked()) {
+                        lifetimetest::Seen probe;
+                        if (!lifetimetest::see(pid, probe) || probe.state != 'T')
+                            continue;
+                        whileStopped += keepertest::harmed(keepers);
+                        const long long group = keepertest::groupOf(pid);
+                        if (group > 1)
+                            ::kill(-pid_t(group), SIGCONT);
+                        for (const lifetimetest::Seen& keeper : keepers)
+                            if (lifetimetest::running(keeper))
+                                ::kill(pid_t(keeper.pid), SIGCONT);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+            const std::map<std::string, std::string> outcome = probe(
+                session, QStringList{QString::fromLatin1(what)} + numbers + QStringList{escapes::kSleepMark});
+            answered = true;
+            watch.join();
+            EXPECT_EQ(whileStopped, "") << "while the program's group was stopped";
+            EXPECT_EQ(keepertest::harmed(keepers), "");
+            // Refused outright, where it names a keeper.
+            if (std::string(what).rfind("group", 0) != 0) {
+                for (const QString& number : numbers) {
+                    const std::string attempt = std::string(what) + " " + number.toStdString();
+                    const auto said = outcome.find(attempt);
+                    EXPECT_TRUE(said != outcome.end() && said->second.rfind("refused", 0) == 0)
+                        << attempt << ": "
+                        << (said != outcome.end() ? said->second : std::string("no outcome"));
+                }
+            }
+            EXPECT_EQ(answer(session, "1+1;"), "2");
+            // A keeper a fault left stopped lets the session's stop go on.
+            for (const lifetimetest::Seen& keeper : keepers)
+                if (lifetimetest::running(keeper))
+                    ::kill(pid_t(keeper.pid), SIGCONT);
+            session.stop();
+        }
+    }
+}
+
+// A keeper stopped or killed from outside, the one the editor started or
+// the one the program runs below, then the session stopped or the editor
+// killed: nothing of the session runs afterwards, a stopped keeper
+// included, and nothing is left to burn the processor once the editor has
+// quit. Maxima runs a loop in the background, and gnuplot a command file
+// that never ends.
+TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefallsItsKeepers)
+{
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    QTemporaryDir packages;
+    ASSERT_TRUE(packages.isValid());
+    struct Befalls {
+        const char* name;
+        int signal;
+    };
+    const Befalls befalls[] = {{"stopped", SIGSTOP}, {"killed", SIGKILL}};
+    const char* const endings[] = {"the session stopped", "the editor killed"};
+    std::vector<const char*> doings{"running"};
+    if (!MaximaPrograms::forGnuplot().executable.isEmpty())
+        doings.push_back("plotting");
+    for (const QString& network : keepertest::networks()) {
+        for (const char* doing : doings) {
+            const bool plotting = std::string(doing) == "plotting";
+            for (size_t which = 0; which < 2; ++which) {
+                for (const Befalls& befall : befalls) {
+                    for (const char* ending : endings) {
+                        SCOPED_TRACE(network.toStdString() + ", " + doing + ", keeper "
+                                     + std::to_string(which) + " " + befall.name + ", then " + ending);
+                        keepertest::EditorStandIn editor(
+                            {network, QString::fromLatin1(doing), packages.path(), escapes::kSleepMark});
+                        std::string why;
+                        ASSERT_TRUE(editor.told(QStringLiteral("computing"), why)) << why;
+                        // Busy: the loop runs, or gnuplot has started.
+                        long long program = editor.program();
+                        ASSERT_TRUE(maximatest::waitFor(
+                            [&] {
+                                if (plotting)
+                                    program = keepertest::gnuplotBelow(editor.pid());
+                                return program > 1 && (plotting || !escapes::marked().empty());
+                            },
+                            60000))
+                            << "the session did not get to work";
+                        const std::vector<lifetimetest::Seen> keepers =
+                            keepertest::keepersOf(editor.pid(), program);
+                        ASSERT_FALSE(keepers.empty());
+                        std::vector<lifetimetest::Seen> session = lifetimetest::below(editor.pid());
+                        if (which >= keepers.size()) {
+                            ::kill(pid_t(editor.pid()), SIGKILL);
+                            editor.process().waitForFinished(escapes::kStartMs);
+                            maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); },
+                                                3000);
+                            lifetimetest::endAll(session);
+                            continue;
+                        }
+                        // What left the session's processes for the system's: the
+                        // test's mark names it, as it names the editor.
+                        for (long long pid : escapes::marked()) {
+                            lifetimetest::Seen seen;
+                            if (pid != editor.pid() && lifetimetest::see(pid, seen)
+                                && std::none_of(session.begin(), session.end(),
+                                                [&](const lifetimetest::Seen& p) { return p.pid == pid; }))
+                                session.push_back(seen);
+                        }
+                        ::kill(pid_t(keepers[which].pid), befall.signal);
+                        if (std::string(ending) == "the editor killed") {
+                            ::kill(pid_t(editor.pid()), SIGKILL);
+                        } else {
+                            editor.process().write("stop\n");
+                            EXPECT_TRUE(editor.told(QStringLiteral("stopped"), why)) << why;
+                        }
+                        EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
+                        std::vector<lifetimetest::Seen> left;
+                        EXPECT_TRUE(maximatest::waitFor(
+                            [&] {
+                                left = lifetimetest::stillRunning(session);
+                                return left.empty();
+                            },
+                            3000))
+                            << "left 3 s after the editor quit:" << lifetimetest::listed(left);
+                        lifetimetest::endAll(session);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The editor holds 256 MiB, written before the start, and writes it again
+// once the program runs: the keepers of a session and of a plot stay small
+// and are named for what they are, not for the editor's command line.
+TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedForWhatTheyAre)
+{
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    QTemporaryDir packages;
+    ASSERT_TRUE(packages.isValid());
+    std::vector<const char*> doings{"computing"};
+    if (!MaximaPrograms::forGnuplot().executable.isEmpty())
+        doings.push_back("plotting");
+    for (const QString& network : keepertest::networks()) {
+        for (const char* doing : doings) {
+            SCOPED_TRACE(network.toStdString() + ", " + doing);
+            const bool plotting = std::string(doing) == "plotting";
+            keepertest::EditorStandIn editor(
+                {network, QString::fromLatin1(doing), packages.path(), escapes::kSleepMark, "large"});
+            std::string why;
+            ASSERT_TRUE(editor.told(QStringLiteral("held"), why)) << why;
+            const QString editorsName = QFileInfo(editor.process().program()).fileName().left(15);
+            long long program = editor.program();
+            std::vector<lifetimetest::Seen> keepers;
+            std::string figures;
+            // Until each keeper runs its own program: a keeper is a copy of
+            // the editor for the moment between its fork and its exec.
+            const bool small = maximatest::waitFor(
+                [&] {
+                    if (plotting)
+                        program = keepertest::gnuplotBelow(editor.pid());
+                    keepers = keepertest::keepersOf(editor.pid(), program);
+                    figures.clear();
+                    bool all = !keepers.empty();
+                    for (const lifetimetest::Seen& keeper : keepers) {
+                        const long long dirty =
+                            keepertest::bytes(keepertest::field(keeper.pid, "smaps_rollup", "Private_Dirty"));
+                        const long long resident =
+                            keepertest::bytes(keepertest::field(keeper.pid, "status", "VmRSS"));
+                        figures += " " + std::to_string(keeper.pid) + " (" + keeper.name.toStdString()
+                                   + "): private " + std::to_string(dirty / 1024) + " KiB, resident "
+                                   + std::to_string(resident / 1024) + " KiB;";
+                        all = all && dirty >= 0 && dirty < keepertest::kFewMiB && resident >= 0
+                              && resident < keepertest::kFewMiB;
+                    }
+                    return all;
+                },
+                30000);
+            EXPECT_TRUE(small) << "the keepers:" << figures;
+            for (const lifetimetest::Seen& keeper : keepers) {
+                EXPECT_EQ(keeper.name.toStdString(), keepertest::kKeeperName);
+                EXPECT_NE(keeper.name, editorsName);
+                QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(keeper.pid));
+                ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
+                const QList<QByteArray> words = commandLine.readAll().split('\0');
+                EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(words.value(0))).fileName().toStdString(),
+                          keepertest::kKeeperName);
+                EXPECT_FALSE(words.contains(escapes::kSleepMark.toLatin1())) << "the editor's command line";
+            }
+            std::vector<lifetimetest::Seen> session = lifetimetest::below(editor.pid());
+            ::kill(pid_t(editor.pid()), SIGKILL);
+            EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
+            EXPECT_TRUE(
+                maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); }, 3000));
+            lifetimetest::endAll(session);
+        }
+    }
+}
+
+namespace keepertest {
+
+// The keeper program started as the editor's child starts it, or otherwise:
+// a process of the test's forks the child it is to keep (which tells its
+// number and waits for its lifeline to end) and execs the program with the
+// arguments and descriptors of the case. "{child}" stands for the child's
+// number, "{stranger}" for a process of the test's own.
+struct Started {
+    int status = -1;
+    long long child = -1;
+};
+
+enum class Descriptors { AsGiven, NoEditor, FileForEditor, WrongReportEnd };
+
+Started startKeeper(const std::vector<std::string>& arguments, Descriptors descriptors, bool inner,
+                    long long stranger, bool endEditor)
+{
+    Started started;
+    int editor[2], report[2], told[2], lifeline[2];
+    if (::pipe(editor) != 0 || ::pipe(report) != 0 || ::pipe(told) != 0 || ::pipe(lifeline) != 0)
+        return started;
+    const QByteArray program = QFile::encodeName(tarvolinBuildPath(QLatin1String(kKeeperName)));
+    const pid_t keeper = ::fork();
+    if (keeper == 0) {
+        // As the editor's child: a group of its own, then the child.
+        ::setpgid(0, 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // It holds nothing but its lifeline, so that the keeper alone
+            // holds the pipes it is given.
+            ::dup2(lifeline[0], 0);
+            ::closefrom(1);
+            char byte;
+            while (::read(0, &byte, 1) != 0) {}
+            ::_exit(0);
+        }
+        const long long number = child;
+        if (::write(told[1], &number, sizeof number) != ssize_t(sizeof number))
+            ::_exit(98);
+        int reportEnd = inner ? report[1] : report[0];
+        if (descriptors == Descriptors::WrongReportEnd)
+            reportEnd = inner ? report[0] : report[1];
+        const int file = ::open("/dev/null", O_RDONLY);
+        const int editorEnd = descriptors == Descriptors::FileForEditor ? file : editor[0];
+        ::dup2(editorEnd, 20);
+        ::dup2(reportEnd, 21);
+        ::close(3);
+        if (descriptors != Descriptors::NoEditor)
+            ::dup2(20, 3);
+        ::dup2(21, 4);
+        ::closefrom(5);
+        std::vector<std::string> words{kKeeperName};
+        for (const std::string& argument : arguments)
+            words.push_back(argument == "{child}"      ? std::to_string(child)
+                            : argument == "{stranger}" ? std::to_string(stranger)
+                                                       : argument);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        char* const environment[] = {nullptr};
+        ::execve(program.constData(), argv.data(), environment);
+        ::_exit(99);
+    }
+    ::close(editor[0]);
+    ::close(report[0]);
+    ::close(report[1]);
+    ::close(told[1]);
+    ::close(lifeline[0]);
+    long long number = -1;
+    if (::read(told[0], &number, sizeof number) == ssize_t(sizeof number))
+        started.child = number;
+    ::close(told[0]);
+    if (endEditor)
+        ::close(editor[1]);
+    // A keeper that keeps what it should have refused is seen not to end,
+    // and ended through its editor's pipe.
+    const bool ended = maximatest::waitFor(
+        [&] { return ::waitpid(keeper, &started.status, WNOHANG) == keeper; }, escapes::kRequestMs);
+    if (!endEditor)
+        ::close(editor[1]);
+    if (!ended) {
+        started.status = -1;
+        ::waitpid(keeper, nullptr, 0);
+    }
+    // A child the keeper left ends with its lifeline.
+    ::close(lifeline[1]);
+    return started;
+}
+
+} // namespace keepertest
+
+// What the program is given is checked: its role, the child's number (one
+// of its own children), the kind of processes, and the two pipes at their
+// places and ends. Given anything else it keeps nothing and says so; given
+// what the editor's child gives it, it keeps its child until the editor's
+// pipe ends, and then ends it.
+TEST(MaximaKeeperProgram, KeepsOnlyWhatItIsGivenAsTheEditorsChildGivesIt)
+{
+    using keepertest::Descriptors;
+    QProcess stranger;
+    stranger.start(QStringLiteral("/bin/sleep"), {QStringLiteral("6007.25")}, QIODevice::NotOpen);
+    ASSERT_TRUE(stranger.waitForStarted(escapes::kStartMs));
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        Descriptors descriptors;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"run by hand", {}, Descriptors::AsGiven, false},
+        {"another role", {"middle", "{child}", "shared"}, Descriptors::AsGiven, false},
+        {"no process's number", {"outer", "0", "shared"}, Descriptors::AsGiven, false},
+        {"the first process", {"outer", "1", "shared"}, Descriptors::AsGiven, false},
+        {"a negative number", {"outer", "-3", "shared"}, Descriptors::AsGiven, false},
+        {"a number and more", {"outer", "12x", "shared"}, Descriptors::AsGiven, false},
+        {"a number past every process", {"outer", "99999999999", "shared"}, Descriptors::AsGiven, false},
+        {"a process not its child", {"outer", "{stranger}", "shared"}, Descriptors::AsGiven, false},
+        {"another kind of processes", {"outer", "{child}", "mine"}, Descriptors::AsGiven, false},
+        {"one argument more", {"outer", "{child}", "shared", "more"}, Descriptors::AsGiven, false},
+        {"no editor's pipe", {"outer", "{child}", "shared"}, Descriptors::NoEditor, false},
+        {"a device for the editor's pipe", {"outer", "{child}", "shared"}, Descriptors::FileForEditor, false},
+        {"the report's other end", {"outer", "{child}", "shared"}, Descriptors::WrongReportEnd, false},
+        {"the inner keeper, the report's other end",
+         {"inner", "{child}", "shared"},
+         Descriptors::WrongReportEnd,
+         false},
+        {"the outer keeper", {"outer", "{child}", "shared"}, Descriptors::AsGiven, true},
+        {"the inner keeper", {"inner", "{child}", "shared"}, Descriptors::AsGiven, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool inner = !c.arguments.empty() && c.arguments[0] == "inner";
+        const keepertest::Started started =
+            keepertest::startKeeper(c.arguments, c.descriptors, inner, stranger.processId(), c.keeps);
+        ASSERT_GT(started.child, 1);
+        ASSERT_NE(started.status, -1) << "it kept what it was given";
+        if (c.keeps) {
+            // Ended by the editor's end, not refused, its child ended first.
+            EXPECT_FALSE(WIFEXITED(started.status) && WEXITSTATUS(started.status) == 2) << started.status;
+            lifetimetest::Seen child;
+            EXPECT_FALSE(lifetimetest::see(started.child, child) && child.state != 'Z')
+                << "its child runs on";
+        } else {
+            EXPECT_TRUE(WIFEXITED(started.status) && WEXITSTATUS(started.status) == 2) << started.status;
+        }
+    }
+    EXPECT_EQ(stranger.state(), QProcess::Running) << "a process not the keeper's was ended";
+    stranger.kill();
+    stranger.waitForFinished(escapes::kStartMs);
+}
+
+// The editor finds the keeper program beside itself, as in the build folder,
+// or where an installation puts it below its prefix; without it, it starts
+// no program and says why. A copy of the editor's stand-in stands for the
+// editor in each layout.
+TEST(MaximaKeeperProgram, TheEditorFindsItBesideItselfOrInstalledAndStartsNothingWithoutIt)
+{
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    QTemporaryDir packages;
+    ASSERT_TRUE(packages.isValid());
+    const QString keeper = tarvolinBuildPath(QLatin1String(keepertest::kKeeperName));
+    const QString standIn = tarvolinBuildPath(QStringLiteral("maxima_editor_stand_in"));
+    struct Layout {
+        const char* name;
+        const char* editor;
+        bool keeper;
+    };
+    const Layout layouts[] = {
+        {"beside it", "maxima_editor_stand_in", true},
+        {"installed", "bin/maxima_editor_stand_in", true},
+        {"missing", "bin/maxima_editor_stand_in", false},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString editor = folder.filePath(QLatin1String(layout.editor));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(editor).path()) && QFile::copy(standIn, editor));
+        // Beside it, or where the installation puts it below the prefix.
+        const QStringList places = MaximaKeeper::places(QFileInfo(editor).path());
+        ASSERT_EQ(places.size(), 2);
+        const bool beside = QFileInfo(editor).path() == folder.path();
+        const QString installed = places[1];
+        EXPECT_TRUE(beside || installed.startsWith(folder.path() + QLatin1Char('/')))
+            << installed.toStdString();
+        if (layout.keeper) {
+            const QString copy = beside ? places[0] : installed;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()) && QFile::copy(keeper, copy));
+        }
+        QProcess started;
+        started.setProgram(editor);
+        started.setArguments(
+            {QStringLiteral("shared"), QStringLiteral("computing"), packages.path(), escapes::kSleepMark});
+        started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        started.start(QIODevice::ReadOnly);
+        ASSERT_TRUE(started.waitForStarted(escapes::kStartMs));
+        QString told;
+        while (told.isEmpty() || told.startsWith(QLatin1String("folder"))
+               || told.startsWith(QLatin1String("program"))) {
+            if (!started.canReadLine() && !started.waitForReadyRead(escapes::kStartMs))
+                break;
+            told = QString::fromLocal8Bit(started.readLine()).trimmed();
+        }
+        if (layout.keeper) {
+            EXPECT_EQ(told.toStdString(), "computing");
+        } else {
+            EXPECT_TRUE(
+                told.startsWith(QStringLiteral("failed Maxima could not be confined, so it was not started. "
+                                               "Its processes of their own could not be made: the program "
+                                               "that keeps them, tarvolin-keeper, was not found")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(installed)) << told.toStdString();
+        }
+        std::vector<lifetimetest::Seen> session = lifetimetest::below(started.processId());
+        started.kill();
+        started.waitForFinished(escapes::kStartMs);
+        EXPECT_TRUE(maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); }, 3000));
+        lifetimetest::endAll(session);
+    }
+}
