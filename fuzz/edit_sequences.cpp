@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The view reads and may write settings: they go to a folder of the
-    // run's own, never to the user's.
-    static QTemporaryDir* settings = new QTemporaryDir;
-    if (settings->isValid())
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings->path());
+    // run's own, never to the user's, which goes when the process ends.
+    static QTemporaryDir settings;
+    if (settings.isValid())
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication::setOrganizationName("Quennel Software");
     QApplication::setApplicationName("Tarvolin");
     // Kept reachable for the whole run: a static instance is torn down after
