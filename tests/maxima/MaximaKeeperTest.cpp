@@ -16,6 +16,8 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -171,6 +173,15 @@ protected:
     const char* probeText() const override { return kProbe; }
 };
 
+// The environment of a stand-in for the editor whose temporary folder is the
+// test's own: a stand-in the test kills leaves its folders there.
+QProcessEnvironment ownTemporary(const QTemporaryDir& temporary)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    return environment;
+}
+
 // A stand-in for the editor, started with its arguments; what it tells is
 // read line by line.
 class EditorStandIn {
@@ -179,6 +190,7 @@ public:
     {
         process_.setProgram(tarvolinBuildPath(QStringLiteral("maxima_editor_stand_in")));
         process_.setArguments(arguments);
+        process_.setProcessEnvironment(ownTemporary(temporary_));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QIODevice::ReadWrite);
     }
@@ -221,6 +233,8 @@ public:
     QProcess& process() { return process_; }
 
 private:
+    // Its session's and its plot's folders, which a killed stand-in leaves.
+    QTemporaryDir temporary_;
     QProcess process_;
     long long program_ = -1;
 };
@@ -667,8 +681,11 @@ TEST(MaximaKeeperProgram, TheEditorFindsItBesideItselfOrInstalledAndStartsNothin
             const QString copy = beside ? places[0] : installed;
             ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()) && QFile::copy(keeper, copy));
         }
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
         QProcess started;
         started.setProgram(editor);
+        started.setProcessEnvironment(keepertest::ownTemporary(temporary));
         started.setArguments(
             {QStringLiteral("shared"), QStringLiteral("computing"), packages.path(), escapes::kSleepMark});
         started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
