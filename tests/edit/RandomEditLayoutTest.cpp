@@ -21,7 +21,9 @@
 #include "mathmodel/ScriptNode.h"
 #include "parsers/PLineParser.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -189,6 +191,24 @@ TEST_F(RandomEdits, TheFuzzSeedsAreTheFixedRuns)
             editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes);
         EXPECT_EQ(seed, QByteArray(reinterpret_cast<const char*>(input.data()), int(input.size())))
             << name.toStdString();
+    }
+}
+
+// What the fuzz target found is kept beside the fixed runs as seeds: each
+// holds every oracle now.
+TEST_F(RandomEdits, TheFuzzFindingsHoldTheOracles)
+{
+    const QDir seeds(tarvolinTestDataPath(QStringLiteral("../../fuzz/corpus/edit_sequences")));
+    const QStringList findings = seeds.entryList({QStringLiteral("*")}, QDir::Files)
+                                     .filter(QRegularExpression(QStringLiteral("^(?!fixed-run-)")));
+    ASSERT_GE(findings.size(), 4) << seeds.path().toStdString();
+    for (const QString& name : findings) {
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray input = file.readAll();
+        const editrun::Outcome outcome =
+            editrun::runInput(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()));
+        EXPECT_EQ(outcome.fault, "") << name.toStdString();
     }
 }
 
