@@ -289,8 +289,12 @@ void AMRuleAction::restore()
         setSelection(p.inserted->positionToInsertion(p.inserted->getCount()));
     }
     if (p.replaced) {
+        // What the paragraph holds now is what the next undo puts back: a
+        // style changed meanwhile is no undo step, and what the first run
+        // took out may not be in the paragraph any more.
+        p.replacedContent.clear();
         while (p.replaced->getCount() > 0)
-            p.replaced->removeElement(0);
+            p.replacedContent.push_back(p.replaced->removeElement(0));
         for (ETextComp* component : p.newContent)
             p.replaced->appendElement(component);
         p.newContent.clear();

@@ -100,8 +100,14 @@ void ETextFlow::claimOwnership(EDocBlock* block)
     markAllStale();
 }
 
-void ETextFlow::releaseOwnership(EDocBlock*)
+void ETextFlow::releaseOwnership(EDocBlock* block)
 {
+    // A paragraph taken out keeps no layout units: an undo step may hold it
+    // after its components have moved to another paragraph, where they can be
+    // freed for good before it comes back and lets its units go (a structure
+    // is its own unit). Its layout is made anew when it comes back anyway.
+    if (block && block->isParagraph())
+        static_cast<EParagraph*>(block)->clearLayout();
     markAllStale();
 }
 

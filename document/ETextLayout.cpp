@@ -109,6 +109,11 @@ TTracker* GrayBoxLayout::reactToMouse(TView* view, const QPoint& point, bool, bo
 
 void NewLineMarker::computeLayout(EGraphics* g)
 {
+    // The paragraph's own style, as for its first line: the style the last
+    // unit left current is not defined, since a word or space measured
+    // before comes from what was kept of it and sets no style at all.
+    if (container_)
+        g->setStyle(container_->getDefaultStyle());
     const QRect space = g->textFrame(QStringLiteral(" "));
     coreAscent_ = space.top();
     coreDescent_ = space.bottom();

@@ -219,6 +219,11 @@ EEditorSelectionPtr ETextRange::moveRight(bool)
 void ETextRange::expandBy(int n)
 {
     to_ = std::max(from_, container_->clampPosition(to_ + n));
+    // The range counts in the container as it is now, where a waiting
+    // stand-in may stand further on than where the range first noted it (the
+    // keys typed before it since): its notes are taken anew.
+    EStandIns::forget(this);
+    EStandIns::note(this, container_);
 }
 
 ETextComp* ETextRange::getFirstComponent() const

@@ -53,7 +53,8 @@ public:
     EEditorSelectionPtr moveRight(bool) override;
     bool reducesToTextInsertion() const override { return true; }
 
-    // Moves the end by n, kept within the container's positions.
+    // Moves the end by n, kept within the container's positions; the range
+    // counts in the container as it is now.
     void expandBy(int n);
     ETextComp* getFirstComponent() const;
     // Takes the first component out (the caller owns it) and answers it with

@@ -22,13 +22,17 @@ build_instrumented "${targets[@]}"
 
 # Runs one target for its time and writes its verdict to $instrumented/$name.result.
 fuzz_one() {
-    local name="$1" corpus artifacts seeds
+    local name="$1" corpus artifacts seeds extra=()
+    # The edit runs' seeds are the unit test's fixed runs of 300 steps, which
+    # the sanitizer step plays whole; a few seconds of fuzzing start from
+    # their first steps and draw runs as short.
+    [ "$name" = edit_sequences ] && extra=(-max_len=512)
     corpus="$instrumented/corpus/$name"
     artifacts="$instrumented/fuzz-artifacts/$name"
     mkdir -p "$corpus" "$artifacts"
     seeds="$root/fuzz/corpus/$name"
     [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-    if QT_QPA_PLATFORM=offscreen "$instrumented/$name" -max_total_time="$seconds" -rss_limit_mb=4096 \
+    if QT_QPA_PLATFORM=offscreen "$instrumented/$name" "${extra[@]}" -max_total_time="$seconds" -rss_limit_mb=4096 \
         -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$instrumented/$name.log" 2>&1; then
         echo "$name: no crash; $(grep -E '^#[0-9]+.*(DONE|INITED)' "$instrumented/$name.log" | tail -1)" \
             >"$instrumented/$name.result"

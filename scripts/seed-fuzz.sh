@@ -2,7 +2,8 @@
 # Fills fuzz/corpus/<target>/ from the project's own data, so each fuzz run
 # starts from real inputs rather than from nothing: the golden documents and
 # stored construct bodies under tests/data, clipboard payloads made from those
-# bodies, and the expressions and JSON texts the parser tests read. With a build folder as
+# bodies, the expressions and JSON texts the parser tests read, and the fixed
+# runs of the edit sequences' unit test. With a build folder as
 # argument, the documents its tests wrote (the page of every construct, the
 # document the editing end-to-end test typed and saved) are added too.
 # Usage: bash scripts/seed-fuzz.sh [build-folder]
@@ -75,6 +76,36 @@ for i, text in enumerate(texts):
     encoded = bytes(table.index(c) for c in text if c in table)
     if encoded:
         put("math_parser", "test-%02d" % i, encoded)
+
+# Runs of edits: the fixed runs of tests/edit/RandomEditLayoutTest.cpp. An
+# input is a byte of flags (1: the tall document, 2: the view on the screen),
+# the most steps as two bytes, lowest first, then the choices: the numbers of
+# the seed's Mersenne twister (std::mt19937), four bytes each, lowest first.
+def mt19937(seed):
+    state = [seed & 0xffffffff]
+    for i in range(1, 624):
+        state.append((1812433253 * (state[-1] ^ (state[-1] >> 30)) + i) & 0xffffffff)
+    index = 624
+    while True:
+        if index == 624:
+            for i in range(624):
+                y = (state[i] & 0x80000000) | (state[(i + 1) % 624] & 0x7fffffff)
+                state[i] = state[(i + 397) % 624] ^ (y >> 1) ^ (0x9908b0df if y & 1 else 0)
+            index = 0
+        y = state[index]
+        index += 1
+        y ^= y >> 11
+        y ^= (y << 7) & 0x9d2c5680
+        y ^= (y << 15) & 0xefc60000
+        y ^= y >> 18
+        yield y
+
+for seed, tall in ((1, False), (2, False), (3, False), (4, False), (5, True), (6, True)):
+    choices = bytearray()
+    numbers = mt19937(seed)
+    while len(choices) < 6000:
+        choices += struct.pack("<I", next(numbers))
+    put("edit_sequences", "fixed-run-%d" % seed, bytes([3 if tall else 0]) + struct.pack("<H", 300) + bytes(choices[:6000]))
 
 # One-line expressions: the inputs of the line parser's tests.
 tests = read(os.path.join(root, "tests", "parsers", "PLineParserTest.cpp")).decode("utf-8")

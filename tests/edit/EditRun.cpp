@@ -1,0 +1,975 @@
+// The steps of an edit run and the history they make. A step is one thing
+// the user does (a key, a click, a menu command, Undo), drawn from the run's
+// choices; after each, the document is laid out as the view lays it out and
+// checked (EditOracles.h), and the saved body is kept for the undo oracle.
+// A calculation goes to the run's engine (EditRunEngine.h), which answers at
+// once or at a later step, so that the user edits while it runs.
+#include "EditRun.h"
+#include "EditRunEngine.h"
+
+#include "../document/DocModelSupport.h"
+#include "app/QTarvolinWidget.h"
+#include "calculation/CalculationSetup.h"
+#include "calculation/GGateway.h"
+#include "calculation/MathCompMaker.h"
+#include "calculation/MathRuleFilter.h"
+#include "document/EActionRegistry.h"
+#include "document/ECompList.h"
+#include "document/EDocBlock.h"
+#include "document/EEditorSelection.h"
+#include "document/EGraphics.h"
+#include "document/EParParRange.h"
+#include "document/EStructComp.h"
+#include "document/ETextRange.h"
+#include "document/SpaceLayout.h"
+#include "document/WordLayout.h"
+#include "framework/TClipboard.h"
+#include "framework/TCommandIds.h"
+#include "math/ECalculationPlaceholder.h"
+#include "math/MConstructs.h"
+#include "mathmodel/ScriptNode.h"
+#include "parsers/PLineParser.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QThread>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+
+namespace editrun {
+
+int Choices::next()
+{
+    return at_ < size_ ? data_[at_++] : (at_++, 0);
+}
+
+int Choices::pick(int n)
+{
+    if (n <= 1)
+        return 0;
+    int value = next();
+    if (n > 256)
+        value |= next() << 8;
+    return value % n;
+}
+
+std::vector<uint8_t> fixedRunInput(uint32_t seed, bool tall, int steps, size_t choiceBytes)
+{
+    std::vector<uint8_t> input = {uint8_t(tall ? kTall | kOnScreen : 0), uint8_t(steps & 0xff),
+                                  uint8_t((steps >> 8) & 0xff)};
+    std::mt19937 random(seed);
+    while (input.size() < kHeaderBytes + choiceBytes) {
+        const uint32_t number = random();
+        for (int k = 0; k < 4 && input.size() < kHeaderBytes + choiceBytes; ++k)
+            input.push_back(uint8_t(number >> (8 * k)));
+    }
+    return input;
+}
+
+void startUp()
+{
+    static bool started = false;
+    if (started)
+        return;
+    docmodel::startModel();
+    MConstructs::registerMakers();
+    CalculationSetup::registerAll();
+    started = true;
+}
+
+namespace {
+
+template <typename T, size_t n>
+constexpr int countOf(const T (&)[n])
+{
+    return int(n);
+}
+
+const char* const kWords[] = {"a", "word", " ", "more text ", "x", "longer words that wrap ", "q.",
+                              // Combining accents, as pasted text has them, and typed onto letters.
+                              "e\u0301", "cafe\u0301 cre\u0300me", "x\u0302+y\u20d7", "\u0308"};
+
+const char* const kInner[] = {"", "n", "x+1", "ab c", "2"};
+
+const int kKinds[] = {CommandId::FormatTitle,         CommandId::FormatSection,
+                      CommandId::FormatHeading,       CommandId::FormatParagraph,
+                      CommandId::FormatEnumerated,    CommandId::FormatSubEnumerated,
+                      CommandId::FormatItemized,      CommandId::FormatSubItemized,
+                      CommandId::FormatPlainEquation, CommandId::FormatNumberedEquation,
+                      CommandId::FormatSourceCode};
+
+// The constructs that come without a dialog.
+const int kElements[] = {CommandId::Fraction,  CommandId::Exponent,        CommandId::Subscript,
+                         CommandId::Radical,   CommandId::Group,           CommandId::AbsoluteValue,
+                         CommandId::Summation, CommandId::Integral,        CommandId::Limit,
+                         CommandId::Prime,     CommandId::TotalDerivative, CommandId::PartialDerivative};
+
+const int kStyles[] = {CommandId::StylePlain, CommandId::StyleItalic, CommandId::StyleBold,
+                       CommandId::StyleMath, CommandId::StyleTypewriter};
+
+struct MoveKey {
+    int key;
+    const char* name;
+};
+const MoveKey kMoves[] = {
+    {Qt::Key_Left, "Left"},     {Qt::Key_Right, "Right"}, {Qt::Key_Up, "Up"},
+    {Qt::Key_Down, "Down"},     {Qt::Key_Home, "Home"},   {Qt::Key_End, "End"},
+    {Qt::Key_Delete, "Delete"}, {Qt::Key_Tab, "Tab"},     {Qt::Key_PageDown, "Page Down"},
+    {Qt::Key_PageUp, "Page Up"}};
+
+// Text another program put on the clipboard.
+QString pastedText(int which)
+{
+    switch (which) {
+    case 0: return QStringLiteral("Cre\u0300me bru\u0302le\u0301e, a\u0308 and n\u0303");
+    case 1: {
+        QStringList lines;
+        for (int i = 1; i <= 40; ++i)
+            lines << QStringLiteral(
+                         "pasted paragraph %1 with words enough to wrap onto a second line of the page")
+                         .arg(i);
+        return lines.join(QLatin1Char('\n'));
+    }
+    case 2: return QStringLiteral("\u0301 a mark with no letter before it");
+    case 3: return QStringLiteral("tab\tseparated\tcolumns\r\nand a second line");
+    default: return QStringLiteral("x\u20d7 + y\u0302 = z\u0304\u0301");
+    }
+}
+constexpr int kPastedTexts = 5;
+
+enum class Step {
+    TypeAt,
+    TypeAtSelection,
+    BackspaceAtStart,
+    BackspaceAt,
+    BackspaceAtSelection,
+    ReturnAt,
+    CopyAndPaste,
+    Cut,
+    DeleteRange,
+    Kind,
+    Element,
+    IntoList,
+    Calculate,
+    EngineAnswers,
+    Undo,
+    Redo,
+    Move,
+    Click,
+    Drag,
+    PasteText,
+    Scroll,
+    Paint,
+    Style,
+    SelectAll,
+};
+// Typing and Undo come twice as often as the rest.
+const Step kSteps[] = {Step::TypeAt,
+                       Step::TypeAt,
+                       Step::TypeAtSelection,
+                       Step::BackspaceAtStart,
+                       Step::BackspaceAt,
+                       Step::BackspaceAtSelection,
+                       Step::ReturnAt,
+                       Step::CopyAndPaste,
+                       Step::Cut,
+                       Step::DeleteRange,
+                       Step::Kind,
+                       Step::Element,
+                       Step::IntoList,
+                       Step::Calculate,
+                       Step::EngineAnswers,
+                       Step::Undo,
+                       Step::Undo,
+                       Step::Redo,
+                       Step::Move,
+                       Step::Click,
+                       Step::Drag,
+                       Step::PasteText,
+                       Step::Scroll,
+                       Step::Paint,
+                       Step::Style,
+                       Step::SelectAll};
+
+constexpr int kViewWidth = 700;
+constexpr int kViewHeight = 500;
+
+// With TARVOLIN_EDIT_RUN_TRACE set, every step is told on the standard error
+// once done, and every undo and redo of the passes over the history before
+// it runs, so that a run that crashes shows how it got there.
+void trace(const std::string& what)
+{
+    static const bool tracing = !qEnvironmentVariableIsEmpty("TARVOLIN_EDIT_RUN_TRACE");
+    if (tracing) {
+        std::fputs((what + "\n").c_str(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+class Run {
+public:
+    Run(Choices& choices, uint8_t flags) : choices_(choices), flags_(flags) {}
+    ~Run();
+    Outcome go(int steps);
+
+private:
+    int pick(int n) { return choices_.pick(n); }
+
+    EDocument* doc() const { return view_->getDocument(); }
+    ETextFlow* flow() const { return doc()->getFlow(); }
+    int blocks() const { return flow()->getCount(); }
+    EParagraph* par(int i) const { return dynamic_cast<EParagraph*>(flow()->getElement(i)); }
+    QUndoStack* undo() const { return view_->getUndoStack(); }
+
+    // False when the engine does not open.
+    bool startView();
+    static void forgetOtherRuns();
+    void startDocument();
+    void layout();
+    void setSelection(const boost::shared_ptr<ESelection>& selection)
+    {
+        view_->setSelection(selection, true);
+    }
+    void key(int code, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void type(const QString& s);
+    void command(int id);
+    void mouse(QEvent::Type type, const QPoint& point);
+    void formula(EParagraph* p, const char* text);
+
+    // A paragraph's index, or -1 when the block drawn is none.
+    int anyParagraph();
+    int anyPosition(int p) { return pick(par(p)->getCount() + 1); }
+    std::string caretAnywhere();
+    std::string anyRange();
+    QPoint anyPoint();
+    std::vector<ETextContainer*> lists() const;
+
+    std::string step();
+    std::string calculate();
+    std::string letEngineAnswer(bool all);
+    // The calculations the engine holds answer, oldest first, until count
+    // are left; false when the engine does not answer.
+    bool answerUntil(int count);
+    void closeMessages();
+
+    std::string check(int stepIndex);
+    // The body is the document's as saved now.
+    std::string noteState(const std::string& action, const QByteArray& now);
+    std::string undoAndRedoAll();
+    std::string stepName(int index) const;
+    std::string fault(const std::string& what) const;
+
+    Choices& choices_;
+    uint8_t flags_;
+    std::unique_ptr<QScrollArea> area_;
+    std::unique_ptr<QTarvolinWidget> ownView_;
+    QTarvolinWidget* view_ = nullptr;
+    RunEngine* engine_ = nullptr;
+    // Calculations posted whose answer the run holds back.
+    int held_ = 0;
+    // The rule the next rule menu chooses.
+    int menuChoice_ = -1;
+    // The saved body at each index of the undo stack, as last seen there;
+    // empty where a change outside the stack (an answer laid in) left it
+    // unknown.
+    std::vector<QByteArray> states_;
+    // The saved body the last check saw, and the layout of the document
+    // read anew from it.
+    QByteArray bytes_;
+    FreshLayout fresh_;
+    // The command at each place of the undo history and the step that made
+    // it, for a report.
+    std::vector<const QUndoCommand*> commands_;
+    std::vector<std::string> madeBy_;
+    // The step changed the document outside the undo history, or moved in it.
+    bool outsideHistory_ = false;
+    bool movedInHistory_ = false;
+    // The lowest place of the history whose body is known since the last
+    // change outside it.
+    size_t floor_ = 0;
+    QStringList recent_;
+    int stepsDone_ = 0;
+};
+
+Run::~Run()
+{
+    MathRuleFilter::setMenuRunner([](TView*, const QStringList&, const QPoint&) { return -1; });
+    if (view_) {
+        // The selection's rule filter and the undo steps hold parts of the
+        // engine's node arena, which goes with the engine.
+        view_->setSelection(boost::shared_ptr<ESelection>(), true);
+        view_->getUndoStack()->clear();
+    }
+    GGateway::setEngine(QStringLiteral("None"));
+    closeMessages();
+    area_.reset();
+    ownView_.reset();
+    closeMessages();
+    // What the run kept for itself goes with it, so that a leak check
+    // finds as much memory taken as before the run.
+    forgetOtherRuns();
+}
+
+void Run::forgetOtherRuns()
+{
+    QGuiApplication::clipboard()->setText(QString());
+    TClipboard::getInstance()->checkClipboard();
+    WordLayout::clearMeasureCache();
+    SpaceLayout::clearMeasureCache();
+}
+
+bool Run::startView()
+{
+    // Nothing of another run may reach this one: not its clipboard, and not
+    // the measurements it kept, which a layout takes instead of measuring.
+    forgetOtherRuns();
+    engine_ = RunEngine::install();
+    ownView_.reset(new QTarvolinWidget(nullptr));
+    view_ = ownView_.get();
+    view_->stopBlinking();
+    // The run lays the document out itself, as a paint would; a paint of the
+    // view's own, on a context of the screen's, must not come between.
+    view_->setUpdatesEnabled(false);
+    view_->resize(kViewWidth, kViewHeight);
+    if (flags_ & kOnScreen) {
+        // A view on the screen keeps units only near what it shows; the
+        // document read anew has no view and keeps them over thousands of
+        // rows more, nearly always all of them.
+        area_.reset(new QScrollArea);
+        area_->resize(kViewWidth + 20, kViewHeight);
+        area_->setWidget(ownView_.release());
+        view_->setScrollArea(area_.get());
+        area_->show();
+    }
+    const bool opened = engine_->open(view_);
+    MathRuleFilter::setMenuRunner([this](TView*, const QStringList& entries, const QPoint&) {
+        return menuChoice_ < entries.size() ? menuChoice_ : -1;
+    });
+    return opened;
+}
+
+void Run::formula(EParagraph* p, const char* text)
+{
+    PLineParser parser(text);
+    MathCompMaker::build(parser.doParse(), p);
+    p->markChanged(true);
+}
+
+// A title, text that wraps, formulas, an empty paragraph, code, a list;
+// a tall document also reaches past the rows a layout keeps units in.
+void Run::startDocument()
+{
+    using K = EParFormat;
+    const QString wrapping = QStringLiteral("Some text before the formulas, long enough to wrap onto a "
+                                            "second line of the page when it is laid out.");
+    std::vector<std::pair<K::ParKind, QString>> paragraphs = {
+        {K::kTitle, "A short title"}, {K::kText, wrapping},
+        {K::kDisplayed, ""},          {K::kText, ""},
+        {K::kEquation, ""},           {K::kCode, "int main"},
+        {K::kCode, "return 0"},       {K::kEnumeration, "an item"},
+        {K::kText, "Closing words."}};
+    if (flags_ & kTall)
+        for (int i = 0; i < 80; ++i)
+            paragraphs.emplace_back(i % 3 == 0 ? K::kCode : K::kText,
+                                    i % 2 ? wrapping + " " + wrapping + " " + wrapping : "Short one.");
+    // The selection of the empty document goes before its paragraph does.
+    setSelection(boost::shared_ptr<ESelection>());
+    while (flow()->getCount() > 0)
+        flow()->removeElement(0)->free();
+    for (const auto& entry : paragraphs) {
+        auto* p = new EParagraph(entry.first);
+        flow()->appendElement(p);
+        if (!entry.second.isEmpty())
+            p->appendPlainText(entry.second);
+    }
+    formula(par(2), "(x^2+1)/(2*y)+sqrt(z)");
+    formula(par(4), "a=b/c");
+    layout();
+    setSelection(par(0)->positionToInsertion(0));
+    layout();
+    undo()->clear();
+}
+
+void Run::layout()
+{
+    layOut(doc());
+    if (area_)
+        view_->resize(kViewWidth, std::max(kViewHeight, doc()->layoutSize().height()));
+}
+
+void Run::key(int code, const QString& text, Qt::KeyboardModifiers mods)
+{
+    QKeyEvent event(QEvent::KeyPress, code, mods, text);
+    QApplication::sendEvent(view_, &event);
+    layout();
+}
+
+void Run::type(const QString& s)
+{
+    for (QChar c : s)
+        key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Space, QString(c));
+}
+
+void Run::command(int id)
+{
+    view_->getActionRegistry()->actionTriggered(id);
+    layout();
+}
+
+void Run::mouse(QEvent::Type type, const QPoint& point)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(point), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view_, &event);
+}
+
+int Run::anyParagraph()
+{
+    const int p = pick(blocks());
+    return par(p) ? p : -1;
+}
+
+std::string Run::caretAnywhere()
+{
+    const int p = anyParagraph();
+    if (p < 0)
+        return "no paragraph";
+    const int at = anyPosition(p);
+    setSelection(par(p)->positionToInsertion(at));
+    return "paragraph " + std::to_string(p) + " at " + std::to_string(at);
+}
+
+// A range within a paragraph or across several; empty when there is none.
+std::string Run::anyRange()
+{
+    const int p = anyParagraph();
+    if (p < 0)
+        return std::string();
+    int q = std::min(blocks() - 1, p + pick(3));
+    if (!par(q))
+        q = p;
+    int a = anyPosition(p);
+    int b = anyPosition(q);
+    if (p == q) {
+        if (par(p)->getCount() == 0)
+            return std::string();
+        if (a == b)
+            b = a < par(p)->getCount() ? a + 1 : a - 1;
+        setSelection(par(p)->rangeToSelection(std::min(a, b), std::max(a, b)));
+    } else {
+        setSelection(boost::shared_ptr<ESelection>(new EParParRange(par(p), a, par(q), b)));
+    }
+    return "paragraph " + std::to_string(p) + " at " + std::to_string(a) + " to paragraph "
+           + std::to_string(q) + " at " + std::to_string(b);
+}
+
+// A point over a block, or just beside the text.
+QPoint Run::anyPoint()
+{
+    const int b = pick(blocks());
+    const QRect box = flow()->getElement(b)->getExtendedLocation();
+    return QPoint(pick(kViewWidth), box.top() + pick(std::max(1, box.height())));
+}
+
+// Every component list inside the paragraphs' structures, outermost first.
+std::vector<ETextContainer*> Run::lists() const
+{
+    std::vector<ETextContainer*> out;
+    std::function<void(ETextContainer*)> walk = [&](ETextContainer* c) {
+        for (ETextComp* component : c->getElements())
+            if (auto* structure = dynamic_cast<EStructComp*>(component))
+                for (int l = 0; l < structure->getComponentListCount(); ++l)
+                    if (ECompList* list = structure->getComponentList(l)) {
+                        out.push_back(list);
+                        walk(list);
+                    }
+    };
+    for (int i = 0; i < blocks(); ++i)
+        if (EParagraph* p = par(i))
+            walk(p);
+    return out;
+}
+
+void Run::closeMessages()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+            box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool Run::answerUntil(int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // The limit only ends a wait for what never comes; the engine answers
+    // at once once let go.
+    while (engine_->pendingCalculations() > count) {
+        if (clock.elapsed() > 120000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (engine_->pendingCalculations() > count)
+            QThread::yieldCurrentThread();
+    }
+    closeMessages();
+    layout();
+    return true;
+}
+
+std::string Run::letEngineAnswer(bool all)
+{
+    if (held_ == 0)
+        return "no calculation waits";
+    const int answered = all ? held_ : 1;
+    engine_->letGo(answered);
+    held_ -= answered;
+    if (!answerUntil(held_))
+        return std::string();
+    outsideHistory_ = true;
+    return all ? "the engine answers every calculation" : "the engine answers its oldest calculation";
+}
+
+// A rule chosen from the menu of a range in an equation, as the user
+// chooses it; the engine answers at once or is held until a later step.
+std::string Run::calculate()
+{
+    std::vector<int> equations;
+    for (int i = 0; i < blocks(); ++i)
+        if (par(i) && par(i)->isEquation())
+            equations.push_back(i);
+    if (equations.empty())
+        return "no equation to calculate in";
+    const int p = equations[size_t(pick(int(equations.size())))];
+    const int count = par(p)->getCount();
+    int from = pick(count + 1);
+    int to = pick(count + 1);
+    if (from > to)
+        std::swap(from, to);
+    if (from == to)
+        from = 0, to = count;
+    setSelection(par(p)->rangeToSelection(from, to));
+    menuChoice_ = pick(4);
+    const int answer = pick(answerCount() + 1) - 1;
+    const bool hold = pick(2) == 1;
+    std::ostringstream out;
+    out << "rule " << menuChoice_ << " on paragraph " << p << " at " << from << ".." << to
+        << ", answered with " << answerText(answer) << (hold ? " later" : " at once");
+    auto* range = dynamic_cast<ETextRange*>(view_->getSelection().get());
+    if (!range || !range->getFilter()) {
+        out << ": no rule menu";
+        return out.str();
+    }
+    const int pending = engine_->pendingCalculations();
+    engine_->plan(answer);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view_->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view_, &event);
+    layout();
+    if (engine_->pendingCalculations() == pending) {
+        engine_->unplan();
+        out << ": nothing posted";
+        return out.str();
+    }
+    ++held_;
+    if (!hold && letEngineAnswer(true).empty())
+        return std::string();
+    return out.str();
+}
+
+std::string Run::step()
+{
+    std::ostringstream out;
+    switch (kSteps[pick(countOf(kSteps))]) {
+    case Step::TypeAt: {
+        const std::string where = caretAnywhere();
+        const char* word = kWords[pick(countOf(kWords))];
+        type(QString::fromUtf8(word));
+        return "typing \"" + std::string(word) + "\" in " + where;
+    }
+    case Step::TypeAtSelection: {
+        const char* word = kWords[pick(countOf(kWords))];
+        type(QString::fromUtf8(word));
+        return "typing \"" + std::string(word) + "\" at the selection";
+    }
+    case Step::BackspaceAtStart: {
+        const int p = anyParagraph();
+        if (p < 0)
+            return "no paragraph";
+        setSelection(par(p)->positionToInsertion(0));
+        key(Qt::Key_Backspace);
+        return "Backspace at the start of paragraph " + std::to_string(p);
+    }
+    case Step::BackspaceAt: {
+        const std::string where = caretAnywhere();
+        key(Qt::Key_Backspace);
+        return "Backspace in " + where;
+    }
+    case Step::BackspaceAtSelection: key(Qt::Key_Backspace); return "Backspace at the selection";
+    case Step::ReturnAt: {
+        const std::string where = caretAnywhere();
+        key(Qt::Key_Return, "\r");
+        return "Return in " + where;
+    }
+    case Step::CopyAndPaste: {
+        const std::string copied = anyRange();
+        if (copied.empty())
+            return "nothing to copy";
+        command(CommandId::Copy);
+        const std::string where = pick(4) == 0 ? anyRange() : caretAnywhere();
+        command(CommandId::Paste);
+        return "copy of " + copied + ", pasted in " + where;
+    }
+    case Step::Cut: {
+        const std::string cut = anyRange();
+        if (cut.empty())
+            return "nothing to cut";
+        command(CommandId::Cut);
+        return "cut of " + cut;
+    }
+    case Step::DeleteRange: {
+        const std::string removed = anyRange();
+        if (removed.empty())
+            return "nothing to delete";
+        key(Qt::Key_Backspace);
+        return "Backspace over " + removed;
+    }
+    case Step::Kind: {
+        const std::string where = pick(3) == 0 ? anyRange() : caretAnywhere();
+        const int kind = kKinds[pick(countOf(kKinds))];
+        command(kind);
+        outsideHistory_ = true;
+        return "kind " + std::to_string(kind) + " for " + (where.empty() ? "the selection" : where);
+    }
+    case Step::Element: {
+        const std::string where = pick(2) == 0 ? anyRange() : caretAnywhere();
+        const int element = kElements[pick(countOf(kElements))];
+        const char* inner = kInner[pick(countOf(kInner))];
+        command(element);
+        type(QString::fromUtf8(inner));
+        return "element " + std::to_string(element) + " at " + (where.empty() ? "the selection" : where)
+               + ", \"" + inner + "\" typed in it";
+    }
+    case Step::IntoList: {
+        const std::vector<ETextContainer*> all = lists();
+        if (all.empty())
+            return "no list to go into";
+        const int which = pick(int(all.size()));
+        ETextContainer* list = all[size_t(which)];
+        const int at = pick(list->getCount() + 1);
+        setSelection(list->positionToInsertion(at));
+        layout();
+        out << "caret in list " << which << " at " << at;
+        switch (pick(3)) {
+        case 0: {
+            const char* inner = kInner[pick(countOf(kInner))];
+            type(QString::fromUtf8(inner));
+            out << ", \"" << inner << "\" typed";
+            break;
+        }
+        case 1:
+            key(Qt::Key_Backspace);
+            out << ", Backspace";
+            break;
+        default: break;
+        }
+        return out.str();
+    }
+    case Step::Calculate: return calculate();
+    case Step::EngineAnswers: return letEngineAnswer(false);
+    case Step::Undo:
+        undo()->undo();
+        layout();
+        movedInHistory_ = true;
+        return "Undo";
+    case Step::Redo:
+        undo()->redo();
+        layout();
+        movedInHistory_ = true;
+        return "Redo";
+    case Step::Move: {
+        const MoveKey& move = kMoves[pick(countOf(kMoves))];
+        const bool shift = pick(2) == 1;
+        key(move.key, move.key == Qt::Key_Tab ? QStringLiteral("\t") : QString(),
+            shift ? Qt::ShiftModifier : Qt::NoModifier);
+        return std::string(shift ? "Shift+" : "") + move.name;
+    }
+    case Step::Click: {
+        const QPoint point = anyPoint();
+        mouse(QEvent::MouseButtonPress, point);
+        mouse(QEvent::MouseButtonRelease, point);
+        layout();
+        out << "click at " << point.x() << "," << point.y();
+        return out.str();
+    }
+    case Step::Drag: {
+        const QPoint from = anyPoint();
+        const QPoint to = anyPoint();
+        mouse(QEvent::MouseButtonPress, from);
+        mouse(QEvent::MouseMove, (from + to) / 2);
+        mouse(QEvent::MouseMove, to);
+        mouse(QEvent::MouseButtonRelease, to);
+        layout();
+        out << "drag from " << from.x() << "," << from.y() << " to " << to.x() << "," << to.y();
+        return out.str();
+    }
+    case Step::PasteText: {
+        const int which = pick(kPastedTexts);
+        const std::string where = pick(3) == 0 ? anyRange() : caretAnywhere();
+        QGuiApplication::clipboard()->setText(pastedText(which));
+        TClipboard::getInstance()->checkClipboard();
+        view_->checkClipboard();
+        command(CommandId::Paste);
+        return "text " + std::to_string(which) + " of another program pasted in "
+               + (where.empty() ? "the selection" : where);
+    }
+    case Step::Scroll: {
+        const int eighth = pick(9);
+        if (!area_)
+            return "no scrolling off the screen";
+        QScrollBar* bar = area_->verticalScrollBar();
+        bar->setValue(bar->maximum() * eighth / 8);
+        layout();
+        return "scrolled to " + std::to_string(eighth) + " eighths";
+    }
+    case Step::Paint: {
+        const int b = pick(blocks());
+        const int top = flow()->getElement(b)->getExtendedLocation().top();
+        // A screenful from the block's top, on the page of the layouts.
+        QImage screen(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+        screen.setDotsPerMeterX(2835);
+        screen.setDotsPerMeterY(2835);
+        {
+            QPainter painter(&screen);
+            painter.translate(0, -top);
+            EGraphics g(&screen, &painter, 12, 1.0, 504);
+            doc()->draw(&g, QRect(0, top, kViewWidth, kViewHeight));
+        }
+        layout();
+        return "paint from block " + std::to_string(b);
+    }
+    case Step::Style: {
+        const std::string where = anyRange();
+        const int style = kStyles[pick(countOf(kStyles))];
+        if (where.empty())
+            return "nothing to style";
+        command(style);
+        outsideHistory_ = true;
+        return "style " + std::to_string(style) + " for " + where;
+    }
+    case Step::SelectAll: {
+        command(CommandId::SelectAll);
+        switch (pick(3)) {
+        case 0: type(QStringLiteral("all")); return "Select All, typed over";
+        case 1: key(Qt::Key_Backspace); return "Select All, Backspace";
+        default: command(CommandId::Copy); return "Select All, Copy";
+        }
+    }
+    }
+    return "nothing";
+}
+
+// Keeps the saved body at the history's place the step left, and the step
+// that made each command. A step back or forth in the history must bring
+// back the body last seen at that place. The bodies above a place whose
+// command changed belong to a history that is gone. A change outside the
+// history (a paragraph's kind or a text style, which are not undo steps, or
+// an answer laid in) leaves the bodies at every other place unknown: below
+// it, and above it once a later step goes below it, for whatever Undo takes
+// out and Redo puts back anew comes back without that change.
+std::string Run::noteState(const std::string& action, const QByteArray& now)
+{
+    const size_t index = size_t(undo()->index());
+    const size_t count = size_t(undo()->count());
+    std::string found;
+    size_t changed = count;
+    for (size_t i = 0; i < count; ++i)
+        if (i >= commands_.size() || commands_[i] != undo()->command(int(i))) {
+            changed = i;
+            break;
+        }
+    if (outsideHistory_ || index < floor_) {
+        states_.assign(count + 1, QByteArray());
+        floor_ = index;
+    } else if (movedInHistory_ && index < states_.size() && !states_[index].isEmpty()) {
+        const std::string difference = bodyDifference(now, states_[index]);
+        if (!difference.empty())
+            found = action + " to step " + std::to_string(index) + " (" + action + " of "
+                    + stepName(action == "Undo" ? int(index) : int(index) - 1) + "): " + difference;
+    }
+    outsideHistory_ = false;
+    movedInHistory_ = false;
+    states_.resize(count + 1);
+    for (size_t i = changed + 1; i <= count; ++i)
+        states_[i] = QByteArray();
+    states_[index] = now;
+    commands_.resize(count);
+    madeBy_.resize(count);
+    for (size_t i = changed; i < count; ++i) {
+        commands_[i] = undo()->command(int(i));
+        madeBy_[i] = action;
+    }
+    return found;
+}
+
+std::string Run::fault(const std::string& what) const
+{
+    std::ostringstream out;
+    out << what << "\n  the last steps: " << recent_.join("; ").toStdString();
+    return out.str();
+}
+
+std::string Run::check(int stepIndex)
+{
+    const bool askDropped = stepIndex % 8 == 7;
+    bytes_ = docmodel::bodyBytes(doc());
+    const std::string layoutFault = layoutDifference(doc(), askDropped, bytes_, &fresh_);
+    if (!layoutFault.empty())
+        return layoutFault;
+    const std::string textFault = unitTextFault(doc(), askDropped);
+    if (!textFault.empty())
+        return textFault;
+    return selectionFault(view_->getSelection().get(), doc());
+}
+
+// The command at a place of the undo history, for a report.
+std::string Run::stepName(int index) const
+{
+    const QUndoCommand* c = undo()->command(index);
+    if (!c)
+        return "no command";
+    const std::string made = size_t(index) < madeBy_.size() ? madeBy_[size_t(index)] : std::string();
+    return "\"" + c->text().toStdString() + "\" (id " + std::to_string(c->id()) + "), made by " + made;
+}
+
+// Undoes every step, redoes them all, and does both once more, one step at
+// a time: each time the saved body must be the one last seen at that place
+// of the history (noteState). Where a change outside the history left it
+// unknown, a pass learns it. The layout and the units are checked at each
+// end.
+std::string Run::undoAndRedoAll()
+{
+    const int end = undo()->index();
+    for (int pass = 1; pass <= 4; ++pass) {
+        const bool back = pass % 2 == 1;
+        while (back ? undo()->canUndo() : undo()->canRedo()) {
+            const int before = undo()->index();
+            trace(std::string(back ? "Undo of " : "Redo of ") + stepName(back ? before - 1 : before));
+            if (back)
+                undo()->undo();
+            else
+                undo()->redo();
+            layout();
+            if (back ? undo()->index() >= before : undo()->index() <= before)
+                return std::string(back ? "Undo" : "Redo") + " at step " + std::to_string(before)
+                       + " stays there";
+            movedInHistory_ = true;
+            trace(std::string(back ? "Undo" : "Redo") + " to step " + std::to_string(undo()->index())
+                  + " on pass " + std::to_string(pass));
+            std::string found = noteState(back ? "Undo" : "Redo", docmodel::bodyBytes(doc()));
+            if (found.empty()) {
+                found = selectionFault(view_->getSelection().get(), doc());
+                if (!found.empty())
+                    found = std::string(back ? "Undo of " : "Redo of ")
+                            + stepName(back ? undo()->index() : undo()->index() - 1) + ": " + found;
+            }
+            if (!found.empty())
+                return found + " (pass " + std::to_string(pass)
+                       + " over the history, which the run left at step " + std::to_string(end) + ")";
+        }
+        if (back && undo()->index() != 0)
+            return "Undo stops at step " + std::to_string(undo()->index());
+        const std::string found = check(7);
+        if (!found.empty())
+            return std::string(back ? "every step undone: " : "every step redone: ") + found;
+    }
+    return std::string();
+}
+
+Outcome Run::go(int steps)
+{
+    Outcome outcome;
+    if (!startView()) {
+        outcome.fault = "the engine of the run did not open";
+        return outcome;
+    }
+    startDocument();
+    noteState("the start", docmodel::bodyBytes(doc()));
+    for (int i = 0; i < steps && !choices_.exhausted() && blocks() > 0; ++i) {
+        std::string action = step();
+        ++outcome.steps;
+        trace("step " + std::to_string(i) + ": " + action);
+        if (action.empty())
+            action = "a calculation the engine never answered";
+        recent_.append(QString::fromStdString(action));
+        if (recent_.size() > 10)
+            recent_.removeFirst();
+        if (action == "a calculation the engine never answered") {
+            outcome.fault = fault("step " + std::to_string(i) + ": the engine never answered");
+            break;
+        }
+        for (int b = 0; b < blocks(); ++b)
+            if (par(b) && par(b)->unitsDropped()) {
+                ++outcome.stepsWithUnitsLetGo;
+                break;
+            }
+        std::string found = blocks() > 0 ? check(i) : std::string();
+        if (!found.empty()) {
+            outcome.fault = fault("step " + std::to_string(i) + " (" + action + "): " + found);
+            break;
+        }
+        found = noteState(action, blocks() > 0 ? bytes_ : docmodel::bodyBytes(doc()));
+        if (!found.empty()) {
+            outcome.fault = fault("step " + std::to_string(i) + ": " + found);
+            break;
+        }
+    }
+    if (outcome.fault.empty() && held_ > 0) {
+        if (letEngineAnswer(true).empty())
+            outcome.fault = fault("the engine never answered the calculations held at the end");
+        else if (blocks() > 0) {
+            const std::string found = check(7);
+            if (!found.empty())
+                outcome.fault = fault("the answers held to the end: " + found);
+            noteState("the answers held to the end", docmodel::bodyBytes(doc()));
+        }
+    }
+    if (outcome.fault.empty() && blocks() > 0) {
+        const std::string found = undoAndRedoAll();
+        if (!found.empty())
+            outcome.fault = fault(found);
+    }
+    outcome.bytesUsed = kHeaderBytes + choices_.used();
+    return outcome;
+}
+
+} // namespace
+
+Outcome runInput(const uint8_t* data, size_t size)
+{
+    startUp();
+    if (size < kHeaderBytes)
+        return Outcome();
+    const uint8_t flags = data[0];
+    const int steps = std::min(kMostSteps, data[1] | data[2] << 8);
+    Choices choices(data + kHeaderBytes, size - kHeaderBytes);
+    Run run(choices, flags);
+    Outcome outcome = run.go(steps);
+    return outcome;
+}
+
+} // namespace editrun
