@@ -3,7 +3,6 @@
 // before the fork).
 #include "calculation/maxima/MaximaOwnNetwork.h"
 
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>

@@ -21,6 +21,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <csignal>
+
 #ifdef __linux__
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -409,8 +411,8 @@ MaximaReply MaximaSession::gather(int timeoutMs)
         }
         if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) {
             error_ = socket_ && socket_->state() == QAbstractSocket::ConnectedState
-                         ? "Maxima did not answer in time."
-                         : "The connection to Maxima was lost.";
+                         ? QString("Maxima did not answer in time.")
+                         : whyLost("The connection to Maxima was lost.");
             return MaximaReply();
         }
         QTcpSocket* device = socket_.get();
@@ -436,10 +438,24 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             check = mayBeComplete(from);
             quickAck(*socket_);
         } else if (process_ && process_->state() != QProcess::Running && device->bytesAvailable() == 0) {
-            error_ = "Maxima has stopped.";
+            error_ = whyLost("Maxima has stopped.");
             return MaximaReply();
         }
     }
+}
+
+QString MaximaSession::whyLost(const char* otherwise)
+{
+    // The outer keeper ends as Maxima ended, a moment after its connection
+    // went.
+    if (process_ && process_->state() != QProcess::NotRunning)
+        process_->waitForFinished(kLossSeenMs);
+    if (process_ && process_->state() == QProcess::NotRunning && process_->exitStatus() == QProcess::CrashExit
+        && process_->exitCode() == SIGXFSZ)
+        return QString("Maxima wrote a file past the size limit of a session's files (%1 MB), so it was "
+                       "ended.")
+            .arg(kMostFileSize / (1024 * 1024));
+    return QString(otherwise);
 }
 
 MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)

@@ -148,6 +148,9 @@ private:
     QString userFolder() const;
 
     MaximaReply gather(int timeoutMs);
+    // Why Maxima's connection or process went where it ended as it wrote
+    // past the size limit of a session's files; otherwise the message given.
+    QString whyLost(const char* otherwise);
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
 
@@ -181,6 +184,9 @@ private:
     bool sawSyntaxError_ = false;
     size_t replyLimit_ = kDefaultReplyLimit;
     static constexpr size_t kMostAnnouncement = 64;
+    // How long a lost Maxima's keeper is given to end, so that the loss can
+    // say why.
+    static constexpr int kLossSeenMs = 1000;
     // Replies up to this size grow their text as usual.
     static constexpr size_t kShortReply = 64 * 1024;
     quint16 port_ = 0;

@@ -785,6 +785,23 @@ TEST(MaximaProgramOutput, APictureWrittenWithoutEndStopsAtItsSizeLimitWithAMessa
     }
 }
 
+// Maxima itself writing a file without end is ended at the size limit of a
+// session's files, and the request says why rather than that the connection
+// was lost.
+TEST_F(MaximaRequestEnd, AFileMaximaWritesWithoutEndStopsAtTheSizeLimitAndTheRequestSaysSo)
+{
+    inEitherNetwork([&](MaximaSession& session) {
+        const QString file = session.folder() + QStringLiteral("/endless.txt");
+        const std::string endless =
+            "with_stdout(\"" + file.toStdString() + "\", do print(\"" + std::string(200, 'x') + "\"));";
+        const MaximaReply reply = session.request(endless, escapes::kRequestMs);
+        EXPECT_EQ(reply.kind, MaximaReply::Kind::Incomplete);
+        EXPECT_EQ(session.error().toStdString(),
+                  "Maxima wrote a file past the size limit of a session's files (64 MB), so it was ended.");
+        EXPECT_LE(QFileInfo(file).size(), qint64(MaximaSession::kMostFileSize));
+    });
+}
+
 TEST(MaximaEditorsChildren, NoChildOfTheEditorsIsMadeByAProcessItStarted)
 {
     const QString python = QStringLiteral("/usr/bin/python3");
