@@ -195,13 +195,26 @@ public:
         });
     }
 
-    // Kills every one held; how many.
-    int killAll()
+    // Kills every one held and waits, until the time given at most, for
+    // them to end: a killed process takes a moment to die, and until then it
+    // still runs in the kernel and holds its memory. How many were killed.
+    int killAll(std::chrono::steady_clock::time_point until)
     {
         int killed = 0;
         for (const Held& held : held_)
             if (signal(held, SIGKILL))
                 ++killed;
+        for (const Held& held : held_) {
+            while (!ended(held)) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    until - std::chrono::steady_clock::now());
+                if (left.count() <= 0)
+                    return killed;
+                // A pidfd turns readable once its process has ended.
+                pollfd end{held.handle, POLLIN, 0};
+                ::poll(&end, held.handle >= 0 ? 1 : 0, held.handle >= 0 ? int(left.count()) : 1);
+            }
+        }
         return killed;
     }
 
@@ -211,6 +224,17 @@ private:
         unsigned long long started;
         int handle;
     };
+
+    // True once the process has ended: a zombie, or gone.
+    static bool ended(const Held& held)
+    {
+        if (held.handle >= 0) {
+            pollfd end{held.handle, POLLIN, 0};
+            return ::poll(&end, 1, 0) > 0;
+        }
+        const MaximaProcessStat now = MaximaProcessStat::of(held.pid);
+        return !now.complete || now.started != held.started || threadsOf(held.pid) == Threads::None;
+    }
 
     static bool signal(const Held& held, int signal)
     {
@@ -255,6 +279,8 @@ std::multimap<long long, long long> childrenSeen()
 // must not hold the editor; what is stopped by then is killed all the same.
 constexpr int kMostRounds = 1000;
 constexpr std::chrono::milliseconds kMostWalking{2000};
+// How long the cleanup waits at most for what it killed to end.
+constexpr std::chrono::milliseconds kMostEnding{2000};
 
 } // namespace
 
@@ -375,7 +401,7 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
             ::poll(&none, 1, 1);
         }
     }
-    return stopped.killAll();
+    return stopped.killAll(std::chrono::steady_clock::now() + kMostEnding);
 }
 
 void MaximaSessionProcesses::endGroup(long long leader)

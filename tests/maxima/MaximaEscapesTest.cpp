@@ -312,26 +312,36 @@ TEST_F(MaximaEscapes, NothingASessionStartedOutlivesItAndItsProcessesAndMemoryAr
                                    + " &) &'; " + byLoader("/usr/bin/setsid " + loader_ + " " + sleep)
                                    + " & \")";
     // The request waits a little after sending them off, while the most of
-    // them seen running at once is counted.
+    // them seen running at once is counted, and the most of them seen
+    // leading a session of their own. A setsid that is refused shows for the
+    // moment it takes to fail, longer under load.
+    struct Seen {
+        size_t running;
+        size_t leaders;
+    };
     auto startedWhileAsked = [&](MaximaSession& session) {
         std::atomic<size_t> most{0};
+        std::atomic<size_t> leaders{0};
         std::atomic<bool> answered{false};
         std::thread watch([&] {
             while (!answered) {
                 most = std::max(most.load(), marked().size());
+                leaders = std::max(leaders.load(), marked(true).size());
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
         answer(session, "block(" + background + ", system(\"" + byLoader("/bin/sleep 3") + "\"))$");
         answered = true;
         watch.join();
-        return most.load();
+        return Seen{most.load(), leaders.load()};
     };
     MaximaSession session;
     ASSERT_TRUE(start(session));
     // The one in a session of its own is refused that session, and ends at
     // once.
-    EXPECT_EQ(startedWhileAsked(session), 2u) << "the background processes started";
+    const Seen confined = startedWhileAsked(session);
+    EXPECT_GE(confined.running, 2u) << "the background processes started";
+    EXPECT_EQ(confined.leaders, 0u) << "a process of the request led a session of its own";
     EXPECT_EQ(marked(), std::vector<long long>()) << "left running once the request was answered";
     EXPECT_EQ(answer(session, "1+1;"), "2");
 
@@ -355,7 +365,9 @@ TEST_F(MaximaEscapes, NothingASessionStartedOutlivesItAndItsProcessesAndMemoryAr
     KernelStandIn none(0, false);
     MaximaSession unconfined;
     ASSERT_TRUE(start(unconfined));
-    EXPECT_EQ(startedWhileAsked(unconfined), 3u);
+    const Seen free = startedWhileAsked(unconfined);
+    EXPECT_EQ(free.running, 3u);
+    EXPECT_EQ(free.leaders, 1u);
     EXPECT_EQ(marked(), std::vector<long long>()) << "left running once the request was answered";
     unconfined.stop();
 }
