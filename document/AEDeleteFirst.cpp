@@ -35,8 +35,13 @@ AEDelete::AEDelete(EEditorSelectionPtr selection) : AEDeleteFirst(QStringLiteral
 
 void AEDelete::redo()
 {
-    if (!kept_->isExtended())
+    // Only the first run widens a caret to what Backspace takes. Afterwards
+    // the kept selection is what Undo put back, or, where the first run took
+    // nothing (an empty range), the caret it left: a later Redo widening that
+    // caret would delete what the first run kept.
+    if (!ran_ && !kept_->isExtended())
         kept_ = kept_->extendLeft();
+    ran_ = true;
     doDeletion();
     setSelection(kept_);
 }

@@ -28,4 +28,7 @@ public:
     void redo() override;
     void undo() override;
     int id() const override;
+
+private:
+    bool ran_ = false;
 };

@@ -91,6 +91,39 @@ TEST_F(EditView, BackspaceDeletesJoinsOrBeeps)
     EXPECT_EQ(undo()->count(), steps);
 }
 
+// Backspace on an empty range (a rule's range over an empty equation, say):
+// Redo does what the first run did, whatever Undo left the step holding.
+TEST_F(EditView, BackspaceOnAnEmptyRangeRedoesWhatItDid)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<K::ParKind, QString>> paragraphs;
+        int paragraph;
+        int at;
+    };
+    const Case cases[] = {
+        {"empty equation after text", {{K::kText, "abcde"}, {K::kDisplayed, ""}}, 1, 0},
+        {"start of a text paragraph", {{K::kText, "one"}, {K::kText, "two"}}, 1, 0},
+        {"inside a paragraph", {{K::kText, "one"}, {K::kText, "two"}}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setParagraphs(c.paragraphs);
+        const QByteArray before = docmodel::bodyBytes(doc());
+        range(c.paragraph, c.at, c.at);
+        key(Qt::Key_Backspace);
+        const QByteArray after = docmodel::bodyBytes(doc());
+        const std::vector<QString> afterTexts = texts();
+        while (undo()->canUndo())
+            undoOnce();
+        EXPECT_EQ(docmodel::bodyBytes(doc()), before);
+        while (undo()->canRedo())
+            redoOnce();
+        EXPECT_EQ(texts(), afterTexts);
+        EXPECT_EQ(docmodel::bodyBytes(doc()), after);
+    }
+}
+
 TEST_F(EditView, ReturnBreaksWithTheSuccessorKind)
 {
     struct Case {
