@@ -8,9 +8,9 @@
 #include "MaximaRawClient.h"
 
 #include "calculation/maxima/MaximaGnuplot.h"
-#include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
-#include "calculation/maxima/MaximaSessionFolders.h"
+#include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // settings. Whatever the bytes, each reader returns without reading past
 // them; a loader it finds is an absolute path no longer than the bytes, and
 // an interpreter is never longer than the line the kernel reads.
-#include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 
 #include <QByteArray>
 

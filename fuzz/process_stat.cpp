@@ -2,7 +2,7 @@
 // field the confined program chooses. Whatever the bytes, the reader stays
 // within them, and a line it calls complete has the start's field: twenty
 // spaces after its last ')' before the line ends.
-#include "calculation/maxima/MaximaProcessStat.h"
+#include "calculation/maxima/confinement/MaximaProcessStat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "calculation/maxima/EngineStartingDialog.h"
 #include "calculation/maxima/GMaximaEvaluator.h"
 #include "calculation/maxima/MathMaximaMaker.h"
-#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/MaximaOptionsDialog.h"
 #include "calculation/maxima/MaximaPlotBuilder.h"
 #include "calculation/maxima/MaximaSession.h"

@@ -2,14 +2,14 @@
 // picture as its output.
 #include "calculation/maxima/MaximaGnuplot.h"
 
-#include "calculation/maxima/MaximaConfinedProcess.h"
-#include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaControlGroup.h"
-#include "calculation/maxima/MaximaOwnNetwork.h"
-#include "calculation/maxima/MaximaPolicy.h"
-#include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/confinement/MaximaConfinedProcess.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaControlGroup.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaPolicy.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
-#include "calculation/maxima/MaximaSessionProcesses.h"
+#include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -6,7 +6,7 @@
 // for. Stopping ends every process the session started.
 #pragma once
 
-#include "calculation/maxima/MaximaPeer.h"
+#include "calculation/maxima/confinement/MaximaPeer.h"
 #include "calculation/maxima/MaximaReply.h"
 
 #include <QString>

@@ -6,8 +6,8 @@
 // version up to the kernel's, each right ruled only from the version that
 // has it, and against the same child unconfined. Skipped where the kernel
 // has no Landlock.
-#include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -9,11 +9,11 @@
 // installs first.
 #include "tests/maxima/MaximaTestSupport.h"
 
-#include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaControlGroup.h"
-#include "calculation/maxima/MaximaFilterBuilder.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaControlGroup.h"
+#include "calculation/maxima/confinement/MaximaFilterBuilder.h"
 #include "calculation/maxima/MaximaGnuplot.h"
-#include "calculation/maxima/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSession.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 
 #include "calculation/GGateway.h"
 #include "calculation/maxima/GMaximaGateway.h"
-#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"

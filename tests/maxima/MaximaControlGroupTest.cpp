@@ -8,7 +8,7 @@
 // and moves the process named into it.
 #include "tests/maxima/MaximaTestSupport.h"
 
-#include "calculation/maxima/MaximaControlGroup.h"
+#include "calculation/maxima/confinement/MaximaControlGroup.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,9 +7,9 @@
 
 #include "tests/maxima/MaximaTestSupport.h"
 
-#include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaOwnNetwork.h"
-#include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
 

@@ -11,10 +11,10 @@
 // kernel lacks what a test needs.
 #include "tests/maxima/MaximaEscapesFixture.h"
 
-#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/MaximaGnuplot.h"
-#include "calculation/maxima/MaximaOwnNetwork.h"
-#include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
 

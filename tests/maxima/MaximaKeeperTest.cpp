@@ -10,8 +10,8 @@
 #include "tests/maxima/MaximaEscapesFixture.h"
 #include "tests/maxima/MaximaProcessesSeen.h"
 
-#include "calculation/maxima/MaximaKeeper.h"
-#include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/confinement/MaximaKeeper.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "tests/support/TestPaths.h"
 
 #include <QElapsedTimer>

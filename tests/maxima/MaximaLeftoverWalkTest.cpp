@@ -8,8 +8,8 @@
 // children; with one, through the group's members.
 #include "tests/maxima/MaximaTestSupport.h"
 
-#include "calculation/maxima/MaximaControlGroup.h"
-#include "calculation/maxima/MaximaSessionProcesses.h"
+#include "calculation/maxima/confinement/MaximaControlGroup.h"
+#include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
 #include <QDir>
 #include <QFile>

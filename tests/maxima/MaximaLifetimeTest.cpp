@@ -7,12 +7,12 @@
 #include "tests/maxima/MaximaEscapesFixture.h"
 #include "tests/maxima/MaximaProcessesSeen.h"
 
-#include "calculation/maxima/MaximaConfinedProcess.h"
-#include "calculation/maxima/MaximaControlGroup.h"
+#include "calculation/maxima/confinement/MaximaConfinedProcess.h"
+#include "calculation/maxima/confinement/MaximaControlGroup.h"
 #include "calculation/maxima/MaximaGnuplot.h"
-#include "calculation/maxima/MaximaPrograms.h"
-#include "calculation/maxima/MaximaSessionFolders.h"
-#include "calculation/maxima/MaximaSessionProcesses.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
+#include "calculation/maxima/confinement/MaximaSessionFolders.h"
+#include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/TestPaths.h"
 

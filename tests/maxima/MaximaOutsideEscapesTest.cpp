@@ -10,8 +10,8 @@
 // shows the test would see it.
 #include "tests/maxima/MaximaEscapesFixture.h"
 
-#include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSession.h"
 
 #include <QByteArray>

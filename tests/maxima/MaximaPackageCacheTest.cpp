@@ -7,7 +7,7 @@
 // packages. Skipped where maxima is not on PATH.
 #include "tests/maxima/MaximaTestSupport.h"
 
-#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"

@@ -2,7 +2,7 @@
 // matched by address and port (closed connections' rows passed over, IPv6
 // rows read, an unreadable table told apart from a stranger), and real
 // loopback connections over IPv4 and IPv6 checked against their owner.
-#include "calculation/maxima/MaximaPeer.h"
+#include "calculation/maxima/confinement/MaximaPeer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The policy's table read off for each kind of program: what it may run,
 // read and write, whom it reaches, and the environment it is given from an
 // editor's that holds more than it should pass on.
-#include "calculation/maxima/MaximaPolicy.h"
+#include "calculation/maxima/confinement/MaximaPolicy.h"
 
 #include <gtest/gtest.h>
 

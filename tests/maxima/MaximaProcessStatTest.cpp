@@ -3,7 +3,7 @@
 // ')'), a zombie, one with times and a negative niceness, lines cut short,
 // and a line with no name at all. The stat of this process, read live, names
 // its parent and group as the system calls do.
-#include "calculation/maxima/MaximaProcessStat.h"
+#include "calculation/maxima/confinement/MaximaProcessStat.h"
 
 #include <gtest/gtest.h>
 

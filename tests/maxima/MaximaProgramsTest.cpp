@@ -1,7 +1,7 @@
 // What the confined engine may run: the readers of a "#!" line, of an ELF
 // program's loader and of the Maxima start script's settings, on made-up
 // and captured bytes; and the programs found for the Maxima on PATH.
-#include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 // test would see it.
 #include "tests/maxima/MaximaEscapesFixture.h"
 
-#include "calculation/maxima/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 
 #include <QByteArray>
 #include <QString>

@@ -9,10 +9,10 @@
 // editor it starts take as theirs.
 #include "tests/maxima/MaximaTestSupport.h"
 
-#include "calculation/maxima/MaximaConfinement.h"
-#include "calculation/maxima/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSession.h"
-#include "calculation/maxima/MaximaSessionFolders.h"
+#include "calculation/maxima/confinement/MaximaSessionFolders.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>

@@ -12,8 +12,8 @@
 // labels are checked on their own: a jump it cannot make gives no program;
 // and a program the kernel would refuse as malformed is told apart before
 // any child tries it.
-#include "calculation/maxima/MaximaSystemCallFilter.h"
-#include "calculation/maxima/MaximaFilterBuilder.h"
+#include "calculation/maxima/confinement/MaximaSystemCallFilter.h"
+#include "calculation/maxima/confinement/MaximaFilterBuilder.h"
 
 #include <gtest/gtest.h>
 

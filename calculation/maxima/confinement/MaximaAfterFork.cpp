@@ -2,9 +2,9 @@
 // before it runs anything of its own. close_range() does it in one call
 // where the kernel has it; older kernels are walked through /proc with a
 // listing on the stack (MaximaFolderListing).
-#include "calculation/maxima/MaximaAfterFork.h"
+#include "calculation/maxima/confinement/MaximaAfterFork.h"
 
-#include "calculation/maxima/MaximaFolderListing.h"
+#include "calculation/maxima/confinement/MaximaFolderListing.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The one reader of /proc/<pid>/stat. The fields after the name are apart
 // by one space each, in the kernel's fixed order; only the few the session
 // needs are kept, and a line cut short keeps what it held.
-#include "calculation/maxima/MaximaProcessStat.h"
+#include "calculation/maxima/confinement/MaximaProcessStat.h"
 
 #include <cerrno>
 #include <cstdio>

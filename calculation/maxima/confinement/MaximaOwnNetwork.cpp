@@ -1,7 +1,7 @@
 // The namespaces' making in the child, the namespace's own /proc, and the
 // listener's passage to the editor (SCM_RIGHTS over a socket pair made
 // before the fork).
-#include "calculation/maxima/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 
 #include <atomic>
 #include <cerrno>

@@ -3,10 +3,10 @@
 // exec in a copy of the editor, so it makes only async-signal-safe calls and
 // never allocates, and forks with _Fork, which runs none of the libraries'
 // fork handlers, meant for a copy that goes on running the editor's code.
-#include "calculation/maxima/MaximaKeeper.h"
+#include "calculation/maxima/confinement/MaximaKeeper.h"
 
-#include "calculation/maxima/MaximaAfterFork.h"
-#include "calculation/maxima/keeper/MaximaKeeperProtocol.h"
+#include "calculation/maxima/confinement/MaximaAfterFork.h"
+#include "calculation/maxima/confinement/keeper/MaximaKeeperProtocol.h"
 
 #include <QDir>
 #include <QFile>

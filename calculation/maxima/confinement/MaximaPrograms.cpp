@@ -2,7 +2,7 @@
 // seen to run: the start script's sed, the Lisp image, /bin/sh (the C
 // library's system() and popen() name it so), and gcc with the cc1 and as it
 // calls for "gcc -c"; no linker, since the Lisp loads the objects itself.
-#include "calculation/maxima/MaximaPrograms.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // members, cgroup.kill to end them all at once (Linux 5.14 on; before it each
 // member is killed in turn, which a member cannot outrun: one with a kill
 // pending makes no child) and cgroup.events to see it empty.
-#include "calculation/maxima/MaximaControlGroup.h"
+#include "calculation/maxima/confinement/MaximaControlGroup.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -5,9 +5,9 @@
 // checked against the folder left (its device and inode), so neither the
 // stack, PATH_MAX nor the descriptor limit bounds the depth. A folder of this
 // user's without the permissions its removal needs is given them first.
-#include "calculation/maxima/MaximaSessionFolders.h"
+#include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
-#include "calculation/maxima/MaximaProcessStat.h"
+#include "calculation/maxima/confinement/MaximaProcessStat.h"
 
 #include <QByteArray>
 #include <QDir>

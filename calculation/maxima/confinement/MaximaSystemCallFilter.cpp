@@ -5,9 +5,9 @@
 // their users take as a reason to fall back to older calls. The filter lists
 // what it refuses, so a call it does not know would pass: every number above
 // the newest it knows is refused instead.
-#include "calculation/maxima/MaximaSystemCallFilter.h"
+#include "calculation/maxima/confinement/MaximaSystemCallFilter.h"
 
-#include "calculation/maxima/MaximaFilterBuilder.h"
+#include "calculation/maxima/confinement/MaximaFilterBuilder.h"
 
 #include <atomic>
 #include <cerrno>

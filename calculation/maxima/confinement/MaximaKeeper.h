@@ -1,7 +1,7 @@
 // How long the processes of a confined start live: no longer than the editor,
 // however it ends, nor than the program they run, whatever befalls one of the
 // processes that keep them. The editor's child never runs the program: it
-// execs the keeper program (calculation/maxima/keeper) as the outer keeper,
+// execs the keeper program (calculation/maxima/confinement/keeper) as the outer keeper,
 // and its child execs it as the inner keeper, the program's parent; so each
 // holds little of its own (about 100 KiB), none of the editor's memory. The
 // program leads a process group of its own below them, which nothing it

@@ -13,7 +13,7 @@
 // stops the start instead.
 #pragma once
 
-#include "calculation/maxima/MaximaKeeper.h"
+#include "calculation/maxima/confinement/MaximaKeeper.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // The child's side of a confined start: it runs in the forked child, where
 // only async-signal-safe calls may be made.
-#include "calculation/maxima/MaximaConfinedProcess.h"
+#include "calculation/maxima/confinement/MaximaConfinedProcess.h"
 
-#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 
 #include <QFile>
 

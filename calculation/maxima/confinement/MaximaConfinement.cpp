@@ -2,12 +2,12 @@
 // from <linux/landlock.h>: the headers a system ships may be older than its
 // kernel, and the rights a kernel lacks are left out of the ruleset so that
 // every version of the interface confines as much as it can.
-#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 
-#include "calculation/maxima/MaximaAfterFork.h"
-#include "calculation/maxima/MaximaControlGroup.h"
-#include "calculation/maxima/MaximaOwnNetwork.h"
-#include "calculation/maxima/MaximaSystemCallFilter.h"
+#include "calculation/maxima/confinement/MaximaAfterFork.h"
+#include "calculation/maxima/confinement/MaximaControlGroup.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaSystemCallFilter.h"
 
 #include <QDir>
 #include <QFile>

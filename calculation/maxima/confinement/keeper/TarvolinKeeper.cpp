@@ -9,10 +9,10 @@
 // when the program ends; the outer one then ends as the program ended, so
 // that the editor sees the program's end. The program leads a process group
 // of its own below them, so nothing it sends to its group reaches them.
-#include "calculation/maxima/MaximaAfterFork.h"
-#include "calculation/maxima/MaximaFolderListing.h"
-#include "calculation/maxima/MaximaProcessStat.h"
-#include "calculation/maxima/keeper/MaximaKeeperProtocol.h"
+#include "calculation/maxima/confinement/MaximaAfterFork.h"
+#include "calculation/maxima/confinement/MaximaFolderListing.h"
+#include "calculation/maxima/confinement/MaximaProcessStat.h"
+#include "calculation/maxima/confinement/keeper/MaximaKeeperProtocol.h"
 
 #include <cerrno>
 #include <csignal>

@@ -8,11 +8,11 @@
 // cannot outrun the walks, and one that ended while a walk was being made
 // leaves its child to the keeper or the namespace's first process, where
 // the next walk finds it.
-#include "calculation/maxima/MaximaSessionProcesses.h"
+#include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
-#include "calculation/maxima/MaximaAfterFork.h"
-#include "calculation/maxima/MaximaControlGroup.h"
-#include "calculation/maxima/MaximaProcessStat.h"
+#include "calculation/maxima/confinement/MaximaAfterFork.h"
+#include "calculation/maxima/confinement/MaximaControlGroup.h"
+#include "calculation/maxima/confinement/MaximaProcessStat.h"
 
 #include <QDir>
 #include <QString>

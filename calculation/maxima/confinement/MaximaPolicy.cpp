@@ -2,7 +2,7 @@
 // named places; the rules and the environment of a start are read off it.
 // Whatever a row does not name is refused: Landlock's rules list what is
 // allowed, and the environment starts empty.
-#include "calculation/maxima/MaximaPolicy.h"
+#include "calculation/maxima/confinement/MaximaPolicy.h"
 
 #include "calculation/maxima/MaximaSession.h"
 

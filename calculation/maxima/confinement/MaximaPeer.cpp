@@ -1,8 +1,8 @@
 // The peer check of a Maxima connection from /proc: the socket tables, the
 // process tree and the open descriptors of each process in it.
-#include "calculation/maxima/MaximaPeer.h"
+#include "calculation/maxima/confinement/MaximaPeer.h"
 
-#include "calculation/maxima/MaximaProcessStat.h"
+#include "calculation/maxima/confinement/MaximaProcessStat.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // calls refused to all of them are MaximaSystemCallFilter's named sets.
 #pragma once
 
-#include "calculation/maxima/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 
 #include <QProcessEnvironment>
 #include <QString>

@@ -1,7 +1,7 @@
 // The labels are resolved in one pass at the end: a conditional jump holds
 // its distance in eight bits, and the fall-through is always the next
 // instruction, so that a program reads as a list of tests in order.
-#include "calculation/maxima/MaximaFilterBuilder.h"
+#include "calculation/maxima/confinement/MaximaFilterBuilder.h"
 
 #include <cstddef>
 
