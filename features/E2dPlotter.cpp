@@ -86,11 +86,18 @@ bool E2dPlotter::doPlotOptions()
 {
     // Not on the stack: the window that parents it may close while it runs,
     // taking the dialog and this plot with it.
-    QPointer<Plot2dOptionsDialog> dialog = new Plot2dOptionsDialog(&settings_, dialogParent());
+    // A plot asks while a range it needs is empty: shown again after an OK
+    // that left it empty, the dialog says why.
+    const bool rangeMissing = settings_.xMin.isEmpty() || settings_.xMax.isEmpty();
+    const QString message = rangeMissing && rangeLeftEmpty_ ? QCoreApplication::translate(
+                                "EPlotter", "The horizontal minimum and maximum are needed to plot.")
+                                                            : QString();
+    QPointer<Plot2dOptionsDialog> dialog = new Plot2dOptionsDialog(&settings_, dialogParent(), message);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return false;
     delete dialog;
+    rangeLeftEmpty_ = accepted && (settings_.xMin.isEmpty() || settings_.xMax.isEmpty());
     return accepted;
 }
 

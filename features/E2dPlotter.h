@@ -29,4 +29,5 @@ protected:
 private:
     E2dPlotSettings settings_;
     E2dPlotSettings pictureSettings_; // what the shown picture was drawn with
+    bool rangeLeftEmpty_ = false;     // the last OK of the options left a needed range empty
 };

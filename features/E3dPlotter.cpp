@@ -90,11 +90,22 @@ bool E3dPlotter::doPlotOptions()
 {
     // Not on the stack: the window that parents it may close while it runs,
     // taking the dialog and this plot with it.
-    QPointer<Plot3dOptionsDialog> dialog = new Plot3dOptionsDialog(&settings_, dialogParent());
+    // A plot asks while a range it needs is empty: shown again after an OK
+    // that left it empty, the dialog says why.
+    const bool rangeMissing = settings_.xMin.isEmpty() || settings_.xMax.isEmpty() || settings_.yMin.isEmpty()
+                              || settings_.yMax.isEmpty();
+    const QString message =
+        rangeMissing && rangeLeftEmpty_
+            ? QCoreApplication::translate("EPlotter", "The ranges of axes one and two are needed to plot.")
+            : QString();
+    QPointer<Plot3dOptionsDialog> dialog = new Plot3dOptionsDialog(&settings_, dialogParent(), message);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return false;
     delete dialog;
+    rangeLeftEmpty_ = accepted
+                      && (settings_.xMin.isEmpty() || settings_.xMax.isEmpty() || settings_.yMin.isEmpty()
+                          || settings_.yMax.isEmpty());
     return accepted;
 }
 

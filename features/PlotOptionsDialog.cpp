@@ -53,6 +53,18 @@ QDialogButtonBox* buttons(QDialog* dialog)
     return box;
 }
 
+// The line that says why the dialog is shown again; none without a message.
+void addMessage(QDialog* dialog, QGridLayout* top, const QString& message)
+{
+    if (message.isEmpty())
+        return;
+    auto* label = new QLabel(message, dialog);
+    label->setObjectName(QStringLiteral("messageLabel"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    top->addWidget(label, 0, 0, 1, 2);
+}
+
 void chainTabs(QLineEdit* const* edits, int n)
 {
     for (int i = 1; i < n; ++i)
@@ -61,7 +73,7 @@ void chainTabs(QLineEdit* const* edits, int n)
 
 } // namespace
 
-Plot2dOptionsDialog::Plot2dOptionsDialog(E2dPlotSettings* settings, QWidget* parent)
+Plot2dOptionsDialog::Plot2dOptionsDialog(E2dPlotSettings* settings, QWidget* parent, const QString& message)
     : QDialog(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("Plot2dOptions"));
@@ -69,11 +81,13 @@ Plot2dOptionsDialog::Plot2dOptionsDialog(E2dPlotSettings* settings, QWidget* par
     resize(431, 182);
     auto* top = new QGridLayout(this);
     top->setObjectName(QStringLiteral("gridLayout_3"));
+    addMessage(this, top, message);
+    const int first = message.isEmpty() ? 0 : 1; // the rows below the message
     QLineEdit* x[3];
     QLineEdit* y[3];
-    top->addWidget(axisBox(this, tr("Horizontal Axis"), "groupBox", "gridLayout", 'x', 1, x), 0, 0);
-    top->addWidget(axisBox(this, tr("Vertical Axis"), "groupBox_2", "gridLayout_2", 'y', 4, y), 0, 1);
-    top->addWidget(buttons(this), 1, 1);
+    top->addWidget(axisBox(this, tr("Horizontal Axis"), "groupBox", "gridLayout", 'x', 1, x), first, 0);
+    top->addWidget(axisBox(this, tr("Vertical Axis"), "groupBox_2", "gridLayout_2", 'y', 4, y), first, 1);
+    top->addWidget(buttons(this), first + 1, 1);
     QLineEdit* all[6] = {x[0], x[1], x[2], y[0], y[1], y[2]};
     std::copy(all, all + 6, edits_);
     chainTabs(edits_, 6);
@@ -94,7 +108,7 @@ void Plot2dOptionsDialog::accept()
     QDialog::accept();
 }
 
-Plot3dOptionsDialog::Plot3dOptionsDialog(E3dPlotSettings* settings, QWidget* parent)
+Plot3dOptionsDialog::Plot3dOptionsDialog(E3dPlotSettings* settings, QWidget* parent, const QString& message)
     : QDialog(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("Plot3dOptions"));
@@ -103,19 +117,21 @@ Plot3dOptionsDialog::Plot3dOptionsDialog(E3dPlotSettings* settings, QWidget* par
     resize(433, 321);
     auto* top = new QGridLayout(this);
     top->setObjectName(QStringLiteral("gridLayout_4"));
+    addMessage(this, top, message);
+    const int first = message.isEmpty() ? 0 : 1; // the rows below the message
     QLineEdit* x[3];
     QLineEdit* y[3];
     QLineEdit* z[3];
-    top->addWidget(axisBox(this, tr("Axis One"), "groupBox", "gridLayout", 'x', 1, x), 0, 0);
+    top->addWidget(axisBox(this, tr("Axis One"), "groupBox", "gridLayout", 'x', 1, x), first, 0);
     auto* axes = new QLabel(this);
     axes->setObjectName(QStringLiteral("label_4"));
     axes->setPixmap(QPixmap(QStringLiteral(":/images/axesImage.png")));
     axes->setAlignment(Qt::AlignCenter);
     axes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    top->addWidget(axes, 0, 1);
-    top->addWidget(axisBox(this, tr("Axis Two"), "groupBox_2", "gridLayout_2", 'y', 5, y), 4, 0);
-    top->addWidget(axisBox(this, tr("Axis Three"), "groupBox_3", "gridLayout_3", 'z', 8, z), 4, 1);
-    top->addWidget(buttons(this), 5, 1, 1, 2);
+    top->addWidget(axes, first, 1);
+    top->addWidget(axisBox(this, tr("Axis Two"), "groupBox_2", "gridLayout_2", 'y', 5, y), first + 4, 0);
+    top->addWidget(axisBox(this, tr("Axis Three"), "groupBox_3", "gridLayout_3", 'z', 8, z), first + 4, 1);
+    top->addWidget(buttons(this), first + 5, 1, 1, 2);
     QLineEdit* all[9] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
     std::copy(all, all + 9, edits_);
     chainTabs(edits_, 9);
