@@ -17,10 +17,10 @@
 // it runs. With "large" the editor holds 256 MiB, written before the start,
 // and writes all of it again once the session or the plot has started, as an
 // editor the user works in does.
-#include "calculation/maxima/MaximaGnuplot.h"
-#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
+#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
 #include <QCoreApplication>

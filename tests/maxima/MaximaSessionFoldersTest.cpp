@@ -9,9 +9,9 @@
 // editor it starts take as theirs.
 #include "tests/maxima/MaximaTestSupport.h"
 
-#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
+#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 #include "tests/support/TestPaths.h"
 
@@ -734,11 +734,11 @@ TEST_F(MaximaFolders, AFolderThatStaysKeepsItsMarkAndALaterSweepTakesIt)
 }
 
 // Where the file system takes no lock, the mark names the editor's process,
-// its start, the boot and the machine: a process number tells nothing of
-// another kernel, so a folder of another machine's editor is kept, and only
-// an editor of this machine is judged, by its process in this boot and as
-// gone in an earlier one.
-TEST_F(MaximaFolders, AMarkWithoutALockIsJudgedOnlyOnItsOwnMachine)
+// its start, the boot, the machine and the process namespace: a process
+// number tells nothing of another kernel or namespace, so a folder of an
+// editor elsewhere is kept, and only an editor of this machine is judged,
+// by its process in this boot and namespace, and as gone in an earlier boot.
+TEST_F(MaximaFolders, AMarkWithoutALockIsJudgedOnlyWhereItsProcessNumberMeansSomething)
 {
     QFile ownStat(QStringLiteral("/proc/self/stat"));
     QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
@@ -747,30 +747,43 @@ TEST_F(MaximaFolders, AMarkWithoutALockIsJudgedOnlyOnItsOwnMachine)
     const QByteArray started = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(19);
     const QByteArray bootId = boot.readAll().trimmed();
     QFile machineFile(QStringLiteral("/etc/machine-id"));
-    const QByteArray machine =
+    QByteArray machine =
         machineFile.open(QIODevice::ReadOnly) ? machineFile.readAll().trimmed() : QByteArray();
+    if (machine.isEmpty()) {
+        std::printf(
+            "this system names no machine: an earlier boot of it cannot be told from another machine\n");
+        machine = "-";
+    }
+    char link[64] = {};
+    ASSERT_GT(::readlink("/proc/self/ns/pid", link, sizeof link - 1), 0);
+    QByteArray processes;
+    for (const char* c = link; *c; ++c)
+        if (*c >= '0' && *c <= '9')
+            processes += *c;
     const QByteArray self = QByteArray::number(::getpid());
     QFile pidMax(QStringLiteral("/proc/sys/kernel/pid_max"));
     ASSERT_TRUE(pidMax.open(QIODevice::ReadOnly));
     const QByteArray noProcess = QByteArray::number(pidMax.readAll().trimmed().toLongLong() + 1);
     const QByteArray otherBoot = "00000000-0000-4000-8000-000000000000";
     const QByteArray otherMachine = "0123456789abcdef0123456789abcdef";
+    const QByteArray otherProcesses = processes + "0";
     ASSERT_NE(bootId, otherBoot);
     ASSERT_NE(machine, otherMachine);
-    if (machine.isEmpty())
-        std::printf(
-            "this system names no machine: an earlier boot of it cannot be told from another machine\n");
     const struct {
         const char* name;
         QByteArray note;
         bool kept;
     } rows[] = {
-        {"another machine's editor, whatever its process", noProcess + " 1 " + otherBoot + ' ' + otherMachine,
+        {"another machine's editor", noProcess + " 1 " + otherBoot + ' ' + otherMachine + ' ' + processes,
          true},
-        {"an editor of this machine's that runs", self + ' ' + started + ' ' + bootId + ' ' + machine, true},
-        {"an editor of this boot that is gone", noProcess + " 1 " + bootId + ' ' + machine, false},
-        {"an editor of an earlier boot of this machine", noProcess + " 1 " + otherBoot + ' ' + machine,
-         machine.isEmpty()},
+        {"an editor of another process namespace of this kernel",
+         noProcess + " 1 " + bootId + ' ' + machine + ' ' + otherProcesses, true},
+        {"an editor of this machine that runs",
+         self + ' ' + started + ' ' + bootId + ' ' + machine + ' ' + processes, true},
+        {"an editor of this boot that is gone", noProcess + " 1 " + bootId + ' ' + machine + ' ' + processes,
+         false},
+        {"an editor of an earlier boot of this machine",
+         noProcess + " 1 " + otherBoot + ' ' + machine + ' ' + processes, machine == "-"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -778,7 +791,7 @@ TEST_F(MaximaFolders, AMarkWithoutALockIsJudgedOnlyOnItsOwnMachine)
         ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/work")));
         QFile mark(folder + QStringLiteral("/editor"));
         ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
-        mark.write(row.note.isEmpty() ? QByteArray("-") : row.note);
+        mark.write(row.note);
         mark.close();
         sessionfolders::sweep();
         EXPECT_EQ(QFileInfo::exists(folder), row.kept) << "the mark: " << row.note.toStdString();

@@ -113,61 +113,83 @@ QByteArray bootId()
     return boot.open(QIODevice::ReadOnly) ? boot.readAll().trimmed() : QByteArray();
 }
 
-// The machine's lasting name, which stays the same across its boots; empty
-// where the system keeps none.
-QByteArray machineId()
-{
-    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        QFile machine{QString::fromLatin1(path)};
-        if (machine.open(QIODevice::ReadOnly))
-            if (const QByteArray id = machine.readAll().trimmed(); !id.isEmpty() && !id.contains(' '))
-                return id;
+// Where an editor runs, as a note without a lock names it: the boot of its
+// kernel, the machine (its lasting name, the same across boots; empty where
+// the system keeps none) and the process namespace its number is of.
+struct Where {
+    QByteArray boot;
+    QByteArray machine;
+    QByteArray processes;
+
+    static Where here()
+    {
+        Where where;
+        where.boot = bootId();
+        for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            QFile machine{QString::fromLatin1(path)};
+            if (machine.open(QIODevice::ReadOnly))
+                where.machine = machine.readAll().trimmed();
+            if (!where.machine.isEmpty() && !where.machine.contains(' '))
+                break;
+            where.machine.clear();
+        }
+        char link[64] = {};
+        const ssize_t length = ::readlink("/proc/self/ns/pid", link, sizeof link - 1);
+        for (ssize_t at = 0; at < length; ++at)
+            if (link[at] >= '0' && link[at] <= '9')
+                where.processes += link[at];
+        return where;
     }
-    return QByteArray();
-}
+};
 
 // Whom a mark's note names by process number, start and boot, as the notes
 // of older editors did, which held no lock: nothing else tells such an
 // editor (and the older sweep judged the newer editors' folders so too).
 // A note of this editor's, written where the file system takes no lock,
-// names the machine too: a process number means something only to the
-// kernel it runs on, so an editor of another boot is judged gone only on
-// this machine, and one of another machine cannot be judged at all.
+// names the machine and the process namespace too: a process number means
+// something only in its namespace, on the kernel it runs on, so an editor
+// is judged by its process only there, one of another boot as gone only on
+// this machine, and any other not at all.
 enum class Named { NoOne, Running, Gone, Elsewhere };
 
-Named namedEditor(const QByteArray& note, const QByteArray& boot, const QByteArray& machine)
+Named namedEditor(const QByteArray& note, const Where& here)
 {
     const QList<QByteArray> named = note.trimmed().split(' ');
     bool number = false;
     bool start = false;
     const long long pid = named.value(0).toLongLong(&number);
     const unsigned long long started = named.value(1).toULongLong(&start);
-    if ((named.size() != 3 && named.size() != 4) || !number || !start || pid <= 0)
+    const bool older = named.size() == 3;
+    if ((!older && named.size() != 5) || !number || !start || pid <= 0)
         return Named::NoOne;
-    if (named[2] != boot) {
+    if (named[2] != here.boot) {
         // An older editor's note names no machine: another boot's is taken as
         // this machine's, as the older editors took it.
-        const bool here = named.size() == 3 || (!machine.isEmpty() && named[3] == machine);
-        return here ? Named::Gone : Named::Elsewhere;
+        const bool thisMachine = older || (!here.machine.isEmpty() && named[3] == here.machine);
+        return thisMachine ? Named::Gone : Named::Elsewhere;
     }
+    if (!older && (here.processes.isEmpty() || named[4] != here.processes))
+        return Named::Elsewhere;
     const MaximaProcessStat process = MaximaProcessStat::of(pid);
     return process.complete && process.started == started ? Named::Running : Named::Gone;
 }
 
 // The text of a mark: for a person who looks where the editor holds the
 // lock; where the file system takes none (NFS without its lock service),
-// the process, its start, the boot and the machine, which sweeps judge the
-// folder by. An older editor's sweep leaves a note of more than three words
-// alone.
+// the process, its start, the boot, the machine and the process namespace,
+// which sweeps judge the folder by ("-" for what the system does not tell).
+// An older editor's sweep leaves a note of more than three words alone.
 QByteArray noteOf(bool locked)
 {
     const MaximaProcessStat self = MaximaProcessStat::of(::getpid());
     const QByteArray pid = QByteArray::number(::getpid());
     const QByteArray started = QByteArray::number(self.started);
-    const QByteArray machine = machineId();
+    const Where here = Where::here();
+    auto told = [](const QByteArray& word) { return word.isEmpty() ? QByteArray("-") : word; };
     return locked ? "Locked by the editor of this session while it runs: process " + pid + ", started "
-                        + started + " ticks after boot " + bootId() + ".\n"
-                  : pid + ' ' + started + ' ' + bootId() + ' ' + (machine.isEmpty() ? "-" : machine);
+                        + started + " ticks after boot " + here.boot + ".\n"
+                  : pid + ' ' + started + ' ' + told(here.boot) + ' ' + told(here.machine) + ' '
+                        + told(here.processes);
 }
 
 // Marks the open folder, for its session (locked) or for a sweep to take
@@ -384,7 +406,7 @@ bool removeFolder(int parent, const std::string& name, int folder, Walk& walk)
 
 // Takes the folder of that name in the parent where it is this user's and
 // its mark's lock is free; false where the sweep is to stop.
-bool take(int parent, const std::string& name, const QByteArray& boot, const QByteArray& machine)
+bool take(int parent, const std::string& name, const Where& here)
 {
     const Descriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
@@ -410,7 +432,7 @@ bool take(int parent, const std::string& name, const QByteArray& boot, const QBy
         const ssize_t read = ::pread(mark.fd, note, sizeof note, 0);
         // An older editor, or one where the file system takes no lock, is
         // told only by the process its note names.
-        const Named named = namedEditor(QByteArray(note, int(std::max<ssize_t>(read, 0))), boot, machine);
+        const Named named = namedEditor(QByteArray(note, int(std::max<ssize_t>(read, 0))), here);
         if (named == Named::Running || named == Named::Elsewhere || (!locked && named == Named::NoOne))
             return true;
     }
@@ -613,10 +635,9 @@ void MaximaSessionFolders::sweep(const QString& parent, const QString& prefix)
 {
     const Descriptor folder(
         ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const QByteArray boot = bootId();
-    if (folder.fd < 0 || boot.isEmpty())
+    const Where here = Where::here();
+    if (folder.fd < 0 || here.boot.isEmpty())
         return;
-    const QByteArray machine = machineId();
     const QByteArray start = QFile::encodeName(prefix);
     std::vector<std::string> names;
     const int listed = ::fcntl(folder.fd, F_DUPFD_CLOEXEC, 0);
@@ -631,7 +652,7 @@ void MaximaSessionFolders::sweep(const QString& parent, const QString& prefix)
             names.emplace_back(entry->d_name);
     ::closedir(entries);
     for (const std::string& name : names)
-        if (gEnding || !take(folder.fd, name, boot, machine))
+        if (gEnding || !take(folder.fd, name, here))
             return;
 }
 

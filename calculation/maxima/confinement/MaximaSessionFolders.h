@@ -5,10 +5,11 @@
 // namespace it runs, and, where the file system takes locks across machines
 // (NFS with its lock service), on whatever machine shares the folder. Where
 // the file system takes no lock, the mark names the editor's process, its
-// start, the boot and the machine instead, and only an editor of this
-// machine can be judged: one of its kernel by its process, in this process
-// namespace, and one of an earlier boot as gone; a folder of another
-// machine's editor is kept. At its session's stop a folder is renamed at
+// start, the boot, the machine and the process namespace instead, and only
+// an editor of this machine can be judged: one of this boot by its process,
+// in this process namespace alone, and one of an earlier boot as gone; a
+// folder of another machine's editor, or of another process namespace's,
+// is kept. At its session's stop a folder is renamed at
 // once to a name that says it is gone and removed beside the stop; a later
 // start's sweep takes the folders so named and the marked folders of this
 // user whose lock it can take itself. Both remove by descriptors, never
@@ -73,9 +74,10 @@ public:
     // user's, and a link are left alone. A mark that names its editor's
     // process number, start and boot and is locked by no one (an older
     // editor's, or one on a file system that takes no lock) is taken only
-    // where that process is not seen running on this kernel, or where it
-    // names an earlier boot of this machine (an older editor's, which names
-    // no machine, any earlier boot).
+    // where that process is not seen running in this boot and process
+    // namespace, or where it names an earlier boot of this machine (an older
+    // editor's, which names neither, any earlier boot; and it is judged in
+    // any process namespace).
     static void sweep(const QString& parent, const QString& prefix);
     // The same beside the caller, in a thread of its own at the lowest
     // priority, so that a start never waits for it; the program's end stops
