@@ -106,7 +106,7 @@ TEST_F(MaximaWorkingFolderBound, ARequestThatFillsTheWorkingFolderEndsWithAMessa
         ASSERT_TRUE(start(session));
         const QString below = session.folder();
         const MaximaReply reply = session.request(row.fill(session.folder()), workingfolder::kRequestMs);
-        EXPECT_EQ(reply.kind, MaximaReply::Kind::Incomplete) << reply.text;
+        EXPECT_EQ(int(reply.kind), int(MaximaReply::Kind::Incomplete)) << reply.text;
         EXPECT_EQ(session.error().toStdString(), message);
         EXPECT_FALSE(session.isRunning());
         // Nothing of it reached the disk below.
@@ -118,13 +118,14 @@ TEST_F(MaximaWorkingFolderBound, WhatARequestWritesWithinTheBoundIsTheSessionsOw
 {
     MaximaSession session;
     ASSERT_TRUE(start(session));
-    ASSERT_NE(session.folderHere(), session.folder()) << "the working folder is not the session's own";
+    ASSERT_NE(session.folderHere().toStdString(), session.folder().toStdString())
+        << "the working folder is not the session's own";
     const QString file = session.folder() + QStringLiteral("/written.txt");
     const MaximaReply reply = session.request(
         ":lisp (with-open-file (s " + workingfolder::quoted(file)
             + " :direction :output) (write-string (make-string 4194304 :initial-element #\\x) s))",
         workingfolder::kRequestMs);
-    EXPECT_NE(reply.kind, MaximaReply::Kind::Incomplete) << session.error().toStdString();
+    EXPECT_NE(int(reply.kind), int(MaximaReply::Kind::Incomplete)) << session.error().toStdString();
     EXPECT_TRUE(session.isRunning());
     EXPECT_EQ(QFileInfo(session.folderHere() + QStringLiteral("/written.txt")).size(), 4194304);
     EXPECT_FALSE(QFileInfo::exists(file)) << "written on the disk below";
