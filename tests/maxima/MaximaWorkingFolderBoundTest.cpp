@@ -11,12 +11,15 @@
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <sys/stat.h>
 
 namespace workingfolder {
 
@@ -131,4 +134,38 @@ TEST_F(MaximaWorkingFolderBound, WhatARequestWritesWithinTheBoundIsTheSessionsOw
     EXPECT_FALSE(QFileInfo::exists(file)) << "written on the disk below";
     // A later request goes on as ever.
     EXPECT_EQ(session.request("1+1;", workingfolder::kRequestMs).text, "2");
+}
+
+// A plot's commands are copied out of the session's own folder for
+// gnuplot: only a regular file of Maxima's, never what a link names (a file
+// of the user's the editor could read) nor a pipe, which would never end.
+TEST_F(MaximaWorkingFolderBound, OnlyARegularFileIsBroughtOutOfTheSessionsFolder)
+{
+    MaximaSession session;
+    ASSERT_TRUE(start(session));
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    QFile secret(outside.filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("the user's own\n");
+    secret.close();
+    const QString here = session.folderHere();
+    QFile plain(here + QStringLiteral("/plain.gnuplot"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("plot sin(x)\n");
+    plain.close();
+    ASSERT_TRUE(QFile::link(secret.fileName(), here + QStringLiteral("/linked.gnuplot")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(here + QStringLiteral("/piped.gnuplot")).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        bool brought;
+    } rows[] = {{"plain.gnuplot", true}, {"linked.gnuplot", false}, {"piped.gnuplot", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString copy = session.folder() + QLatin1Char('/') + QLatin1String(row.name);
+        EXPECT_EQ(session.bringHere(QLatin1String(row.name)), row.brought);
+        QFile brought(copy);
+        EXPECT_EQ(brought.open(QIODevice::ReadOnly) ? brought.readAll() : QByteArray(),
+                  row.brought ? QByteArray("plot sin(x)\n") : QByteArray());
+    }
 }
