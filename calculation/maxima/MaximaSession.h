@@ -132,12 +132,13 @@ public:
     // here within seconds.
     static constexpr quint64 kMostFileSize = 64ULL * 1024 * 1024;
     // All a session may hold in its working folder at once, where it has a
-    // mount namespace of its own (in a memory file system, whose pages a
+    // mount namespace of its own (a memory file system, whose pages a
     // delegated control group counts): room for a few files at the size
     // limit, where what a session writes there (a plot's commands, the C
-    // compiler's passing files) is a few megabytes; and its files and
-    // folders, which hold kernel memory of their own, a few for each of the
-    // passing files of a package's compilation.
+    // compiler's passing files) comes to a few megabytes. Its files and
+    // folders hold kernel memory of their own beside their bytes: a session
+    // has a handful at a time, and one that makes them without end stops
+    // here.
     static constexpr quint64 kMostFolderBytes = 4 * kMostFileSize;
     static constexpr quint64 kMostFolderEntries = 16384;
 
