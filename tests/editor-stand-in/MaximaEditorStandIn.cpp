@@ -11,6 +11,7 @@
 //        <package folder> <mark> [large]
 //        maxima_editor_stand_in holding
 //        maxima_editor_stand_in staying remove|beside
+//        maxima_editor_stand_in quitting <files>
 // "shared5" is the machine's network on a kernel taken as having Landlock 5,
 // which does not keep signals within the program's own processes. The mark is
 // an argument of the background program, by which the test finds it wherever
@@ -235,6 +236,29 @@ int staying(const QString& how, const std::string& mounts)
     return 0;
 }
 
+// Quit while the stopped session's folder is being removed beside.
+int quitting(int files)
+{
+    QString why;
+    std::unique_ptr<MaximaSessionFolder> folder =
+        MaximaSessionFolder::make(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix), why);
+    const QString work = folder ? folder->path() + QStringLiteral("/work") : QString();
+    if (!folder || !QDir().mkpath(work)) {
+        tell(QStringLiteral("failed: no folder ") + why);
+        return 1;
+    }
+    for (int i = 0; i < files; ++i) {
+        QFile file(work + QLatin1Char('/') + QString::number(i));
+        if (!file.open(QIODevice::WriteOnly)) {
+            tell(QStringLiteral("failed: file %1 not made").arg(i));
+            return 1;
+        }
+    }
+    tell(QStringLiteral("folder %1").arg(work));
+    folder.reset();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -247,6 +271,8 @@ int main(int argc, char** argv)
     }
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("quitting"))
+        return quitting(arguments[2].toInt());
     if (arguments.size() == 2 && arguments[1] == QLatin1String("holding")) {
         // A session's folder in the temporary folder, made and marked as a
         // session makes it, without a Maxima.

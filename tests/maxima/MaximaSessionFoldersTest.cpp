@@ -703,6 +703,35 @@ TEST_F(MaximaFolders, ARemovalBesideCutShortIsLeftToTheNextSweep)
     EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
 }
 
+// An editor that quits while its stopped session's folder is removed
+// beside ends without waiting for it, however far the removal got: what is
+// left keeps its mark or the name that says it is gone, and the next
+// start's sweep takes it.
+TEST_F(MaximaFolders, AQuitDuringARemovalBesideLeavesTheRestToTheNextSweep)
+{
+    const QString program = tarvolinBuildPath(QStringLiteral("maxima_editor_stand_in"));
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    QProcess standIn;
+    standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    standIn.start(program, {QStringLiteral("quitting"), QString::number(sessionfolders::kStopEntries)},
+                  QIODevice::ReadOnly);
+    ASSERT_TRUE(standIn.waitForFinished(sessionfolders::kStartMs));
+    EXPECT_EQ(standIn.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(standIn.exitCode(), 0);
+    const QString told = QString::fromLocal8Bit(standIn.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(told.startsWith(QLatin1String("folder "))) << told.toStdString();
+    const QString name = QFileInfo(QFileInfo(told.mid(7)).path()).fileName();
+    const QStringList left =
+        QDir(temporary_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : left) {
+        SCOPED_TRACE(entry.toStdString());
+        EXPECT_TRUE(entry.startsWith(name) && entry != name) << "left under its live name";
+    }
+    std::printf("the quit left %d folder(s)\n", int(left.size()));
+    sessionfolders::sweep();
+    EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
+}
+
 // A folder the kernel will not remove, though all it held went (here: a
 // folder mounted on itself, in a mount namespace of the editor's own), is
 // marked when the removal ends, by the session's stop as by a removal in
