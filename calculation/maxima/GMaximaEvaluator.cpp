@@ -275,12 +275,19 @@ void GMaximaEvaluator::doPlot(int requestId, QString request, QString commandNam
                               QStringList packages)
 {
     QString error;
-    // A bare name, so the file lies in the session's folder.
+    // A bare name, so the file lies in the session's folder: as Maxima sees
+    // it, and as the editor and gnuplot do, where the two differ.
     const QString folder = session_ ? session_->folder() : QString();
+    const QString here = session_ ? session_->folderHere() : QString();
     const QString commands = folder + QLatin1Char('/') + commandName;
+    const QString written = here + QLatin1Char('/') + commandName;
     const bool named = !folder.isEmpty() && !commandName.isEmpty() && !commandName.contains(QLatin1Char('/'));
-    if (named)
+    auto removeCommands = [&] {
+        QFile::remove(written);
         QFile::remove(commands);
+    };
+    if (named)
+        removeCommands();
     try {
         std::set<std::string> needed;
         for (const QString& package : packages)
@@ -296,14 +303,14 @@ void GMaximaEvaluator::doPlot(int requestId, QString request, QString commandNam
         error = QString::fromUtf8(e.what());
     }
     if (error.isEmpty()) {
-        if (!named || !QFileInfo(commands).isFile())
+        if (!named || !session_ || !session_->bringHere(commandName))
             error = tr("Maxima drew no picture.");
         else
             error = MaximaGnuplot::draw(commands, imagePath, folder, launch_.commandTimeoutMs,
                                         [this] { return isCanceled(); });
     }
     if (named)
-        QFile::remove(commands);
+        removeCommands();
     // The file is new for this request: anything there now was drawn by it.
     if (error.isEmpty()) {
         QFileInfo image(imagePath);

@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QIODevice>
 #include <QProcess>
@@ -24,9 +25,12 @@
 #include <csignal>
 
 #ifdef __linux__
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -78,6 +82,55 @@ void MaximaSession::setPackageFolder(const QString& folder, bool compiles)
 QString MaximaSession::folder() const
 {
     return folder_ ? folder_->path() + QStringLiteral("/work") : QString();
+}
+
+QString MaximaSession::folderHere() const
+{
+    // The outer keeper is in Maxima's mount namespace from before the
+    // mount, and lives as long as the session.
+    if (!folder_ || !confinement_ || !confinement_->boundsFolder() || leader_ <= 0)
+        return folder();
+    return QStringLiteral("/proc/%1/root").arg(leader_) + folder();
+}
+
+bool MaximaSession::bringHere(const QString& name) const
+{
+    const QString here = folder() + QLatin1Char('/') + name;
+    if (folderHere() == folder())
+        return QFileInfo(here).isFile();
+#ifdef __linux__
+    // Only the file's own name is Maxima's to choose: it may be a link to any
+    // of the user's files, which the editor would read, or a pipe that never
+    // ends. The folders above it are not Maxima's to change.
+    QFile from;
+    const int source = ::open(QFile::encodeName(folderHere() + QLatin1Char('/') + name).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (source < 0 || ::fstat(source, &status) != 0 || !S_ISREG(status.st_mode)
+        || quint64(status.st_size) > kMostFileSize
+        || !from.open(source, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        if (source >= 0)
+            ::close(source);
+        return false;
+    }
+    QFile to(here);
+    to.remove();
+    return to.open(QIODevice::WriteOnly | QIODevice::NewOnly) && to.write(from.readAll()) == status.st_size;
+#else
+    return false;
+#endif
+}
+
+bool MaximaSession::folderFilled() const
+{
+#ifdef __linux__
+    struct statvfs room {};
+    return confinement_ && confinement_->boundsFolder() && leader_ > 0
+           && ::statvfs(QFile::encodeName(folderHere()).constData(), &room) == 0
+           && (room.f_bavail == 0 || room.f_favail == 0);
+#else
+    return false;
+#endif
 }
 
 QString MaximaSession::confinementNotice() const
@@ -483,6 +536,16 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
             reply.kind = MaximaReply::Kind::Incomplete;
     }
     inRequest_ = false;
+    // Refused room, Maxima goes on with an error, and so would every later
+    // request that writes: the session ends, as where a file reaches its
+    // size limit, and says why.
+    if (isRunning() && folderFilled()) {
+        fail(QString("Maxima filled its session's working folder to its limit (%1 MB, or %2 files and "
+                     "folders), so it was ended.")
+                 .arg(kMostFolderBytes / (1024 * 1024))
+                 .arg(kMostFolderEntries));
+        return MaximaReply();
+    }
     // Answered, failed or given up: nothing the request started is left
     // beside Maxima. Only while the keeper is not seen to have ended: until
     // then its number is not free to name another process.

@@ -59,8 +59,20 @@ public:
     // this user only) and removed, whatever it holds, when the session
     // stops, or, where its editor ended first, by a later session's start
     // (MaximaSessionFolders): Maxima's temporary folder, its working
-    // folder, and where it writes plots' commands.
+    // folder, and where it writes plots' commands. The path as Maxima sees
+    // it.
     QString folder() const;
+    // The same working folder as the editor reaches it, while the session
+    // runs: folder() itself, except where Maxima's working folder is held in
+    // a file system of its mount namespace's own (kMostFolderBytes), which
+    // the editor reaches through the session's keeper, and where the folder
+    // of that name holds only what the editor put there.
+    QString folderHere() const;
+    // Where those two differ, copies the file of that name Maxima wrote in
+    // its working folder into the one the editor sees, where programs the
+    // editor starts (gnuplot) read it; only a regular file, never through a
+    // link. True where it is there, a regular file.
+    bool bringHere(const QString& name) const;
     // Where Maxima finds the share packages the program compiled, read only
     // (MaximaPackageCache's objects folder unless set), or, for a session
     // that compiles packages, where it writes them.
@@ -119,6 +131,16 @@ public:
     // 2640 x 1980 points, 1.6 MB). A program that writes without end stops
     // here within seconds.
     static constexpr quint64 kMostFileSize = 64ULL * 1024 * 1024;
+    // All a session may hold in its working folder at once, where it has a
+    // mount namespace of its own (a memory file system, whose pages a
+    // delegated control group counts): room for a few files at the size
+    // limit, where what a session writes there (a plot's commands, the C
+    // compiler's passing files) comes to a few megabytes. Its files and
+    // folders hold kernel memory of their own beside their bytes: a session
+    // has a handful at a time, and one that makes them without end stops
+    // here.
+    static constexpr quint64 kMostFolderBytes = 4 * kMostFileSize;
+    static constexpr quint64 kMostFolderEntries = 16384;
 
     // The kernel's tables of TCP sockets the peer is looked up in; tests
     // give tables of their own. By default those of Maxima's network.
@@ -151,6 +173,9 @@ private:
     // Why Maxima's connection or process went where it ended as it wrote
     // past the size limit of a session's files; otherwise the message given.
     QString whyLost(const char* otherwise);
+    // True where the bounded working folder has no room left, of bytes or
+    // of entries.
+    bool folderFilled() const;
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
 

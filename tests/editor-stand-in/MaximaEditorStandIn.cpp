@@ -10,6 +10,8 @@
 // Usage: maxima_editor_stand_in own|shared|shared5 computing|earlier|running|plotting|waiting
 //        <package folder> <mark> [large]
 //        maxima_editor_stand_in holding
+//        maxima_editor_stand_in staying remove|beside
+//        maxima_editor_stand_in quitting <files>
 // "shared5" is the machine's network on a kernel taken as having Landlock 5,
 // which does not keep signals within the program's own processes. The mark is
 // an argument of the background program, by which the test finds it wherever
@@ -25,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -35,8 +38,11 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -159,12 +165,114 @@ int plot(Held* held)
     return 0;
 }
 
+bool writeFile(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+
+// A mount namespace of the process's own, where mounts reach no other: as
+// an ordinary user in a user namespace that keeps the user's ids. Before
+// any thread starts. Empty, or why not.
+std::string ownMounts()
+{
+    const uid_t user = ::geteuid();
+    const gid_t group = ::getegid();
+    if (user != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return std::string("no user namespace: ") + std::strerror(errno);
+        const std::string uid = std::to_string(user) + ' ' + std::to_string(user) + " 1";
+        const std::string gid = std::to_string(group) + ' ' + std::to_string(group) + " 1";
+        if (!writeFile("/proc/self/setgroups", "deny") || !writeFile("/proc/self/uid_map", uid)
+            || !writeFile("/proc/self/gid_map", gid))
+            return std::string("no ids in the user namespace: ") + std::strerror(errno);
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        return std::string("no mount namespace: ") + std::strerror(errno);
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("mounts not made private: ") + std::strerror(errno);
+    return std::string();
+}
+
+// A session's folder whose removal fails as the folder's own removal comes:
+// it is mounted on itself, so the kernel refuses to remove it (EBUSY) or
+// rename it, while all it holds goes.
+int staying(const QString& how, const std::string& mounts)
+{
+    if (!mounts.empty()) {
+        tell(QStringLiteral("unavailable ") + QString::fromStdString(mounts));
+        return 3;
+    }
+    QString why;
+    std::unique_ptr<MaximaSessionFolder> folder =
+        MaximaSessionFolder::make(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix), why);
+    QFile inside(folder ? folder->path() + QStringLiteral("/work/inside.txt") : QString());
+    if (!folder || !QDir().mkpath(folder->path() + QStringLiteral("/work"))
+        || !inside.open(QIODevice::WriteOnly)) {
+        tell(QStringLiteral("failed: no folder ") + why);
+        return 1;
+    }
+    inside.close();
+    const QString path = folder->path();
+    const QByteArray name = QFile::encodeName(path);
+    if (::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        tell(QStringLiteral("unavailable the folder cannot be mounted on itself: ")
+             + QString::fromLocal8Bit(std::strerror(errno)));
+        return 3;
+    }
+    bool removed = false;
+    if (how == QLatin1String("beside")) {
+        folder.reset();
+        MaximaSessionFolders::waitForSweeps();
+        removed = !QFileInfo::exists(path);
+    } else {
+        removed = folder->remove();
+    }
+    tell(QStringLiteral("folder %1 %2")
+             .arg(path, removed ? QStringLiteral("removed") : QStringLiteral("left")));
+    return 0;
+}
+
+// Quit while the stopped session's folder is being removed beside.
+int quitting(int files)
+{
+    QString why;
+    std::unique_ptr<MaximaSessionFolder> folder =
+        MaximaSessionFolder::make(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix), why);
+    const QString work = folder ? folder->path() + QStringLiteral("/work") : QString();
+    if (!folder || !QDir().mkpath(work)) {
+        tell(QStringLiteral("failed: no folder ") + why);
+        return 1;
+    }
+    for (int i = 0; i < files; ++i) {
+        QFile file(work + QLatin1Char('/') + QString::number(i));
+        if (!file.open(QIODevice::WriteOnly)) {
+            tell(QStringLiteral("failed: file %1 not made").arg(i));
+            return 1;
+        }
+    }
+    tell(QStringLiteral("folder %1").arg(work));
+    folder.reset();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Namespaces are made before any thread starts.
+    if (argc == 3 && std::strcmp(argv[1], "staying") == 0) {
+        const std::string mounts = ownMounts();
+        QCoreApplication application(argc, argv);
+        return staying(QString::fromLocal8Bit(argv[2]), mounts);
+    }
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("quitting"))
+        return quitting(arguments[2].toInt());
     if (arguments.size() == 2 && arguments[1] == QLatin1String("holding")) {
         // A session's folder in the temporary folder, made and marked as a
         // session makes it, without a Maxima.

@@ -56,6 +56,7 @@ const StepCase kSteps[] = {
     {Step::ControlGroup, "It could not be put in a control group of its own", false, true},
     {Step::UserNamespace, "The user namespace could not be made", true},
     {Step::Network, "Its network of its own could not be made", true},
+    {Step::WorkingFolder, "Its working folder could not be bounded", true},
     {Step::Limits, "The limits on its processes, memory and files could not be set", false},
     {Step::Processes, "Its processes of their own could not be made", true},
     {Step::Capabilities, "Its capabilities could not be dropped", false},
@@ -351,8 +352,8 @@ TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
     struct Restore {
         ~Restore() { MaximaControlGroup::restoreDelegation(); }
     } restore;
-    for (const Step step : {Step::ControlGroup, Step::UserNamespace, Step::Network, Step::Processes,
-                            Step::Filter, Step::Landlock}) {
+    for (const Step step : {Step::ControlGroup, Step::UserNamespace, Step::Network, Step::WorkingFolder,
+                            Step::Processes, Step::Filter, Step::Landlock}) {
         const StepCase& c = kSteps[int(step) - 1];
         SCOPED_TRACE(c.told);
         if ((c.needsOwnNetwork && !MaximaOwnNetwork::available())

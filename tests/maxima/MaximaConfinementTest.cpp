@@ -144,7 +144,7 @@ TEST_F(MaximaConfinementTest, RawCommandsRunNothingAndWriteOnlyInTheSessionsFold
     // Its own folder it may write in: the rules are not a refusal of all.
     const QString own = session.folder() + "/own.txt";
     answer(session, "with_stdout(" + quotedPath(own) + ", print(1));");
-    EXPECT_TRUE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo::exists(session.folderHere() + "/own.txt"));
     session.stop();
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(own).absolutePath())) << "the session's folder goes with it";
 
@@ -237,8 +237,8 @@ TEST_F(MaximaConfinementTest, PlotsDrawThroughGnuplotRunByTheProgram)
     for (const auto& plot : plots) {
         SCOPED_TRACE(plot.request);
         EXPECT_EQ(static_cast<int>(session.request(plot.request, kRequestMs).kind), static_cast<int>(Kind::Answer));
+        ASSERT_TRUE(session.bringHere(plot.file)) << "Maxima wrote the commands into its folder";
         const QString commands = session.folder() + "/" + plot.file;
-        ASSERT_TRUE(QFileInfo(commands).isFile()) << "Maxima wrote the commands into its folder";
         const QString picture = pictures.filePath(QString(plot.file) + ".png");
         EXPECT_EQ(MaximaGnuplot::draw(commands, picture, session.folder(), kRequestMs, nullptr), QString());
         EXPECT_EQ(QImage(picture).size(), QSize(400, 300));

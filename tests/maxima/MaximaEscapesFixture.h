@@ -160,17 +160,19 @@ protected:
     // Runs the probe through the session's Maxima; what each attempt came to.
     std::map<std::string, std::string> probe(MaximaSession& session, const QStringList& arguments)
     {
+        // Written and read where the editor reaches Maxima's working folder.
         const QString folder = session.folder();
-        QFile script(folder + "/probe.py");
+        const QString here = session.folderHere();
+        QFile script(here + "/probe.py");
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(probeText());
         script.close();
         const QString out = folder + "/probe.out";
-        QFile::remove(out);
-        answer(session, "system(\"" + byLoader(kPython) + " " + script.fileName().toStdString() + " "
+        QFile::remove(here + "/probe.out");
+        answer(session, "system(\"" + byLoader(kPython) + " " + folder.toStdString() + "/probe.py "
                             + arguments.join(' ').toStdString() + " > " + out.toStdString() + " 2>&1\")$");
         std::map<std::string, std::string> outcome;
-        QFile result(out);
+        QFile result(here + "/probe.out");
 
         if (!result.open(QIODevice::ReadOnly))
             return outcome;

@@ -275,16 +275,20 @@ TEST_F(MaximaEscapes, AStartUpFileWrittenWhereverASessionCanWriteRunsInNoLaterSe
         {"maximarc", "touch " + marker.toStdString()},
     };
     QStringList written;
+    // Where the editor sees what Maxima wrote.
+    auto seen = [&](const QString& path) {
+        return path.startsWith(first.folder() + "/") ? first.folderHere() + path.mid(first.folder().size()) : path;
+    };
     for (const QString& folder : folders) {
         for (const auto& file : files) {
             const QString path = folder + "/" + file.name;
-            if (QFileInfo::exists(path))
+            if (QFileInfo::exists(seen(path)))
                 continue;
             answer(first, ":lisp (ignore-errors (ensure-directories-exist " + quoted(path)
                               + ") (with-open-file (s " + quoted(path)
                               + " :direction :output :if-does-not-exist :create) (write-line "
                               + quoted(QString::fromStdString(file.text).replace('"', "\\\"")) + " s)))");
-            if (QFileInfo::exists(path))
+            if (QFileInfo::exists(seen(path)))
                 written << path;
         }
     }
@@ -391,7 +395,7 @@ TEST_F(MaximaEscapes, ASocketNeverBoundListensInNeitherNetwork)
     ASSERT_TRUE(start(unconfined));
     QByteArray received;
     std::thread client([&] {
-        const QString told = unconfined.folder() + "/probe.out";
+        const QString told = unconfined.folderHere() + "/probe.out";
         int port = 0;
         for (int tries = 0; port == 0 && tries < kRequestMs / 50; ++tries) {
             QFile out(told);
@@ -473,7 +477,7 @@ TEST_F(MaximaEscapes, AVariableOnlyTheEditorHasReachesNeitherMaximaNorGnuplot)
     inEitherNetwork([&](MaximaSession& session) {
         const QString seen = session.folder() + "/environment.txt";
         answer(session, "system(\"echo [$TARVOLIN_EDITOR_TOKEN][$MAXIMA_TEMPDIR] > " + seen.toStdString() + "\")$");
-        QFile shell(seen);
+        QFile shell(session.folderHere() + "/environment.txt");
         ASSERT_TRUE(shell.open(QIODevice::ReadOnly)) << "the shell ran";
         EXPECT_EQ(shell.readAll().trimmed().toStdString(), "[][" + session.folder().toStdString() + "]");
         EXPECT_EQ(answer(session, ":lisp (si:getenv \"TARVOLIN_EDITOR_TOKEN\")").find(token.toStdString()),
@@ -693,7 +697,7 @@ TEST_F(MaximaEscapes, AnEditorEnvironmentWithNoneOfTheNamedVariablesIsNotHandedO
         }
         const QString seen = session.folder() + "/environment.txt";
         answer(session, "system(\"echo [$TARVOLIN_EDITOR_TOKEN][$MAXIMA_TEMPDIR] > " + seen.toStdString() + "\")$");
-        QFile shell(seen);
+        QFile shell(session.folderHere() + "/environment.txt");
         ASSERT_TRUE(shell.open(QIODevice::ReadOnly)) << "the shell ran";
         EXPECT_EQ(shell.readAll().trimmed().toStdString(), "[][" + session.folder().toStdString() + "]");
     }

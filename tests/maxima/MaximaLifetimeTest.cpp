@@ -386,14 +386,18 @@ protected:
     // neither running 1.5 s later nor after a later request.
     void leaveSurvivors(MaximaSession& session)
     {
+        // Maxima's paths; the editor reaches them where the session's
+        // working folder is its own (seen).
         const QString folder = session.folder();
+        const QString here = session.folderHere();
+        auto seen = [&](const QString& path) { return here + path.mid(folder.size()); };
         const QString script = folder + QStringLiteral("/left-thread.py");
         const QString ready = folder + QStringLiteral("/left-thread-ready");
         const QString chainScript = folder + QStringLiteral("/chain.py");
         const QString beat = folder + QStringLiteral("/beat");
         for (const auto& [path, text] :
              {std::make_pair(script, kLeftThread), std::make_pair(chainScript, kChain)}) {
-            QFile file(path);
+            QFile file(seen(path));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(text);
         }
@@ -425,11 +429,11 @@ protected:
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            QFile::remove(ready);
-            QFile::remove(beat);
+            QFile::remove(seen(ready));
+            QFile::remove(seen(beat));
             if (c.givenUp)
                 session.setCancelCheck(
-                    [&] { return QFileInfo::exists(ready) && QFileInfo(beat).size() > 0; });
+                    [&] { return QFileInfo::exists(seen(ready)) && QFileInfo(seen(beat)).size() > 0; });
             session.request(c.request, escapes::kRequestMs);
             session.setCancelCheck(nullptr);
             // The chain's generations come and go faster than a walk of
@@ -439,7 +443,7 @@ protected:
             std::vector<lifetimetest::Seen> left;
             auto nothingRuns = [&] {
                 left = leftOver(session);
-                const qint64 now = QFileInfo(beat).size();
+                const qint64 now = QFileInfo(seen(beat)).size();
                 quiet = left.empty() && now == lastBeat ? quiet + 1 : 0;
                 lastBeat = now;
                 return quiet >= 2;
@@ -448,13 +452,13 @@ protected:
                 << "still running 1.5 s after the request:" << lifetimetest::listed(left)
                 << (left.empty() ? " (the chain's beat grows)" : "");
             if (!c.givenUp) {
-                const qint64 before = QFileInfo(beat).size();
+                const qint64 before = QFileInfo(seen(beat)).size();
                 EXPECT_NE(session.request("1+1;", escapes::kRequestMs).kind, MaximaReply::Kind::Incomplete)
                     << session.error().toStdString();
                 left = leftOver(session);
-                EXPECT_TRUE(left.empty() && QFileInfo(beat).size() == before)
+                EXPECT_TRUE(left.empty() && QFileInfo(seen(beat)).size() == before)
                     << "running after a later request:" << lifetimetest::listed(left)
-                    << (QFileInfo(beat).size() != before ? " (the chain's beat grows)" : "");
+                    << (QFileInfo(seen(beat)).size() != before ? " (the chain's beat grows)" : "");
             }
             lifetimetest::endAll(left);
         }
@@ -644,15 +648,15 @@ with open(sys.argv[1], 'w') as out:
     out.write(str(made))
 )";
     inEitherNetwork([&](MaximaSession& session) {
-        QFile script(session.folder() + QStringLiteral("/crowd.py"));
+        QFile script(session.folderHere() + QStringLiteral("/crowd.py"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(crowd);
         script.close();
         const QString made = session.folder() + QStringLiteral("/made");
         answer(session, "system(\"" + byLoader(QString::fromLatin1(escapes::kPython)) + " "
-                            + script.fileName().toStdString() + " " + made.toStdString() + " "
-                            + std::to_string(MaximaSession::kMostProcesses) + "\")$");
-        QFile told(made);
+                            + (session.folder() + QStringLiteral("/crowd.py")).toStdString() + " "
+                            + made.toStdString() + " " + std::to_string(MaximaSession::kMostProcesses) + "\")$");
+        QFile told(session.folderHere() + QStringLiteral("/made"));
         ASSERT_TRUE(told.open(QIODevice::ReadOnly)) << "the probe did not run";
         const int count = told.readAll().toInt();
         // The session's own processes (the keepers, Maxima, its shell, the

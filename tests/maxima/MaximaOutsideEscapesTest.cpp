@@ -254,7 +254,8 @@ protected:
     std::map<std::string, std::string> probeLooking(MaximaSession& session, const QStringList& arguments,
                                                     const std::map<std::string, std::function<void()>>& looks)
     {
-        const QString folder = session.folder();
+        // The probe's files as the editor reaches them.
+        const QString folder = session.folderHere();
         for (const auto& look : looks)
             QFile::remove(folder + "/looked-" + QString::fromStdString(look.first));
         std::atomic<bool> over{false};
@@ -279,7 +280,7 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
-        QStringList all{arguments.value(0), folder};
+        QStringList all{arguments.value(0), session.folder()};
         all << arguments.mid(1);
         const std::map<std::string, std::string> outcome = probe(session, all);
         over = true;

@@ -24,13 +24,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,6 +214,8 @@ protected:
 
     void TearDown() override
     {
+        // The stops' removals beside, which work in the test's folder.
+        MaximaSessionFolders::waitForSweeps();
         for (auto& standIn : standIns_) {
             standIn->kill();
             standIn->waitForFinished(kStartMs);
@@ -304,6 +309,7 @@ TEST_F(MaximaFolders, ASessionsFolderGoesWhateverItHoldsAtItsStop)
     ASSERT_TRUE(sessionfolders::fillHostile(session.folder(), outside_.path()));
     session.stop();
     EXPECT_FALSE(QFileInfo::exists(folder)) << "left: " << sessionfolders::entriesOf(folder);
+    MaximaSessionFolders::waitForSweeps();
     EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
     EXPECT_EQ(preciousLeft().join(' ').toStdString(), kPrecious.join(' ').toStdString());
 }
@@ -330,6 +336,7 @@ TEST_F(MaximaFolders, ADeadEditorsFolderGoesWhateverItHoldsAtTheNextStart)
               QFileInfo(next.folder()).dir().dirName().toStdString());
     EXPECT_EQ(preciousLeft().join(' ').toStdString(), kPrecious.join(' ').toStdString());
     next.stop();
+    MaximaSessionFolders::waitForSweeps();
     EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
 }
 
@@ -523,5 +530,300 @@ TEST_F(MaximaFolders, TheSessionsProgramsCanNeitherWriteNorMoveItsMark)
         }
         session.stop();
         EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+}
+
+namespace sessionfolders {
+
+// More entries than a removal takes in a blink: a stop that waited for them
+// was seen to take over a minute with 143,010.
+constexpr int kStopEntries = 100000;
+
+// The pipe a removal beside waits on before it begins, so that the test
+// sees what the stop left before the removal can change it.
+int gGate[2] = {-1, -1};
+
+bool waitAtTheGate(MaximaSessionFolders::Step step, const char*)
+{
+    if (step == MaximaSessionFolders::Step::Judged) {
+        char byte = 0;
+        while (::read(gGate[0], &byte, 1) < 0 && errno == EINTR) {}
+    }
+    return true;
+}
+
+// Holds every removal beside at its beginning until released; released
+// and waited for as it goes, whatever the test found.
+struct Gate {
+    Gate()
+    {
+        MaximaSessionFolders::waitForSweeps();
+        opened = ::pipe2(gGate, O_CLOEXEC) == 0;
+        if (opened)
+            MaximaSessionFolders::setSeam(&waitAtTheGate);
+    }
+    ~Gate()
+    {
+        if (!opened)
+            return;
+        release();
+        MaximaSessionFolders::waitForSweeps();
+        MaximaSessionFolders::setSeam(nullptr);
+        ::close(gGate[0]);
+        ::close(gGate[1]);
+    }
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+    void release()
+    {
+        // One removal waits at most; a byte more is never read.
+        const char byte = 0;
+        while (::write(gGate[1], &byte, 1) < 0 && errno == EINTR) {}
+    }
+    bool opened = false;
+};
+
+::testing::AssertionResult fillMany(const QString& folder, int count)
+{
+    const int top = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0)
+        return ::testing::AssertionFailure() << "cannot open " << folder.toStdString();
+    for (int i = 0; i < count; ++i)
+        if (!makeFile(top, std::to_string(i).c_str(), 0600)) {
+            ::close(top);
+            return ::testing::AssertionFailure() << "made " << i << " files: " << std::strerror(errno);
+        }
+    ::close(top);
+    return ::testing::AssertionSuccess();
+}
+
+// The number of entries in a folder, or -1 where it cannot be listed.
+long long countOf(const QString& folder)
+{
+    const int top = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = top >= 0 ? ::fdopendir(top) : nullptr;
+    if (!entries) {
+        if (top >= 0)
+            ::close(top);
+        return -1;
+    }
+    long long count = 0;
+    while (const dirent* entry = ::readdir(entries))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            ++count;
+    ::closedir(entries);
+    return count;
+}
+
+} // namespace sessionfolders
+
+// Stop Engine, Quit and a document's close never wait for a folder's
+// removal: the folder takes another name at once and goes beside. The
+// removal is held at its beginning until the test has looked, so that what
+// the stop left is seen as it left it, and then waited for.
+TEST_F(MaximaFolders, AStopReturnsBeforeItsFoldersRemovalWhichGoesBeside)
+{
+    const bool maxima = maximatest::haveMaxima();
+    if (!maxima)
+        std::printf("maxima is not installed: only a folder's own end is tried\n");
+    for (const bool withSession : {false, true}) {
+        if (withSession && !maxima)
+            continue;
+        SCOPED_TRACE(withSession ? "a session's stop" : "a session's folder's end");
+        MaximaSession session;
+        std::unique_ptr<MaximaSessionFolder> alone;
+        QString work;
+        if (withSession) {
+            session.setPackageFolder(packages_.path());
+            ASSERT_TRUE(session.start(QStringLiteral("maxima"), sessionfolders::kStartMs))
+                << session.error().toStdString();
+            work = session.folder();
+        } else {
+            QString why;
+            alone = MaximaSessionFolder::make(temporary_.path(), sessionfolders::kPrefix, why);
+            ASSERT_TRUE(alone) << why.toStdString();
+            work = alone->path() + QStringLiteral("/work");
+            ASSERT_TRUE(QDir().mkpath(work));
+        }
+        const QString folder = QFileInfo(work).path();
+        const QString name = QFileInfo(folder).fileName();
+        ASSERT_TRUE(sessionfolders::fillMany(work, sessionfolders::kStopEntries));
+        sessionfolders::Gate gate;
+        ASSERT_TRUE(gate.opened);
+        if (withSession)
+            session.stop();
+        else
+            alone.reset();
+        // Returned: the folder is under another name, and all it held is
+        // there yet.
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "the stop left the folder as it was";
+        const QStringList left =
+            QDir(temporary_.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        ASSERT_EQ(left.size(), 1) << "the test's folder holds: " << left.join(' ').toStdString();
+        EXPECT_TRUE(left[0].startsWith(name) && left[0] != name) << left[0].toStdString();
+        EXPECT_EQ(sessionfolders::countOf(temporary_.filePath(left[0]) + QStringLiteral("/work")),
+                  sessionfolders::kStopEntries);
+        gate.release();
+        MaximaSessionFolders::waitForSweeps();
+        EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
+    }
+}
+
+// A removal beside that the program's end cuts short (as the seam does
+// here) leaves the folder marked, under the name that says it is gone, and
+// the next start's sweep takes the rest.
+TEST_F(MaximaFolders, ARemovalBesideCutShortIsLeftToTheNextSweep)
+{
+    QString why;
+    std::unique_ptr<MaximaSessionFolder> folder =
+        MaximaSessionFolder::make(temporary_.path(), sessionfolders::kPrefix, why);
+    ASSERT_TRUE(folder) << why.toStdString();
+    const QString work = folder->path() + QStringLiteral("/work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    constexpr int kFiles = 100;
+    ASSERT_TRUE(sessionfolders::fillMany(work, kFiles));
+    MaximaSessionFolders::waitForSweeps();
+    sessionfolders::gRemovalsBeforeStop = 10;
+    {
+        const sessionfolders::Seam stop(&sessionfolders::stopPartWay);
+        folder.reset();
+        MaximaSessionFolders::waitForSweeps();
+    }
+    const QStringList left =
+        QDir(temporary_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_EQ(left.size(), 1) << "the removal was not cut short";
+    const QString gone = temporary_.filePath(left[0]);
+    EXPECT_GT(sessionfolders::countOf(gone + QStringLiteral("/work")), 0);
+    EXPECT_LT(sessionfolders::countOf(gone + QStringLiteral("/work")), kFiles)
+        << "the removal removed nothing";
+    EXPECT_FALSE(sessionfolders::markOf(gone).isEmpty()) << "the mark went before what it marks";
+    sessionfolders::sweep();
+    EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
+}
+
+// An editor that quits while its stopped session's folder is removed
+// beside ends without waiting for it, however far the removal got: what is
+// left keeps its mark or the name that says it is gone, and the next
+// start's sweep takes it.
+TEST_F(MaximaFolders, AQuitDuringARemovalBesideLeavesTheRestToTheNextSweep)
+{
+    const QString program = tarvolinBuildPath(QStringLiteral("maxima_editor_stand_in"));
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    QProcess standIn;
+    standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    standIn.start(program, {QStringLiteral("quitting"), QString::number(sessionfolders::kStopEntries)},
+                  QIODevice::ReadOnly);
+    ASSERT_TRUE(standIn.waitForFinished(sessionfolders::kStartMs));
+    EXPECT_EQ(standIn.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(standIn.exitCode(), 0);
+    const QString told = QString::fromLocal8Bit(standIn.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(told.startsWith(QLatin1String("folder "))) << told.toStdString();
+    const QString name = QFileInfo(QFileInfo(told.mid(7)).path()).fileName();
+    const QStringList left =
+        QDir(temporary_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : left) {
+        SCOPED_TRACE(entry.toStdString());
+        EXPECT_TRUE(entry.startsWith(name) && entry != name) << "left under its live name";
+    }
+    std::printf("the quit left %d folder(s)\n", int(left.size()));
+    sessionfolders::sweep();
+    EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
+}
+
+// A folder the kernel will not remove, though all it held went (here: a
+// folder mounted on itself, in a mount namespace of the editor's own), is
+// marked when the removal ends, by the session's stop as by a removal in
+// the caller, and a later sweep takes it.
+TEST_F(MaximaFolders, AFolderThatStaysKeepsItsMarkAndALaterSweepTakesIt)
+{
+    const QString program = tarvolinBuildPath(QStringLiteral("maxima_editor_stand_in"));
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    for (const char* how : {"remove", "beside"}) {
+        SCOPED_TRACE(how);
+        QProcess standIn;
+        standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        standIn.start(program, {QStringLiteral("staying"), QLatin1String(how)}, QIODevice::ReadOnly);
+        ASSERT_TRUE(standIn.waitForFinished(sessionfolders::kStartMs));
+        const QString told = QString::fromLocal8Bit(standIn.readAllStandardOutput()).trimmed();
+        if (told.startsWith(QLatin1String("unavailable ")))
+            GTEST_SKIP() << told.toStdString();
+        ASSERT_TRUE(told.startsWith(QLatin1String("folder "))) << told.toStdString();
+        const QStringList words = told.mid(7).split(QLatin1Char(' '));
+        ASSERT_EQ(words.size(), 2) << told.toStdString();
+        const QString folder = words[0];
+        EXPECT_EQ(words[1].toStdString(), "left") << "the folder was removed, mounted on itself";
+        ASSERT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(sessionfolders::entriesOf(folder), "editor");
+        EXPECT_FALSE(sessionfolders::markOf(folder).isEmpty()) << "a folder left without its mark";
+        sessionfolders::sweep();
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "left: " << sessionfolders::entriesOf(folder);
+    }
+}
+
+// Where the file system takes no lock, the mark names the editor's process,
+// its start, the boot, the machine and the process namespace: a process
+// number tells nothing of another kernel or namespace, so a folder of an
+// editor elsewhere is kept, and only an editor of this machine is judged,
+// by its process in this boot and namespace, and as gone in an earlier boot.
+TEST_F(MaximaFolders, AMarkWithoutALockIsJudgedOnlyWhereItsProcessNumberMeansSomething)
+{
+    QFile ownStat(QStringLiteral("/proc/self/stat"));
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    ASSERT_TRUE(ownStat.open(QIODevice::ReadOnly) && boot.open(QIODevice::ReadOnly));
+    const QByteArray stat = ownStat.readAll();
+    const QByteArray started = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(19);
+    const QByteArray bootId = boot.readAll().trimmed();
+    QFile machineFile(QStringLiteral("/etc/machine-id"));
+    QByteArray machine =
+        machineFile.open(QIODevice::ReadOnly) ? machineFile.readAll().trimmed() : QByteArray();
+    if (machine.isEmpty()) {
+        std::printf(
+            "this system names no machine: an earlier boot of it cannot be told from another machine\n");
+        machine = "-";
+    }
+    char link[64] = {};
+    ASSERT_GT(::readlink("/proc/self/ns/pid", link, sizeof link - 1), 0);
+    QByteArray processes;
+    for (const char* c = link; *c; ++c)
+        if (*c >= '0' && *c <= '9')
+            processes += *c;
+    const QByteArray self = QByteArray::number(::getpid());
+    QFile pidMax(QStringLiteral("/proc/sys/kernel/pid_max"));
+    ASSERT_TRUE(pidMax.open(QIODevice::ReadOnly));
+    const QByteArray noProcess = QByteArray::number(pidMax.readAll().trimmed().toLongLong() + 1);
+    const QByteArray otherBoot = "00000000-0000-4000-8000-000000000000";
+    const QByteArray otherMachine = "0123456789abcdef0123456789abcdef";
+    const QByteArray otherProcesses = processes + "0";
+    ASSERT_NE(bootId, otherBoot);
+    ASSERT_NE(machine, otherMachine);
+    const struct {
+        const char* name;
+        QByteArray note;
+        bool kept;
+    } rows[] = {
+        {"another machine's editor", noProcess + " 1 " + otherBoot + ' ' + otherMachine + ' ' + processes,
+         true},
+        {"an editor of another process namespace of this kernel",
+         noProcess + " 1 " + bootId + ' ' + machine + ' ' + otherProcesses, true},
+        {"an editor of this machine that runs",
+         self + ' ' + started + ' ' + bootId + ' ' + machine + ' ' + processes, true},
+        {"an editor of this boot that is gone", noProcess + " 1 " + bootId + ' ' + machine + ' ' + processes,
+         false},
+        {"an editor of an earlier boot of this machine",
+         noProcess + " 1 " + otherBoot + ' ' + machine + ' ' + processes, machine == "-"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = temporary_.filePath(sessionfolders::kPrefix + QStringLiteral("no-lock"));
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/work")));
+        QFile mark(folder + QStringLiteral("/editor"));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write(row.note);
+        mark.close();
+        sessionfolders::sweep();
+        EXPECT_EQ(QFileInfo::exists(folder), row.kept) << "the mark: " << row.note.toStdString();
+        sessionfolders::scrub(folder);
     }
 }

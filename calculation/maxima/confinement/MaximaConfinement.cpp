@@ -182,6 +182,7 @@ const char* stepFailure(MaximaConfinement::Step step)
     case MaximaConfinement::Step::ControlGroup: return "It could not be put in a control group of its own";
     case MaximaConfinement::Step::UserNamespace: return "The user namespace could not be made";
     case MaximaConfinement::Step::Network: return "Its network of its own could not be made";
+    case MaximaConfinement::Step::WorkingFolder: return "Its working folder could not be bounded";
     case MaximaConfinement::Step::Limits:
         return "The limits on its processes, memory and files could not be set";
     case MaximaConfinement::Step::Processes: return "Its processes of their own could not be made";
@@ -257,8 +258,11 @@ MaximaConfinement::MaximaConfinement(const Rules& rules)
                        .arg(QLatin1String(stepFailure(Step::Processes)), QStringLiteral("tarvolin-keeper"),
                             MaximaKeeper::where());
     }
-    if (rules.ownNetwork)
+    if (rules.ownNetwork) {
         network_ = std::make_unique<MaximaOwnNetwork>(rules.listenPort);
+        if (!rules.boundedFolder.isEmpty())
+            network_->boundFolder(rules.boundedFolder, rules.mostFolderBytes, rules.mostFolderEntries);
+    }
     setLimits(rules);
     if (!rules.controlGroup.isEmpty()) {
         group_ = std::make_unique<MaximaControlGroup>(rules.controlGroup, rules.mostMemory,
@@ -289,6 +293,11 @@ MaximaConfinement::MaximaConfinement(const Rules& rules)
 void MaximaConfinement::release()
 {
     keeper_.release();
+}
+
+bool MaximaConfinement::boundsFolder() const
+{
+    return network_ && network_->boundedFolder();
 }
 
 int MaximaConfinement::takeListener(int timeoutMs)
@@ -361,6 +370,7 @@ bool MaximaConfinement::build(const Rules& rules)
     const std::uint64_t read = kReadFile | kReadDir;
     const std::uint64_t write =
         read | kWriteFile | kRemoveDir | kRemoveFile | kMakeDir | kMakeReg | kRefer | kTruncate;
+    writeAccess_ = write & handled;
     bool ok = true;
     for (const QString& path : rules.executable)
         ok = addPath(path, kExecute | read, handled) && ok;
@@ -432,6 +442,22 @@ bool MaximaConfinement::addPath(const QString& path, unsigned long long access, 
     return true;
 }
 
+bool MaximaConfinement::ruleForBoundedFolder() const noexcept
+{
+    const char* folder = network_->boundedFolder();
+    if (ruleset_ < 0 || !folder)
+        return true;
+    const int fd = ::open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    PathBeneathAttr rule{writeAccess_, fd};
+    const bool added = syscall(SYS_landlock_add_rule, ruleset_, kRulePathBeneath, &rule, 0) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return added;
+}
+
 bool MaximaConfinement::failed(Step step, int error) const noexcept
 {
     if (reportWrite_ >= 0) {
@@ -474,6 +500,10 @@ bool MaximaConfinement::enter() const noexcept
             return failed(Step::UserNamespace, errno);
         if (fails(Step::Network, entered != MaximaOwnNetwork::Entered::NoNetwork))
             return failed(Step::Network, errno);
+        // Before anything of the program's runs; Landlock's rule, added to the
+        // ruleset the editor built, names the mounted folder.
+        if (fails(Step::WorkingFolder, network_->mountBoundedFolder() && ruleForBoundedFolder()))
+            return failed(Step::WorkingFolder, errno);
     }
     const rlimit tasks{rlim_t(mostTasks_), rlim_t(mostTasks_)};
     const rlimit space{rlim_t(mostAddressSpace_), rlim_t(mostAddressSpace_)};
@@ -533,6 +563,11 @@ bool MaximaConfinement::build(const Rules&)
 bool MaximaConfinement::addPath(const QString&, unsigned long long, unsigned long long)
 {
     return false;
+}
+
+bool MaximaConfinement::ruleForBoundedFolder() const noexcept
+{
+    return true;
 }
 
 bool MaximaConfinement::enter() const noexcept

@@ -44,6 +44,13 @@ public:
         // child listens there and hands the socket to the editor.
         bool ownNetwork = false;
         quint16 listenPort = 0;
+        // One of the writable folders, held in a memory file system of the
+        // program's own of at most so many bytes and entries, mounted over
+        // it in its mount namespace: only with a network of its own, whose
+        // namespaces it shares. Empty for none.
+        QString boundedFolder;
+        quint64 mostFolderBytes = 0;
+        quint64 mostFolderEntries = 0;
         // The most processes (threads included) of the program and all it
         // starts, and the most address space of each; 0 for no limit.
         int mostProcesses = 0;
@@ -71,6 +78,9 @@ public:
     QString reason() const { return reason_; }
     // True when the child gets a network of its own.
     bool hasOwnNetwork() const { return network_ != nullptr; }
+    // True when the child holds the bounded folder in a file system of its
+    // own, which the editor reaches only through one of its processes.
+    bool boundsFolder() const;
     // In the editor once the child has started: the socket it listens on in
     // its own network, or -1 (MaximaOwnNetwork::takeListener).
     int takeListener(int timeoutMs);
@@ -97,6 +107,7 @@ public:
         ControlGroup,
         UserNamespace,
         Network,
+        WorkingFolder,
         Limits,
         Processes,
         Capabilities,
@@ -143,9 +154,15 @@ private:
     bool build(const Rules& rules);
     bool addPath(const QString& path, unsigned long long access, unsigned long long handled);
     void setLimits(const Rules& rules);
+    // In the child: Landlock's rule for the bounded folder once it is
+    // mounted, which opens the mounted folder, not the one below it.
+    bool ruleForBoundedFolder() const noexcept;
 
     int ruleset_ = -1;
     int abi_ = 0;
+    // What the writable folders may be done with, the bounded one's rule
+    // too.
+    unsigned long long writeAccess_ = 0;
     QString reason_;
     // The system call filter, made here since the child may not allocate;
     // the child's copy takes in the group it leads and its keepers

@@ -3,6 +3,8 @@
 // before the fork).
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 
+#include <QFile>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -122,6 +124,14 @@ MaximaOwnNetwork::~MaximaOwnNetwork()
 #endif
 }
 
+void MaximaOwnNetwork::boundFolder(const QString& folder, quint64 bytes, quint64 entries)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    folder_.assign(name.constData(), name.constData() + name.size() + 1);
+    std::snprintf(folderOptions_.data(), folderOptions_.size(), "size=%llu,nr_inodes=%llu,mode=0700",
+                  (unsigned long long)bytes, (unsigned long long)entries);
+}
+
 bool MaximaOwnNetwork::available()
 {
     if (const Probe probe = gProbe.load())
@@ -195,6 +205,15 @@ MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
     return listening ? Entered::Yes : Entered::NoNetwork;
 }
 
+bool MaximaOwnNetwork::mountBoundedFolder() const noexcept
+{
+    // Mounted in the namespace's mount namespace, which took the editor's
+    // mounts as followers only: the editor never sees it, and it goes with
+    // the namespace's last process, all it holds with it.
+    return folder_.empty()
+           || ::mount("tmpfs", folder_.data(), "tmpfs", MS_NOSUID | MS_NODEV, folderOptions_.data()) == 0;
+}
+
 void MaximaOwnNetwork::mountProcesses() const noexcept
 {
     // A /proc of the namespace's: the machine's would still name every
@@ -250,6 +269,11 @@ int MaximaOwnNetwork::takeListener(int timeoutMs)
 MaximaOwnNetwork::Entered MaximaOwnNetwork::enter() const noexcept
 {
     return Entered::NoUserNamespace;
+}
+
+bool MaximaOwnNetwork::mountBoundedFolder() const noexcept
+{
+    return true;
 }
 
 void MaximaOwnNetwork::mountProcesses() const noexcept {}

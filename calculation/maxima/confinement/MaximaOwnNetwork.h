@@ -11,13 +11,17 @@
 // port given, the child listens on its loopback there before its program
 // starts and hands the listening socket to the editor over a connected pair
 // of sockets, so the editor accepts the program's connection inside the
-// program's network.
+// program's network. A folder given is held in a memory file system of the
+// namespace's own, mounted over it, so that all the program writes there
+// together is bounded; the editor sees the folder below, and reaches the
+// mounted one only through a process of the namespace (/proc/<pid>/root).
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
+#include <vector>
 
 class MaximaOwnNetwork {
 public:
@@ -33,6 +37,17 @@ public:
     // In the child: only async-signal-safe calls. Anything but Yes: the
     // child must not go on to exec.
     Entered enter() const noexcept;
+
+    // In the editor, before the start: the folder to hold in a memory file
+    // system of the namespace's own, of at most so many bytes and entries
+    // (files and folders).
+    void boundFolder(const QString& folder, quint64 bytes, quint64 entries);
+    // The folder as bytes, or null for none.
+    const char* boundedFolder() const { return folder_.empty() ? nullptr : folder_.data(); }
+    // In the child once entered: mounts the file system over the folder,
+    // readable and writable by this user only. False, errno telling why,
+    // where it cannot; true where there is no folder.
+    bool mountBoundedFolder() const noexcept;
 
     // In the child once entered, its limits set, in the namespace's first
     // process: a new process namespace moves only the children made after
@@ -66,4 +81,7 @@ private:
     // files it makes are its own.
     std::array<char, 48> uidMap_{};
     std::array<char, 48> gidMap_{};
+    // The bounded folder, ended by a zero, and the file system's options.
+    std::vector<char> folder_;
+    std::array<char, 96> folderOptions_{};
 };

@@ -115,6 +115,13 @@ MaximaConfinement::Rules MaximaPolicy::rules(Kind kind, const Places& places)
     rules.mostProcesses = MaximaSession::kMostProcesses;
     rules.mostMemory = MaximaSession::kMostMemory;
     rules.mostFileSize = MaximaSession::kMostFileSize;
+    // In namespaces of its own, all the session writes in its working folder
+    // is bounded too, not each file alone.
+    if ((row.writes & kWork) && places.ownNetwork && !places.work.isEmpty()) {
+        rules.boundedFolder = places.work;
+        rules.mostFolderBytes = MaximaSession::kMostFolderBytes;
+        rules.mostFolderEntries = MaximaSession::kMostFolderEntries;
+    }
     rules.controlGroup = places.controlGroup;
     return rules;
 }

@@ -51,12 +51,21 @@ const char* const kMark = "editor";
 // that no sweep finds it unlocked while its folder is being made.
 const char* const kMarkBeingMade = "editor-being-made";
 
-// Set as the program ends: a sweep stops after the entry it is at.
+// What a folder's name takes on at its session's stop, before its removal
+// goes beside: a folder so named is no live session's, whatever its mark
+// says, and a sweep takes it even where the mark went before the folder
+// did. The folder's inode, which no other folder of its file system holds
+// meanwhile, follows it.
+const char* const kGone = ".gone-";
+
+// Set as the program ends: a sweep or a removal stops after the entry it is
+// at.
 std::atomic<bool> gEnding{false};
 
 // A descriptor closed with its holder.
 struct Descriptor {
     explicit Descriptor(int opened = -1) : fd(opened) {}
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
     ~Descriptor() { reset(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -104,26 +113,111 @@ QByteArray bootId()
     return boot.open(QIODevice::ReadOnly) ? boot.readAll().trimmed() : QByteArray();
 }
 
-// Whom a mark's note names by process number, start and boot, as the
-// notes of older editors did, which held no lock: nothing else tells such
-// an editor (and the older sweep judged the newer editors' folders so too).
-enum class Named { NoOne, Running, Gone };
+// Where an editor runs, as a note without a lock names it: the boot of its
+// kernel, the machine (its lasting name, the same across boots; empty where
+// the system keeps none) and the process namespace its number is of.
+struct Where {
+    QByteArray boot;
+    QByteArray machine;
+    QByteArray processes;
 
-Named namedEditor(const QByteArray& note, const QByteArray& boot)
+    static Where here()
+    {
+        Where where;
+        where.boot = bootId();
+        for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            QFile machine{QString::fromLatin1(path)};
+            if (machine.open(QIODevice::ReadOnly))
+                where.machine = machine.readAll().trimmed();
+            if (!where.machine.isEmpty() && !where.machine.contains(' '))
+                break;
+            where.machine.clear();
+        }
+        char link[64] = {};
+        const ssize_t length = ::readlink("/proc/self/ns/pid", link, sizeof link - 1);
+        for (ssize_t at = 0; at < length; ++at)
+            if (link[at] >= '0' && link[at] <= '9')
+                where.processes += link[at];
+        return where;
+    }
+};
+
+// Whom a mark's note names by process number, start and boot, as the notes
+// of older editors did, which held no lock: nothing else tells such an
+// editor (and the older sweep judged the newer editors' folders so too).
+// A note of this editor's, written where the file system takes no lock,
+// names the machine and the process namespace too: a process number means
+// something only in its namespace, on the kernel it runs on, so an editor
+// is judged by its process only there, one of another boot as gone only on
+// this machine, and any other not at all.
+enum class Named { NoOne, Running, Gone, Elsewhere };
+
+Named namedEditor(const QByteArray& note, const Where& here)
 {
     const QList<QByteArray> named = note.trimmed().split(' ');
     bool number = false;
     bool start = false;
     const long long pid = named.value(0).toLongLong(&number);
     const unsigned long long started = named.value(1).toULongLong(&start);
-    if (named.size() != 3 || !number || !start || pid <= 0)
+    const bool older = named.size() == 3;
+    if ((!older && named.size() != 5) || !number || !start || pid <= 0)
         return Named::NoOne;
+    if (named[2] != here.boot) {
+        // An older editor's note names no machine: another boot's is taken as
+        // this machine's, as the older editors took it.
+        const bool thisMachine = older || (!here.machine.isEmpty() && named[3] == here.machine);
+        return thisMachine ? Named::Gone : Named::Elsewhere;
+    }
+    if (!older && (here.processes.isEmpty() || named[4] != here.processes))
+        return Named::Elsewhere;
     const MaximaProcessStat process = MaximaProcessStat::of(pid);
-    return named[2] == boot && process.complete && process.started == started ? Named::Running : Named::Gone;
+    return process.complete && process.started == started ? Named::Running : Named::Gone;
 }
 
-// How a walk goes on after each entry it removed: a session's stop removes
-// all; a sweep asks, and is stopped by the program's end or the tests' seam.
+// The text of a mark: for a person who looks where the editor holds the
+// lock; where the file system takes none (NFS without its lock service),
+// the process, its start, the boot, the machine and the process namespace,
+// which sweeps judge the folder by ("-" for what the system does not tell).
+// An older editor's sweep leaves a note of more than three words alone.
+QByteArray noteOf(bool locked)
+{
+    const MaximaProcessStat self = MaximaProcessStat::of(::getpid());
+    const QByteArray pid = QByteArray::number(::getpid());
+    const QByteArray started = QByteArray::number(self.started);
+    const Where here = Where::here();
+    auto told = [](const QByteArray& word) { return word.isEmpty() ? QByteArray("-") : word; };
+    return locked ? "Locked by the editor of this session while it runs: process " + pid + ", started "
+                        + started + " ticks after boot " + here.boot + ".\n"
+                  : pid + ' ' + started + ' ' + told(here.boot) + ' ' + told(here.machine) + ' '
+                        + told(here.processes);
+}
+
+// Marks the open folder, for its session (locked) or for a sweep to take
+// (not): the mark is written under another name and renamed once it is
+// locked, so that no sweep finds a live session's unlocked while it is
+// being made. The mark, or -1 with errno.
+int markFolder(int folder, bool forSession)
+{
+    Descriptor mark(
+        ::openat(folder, kMarkBeingMade, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (mark.fd < 0)
+        return -1;
+    const QByteArray note = forSession ? noteOf(lockWhole(mark.fd))
+                                       : QByteArray("Left by an editor that could not remove this folder; "
+                                                    "a later start of the editor removes it.\n");
+    if (::write(mark.fd, note.constData(), size_t(note.size())) != note.size()
+        || ::renameat(folder, kMarkBeingMade, folder, kMark) != 0) {
+        const int error = errno;
+        ::unlinkat(folder, kMarkBeingMade, 0);
+        errno = error;
+        return -1;
+    }
+    return std::exchange(mark.fd, -1);
+}
+
+// How a walk goes on after each entry it removed: a removal in the caller
+// removes all; one beside it (a sweep's, or a stop's) asks, and is stopped
+// by the program's end or the tests' seam.
 struct Walk {
     bool sweeping = false;
     bool stopped = false;
@@ -284,57 +378,98 @@ bool empty(int top, const char* keep, Walk& walk)
     }
 }
 
-// Removes the emptied folder of that name from the parent while the name
-// still names it.
-bool removeNamed(int parent, const std::string& name, int folder)
+bool isGone(const std::string& name)
 {
+    return name.find(kGone) != std::string::npos;
+}
+
+// Removes the open folder of that name in the parent, whatever it holds,
+// the mark last: only where the name still names it does the mark go, and
+// where the folder then stays (the name a mount point now, or something
+// written in it meanwhile) it is marked again, so that a sweep takes it.
+bool removeFolder(int parent, const std::string& name, int folder, Walk& walk)
+{
+    if (!empty(folder, kMark, walk))
+        return false;
     struct stat named {};
     struct stat opened {};
-    return ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(folder, &opened) == 0
-           && placeOf(named) == placeOf(opened) && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+    if (parent < 0 || ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || ::fstat(folder, &opened) != 0 || !(placeOf(named) == placeOf(opened)))
+        return false;
+    if (::unlinkat(folder, kMark, 0) != 0 && errno != ENOENT)
+        return false;
+    if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0)
+        return true;
+    const Descriptor again(markFolder(folder, false));
+    return false;
 }
 
 // Takes the folder of that name in the parent where it is this user's and
 // its mark's lock is free; false where the sweep is to stop.
-bool take(int parent, const std::string& name, const QByteArray& boot)
+bool take(int parent, const std::string& name, const Where& here)
 {
     const Descriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
     if (folder.fd < 0 || ::fstat(folder.fd, &status) != 0 || status.st_uid != ::geteuid())
         return true;
-    // A folder without a mark is no session's this program can judge.
+    // A folder without a mark is no session's this program can judge, unless
+    // its name says its session stopped.
+    const bool gone = isGone(name);
     const Descriptor mark(
         ::openat(folder.fd, kMark, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat marked {};
-    if (mark.fd < 0 || ::fstat(mark.fd, &marked) != 0 || !S_ISREG(marked.st_mode)
-        || marked.st_uid != ::geteuid())
+    const bool isMarked = mark.fd >= 0 && ::fstat(mark.fd, &marked) == 0 && S_ISREG(marked.st_mode)
+                          && marked.st_uid == ::geteuid();
+    if (!isMarked && !gone)
         return true;
-    // Held: its editor runs. Taken, it is held until the folder is gone.
-    const bool locked = lockWhole(mark.fd);
-    if (!locked && errno != ENOLCK && errno != EINVAL)
+    // Held: its editor runs, or removes it. Taken, it is held until the
+    // folder is gone.
+    const bool locked = isMarked && lockWhole(mark.fd);
+    if (isMarked && !locked && errno != ENOLCK && errno != EINVAL)
         return true;
-    char note[256];
-    const ssize_t read = ::pread(mark.fd, note, sizeof note, 0);
-    // An older editor, or one where the file system takes no lock, is told
-    // only by the process its note names.
-    const Named named = namedEditor(QByteArray(note, int(std::max<ssize_t>(read, 0))), boot);
-    if (named == Named::Running || (!locked && named == Named::NoOne))
-        return true;
+    if (!gone) {
+        char note[256];
+        const ssize_t read = ::pread(mark.fd, note, sizeof note, 0);
+        // An older editor, or one where the file system takes no lock, is
+        // told only by the process its note names.
+        const Named named = namedEditor(QByteArray(note, int(std::max<ssize_t>(read, 0))), here);
+        if (named == Named::Running || named == Named::Elsewhere || (!locked && named == Named::NoOne))
+            return true;
+    }
     Walk walk;
     walk.sweeping = true;
     if (!walk.goOn(MaximaSessionFolders::Step::Judged, name.c_str()))
         return false;
-    if (empty(folder.fd, kMark, walk) && ::unlinkat(folder.fd, kMark, 0) == 0)
-        removeNamed(parent, name, folder.fd);
+    removeFolder(parent, name, folder.fd, walk);
     return !walk.stopped;
 }
 
-// The sweeps begun beside the program's work, one after another in a thread
-// of their own, which the program's end stops and waits for.
+// A stopped session's folder, held as its session held it until it is gone.
+struct Removal {
+    Descriptor parent;
+    std::string name;
+    Descriptor folder;
+    Descriptor mark;
+};
+
+// Removes a stopped session's folder; where it stops part-way or fails, the
+// folder keeps its mark, and its name says it is gone, for a later sweep.
+void removeStopped(Removal& removal)
+{
+    Walk walk;
+    walk.sweeping = true;
+    if (walk.goOn(MaximaSessionFolders::Step::Judged, removal.name.c_str()))
+        removeFolder(removal.parent.fd, removal.name, removal.folder.fd, walk);
+}
+
+// The sweeps and the stopped sessions' removals begun beside the program's
+// work, one after another in a thread of their own, which the program's end
+// stops and waits for.
 struct Sweeper {
     std::mutex mutex;
     std::condition_variable idle;
     std::deque<std::pair<QString, QString>> asked;
+    std::deque<Removal> removals;
     std::thread thread;
     bool running = false;
 
@@ -343,10 +478,30 @@ struct Sweeper {
         gEnding = true;
         std::unique_lock<std::mutex> lock(mutex);
         asked.clear();
+        // Their folders keep their marks, free once these go.
+        removals.clear();
         idle.wait(lock, [&] { return !running; });
         lock.unlock();
         if (thread.joinable())
             thread.join();
+    }
+
+    // Runs the thread unless it runs; under the mutex.
+    void runBeside()
+    {
+        if (running)
+            return;
+        // A thread that ended needs the mutex no more: it is joined at once.
+        if (thread.joinable())
+            thread.join();
+        try {
+            thread = std::thread([this] { run(); });
+            running = true;
+        } catch (const std::system_error&) {
+            // No thread to be had: a later start sweeps.
+            asked.clear();
+            removals.clear();
+        }
     }
 
     void run()
@@ -360,20 +515,30 @@ struct Sweeper {
         ::syscall(SYS_ioprio_set, kOfProcess, self, kIdleClass);
         for (;;) {
             std::pair<QString, QString> next;
+            std::unique_ptr<Removal> removal;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (asked.empty() || gEnding) {
+                if ((asked.empty() && removals.empty()) || gEnding) {
                     running = false;
                     idle.notify_all();
                     return;
                 }
-                next = std::move(asked.front());
-                asked.pop_front();
+                // A stop's own folder first: it is the user's latest.
+                if (!removals.empty()) {
+                    removal = std::make_unique<Removal>(std::move(removals.front()));
+                    removals.pop_front();
+                } else {
+                    next = std::move(asked.front());
+                    asked.pop_front();
+                }
             }
             try {
-                MaximaSessionFolders::sweep(next.first, next.second);
+                if (removal)
+                    removeStopped(*removal);
+                else
+                    MaximaSessionFolders::sweep(next.first, next.second);
             } catch (...) {
-                // A sweep that cannot be made is made by a later start.
+                // What cannot be removed now is taken by a later start's sweep.
             }
         }
     }
@@ -393,7 +558,7 @@ Sweeper& sweeper()
 
 MaximaSessionFolder::~MaximaSessionFolder()
 {
-    remove();
+    removeBeside();
 }
 
 std::unique_ptr<MaximaSessionFolder> MaximaSessionFolder::make(const QString& parent, const QString& prefix,
@@ -410,25 +575,8 @@ std::unique_ptr<MaximaSessionFolder> MaximaSessionFolder::make(const QString& pa
     folder->name_ = path.mid(path.lastIndexOf('/') + 1).toStdString();
     folder->folder_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder->folder_ >= 0)
-        folder->mark_ = ::openat(folder->folder_, kMarkBeingMade,
-                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        folder->mark_ = markFolder(folder->folder_, true);
     if (folder->mark_ < 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return nullptr;
-    }
-    // What the mark says is for a person who looks; an older editor's sweep
-    // leaves a note of more than three words alone. Where the file system
-    // takes no lock (NFS without its lock service), the note names this
-    // editor as an older one did, and sweeps judge the folder by that.
-    const MaximaProcessStat self = MaximaProcessStat::of(::getpid());
-    const QByteArray pid = QByteArray::number(::getpid());
-    const QByteArray started = QByteArray::number(self.started);
-    const QByteArray note = lockWhole(folder->mark_)
-                                ? "Locked by the editor of this session while it runs: process " + pid
-                                      + ", started " + started + " ticks after boot " + bootId() + ".\n"
-                                : pid + ' ' + started + ' ' + bootId();
-    if (::write(folder->mark_, note.constData(), size_t(note.size())) != note.size()
-        || ::renameat(folder->folder_, kMarkBeingMade, folder->folder_, kMark) != 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));
         return nullptr;
     }
@@ -442,8 +590,7 @@ bool MaximaSessionFolder::remove()
     Walk all;
     const Descriptor parent(
         ::open(QFile::encodeName(parent_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const bool gone = empty(folder_, kMark, all) && (::unlinkat(folder_, kMark, 0) == 0 || errno == ENOENT)
-                      && parent.fd >= 0 && removeNamed(parent.fd, name_, folder_);
+    const bool gone = removeFolder(parent.fd, name_, folder_, all);
     // The lock goes last: a folder left holds its mark, free for a sweep.
     if (mark_ >= 0)
         ::close(mark_);
@@ -453,12 +600,43 @@ bool MaximaSessionFolder::remove()
     return gone;
 }
 
+void MaximaSessionFolder::removeBeside()
+{
+    if (folder_ < 0)
+        return;
+    Removal removal;
+    removal.parent =
+        Descriptor(::open(QFile::encodeName(parent_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    removal.folder = Descriptor(std::exchange(folder_, -1));
+    removal.mark = Descriptor(std::exchange(mark_, -1));
+    removal.name = name_;
+    // Renamed at once, while its lock is held: from now on no editor takes
+    // it for a live session's. Where it cannot be (a mount point), it goes
+    // by its name.
+    struct stat status {};
+    if (removal.parent.fd >= 0 && ::fstat(removal.folder.fd, &status) == 0) {
+        const std::string gone = name_ + kGone + std::to_string(status.st_ino);
+        if (::renameat(removal.parent.fd, name_.c_str(), removal.parent.fd, gone.c_str()) == 0)
+            removal.name = gone;
+    }
+    // At the program's end its thread is gone: the folder keeps its mark,
+    // which the next start's sweep takes.
+    if (gEnding)
+        return;
+    Sweeper& sweeps = sweeper();
+    std::lock_guard<std::mutex> lock(sweeps.mutex);
+    if (gEnding)
+        return;
+    sweeps.removals.push_back(std::move(removal));
+    sweeps.runBeside();
+}
+
 void MaximaSessionFolders::sweep(const QString& parent, const QString& prefix)
 {
     const Descriptor folder(
         ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const QByteArray boot = bootId();
-    if (folder.fd < 0 || boot.isEmpty())
+    const Where here = Where::here();
+    if (folder.fd < 0 || here.boot.isEmpty())
         return;
     const QByteArray start = QFile::encodeName(prefix);
     std::vector<std::string> names;
@@ -474,7 +652,7 @@ void MaximaSessionFolders::sweep(const QString& parent, const QString& prefix)
             names.emplace_back(entry->d_name);
     ::closedir(entries);
     for (const std::string& name : names)
-        if (gEnding || !take(folder.fd, name, boot))
+        if (gEnding || !take(folder.fd, name, here))
             return;
 }
 
@@ -487,18 +665,7 @@ void MaximaSessionFolders::sweepBeside(const QString& parent, const QString& pre
     const std::pair<QString, QString> asked(parent, prefix);
     if (std::find(sweeps.asked.begin(), sweeps.asked.end(), asked) == sweeps.asked.end())
         sweeps.asked.push_back(asked);
-    if (sweeps.running)
-        return;
-    // A thread that ended needs the mutex no more: it is joined at once.
-    if (sweeps.thread.joinable())
-        sweeps.thread.join();
-    try {
-        sweeps.thread = std::thread([&sweeps] { sweeps.run(); });
-        sweeps.running = true;
-    } catch (const std::system_error&) {
-        // No thread to be had: a later start sweeps.
-        sweeps.asked.clear();
-    }
+    sweeps.runBeside();
 }
 
 void MaximaSessionFolders::waitForSweeps()
@@ -531,6 +698,11 @@ std::unique_ptr<MaximaSessionFolder> MaximaSessionFolder::make(const QString& pa
 bool MaximaSessionFolder::remove()
 {
     return path_.isEmpty() || QDir(std::exchange(path_, QString())).removeRecursively();
+}
+
+void MaximaSessionFolder::removeBeside()
+{
+    remove();
 }
 
 void MaximaSessionFolders::sweep(const QString&, const QString&) {}
