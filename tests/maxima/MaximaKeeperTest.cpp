@@ -384,9 +384,7 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
                         if (which >= keepers.size()) {
                             ::kill(pid_t(editor.pid()), SIGKILL);
                             editor.process().waitForFinished(escapes::kStartMs);
-                            maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); },
-                                                3000);
-                            lifetimetest::endAll(session);
+                            lifetimetest::endAll(lifetimetest::endedOrLeft(session));
                             continue;
                         }
                         // What left the session's processes for the system's: the
@@ -406,14 +404,12 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
                             EXPECT_TRUE(editor.told(QStringLiteral("stopped"), why)) << why;
                         }
                         EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
-                        std::vector<lifetimetest::Seen> left;
-                        EXPECT_TRUE(maximatest::waitFor(
-                            [&] {
-                                left = lifetimetest::stillRunning(session);
-                                return left.empty();
-                            },
-                            3000))
-                            << "left 3 s after the editor quit:" << lifetimetest::listed(left);
+                        // The keepers end what is left once they see the
+                        // editor gone: the wait is for each one's end.
+                        const std::vector<lifetimetest::Seen> left = lifetimetest::endedOrLeft(session);
+                        EXPECT_TRUE(left.empty())
+                            << "left " << testsupport::kEndSafetyMs / 1000
+                            << " s after the editor quit:" << lifetimetest::described(left);
                         lifetimetest::endAll(session);
                     }
                 }
@@ -422,7 +418,7 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
     }
 }
 
-// The editor holds 256 MiB, written before the start, and writes it again
+// The editor holds 64 MiB, written before the start, and writes it again
 // once the program runs: the keepers of a session and of a plot stay small
 // and are named for what they are, not for the editor's command line.
 TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedForWhatTheyAre)
@@ -468,7 +464,7 @@ TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedF
                     }
                     return all;
                 },
-                30000);
+                testsupport::kEndSafetyMs);
             EXPECT_TRUE(small) << "the keepers:" << figures;
             for (const lifetimetest::Seen& keeper : keepers) {
                 EXPECT_EQ(keeper.name.toStdString(), keepertest::kKeeperName);
@@ -483,8 +479,9 @@ TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedF
             std::vector<lifetimetest::Seen> session = lifetimetest::below(editor.pid());
             ::kill(pid_t(editor.pid()), SIGKILL);
             EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
-            EXPECT_TRUE(
-                maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); }, 3000));
+            const std::vector<lifetimetest::Seen> left = lifetimetest::endedOrLeft(session);
+            EXPECT_TRUE(left.empty()) << "left " << testsupport::kEndSafetyMs / 1000
+                                      << " s after the editor was killed:" << lifetimetest::described(left);
             lifetimetest::endAll(session);
         }
     }
@@ -711,7 +708,9 @@ TEST(MaximaKeeperProgram, TheEditorFindsItBesideItselfOrInstalledAndStartsNothin
         std::vector<lifetimetest::Seen> session = lifetimetest::below(started.processId());
         started.kill();
         started.waitForFinished(escapes::kStartMs);
-        EXPECT_TRUE(maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); }, 3000));
+        const std::vector<lifetimetest::Seen> left = lifetimetest::endedOrLeft(session);
+        EXPECT_TRUE(left.empty()) << "running " << testsupport::kEndSafetyMs / 1000
+                                  << " s after its editor ended:" << lifetimetest::described(left);
         lifetimetest::endAll(session);
     }
 }

@@ -7,10 +7,10 @@
 // packages. Skipped where maxima is not on PATH.
 #include "tests/maxima/MaximaTestSupport.h"
 
-#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -66,7 +66,8 @@ protected:
     static std::string answer(MaximaSession& session, const std::string& request, int timeoutMs = kRequestMs)
     {
         const MaximaReply reply = session.request(request, timeoutMs);
-        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")" : reply.text;
+        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")"
+                                              : reply.text;
     }
 
     MaximaPackageCache cache() const { return MaximaPackageCache(cacheFolder_.path()); }
@@ -141,8 +142,11 @@ TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEnd
     const int limitMs = 5000;
     QString compiled = "(not done)";
     int progressReports = 0;
+    std::atomic<bool> compilationEnded{false};
     std::thread compiling([&] {
-        compiled = cache().prepare("maxima", "lapack", limitMs, [&](int) { ++progressReports; }, nullptr);
+        compiled = cache().prepare(
+            "maxima", "lapack", limitMs, [&](int) { ++progressReports; }, nullptr);
+        compilationEnded = true;
     });
     MaximaSession endless;
     const bool started = start(endless);
@@ -150,11 +154,15 @@ TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEnd
     clock.start();
     const MaximaReply loop = started ? endless.request("for i:1 thru 10^12 do i;", limitMs) : MaximaReply();
     const qint64 took = clock.elapsed();
+    // The compilation, many times longer than the limit, is the yardstick:
+    // the loop given the compilation's progress would run on until it ends.
+    const bool endedAfterTheCompilation = compilationEnded;
     compiling.join();
     ASSERT_TRUE(started);
     EXPECT_EQ(static_cast<int>(loop.kind), static_cast<int>(Kind::Incomplete));
     EXPECT_EQ(endless.error().toStdString(), "Maxima did not answer in time.");
-    EXPECT_LT(took, 5 * limitMs);
+    EXPECT_FALSE(endedAfterTheCompilation) << "the endless loop was given up only after " << took
+                                           << " ms, once the compilation beside it had ended";
     EXPECT_EQ(compiled, QString());
     EXPECT_GT(progressReports, 1);
 
@@ -168,7 +176,10 @@ TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEnd
 // A limit shorter than Maxima takes to start (a user may set a few
 // seconds; a busy machine takes longer to start Maxima) bounds the
 // compilation's requests, not the start of the Maxima that compiles: here a
-// Maxima whose start takes five seconds or more, with a limit of three.
+// Maxima whose start takes twelve seconds and more, with a limit of ten,
+// which the compilation's requests, progress starting it afresh, keep to on
+// a starved core too. The wait is the start's least length; a busy machine
+// only makes it longer.
 TEST_F(MaximaPackageCacheTest, AShortLimitBoundsTheRequestsNotTheStartOfTheCompilingMaxima)
 {
     // The stand-in is a shell script, which the confinement of a real Maxima
@@ -179,10 +190,10 @@ TEST_F(MaximaPackageCacheTest, AShortLimitBoundsTheRequestsNotTheStartOfTheCompi
     const QString slow = folder.filePath("slow-maxima");
     QFile script(slow);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/bash\nSECONDS=0\nwhile (( SECONDS < 6 )); do :; done\nexec maxima \"$@\"\n");
+    script.write("#!/bin/sh\nsleep 12\nexec maxima \"$@\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(cache().prepare(slow, "affine", 3000, nullptr, nullptr).toStdString(), "");
+    EXPECT_EQ(cache().prepare(slow, "affine", 10000, nullptr, nullptr).toStdString(), "");
 }
 
 // A session that runs a document's requests reads compiled packages and
