@@ -257,9 +257,12 @@ std::vector<Seen> HeldPipe::holders() const
 void HeldPipe::expectLetGo(const std::string& when, const QString& beat) const
 {
     auto grew = [&](qint64 then) {
-        return beat.isEmpty() ? std::string()
-                              : "; the beat grew from " + std::to_string(then) + " to "
-                                    + std::to_string(QFileInfo(beat).size()) + " bytes";
+        const qint64 now = QFileInfo(beat).size();
+        if (beat.isEmpty())
+            return std::string();
+        return now == then
+                   ? "; the beat stayed at " + std::to_string(now) + " bytes"
+                   : "; the beat grew from " + std::to_string(then) + " to " + std::to_string(now) + " bytes";
     };
     const qint64 beatThen = beat.isEmpty() ? 0 : QFileInfo(beat).size();
     const auto until =
