@@ -435,7 +435,8 @@ void nothingOfASessionOutlivesItsEditor()
                 auto busy = [&] {
                     return std::string(doing) == "earlier" || ticks() >= std::max(first, 0LL) + 30;
                 };
-                const bool wasBusy = waitFor(busy, 60000);
+                // Each look walks /proc: asked now and then, not without pause.
+                const bool wasBusy = waitFor(busy, testsupport::kEndSafetyMs, 50);
                 EXPECT_TRUE(wasBusy) << "the session did not get to work:" << listed(session);
                 ASSERT_TRUE(plotting
                             || std::any_of(session.begin(), session.end(),
@@ -925,7 +926,9 @@ TEST_F(MaximaRequestEnd, AFileMaximaWritesWithoutEndStopsAtTheSizeLimitAndTheReq
         const QString file = session.folder() + QStringLiteral("/endless.txt");
         const std::string endless =
             "with_stdout(\"" + file.toStdString() + "\", do print(\"" + std::string(200, 'x') + "\"));";
-        const MaximaReply reply = session.request(endless, escapes::kRequestMs);
+        // The size limit ends it: the time limit, far past what writing the
+        // file takes on a starved core, only stops a request that hangs.
+        const MaximaReply reply = session.request(endless, 10 * escapes::kRequestMs);
         EXPECT_EQ(reply.kind, MaximaReply::Kind::Incomplete);
         EXPECT_EQ(session.error().toStdString(),
                   "Maxima wrote a file past the size limit of a session's files (64 MB), so it was ended.");

@@ -139,7 +139,9 @@ TEST_F(MaximaPackageCacheTest, ACompilationEndedAtAnyPointLeavesNothingAndThePac
 // machine takes longer than the limit.
 TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEndlessLoopEndsAtIt)
 {
-    const int limitMs = 5000;
+    // Long enough that a compiler starved of the processor shows progress
+    // within it; the compilation takes many times longer.
+    const int limitMs = 15000;
     QString compiled = "(not done)";
     int progressReports = 0;
     std::atomic<bool> compilationEnded{false};
