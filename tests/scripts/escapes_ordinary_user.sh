@@ -6,12 +6,15 @@
 # has. The test programs run by hand from the build folder, which the user
 # must be able to read. Skipped (77), with the reason, when not run as root
 # or when that user cannot reach the build.
-# Usage: escapes_ordinary_user.sh <tests_maxima executable> <suite>
-# (CMakeLists.txt lists the suites, one test entry each.)
+# Usage: escapes_ordinary_user.sh <tests_maxima executable> <suite> [<part> <parts>]
+# (CMakeLists.txt lists the suites, one test entry each, or one for each
+# part of a large one's tests.)
 set -uo pipefail
 
 tests="$1"
 suite="$2"
+part="${3:-0}"
+parts="${4:-1}"
 # The overflow user: no files, no home, no processes of its own.
 user=65534
 if [ "$(id -u)" -ne 0 ]; then
@@ -43,8 +46,8 @@ own="$(sed -n 's/^0:://p' /proc/self/cgroup)"
 delegated=""
 # The suites run side by side, each in a group of its own run.
 if [ -n "$cgroups" ] && [ -w "$cgroups$own/cgroup.procs" ] \
-    && mkdir "$cgroups$own/tarvolin-tests-$$-$suite" 2>/dev/null; then
-    delegated="$cgroups$own/tarvolin-tests-$$-$suite"
+    && mkdir "$cgroups$own/tarvolin-tests-$$-$suite-$part" 2>/dev/null; then
+    delegated="$cgroups$own/tarvolin-tests-$$-$suite-$part"
     mkdir "$delegated/run"
     for folder in "$delegated" "$delegated/run"; do
         chown "$user:$user" "$folder" "$folder/cgroup.procs" "$folder/cgroup.threads" "$folder/cgroup.subtree_control"
@@ -76,4 +79,5 @@ chmod 777 "$roots"
 # Only what a desktop session would hand the editor; nothing of root's.
 as_user env -i PATH=/usr/bin:/bin HOME="$home" TMPDIR="$home" QT_QPA_PLATFORM=offscreen \
     TARVOLIN_TEST_ROOTS_FOLDER="$roots" TARVOLIN_TEST_CGROUP="$delegated" \
+    GTEST_TOTAL_SHARDS="$parts" GTEST_SHARD_INDEX="$part" \
     "$tests" --gtest_filter="$suite.*" --gtest_brief=1
