@@ -132,22 +132,23 @@ TEST_F(MaximaPackageCacheTest, ACompilationEndedAtAnyPointLeavesNothingAndThePac
     EXPECT_EQ(solved.substr(solved.rfind('[')), "[x = 2,y = 1]") << solved;
 }
 
-// The linear algebra package compiles for far longer than the limit set
-// here; it completes because its compiled files keep growing. A computation
+// The statistics package (descriptive statistics, distributions, tests)
+// compiles for several times the limit set here; it completes because its
+// compiled files keep growing. A computation
 // that never ends, in a session beside it, ends at the same limit. The
 // limit is the requests', not the compiling Maxima's start, which on a busy
 // machine takes longer than the limit.
 TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEndlessLoopEndsAtIt)
 {
     // Long enough that a compiler starved of the processor shows progress
-    // within it; the compilation takes many times longer.
+    // within it; the compilation takes several times longer.
     const int limitMs = 15000;
     QString compiled = "(not done)";
     int progressReports = 0;
     std::atomic<bool> compilationEnded{false};
     std::thread compiling([&] {
         compiled = cache().prepare(
-            "maxima", "lapack", limitMs, [&](int) { ++progressReports; }, nullptr);
+            "maxima", "stats", limitMs, [&](int) { ++progressReports; }, nullptr);
         compilationEnded = true;
     });
     MaximaSession endless;
@@ -170,9 +171,9 @@ TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEnd
 
     MaximaSession session;
     ASSERT_TRUE(start(session));
-    EXPECT_TRUE(cache().isReady(versionOf(session), "lapack"));
-    EXPECT_EQ(answer(session, "load(lapack)$"), "");
-    EXPECT_EQ(answer(session, "dlange(max, matrix([1,2],[3,4]));"), "4.0");
+    EXPECT_TRUE(cache().isReady(versionOf(session), "stats"));
+    EXPECT_EQ(answer(session, "load(stats)$"), "");
+    EXPECT_EQ(answer(session, "mean([1,2,3,4,5]);"), "3");
 }
 
 // A limit shorter than Maxima takes to start (a user may set a few

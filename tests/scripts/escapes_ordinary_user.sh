@@ -15,8 +15,11 @@ tests="$1"
 suite="$2"
 part="${3:-0}"
 parts="${4:-1}"
-# The overflow user: no files, no home, no processes of its own.
-user=65534
+# A user of no name: no files, no home, no processes of its own. Each run
+# has one of its own, so that the runs side by side do not count against
+# each other's limit on a user's processes: this run's number above the
+# numbers the system gives out.
+user=$((1000000 + $$))
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: the suite itself runs as an ordinary user"
     exit 77
