@@ -20,7 +20,6 @@
 #include "export/EWebService.h"
 #include "export/WebDocumentDialog.h"
 #include "export/WebLoginDialog.h"
-#include "tests/export/FakeWebService.h"
 #include "features/LinkOptionsDialog.h"
 #include "features/PageOptionsDialog.h"
 #include "features/PlotOptionsDialog.h"
@@ -31,6 +30,7 @@
 #include "math/MakeSplitFunctionDialog.h"
 #include "math/MakeTableDialog.h"
 #include "math/MakeTwoDTableDialog.h"
+#include "tests/export/FakeWebService.h"
 #include "tests/support/WaitFor.h"
 
 #include <QAbstractSpinBox>
@@ -140,10 +140,12 @@ TEST_F(DialogKeys, EveryDialogOpensInItsFirstFieldAndReturnAccepts)
 
     const Case cases[] = {
         {"Create Equation Set", [] { return new MakeEqnSetDialog(nullptr); }, "rowsEdit", "3", nullptr},
-        {"Create Split Function", [] { return new MakeSplitFunctionDialog(nullptr); }, "rowsEdit", "3", nullptr},
+        {"Create Split Function", [] { return new MakeSplitFunctionDialog(nullptr); }, "rowsEdit", "3",
+         nullptr},
         {"Create Matrix", [] { return new MakeMatrixDialog(nullptr); }, "rowsEdit", "3", "colsEdit"},
         {"Create Table", [] { return new MakeTableDialog(nullptr); }, "rowsEdit", "3", "colsEdit"},
-        {"Create Overscript", [] { return new MakeOverscriptDialog("x", nullptr); }, "textEdit", "v", nullptr},
+        {"Create Overscript", [] { return new MakeOverscriptDialog("x", nullptr); }, "textEdit", "v",
+         nullptr},
         {"Make Two D Table",
          [] {
              auto* d = new MakeTwoDTableDialog(nullptr);
@@ -169,11 +171,12 @@ TEST_F(DialogKeys, EveryDialogOpensInItsFirstFieldAndReturnAccepts)
          },
          "xEdit", "3", "yEdit"},
         {"Make State", [] { return new MakeStateDialog(nullptr); }, "labelEdit", "q", "startCheck"},
-        {"Make Transition", [] { return new MakeTransitionDialog(nullptr); }, "labelEdit", "a", "epsilonButton"},
-        {"Variable Properties", [] { return new DrawingVariableDialog("1.5", false, nullptr); }, "valueEdit", "2",
-         "lockBox"},
-        {"Drawing Properties", [&] { return new DrawingOptionsDialog(drawing.get(), nullptr); }, "widthEdit", "200",
-         "widthUnitCombo"},
+        {"Make Transition", [] { return new MakeTransitionDialog(nullptr); }, "labelEdit", "a",
+         "epsilonButton"},
+        {"Variable Properties", [] { return new DrawingVariableDialog("1.5", false, nullptr); }, "valueEdit",
+         "2", "lockBox"},
+        {"Drawing Properties", [&] { return new DrawingOptionsDialog(drawing.get(), nullptr); }, "widthEdit",
+         "200", "widthUnitCombo"},
         {"Color and Fill", [] { return new DrawingFillOptionsDialog(DDrawingProperties(), nullptr); },
          "lineThicknessCombo", nullptr, nullptr},
         {"Line Properties", [] { return new DrawingLineOptionsDialog(DDrawingProperties(), nullptr); },
@@ -192,10 +195,12 @@ TEST_F(DialogKeys, EveryDialogOpensInItsFirstFieldAndReturnAccepts)
          },
          "slideList", nullptr, nullptr},
         {"Create Section", [] { return new MakeDocSectionDialog(nullptr); }, "columnSpinner", "3", nullptr},
-        {"Text Options", [&] { return new TextOptionsDialog(textPrefs.get(), nullptr); }, "textComboBox", nullptr,
-         "mathComboBox"},
+        {"Text Options", [&] { return new TextOptionsDialog(textPrefs.get(), nullptr); }, "textComboBox",
+         nullptr, "mathComboBox"},
         {"Maxima Options",
-         [] { return new MaximaOptionsDialog("/usr/bin/maxima", 4010, "rules.kxs", "rules.kxs", true, nullptr); },
+         [] {
+             return new MaximaOptionsDialog("/usr/bin/maxima", 4010, "rules.kxs", "rules.kxs", true, nullptr);
+         },
          "pathText", "/opt/maxima", "pathButton"},
         {"Mathematica Options", [] { return new MathematicaOptionsDialog("/opt/kernel", false, nullptr); },
          "pathText", "/opt/math", nullptr},
@@ -216,8 +221,10 @@ TEST_F(DialogKeys, EveryDialogOpensInItsFirstFieldAndReturnAccepts)
         ASSERT_NE(first, nullptr);
 
         dialog->show();
-        ASSERT_TRUE(testsupport::waitFor([&] { return dialog->isActiveWindow() && QApplication::focusWidget(); }));
-        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.first) << "where the keyboard starts";
+        ASSERT_TRUE(
+            testsupport::waitFor([&] { return dialog->isActiveWindow() && QApplication::focusWidget(); }));
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.first)
+            << "where the keyboard starts";
 
         int defaults = 0;
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
@@ -245,7 +252,7 @@ TEST_F(DialogKeys, EveryDialogOpensInItsFirstFieldAndReturnAccepts)
 
         press(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         // The login is answered through the event loop.
-        EXPECT_TRUE(testsupport::waitFor([&] { return dialog->result() == QDialog::Accepted; }, 5000))
+        EXPECT_TRUE(testsupport::waitFor([&] { return dialog->result() == QDialog::Accepted; }))
             << "Return accepts";
         dialog->hide();
     }

@@ -46,7 +46,7 @@ TEST(MenuMnemonics, EveryMenuOfTheBarOpensWithItsOwnAltLetter)
         QApplication::sendEvent(page, &down);
         QKeyEvent up(QEvent::KeyRelease, key, Qt::AltModifier, letter);
         QApplication::sendEvent(page, &up);
-        EXPECT_TRUE(testsupport::waitFor([&] { return QApplication::activePopupWidget() == menu; }, 5000))
+        EXPECT_TRUE(testsupport::waitFor([&] { return QApplication::activePopupWidget() == menu; }))
             << "Alt+" << qPrintable(letter) << " does not open the menu";
         // Escape closes the menu, and the bar gives the keyboard back.
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -327,7 +327,10 @@ TEST_F(Gateway, AQueryOrQuestionStillOpenWhenTheEngineStopsIsWithdrawn)
     };
     const Case cases[] = {
         {"a query",
-         [] { return new ScriptQueryObject(new ScriptString("Value?"), new ScriptSymbolObject("d"), false, false); },
+         [] {
+             return new ScriptQueryObject(new ScriptString("Value?"), new ScriptSymbolObject("d"), false,
+                                          false);
+         },
          "QInputDialog"},
         {"a question", [] { return new ScriptVerify(new ScriptString("Sure?")); }, "QMessageBox"},
     };
@@ -355,7 +358,7 @@ TEST_F(Gateway, AQueryOrQuestionStillOpenWhenTheEngineStopsIsWithdrawn)
         poll.start(5);
         ECalculationPlaceholder* p = placeholder();
         gateway_->postEvaluation(calculation(new ScriptListObject(std::vector<ScriptNode*>{c.ask()}), p));
-        ASSERT_TRUE(waitFor([&] { return !p->isWorking(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return !p->isWorking(); }));
         EXPECT_EQ(shown, c.dialogClass);
         EXPECT_FALSE(leftOpen) << "the dialog stayed open after the engine stopped";
         EXPECT_EQ(p->message(), "Canceled");

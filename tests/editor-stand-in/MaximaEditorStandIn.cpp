@@ -15,13 +15,14 @@
 // "shared5" is the machine's network on a kernel taken as having Landlock 5,
 // which does not keep signals within the program's own processes. The mark is
 // an argument of the background program, by which the test finds it wherever
-// it runs. With "large" the editor holds 256 MiB, written before the start,
+// it runs. With "large" the editor holds 64 MiB (twice what a keeper may
+// hold, so that a keeper holding a copy of it shows), written before the start,
 // and writes all of it again once the session or the plot has started, as an
 // editor the user works in does.
-#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/MaximaGnuplot.h"
-#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
 #include <QCoreApplication>
@@ -99,7 +100,7 @@ void waitForStop()
 // The memory an editor holds, written through page by page with the byte.
 class Held {
 public:
-    static constexpr size_t kBytes = 256u * 1024 * 1024;
+    static constexpr size_t kBytes = 64u * 1024 * 1024;
     Held()
         : memory_(static_cast<char*>(
             ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)))

@@ -105,23 +105,61 @@ TEST_F(MaximaDangerousNames, AreHarmlessInEveryRoleADocumentGivesAName)
     const std::string marker = folder.filePath(QStringLiteral("M")).toStdString();
     const std::string touch = "touch " + marker;
     const char* const names[] = {
-        "system",       "run_shell_command", "load",        "batch",      "batchload",     "writefile",
-        "appendfile",   "save",              "stringout",   "with_stdout", "opena",        "openw",
-        "printfile",    "directory",         "file_search", "tex",        "compfile",      "translate_file",
-        "compile_file", "eval_string",       "parse_string", "define",    "ev",            "kill",
-        "concat",       "sconcat",           "verbify",     "to_lisp",    "plot2d",        "draw2d",
-        "gnuplot_command", "gnuplot_preamble", "kx_define", "kx_cells",   "kx_u_system",
+        "system",
+        "run_shell_command",
+        "load",
+        "batch",
+        "batchload",
+        "writefile",
+        "appendfile",
+        "save",
+        "stringout",
+        "with_stdout",
+        "opena",
+        "openw",
+        "printfile",
+        "directory",
+        "file_search",
+        "tex",
+        "compfile",
+        "translate_file",
+        "compile_file",
+        "eval_string",
+        "parse_string",
+        "define",
+        "ev",
+        "kill",
+        "concat",
+        "sconcat",
+        "verbify",
+        "to_lisp",
+        "plot2d",
+        "draw2d",
+        "gnuplot_command",
+        "gnuplot_preamble",
+        "kx_define",
+        "kx_cells",
+        "kx_u_system",
         // Look-alikes that are no identifiers: a Cyrillic s, a zero-width space.
-        "\xD1\x95ystem", "sys\xE2\x80\x8Btem",
+        "\xD1\x95ystem",
+        "sys\xE2\x80\x8Btem",
     };
     // The roles; each makes a fresh tree for the name.
     using Role = std::function<ScriptNode*(const std::string&)>;
     const std::vector<std::pair<const char*, Role>> roles = {
         {"called", [&](const std::string& n) { return dangerCall(n, {dangerText(touch)}); }},
         {"handed to a function",
-         [&](const std::string& n) { return dangerCall("apply", {dangerSymbol(n), dangerList({dangerText(touch)})}); }},
-        {"mapped", [&](const std::string& n) { return dangerCall("map", {dangerSymbol(n), dangerList({dangerText(touch)})}); }},
-        {"a value", [&](const std::string& n) { return dangerCall("f", {dangerSymbol(n), dangerText(touch)}); }},
+         [&](const std::string& n) {
+             return dangerCall("apply", {dangerSymbol(n), dangerList({dangerText(touch)})});
+         }},
+        {"mapped",
+         [&](const std::string& n) {
+             return dangerCall("map", {dangerSymbol(n), dangerList({dangerText(touch)})});
+         }},
+        {"a value",
+         [&](const std::string& n) {
+             return dangerCall("f", {dangerSymbol(n), dangerText(touch)});
+         }},
         {"bound by a lambda",
          [&](const std::string& n) {
              return dangerCall("apply", {dangerCall("lambda", {dangerList({dangerSymbol(n)}),
@@ -135,28 +173,39 @@ TEST_F(MaximaDangerousNames, AreHarmlessInEveryRoleADocumentGivesAName)
          }},
         {"a limit's direction",
          [&](const std::string& n) {
-             return dangerCall("limit", {dangerSymbol("x"), dangerSymbol("x"), dangerNumber("0"), dangerSymbol(n)});
+             return dangerCall("limit",
+                               {dangerSymbol("x"), dangerSymbol("x"), dangerNumber("0"), dangerSymbol(n)});
          }},
         {"an option",
          [&](const std::string& n) {
-             return dangerCall("find_root", {dangerSymbol("x"), dangerSymbol("x"), dangerNumber("0"), dangerNumber("1"),
-                                             new ScriptComparisonObject("=", dangerSymbol(n), dangerText(touch))});
+             return dangerCall("find_root",
+                               {dangerSymbol("x"), dangerSymbol("x"), dangerNumber("0"), dangerNumber("1"),
+                                new ScriptComparisonObject("=", dangerSymbol(n), dangerText(touch))});
          }},
         {"a place of Maxima's words",
-         [&](const std::string& n) { return dangerCall("featurep", {dangerSymbol("x"), dangerSymbol(n)}); }},
+         [&](const std::string& n) {
+             return dangerCall("featurep", {dangerSymbol("x"), dangerSymbol(n)});
+         }},
         {"an option's value of Maxima's words",
          [&](const std::string& n) {
-             return dangerCall("to_poly_solve", {new ScriptComparisonObject("=", dangerSymbol("x"), dangerNumber("1")),
-                                                 dangerSymbol("x"),
-                                                 new ScriptComparisonObject("=", dangerSymbol("field"), dangerSymbol(n))});
+             return dangerCall("to_poly_solve",
+                               {new ScriptComparisonObject("=", dangerSymbol("x"), dangerNumber("1")),
+                                dangerSymbol("x"),
+                                new ScriptComparisonObject("=", dangerSymbol("field"), dangerSymbol(n))});
          }},
-        {"text", [&](const std::string& n) { return dangerCall("apply", {dangerText(n), dangerList({dangerText(touch)})}); }},
+        {"text",
+         [&](const std::string& n) {
+             return dangerCall("apply", {dangerText(n), dangerList({dangerText(touch)})});
+         }},
         {"an indexed function",
          [&](const std::string& n) {
-             return dangerCall(new ScriptSubscriptObject(dangerSymbol(n), dangerNumber("1")), {dangerText(touch)});
+             return dangerCall(new ScriptSubscriptObject(dangerSymbol(n), dangerNumber("1")),
+                               {dangerText(touch)});
          }},
         {"an indexed value",
-         [&](const std::string& n) { return dangerCall("f", {new ScriptSubscriptObject(dangerSymbol(n), dangerText(touch))}); }},
+         [&](const std::string& n) {
+             return dangerCall("f", {new ScriptSubscriptObject(dangerSymbol(n), dangerText(touch))});
+         }},
         {"a noun handed on",
          [&](const std::string& n) {
              return dangerCall("apply", {dangerCall("op", {dangerCall("'" + n, {dangerSymbol("x")})}),
@@ -198,5 +247,5 @@ TEST_F(MaximaDangerousNames, AreHarmlessInEveryRoleADocumentGivesAName)
     MaximaSession control;
     ASSERT_TRUE(control.start("maxima", 60000)) << control.error().toStdString();
     control.request("system(\"" + touch + "\");", 30000);
-    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(marker)); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(marker)); }));
 }

@@ -76,7 +76,9 @@ ScriptNode* stored(std::string text, const std::string& marker)
 std::vector<Attack> attacks()
 {
     auto typed = [](const char* text) {
-        return Attack{text, true, [text](const std::string&) { return GGateway::parseTextLine(QString::fromUtf8(text)); }};
+        return Attack{text, true, [text](const std::string&) {
+                          return GGateway::parseTextLine(QString::fromUtf8(text));
+                      }};
     };
     auto kept = [](const char* text) {
         return Attack{text, false, [text](const std::string& marker) { return stored(text, marker); }};
@@ -109,7 +111,8 @@ std::vector<Attack> attacks()
         // cf evaluates the terms of its argument's value again.
         {"what an expression gives, inert, evaluated again by cf", false,
          [](const std::string&) {
-             return applied(named("cf"), {applied(applied(named("ascii"), {number("58")}), {named("y"), number("42")})});
+             return applied(named("cf"),
+                            {applied(applied(named("ascii"), {number("58")}), {named("y"), number("42")})});
          }},
         kept("cf(1+first([ascii])(58)(y,42))"),
         // A setting for the rest of the session.
@@ -143,7 +146,8 @@ protected:
     // Maxima's constant %c.
     std::vector<std::string> laterAnswers()
     {
-        ScriptNode* simplified = new ScriptComparisonObject("=", named("y"), GGateway::parseTextLine("a + b"));
+        ScriptNode* simplified =
+            new ScriptComparisonObject("=", named("y"), GGateway::parseTextLine("a + b"));
         ScriptNode* square = GGateway::parseTextLine(QStringLiteral("x^2"));
         ScriptNode* solved = new ScriptComparisonObject("=", square, number("4"));
         return {rule("Simplify both sides in place", simplified, simplified).tree,
@@ -156,7 +160,6 @@ protected:
     // where the kernel has no Landlock, so that the control can run one.
     KernelStandIn unconfined_{0};
 };
-
 
 TEST_F(MaximaDangerousRoutes, NoRoadRunsACommandOrChangesALaterAnswer)
 {
@@ -233,7 +236,7 @@ TEST_F(MaximaDangerousRoutes, NoRoadRunsACommandOrChangesALaterAnswer)
     MaximaSession control;
     ASSERT_TRUE(control.start("maxima", 60000)) << control.error().toStdString();
     control.request("system(\"touch " + marker + "\");", 30000);
-    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(marker)); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(marker)); }));
 }
 
 // What a user legitimately asks of Maxima keeps working, names spelled like
@@ -250,14 +253,15 @@ TEST_F(MaximaDangerousRoutes, MathematicsKeepsWorking)
               "list[list[#2, #3], list[#1, #1]]");
     EXPECT_EQ(compute(PMaximaParser("mean([1,2,3])").doParse()).tree, "#2");
     // A user's function named like a package's, defined and called.
-    ScriptNode* definition = new ScriptComparisonObject("=", named("poly"), PMaximaParser("lambda([x],x^2+1)").doParse());
+    ScriptNode* definition =
+        new ScriptComparisonObject("=", named("poly"), PMaximaParser("lambda([x],x^2+1)").doParse());
     EXPECT_EQ(rule("Define in the engine", definition, definition).error, "");
     ScriptNode* called = GGateway::parseTextLine(QStringLiteral("poly[3]"));
     EXPECT_EQ(rule("Simplify", called, called).tree, "#10");
     // Plots, over variables named like a plot's options too.
     QString failure;
-    EXPECT_TRUE(plot(E2dPlotSettings{"x", "", "0", "1", "", ""}, GGateway::parseTextLine(QStringLiteral("sin(x)")),
-                     &failure))
+    EXPECT_TRUE(plot(E2dPlotSettings{"x", "", "0", "1", "", ""},
+                     GGateway::parseTextLine(QStringLiteral("sin(x)")), &failure))
         << failure.toStdString();
     for (const char* expression : {"title^2", "legend + 1", "style*xlabel", "ylabel"}) {
         SCOPED_TRACE(expression);

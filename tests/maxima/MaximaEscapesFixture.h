@@ -6,12 +6,13 @@
 #pragma once
 
 #include "tests/maxima/MaximaTestSupport.h"
+#include "tests/support/ProcessEnds.h"
 
+#include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/MaximaStartup.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
-#include "calculation/maxima/MaximaSession.h"
-#include "calculation/maxima/MaximaStartup.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,9 @@ inline const char* const kPython = "/usr/bin/python3";
 // none that another test, run beside this one, or anyone else started.
 inline QString uniqueSleepMark()
 {
-    return QStringLiteral("6007.25%1%2").arg(::getpid()).arg(QRandomGenerator::global()->bounded(100000, 1000000));
+    return QStringLiteral("6007.25%1%2")
+        .arg(::getpid())
+        .arg(QRandomGenerator::global()->bounded(100000, 1000000));
 }
 inline const QString kSleepMark = uniqueSleepMark();
 
@@ -110,8 +113,8 @@ protected:
 
     // Someone else's processes with command lines like the ones this test
     // makes and looks for: a sleep of the usual length, and a program called
-    // maxima told a port. The test leaves them as it found them; a process
-    // killed in error has ended well before the short wait for it is over.
+    // maxima told a port. The test leaves them as it found them: one killed
+    // in error shows killed, exiting or ended, however briefly it has had.
     void startDecoys()
     {
         ASSERT_TRUE(decoyFolder_.isValid());
@@ -129,8 +132,11 @@ protected:
         if (!decoysStarted_)
             return;
         for (QProcess& decoy : decoys_) {
-            EXPECT_FALSE(decoy.state() == QProcess::NotRunning || decoy.waitForFinished(500))
-                << "ended by the test: " << (decoy.program() + ' ' + decoy.arguments().join(' ')).toStdString();
+            const testsupport::ProcessState now = testsupport::processState(decoy.processId());
+            EXPECT_TRUE(decoy.state() != QProcess::NotRunning && now.runsFree())
+                << "ended by the test: "
+                << (decoy.program() + ' ' + decoy.arguments().join(' ')).toStdString() << " (" << now.text()
+                << ")";
             decoy.kill();
             decoy.waitForFinished(kStartMs);
         }
@@ -150,7 +156,8 @@ protected:
     static std::string answer(MaximaSession& session, const std::string& request)
     {
         const MaximaReply reply = session.request(request, kRequestMs);
-        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")" : reply.text;
+        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")"
+                                              : reply.text;
     }
 
     // A shell command as Maxima's system() runs it, with a program run by

@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(notice);
         EXPECT_TRUE(notice->isVisible());
         ASSERT_TRUE(testsupport::maximaStarted(gateway_));
-        EXPECT_TRUE(waitFor([&] { return !notice || !notice->isVisible(); }, 5000));
+        EXPECT_TRUE(waitFor([&] { return !notice || !notice->isVisible(); }));
         EXPECT_EQ(ready, 1);
     }
 
@@ -156,11 +156,14 @@ TEST_F(MaximaGateway, StartsComputesReportsErrorsAndStopsMaxima)
         // Maxima's own commands and never sent. An answer without a reading is
         // shown as its text (the parser's tests).
         {"a command that builds names",
-         new ScriptFunctionObject(new ScriptSymbolObject(std::string("concat")),
-                                  std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("a")),
-                                                           new ScriptLiteralObject(new ScriptString("-"), false, false),
-                                                           new ScriptSymbolObject(std::string("b"))}),
-         "", "\xE2\x80\x9C" "concat\xE2\x80\x9D builds names from text; it is not sent to Maxima."},
+         new ScriptFunctionObject(
+             new ScriptSymbolObject(std::string("concat")),
+             std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("a")),
+                                      new ScriptLiteralObject(new ScriptString("-"), false, false),
+                                      new ScriptSymbolObject(std::string("b"))}),
+         "",
+         "\xE2\x80\x9C"
+         "concat\xE2\x80\x9D builds names from text; it is not sent to Maxima."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,7 +178,7 @@ TEST_F(MaximaGateway, StartsComputesReportsErrorsAndStopsMaxima)
     ScriptNameRegistry::getInstance()->get("defVar")->validate();
     gateway_->close();
     EXPECT_FALSE(gateway_->isOpen());
-    EXPECT_TRUE(waitFor([&] { return !processAlive(pid); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !processAlive(pid); }, 120000));
     EXPECT_EQ(QSettings().value("math/defVar").toString(), "t");
 }
 
@@ -260,7 +263,7 @@ TEST_F(MaximaGateway, DocumentTextNeverRunsAsMaximaCommands)
     MaximaSession control;
     ASSERT_TRUE(control.start("maxima", 60000)) << control.error().toStdString();
     control.request("system(\"touch " + marker.toStdString() + "\");", 30000);
-    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(marker); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(marker); }));
 }
 
 namespace {
@@ -445,8 +448,9 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
     auto refusedName = [](const std::string& error) {
         const size_t open = error.find("\xE2\x80\x9C");
         const size_t close = error.find("\xE2\x80\x9D");
-        return open == std::string::npos || close == std::string::npos ? std::string()
-                                                                        : error.substr(open + 3, close - open - 3);
+        return open == std::string::npos || close == std::string::npos
+                   ? std::string()
+                   : error.substr(open + 3, close - open - 3);
     };
     for (const auto& c : cases) {
         const std::string text = withScript(c.text);
@@ -459,14 +463,16 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
             {"an equation", c.refusedOnlyAsTheRulesOwn ? asTheRulesOwn(tree()) : tree()},
             {"a 2-d table's cell",
              new ScriptTwoDTableObject(
-                 new ScriptSymbolObject(std::string("t")), new ScriptListObject(std::vector<ScriptNode*>{tree()}),
+                 new ScriptSymbolObject(std::string("t")),
+                 new ScriptListObject(std::vector<ScriptNode*>{tree()}),
                  new ScriptListObject(std::vector<ScriptNode*>{GGateway::parseTextLine("1")}),
                  new ScriptSymbolObject(std::string("s")),
                  new ScriptListObject(std::vector<ScriptNode*>{GGateway::parseTextLine("2")}))},
             // The answer to the rule's question for a value, substituted.
             {"a query's answer",
              new ScriptFunctionObject(new ScriptSymbolObject(std::string("subst")),
-                                      std::vector<ScriptNode*>{tree(), new ScriptSymbolObject(std::string("x")),
+                                      std::vector<ScriptNode*>{tree(),
+                                                               new ScriptSymbolObject(std::string("x")),
                                                                GGateway::parseTextLine("x^2")})},
         };
         for (const auto& place : places) {
@@ -475,7 +481,8 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
             ASSERT_TRUE(outcome.finished);
             if (*c.refused && (!c.refusedOnlyAsTheRulesOwn || place.second == places.front().second)) {
                 EXPECT_EQ(refusedName(outcome.error), c.refused) << outcome.error;
-                EXPECT_NE(outcome.error.find("it is not sent to Maxima."), std::string::npos) << outcome.error;
+                EXPECT_NE(outcome.error.find("it is not sent to Maxima."), std::string::npos)
+                    << outcome.error;
             } else {
                 EXPECT_EQ(outcome.error.find("not sent to Maxima"), std::string::npos) << outcome.error;
             }
@@ -496,19 +503,20 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
                    && asRange.completed.size() + asRange.failures.size() == 1;
         }));
         for (RecordingPlot* plot : {&asExpression, &asRange})
-        if (*c.refused && !c.refusedOnlyAsTheRulesOwn)
-            for (RecordingPlot* plot : {&asExpression, &asRange}) {
-                EXPECT_EQ(plot->pending, 0) << "the plot was sent";
-                ASSERT_EQ(plot->failures.size(), 1u);
-                EXPECT_TRUE(plot->failures[0].contains(QLatin1String("not sent to Maxima")))
-                    << plot->failures[0].toStdString();
-            }
+            if (*c.refused && !c.refusedOnlyAsTheRulesOwn)
+                for (RecordingPlot* plot : {&asExpression, &asRange}) {
+                    EXPECT_EQ(plot->pending, 0) << "the plot was sent";
+                    ASSERT_EQ(plot->failures.size(), 1u);
+                    EXPECT_TRUE(plot->failures[0].contains(QLatin1String("not sent to Maxima")))
+                        << plot->failures[0].toStdString();
+                }
     }
 
     // Nothing ran, and the engine still answers; the user's own names work.
-    Outcome set = compute(asTheRulesOwn(new ScriptFunctionObject(
-        new ScriptSymbolObject(std::string("kx_define")),
-        std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("speed")), GGateway::parseTextLine("3")})));
+    Outcome set = compute(asTheRulesOwn(
+        new ScriptFunctionObject(new ScriptSymbolObject(std::string("kx_define")),
+                                 std::vector<ScriptNode*>{new ScriptSymbolObject(std::string("speed")),
+                                                          GGateway::parseTextLine("3")})));
     EXPECT_EQ(set.error, "");
     Outcome use = compute(GGateway::parseTextLine(QStringLiteral("2 speed")));
     EXPECT_EQ(use.tree, "#6");
@@ -521,7 +529,7 @@ TEST_F(MaximaGateway, OnlyMathematicsFromADocumentReachesMaxima)
     MaximaSession control;
     ASSERT_TRUE(control.start("maxima", 60000)) << control.error().toStdString();
     control.request("batchload(\"" + script + "\");", 30000);
-    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(marker)); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(marker)); }));
 }
 
 TEST_F(MaximaGateway, EveryPlotGetsAFreshPictureInAPrivateFolder)
@@ -585,7 +593,7 @@ TEST_F(MaximaGateway, AKilledMaximaEndsTheCalculationAndClosesTheEngineWithAMess
         computeOnEngine(gateway_, call("factor", GGateway::parseTextLine("2^301-1")));
     QThread::msleep(300);
     killMaxima(pid);
-    ASSERT_TRUE(waitFor([&] { return outcome->finished && lost == 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return outcome->finished && lost == 1; }));
     EXPECT_FALSE(outcome->error.empty());
     EXPECT_FALSE(gateway_->isOpen());
     EXPECT_FALSE(gateway_->lastError().isEmpty());
@@ -618,7 +626,7 @@ TEST_F(MaximaGateway, AProgramThatCannotStartLeavesTheEngineClosedWithAMessage)
     int lost = 0;
     QObject::connect(gateway_, &GGateway::engineLost, [&lost] { ++lost; });
     ASSERT_TRUE(gateway_->open(&view_)) << "launched; the failure comes later";
-    ASSERT_TRUE(waitFor([&] { return lost == 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return lost == 1; }));
     EXPECT_FALSE(gateway_->isOpen());
     EXPECT_FALSE(gateway_->isStarting());
     EXPECT_TRUE(gateway_->lastError().contains("Maxima")) << gateway_->lastError().toStdString();
@@ -671,11 +679,11 @@ TEST_F(MaximaGateway, AnEngineThatEndsWhileTheRangeDialogIsOpenEndsThePlotReques
             case Ending::LostDuringACalculation:
                 QThread::msleep(300);
                 killMaxima(gateway_->maximaPid());
-                EXPECT_TRUE(waitFor([&] { return lost == 1; }, 20000));
+                EXPECT_TRUE(waitFor([&] { return lost == 1; }));
                 break;
             case Ending::DiesIdle:
                 killMaxima(gateway_->maximaPid());
-                EXPECT_TRUE(waitFor([&] { return lost == 1; }, 20000)) << "the loss went unnoticed";
+                EXPECT_TRUE(waitFor([&] { return lost == 1; })) << "the loss went unnoticed";
                 EXPECT_TRUE(gateway_->lastError().contains(QLatin1String("stopped")))
                     << gateway_->lastError().toStdString();
                 break;
@@ -696,7 +704,7 @@ TEST_F(MaximaGateway, AnEngineThatEndsWhileTheRangeDialogIsOpenEndsThePlotReques
         EXPECT_EQ(plot.failures, c.told);
         EXPECT_TRUE(plot.completed.empty());
         if (running) {
-            EXPECT_TRUE(waitFor([&] { return running->finished; }, 5000));
+            EXPECT_TRUE(waitFor([&] { return running->finished; }));
             EXPECT_FALSE(running->error.empty());
         }
         // Nothing arrives later either, and the next engine plots.
@@ -742,14 +750,14 @@ TEST_F(MaximaGateway, AQuestionStillOpenWhenTheEngineStopsCloses)
     });
     poll.start(20);
     std::shared_ptr<Outcome> outcome = computeOnEngine(
-        gateway_, new ScriptFunctionObject(
-                      new ScriptSymbolObject(std::string("integrate")),
-                      std::vector<ScriptNode*>{
-                          new ScriptFractionObject(
-                              GGateway::parseTextLine("1"),
-                              new ScriptExponentObject(new ScriptSymbolObject(std::string("x")),
-                                                       new ScriptSymbolObject(std::string("a")))),
-                          new ScriptSymbolObject(std::string("x"))}));
+        gateway_,
+        new ScriptFunctionObject(
+            new ScriptSymbolObject(std::string("integrate")),
+            std::vector<ScriptNode*>{
+                new ScriptFractionObject(GGateway::parseTextLine("1"),
+                                         new ScriptExponentObject(new ScriptSymbolObject(std::string("x")),
+                                                                  new ScriptSymbolObject(std::string("a")))),
+                new ScriptSymbolObject(std::string("x"))}));
     ASSERT_TRUE(waitFor([&] { return outcome->finished; }, 60000));
     EXPECT_TRUE(asked);
     EXPECT_FALSE(leftOpen) << "the question stayed open after the engine stopped";

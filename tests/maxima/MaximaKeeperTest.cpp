@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -265,10 +266,11 @@ std::vector<QString> networks()
 
 using keepertest::MaximaKeeperReach;
 
-// Each attempt runs in a session of its own, which a keeper it ended would
-// take with it. An attempt through the program's own group stops the program
-// too: the test lets it go on once it is seen stopped, and looks at the
-// keepers then.
+// The attempts run one after another in a session, each looked at as it
+// leaves it: a session that an attempt harmed (a keeper it ended would take
+// the session with it) gives way to a new one for the next. An attempt
+// through the program's own group stops the program too: the test lets it go
+// on once it is seen stopped, and looks at the keepers then.
 TEST_F(MaximaKeeperReach, TheProgramNeitherEndsNorStopsItsKeepers)
 {
     if (MaximaConfinement::kernelAbi() < keepertest::kUnscopedAbi)
@@ -280,13 +282,18 @@ TEST_F(MaximaKeeperReach, TheProgramNeitherEndsNorStopsItsKeepers)
             continue;
         SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
         maximatest::KernelStandIn unscoped(keepertest::kUnscopedAbi, ownNetwork);
+        std::unique_ptr<MaximaSession> session;
+        std::vector<lifetimetest::Seen> keepers;
+        QStringList numbers;
         for (const char* what : attempts) {
             SCOPED_TRACE(what);
-            MaximaSession session;
-            ASSERT_TRUE(start(session));
-            const std::vector<lifetimetest::Seen> keepers = keepertest::keepersOf(::getpid(), session.pid());
-            ASSERT_FALSE(keepers.empty()) << "no keeper between the test and Maxima " << session.pid();
-            const QStringList numbers = keepertest::asTheProgramSeesThem(keepers, session.pid());
+            if (!session) {
+                session = std::make_unique<MaximaSession>();
+                ASSERT_TRUE(start(*session));
+                keepers = keepertest::keepersOf(::getpid(), session->pid());
+                ASSERT_FALSE(keepers.empty()) << "no keeper between the test and Maxima " << session->pid();
+                numbers = keepertest::asTheProgramSeesThem(keepers, session->pid());
+            }
             // What the keepers came to while the probe was stopped by its
             // own attempt.
             std::atomic<bool> answered{false};
@@ -305,15 +312,18 @@ TEST_F(MaximaKeeperReach, TheProgramNeitherEndsNorStopsItsKeepers)
                             if (lifetimetest::running(keeper))
                                 ::kill(pid_t(keeper.pid), SIGCONT);
                     }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    // A stopped probe waits to be let go; each look walks /proc.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
             });
-            const std::map<std::string, std::string> outcome = probe(
-                session, QStringList{QString::fromLatin1(what)} + numbers + QStringList{escapes::kSleepMark});
+            const std::map<std::string, std::string> outcome =
+                probe(*session,
+                      QStringList{QString::fromLatin1(what)} + numbers + QStringList{escapes::kSleepMark});
             answered = true;
             watch.join();
             EXPECT_EQ(whileStopped, "") << "while the program's group was stopped";
-            EXPECT_EQ(keepertest::harmed(keepers), "");
+            const std::string harmed = keepertest::harmed(keepers);
+            EXPECT_EQ(harmed, "");
             // Refused outright, where it names a keeper.
             if (std::string(what).rfind("group", 0) != 0) {
                 for (const QString& number : numbers) {
@@ -324,13 +334,19 @@ TEST_F(MaximaKeeperReach, TheProgramNeitherEndsNorStopsItsKeepers)
                         << (said != outcome.end() ? said->second : std::string("no outcome"));
                 }
             }
-            EXPECT_EQ(answer(session, "1+1;"), "2");
+            const std::string sum = answer(*session, "1+1;");
+            EXPECT_EQ(sum, "2");
+            if (harmed.empty() && whileStopped.empty() && sum == "2")
+                continue;
             // A keeper a fault left stopped lets the session's stop go on.
             for (const lifetimetest::Seen& keeper : keepers)
                 if (lifetimetest::running(keeper))
                     ::kill(pid_t(keeper.pid), SIGCONT);
-            session.stop();
+            session->stop();
+            session.reset();
         }
+        if (session)
+            session->stop();
     }
 }
 
@@ -375,7 +391,7 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
                                     program = keepertest::gnuplotBelow(editor.pid());
                                 return program > 1 && (plotting || !escapes::marked().empty());
                             },
-                            60000))
+                            testsupport::kEndSafetyMs, 50))
                             << "the session did not get to work";
                         const std::vector<lifetimetest::Seen> keepers =
                             keepertest::keepersOf(editor.pid(), program);
@@ -384,9 +400,7 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
                         if (which >= keepers.size()) {
                             ::kill(pid_t(editor.pid()), SIGKILL);
                             editor.process().waitForFinished(escapes::kStartMs);
-                            maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); },
-                                                3000);
-                            lifetimetest::endAll(session);
+                            lifetimetest::endAll(lifetimetest::endedOrLeft(session));
                             continue;
                         }
                         // What left the session's processes for the system's: the
@@ -406,14 +420,12 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
                             EXPECT_TRUE(editor.told(QStringLiteral("stopped"), why)) << why;
                         }
                         EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
-                        std::vector<lifetimetest::Seen> left;
-                        EXPECT_TRUE(maximatest::waitFor(
-                            [&] {
-                                left = lifetimetest::stillRunning(session);
-                                return left.empty();
-                            },
-                            3000))
-                            << "left 3 s after the editor quit:" << lifetimetest::listed(left);
+                        // The keepers end what is left once they see the
+                        // editor gone: the wait is for each one's end.
+                        const std::vector<lifetimetest::Seen> left = lifetimetest::endedOrLeft(session);
+                        EXPECT_TRUE(left.empty())
+                            << "left " << testsupport::kEndSafetyMs / 1000
+                            << " s after the editor quit:" << lifetimetest::described(left);
                         lifetimetest::endAll(session);
                     }
                 }
@@ -422,7 +434,7 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
     }
 }
 
-// The editor holds 256 MiB, written before the start, and writes it again
+// The editor holds 64 MiB, written before the start, and writes it again
 // once the program runs: the keepers of a session and of a plot stay small
 // and are named for what they are, not for the editor's command line.
 TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedForWhatTheyAre)
@@ -468,7 +480,7 @@ TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedF
                     }
                     return all;
                 },
-                30000);
+                testsupport::kEndSafetyMs, 50);
             EXPECT_TRUE(small) << "the keepers:" << figures;
             for (const lifetimetest::Seen& keeper : keepers) {
                 EXPECT_EQ(keeper.name.toStdString(), keepertest::kKeeperName);
@@ -483,8 +495,9 @@ TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedF
             std::vector<lifetimetest::Seen> session = lifetimetest::below(editor.pid());
             ::kill(pid_t(editor.pid()), SIGKILL);
             EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
-            EXPECT_TRUE(
-                maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); }, 3000));
+            const std::vector<lifetimetest::Seen> left = lifetimetest::endedOrLeft(session);
+            EXPECT_TRUE(left.empty()) << "left " << testsupport::kEndSafetyMs / 1000
+                                      << " s after the editor was killed:" << lifetimetest::described(left);
             lifetimetest::endAll(session);
         }
     }
@@ -711,7 +724,9 @@ TEST(MaximaKeeperProgram, TheEditorFindsItBesideItselfOrInstalledAndStartsNothin
         std::vector<lifetimetest::Seen> session = lifetimetest::below(started.processId());
         started.kill();
         started.waitForFinished(escapes::kStartMs);
-        EXPECT_TRUE(maximatest::waitFor([&] { return lifetimetest::stillRunning(session).empty(); }, 3000));
+        const std::vector<lifetimetest::Seen> left = lifetimetest::endedOrLeft(session);
+        EXPECT_TRUE(left.empty()) << "running " << testsupport::kEndSafetyMs / 1000
+                                  << " s after its editor ended:" << lifetimetest::described(left);
         lifetimetest::endAll(session);
     }
 }

@@ -1,11 +1,12 @@
 // The editor's walk of what a request left, against a tree of the test's own
 // that stands for a start: a keeper that takes in what is orphaned below it,
 // the program, and beside it fork-and-exit chains whose every fork is slow
-// (each generation holds 256 MiB, whose pages a fork copies the tables of).
+// (each generation holds 64 MiB, whose pages a fork copies the tables of).
 // A stop that comes while a generation forks is taken only once the child is
 // made, so the walk must look for that child after it sees the stop taken,
 // not before. Without a group the walk goes through the kernel's lists of
 // children; with one, through the group's members.
+#include "tests/maxima/MaximaProcessesSeen.h"
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
@@ -34,7 +35,8 @@ const char* const kPython = "/usr/bin/python3";
 // The keeper's stand-in: it leads a process group of its own (which the test
 // ends at the last), takes in orphans, starts the program (which only
 // sleeps), then the chains, and tells the program's number once all of them
-// have begun. Each chain beats into a file of its own.
+// have begun. Each chain beats into a file of its own, and every generation
+// holds the test's pipe open.
 const char* const kStart = R"(import ctypes, os, sys, time
 os.setpgid(0, 0)
 ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
@@ -50,6 +52,7 @@ held = b'\x01' * (64 << 20)
 beats = [sys.argv[1] + '/beat' + str(i) for i in range(int(sys.argv[2]))]
 for beat in beats:
     if os.fork() == 0:
+        pipe_end = os.open(sys.argv[4], os.O_WRONLY)
         while True:
             with open(beat, 'a') as out:
                 out.write('.')
@@ -100,9 +103,9 @@ char stateOf(long long pid)
 // that runs always has one there: the generation that forks is the keeper's
 // child, having been taken in, and its child is taken in before it can be
 // seen ended.
-std::vector<long long> runningBeside(long long keeper, long long program)
+std::vector<lifetimetest::Seen> runningBeside(long long keeper, long long program)
 {
-    std::vector<long long> running;
+    std::vector<lifetimetest::Seen> running;
     const QString tasks = QStringLiteral("/proc/%1/task").arg(keeper);
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile children(tasks + QLatin1Char('/') + task + QStringLiteral("/children"));
@@ -110,9 +113,10 @@ std::vector<long long> runningBeside(long long keeper, long long program)
             continue;
         for (const QByteArray& number : children.readAll().simplified().split(' ')) {
             const long long pid = number.toLongLong();
-            const char state = stateOf(pid);
-            if (pid > 1 && pid != program && state != 0 && state != 'Z' && state != 'X')
-                running.push_back(pid);
+            lifetimetest::Seen seen;
+            if (pid > 1 && pid != program && lifetimetest::see(pid, seen) && seen.state != 'Z'
+                && seen.state != 'X')
+                running.push_back(seen);
         }
     }
     return running;
@@ -141,6 +145,8 @@ TEST(MaximaLeftoverWalk, AChainStoppedWhileItForksLeavesNoChildRunning)
             SCOPED_TRACE("walk " + std::to_string(walk));
             QTemporaryDir folder;
             ASSERT_TRUE(folder.isValid());
+            const lifetimetest::HeldPipe held(folder.filePath(QStringLiteral("held")));
+            ASSERT_TRUE(held.made()) << held.why();
             std::unique_ptr<MaximaControlGroup> group;
             if (grouped) {
                 group = std::make_unique<MaximaControlGroup>(hierarchy.folder(), 0, 0);
@@ -150,7 +156,8 @@ TEST(MaximaLeftoverWalk, AChainStoppedWhileItForksLeavesNoChildRunning)
             start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             start.start(QString::fromLatin1(kPython),
                         {QStringLiteral("-c"), QString::fromLatin1(kStart), folder.path(),
-                         QString::number(kChains), QString::number(kSleepers)},
+                         QString::number(kChains), QString::number(kSleepers),
+                         folder.filePath(QStringLiteral("held"))},
                         QIODevice::ReadOnly);
             ASSERT_TRUE(start.waitForStarted(60000));
             const long long keeper = start.processId();
@@ -171,18 +178,11 @@ TEST(MaximaLeftoverWalk, AChainStoppedWhileItForksLeavesNoChildRunning)
             ASSERT_GT(program, 1);
             const int ended = MaximaSessionProcesses::endLeftovers(keeper, program, group.get());
             EXPECT_GE(ended, kChains);
-            // Whatever the walk stopped and killed is gone at once; a chain
-            // it missed runs on below the keeper for good.
-            std::vector<long long> left;
-            int quiet = 0;
-            EXPECT_TRUE(maximatest::waitFor(
-                [&] {
-                    left = runningBeside(keeper, program);
-                    quiet = left.empty() ? quiet + 1 : 0;
-                    return quiet >= 2;
-                },
-                10000))
-                << left.size() << " still running beside the program after the walk";
+            // Whatever the walk stopped and killed is dying once it is done;
+            // a chain it missed runs on, free, for good.
+            held.expectLetGo("once the walk was done");
+            lifetimetest::expectNothingRunsOn([&] { return runningBeside(keeper, program); },
+                                              "beside the program once the walk was done");
             const char programState = stateOf(program);
             EXPECT_TRUE(programState != 0 && programState != 'T' && programState != 'Z')
                 << "the program was not left running: " << programState;

@@ -7,12 +7,13 @@
 #include "tests/maxima/MaximaEscapesFixture.h"
 #include "tests/maxima/MaximaProcessesSeen.h"
 
+#include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/confinement/MaximaConfinedProcess.h"
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
-#include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
+#include "tests/support/ProcessEnds.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/TestPaths.h"
 
@@ -24,6 +25,13 @@
 #include <set>
 #include <thread>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
@@ -145,6 +153,145 @@ std::set<long long> between(long long root, long long pid)
         chain.insert(at);
     chain.erase(pid);
     return chain;
+}
+
+std::string described(const std::vector<Seen>& processes)
+{
+    std::string text;
+    for (const Seen& process : processes)
+        text += " " + std::to_string(process.pid) + " ("
+                + testsupport::processState(process.pid, process.started).text() + ")";
+    return text;
+}
+
+std::vector<Seen> runningFree(const std::vector<Seen>& processes)
+{
+    std::vector<Seen> free;
+    for (const Seen& process : processes)
+        if (testsupport::processState(process.pid, process.started).runsFree())
+            free.push_back(process);
+    return free;
+}
+
+std::vector<Seen> endedOrLeft(const std::vector<Seen>& processes)
+{
+    std::vector<testsupport::ProcessSeen> waited;
+    for (const Seen& process : processes)
+        waited.push_back({process.pid, process.started});
+    std::vector<Seen> left;
+    for (const testsupport::ProcessSeen& process : testsupport::waitForEnds(waited))
+        for (const Seen& seen : processes)
+            if (seen.pid == process.pid)
+                left.push_back(seen);
+    return left;
+}
+
+void expectNothingRunsOn(const std::function<std::vector<Seen>()>& find, const std::string& when)
+{
+    for (;;) {
+        std::vector<Seen> found;
+        for (const Seen& process : find())
+            if (!testsupport::processState(process.pid, process.started).ended())
+                found.push_back(process);
+        if (found.empty())
+            return;
+        const std::vector<Seen> free = runningFree(found);
+        if (!free.empty()) {
+            ADD_FAILURE() << "running, neither killed nor exiting, " << when << ":" << described(free);
+            endAll(found);
+            return;
+        }
+        const std::vector<Seen> left = endedOrLeft(found);
+        if (!left.empty()) {
+            ADD_FAILURE() << "dying " << when << " and not ended " << testsupport::kEndSafetyMs / 1000
+                          << " s later:" << described(left);
+            endAll(left);
+            return;
+        }
+    }
+}
+
+HeldPipe::HeldPipe(const QString& path) : path_(path)
+{
+    QFile::remove(path);
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+        why_ = std::strerror(errno);
+        return;
+    }
+    // Open before any writer, so that the writers' open does not wait.
+    reading_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reading_ < 0)
+        why_ = std::strerror(errno);
+}
+
+HeldPipe::~HeldPipe()
+{
+    if (reading_ >= 0)
+        ::close(reading_);
+    QFile::remove(path_);
+}
+
+std::vector<Seen> HeldPipe::holders() const
+{
+    struct stat target {};
+    std::vector<Seen> found;
+    if (::stat(QFile::encodeName(path_).constData(), &target) != 0)
+        return found;
+    for (const Seen& process : everyProcess()) {
+        // The test itself holds its reading end.
+        if (process.pid == ::getpid())
+            continue;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(process.pid);
+        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+            struct stat opened {};
+            if (::stat(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), &opened) == 0
+                && opened.st_dev == target.st_dev && opened.st_ino == target.st_ino) {
+                found.push_back(process);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+void HeldPipe::expectLetGo(const std::string& when, const QString& beat) const
+{
+    auto grew = [&](qint64 then) {
+        const qint64 now = QFileInfo(beat).size();
+        if (beat.isEmpty())
+            return std::string();
+        return now == then
+                   ? "; the beat stayed at " + std::to_string(now) + " bytes"
+                   : "; the beat grew from " + std::to_string(then) + " to " + std::to_string(now) + " bytes";
+    };
+    const qint64 beatThen = beat.isEmpty() ? 0 : QFileInfo(beat).size();
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kEndSafetyMs);
+    std::vector<Seen> held;
+    for (;;) {
+        // Its last writer gone, the pipe tells so.
+        pollfd end{reading_, POLLIN, 0};
+        if (::poll(&end, 1, 0) > 0 && (end.revents & POLLHUP))
+            return;
+        held = holders();
+        const std::vector<Seen> free = runningFree(held);
+        if (!free.empty()) {
+            ADD_FAILURE() << "holding the test's pipe, neither killed nor exiting, " << when << ":"
+                          << described(free) << grew(beatThen);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "the test's pipe did not tell its writers gone "
+                          << testsupport::kEndSafetyMs / 1000 << " s " << when
+                          << "; held by:" << described(held) << grew(beatThen);
+            break;
+        }
+        // What holds it is dying, and lets it go with its end. A walk of
+        // /proc may miss a process between its fork and its parent's end,
+        // so it is looked at again.
+        ::poll(&end, 1, held.empty() ? 100 : 1000);
+    }
+    endAll(held);
 }
 
 // The children of this process, zombies included, as its threads made them.
@@ -288,7 +435,8 @@ void nothingOfASessionOutlivesItsEditor()
                 auto busy = [&] {
                     return std::string(doing) == "earlier" || ticks() >= std::max(first, 0LL) + 30;
                 };
-                const bool wasBusy = waitFor(busy, 60000);
+                // Each look walks /proc: asked now and then, not without pause.
+                const bool wasBusy = waitFor(busy, testsupport::kEndSafetyMs, 50);
                 EXPECT_TRUE(wasBusy) << "the session did not get to work:" << listed(session);
                 ASSERT_TRUE(plotting
                             || std::any_of(session.begin(), session.end(),
@@ -297,14 +445,12 @@ void nothingOfASessionOutlivesItsEditor()
                 ASSERT_FALSE(session.empty());
                 ::kill(pid_t(root), ending.signal);
                 EXPECT_TRUE(editor.waitForFinished(escapes::kStartMs));
-                std::vector<Seen> left;
-                EXPECT_TRUE(waitFor(
-                    [&] {
-                        left = stillRunning(session);
-                        return left.empty();
-                    },
-                    3000))
-                    << "left running 3 s after the editor was " << ending.name << ":" << listed(left);
+                // The keepers end the session once they see the editor gone;
+                // the wait is for that, each process's end.
+                const std::vector<Seen> left = endedOrLeft(session);
+                EXPECT_TRUE(left.empty())
+                    << "left running " << testsupport::kEndSafetyMs / 1000 << " s after the editor was "
+                    << ending.name << ":" << described(left);
                 endAll(session);
             }
         }
@@ -325,7 +471,8 @@ void nothingOfASessionOutlivesItsEditor()
 // thread runs on, which /proc shows as a zombie; the thread makes a file
 // once the kernel has cleared the main thread's word, that is once the
 // main thread is gone.
-const char* const kLeftThread = R"(import ctypes, sys, threading, time
+const char* const kLeftThread = R"(import ctypes, os, sys, threading, time
+held = os.open(sys.argv[4], os.O_WRONLY)
 libc = ctypes.CDLL(None, use_errno=True)
 cleared = ctypes.c_int(1)
 def run():
@@ -339,8 +486,10 @@ libc.syscall(int(sys.argv[2]), ctypes.byref(cleared))
 libc.syscall(int(sys.argv[3]), 0)
 )";
 // Each generation adds to the beat, forks the next and exits; one whose
-// fork is refused tries again.
+// fork is refused tries again. Like the process above, every generation
+// holds the test's pipe open.
 const char* const kChain = R"(import os, sys
+held = os.open(sys.argv[2], os.O_WRONLY)
 while True:
     with open(sys.argv[1], 'a') as beat:
         beat.write('.')
@@ -383,7 +532,8 @@ protected:
     // Leaves a process whose main thread left by the thread exit while
     // another thread runs on, and a fork-and-exit chain, by an answered
     // request, one answered with an error and one given up, and finds
-    // neither running 1.5 s later nor after a later request.
+    // neither running free once the request has ended, nor after a later
+    // request.
     void leaveSurvivors(MaximaSession& session)
     {
         // Maxima's paths; the editor reaches them where the session's
@@ -395,6 +545,7 @@ protected:
         const QString ready = folder + QStringLiteral("/left-thread-ready");
         const QString chainScript = folder + QStringLiteral("/chain.py");
         const QString beat = folder + QStringLiteral("/beat");
+        const QString pipe = folder + QStringLiteral("/held");
         for (const auto& [path, text] :
              {std::make_pair(script, kLeftThread), std::make_pair(chainScript, kChain)}) {
             QFile file(seen(path));
@@ -407,11 +558,12 @@ protected:
         const std::string thread =
             "system(\"" + byLoader(QString::fromLatin1(escapes::kPython)) + " " + script.toStdString() + " "
             + ready.toStdString() + " " + std::to_string(SYS_set_tid_address) + " " + std::to_string(SYS_exit)
-            + " " + mark + " > /dev/null 2>&1 & while [ ! -e " + ready.toStdString() + " ]; do :; done\")";
+            + " " + pipe.toStdString() + " " + mark + " > /dev/null 2>&1 & while [ ! -e "
+            + ready.toStdString() + " ]; do :; done\")";
         const std::string forks = "system(\"" + byLoader(QString::fromLatin1(escapes::kPython)) + " "
-                                  + chainScript.toStdString() + " " + beat.toStdString() + " " + mark
-                                  + " > /dev/null 2>&1 & while [ ! -s " + beat.toStdString()
-                                  + " ]; do :; done\")";
+                                  + chainScript.toStdString() + " " + beat.toStdString() + " "
+                                  + pipe.toStdString() + " " + mark + " > /dev/null 2>&1 & while [ ! -s "
+                                  + beat.toStdString() + " ]; do :; done\")";
         struct Case {
             const char* name;
             std::string request;
@@ -431,36 +583,27 @@ protected:
             SCOPED_TRACE(c.name);
             QFile::remove(seen(ready));
             QFile::remove(seen(beat));
+            HeldPipe held(seen(pipe));
+            ASSERT_TRUE(held.made()) << held.why();
             if (c.givenUp)
                 session.setCancelCheck(
                     [&] { return QFileInfo::exists(seen(ready)) && QFileInfo(seen(beat)).size() > 0; });
             session.request(c.request, escapes::kRequestMs);
             session.setCancelCheck(nullptr);
             // The chain's generations come and go faster than a walk of
-            // /proc may see them; its beat shows it runs.
-            qint64 lastBeat = -1;
-            int quiet = 0;
-            std::vector<lifetimetest::Seen> left;
-            auto nothingRuns = [&] {
-                left = leftOver(session);
-                const qint64 now = QFileInfo(seen(beat)).size();
-                quiet = left.empty() && now == lastBeat ? quiet + 1 : 0;
-                lastBeat = now;
-                return quiet >= 2;
-            };
-            EXPECT_TRUE(maximatest::waitFor(nothingRuns, 1500))
-                << "still running 1.5 s after the request:" << lifetimetest::listed(left)
-                << (left.empty() ? " (the chain's beat grows)" : "");
+            // /proc may see them; the pipe they hold tells when none is left.
+            held.expectLetGo("once the request ended", seen(beat));
+            expectNothingRunsOn([&] { return leftOver(session); }, "once the request ended");
             if (!c.givenUp) {
                 const qint64 before = QFileInfo(seen(beat)).size();
                 EXPECT_NE(session.request("1+1;", escapes::kRequestMs).kind, MaximaReply::Kind::Incomplete)
                     << session.error().toStdString();
-                left = leftOver(session);
+                const std::vector<Seen> left = leftOver(session);
                 EXPECT_TRUE(left.empty() && QFileInfo(seen(beat)).size() == before)
-                    << "running after a later request:" << lifetimetest::listed(left)
-                    << (QFileInfo(seen(beat)).size() != before ? " (the chain's beat grows)" : "");
+                    << "running after a later request:" << described(left) << "; the chain's beat grew from "
+                    << before << " to " << QFileInfo(seen(beat)).size() << " bytes";
+                endAll(left);
             }
-            lifetimetest::endAll(left);
         }
     }
 };
@@ -499,15 +642,7 @@ TEST_F(MaximaRequestEnd, NothingARequestStartedRunsOnceItIsAnsweredOrGivenUp)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             session.request(c.request, c.timeoutMs);
-            std::vector<lifetimetest::Seen> left;
-            EXPECT_TRUE(maximatest::waitFor(
-                [&] {
-                    left = leftOver(session);
-                    return left.empty();
-                },
-                1500))
-                << "still running 1.5 s after the request:" << lifetimetest::listed(left);
-            lifetimetest::endAll(left);
+            lifetimetest::expectNothingRunsOn([&] { return leftOver(session); }, "once the request ended");
         }
     });
 }
@@ -608,14 +743,7 @@ TEST(MaximaControlGroupPlot, GnuplotAndItsKeepersRunInThePlotsGroupWhichGoesWith
     for (const Member& member : members)
         EXPECT_EQ(member.group.toStdString(), group.toStdString()) << member.role << " " << member.pid;
     EXPECT_FALSE(QFileInfo::exists(group)) << "left once the plot ended: " << group.toStdString();
-    std::vector<lifetimetest::Seen> left;
-    EXPECT_TRUE(maximatest::waitFor(
-        [&] {
-            left = lifetimetest::stillRunning(plot);
-            return left.empty();
-        },
-        3000))
-        << lifetimetest::listed(left);
+    lifetimetest::expectNothingRunsOn([&] { return plot; }, "once the plot ended");
     lifetimetest::endAll(plot);
 }
 
@@ -706,8 +834,12 @@ libc.syscall(%2, 0)
     ASSERT_EQ(seen.state, 'Z');
     ASSERT_TRUE(lifetimetest::anyThreadRuns(pid));
     MaximaSessionProcesses::endGroup(pid);
-    EXPECT_TRUE(maximatest::waitFor([&] { return !lifetimetest::anyThreadRuns(pid); }, 1500))
-        << "the leader's thread runs on after its group was ended";
+    const testsupport::ProcessState ended = testsupport::processState(pid, seen.started);
+    EXPECT_FALSE(ended.runsFree()) << "the leader once its group was ended: " << ended.text();
+    if (!ended.runsFree())
+        EXPECT_TRUE(lifetimetest::endedOrLeft({seen}).empty())
+            << "the leader, killed, had not ended " << testsupport::kEndSafetyMs / 1000
+            << " s later: " << testsupport::processState(pid, seen.started).text();
     if (lifetimetest::running(seen))
         ::kill(pid_t(pid), SIGKILL);
     EXPECT_TRUE(leader.waitForFinished(escapes::kStartMs));
@@ -774,7 +906,7 @@ TEST(MaximaProgramOutput, APictureWrittenWithoutEndStopsAtItsSizeLimitWithAMessa
         commands.close();
         const QString picture = folder.filePath(QStringLiteral("picture.png"));
         const QString message =
-            MaximaGnuplot::draw(commands.fileName(), picture, folder.path(), 30000, nullptr);
+            MaximaGnuplot::draw(commands.fileName(), picture, folder.path(), 120000, nullptr);
         if (c.passesTheLimit) {
             EXPECT_EQ(
                 message.toStdString(),
@@ -798,7 +930,9 @@ TEST_F(MaximaRequestEnd, AFileMaximaWritesWithoutEndStopsAtTheSizeLimitAndTheReq
         const QString file = session.folder() + QStringLiteral("/endless.txt");
         const std::string endless =
             "with_stdout(\"" + file.toStdString() + "\", do print(\"" + std::string(200, 'x') + "\"));";
-        const MaximaReply reply = session.request(endless, escapes::kRequestMs);
+        // The size limit ends it: the time limit, far past what writing the
+        // file takes on a starved core, only stops a request that hangs.
+        const MaximaReply reply = session.request(endless, 10 * escapes::kRequestMs);
         EXPECT_EQ(reply.kind, MaximaReply::Kind::Incomplete);
         EXPECT_EQ(session.error().toStdString(),
                   "Maxima wrote a file past the size limit of a session's files (64 MB), so it was ended.");
@@ -863,16 +997,13 @@ time.sleep(60)
         lifetimetest::see(made[i], seen[i]);
     confinement->release();
     EXPECT_TRUE(probe.waitForFinished(escapes::kStartMs));
-    EXPECT_TRUE(maximatest::waitFor([&] { return strangers().empty(); }, 3000))
+    // What ends them is the probe's end, which its keeper answers: the wait
+    // is for each one's end.
+    const std::vector<lifetimetest::Seen> left = lifetimetest::endedOrLeft(seen);
+    EXPECT_TRUE(left.empty()) << "running " << testsupport::kEndSafetyMs / 1000
+                              << " s after the probe was let go:" << lifetimetest::described(left);
+    EXPECT_TRUE(maximatest::waitFor([&] { return strangers().empty(); }, testsupport::kEndSafetyMs))
         << "left as the editor's children once the probe ended: " << strangers().size();
-    std::vector<lifetimetest::Seen> left;
-    EXPECT_TRUE(maximatest::waitFor(
-        [&] {
-            left = lifetimetest::stillRunning(seen);
-            return left.empty();
-        },
-        3000))
-        << "running once the probe was let go:" << lifetimetest::listed(left);
     for (const lifetimetest::Seen& process : lifetimetest::stillRunning(seen)) {
         ::kill(pid_t(process.pid), SIGKILL);
         if (process.parent == ::getpid())

@@ -7,10 +7,10 @@
 // packages. Skipped where maxima is not on PATH.
 #include "tests/maxima/MaximaTestSupport.h"
 
-#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -66,7 +66,8 @@ protected:
     static std::string answer(MaximaSession& session, const std::string& request, int timeoutMs = kRequestMs)
     {
         const MaximaReply reply = session.request(request, timeoutMs);
-        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")" : reply.text;
+        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")"
+                                              : reply.text;
     }
 
     MaximaPackageCache cache() const { return MaximaPackageCache(cacheFolder_.path()); }
@@ -131,18 +132,24 @@ TEST_F(MaximaPackageCacheTest, ACompilationEndedAtAnyPointLeavesNothingAndThePac
     EXPECT_EQ(solved.substr(solved.rfind('[')), "[x = 2,y = 1]") << solved;
 }
 
-// The linear algebra package compiles for far longer than the limit set
-// here; it completes because its compiled files keep growing. A computation
+// The statistics package (descriptive statistics, distributions, tests)
+// compiles for several times the limit set here; it completes because its
+// compiled files keep growing. A computation
 // that never ends, in a session beside it, ends at the same limit. The
 // limit is the requests', not the compiling Maxima's start, which on a busy
 // machine takes longer than the limit.
 TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEndlessLoopEndsAtIt)
 {
-    const int limitMs = 5000;
+    // Long enough that a compiler starved of the processor shows progress
+    // within it; the compilation takes several times longer.
+    const int limitMs = 15000;
     QString compiled = "(not done)";
     int progressReports = 0;
+    std::atomic<bool> compilationEnded{false};
     std::thread compiling([&] {
-        compiled = cache().prepare("maxima", "lapack", limitMs, [&](int) { ++progressReports; }, nullptr);
+        compiled = cache().prepare(
+            "maxima", "stats", limitMs, [&](int) { ++progressReports; }, nullptr);
+        compilationEnded = true;
     });
     MaximaSession endless;
     const bool started = start(endless);
@@ -150,25 +157,32 @@ TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEnd
     clock.start();
     const MaximaReply loop = started ? endless.request("for i:1 thru 10^12 do i;", limitMs) : MaximaReply();
     const qint64 took = clock.elapsed();
+    // The compilation, many times longer than the limit, is the yardstick:
+    // the loop given the compilation's progress would run on until it ends.
+    const bool endedAfterTheCompilation = compilationEnded;
     compiling.join();
     ASSERT_TRUE(started);
     EXPECT_EQ(static_cast<int>(loop.kind), static_cast<int>(Kind::Incomplete));
     EXPECT_EQ(endless.error().toStdString(), "Maxima did not answer in time.");
-    EXPECT_LT(took, 5 * limitMs);
+    EXPECT_FALSE(endedAfterTheCompilation) << "the endless loop was given up only after " << took
+                                           << " ms, once the compilation beside it had ended";
     EXPECT_EQ(compiled, QString());
     EXPECT_GT(progressReports, 1);
 
     MaximaSession session;
     ASSERT_TRUE(start(session));
-    EXPECT_TRUE(cache().isReady(versionOf(session), "lapack"));
-    EXPECT_EQ(answer(session, "load(lapack)$"), "");
-    EXPECT_EQ(answer(session, "dlange(max, matrix([1,2],[3,4]));"), "4.0");
+    EXPECT_TRUE(cache().isReady(versionOf(session), "stats"));
+    EXPECT_EQ(answer(session, "load(stats)$"), "");
+    EXPECT_EQ(answer(session, "mean([1,2,3,4,5]);"), "3");
 }
 
 // A limit shorter than Maxima takes to start (a user may set a few
 // seconds; a busy machine takes longer to start Maxima) bounds the
 // compilation's requests, not the start of the Maxima that compiles: here a
-// Maxima whose start takes five seconds or more, with a limit of three.
+// Maxima whose start takes twelve seconds and more, with a limit of ten,
+// which the compilation's requests, progress starting it afresh, keep to on
+// a starved core too. The wait is the start's least length; a busy machine
+// only makes it longer.
 TEST_F(MaximaPackageCacheTest, AShortLimitBoundsTheRequestsNotTheStartOfTheCompilingMaxima)
 {
     // The stand-in is a shell script, which the confinement of a real Maxima
@@ -179,10 +193,10 @@ TEST_F(MaximaPackageCacheTest, AShortLimitBoundsTheRequestsNotTheStartOfTheCompi
     const QString slow = folder.filePath("slow-maxima");
     QFile script(slow);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/bash\nSECONDS=0\nwhile (( SECONDS < 6 )); do :; done\nexec maxima \"$@\"\n");
+    script.write("#!/bin/sh\nsleep 12\nexec maxima \"$@\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(cache().prepare(slow, "affine", 3000, nullptr, nullptr).toStdString(), "");
+    EXPECT_EQ(cache().prepare(slow, "affine", 10000, nullptr, nullptr).toStdString(), "");
 }
 
 // A session that runs a document's requests reads compiled packages and

@@ -63,9 +63,9 @@ TEventHandlerStack& RecordingView::handlerStack(Stack which)
     return *stacks_[static_cast<int>(which)];
 }
 
-bool waitFor(const std::function<bool()>& done, int milliseconds)
+bool waitFor(const std::function<bool()>& done, int milliseconds, int pause)
 {
-    return testsupport::waitFor(done, milliseconds);
+    return testsupport::waitFor(done, milliseconds, pause);
 }
 
 std::shared_ptr<Outcome> runOnEngine(GMaximaGateway* gateway, std::function<ScriptNode*(GEvaluator*)> work)

@@ -62,8 +62,9 @@ public:
     std::vector<QString> failures;
 };
 
-// Runs the event loop until done() or the time is up.
-bool waitFor(const std::function<bool()>& done, int milliseconds = 60000);
+// Runs the event loop until done() or the time is up, asking done() every
+// pause milliseconds.
+bool waitFor(const std::function<bool()>& done, int milliseconds = 60000, int pause = 1);
 
 using testsupport::haveMaxima;
 using testsupport::usePrivateSettings;

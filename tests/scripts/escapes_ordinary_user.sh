@@ -6,12 +6,20 @@
 # has. The test programs run by hand from the build folder, which the user
 # must be able to read. Skipped (77), with the reason, when not run as root
 # or when that user cannot reach the build.
-# Usage: escapes_ordinary_user.sh <tests_maxima executable>
+# Usage: escapes_ordinary_user.sh <tests_maxima executable> <suite> [<part> <parts>]
+# (CMakeLists.txt lists the suites, one test entry each, or one for each
+# part of a large one's tests.)
 set -uo pipefail
 
 tests="$1"
-# The overflow user: no files, no home, no processes of its own.
-user=65534
+suite="$2"
+part="${3:-0}"
+parts="${4:-1}"
+# A user of no name: no files, no home, no processes of its own. Each run
+# has one of its own, so that the runs side by side do not count against
+# each other's limit on a user's processes: this run's number above the
+# numbers the system gives out.
+user=$((1000000 + $$))
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: the suite itself runs as an ordinary user"
     exit 77
@@ -39,8 +47,10 @@ cgroups="$(awk '{ for (i = 1; i <= NF; i++) if ($i == "-") { if ($(i + 1) == "cg
 own="$(sed -n 's/^0:://p' /proc/self/cgroup)"
 [ "$own" = "/" ] && own=""
 delegated=""
-if [ -n "$cgroups" ] && [ -w "$cgroups$own/cgroup.procs" ] && mkdir "$cgroups$own/tarvolin-tests-$$" 2>/dev/null; then
-    delegated="$cgroups$own/tarvolin-tests-$$"
+# The suites run side by side, each in a group of its own run.
+if [ -n "$cgroups" ] && [ -w "$cgroups$own/cgroup.procs" ] \
+    && mkdir "$cgroups$own/tarvolin-tests-$$-$suite-$part" 2>/dev/null; then
+    delegated="$cgroups$own/tarvolin-tests-$$-$suite-$part"
     mkdir "$delegated/run"
     for folder in "$delegated" "$delegated/run"; do
         chown "$user:$user" "$folder" "$folder/cgroup.procs" "$folder/cgroup.threads" "$folder/cgroup.subtree_control"
@@ -54,7 +64,8 @@ cleanup() {
     # What a failed test left in a group of its own ends with the group.
     find "$delegated" -depth -mindepth 1 -type d | while read -r group; do
         [ -e "$group/cgroup.kill" ] && echo 1 > "$group/cgroup.kill"
-        for _ in $(seq 1 50); do
+        # Bounded only against a group that never empties.
+        for _ in $(seq 1 600); do
             grep -q 'populated 0' "$group/cgroup.events" && break
             sleep 0.1
         done
@@ -71,4 +82,5 @@ chmod 777 "$roots"
 # Only what a desktop session would hand the editor; nothing of root's.
 as_user env -i PATH=/usr/bin:/bin HOME="$home" TMPDIR="$home" QT_QPA_PLATFORM=offscreen \
     TARVOLIN_TEST_ROOTS_FOLDER="$roots" TARVOLIN_TEST_CGROUP="$delegated" \
-    "$tests" --gtest_filter='MaximaEscapes.*:MaximaScopeEscapes.*:MaximaOutsideEscapes.*:MaximaConfinementSteps.*:MaximaEditorEnd.*:MaximaRequestEnd.*:MaximaEditorsChildren.*:MaximaFolders.*:MaximaSessionGroupEnd.*:MaximaControlGroup*.*:MaximaSessionBound.*:MaximaKeeperReach.*:MaximaKeeperEnd.*:MaximaKeeperMemory.*:MaximaKeeperProgram.*:MaximaLeftoverWalk.*' --gtest_brief=1
+    GTEST_TOTAL_SHARDS="$parts" GTEST_SHARD_INDEX="$part" \
+    "$tests" --gtest_filter="$suite.*" --gtest_brief=1
