@@ -138,6 +138,19 @@ const std::vector<Story> kStories = {
          t.key(Qt::Key_Backspace);
      },
      {"x", "p/q + r/s", "end"}},
+    {"WrappedThenTypedAfter",
+     kAlone,
+     1,
+     0,
+     [](LateAnswers& t) {
+         t.range(1, 0, 1);
+         t.command(CommandId::Integral);
+         t.type("2");
+         t.caret(1, 1);
+         t.type("word");
+     },
+     [](LateAnswers&) {},
+     {"x", "p/q + r/s", "end"}},
     {"WrappedWithTextBeside",
      kBetween,
      0,
