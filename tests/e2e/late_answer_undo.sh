@@ -147,7 +147,8 @@ for _ in $(seq 1 12); do keys ctrl+z; done
 running || die "the editor ended on Ctrl+Z: $(tail -5 "$log")"
 saved_holds '!' '852133201' || die "undoing every step left the factors"
 saved_holds '157' || die "undoing every step took the number typed out"
-# Every step redone from the Edit menu, then undone again.
+# Every step redone from the Edit menu, then undone again: the first Ctrl+Z
+# takes back the deletion Redo made again, pasting what it cut.
 redone=0
 while redo_offered; do
     redone=$((redone + 1))
@@ -156,7 +157,11 @@ while redo_offered; do
 done
 running || die "the editor ended on Redo: $(tail -5 "$log")"
 focus
-saved_holds '!' '852133201' || die "redoing every step left the factors, which the last step deleted"
+redone_without_factors=yes
+saved_holds '!' '852133201' || redone_without_factors=no
+keys ctrl+z
+running || die "the editor ended on Ctrl+Z after Redo: $(tail -5 "$log")"
+[ "$redone_without_factors" = yes ] || die "redoing every step left the factors, which the last step deleted"
 undo_until '852133201' 4 || die "Ctrl+Z after Redo did not bring the deleted factors back: $(tail -5 "$log")"
 for _ in $(seq 1 "$redone"); do keys ctrl+z; done
 running || die "the editor ended on Ctrl+Z after Redo: $(tail -5 "$log")"
