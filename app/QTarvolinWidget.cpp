@@ -325,6 +325,13 @@ void QTarvolinWidget::dropUndoStep(TTarvolinCommand* command)
     }
 }
 
+bool QTarvolinWidget::canDropUndoStep(const TTarvolinCommand* command) const
+{
+    const int count = undoStack_->count();
+    const int index = undoStack_->index();
+    return command && count > 0 && undoStack_->command(count - 1) == command && index >= count - 1;
+}
+
 void QTarvolinWidget::invalidate(const QRegion& region)
 {
     if (region.isEmpty())

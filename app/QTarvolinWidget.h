@@ -88,6 +88,7 @@ public:
     // once, are deleted, and leave the undo stack marked clean.
     void postCommand(TTarvolinCommand* command) override;
     void dropUndoStep(TTarvolinCommand* command) override;
+    bool canDropUndoStep(const TTarvolinCommand* command) const override;
 
     void setStatusMessage(const QString& text) override;
     void setScrollHint(const QPoint& point) override;

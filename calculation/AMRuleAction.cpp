@@ -2,8 +2,9 @@
 // its calculation still runs leaves the placeholder in the paragraph it took
 // out, so the result lands there and shows when the paragraph comes back. A
 // failed calculation withdraws the placement for good, when nothing else has
-// been done meanwhile: its paragraph goes (or the replaced content comes back)
-// and its step leaves the undo history.
+// been done meanwhile and no step stands after its own in the history, done
+// or undone: its paragraph goes (or the replaced content comes back) and its
+// step leaves the undo history. Otherwise the placeholder shows the reason.
 #include "calculation/AMRuleAction.h"
 
 #include "calculation/GGateway.h"
@@ -73,6 +74,12 @@ AMRuleAction::Placement::~Placement()
 
 bool AMRuleAction::Placement::withdraw(ECalculationPlaceholder* placeholder)
 {
+    // A step done or undone after this one was made on the document with
+    // the placement in it and keeps parts of it (a caret in the paragraph
+    // made for the answer): the placement stays, its placeholder shows the
+    // reason, and Undo and Redo go on through every step as before.
+    if (!view || !command || !view->canDropUndoStep(command))
+        return false;
     if (undone) {
         // The paragraph is out already; it stays out, as nothing of the
         // calculation is left to show.
@@ -82,7 +89,7 @@ bool AMRuleAction::Placement::withdraw(ECalculationPlaceholder* placeholder)
     // Only while nothing has been done since the placement: a later edit's
     // undo step may refer to the placeholder's paragraph and the positions
     // in it, which must then stay as they are.
-    if (!view || view->getSelection() != placedSelection)
+    if (view->getSelection() != placedSelection)
         return false;
     EParagraph* paragraph = inserted ? inserted : replaced;
     if (!paragraph || paragraph->getCount() != 1 || paragraph->getElement(0) != placeholder)

@@ -52,45 +52,50 @@ void AMShowResultAction::redo()
         return;
     if (kept_->wantsToRecord())
         kept_->recordResult(result_);
-    // The result is built where the placeholder stood. Positions recorded on
-    // the result's objects count from the paragraph's start, so what follows
-    // is set aside while it is built and put back after it.
+    // The result is built where the placeholder stood, in whichever list
+    // holds it now: a placeholder wrapped in a construct or moved into
+    // another paragraph meanwhile is answered there, so that every state the
+    // undo steps keep, in which it stood somewhere, gets the answer in its
+    // place. Positions recorded on the result's objects count from the
+    // list's start, so what follows is set aside while it is built and put
+    // back after it.
     auto* caret = dynamic_cast<ETextInsertion*>(kept_.get());
-    const bool inPlace = caret && caret->getContainer() == paragraph;
-    const int at = inPlace ? caret->getPosition() : paragraph->getCount();
+    auto* list = caret ? dynamic_cast<ETextContainer*>(caret->getContainer()) : nullptr;
+    if (!list)
+        list = paragraph;
+    const int at = caret && list == caret->getContainer() ? caret->getPosition() : list->getCount();
     std::vector<ETextComp*> following;
-    while (inPlace && paragraph->getCount() > at)
-        following.push_back(paragraph->removeElement(at));
-    MathCompMaker::build(result_, paragraph);
-    const int built = paragraph->getCount() - at;
+    while (list->getCount() > at)
+        following.push_back(list->removeElement(at));
+    MathCompMaker::build(result_, list);
+    const int built = list->getCount() - at;
     for (ETextComp* component : following)
-        paragraph->appendElement(component);
-    paragraph->markChanged(true);
+        list->appendElement(component);
+    list->markChanged(true);
     result_->free();
     result_ = nullptr;
     ScriptNode::cleanUp();
     // The undo steps done beside the placeholder keep carets and ranges that
-    // count it: they now count the answer in its place. (Out of place, the
-    // placeholder left its own container and the answer went elsewhere.)
+    // count it: they now count the answer in its place.
     if (standIn)
-        EStandIns::replaced(standIn, inPlace ? built : 0);
+        EStandIns::replaced(standIn, built);
     ETextFlow* flow = paragraph->getFlow();
     if (!flow || flow->indexOf(paragraph) < 0)
         return;
-    // A caret or range in this paragraph keeps its place among the
+    // A caret or range in the answer's list keeps its place among the
     // components around the answer; one elsewhere is left alone, so keys
     // typed meanwhile and after go where the user put the caret.
     if (insertion) {
-        if (insertion->getContainer() == paragraph)
-            setSelection(paragraph->positionToInsertion(shifted(caretAt, at, built)));
+        if (insertion->getContainer() == list)
+            setSelection(list->positionToInsertion(shifted(caretAt, at, built)));
     } else if (range) {
         // The range over the placeholder alone that a drag's command made
         // becomes the caret after the answer, as the answer's arrival ends it.
-        if (range->getContainer() == paragraph && from == at && to == at + 1)
-            setSelection(paragraph->positionToInsertion(at + built));
-        else if (range->getContainer() == paragraph)
-            setSelection(paragraph->rangeToSelection(shifted(from, at, built), shifted(to, at, built)));
+        if (range->getContainer() == list && from == at && to == at + 1)
+            setSelection(list->positionToInsertion(at + built));
+        else if (range->getContainer() == list)
+            setSelection(list->rangeToSelection(shifted(from, at, built), shifted(to, at, built)));
     } else if (!users) {
-        setSelection(paragraph->positionToInsertion(at + built));
+        setSelection(list->positionToInsertion(at + built));
     }
 }

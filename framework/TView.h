@@ -67,6 +67,11 @@ public:
     // Undo or Redo would take next, it leaves the history as if it had never
     // been pushed. Views without an undo stack have nothing to drop.
     virtual void dropUndoStep(TTarvolinCommand*) {}
+    // The command's step can leave the history without a trace: no step
+    // stands after it, done or undone, whose Redo would then run on a
+    // document it was not made in, and it is the step Undo or Redo would
+    // take next, so that no later Redo finds it gone and does nothing.
+    virtual bool canDropUndoStep(const TTarvolinCommand*) const { return false; }
 
     void addMouseHandler(TEventHandler* handler);
     void removeMouseHandler(TEventHandler* handler);

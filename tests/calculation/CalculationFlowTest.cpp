@@ -644,7 +644,8 @@ TEST_F(CalculationFlow, AFailedOrTimedOutCalculationLeavesTheUndoHistoryAsItWas)
     const Case cases[] = {
         {"answered", "Solve for x", Answer::Result, false, false},
         {"not answered in time, answer below", "Solve for x", Answer::TimeOut, false, false},
-        {"not answered in time, answer in place", "Simplify both sides in place", Answer::TimeOut, false, false},
+        {"not answered in time, answer in place", "Simplify both sides in place", Answer::TimeOut, false,
+         false},
         {"not answered in time after a step of typing", "Solve for x", Answer::TimeOut, true, false},
         {"not answered in time, undone meanwhile", "Solve for x", Answer::TimeOut, true, true},
         {"the engine stopped at its time limit", "Solve for x", Answer::EngineStops, false, false},
@@ -711,5 +712,68 @@ TEST_F(CalculationFlow, AFailedOrTimedOutCalculationLeavesTheUndoHistoryAsItWas)
             undoOnce();
             EXPECT_EQ(text(0).toStdString(), "Note") << "the step before the calculation is the one undone";
         }
+    }
+}
+
+// A calculation that fails once steps stand after its own in the undo
+// history, done or undone, keeps its step: those steps were made on the
+// document with its paragraph in it. Redo goes on through every step, and
+// the placeholder shows the reason when its paragraph is back.
+TEST_F(CalculationFlow, AFailureAfterLaterStepsLeavesEveryStepToRedo)
+{
+    const QString reason = QStringLiteral("The engine refused the request.");
+    struct Case {
+        const char* what;
+        bool typeInNote; // or else the caret moves Home in the new paragraph
+        int undos;       // steps undone before the failure
+    };
+    const Case cases[] = {
+        {"typed into the note, both steps undone", true, 2},
+        {"the caret moved Home in the new paragraph, the move undone", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> fail{false};
+        gateway_->table.handlers["kx_solve"] = [&fail, reason](ScriptNode*) -> ScriptNode* {
+            while (!fail)
+                QThread::msleep(5);
+            throw std::runtime_error(reason.toStdString());
+        };
+        setParagraphs({{K::kText, "Note"}, {K::kDisplayed, "x+3=5"}});
+        range(1, 0, 5);
+        chooseFromMenu("Solve for x");
+        ASSERT_EQ(blocks(), 3);
+        if (c.typeInNote) {
+            caret(0, 4);
+            type(QStringLiteral("s"));
+        } else {
+            key(Qt::Key_Home);
+        }
+        ASSERT_EQ(undo()->count(), 2);
+        for (int i = 0; i < c.undos; ++i)
+            undoOnce();
+        fail = true;
+        ASSERT_TRUE(waitFor([&] {
+            layout();
+            return !takeCalculationMessages().isEmpty();
+        }));
+        QCoreApplication::processEvents();
+        testsupport::takeMessageBoxes();
+        EXPECT_EQ(undo()->count(), 2) << "the failure took a step out of the history";
+        while (undo()->canRedo()) {
+            const int before = undo()->index();
+            redoOnce();
+            ASSERT_EQ(undo()->index(), before + 1) << "Redo at step " << before << " did nothing";
+            ASSERT_NE(selection(), nullptr);
+            EParagraph* selected = selection()->getContainer()->getParagraph();
+            ASSERT_NE(selected, nullptr);
+            EXPECT_GE(flow()->indexOf(selected), 0) << "Redo at step " << before << " left the selection out";
+        }
+        ASSERT_EQ(blocks(), 3);
+        ASSERT_NE(placeholderIn(2), nullptr);
+        EXPECT_EQ(placeholderIn(2)->message(), reason);
+        while (undo()->canUndo())
+            undoOnce();
+        EXPECT_EQ(texts(), (std::vector<QString>{"Note", "x+3=5"}));
     }
 }
