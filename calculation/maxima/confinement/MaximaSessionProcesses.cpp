@@ -186,13 +186,20 @@ public:
 
     // True once every one held has stopped or ended: a stop is taken at the
     // process's next return from the kernel, so a fork it was making may
-    // still bring a child, which then shows among its children.
+    // still bring a child, which then shows among its children. One that
+    // runs again, continued by another process, is stopped again: a stop
+    // holds only until someone sends a continue.
     bool allStopped() const
     {
-        return std::all_of(held_.begin(), held_.end(), [](const Held& held) {
+        bool all = true;
+        for (const Held& held : held_) {
             const MaximaProcessStat now = MaximaProcessStat::of(held.pid);
-            return !now.complete || now.started != held.started || threadsOf(held.pid) != Threads::Running;
-        });
+            if (!now.complete || now.started != held.started || threadsOf(held.pid) != Threads::Running)
+                continue;
+            all = false;
+            signal(held, SIGSTOP);
+        }
+        return all;
     }
 
     // Kills every one held and waits, until the time given at most, for
