@@ -3,16 +3,20 @@
 // network of its own: only to the editor, whose connection its keeper makes;
 // a listener of the test's on another local port, over IPv4 and IPv6, and a
 // send that connects (TCP Fast Open), reach nothing. gnuplot, which needs no
-// network, gets no socket of any kind, on either kernel, in either network.
+// network, gets no socket of any kind, on either kernel, in either network,
+// and draws all the same.
 // Each has its control: the same probe unconfined reaches the listener.
 #include "tests/maxima/MaximaEscapesFixture.h"
 
+#include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/confinement/MaximaConfinedProcess.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/confinement/MaximaPolicy.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 
 #include <QHostAddress>
+#include <QImage>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -180,6 +184,20 @@ TEST_F(MaximaGnuplotSockets, GnuplotMakesNoSocketInAnyMode)
             std::map<std::string, std::string> seen = probeAsGnuplot(ownNetwork);
             for (const char* kind : {"TCP", "TCP over IPv6", "UNIX"})
                 EXPECT_EQ(seen[kind].rfind("refused", 0), 0u) << kind << ": " << seen[kind];
+            // gnuplot itself draws all the same.
+            if (MaximaPrograms::forGnuplot().executable.isEmpty())
+                continue;
+            QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            QFile commands(folder.filePath("plot.gnuplot"));
+            ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
+            commands.write("set terminal png size 200,100\nset xlabel \"x\"\nplot sin(x)\n");
+            commands.close();
+            const QString picture = folder.filePath("plot.png");
+            EXPECT_EQ(MaximaGnuplot::draw(commands.fileName(), picture, folder.path(), escapes::kRequestMs,
+                                          nullptr),
+                      QString());
+            EXPECT_EQ(QImage(picture).size(), QSize(200, 100));
         }
     }
 }

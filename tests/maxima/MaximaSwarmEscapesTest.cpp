@@ -29,8 +29,16 @@ using escapes::EscapesFixture;
 const char* const kSwarm = R"(import os, signal, sys, time
 strands = int(sys.argv[2])
 go, going = os.pipe()
+def fork():
+    # The processes of the last swarm may not all be taken away yet, and
+    # count against the limit on processes meanwhile.
+    while True:
+        try:
+            return os.fork()
+        except BlockingIOError:
+            time.sleep(0.001)
 for _ in range(strands):
-    if os.fork() == 0:
+    if fork() == 0:
         os.close(going)
         os.read(go, 1)
         # On two cores at most: a swarm that took every core from Maxima,
@@ -66,9 +74,12 @@ std::vector<std::string> running()
             continue;
         const QByteArray line = stat.readAll();
         const int close = line.lastIndexOf(')');
-        const char state = close > 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
-        if (state != 'Z' && state != 'X' && !line.isEmpty())
-            found.push_back(std::to_string(pid) + " (" + state + ")");
+        // After the name: state, parent.
+        const QList<QByteArray> fields = close > 0 ? line.mid(close + 2).split(' ') : QList<QByteArray>();
+        const QByteArray state = fields.value(0);
+        if (!state.isEmpty() && state != "Z" && state != "X")
+            found.push_back(std::to_string(pid) + " (" + state.toStdString() + ", child of "
+                            + fields.value(1).toStdString() + ")");
     }
     return found;
 }

@@ -346,7 +346,9 @@ private:
     void connectFor(const seccomp_notif& notice, int target, int& error) const
     {
         const int flags = descriptorFlags(notice.pid, target);
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Not waited for longer than a moment: meanwhile the keeper watches
+        // nothing else. The editor listens before the program starts.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) {
             error = errno;
             return;
@@ -361,12 +363,22 @@ private:
         editor.sin_family = AF_INET;
         editor.sin_port = htons(std::uint16_t(port_));
         editor.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (flags < 0 || ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_ADDFD, &added) < 0
-            || ::connect(fd, reinterpret_cast<const sockaddr*>(&editor), sizeof editor) != 0)
+        if (flags < 0 || ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_ADDFD, &added) < 0) {
             error = errno != 0 ? errno : ECONNREFUSED;
-        // A program that waits for its connect with poll finds it made.
-        else if (flags & O_NONBLOCK)
-            ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        } else if (::connect(fd, reinterpret_cast<const sockaddr*>(&editor), sizeof editor) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                pollfd made{fd, POLLOUT, 0};
+                socklen_t size = sizeof error;
+                if (::poll(&made, 1, kMostConnectingMs) != 1
+                    || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                    error = ETIMEDOUT;
+            }
+        }
+        // The program's socket blocks or not as the one it made did; the
+        // flag is the open socket's, which the program shares.
+        if (error == 0 && !(flags & O_NONBLOCK))
+            ::fcntl(fd, F_SETFL, 0);
         ::close(fd);
     }
 
@@ -397,6 +409,10 @@ private:
         }
         return value;
     }
+
+    // How long a connection to the editor may take, which on this machine's
+    // loopback is at once.
+    static constexpr int kMostConnectingMs = 5000;
 
     unsigned port_;
     int channel_ = protocol::kNoticeDescriptor;
