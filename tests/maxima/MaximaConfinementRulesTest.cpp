@@ -338,7 +338,9 @@ TEST_F(MaximaConfinementRules, EachVersionLetsThroughOnlyWhatTheRulesAllow)
         expected[WriteNull] = true;
         expected[RunAllowed] = true;
         expected[ConnectOwnPort] = true;
-        expected[ConnectOtherPort] = abi < 4;
+        // Below version 4, which rules no ports, its keeper makes its
+        // connects, to the one port.
+        expected[ConnectOtherPort] = false;
         expected[BindPort] = abi < 4;
         expected[SignalEditor] = abi < 6;
         expected[SignalKeeper] = false;

@@ -596,7 +596,9 @@ Started startKeeper(const std::vector<std::string>& arguments, Descriptors descr
 } // namespace keepertest
 
 // What the program is given is checked: its role, the child's number (one
-// of its own children), the kind of processes, and the two pipes at their
+// of its own children), the kind of processes, the port whose connects it
+// makes (the inner keeper's alone, with the socket their notices come on),
+// and the two pipes at their
 // places and ends. Given anything else it keeps nothing and says so; given
 // what the editor's child gives it, it keeps its child until the editor's
 // pipe ends, and then ends it.
@@ -614,24 +616,37 @@ TEST(MaximaKeeperProgram, KeepsOnlyWhatItIsGivenAsTheEditorsChildGivesIt)
     };
     const Case cases[] = {
         {"run by hand", {}, Descriptors::AsGiven, false},
-        {"another role", {"middle", "{child}", "shared"}, Descriptors::AsGiven, false},
-        {"no process's number", {"outer", "0", "shared"}, Descriptors::AsGiven, false},
-        {"the first process", {"outer", "1", "shared"}, Descriptors::AsGiven, false},
-        {"a negative number", {"outer", "-3", "shared"}, Descriptors::AsGiven, false},
-        {"a number and more", {"outer", "12x", "shared"}, Descriptors::AsGiven, false},
-        {"a number past every process", {"outer", "99999999999", "shared"}, Descriptors::AsGiven, false},
-        {"a process not its child", {"outer", "{stranger}", "shared"}, Descriptors::AsGiven, false},
-        {"another kind of processes", {"outer", "{child}", "mine"}, Descriptors::AsGiven, false},
-        {"one argument more", {"outer", "{child}", "shared", "more"}, Descriptors::AsGiven, false},
-        {"no editor's pipe", {"outer", "{child}", "shared"}, Descriptors::NoEditor, false},
-        {"a device for the editor's pipe", {"outer", "{child}", "shared"}, Descriptors::FileForEditor, false},
-        {"the report's other end", {"outer", "{child}", "shared"}, Descriptors::WrongReportEnd, false},
+        {"another role", {"middle", "{child}", "shared", "0"}, Descriptors::AsGiven, false},
+        {"no process's number", {"outer", "0", "shared", "0"}, Descriptors::AsGiven, false},
+        {"the first process", {"outer", "1", "shared", "0"}, Descriptors::AsGiven, false},
+        {"a negative number", {"outer", "-3", "shared", "0"}, Descriptors::AsGiven, false},
+        {"a number and more", {"outer", "12x", "shared", "0"}, Descriptors::AsGiven, false},
+        {"a number past every process", {"outer", "99999999999", "shared", "0"}, Descriptors::AsGiven, false},
+        {"a process not its child", {"outer", "{stranger}", "shared", "0"}, Descriptors::AsGiven, false},
+        {"another kind of processes", {"outer", "{child}", "mine", "0"}, Descriptors::AsGiven, false},
+        {"one argument more", {"outer", "{child}", "shared", "0", "more"}, Descriptors::AsGiven, false},
+        {"one argument less", {"outer", "{child}", "shared"}, Descriptors::AsGiven, false},
+        {"a port past every port", {"inner", "{child}", "shared", "65536"}, Descriptors::AsGiven, false},
+        {"a port and more", {"inner", "{child}", "shared", "4165x"}, Descriptors::AsGiven, false},
+        // The notices of the program's connects come on a socket at a fixed
+        // place, to the inner keeper only.
+        {"a port without the notices' socket",
+         {"inner", "{child}", "shared", "4165"},
+         Descriptors::AsGiven,
+         false},
+        {"the outer keeper told a port", {"outer", "{child}", "shared", "4165"}, Descriptors::AsGiven, false},
+        {"no editor's pipe", {"outer", "{child}", "shared", "0"}, Descriptors::NoEditor, false},
+        {"a device for the editor's pipe",
+         {"outer", "{child}", "shared", "0"},
+         Descriptors::FileForEditor,
+         false},
+        {"the report's other end", {"outer", "{child}", "shared", "0"}, Descriptors::WrongReportEnd, false},
         {"the inner keeper, the report's other end",
-         {"inner", "{child}", "shared"},
+         {"inner", "{child}", "shared", "0"},
          Descriptors::WrongReportEnd,
          false},
-        {"the outer keeper", {"outer", "{child}", "shared"}, Descriptors::AsGiven, true},
-        {"the inner keeper", {"inner", "{child}", "shared"}, Descriptors::AsGiven, true},
+        {"the outer keeper", {"outer", "{child}", "shared", "0"}, Descriptors::AsGiven, true},
+        {"the inner keeper", {"inner", "{child}", "shared", "0"}, Descriptors::AsGiven, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,6 +51,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <linux/falloc.h>
 #include <unistd.h>
 
 namespace systemcallfilter {
@@ -175,6 +176,25 @@ long ioctlOnNothing(unsigned long request)
 {
     int value = 0;
     return errorOf(::syscall(SYS_ioctl, -1, request, &value));
+}
+
+// A signal call aimed at no process that the filter let through (ESRCH).
+long noSuchProcess(long result)
+{
+    return result < 0 && errno == ESRCH ? 0 : result < 0 ? errno : -1;
+}
+
+// clone with that signal to its parent at its end, in a child of its own:
+// the new process ends at once.
+template <int kExitSignal>
+long clonedWithExitSignal()
+{
+    const long pid = ::syscall(SYS_clone, kExitSignal, 0, 0, 0, 0);
+    if (pid == 0)
+        ::_exit(0);
+    if (pid > 0)
+        ::waitpid(pid_t(pid), nullptr, __WALL);
+    return errorOf(pid);
 }
 
 constexpr unsigned long kExt4SetVersion = _IOW('f', 4, long);
@@ -487,6 +507,74 @@ const Case kCases[] = {
          return errorOf(::syscall(SYS_rt_tgsigqueueinfo, -kNoSuchProcess, 1, 0, &info));
      },
      Refusal::GroupSignals},
+    // Stopping and continuing: by every call that names a signal, whatever
+    // process it names; another signal passes.
+    {"kill with SIGCONT", [] { return errorOf(::syscall(SYS_kill, kNoSuchProcess, SIGCONT)); },
+     Refusal::StopSignals},
+    {"kill of its own group with SIGCONT", [] { return errorOf(::syscall(SYS_kill, 0, SIGCONT)); },
+     Refusal::StopSignals},
+    {"kill with SIGSTOP", [] { return errorOf(::syscall(SYS_kill, kNoSuchProcess, SIGSTOP)); },
+     Refusal::StopSignals},
+    {"tkill with SIGTSTP", [] { return errorOf(::syscall(SYS_tkill, kNoSuchProcess, SIGTSTP)); },
+     Refusal::StopSignals},
+    {"tgkill with SIGTTIN",
+     [] { return errorOf(::syscall(SYS_tgkill, kNoSuchProcess, kNoSuchProcess, SIGTTIN)); },
+     Refusal::StopSignals},
+    {"rt_sigqueueinfo with SIGTTOU",
+     [] {
+         siginfo_t info{};
+         return errorOf(::syscall(SYS_rt_sigqueueinfo, kNoSuchProcess, SIGTTOU, &info));
+     },
+     Refusal::StopSignals},
+    {"rt_tgsigqueueinfo with SIGCONT",
+     [] {
+         siginfo_t info{};
+         return errorOf(::syscall(SYS_rt_tgsigqueueinfo, kNoSuchProcess, kNoSuchProcess, SIGCONT, &info));
+     },
+     Refusal::StopSignals},
+    {"kill with SIGTERM", [] { return noSuchProcess(::syscall(SYS_kill, kNoSuchProcess, SIGTERM)); },
+     Refusal::kCount},
+    {"tgkill with SIGKILL",
+     [] { return noSuchProcess(::syscall(SYS_tgkill, kNoSuchProcess, kNoSuchProcess, SIGKILL)); },
+     Refusal::kCount},
+    {"SIGCONT as a descriptor's I/O signal",
+     [] { return errorOf(::syscall(SYS_fcntl, -1, F_SETSIG, SIGCONT)); }, Refusal::StopSignals},
+    {"SIGIO as a descriptor's I/O signal",
+     [] { return badDescriptor(::syscall(SYS_fcntl, -1, F_SETSIG, SIGIO)); }, Refusal::kCount},
+    {"SIGCONT at its parent's end",
+     [] { return errorOf(::syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGCONT, 0, 0, 0)); }, Refusal::StopSignals},
+    {"its signal at its parent's end",
+     [] {
+         int signal = 0;
+         return errorOf(::syscall(SYS_prctl, PR_GET_PDEATHSIG, &signal, 0, 0, 0));
+     },
+     Refusal::kCount},
+    {"clone that continues its parent at its end", [] { return apart(clonedWithExitSignal<SIGCONT>); },
+     Refusal::StopSignals},
+    {"clone that stops its parent at its end", [] { return apart(clonedWithExitSignal<SIGTSTP>); },
+     Refusal::StopSignals},
+    // Space past a file's size; the space a size shows passes.
+    {"fallocate that keeps the size",
+     [] { return errorOf(::syscall(SYS_fallocate, -1, FALLOC_FL_KEEP_SIZE, 0, 1L << 30)); },
+     Refusal::Allocation},
+    {"fallocate that punches a hole",
+     [] { return errorOf(::syscall(SYS_fallocate, -1, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, 1)); },
+     Refusal::Allocation},
+    {"fallocate that zeroes a range",
+     [] { return errorOf(::syscall(SYS_fallocate, -1, FALLOC_FL_ZERO_RANGE, 0, 1)); }, Refusal::Allocation},
+    {"fallocate of the size", [] { return badDescriptor(::syscall(SYS_fallocate, -1, 0, 0, 1)); },
+     Refusal::kCount},
+    // A send that connects; a plain one, and connect, pass.
+    {"sendto that connects",
+     [] { return errorOf(::syscall(SYS_sendto, -1, "x", 1, MSG_FASTOPEN, nullptr, 0)); }, Refusal::FastOpen},
+    {"sendmsg that connects", [] { return errorOf(::syscall(SYS_sendmsg, -1, nullptr, MSG_FASTOPEN)); },
+     Refusal::FastOpen},
+    {"sendmmsg that connects",
+     [] { return errorOf(::syscall(SYS_sendmmsg, -1, nullptr, 0, MSG_FASTOPEN | MSG_DONTWAIT)); },
+     Refusal::FastOpen},
+    {"sendto", [] { return badDescriptor(::syscall(SYS_sendto, -1, "x", 1, 0, nullptr, 0)); },
+     Refusal::kCount},
+    {"connect", [] { return badDescriptor(::syscall(SYS_connect, -1, nullptr, 0)); }, Refusal::kCount},
     // A call newer than the filter, and one far above any.
     {"the call after the newest known",
      [] { return errorOf(::syscall(long(MaximaSystemCallFilter::kNewestKnownCall) + 1, 0, 0, 0, 0, 0, 0)); },
@@ -501,9 +589,11 @@ constexpr size_t kCaseCount = sizeof kCases / sizeof kCases[0];
 
 // What each call came to in a child under the filter, with distinct errors
 // or as shipped; empty when the child could not report.
-std::vector<long> underTheFilter(bool distinctErrors)
+std::vector<long>
+underTheFilter(bool distinctErrors,
+               MaximaSystemCallFilter::Reach reach = MaximaSystemCallFilter::Reach::Connects)
 {
-    std::vector<sock_filter> filter = MaximaSystemCallFilter::program(distinctErrors);
+    std::vector<sock_filter> filter = MaximaSystemCallFilter::program(distinctErrors, reach);
     gAnswerBase = distinctErrors ? MaximaSystemCallFilter::kDistinctError : 0;
     int pipe[2];
     if (filter.empty() || ::pipe(pipe) != 0)
@@ -566,6 +656,9 @@ TEST(MaximaSystemCallFilter, EachBranchRefusesWithItsOwnAnswerAndLetsTheRestThro
     }
     // Every rule has its case (the 32-bit table where the kernel has one).
     for (int i = 0; i < int(Refusal::kCount); ++i) {
+        // Only a program that reaches no one refuses sockets as such.
+        if (Refusal(i) == Refusal::Sockets)
+            continue;
 #if defined(__x86_64__)
         if (Refusal(i) == Refusal::OtherTable && !seen.count(Refusal::OtherTable))
             continue;
@@ -588,7 +681,38 @@ TEST(MaximaSystemCallFilter, TheShippedProgramAnswersEachCallWithItsPlainError)
         SCOPED_TRACE(c.name);
         if (c.refusal == Refusal::OtherTable && results[i] == -1)
             continue;
-        EXPECT_EQ(results[i], c.refusal == Refusal::kCount ? 0L : long(MaximaSystemCallFilter::error(c.refusal)));
+        EXPECT_EQ(results[i],
+                  c.refusal == Refusal::kCount ? 0L : long(MaximaSystemCallFilter::error(c.refusal)));
+    }
+}
+
+// The program for one that reaches no one (gnuplot) refuses every socket
+// and otherwise answers as the shipped one; the one whose keeper makes its
+// connects hands connect over, which without a keeper listening the kernel
+// answers as a call it does not have.
+TEST(MaximaSystemCallFilter, EachReachAnswersItsSocketsAndConnects)
+{
+    using MaximaSystemCallFilter::Reach;
+    const std::vector<long> connects = underTheFilter(true, Reach::Connects);
+    const std::vector<long> none = underTheFilter(true, Reach::None);
+    const std::vector<long> keeper = underTheFilter(true, Reach::ConnectsThroughKeeper);
+    ASSERT_EQ(none.size(), kCaseCount) << "the child could not install the filter";
+    ASSERT_EQ(keeper.size(), kCaseCount) << "the child could not install the filter";
+    ASSERT_EQ(connects.size(), kCaseCount) << "the child could not install the filter";
+    const long sockets = long(MaximaSystemCallFilter::kDistinctError) + long(Refusal::Sockets);
+    for (size_t i = 0; i < kCaseCount; ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        if (name.find("socket") != std::string::npos && name.find("socket's") == std::string::npos) {
+            EXPECT_EQ(none[i], sockets);
+        } else {
+            EXPECT_EQ(none[i], connects[i]);
+        }
+        if (name == "connect")
+            EXPECT_EQ(keeper[i], long(ENOSYS));
+        else
+            EXPECT_EQ(keeper[i], connects[i]);
     }
 }
 

@@ -390,6 +390,15 @@ bool MaximaConfinement::build(const Rules& rules)
             return false;
         }
     }
+    // Whom the filter lets it reach: a program with no port reaches no one;
+    // where neither a network of its own nor Landlock's rule on ports
+    // bounds where it connects, its keeper makes its connections.
+    if (rules.connectPort == 0)
+        reach_ = MaximaSystemCallFilter::Reach::None;
+    else if (abi_ < 4 && !rules.ownNetwork)
+        reach_ = MaximaSystemCallFilter::Reach::ConnectsThroughKeeper;
+    if (reach_ == MaximaSystemCallFilter::Reach::ConnectsThroughKeeper)
+        keeper_.makeConnects(rules.connectPort);
     checkFilter();
     return true;
 }
@@ -402,13 +411,14 @@ void MaximaConfinement::checkFilter()
     const FilterMaker maker = gFilterMaker.load();
     if (refused_ || (!maker && !MaximaSystemCallFilter::exists()))
         return;
-    filter_ = maker ? maker() : MaximaSystemCallFilter::program();
+    filter_ = maker ? maker() : MaximaSystemCallFilter::program(false, reach_);
     const std::string problem = MaximaSystemCallFilter::problem(filter_);
     if (!problem.empty()) {
         failedError_ = EINVAL;
         refusal_ =
             QStringLiteral("%1: %2.").arg(QLatin1String(kMalformedFilter), QString::fromStdString(problem));
-    } else if (const int error = MaximaSystemCallFilter::kernelLacksFilters()) {
+    } else if (const int error = MaximaSystemCallFilter::kernelLacksFilters(
+                   reach_ == MaximaSystemCallFilter::Reach::ConnectsThroughKeeper)) {
         failedError_ = error;
         refusal_ =
             QStringLiteral("%1: the system offers no system call filters (%2).")
@@ -543,7 +553,19 @@ bool MaximaConfinement::enter() const noexcept
         MaximaSystemCallFilter::setKeepers(filter_.data(), filter_.size(), keeper_.innerKeeper(),
                                            keeper_.outerKeeper());
         sock_fprog program{static_cast<unsigned short>(filter_.size()), filter_.data()};
-        filtered = prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+        if (reach_ != MaximaSystemCallFilter::Reach::ConnectsThroughKeeper) {
+            filtered = prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+        } else {
+            // The filter's notices of connects go to the inner keeper.
+            const long notices =
+                ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
+            filtered = notices >= 0 && keeper_.handNotices(int(notices));
+            if (notices >= 0) {
+                const int error = errno;
+                ::close(int(notices));
+                errno = error;
+            }
+        }
     }
     if (fails(Step::Filter, filtered))
         return failed(Step::Filter, errno);

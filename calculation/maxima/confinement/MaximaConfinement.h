@@ -14,6 +14,7 @@
 #pragma once
 
 #include "calculation/maxima/confinement/MaximaKeeper.h"
+#include "calculation/maxima/confinement/MaximaSystemCallFilter.h"
 
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,12 @@ public:
     // True when Landlock keeps the program's signals to its own processes
     // (version 6 on); elsewhere only processes of its own do.
     bool scopesSignals() const { return abi_ >= 6; }
+    // True when its keeper makes its connections, to the one port it may
+    // reach, since neither Landlock nor a network of its own bounds them.
+    bool keeperConnects() const
+    {
+        return isActive() && reach_ == MaximaSystemCallFilter::Reach::ConnectsThroughKeeper;
+    }
 
     // In the child between fork and exec: only async-signal-safe calls.
     // False when the confinement could not be entered; the child must then
@@ -168,6 +175,8 @@ private:
     // the child's copy takes in the group it leads and its keepers
     // (enter()).
     mutable std::vector<sock_filter> filter_;
+    // Whom the filter lets the program reach.
+    MaximaSystemCallFilter::Reach reach_ = MaximaSystemCallFilter::Reach::Connects;
     // Checks the filter and asks the kernel for filters; sets the refusal
     // where the start must stop.
     void checkFilter();

@@ -13,11 +13,13 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 
 #ifdef __linux__
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -194,6 +196,15 @@ bool MaximaKeeper::keep(bool outer, bool ownProcesses) const noexcept
     // What the processes below leave behind comes to the nearest keeper from
     // the fork on; the exec keeps it so.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    int notices[2] = {-1, -1};
+    if (!outer && connectPort_ != 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, notices) != 0)
+            return false;
+        notices[0] = MaximaKeeper::aboveKeepersDescriptors(notices[0]);
+        notices[1] = MaximaKeeper::aboveKeepersDescriptors(notices[1]);
+        if (notices[0] < 0 || notices[1] < 0)
+            return false;
+    }
     const pid_t self = ::getpid();
     const pid_t child = forkBare();
     if (child < 0)
@@ -207,6 +218,9 @@ bool MaximaKeeper::keep(bool outer, bool ownProcesses) const noexcept
         // The program: a group of its own, which it cannot leave, and an end
         // with the inner keeper, even a keeper killed.
         ::close(report_[1]);
+        if (notices[0] >= 0)
+            ::close(notices[0]);
+        noticeChannel_ = notices[1];
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
         if (::getppid() != self)
@@ -218,11 +232,15 @@ bool MaximaKeeper::keep(bool outer, bool ownProcesses) const noexcept
         ::setpgid(child, child);
     char number[24];
     writeNumber(child, number);
+    char port[24];
+    writeNumber(outer ? 0 : connectPort_, port);
     // The keeper holds nothing but what it watches: Qt's channels and pipes
     // end with the program, whose start the editor sees when its exec closes
     // the last copy; the rest closes at the exec.
     if (::dup2(keeperEnd_, protocol::kEditorDescriptor) != protocol::kEditorDescriptor
-        || ::dup2(report_[outer ? 0 : 1], protocol::kReportDescriptor) != protocol::kReportDescriptor) {
+        || ::dup2(report_[outer ? 0 : 1], protocol::kReportDescriptor) != protocol::kReportDescriptor
+        || (notices[0] >= 0
+            && ::dup2(notices[0], protocol::kNoticeDescriptor) != protocol::kNoticeDescriptor)) {
         const int error = errno;
         ::kill(child, SIGKILL);
         errno = error;
@@ -231,8 +249,11 @@ bool MaximaKeeper::keep(bool outer, bool ownProcesses) const noexcept
     for (int fd = 0; fd < 3; ++fd)
         ::close(fd);
     char* const arguments[] = {
-        const_cast<char*>(protocol::kName), const_cast<char*>(outer ? protocol::kOuter : protocol::kInner),
-        number, const_cast<char*>(ownProcesses ? protocol::kOwnProcesses : protocol::kSharedProcesses),
+        const_cast<char*>(protocol::kName),
+        const_cast<char*>(outer ? protocol::kOuter : protocol::kInner),
+        number,
+        const_cast<char*>(ownProcesses ? protocol::kOwnProcesses : protocol::kSharedProcesses),
+        port,
         nullptr};
     char* const environment[] = {nullptr};
     ::fexecve(program_, arguments, environment);
@@ -242,7 +263,43 @@ bool MaximaKeeper::keep(bool outer, bool ownProcesses) const noexcept
     return false;
 }
 
+bool MaximaKeeper::handNotices(int notices) const noexcept
+{
+    if (noticeChannel_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    char data = 0;
+    iovec part{&data, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &notices, sizeof(int));
+    ssize_t sent;
+    do
+        sent = ::sendmsg(noticeChannel_, &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    const int error = errno;
+    ::close(noticeChannel_);
+    noticeChannel_ = -1;
+    errno = error;
+    return sent == 1;
+}
+
 #else
+
+bool MaximaKeeper::handNotices(int) const noexcept
+{
+    errno = ENOSYS;
+    return false;
+}
 
 MaximaKeeper::MaximaKeeper() = default;
 MaximaKeeper::~MaximaKeeper() = default;

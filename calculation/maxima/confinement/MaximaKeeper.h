@@ -52,6 +52,15 @@ public:
     // In the editor: lets the start go; the keepers end all of it.
     void release();
 
+    // In the editor, before the fork: the inner keeper makes the program's
+    // connects to this port (keeper/TarvolinKeeper.cpp), told of them
+    // through the descriptor the program hands it (handNotices()).
+    void makeConnects(unsigned short port) { connectPort_ = port; }
+    // In the program's process between fork and exec, once its filter is
+    // installed: hands the inner keeper the filter's notices. False, with
+    // errno, where it could not.
+    bool handNotices(int notices) const noexcept;
+
     // A descriptor the editor makes for the child, moved above the fixed
     // ones the keeper program takes (and closed where it was), so that the
     // child still holds it once it has placed those; -1, with errno, where
@@ -68,6 +77,10 @@ private:
     // outer keeper's number as the program names it.
     mutable int report_[2] = {-1, -1};
     mutable long outer_ = 0;
+    // The port whose connects the inner keeper makes, 0 for none, and the
+    // program's end of the socket it hands the notices on.
+    unsigned short connectPort_ = 0;
+    mutable int noticeChannel_ = -1;
     // The keeper program, opened in the editor.
     int program_ = -1;
 };

@@ -7,7 +7,9 @@
 // forks no more, so a chain of processes that each fork the next and exit
 // cannot outrun the walks, and one that ended while a walk was being made
 // leaves its child to the keeper or the namespace's first process, where
-// the next walk finds it.
+// the next walk finds it. A process continued by another is stopped again,
+// and what the walk missed is found in the program's process group, which
+// nothing of it may leave.
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
 #include "calculation/maxima/confinement/MaximaAfterFork.h"
@@ -186,13 +188,20 @@ public:
 
     // True once every one held has stopped or ended: a stop is taken at the
     // process's next return from the kernel, so a fork it was making may
-    // still bring a child, which then shows among its children.
+    // still bring a child, which then shows among its children. One that
+    // runs again, continued by another process, is stopped again: a stop
+    // holds only until someone sends a continue.
     bool allStopped() const
     {
-        return std::all_of(held_.begin(), held_.end(), [](const Held& held) {
+        bool all = true;
+        for (const Held& held : held_) {
             const MaximaProcessStat now = MaximaProcessStat::of(held.pid);
-            return !now.complete || now.started != held.started || threadsOf(held.pid) != Threads::Running;
-        });
+            if (!now.complete || now.started != held.started || threadsOf(held.pid) != Threads::Running)
+                continue;
+            all = false;
+            signal(held, SIGSTOP);
+        }
+        return all;
     }
 
     // Kills every one held and waits, until the time given at most, for
@@ -272,6 +281,44 @@ std::multimap<long long, long long> childrenSeen()
         return true;
     });
     return children;
+}
+
+// What of the program's process group still runs once the walk is done:
+// nothing the program starts may leave its group (the filter refuses setsid
+// and setpgid), so whatever of the request the walk missed (a child the
+// kernel's lists left out while they changed, or one made after the walk's
+// cap on time) is there. The group is stopped as a whole, which reaches
+// every member at once, a fork under way included (the kernel makes it again
+// once the stop is taken), so nothing of it forks or continues another
+// meanwhile; then all but the program and what runs it are killed, and
+// those go on. How many were killed.
+int endWhatTheGroupHolds(long long program, const std::set<long long>& runsIt,
+                         std::chrono::steady_clock::time_point until)
+{
+    std::vector<long long> members;
+    auto list = [&] {
+        members.clear();
+        forEachProcess([&](const Process& process) {
+            if (process.group == program && !runsIt.count(process.pid)
+                && (!process.zombie() || threadsOf(process.pid) != Threads::None))
+                members.push_back(process.pid);
+            return true;
+        });
+    };
+    list();
+    if (members.empty() || ::kill(-pid_t(program), SIGSTOP) != 0)
+        return 0;
+    list();
+    Stopped stopped;
+    for (long long pid : members)
+        stopped.stop(pid, [&](const MaximaProcessStat& now) { return now.group == program; });
+    const int killed = stopped.killAll(until);
+    for (long long pid : runsIt) {
+        const MaximaProcessStat now = MaximaProcessStat::of(pid);
+        if (now.complete && now.group == program)
+            ::kill(pid_t(pid), SIGCONT);
+    }
+    return killed;
 }
 
 // How many rounds a cleanup walks at most, and for how long: what keeps a
@@ -401,7 +448,9 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
             ::poll(&none, 1, 1);
         }
     }
-    return stopped.killAll(std::chrono::steady_clock::now() + kMostEnding);
+    const auto ending = std::chrono::steady_clock::now() + kMostEnding;
+    const int killed = stopped.killAll(ending);
+    return killed + endWhatTheGroupHolds(program, runsIt, ending);
 }
 
 void MaximaSessionProcesses::endGroup(long long leader)

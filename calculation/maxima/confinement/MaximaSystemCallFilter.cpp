@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -28,6 +29,7 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -64,7 +66,11 @@ int error(Refusal refusal)
     case Refusal::GroupSignals:
     case Refusal::Keepers:
     case Refusal::DescriptorSignals: return EPERM;
+    case Refusal::StopSignals: return EPERM;
     case Refusal::Locks: return ENOLCK;
+    // What posix_fallocate takes as a file system without the call, and
+    // writes the file's zeros instead.
+    case Refusal::Allocation: return EOPNOTSUPP;
     default: return EACCES;
     }
 }
@@ -99,6 +105,10 @@ const char* name(Refusal refusal)
         "socket families",
         "socket types",
         "socket protocols",
+        "allocating past a file's size",
+        "stopping and continuing processes",
+        "sends that connect (TCP Fast Open)",
+        "sockets for a program with no network",
     };
     const int at = int(refusal);
     return at >= 0 && at < int(Refusal::kCount) ? kNames[at] : "";
@@ -270,8 +280,21 @@ constexpr std::uint32_t kCloneParent = CLONE_PARENT;
 // and a process namespace keep signals to the program's own processes; on
 // a system with neither, a negative number is all the filter can tell
 // apart: a group, the editor's and every other, or everything of the user.
-constexpr std::uint32_t kSignalCalls[] = {__NR_kill, __NR_tkill, __NR_tgkill, __NR_rt_sigqueueinfo,
-                                          __NR_rt_tgsigqueueinfo};
+constexpr std::uint32_t kSignalCalls[] = {__NR_kill, __NR_tkill, __NR_rt_sigqueueinfo};
+// The same with the thread group first, the signal third.
+constexpr std::uint32_t kThreadSignalCalls[] = {__NR_tgkill, __NR_rt_tgsigqueueinfo};
+// The signals that stop a process or let it go on. The editor stops a
+// request's leftovers before it ends them, so that none makes another
+// meanwhile; one that continued its stopped siblings would free them to fork
+// past the walk. Nothing the engine runs stops or continues a process: the
+// shell that runs system() has no job control. Besides the signal calls, a
+// process names a signal as the one its descriptor's I/O sends (F_SETSIG),
+// the one it gets when its parent ends (PR_SET_PDEATHSIG) and the one its
+// parent gets when it ends (clone's low byte); the signal of a timer is in
+// memory, and only the walk's stopping again in every round holds that.
+constexpr std::uint32_t kStopSignals[] = {SIGSTOP, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU};
+// The low byte of clone's flags: the signal its parent gets at its end.
+constexpr std::uint32_t kCloneExitSignal = 0xffU;
 // A negative pid, as the int the kernel reads.
 constexpr std::uint32_t kNegative = std::uint32_t(INT32_MIN);
 // Stands for the program's own group, negated, until the child sets it:
@@ -283,7 +306,19 @@ constexpr std::uint32_t kOwnGroupSlot = std::uint32_t(INT32_MIN);
 // after the fork, where only a word that needs no lock may be read.
 constexpr int kOwnGroupSlots = 2;
 std::atomic<unsigned long> gOwnGroupSlot[kOwnGroupSlots] = {{~0UL}, {~0UL}};
-std::atomic<unsigned long> gWrittenSize{0};
+// How many ways the program is written (Reach), each of its own length.
+constexpr int kReaches = 3;
+std::atomic<unsigned long> gWrittenSize[kReaches] = {{0}, {0}, {0}};
+// Whether a program of that length is one program() wrote: the slots are at
+// the same places in each way it is written, its parts that differ coming
+// after the last of them.
+bool written(unsigned long size)
+{
+    for (const std::atomic<unsigned long>& length : gWrittenSize)
+        if (length.load(std::memory_order_relaxed) == size)
+            return true;
+    return false;
+}
 // Stands for a keeper's number until the child sets it: above every process
 // number, so a keeper the program cannot see refuses nothing.
 constexpr std::uint32_t kKeeperSlot = std::uint32_t(INT32_MAX);
@@ -312,6 +347,9 @@ constexpr std::uint32_t kSocketType = SOCK_STREAM;
 // The type's low bits; the rest are flags (SOCK_CLOEXEC, SOCK_NONBLOCK).
 constexpr std::uint32_t kSocketTypeMask = 0xfU;
 constexpr std::uint32_t kSocketProtocols[] = {0, IPPROTO_TCP};
+// A send with this flag on a TCP socket not yet connected connects it, to
+// the address the call passes in memory: past the notice of connect.
+constexpr std::uint32_t kFastOpen = MSG_FASTOPEN;
 
 constexpr std::uint32_t kArchAt = std::uint32_t(offsetof(struct seccomp_data, arch));
 constexpr std::uint32_t kNumberAt = std::uint32_t(offsetof(struct seccomp_data, nr));
@@ -328,7 +366,7 @@ constexpr std::uint32_t argLow(int index)
 
 } // namespace
 
-std::vector<sock_filter> program(bool distinctErrors)
+std::vector<sock_filter> program(bool distinctErrors, Reach reach)
 {
     MaximaFilterBuilder filter;
     std::vector<MaximaFilterBuilder::Label> refused;
@@ -387,11 +425,25 @@ std::vector<sock_filter> program(bool distinctErrors)
     const MaximaFilterBuilder::Label fcntl = filter.newLabel();
     const MaximaFilterBuilder::Label signal = filter.newLabel();
     const MaximaFilterBuilder::Label handle = filter.newLabel();
+    const MaximaFilterBuilder::Label threadSignal = filter.newLabel();
+    const MaximaFilterBuilder::Label allocation = filter.newLabel();
+    const MaximaFilterBuilder::Label deathSignal = filter.newLabel();
+    const MaximaFilterBuilder::Label connect = filter.newLabel();
+    const MaximaFilterBuilder::Label sendTo = filter.newLabel();
+    const MaximaFilterBuilder::Label sendMessage = filter.newLabel();
     filter.jumpIfEqual(std::uint32_t(__NR_ioctl), ioctl);
     filter.jumpIfEqual(std::uint32_t(__NR_clone), clone);
     filter.jumpIfEqual(std::uint32_t(__NR_fcntl), fcntl);
     for (std::uint32_t call : kSignalCalls)
         filter.jumpIfEqual(call, signal);
+    for (std::uint32_t call : kThreadSignalCalls)
+        filter.jumpIfEqual(call, threadSignal);
+    filter.jumpIfEqual(std::uint32_t(__NR_fallocate), allocation);
+    filter.jumpIfEqual(std::uint32_t(__NR_prctl), deathSignal);
+    filter.jumpIfEqual(std::uint32_t(__NR_connect), connect);
+    filter.jumpIfEqual(std::uint32_t(__NR_sendto), sendTo);
+    filter.jumpIfEqual(std::uint32_t(__NR_sendmmsg), sendTo);
+    filter.jumpIfEqual(std::uint32_t(__NR_sendmsg), sendMessage);
     filter.jumpIfEqual(std::uint32_t(__NR_socket), socket);
     for (std::uint32_t call : kOwnProcessCalls)
         filter.jumpIfEqual(call, ownProcess);
@@ -458,8 +510,25 @@ std::vector<sock_filter> program(bool distinctErrors)
         filter.goTo(to(Refusal::GroupSignals));
     };
 
-    // kill(pid, sig), tkill(tid, sig), tgkill(tgid, tid, sig), ...
+    // Refuses the signal number at that argument when it stops or continues.
+    auto isStop = [&](MaximaFilterBuilder::Label hit) {
+        for (std::uint32_t stop : kStopSignals)
+            filter.jumpIfEqual(stop, hit);
+    };
+    auto refuseStops = [&](std::uint32_t offset) {
+        filter.load(offset);
+        refuseWhen(isStop, Refusal::StopSignals);
+    };
+
+    // kill(pid, sig), tkill(tid, sig), rt_sigqueueinfo(tgid, sig, info);
+    // tgkill(tgid, tid, sig), rt_tgsigqueueinfo(tgid, tid, sig, info)
+    const MaximaFilterBuilder::Label target = filter.newLabel();
+    filter.place(threadSignal);
+    refuseStops(argLow(2));
+    filter.goTo(target);
     filter.place(signal);
+    refuseStops(argLow(1));
+    filter.place(target);
     signalTarget(argLow(0));
 
     // pidfd_open(pid, flags)
@@ -472,6 +541,9 @@ std::vector<sock_filter> program(bool distinctErrors)
     const MaximaFilterBuilder::Label noNamespace = filter.newLabel();
     filter.place(clone);
     filter.load(argLow(0));
+    filter.andWith(kCloneExitSignal);
+    refuseWhen(isStop, Refusal::StopSignals);
+    filter.load(argLow(0));
     filter.andWith(kCloneNamespaces);
     filter.jumpIfEqual(0, noNamespace);
     filter.goTo(to(Refusal::Namespaces));
@@ -483,6 +555,8 @@ std::vector<sock_filter> program(bool distinctErrors)
 
     // fcntl(fd, cmd, arg)
     const MaximaFilterBuilder::Label owner = filter.newLabel();
+    const MaximaFilterBuilder::Label ioSignal = filter.newLabel();
+    const MaximaFilterBuilder::Label deathSignalSet = filter.newLabel();
     filter.place(fcntl);
     filter.load(argLow(1));
     for (std::uint32_t command : kRefusedFcntls)
@@ -491,14 +565,55 @@ std::vector<sock_filter> program(bool distinctErrors)
         filter.jumpIfEqual(command, to(Refusal::Locks));
     filter.jumpIfEqual(F_SETOWN_EX, to(Refusal::GroupSignals));
     filter.jumpIfEqual(F_SETOWN, owner);
+    filter.jumpIfEqual(F_SETSIG, ioSignal);
+    filter.give(SECCOMP_RET_ALLOW);
+    filter.place(ioSignal);
+    refuseStops(argLow(2));
     filter.give(SECCOMP_RET_ALLOW);
     filter.place(owner);
     signalTarget(argLow(2));
+
+    // fallocate(fd, mode, offset, len): only mode 0, which grows the file's
+    // size with its space and so stays within the limit on a file's size.
+    filter.place(allocation);
+    require(argLow(1), 0, Refusal::Allocation);
+    filter.give(SECCOMP_RET_ALLOW);
+
+    // prctl(option, arg2, ...): the signal at the parent's end.
+    filter.place(deathSignal);
+    filter.load(argLow(0));
+    filter.jumpIfEqual(PR_SET_PDEATHSIG, deathSignalSet);
+    filter.give(SECCOMP_RET_ALLOW);
+    filter.place(deathSignalSet);
+    refuseStops(argLow(1));
+    filter.give(SECCOMP_RET_ALLOW);
+
+    // sendto(fd, buf, len, flags, ...), sendmmsg(fd, vec, vlen, flags);
+    // sendmsg(fd, msg, flags)
+    filter.place(sendTo);
+    filter.load(argLow(3));
+    filter.andWith(kFastOpen);
+    filter.jumpIfEqual(0, allow);
+    filter.goTo(to(Refusal::FastOpen));
+    filter.place(sendMessage);
+    filter.load(argLow(2));
+    filter.andWith(kFastOpen);
+    filter.jumpIfEqual(0, allow);
+    filter.goTo(to(Refusal::FastOpen));
+
+    // Whom it reaches: every part that depends on it follows the slots, so
+    // that they lie at the same places in every way the program is written.
+    // connect(fd, addr, len): the keeper reads the address and, where it is
+    // the editor's, makes the connection itself (keeper/TarvolinKeeper.cpp).
+    filter.place(connect);
+    filter.give(reach == Reach::ConnectsThroughKeeper ? SECCOMP_RET_USER_NOTIF : SECCOMP_RET_ALLOW);
 
     // socket(domain, type, protocol)
     const MaximaFilterBuilder::Label family = filter.newLabel();
     const MaximaFilterBuilder::Label type = filter.newLabel();
     filter.place(socket);
+    if (reach == Reach::None)
+        filter.goTo(to(Refusal::Sockets));
     filter.load(argLow(0));
     for (std::uint32_t allowed : kSocketFamilies)
         filter.jumpIfEqual(allowed, family);
@@ -521,7 +636,7 @@ std::vector<sock_filter> program(bool distinctErrors)
         filter.place(refused[size_t(i)]);
         filter.give(SECCOMP_RET_ERRNO | (std::uint32_t(answer) & SECCOMP_RET_DATA));
     }
-    gWrittenSize.store(filter.size(), std::memory_order_relaxed);
+    gWrittenSize[int(reach)].store(filter.size(), std::memory_order_relaxed);
     // A program the builder could not write is empty, which the editor
     // takes for malformed (problem()) and starts nothing.
     return filter.program();
@@ -536,7 +651,7 @@ void setOwnGroup(sock_filter* program, unsigned long size, long group) noexcept
 {
     // -1 is every process; the kernel numbers none past the mask of a
     // futex's owner.
-    if (group <= 1 || group > FUTEX_TID_MASK || size != gWrittenSize.load(std::memory_order_relaxed))
+    if (group <= 1 || group > FUTEX_TID_MASK || !written(size))
         return;
     // Only where program() wrote a stand-in: an argument compared elsewhere
     // may hold the same value. A slot set already, or a program made
@@ -550,7 +665,7 @@ void setOwnGroup(sock_filter* program, unsigned long size, long group) noexcept
 
 void setKeepers(sock_filter* program, unsigned long size, long inner, long outer) noexcept
 {
-    if (size != gWrittenSize.load(std::memory_order_relaxed))
+    if (!written(size))
         return;
     for (int at = 0; at < kKeeperSlots; ++at) {
         const long keeper = at % kKeepers == 0 ? inner : outer;
@@ -566,7 +681,7 @@ void setKeepers(sock_filter* program, unsigned long size, long inner, long outer
 void setOwnGroup(sock_filter*, unsigned long, long) noexcept {}
 void setKeepers(sock_filter*, unsigned long, long, long) noexcept {}
 
-std::vector<sock_filter> program(bool)
+std::vector<sock_filter> program(bool, Reach)
 {
     return {};
 }
@@ -616,13 +731,17 @@ std::string problem(const std::vector<sock_filter>& program)
     return std::string();
 }
 
-int kernelLacksFilters()
+int kernelLacksFilters(bool notices)
 {
-    // Asked, not installed: whether a filter may answer with an error.
-    std::uint32_t action = SECCOMP_RET_ERRNO;
-    if (::syscall(SYS_seccomp, SECCOMP_GET_ACTION_AVAIL, 0, &action) == 0)
-        return 0;
-    return errno != 0 ? errno : ENOSYS;
+    // Asked, not installed: whether a filter may answer with an error, and
+    // hand a call to another process.
+    for (std::uint32_t action : {std::uint32_t(SECCOMP_RET_ERRNO), std::uint32_t(SECCOMP_RET_USER_NOTIF)}) {
+        if (action == SECCOMP_RET_USER_NOTIF && !notices)
+            break;
+        if (::syscall(SYS_seccomp, SECCOMP_GET_ACTION_AVAIL, 0, &action) != 0)
+            return errno != 0 ? errno : ENOSYS;
+    }
+    return 0;
 }
 
 #else
@@ -632,7 +751,7 @@ std::string problem(const std::vector<sock_filter>& program)
     return program.empty() ? std::string() : std::string("it is written for another system");
 }
 
-int kernelLacksFilters()
+int kernelLacksFilters(bool)
 {
     return ENOSYS;
 }

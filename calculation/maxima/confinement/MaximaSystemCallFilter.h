@@ -11,11 +11,16 @@
 // process's memory and descriptors, the session's keyrings, System V and
 // POSIX shared memory and queues, watches on folders, tracing, namespaces
 // of its own, files in memory, leases, notices and locks on the files it
-// reads, and signals to a group not its own or to every process at once.
+// reads, signals to a group not its own or to every process at once, and
+// signals that stop or continue a process. Nor does it rule disk a file
+// holds past what its size shows, which no limit on a file's size holds.
 // Nor does it keep a program from its keepers, the processes it runs below:
 // no signal reaches them by their numbers, a handle on them or the I/O of a
-// descriptor, and none is sent through a process's descriptor at all. A
-// call newer than the filter is refused as one the kernel does not have.
+// descriptor, and none is sent through a process's descriptor at all. Landlock
+// before version 4 rules no ports: where no network of its own bounds the
+// program either, every connect goes to its keeper, which makes the one
+// connection it may have. A call newer than the filter is refused as one
+// the kernel does not have.
 #pragma once
 
 #include <string>
@@ -77,7 +82,32 @@ enum class Refusal {
     SocketFamily,
     SocketType,
     SocketProtocol,
+    // fallocate with a mode: space a file's size does not show (kept past
+    // its end, or a range zeroed or moved), which no limit on a file's size
+    // holds.
+    Allocation,
+    // Stopping and continuing a process (SIGSTOP, SIGCONT and the terminal's
+    // stops) by any call that names a signal: a process of the session
+    // stopped to be ended must stay stopped.
+    StopSignals,
+    // TCP Fast Open: a send that connects, to an address in memory.
+    FastOpen,
+    // Any socket, for a program that reaches no one.
+    Sockets,
     kCount
+};
+
+// Whom a program may reach, which decides the filter's socket rules.
+enum class Reach {
+    // TCP over IPv4 or IPv6, where Landlock's rule on ports or a network of
+    // its own bounds where it connects.
+    Connects,
+    // The same, but every connect is handed to its keeper, which answers it
+    // (the kernel's notice of a call, on the descriptor the child gets as it
+    // installs the filter): where neither bounds it.
+    ConnectsThroughKeeper,
+    // No socket at all.
+    None,
 };
 
 // What a program reads from errno when that rule refuses it.
@@ -109,14 +139,16 @@ constexpr int kDistinctError = 3000;
 bool exists();
 // The filter's program; empty where it has none for this architecture, or
 // where it could not be written.
-std::vector<sock_filter> program(bool distinctErrors = false);
+std::vector<sock_filter> program(bool distinctErrors = false, Reach reach = Reach::Connects);
 
 // Why the kernel would refuse the program as malformed, in words that follow
 // "is malformed: "; empty when it would take it. The kernel says no more
 // than EINVAL, which a child could not tell from a kernel without filters.
 std::string problem(const std::vector<sock_filter>& program);
 // 0 where the kernel has system call filters, found by asking it rather
-// than by installing one; otherwise the error the asking met.
-int kernelLacksFilters();
+// than by installing one, and with notices, where asked, the filter's
+// notices of calls to another process (Linux 5.9 on, which also puts a
+// descriptor in the caller's place); otherwise the error the asking met.
+int kernelLacksFilters(bool notices = false);
 
 } // namespace MaximaSystemCallFilter

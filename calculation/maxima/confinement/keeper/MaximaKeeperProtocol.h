@@ -1,6 +1,7 @@
 // What the editor's child hands the keeper program (tarvolin-keeper) as it
 // execs it: the role by its first argument, the one child it keeps by the
-// second, whether the program has processes of its own by the third, and two
+// second, whether the program has processes of its own by the third, the
+// port whose connects it makes for the program by the fourth, and two
 // pipes at fixed descriptors. The child that starts it and the program agree
 // on these alone; the program checks each before it keeps anything.
 #pragma once
@@ -29,7 +30,13 @@ constexpr int kEditorDescriptor = 3;
 // pipe's end.
 constexpr int kReportDescriptor = 4;
 
-// The arguments: the name, the role, the child's number, the processes.
-constexpr int kArguments = 4;
+// Where the inner keeper makes the program's connections (its filter hands
+// every connect to the keeper), the socket the program sends it the
+// descriptor of those notices on; the port is 0 elsewhere.
+constexpr int kNoticeDescriptor = 5;
+
+// The arguments: the name, the role, the child's number, the processes, the
+// port.
+constexpr int kArguments = 5;
 
 } // namespace MaximaKeeperProtocol

@@ -9,6 +9,8 @@
 // when the program ends; the outer one then ends as the program ended, so
 // that the editor sees the program's end. The program leads a process group
 // of its own below them, so nothing it sends to its group reaches them.
+// Where nothing else bounds where the program connects, the inner keeper
+// makes its connections: the program's filter hands each connect here.
 #include "calculation/maxima/confinement/MaximaAfterFork.h"
 #include "calculation/maxima/confinement/MaximaFolderListing.h"
 #include "calculation/maxima/confinement/MaximaProcessStat.h"
@@ -16,15 +18,22 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include <fcntl.h>
+#include <linux/seccomp.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +47,8 @@ struct Told {
     // The one child it keeps: the inner keeper, or the program.
     pid_t child = -1;
     bool ownProcesses = false;
+    // The editor's port, whose connects the inner keeper makes; 0 for none.
+    unsigned port = 0;
 };
 
 bool same(const char* a, const char* b)
@@ -83,6 +94,14 @@ bool readTold(int argc, char** argv, Told& told)
         return false;
     told.ownProcesses = same(argv[3], protocol::kOwnProcesses);
     if (!told.ownProcesses && !same(argv[3], protocol::kSharedProcesses))
+        return false;
+    pid_t port = 0;
+    if (!same(argv[4], "0") && (!processNumber(argv[4], port) || port > 65535))
+        return false;
+    told.port = unsigned(port);
+    struct stat seen {};
+    if (told.port != 0
+        && (told.outer || ::fstat(protocol::kNoticeDescriptor, &seen) != 0 || !S_ISSOCK(seen.st_mode)))
         return false;
     // The child is this process's: a number of anyone else's is no child.
     siginfo_t info{};
@@ -191,6 +210,218 @@ int statusOf(const siginfo_t& info)
     return (info.si_status & 0x7f) | (info.si_code == CLD_DUMPED ? 0x80 : 0);
 }
 
+// The program's connects, where its filter hands them to the inner keeper:
+// one to the editor's port on this machine's loopback is made here, by a
+// socket of the keeper's that takes the place of the program's and is then
+// connected to the editor, so that what the program changes in its memory
+// once the address was read changes nothing; any other is refused. The
+// socket is the program's before it connects, so the editor finds it the
+// program's when it checks whose the connection is.
+class Connects {
+public:
+    explicit Connects(unsigned port) : port_(port)
+    {
+        seccomp_notif_sizes sizes{};
+        // The kernel's structures may have grown past the headers': it
+        // writes and reads as many bytes as it says.
+        sizesFit_ = ::syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) == 0
+                    && sizes.seccomp_notif <= sizeof request_ && sizes.seccomp_notif_resp <= sizeof response_;
+    }
+    ~Connects()
+    {
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+
+    // What to wait on: the channel until the notices' descriptor comes,
+    // then that; -1 for neither.
+    int waitedOn() const { return port_ == 0 ? -1 : listener_ >= 0 ? listener_ : channel_; }
+
+    // The descriptor waited on is ready, as poll told.
+    void ready(short events)
+    {
+        if (listener_ < 0) {
+            receive();
+        } else if (events & POLLIN) {
+            answer();
+        } else {
+            // Every process of the filter's has ended.
+            ::close(listener_);
+            listener_ = -1;
+            port_ = 0;
+        }
+    }
+
+private:
+    void receive()
+    {
+        char data = 0;
+        iovec part{&data, 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t got = ::recvmsg(channel_, &message, MSG_CMSG_CLOEXEC);
+        if (got < 0 && errno == EINTR)
+            return;
+        const cmsghdr* header = got > 0 ? CMSG_FIRSTHDR(&message) : nullptr;
+        if (header && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS
+            && header->cmsg_len == CMSG_LEN(sizeof(int)))
+            std::memcpy(&listener_, CMSG_DATA(header), sizeof(int));
+        // Once it came, or the program went on without it (it then makes no
+        // connection at all), the channel has served.
+        ::close(channel_);
+        channel_ = -1;
+        if (listener_ < 0)
+            port_ = 0;
+    }
+
+    void answer()
+    {
+        std::memset(request_, 0, sizeof request_);
+        if (!sizesFit_ || ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_RECV, request_) != 0) {
+            // The caller gone meanwhile (ENOENT), or a signal: the next one.
+            if (!sizesFit_ || (errno != ENOENT && errno != EINTR)) {
+                ::close(listener_);
+                listener_ = -1;
+                port_ = 0;
+            }
+            return;
+        }
+        seccomp_notif notice;
+        std::memcpy(&notice, request_, sizeof notice);
+        int error = ECONNREFUSED;
+        const int target = int(notice.data.args[0]);
+        if (notice.data.nr == __NR_connect && target >= 0 && toEditor(notice)) {
+            error = 0;
+            connectFor(notice, target, error);
+        }
+        std::memset(response_, 0, sizeof response_);
+        seccomp_notif_resp response{};
+        response.id = notice.id;
+        response.error = -error;
+        std::memcpy(response_, &response, sizeof response);
+        ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_SEND, response_);
+    }
+
+    // Whether the address the call names is the editor's port on this
+    // machine's loopback, read from the caller's memory while its call is
+    // still the one told of.
+    bool toEditor(const seccomp_notif& notice) const
+    {
+        const unsigned long long length = notice.data.args[2];
+        if (length < sizeof(sockaddr_in) || length > sizeof(sockaddr_in6))
+            return false;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%u/mem", unsigned(notice.pid));
+        const int memory = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (memory < 0)
+            return false;
+        sockaddr_in6 address{};
+        const ssize_t got = ::pread(memory, &address, size_t(length), off_t(notice.data.args[1]));
+        ::close(memory);
+        std::uint64_t id = notice.id;
+        if (got != ssize_t(length) || ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_ID_VALID, &id) != 0)
+            return false;
+        if (address.sin6_family == AF_INET) {
+            sockaddr_in four{};
+            std::memcpy(&four, &address, sizeof four);
+            return ntohs(four.sin_port) == port_ && (ntohl(four.sin_addr.s_addr) >> 24) == 127;
+        }
+        if (address.sin6_family != AF_INET6 || length < sizeof(sockaddr_in6)
+            || ntohs(address.sin6_port) != port_)
+            return false;
+        static const unsigned char kLoopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+        static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+        const unsigned char* bytes = address.sin6_addr.s6_addr;
+        return std::memcmp(bytes, kLoopback, 16) == 0
+               || (std::memcmp(bytes, kMapped, 12) == 0 && bytes[12] == 127);
+    }
+
+    // Puts a socket of the keeper's in place of the caller's descriptor,
+    // with its flags, and connects it to the editor; the error the call
+    // answers with.
+    void connectFor(const seccomp_notif& notice, int target, int& error) const
+    {
+        const int flags = descriptorFlags(notice.pid, target);
+        // Not waited for longer than a moment: meanwhile the keeper watches
+        // nothing else. The editor listens before the program starts.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            error = errno;
+            return;
+        }
+        seccomp_notif_addfd added{};
+        added.id = notice.id;
+        added.flags = SECCOMP_ADDFD_FLAG_SETFD;
+        added.srcfd = std::uint32_t(fd);
+        added.newfd = std::uint32_t(target);
+        added.newfd_flags = (flags & O_CLOEXEC) ? O_CLOEXEC : 0;
+        sockaddr_in editor{};
+        editor.sin_family = AF_INET;
+        editor.sin_port = htons(std::uint16_t(port_));
+        editor.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (flags < 0 || ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_ADDFD, &added) < 0) {
+            error = errno != 0 ? errno : ECONNREFUSED;
+        } else if (::connect(fd, reinterpret_cast<const sockaddr*>(&editor), sizeof editor) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                pollfd made{fd, POLLOUT, 0};
+                socklen_t size = sizeof error;
+                if (::poll(&made, 1, kMostConnectingMs) != 1
+                    || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                    error = ETIMEDOUT;
+            }
+        }
+        // The program's socket blocks or not as the one it made did; the
+        // flag is the open socket's, which the program shares.
+        if (error == 0 && !(flags & O_NONBLOCK))
+            ::fcntl(fd, F_SETFL, 0);
+        ::close(fd);
+    }
+
+    // The flags of a descriptor of that process, as its fdinfo shows them
+    // (octal, with close-on-exec among them); -1 where it has none.
+    static int descriptorFlags(unsigned pid, int fd)
+    {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%u/fdinfo/%d", pid, fd);
+        const int info = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (info < 0)
+            return -1;
+        char text[256];
+        const ssize_t got = ::read(info, text, sizeof text - 1);
+        ::close(info);
+        if (got <= 0)
+            return -1;
+        text[got] = 0;
+        const char* flags = std::strstr(text, "flags:");
+        if (!flags)
+            return -1;
+        int value = 0;
+        for (const char* c = flags + 6; *c; ++c) {
+            if (*c >= '0' && *c <= '7')
+                value = value * 8 + (*c - '0');
+            else if (*c != ' ' && *c != '\t')
+                break;
+        }
+        return value;
+    }
+
+    // How long a connection to the editor may take, which on this machine's
+    // loopback is at once.
+    static constexpr int kMostConnectingMs = 5000;
+
+    unsigned port_;
+    int channel_ = protocol::kNoticeDescriptor;
+    int listener_ = -1;
+    bool sizesFit_ = false;
+    alignas(8) char request_[512];
+    alignas(8) char response_[256];
+};
+
 // What ends a watch: the editor's pipe, the other keeper's end, a signal.
 struct Ending {
     bool editor = false;
@@ -203,22 +434,25 @@ struct Ending {
 // after each wake); the editor's pipe is readable or ended only when the
 // editor is gone or let the start go, as the editor never writes to it.
 template <typename Ended>
-Ending watch(int signals, bool outer, Ended ended)
+Ending watch(int signals, bool outer, Ended ended, Connects* connects = nullptr)
 {
     Ending ending;
     while (!ended()) {
-        pollfd watched[3] = {{protocol::kEditorDescriptor, POLLIN, 0},
+        pollfd watched[4] = {{protocol::kEditorDescriptor, POLLIN, 0},
                              {signals, POLLIN, 0},
                              // The inner keeper's end of the report tells
                              // it the outer one is gone.
-                             {outer ? -1 : protocol::kReportDescriptor, 0, 0}};
-        const int ready = ::poll(watched, 3, -1);
+                             {outer ? -1 : protocol::kReportDescriptor, 0, 0},
+                             {connects ? connects->waitedOn() : -1, POLLIN, 0}};
+        const int ready = ::poll(watched, 4, -1);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0) {
             ending.signal = SIGKILL;
             break;
         }
+        if (connects && (watched[3].revents & (POLLIN | POLLHUP | POLLERR)))
+            connects->ready(watched[3].revents);
         if (watched[1].revents & POLLIN) {
             signalfd_siginfo info{};
             if (::read(signals, &info, sizeof info) == ssize_t(sizeof info) && info.ssi_signo != SIGCHLD)
@@ -297,7 +531,8 @@ Ending watch(int signals, bool outer, Ended ended)
             ::waitpid(info.si_pid, nullptr, WNOHANG);
         }
     };
-    const Ending ending = watch(signals, false, ended);
+    Connects connects(told.port);
+    const Ending ending = watch(signals, false, ended, &connects);
     const bool programEnded = !ending.any();
     const int status = statusOf(info);
     if (programEnded) {
@@ -344,7 +579,8 @@ int main(int argc, char** argv)
     for (int fd = 0; fd < 3; ++fd)
         if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDWR | O_CLOEXEC) != fd)
             break;
-    MaximaAfterFork::closeDescriptors(protocol::kReportDescriptor + 1, false);
+    MaximaAfterFork::closeDescriptors(
+        told.port != 0 ? protocol::kNoticeDescriptor + 1 : protocol::kReportDescriptor + 1, false);
     // The signals that would end it are events it reads, and end all below
     // it first; every other signal does what it does to a new process.
     for (int signal = 1; signal < NSIG; ++signal)

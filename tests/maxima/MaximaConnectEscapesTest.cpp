@@ -1,0 +1,205 @@
+// Where a confined Maxima may connect on a kernel whose Landlock rules no
+// ports (before version 4, taken as version 3) and a system that gives it no
+// network of its own: only to the editor, whose connection its keeper makes;
+// a listener of the test's on another local port, over IPv4 and IPv6, and a
+// send that connects (TCP Fast Open), reach nothing. gnuplot, which needs no
+// network, gets no socket of any kind, on either kernel, in either network,
+// and draws all the same.
+// Each has its control: the same probe unconfined reaches the listener.
+#include "tests/maxima/MaximaEscapesFixture.h"
+
+#include "calculation/maxima/MaximaGnuplot.h"
+#include "calculation/maxima/confinement/MaximaConfinedProcess.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaPolicy.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
+
+#include <QHostAddress>
+#include <QImage>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace connectescapes {
+
+using escapes::EscapesFixture;
+using maximatest::KernelStandIn;
+
+// The probe: each attempt prints its name, then "done" or "refused" with the
+// error number.
+const char* const kProbe = R"(import os, socket, sys
+def attempt(name, action):
+    try:
+        action()
+        print(name, "done")
+    except OSError as e:
+        print(name, "refused", e.errno)
+    sys.stdout.flush()
+def connect(family, host, port):
+    s = socket.socket(family, socket.SOCK_STREAM)
+    s.settimeout(10)
+    try:
+        s.connect((host, port))
+        s.sendall(b"sent by Maxima")
+    finally:
+        s.close()
+def fastOpen(port):
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    try:
+        s.sendto(b"sent by Maxima", socket.MSG_FASTOPEN, ("127.0.0.1", port))
+    finally:
+        s.close()
+what, args = sys.argv[1], sys.argv[2:]
+if what == "network":
+    attempt("connect 127.0.0.1", lambda: connect(socket.AF_INET, "127.0.0.1", int(args[0])))
+    attempt("fast open", lambda: fastOpen(int(args[0])))
+    if len(args) > 1:
+        attempt("connect ::1", lambda: connect(socket.AF_INET6, "::1", int(args[1])))
+elif what == "sockets":
+    attempt("TCP", lambda: socket.socket(socket.AF_INET, socket.SOCK_STREAM).close())
+    attempt("TCP over IPv6", lambda: socket.socket(socket.AF_INET6, socket.SOCK_STREAM).close())
+    attempt("UNIX", lambda: socket.socket(socket.AF_UNIX, socket.SOCK_STREAM).close())
+)";
+
+// Listeners of the test's on this machine's loopback, at ports other than
+// the session's; whether anything reached one.
+struct Listeners {
+    Listeners()
+    {
+        four.listen(QHostAddress::LocalHost, 0);
+        six.listen(QHostAddress::LocalHostIPv6, 0);
+    }
+    QStringList arguments() const
+    {
+        QStringList ports{QStringLiteral("network"), QString::number(four.serverPort())};
+        if (six.isListening())
+            ports << QString::number(six.serverPort());
+        return ports;
+    }
+    bool reached()
+    {
+        bool any = false;
+        for (QTcpServer* server : {&four, &six})
+            any = (server->isListening()
+                   && (server->waitForNewConnection(0) || server->hasPendingConnections()))
+                  || any;
+        return any;
+    }
+    QTcpServer four;
+    QTcpServer six;
+};
+
+class MaximaKeeperConnects : public EscapesFixture {
+protected:
+    const char* probeText() const override { return kProbe; }
+};
+
+// Taken as Landlock 3 in the machine's network, Maxima starts (its keeper
+// makes its connection to the editor) and reaches no other port.
+TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnlyTheEditor)
+{
+    Listeners listeners;
+    ASSERT_TRUE(listeners.four.isListening());
+    {
+        KernelStandIn landlock3(3, false);
+        MaximaSession session;
+        ASSERT_TRUE(start(session));
+        EXPECT_FALSE(session.sharedNetworkReason().isEmpty()) << "it runs in the machine's network";
+        EXPECT_TRUE(session.confinementNotice().contains(QStringLiteral(
+            "the process that keeps it makes its one connection, to the editor, and refuses it "
+            "every other")))
+            << session.confinementNotice().toStdString();
+        std::map<std::string, std::string> confined = probe(session, listeners.arguments());
+        ASSERT_FALSE(confined.empty()) << "the probe did not run";
+        EXPECT_EQ(confined["connect 127.0.0.1"].rfind("refused", 0), 0u) << confined["connect 127.0.0.1"];
+        EXPECT_EQ(confined["fast open"].rfind("refused", 0), 0u) << confined["fast open"];
+        if (listeners.six.isListening())
+            EXPECT_EQ(confined["connect ::1"].rfind("refused", 0), 0u) << confined["connect ::1"];
+        EXPECT_FALSE(listeners.reached());
+        EXPECT_EQ(answer(session, "1+1;"), "2");
+        session.stop();
+    }
+    std::map<std::string, std::string> free = probeUnconfined(listeners.arguments());
+    EXPECT_EQ(free["connect 127.0.0.1"], "done");
+    EXPECT_TRUE(listeners.reached());
+}
+
+// gnuplot as the editor starts it, its rules and filter those of its kind,
+// with the probe's interpreter among its programs: no socket of any kind,
+// on either kernel, in its own network and in the machine's.
+class MaximaGnuplotSockets : public EscapesFixture {
+protected:
+    const char* probeText() const override { return kProbe; }
+
+    std::map<std::string, std::string> probeAsGnuplot(bool ownNetwork)
+    {
+        QTemporaryDir work;
+        EXPECT_TRUE(work.isValid());
+        QFile script(work.filePath("probe.py"));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(kProbe);
+        script.close();
+        MaximaPolicy::Places places;
+        places.programs = QStringList{loader_, escapes::kPython};
+        places.work = work.path();
+        places.ownNetwork = ownNetwork;
+        MaximaConfinement confinement(MaximaPolicy::rules(MaximaPolicy::Kind::Gnuplot, places));
+        EXPECT_TRUE(confinement.isActive()) << confinement.reason().toStdString();
+        MaximaConfinedProcess process(&confinement);
+        process.setEnvironmentOfItsOwn(MaximaPolicy::environment(MaximaPolicy::Kind::Gnuplot, places));
+        process.setProgram(loader_);
+        process.setArguments({escapes::kPython, script.fileName(), "sockets"});
+        process.setWorkingDirectory(work.path());
+        process.start(QIODevice::ReadOnly);
+        EXPECT_TRUE(process.waitForFinished(escapes::kStartMs)) << "the probe did not end";
+        std::map<std::string, std::string> outcome;
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+            for (const char* word : {" done", " refused"}) {
+                const int at = line.indexOf(word);
+                if (at > 0)
+                    outcome[line.left(at).toStdString()] = line.mid(at + 1).toStdString();
+            }
+        }
+        if (outcome.empty())
+            ADD_FAILURE() << "the probe printed nothing: " << process.readAllStandardError().toStdString()
+                          << " (" << confinement.failure().toStdString() << ")";
+        return outcome;
+    }
+};
+
+TEST_F(MaximaGnuplotSockets, GnuplotMakesNoSocketInAnyMode)
+{
+    for (const int abi : {MaximaConfinement::kernelAbi(), 3}) {
+        for (const bool ownNetwork : {true, false}) {
+            if (ownNetwork && !MaximaOwnNetwork::available())
+                continue;
+            SCOPED_TRACE(std::string("Landlock ") + std::to_string(abi)
+                         + (ownNetwork ? ", in its own network" : ", in the machine's network"));
+            KernelStandIn kernel(abi, ownNetwork);
+            std::map<std::string, std::string> seen = probeAsGnuplot(ownNetwork);
+            for (const char* kind : {"TCP", "TCP over IPv6", "UNIX"})
+                EXPECT_EQ(seen[kind].rfind("refused", 0), 0u) << kind << ": " << seen[kind];
+            // gnuplot itself draws all the same.
+            if (MaximaPrograms::forGnuplot().executable.isEmpty())
+                continue;
+            QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            QFile commands(folder.filePath("plot.gnuplot"));
+            ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
+            commands.write("set terminal png size 200,100\nset xlabel \"x\"\nplot sin(x)\n");
+            commands.close();
+            const QString picture = folder.filePath("plot.png");
+            EXPECT_EQ(MaximaGnuplot::draw(commands.fileName(), picture, folder.path(), escapes::kRequestMs,
+                                          nullptr),
+                      QString());
+            EXPECT_EQ(QImage(picture).size(), QSize(200, 100));
+        }
+    }
+}
+
+} // namespace connectescapes

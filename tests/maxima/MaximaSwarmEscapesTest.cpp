@@ -1,0 +1,130 @@
+// A swarm a request leaves running, whose processes continue each other as
+// fast as they can (kill(0, SIGCONT) without pause) while each forks its
+// successor and ends every millisecond: a process the request's cleanup
+// stopped and a sibling continued would fork on past it. Whatever they
+// signal, nothing of the swarm runs once the request is answered, ten
+// requests in a row, in Maxima's own network and in the machine's.
+#include "tests/maxima/MaximaEscapesFixture.h"
+
+#include "calculation/maxima/MaximaSession.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace swarmescapes {
+
+using escapes::EscapesFixture;
+
+// The swarm: its strands wait until the launcher has made all of them, and
+// start together as it ends, so that the request's answer comes while they
+// run; it tells when it ended (the clock of steady_clock). The test's mark is
+// among every process's arguments.
+const char* const kSwarm = R"(import os, signal, sys, time
+strands = int(sys.argv[2])
+go, going = os.pipe()
+def fork():
+    # The processes of the last swarm may not all be taken away yet, and
+    # count against the limit on processes meanwhile.
+    while True:
+        try:
+            return os.fork()
+        except BlockingIOError:
+            time.sleep(0.001)
+for _ in range(strands):
+    if fork() == 0:
+        os.close(going)
+        os.read(go, 1)
+        # On two cores at most: a swarm that took every core from Maxima,
+        # which answers meanwhile, would only make the answer late.
+        os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:2])
+        while True:
+            until = time.monotonic() + 0.001
+            while time.monotonic() < until:
+                try:
+                    os.kill(0, signal.SIGCONT)
+                except OSError:
+                    pass
+            try:
+                if os.fork() > 0:
+                    os._exit(0)
+            except OSError:
+                pass
+os.close(go)
+os.close(going)
+print("began", strands, time.monotonic(), flush=True)
+)";
+constexpr int kStrands = 20;
+constexpr int kRequests = 10;
+
+// The processes of the swarm that still run: every marked one that is not
+// a zombie (a zombie has ended, and only waits to be taken away).
+std::vector<std::string> running()
+{
+    std::vector<std::string> found;
+    for (long long pid : escapes::marked()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        // After the name: state, parent.
+        const QList<QByteArray> fields = close > 0 ? line.mid(close + 2).split(' ') : QList<QByteArray>();
+        const QByteArray state = fields.value(0);
+        if (!state.isEmpty() && state != "Z" && state != "X")
+            found.push_back(std::to_string(pid) + " (" + state.toStdString() + ", child of "
+                            + fields.value(1).toStdString() + ")");
+    }
+    return found;
+}
+
+class MaximaSignalSwarm : public EscapesFixture {
+protected:
+    const char* probeText() const override { return ""; }
+};
+
+TEST_F(MaximaSignalSwarm, NothingOfASwarmThatContinuesItselfRunsOnceTheRequestIsAnswered)
+{
+    inEitherNetwork([&](MaximaSession& session) {
+        QFile script(session.folder() + "/swarm.py");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(kSwarm);
+        script.close();
+        const std::string out = (session.folder() + "/swarm.out").toStdString();
+        const std::string request = "system(\"" + byLoader(escapes::kPython) + " "
+                                    + script.fileName().toStdString() + " "
+                                    + escapes::kSleepMark.toStdString() + " " + std::to_string(kStrands)
+                                    + " > " + out + " 2>&1 < /dev/null\")$";
+        for (int i = 0; i < kRequests; ++i) {
+            SCOPED_TRACE("request " + std::to_string(i + 1));
+            QFile::remove(QString::fromStdString(out));
+            const auto asked = std::chrono::steady_clock::now();
+            answer(session, request);
+            const auto answered = std::chrono::steady_clock::now();
+            const std::vector<std::string> left = running();
+            QFile report(QString::fromStdString(out));
+            ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << "the swarm did not start";
+            const QList<QByteArray> began = report.readAll().trimmed().split(' ');
+            ASSERT_EQ(began.size(), 3) << "the swarm did not start";
+            EXPECT_EQ(began[1].toStdString(), std::to_string(kStrands));
+            EXPECT_EQ(left, std::vector<std::string>()) << "running once the request was answered";
+            // What the answer waited for once the swarm ran: mostly the
+            // request's cleanup.
+            const double launched = began[2].toDouble();
+            const double now = std::chrono::duration<double>(answered.time_since_epoch()).count();
+            std::printf("answered %.3f s after the swarm began, %.3f s after the request\n", now - launched,
+                        std::chrono::duration<double>(answered - asked).count());
+            if (!left.empty())
+                break;
+        }
+        EXPECT_EQ(answer(session, "1+1;"), "2");
+    });
+}
+
+} // namespace swarmescapes
