@@ -92,23 +92,28 @@ protected:
 TEST_F(MaximaSignalSwarm, NothingOfASwarmThatContinuesItselfRunsOnceTheRequestIsAnswered)
 {
     inEitherNetwork([&](MaximaSession& session) {
-        QFile script(session.folder() + "/swarm.py");
+        // Maxima's paths; the editor reaches them where the session's
+        // working folder is its own (here).
+        const QString folder = session.folder();
+        const QString here = session.folderHere();
+        QFile script(here + "/swarm.py");
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(kSwarm);
         script.close();
-        const std::string out = (session.folder() + "/swarm.out").toStdString();
+        const std::string out = (folder + "/swarm.out").toStdString();
+        const QString outHere = here + "/swarm.out";
         const std::string request = "system(\"" + byLoader(escapes::kPython) + " "
-                                    + script.fileName().toStdString() + " "
+                                    + (folder + "/swarm.py").toStdString() + " "
                                     + escapes::kSleepMark.toStdString() + " " + std::to_string(kStrands)
                                     + " > " + out + " 2>&1 < /dev/null\")$";
         for (int i = 0; i < kRequests; ++i) {
             SCOPED_TRACE("request " + std::to_string(i + 1));
-            QFile::remove(QString::fromStdString(out));
+            QFile::remove(outHere);
             const auto asked = std::chrono::steady_clock::now();
             answer(session, request);
             const auto answered = std::chrono::steady_clock::now();
             const std::vector<std::string> left = running();
-            QFile report(QString::fromStdString(out));
+            QFile report(outHere);
             ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << "the swarm did not start";
             const QList<QByteArray> began = report.readAll().trimmed().split(' ');
             ASSERT_EQ(began.size(), 3) << "the swarm did not start";
