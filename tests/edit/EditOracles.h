@@ -78,4 +78,17 @@ std::string selectionFault(ESelection* selection, EDocument* d);
 // empty string when they are the same bytes.
 std::string bodyDifference(const QByteArray& found, const QByteArray& expected);
 
+// A block of a saved body: its bytes as saved alone, and the body and place
+// it was read from, so that a report can say what it holds.
+struct SavedBlock {
+    QByteArray bytes;
+    QByteArray body;
+    int at = 0;
+};
+std::vector<SavedBlock> blocksOf(const QByteArray& body);
+
+// The first block in which a saved body differs from the blocks expected,
+// said in words, or an empty string when every block is the same.
+std::string blocksDifference(const QByteArray& found, const std::vector<SavedBlock>& expected);
+
 } // namespace editrun
