@@ -252,7 +252,7 @@ void trace(const std::string& what)
 // What the run knows of the saved body at a place of the history, and where
 // that came from: the step that made it, a change outside the history
 // carried to it, or an Undo or Redo that found it there first.
-enum class Origin { Nothing, Made, Carried, Learned };
+enum class Origin { Nothing, Made, Carried, Learned, LearnedInPass };
 struct Kept {
     Origin origin = Origin::Nothing;
     // The body as seen there; empty where it was carried and not seen since.
@@ -360,6 +360,8 @@ private:
     // Redo of typing makes it anew, without the change. Once a move goes
     // below it, what the history brings back is learned again.
     size_t floor_ = 0;
+    // The passes over the history at the end run.
+    bool inPasses_ = false;
     QStringList recent_;
     int stepsDone_ = 0;
 };
@@ -987,6 +989,7 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
         case Origin::Made: ++gTally.againstMade; break;
         case Origin::Carried: ++gTally.againstCarried; break;
         case Origin::Learned: ++gTally.againstLearned; break;
+        case Origin::LearnedInPass: ++gTally.againstLearnedInPass; break;
         case Origin::Nothing: ++gTally.againstNothing; break;
         }
         if (origin != Origin::Nothing) {
@@ -1011,6 +1014,7 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
     Kept& here = states_[index];
     const Origin origin = !moved                           ? Origin::Made
                           : here.origin != Origin::Nothing ? here.origin
+                          : inPasses_                      ? Origin::LearnedInPass
                                                            : Origin::Learned;
     here = Kept();
     here.origin = origin;
@@ -1181,6 +1185,7 @@ std::string Run::stepName(int index) const
 std::string Run::undoAndRedoAll()
 {
     const int end = undo()->index();
+    inPasses_ = true;
     for (int pass = 1; pass <= 4; ++pass) {
         const bool back = pass % 2 == 1;
         while (back ? undo()->canUndo() : undo()->canRedo()) {
@@ -1302,7 +1307,8 @@ std::string tallyLine()
         << " bodies kept, not to " << t.lost << "; " << t.moves
         << " Undo and Redo moves, compared with the body a step made there " << t.againstMade
         << ", with one carried across changes outside the history " << t.againstCarried
-        << ", with one an earlier move found there " << t.againstLearned << ", with nothing "
+        << ", with one an Undo or Redo step of the run found there " << t.againstLearned
+        << ", with one an earlier pass found there " << t.againstLearnedInPass << ", with nothing "
         << t.againstNothing << "; " << t.undoneToTheStart
         << " runs undone to the start, compared with the first bytes " << t.startAgainstFirstBytes
         << ", with them carried " << t.startAgainstCarried << ", with nothing " << t.startAgainstNothing;

@@ -84,9 +84,9 @@ struct Outcome {
 // and Redo, of a step or of the passes over the history at the end, is
 // compared with the saved body the run saw at that place when a step made
 // it, with one carried from that across a change outside the history (a
-// kind, a style, an answer laid in), with one an earlier Undo or Redo left
-// there, or with nothing, where such a change touched what a step of the
-// history changed.
+// kind, a style, an answer laid in), with one an Undo or Redo step of the run
+// or an earlier pass found there, or with nothing, where such a change
+// touched what a step of the history changed.
 struct Tally {
     long runs = 0;
     long steps = 0;
@@ -102,6 +102,7 @@ struct Tally {
     long againstMade = 0;
     long againstCarried = 0;
     long againstLearned = 0;
+    long againstLearnedInPass = 0;
     long againstNothing = 0;
     // Runs whose first pass undid every step; of those, the ones where the
     // body at the start was compared with the first bytes, with them carried
