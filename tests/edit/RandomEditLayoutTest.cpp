@@ -171,6 +171,7 @@ TEST_F(RandomEdits, UnitsBuiltAgainElsewhereKeepTheFlowsHeightTheSumOfItsBlocks)
 
 TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
 {
+    long carried = 0;
     for (const FixedRun& r : kFixedRuns) {
         const std::vector<uint8_t> input =
             editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes, r.version);
@@ -178,6 +179,11 @@ TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
         const editrun::Outcome outcome = editrun::runInput(input.data(), input.size());
         const editrun::Tally& after = editrun::tally();
         EXPECT_EQ(outcome.fault, "") << "seed " << r.seed << (r.tall ? " (tall document)" : "");
+        // The run compares its Undo and Redo moves with bodies its steps
+        // made, and undoes every step at the end.
+        EXPECT_GT(after.againstMade - before.againstMade, 0) << "seed " << r.seed;
+        EXPECT_EQ(after.undoneToTheStart - before.undoneToTheStart, 1) << "seed " << r.seed;
+        carried += after.againstCarried - before.againstCarried;
         // Late answers are what the second version is for: a run that posts
         // few of them, or never edits a waiting placeholder, tries too little.
         if (r.version >= 1) {
@@ -190,27 +196,9 @@ TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
         EXPECT_TRUE(!r.tall || outcome.stepsWithUnitsLetGo > 0)
             << "seed " << r.seed << ": no paragraph of the tall document let its units go";
     }
+    EXPECT_GT(carried, 0) << "no move compared with a body carried across a change outside the history";
     if (qEnvironmentVariableIsSet("TARVOLIN_EDIT_RUN_TALLY"))
         std::fprintf(stderr, "edit runs: %s\n", editrun::tallyLine().c_str());
-}
-
-// The fixed runs compare their Undo and Redo moves with the bodies they
-// saw, some of them carried across changes outside the history, and undo
-// every step at the end.
-TEST_F(RandomEdits, TheFixedRunsCompareUndoAndRedoWithWhatTheySaw)
-{
-    long carried = 0;
-    for (const FixedRun& r : kFixedRuns) {
-        const std::vector<uint8_t> input =
-            editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes, r.version);
-        const editrun::Tally before = editrun::tally();
-        editrun::runInput(input.data(), input.size());
-        const editrun::Tally& after = editrun::tally();
-        EXPECT_GT(after.againstMade - before.againstMade, 0) << "seed " << r.seed;
-        EXPECT_EQ(after.undoneToTheStart - before.undoneToTheStart, 1) << "seed " << r.seed;
-        carried += after.againstCarried - before.againstCarried;
-    }
-    EXPECT_GT(carried, 0) << "no move compared with a body carried across a change outside the history";
 }
 
 // A kept input goes on playing what it found: the first version's steps are
