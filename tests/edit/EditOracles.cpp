@@ -409,7 +409,8 @@ std::vector<SavedBlock> blocksOf(const QByteArray& body)
     std::unique_ptr<EDocument> d = docmodel::readBody(body);
     std::vector<SavedBlock> blocks;
     for (int i = 0; i < d->getFlow()->getCount(); ++i)
-        blocks.push_back({blockBytes(d->getFlow()->getElement(i)), body, i});
+        blocks.push_back(
+            {blockBytes(d->getFlow()->getElement(i)), body, i, plainText(d->getFlow()->getElement(i))});
     return blocks;
 }
 
@@ -431,6 +432,23 @@ std::string blocksDifference(const QByteArray& found, const std::vector<SavedBlo
         } else {
             out << "none";
         }
+        return out.str();
+    }
+    return std::string();
+}
+
+std::string textDifference(const std::vector<SavedBlock>& found, const std::vector<QString>& expected)
+{
+    const size_t count = std::max(found.size(), expected.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (i < found.size() && i < expected.size() && found[i].text == expected[i])
+            continue;
+        std::ostringstream out;
+        if (found.size() != expected.size())
+            out << found.size() << " blocks, expected " << expected.size() << "; ";
+        out << "block " << i << " reads "
+            << (i < found.size() ? quoted(found[i].text) : std::string("nothing")) << ", expected "
+            << (i < expected.size() ? quoted(expected[i]) : std::string("nothing"));
         return out.str();
     }
     return std::string();

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -84,11 +85,17 @@ struct SavedBlock {
     QByteArray bytes;
     QByteArray body;
     int at = 0;
+    // Its text, which neither a kind nor a style changes.
+    QString text;
 };
 std::vector<SavedBlock> blocksOf(const QByteArray& body);
 
 // The first block in which a saved body differs from the blocks expected,
 // said in words, or an empty string when every block is the same.
 std::string blocksDifference(const QByteArray& found, const std::vector<SavedBlock>& expected);
+
+// The first block whose text differs from the one expected, said in words,
+// or an empty string.
+std::string textDifference(const std::vector<SavedBlock>& found, const std::vector<QString>& expected);
 
 } // namespace editrun

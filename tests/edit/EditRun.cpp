@@ -260,7 +260,17 @@ struct Kept {
     // Its blocks, read when first needed; a carried body has only these.
     std::vector<SavedBlock> blocks;
     bool blocksRead = false;
+    // A change of kind or style keeps the text: where the body is not known
+    // for it, the text of its blocks still is. Where the body is known, its
+    // text came from here; Nothing then means from where the body came.
+    Origin textOrigin = Origin::Nothing;
+    std::vector<QString> texts;
 };
+
+Origin textOriginOf(const Kept& kept)
+{
+    return kept.textOrigin != Origin::Nothing ? kept.textOrigin : kept.origin;
+}
 
 // A calculation's placeholder in the document: its container, its place
 // there, and the paragraph it lies in.
@@ -326,6 +336,9 @@ private:
     void outside(const std::function<void()>& change);
     void carryOutsideChange(const QByteArray& before, const QByteArray& after);
     const std::vector<SavedBlock>& blocksOf(Kept& kept);
+    // What the run knew of the body there is gone; with keepText, its text
+    // stays known.
+    void forget(Kept& kept, bool keepText);
     std::string undoAndRedoAll();
     std::string stepName(int index) const;
     std::string fault(const std::string& what) const;
@@ -357,9 +370,14 @@ private:
     bool movedInHistory_ = false;
     // Below this place of the history, a change outside it touched what a
     // step had put in. Undo takes such a step's content out with the change;
-    // Redo of typing makes it anew, without the change. Once a move goes
-    // below it, what the history brings back is learned again.
+    // Redo of typing or a paste makes it anew, without the change. Once a
+    // Redo starts below it, what the history brings back above is learned
+    // again.
     size_t floor_ = 0;
+    // The same for a change that changed the text (an answer laid in).
+    size_t textFloor_ = 0;
+    // Where the Redo being noted started from, or -1.
+    int redoFrom_ = -1;
     // The passes over the history at the end run.
     bool inPasses_ = false;
     QStringList recent_;
@@ -870,6 +888,7 @@ std::string Run::step()
         movedInHistory_ = true;
         return "Undo";
     case Step::Redo:
+        redoFrom_ = undo()->index();
         undo()->redo();
         layout();
         movedInHistory_ = true;
@@ -974,14 +993,22 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
             changed = i;
             break;
         }
-    if (outsideHistory_ || index < floor_) {
+    if (outsideHistory_) {
         for (Kept& kept : states_)
-            if (kept.origin != Origin::Nothing) {
-                kept = Kept();
-                ++gTally.lost;
-            }
+            forget(kept, false);
         floor_ = index;
+        textFloor_ = index;
+    } else if (redoFrom_ >= 0 && size_t(redoFrom_) < floor_) {
+        // The content this Redo makes anew may lack a change outside the
+        // history: every body above the place it started from is learned
+        // again, and so is the one above any lower place a Redo starts from.
+        const bool keepText = size_t(redoFrom_) >= textFloor_;
+        for (size_t i = size_t(redoFrom_) + 1; i < states_.size(); ++i)
+            forget(states_[i], keepText);
+        floor_ = size_t(redoFrom_);
+        textFloor_ = std::min(textFloor_, floor_);
     }
+    redoFrom_ = -1;
     if (moved) {
         ++gTally.moves;
         const Origin origin = index < states_.size() ? states_[index].origin : Origin::Nothing;
@@ -990,7 +1017,23 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
         case Origin::Carried: ++gTally.againstCarried; break;
         case Origin::Learned: ++gTally.againstLearned; break;
         case Origin::LearnedInPass: ++gTally.againstLearnedInPass; break;
-        case Origin::Nothing: ++gTally.againstNothing; break;
+        case Origin::Nothing: break;
+        }
+        const Origin textOrigin = index < states_.size() ? textOriginOf(states_[index]) : Origin::Nothing;
+        if (origin == Origin::Nothing) {
+            if (textOrigin == Origin::Made || textOrigin == Origin::Carried)
+                ++gTally.againstText;
+            else if (textOrigin != Origin::Nothing)
+                ++gTally.againstTextLearned;
+            else
+                ++gTally.againstNothing;
+        }
+        if (origin == Origin::Nothing && textOrigin != Origin::Nothing) {
+            const std::string difference = textDifference(editrun::blocksOf(now), states_[index].texts);
+            if (!difference.empty())
+                found = action + " to step " + std::to_string(index) + " (" + action + " of "
+                        + stepName(action == "Undo" ? int(index) : int(index) - 1) + "): " + difference
+                        + " (the text seen there; kinds or styles changed outside the history since)";
         }
         if (origin != Origin::Nothing) {
             const Kept& expected = states_[index];
@@ -1008,7 +1051,7 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
     movedInHistory_ = false;
     states_.resize(count + 1);
     for (size_t i = changed + 1; i <= count; ++i)
-        states_[i] = Kept();
+        forget(states_[i], false);
     trace("  noted at " + std::to_string(index) + " of " + std::to_string(count) + (moved ? " moved" : "")
           + ", origin before " + std::to_string(int(states_[index].origin)));
     Kept& here = states_[index];
@@ -1016,8 +1059,10 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
                           : here.origin != Origin::Nothing ? here.origin
                           : inPasses_                      ? Origin::LearnedInPass
                                                            : Origin::Learned;
+    const Origin textOrigin = moved ? textOriginOf(here) : Origin::Nothing;
     here = Kept();
     here.origin = origin;
+    here.textOrigin = textOrigin;
     here.body = now;
     commands_.resize(count);
     madeBy_.resize(count);
@@ -1041,6 +1086,25 @@ void Run::outside(const std::function<void()>& change)
         return;
     }
     carryOutsideChange(before, docmodel::bodyBytes(doc()));
+}
+
+void Run::forget(Kept& kept, bool keepText)
+{
+    if (kept.origin != Origin::Nothing)
+        ++gTally.lost;
+    if (!keepText) {
+        kept = Kept();
+        return;
+    }
+    if (kept.origin == Origin::Nothing)
+        return;
+    std::vector<QString> texts;
+    for (const SavedBlock& block : blocksOf(kept))
+        texts.push_back(block.text);
+    const Origin textOrigin = textOriginOf(kept);
+    kept = Kept();
+    kept.textOrigin = textOrigin;
+    kept.texts = texts;
 }
 
 const std::vector<SavedBlock>& Run::blocksOf(Kept& kept)
@@ -1081,6 +1145,9 @@ void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after)
            && sameBytes(was[was.size() - 1 - b], is[is.size() - 1 - b]))
         ++b;
     const std::vector<SavedBlock> put(is.begin() + long(a), is.end() - long(b));
+    bool keepText = was.size() == is.size();
+    for (size_t i = 0; keepText && i < was.size(); ++i)
+        keepText = was[i].text == is[i].text;
     // The step that made the change may go on in the history (a paragraph
     // made an equation is typed in): the body here is the one after it.
     states_[index] = Kept();
@@ -1096,14 +1163,18 @@ void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after)
         for (long k = long(index) + direction; k >= 0 && k < long(states_.size()); k += direction) {
             Kept& kept = states_[size_t(k)];
             if (kept.origin == Origin::Nothing) {
-                if (carrying && direction < 0)
+                if (carrying && direction < 0) {
                     floor_ = std::max(floor_, size_t(k) + 1);
+                    if (!keepText)
+                        textFloor_ = std::max(textFloor_, size_t(k) + 1);
+                }
                 carrying = false;
+                if (!keepText)
+                    kept = Kept();
                 continue;
             }
             if (!carrying) {
-                kept = Kept();
-                ++gTally.lost;
+                forget(kept, keepText);
                 continue;
             }
             const std::vector<SavedBlock> there = blocksOf(kept);
@@ -1121,11 +1192,13 @@ void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after)
                   + " of " + std::to_string(next.size()) + ", common " + std::to_string(c) + "+"
                   + std::to_string(d) + (inFront || behind ? " carried" : " lost"));
             if (!inFront && !behind) {
-                if (direction < 0)
+                if (direction < 0) {
                     floor_ = std::max(floor_, size_t(k) + 1);
+                    if (!keepText)
+                        textFloor_ = std::max(textFloor_, size_t(k) + 1);
+                }
                 carrying = false;
-                kept = Kept();
-                ++gTally.lost;
+                forget(kept, keepText);
                 continue;
             }
             const size_t thereFrom = inFront ? from : from + there.size() - next.size();
@@ -1139,6 +1212,7 @@ void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after)
             kept.body.clear();
             kept.blocks = carried;
             kept.blocksRead = true;
+            kept.textOrigin = keepText ? textOriginOf(kept) : Origin::Nothing;
             if (kept.origin == Origin::Made)
                 kept.origin = Origin::Carried;
             ++gTally.carried;
@@ -1191,10 +1265,12 @@ std::string Run::undoAndRedoAll()
         while (back ? undo()->canUndo() : undo()->canRedo()) {
             const int before = undo()->index();
             trace(std::string(back ? "Undo of " : "Redo of ") + stepName(back ? before - 1 : before));
-            if (back)
+            if (back) {
                 undo()->undo();
-            else
+            } else {
+                redoFrom_ = before;
                 undo()->redo();
+            }
             layout();
             if (back ? undo()->index() >= before : undo()->index() <= before)
                 return std::string(back ? "Undo" : "Redo") + " at step " + std::to_string(before)
@@ -1204,11 +1280,16 @@ std::string Run::undoAndRedoAll()
                   + " on pass " + std::to_string(pass));
             if (pass == 1 && undo()->index() == 0) {
                 ++gTally.undoneToTheStart;
-                switch (states_.empty() ? Origin::Nothing : states_[0].origin) {
-                case Origin::Made: ++gTally.startAgainstFirstBytes; break;
-                case Origin::Carried: ++gTally.startAgainstCarried; break;
-                default: ++gTally.startAgainstNothing; break;
-                }
+                const Origin origin = states_.empty() ? Origin::Nothing : states_[0].origin;
+                const Origin textOrigin = states_.empty() ? Origin::Nothing : textOriginOf(states_[0]);
+                if (origin == Origin::Made)
+                    ++gTally.startAgainstFirstBytes;
+                else if (origin == Origin::Carried)
+                    ++gTally.startAgainstCarried;
+                else if (textOrigin == Origin::Made || textOrigin == Origin::Carried)
+                    ++gTally.startAgainstFirstText;
+                else
+                    ++gTally.startAgainstNothing;
             }
             std::string found = noteState(back ? "Undo" : "Redo", docmodel::bodyBytes(doc()));
             if (found.empty()) {
@@ -1308,10 +1389,13 @@ std::string tallyLine()
         << " Undo and Redo moves, compared with the body a step made there " << t.againstMade
         << ", with one carried across changes outside the history " << t.againstCarried
         << ", with one an Undo or Redo step of the run found there " << t.againstLearned
-        << ", with one an earlier pass found there " << t.againstLearnedInPass << ", with nothing "
+        << ", with one an earlier pass found there " << t.againstLearnedInPass
+        << ", with the text a step made or carried there " << t.againstText
+        << ", with the text a move found there " << t.againstTextLearned << ", with nothing "
         << t.againstNothing << "; " << t.undoneToTheStart
         << " runs undone to the start, compared with the first bytes " << t.startAgainstFirstBytes
-        << ", with them carried " << t.startAgainstCarried << ", with nothing " << t.startAgainstNothing;
+        << ", with them carried " << t.startAgainstCarried << ", with their text " << t.startAgainstFirstText
+        << ", with nothing " << t.startAgainstNothing;
     return out.str();
 }
 

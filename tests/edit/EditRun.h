@@ -103,6 +103,10 @@ struct Tally {
     long againstCarried = 0;
     long againstLearned = 0;
     long againstLearnedInPass = 0;
+    // Where only the text is known there: a change of kind or style touched
+    // blocks a step changed.
+    long againstText = 0;
+    long againstTextLearned = 0;
     long againstNothing = 0;
     // Runs whose first pass undid every step; of those, the ones where the
     // body at the start was compared with the first bytes, with them carried
@@ -110,6 +114,7 @@ struct Tally {
     long undoneToTheStart = 0;
     long startAgainstFirstBytes = 0;
     long startAgainstCarried = 0;
+    long startAgainstFirstText = 0;
     long startAgainstNothing = 0;
     long layoutChecks = 0;
 };
