@@ -994,6 +994,7 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
             break;
         }
     if (outsideHistory_) {
+        trace("  a change outside the history changed it");
         for (Kept& kept : states_)
             forget(kept, false);
         floor_ = index;
@@ -1053,7 +1054,8 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
     for (size_t i = changed + 1; i <= count; ++i)
         forget(states_[i], false);
     trace("  noted at " + std::to_string(index) + " of " + std::to_string(count) + (moved ? " moved" : "")
-          + ", origin before " + std::to_string(int(states_[index].origin)));
+          + ", origin before " + std::to_string(int(states_[index].origin)) + ", text "
+          + std::to_string(int(textOriginOf(states_[index]))));
     Kept& here = states_[index];
     const Origin origin = !moved                           ? Origin::Made
                           : here.origin != Origin::Nothing ? here.origin
@@ -1148,6 +1150,9 @@ void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after)
     bool keepText = was.size() == is.size();
     for (size_t i = 0; keepText && i < was.size(); ++i)
         keepText = was[i].text == is[i].text;
+    trace(std::string("  a change outside the history at ") + std::to_string(index) + " of blocks "
+          + std::to_string(a) + ".." + std::to_string(was.size() - b)
+          + (keepText ? ", the text kept" : ", the text changed"));
     // The step that made the change may go on in the history (a paragraph
     // made an equation is typed in): the body here is the one after it.
     states_[index] = Kept();
