@@ -333,8 +333,8 @@ private:
     std::string noteState(const std::string& action, const QByteArray& now);
     // Makes a change that is no undo step, and carries it to the bodies
     // kept at the other places of the history.
-    void outside(const std::function<void()>& change);
-    void carryOutsideChange(const QByteArray& before, const QByteArray& after);
+    void outside(const std::function<void()>& change, bool answer = false);
+    void carryOutsideChange(const QByteArray& before, const QByteArray& after, bool answer);
     const std::vector<SavedBlock>& blocksOf(Kept& kept);
     // What the run knew of the body there is gone; with keepText, its text
     // stays known.
@@ -615,11 +615,13 @@ std::string Run::letEngineAnswer(bool all)
         return "no calculation waits";
     const int answered = all ? held_ : 1;
     bool done = false;
-    outside([&] {
-        engine_->letGo(answered);
-        held_ -= answered;
-        done = answerUntil(held_);
-    });
+    outside(
+        [&] {
+            engine_->letGo(answered);
+            held_ -= answered;
+            done = answerUntil(held_);
+        },
+        true);
     if (!done)
         return std::string();
     return all ? "the engine answers every calculation" : "the engine answers its oldest calculation";
@@ -1075,7 +1077,7 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
     return found;
 }
 
-void Run::outside(const std::function<void()>& change)
+void Run::outside(const std::function<void()>& change, bool answer)
 {
     const QByteArray before = docmodel::bodyBytes(doc());
     const int count = undo()->count();
@@ -1087,7 +1089,7 @@ void Run::outside(const std::function<void()>& change)
         outsideHistory_ = true;
         return;
     }
-    carryOutsideChange(before, docmodel::bodyBytes(doc()));
+    carryOutsideChange(before, docmodel::bodyBytes(doc()), answer);
 }
 
 void Run::forget(Kept& kept, bool keepText)
@@ -1123,6 +1125,26 @@ bool sameBytes(const SavedBlock& a, const SavedBlock& b)
     return a.bytes == b.bytes;
 }
 
+// The blocks two lists of blocks share at their start and at their end,
+// where that is sure: a block like its neighbour (two empty paragraphs) lets
+// a block put in or taken out lie at either, and only what lies before or
+// after every such place counts.
+std::pair<size_t, size_t> sureCommonEnds(const std::vector<SavedBlock>& x, const std::vector<SavedBlock>& y)
+{
+    const size_t shorter = std::min(x.size(), y.size());
+    size_t front = 0;
+    while (front < shorter && sameBytes(x[front], y[front]))
+        ++front;
+    if (front == x.size() && front == y.size())
+        return {front, 0};
+    size_t back = 0;
+    while (back < shorter && sameBytes(x[x.size() - 1 - back], y[y.size() - 1 - back]))
+        ++back;
+    if (front + back <= shorter)
+        return {front, back};
+    return {shorter - back, shorter - front};
+}
+
 // A change outside the history (a kind, a style, an answer laid in) stays
 // when Undo and Redo go over steps that leave its blocks alone: the blocks it
 // replaced are replaced at every other place of the history where the steps
@@ -1130,22 +1152,31 @@ bool sameBytes(const SavedBlock& a, const SavedBlock& b)
 // end. Past the first step that changed one of them, or that took out or put
 // in blocks right beside blocks the change put in, what Undo and Redo bring
 // back there is not known, and the first pass learns it.
-void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after)
+void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after, bool answer)
 {
     ++gTally.outsideChanges;
-    if (before == after)
+    if (before == after) {
+        // An answer whose placeholder an Undo holds out of the document
+        // lands there: what Redo brings back is not known.
+        if (answer) {
+            const size_t index = size_t(undo()->index());
+            for (size_t k = 0; k < states_.size(); ++k)
+                if (k != index)
+                    forget(states_[k], false);
+            floor_ = std::max(floor_, index);
+            textFloor_ = std::max(textFloor_, index);
+        }
         return;
+    }
     const size_t index = size_t(undo()->index());
     states_.resize(std::max(states_.size(), index + 1));
     const std::vector<SavedBlock> was = editrun::blocksOf(before);
     const std::vector<SavedBlock> is = editrun::blocksOf(after);
-    size_t a = 0;
-    while (a < was.size() && a < is.size() && sameBytes(was[a], is[a]))
-        ++a;
-    size_t b = 0;
-    while (a + b < was.size() && a + b < is.size()
-           && sameBytes(was[was.size() - 1 - b], is[is.size() - 1 - b]))
-        ++b;
+    const std::pair<size_t, size_t> ends = sureCommonEnds(was, is);
+    const size_t a = ends.first;
+    const size_t b = ends.second;
+    if (a == was.size() && a == is.size())
+        return;
     const std::vector<SavedBlock> put(is.begin() + long(a), is.end() - long(b));
     bool keepText = was.size() == is.size();
     for (size_t i = 0; keepText && i < was.size(); ++i)
@@ -1183,16 +1214,18 @@ void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after)
                 continue;
             }
             const std::vector<SavedBlock> there = blocksOf(kept);
-            size_t c = 0;
-            while (c < there.size() && c < next.size() && sameBytes(there[c], next[c]))
-                ++c;
-            size_t d = 0;
-            while (c + d < there.size() && c + d < next.size()
-                   && sameBytes(there[there.size() - 1 - d], next[next.size() - 1 - d]))
-                ++d;
-            const bool same = c == there.size() && c == next.size();
-            const bool inFront = same || (from < to ? to <= c : from < c);
-            const bool behind = from < to ? from >= next.size() - d : from > next.size() - d;
+            const std::pair<size_t, size_t> common = sureCommonEnds(there, next);
+            const size_t c = common.first;
+            const size_t d = common.second;
+            const bool same = there.size() == next.size() && c == next.size();
+            // A join or a split moves content from one paragraph to the
+            // next, and its Undo puts back the paragraph that held it: the
+            // change stays only on blocks at least one block away from the
+            // step's.
+            const size_t low = from < to ? from : std::max<size_t>(from, 1) - 1;
+            const size_t high = from < to ? to : from + 1;
+            const bool inFront = same || high + 1 <= c;
+            const bool behind = low >= next.size() - d + 1;
             trace("  carry to " + std::to_string(k) + ": " + std::to_string(from) + ".." + std::to_string(to)
                   + " of " + std::to_string(next.size()) + ", common " + std::to_string(c) + "+"
                   + std::to_string(d) + (inFront || behind ? " carried" : " lost"));
