@@ -5,7 +5,8 @@
 // of the run's steps and of every step at the end, against the saved body
 // the run knew at that place of the history: the one a step made there, or
 // that body with the changes outside the history (a kind, a style, an answer
-// laid in) carried to it where the steps between left their blocks alone.
+// laid in) carried to it where the steps between left their blocks alone, or,
+// where a kind or a style cannot be carried, the text of its blocks.
 // The unit test draws its fixed runs from seeded bytes, the fuzz target from
 // the fuzzer's; both run them here, so they share one oracle.
 #pragma once
