@@ -6,7 +6,8 @@
 // other than the one the document read anew gets, a layout unit that draws
 // other text than its place holds, or when Undo and Redo of the history do
 // not bring back the saved bodies seen there. The seeds are the fixed runs
-// of the unit test.
+// of the unit test. With TARVOLIN_EDIT_RUN_TALLY naming a file, each process
+// appends to it, as it ends, a line of how often the oracles compared.
 #include "tests/edit/EditRun.h"
 
 #include <QApplication>
@@ -17,6 +18,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+void appendTally()
+{
+    const QByteArray path = qgetenv("TARVOLIN_EDIT_RUN_TALLY");
+    if (FILE* file = std::fopen(path.constData(), "a")) {
+        std::fprintf(file, "%s\n", editrun::tallyLine().c_str());
+        std::fclose(file);
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -33,6 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QApplication* app = new QApplication(*argc, *argv);
     (void)app;
     editrun::startUp();
+    if (!qEnvironmentVariableIsEmpty("TARVOLIN_EDIT_RUN_TALLY"))
+        std::atexit(appendTally);
     return 0;
 }
 

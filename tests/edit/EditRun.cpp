@@ -69,10 +69,16 @@ int Choices::pick(int n)
     return value % n;
 }
 
-std::vector<uint8_t> fixedRunInput(uint32_t seed, bool tall, int steps, size_t choiceBytes)
+int versionOf(uint8_t flags)
 {
-    std::vector<uint8_t> input = {uint8_t(tall ? kTall | kOnScreen : 0), uint8_t(steps & 0xff),
-                                  uint8_t((steps >> 8) & 0xff)};
+    const int version = flags >> kVersionShift;
+    return version <= kNewestVersion ? version : 0;
+}
+
+std::vector<uint8_t> fixedRunInput(uint32_t seed, bool tall, int steps, size_t choiceBytes, int version)
+{
+    const int flags = (tall ? kTall | kOnScreen : 0) | version << kVersionShift;
+    std::vector<uint8_t> input = {uint8_t(flags), uint8_t(steps & 0xff), uint8_t((steps >> 8) & 0xff)};
     std::mt19937 random(seed);
     while (input.size() < kHeaderBytes + choiceBytes) {
         const uint32_t number = random();
@@ -178,34 +184,55 @@ enum class Step {
     Paint,
     Style,
     SelectAll,
+    CalculateLater,
+    PlaceholderEdit,
 };
-// Typing and Undo come twice as often as the rest.
-const Step kSteps[] = {Step::TypeAt,
-                       Step::TypeAt,
-                       Step::TypeAtSelection,
-                       Step::BackspaceAtStart,
-                       Step::BackspaceAt,
-                       Step::BackspaceAtSelection,
-                       Step::ReturnAt,
-                       Step::CopyAndPaste,
-                       Step::Cut,
-                       Step::DeleteRange,
-                       Step::Kind,
-                       Step::Element,
-                       Step::IntoList,
-                       Step::Calculate,
-                       Step::EngineAnswers,
-                       Step::Undo,
-                       Step::Undo,
-                       Step::Redo,
-                       Step::Move,
-                       Step::Click,
-                       Step::Drag,
-                       Step::PasteText,
-                       Step::Scroll,
-                       Step::Paint,
-                       Step::Style,
-                       Step::SelectAll};
+
+const char* const kStepNames[] = {"TypeAt",
+                                  "TypeAtSelection",
+                                  "BackspaceAtStart",
+                                  "BackspaceAt",
+                                  "BackspaceAtSelection",
+                                  "ReturnAt",
+                                  "CopyAndPaste",
+                                  "Cut",
+                                  "DeleteRange",
+                                  "Kind",
+                                  "Element",
+                                  "IntoList",
+                                  "Calculate",
+                                  "EngineAnswers",
+                                  "Undo",
+                                  "Redo",
+                                  "Move",
+                                  "Click",
+                                  "Drag",
+                                  "PasteText",
+                                  "Scroll",
+                                  "Paint",
+                                  "Style",
+                                  "SelectAll",
+                                  "CalculateLater",
+                                  "PlaceholderEdit"};
+
+// The first version: typing and Undo come twice as often as the rest. The
+// second appends calculations answered later, edits of their placeholders
+// while they wait, answers, Undo and Redo, so that a run often undoes and
+// redoes around an answer that came late.
+const Step kSteps[] = {
+    Step::TypeAt, Step::TypeAt, Step::TypeAtSelection, Step::BackspaceAtStart, Step::BackspaceAt,
+    Step::BackspaceAtSelection, Step::ReturnAt, Step::CopyAndPaste, Step::Cut, Step::DeleteRange, Step::Kind,
+    Step::Element, Step::IntoList, Step::Calculate, Step::EngineAnswers, Step::Undo, Step::Undo, Step::Redo,
+    Step::Move, Step::Click, Step::Drag, Step::PasteText, Step::Scroll, Step::Paint, Step::Style,
+    Step::SelectAll,
+    // The second version.
+    Step::CalculateLater, Step::CalculateLater, Step::PlaceholderEdit, Step::PlaceholderEdit,
+    Step::PlaceholderEdit, Step::EngineAnswers, Step::Undo, Step::Redo, Step::Redo};
+const int kStepsOfVersion[] = {26, countOf(kSteps)};
+static_assert(sizeof(kStepsOfVersion) / sizeof(kStepsOfVersion[0]) == kNewestVersion + 1,
+              "every version has its count of steps");
+
+Tally gTally;
 
 constexpr int kViewWidth = 700;
 constexpr int kViewHeight = 500;
@@ -222,9 +249,40 @@ void trace(const std::string& what)
     }
 }
 
+// What the run knows of the saved body at a place of the history, and where
+// that came from: the step that made it, a change outside the history
+// carried to it, or an Undo or Redo that found it there first.
+enum class Origin { Nothing, Made, Carried, Learned, LearnedInPass };
+struct Kept {
+    Origin origin = Origin::Nothing;
+    // The body as seen there; empty where it was carried and not seen since.
+    QByteArray body;
+    // Its blocks, read when first needed; a carried body has only these.
+    std::vector<SavedBlock> blocks;
+    bool blocksRead = false;
+    // A change of kind or style keeps the text: where the body is not known
+    // for it, the text of its blocks still is. Where the body is known, its
+    // text came from here; Nothing then means from where the body came.
+    Origin textOrigin = Origin::Nothing;
+    std::vector<QString> texts;
+};
+
+Origin textOriginOf(const Kept& kept)
+{
+    return kept.textOrigin != Origin::Nothing ? kept.textOrigin : kept.origin;
+}
+
+// A calculation's placeholder in the document: its container, its place
+// there, and the paragraph it lies in.
+struct PlaceholderAt {
+    ETextContainer* container;
+    int at;
+    int paragraph;
+};
+
 class Run {
 public:
-    Run(Choices& choices, uint8_t flags) : choices_(choices), flags_(flags) {}
+    Run(Choices& choices, uint8_t flags) : choices_(choices), flags_(flags), version_(versionOf(flags)) {}
     ~Run();
     Outcome go(int steps);
 
@@ -261,7 +319,9 @@ private:
     std::vector<ETextContainer*> lists() const;
 
     std::string step();
-    std::string calculate();
+    std::string calculate(bool later);
+    std::vector<PlaceholderAt> placeholders() const;
+    std::string editPlaceholder();
     std::string letEngineAnswer(bool all);
     // The calculations the engine holds answer, oldest first, until count
     // are left; false when the engine does not answer.
@@ -271,12 +331,21 @@ private:
     std::string check(int stepIndex);
     // The body is the document's as saved now.
     std::string noteState(const std::string& action, const QByteArray& now);
+    // Makes a change that is no undo step, and carries it to the bodies
+    // kept at the other places of the history.
+    void outside(const std::function<void()>& change, bool answer = false);
+    void carryOutsideChange(const QByteArray& before, const QByteArray& after, bool answer);
+    const std::vector<SavedBlock>& blocksOf(Kept& kept);
+    // What the run knew of the body there is gone; with keepText, its text
+    // stays known.
+    void forget(Kept& kept, bool keepText);
     std::string undoAndRedoAll();
     std::string stepName(int index) const;
     std::string fault(const std::string& what) const;
 
     Choices& choices_;
     uint8_t flags_;
+    int version_;
     std::unique_ptr<QScrollArea> area_;
     std::unique_ptr<QTarvolinWidget> ownView_;
     QTarvolinWidget* view_ = nullptr;
@@ -285,10 +354,8 @@ private:
     int held_ = 0;
     // The rule the next rule menu chooses.
     int menuChoice_ = -1;
-    // The saved body at each index of the undo stack, as last seen there;
-    // empty where a change outside the stack (an answer laid in) left it
-    // unknown.
-    std::vector<QByteArray> states_;
+    // What the run knows of the saved body at each index of the undo stack.
+    std::vector<Kept> states_;
     // The saved body the last check saw, and the layout of the document
     // read anew from it.
     QByteArray bytes_;
@@ -297,12 +364,22 @@ private:
     // it, for a report.
     std::vector<const QUndoCommand*> commands_;
     std::vector<std::string> madeBy_;
-    // The step changed the document outside the undo history, or moved in it.
+    // A change outside the undo history changed the history too, so that
+    // nothing is carried; the step moved in the history.
     bool outsideHistory_ = false;
     bool movedInHistory_ = false;
-    // The lowest place of the history whose body is known since the last
-    // change outside it.
+    // Below this place of the history, a change outside it touched what a
+    // step had put in. Undo takes such a step's content out with the change;
+    // Redo of typing or a paste makes it anew, without the change. Once a
+    // Redo starts below it, what the history brings back above is learned
+    // again.
     size_t floor_ = 0;
+    // The same for a change that changed the text (an answer laid in).
+    size_t textFloor_ = 0;
+    // Where the Redo being noted started from, or -1.
+    int redoFrom_ = -1;
+    // The passes over the history at the end run.
+    bool inPasses_ = false;
     QStringList recent_;
     int stepsDone_ = 0;
 };
@@ -537,28 +614,51 @@ std::string Run::letEngineAnswer(bool all)
     if (held_ == 0)
         return "no calculation waits";
     const int answered = all ? held_ : 1;
-    engine_->letGo(answered);
-    held_ -= answered;
-    if (!answerUntil(held_))
+    bool done = false;
+    outside(
+        [&] {
+            engine_->letGo(answered);
+            held_ -= answered;
+            done = answerUntil(held_);
+        },
+        true);
+    if (!done)
         return std::string();
-    outsideHistory_ = true;
     return all ? "the engine answers every calculation" : "the engine answers its oldest calculation";
 }
 
 // A rule chosen from the menu of a range in an equation, as the user
 // chooses it; the engine answers at once or is held until a later step.
-std::string Run::calculate()
+// A calculation meant to be answered later works on a whole equation, which
+// always has a rule menu, and makes an equation below a paragraph when the
+// document has none.
+std::string Run::calculate(bool later)
 {
     std::vector<int> equations;
     for (int i = 0; i < blocks(); ++i)
-        if (par(i) && par(i)->isEquation())
+        if (par(i) && par(i)->isEquation() && (!later || par(i)->getCount() > 0))
             equations.push_back(i);
+    std::string made;
+    if (equations.empty() && later) {
+        const int below = anyParagraph();
+        if (below < 0)
+            return "no equation to calculate in";
+        setSelection(par(below)->positionToInsertion(par(below)->getCount()));
+        key(Qt::Key_Return, "\r");
+        noteState("Return below paragraph " + std::to_string(below), docmodel::bodyBytes(doc()));
+        outside([&] { command(CommandId::FormatNumberedEquation); });
+        type(QStringLiteral("x^2+1"));
+        made = "an equation made below paragraph " + std::to_string(below) + ", then ";
+        for (int i = 0; i < blocks(); ++i)
+            if (par(i) && par(i)->isEquation() && par(i)->getCount() > 0)
+                equations.push_back(i);
+    }
     if (equations.empty())
-        return "no equation to calculate in";
+        return made + "no equation to calculate in";
     const int p = equations[size_t(pick(int(equations.size())))];
     const int count = par(p)->getCount();
-    int from = pick(count + 1);
-    int to = pick(count + 1);
+    int from = later ? 0 : pick(count + 1);
+    int to = later ? count : pick(count + 1);
     if (from > to)
         std::swap(from, to);
     if (from == to)
@@ -566,9 +666,9 @@ std::string Run::calculate()
     setSelection(par(p)->rangeToSelection(from, to));
     menuChoice_ = pick(4);
     const int answer = pick(answerCount() + 1) - 1;
-    const bool hold = pick(2) == 1;
+    const bool hold = later || pick(2) == 1;
     std::ostringstream out;
-    out << "rule " << menuChoice_ << " on paragraph " << p << " at " << from << ".." << to
+    out << made << "rule " << menuChoice_ << " on paragraph " << p << " at " << from << ".." << to
         << ", answered with " << answerText(answer) << (hold ? " later" : " at once");
     auto* range = dynamic_cast<ETextRange*>(view_->getSelection().get());
     if (!range || !range->getFilter()) {
@@ -586,15 +686,101 @@ std::string Run::calculate()
         return out.str();
     }
     ++held_;
-    if (!hold && letEngineAnswer(true).empty())
-        return std::string();
+    ++gTally.calculationsPosted;
+    if (!hold) {
+        // The body with the placeholder is the one the calculation's undo
+        // step made; the answer then comes outside the history.
+        noteState(out.str(), docmodel::bodyBytes(doc()));
+        if (letEngineAnswer(true).empty())
+            return std::string();
+    }
+    return out.str();
+}
+
+std::vector<PlaceholderAt> Run::placeholders() const
+{
+    std::vector<PlaceholderAt> out;
+    std::function<void(ETextContainer*, int)> walk = [&](ETextContainer* c, int paragraph) {
+        for (int i = 0; i < c->getCount(); ++i) {
+            ETextComp* component = c->getComponent(i);
+            if (dynamic_cast<ECalculationPlaceholder*>(component))
+                out.push_back({c, i, paragraph});
+            else if (auto* structure = dynamic_cast<EStructComp*>(component))
+                for (int l = 0; l < structure->getComponentListCount(); ++l)
+                    if (ECompList* list = structure->getComponentList(l))
+                        walk(list, paragraph);
+        }
+    };
+    for (int i = 0; i < blocks(); ++i)
+        if (EParagraph* p = par(i))
+            walk(p, i);
+    return out;
+}
+
+// What the user does to a calculation's placeholder while the calculation
+// runs: deletes it with what stands beside it, types over it, cuts it, wraps
+// it in a construct, takes it out with Backspace or moves it to a paragraph
+// of its own with Return. With no placeholder in the document, a calculation
+// is posted to be answered later.
+std::string Run::editPlaceholder()
+{
+    const std::vector<PlaceholderAt> all = placeholders();
+    if (all.empty())
+        return "no placeholder, so " + calculate(true);
+    ++gTally.placeholderEdits;
+    const PlaceholderAt one = all[size_t(pick(int(all.size())))];
+    ETextContainer* c = one.container;
+    const int at = one.at;
+    const int from = at - pick(std::min(at, 3) + 1);
+    const int to = at + 1 + pick(std::min(c->getCount() - at - 1, 3) + 1);
+    std::ostringstream out;
+    out << "the placeholder at " << at << " of "
+        << (c == par(one.paragraph) ? "paragraph " : "a list in paragraph ") << one.paragraph;
+    switch (pick(6)) {
+    case 0:
+        setSelection(c->rangeToSelection(from, to));
+        key(Qt::Key_Backspace);
+        out << ", Backspace over " << from << ".." << to;
+        break;
+    case 1: {
+        const char* word = kWords[pick(countOf(kWords))];
+        setSelection(c->rangeToSelection(at, at + 1));
+        type(QString::fromUtf8(word));
+        out << ", typed over with \"" << word << "\"";
+        break;
+    }
+    case 2:
+        setSelection(c->rangeToSelection(from, to));
+        command(CommandId::Cut);
+        out << ", cut with " << from << ".." << to;
+        break;
+    case 3: {
+        const int element = kElements[pick(countOf(kElements))];
+        setSelection(c->rangeToSelection(from, to));
+        command(element);
+        out << ", " << from << ".." << to << " made element " << element;
+        break;
+    }
+    case 4:
+        setSelection(c->positionToInsertion(at + 1));
+        key(Qt::Key_Backspace);
+        out << ", Backspace after it";
+        break;
+    default: {
+        const bool before = pick(2) == 0;
+        setSelection(c->positionToInsertion(before ? at : at + 1));
+        key(Qt::Key_Return, "\r");
+        out << ", Return " << (before ? "before" : "after") << " it";
+        break;
+    }
+    }
     return out.str();
 }
 
 std::string Run::step()
 {
     std::ostringstream out;
-    switch (kSteps[pick(countOf(kSteps))]) {
+    switch (kSteps[pick(kStepsOfVersion[version_])]) {
     case Step::TypeAt: {
         const std::string where = caretAnywhere();
         const char* word = kWords[pick(countOf(kWords))];
@@ -651,8 +837,7 @@ std::string Run::step()
     case Step::Kind: {
         const std::string where = pick(3) == 0 ? anyRange() : caretAnywhere();
         const int kind = kKinds[pick(countOf(kKinds))];
-        command(kind);
-        outsideHistory_ = true;
+        outside([&] { command(kind); });
         return "kind " + std::to_string(kind) + " for " + (where.empty() ? "the selection" : where);
     }
     case Step::Element: {
@@ -689,14 +874,23 @@ std::string Run::step()
         }
         return out.str();
     }
-    case Step::Calculate: return calculate();
-    case Step::EngineAnswers: return letEngineAnswer(false);
+    case Step::Calculate: return calculate(false);
+    case Step::CalculateLater: return calculate(true);
+    case Step::PlaceholderEdit: return editPlaceholder();
+    case Step::EngineAnswers: {
+        const bool waiting = held_ > 0;
+        std::string done = letEngineAnswer(false);
+        if (waiting && !done.empty())
+            ++gTally.answeredLater;
+        return done;
+    }
     case Step::Undo:
         undo()->undo();
         layout();
         movedInHistory_ = true;
         return "Undo";
     case Step::Redo:
+        redoFrom_ = undo()->index();
         undo()->redo();
         layout();
         movedInHistory_ = true;
@@ -751,6 +945,9 @@ std::string Run::step()
         const int top = flow()->getElement(b)->getExtendedLocation().top();
         // A screenful from the block's top, on the page of the layouts.
         QImage screen(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+        // The view paints on a page it has filled; what the document leaves
+        // blank must not be read from memory nobody wrote.
+        screen.fill(Qt::white);
         screen.setDotsPerMeterX(2835);
         screen.setDotsPerMeterY(2835);
         {
@@ -767,8 +964,7 @@ std::string Run::step()
         const int style = kStyles[pick(countOf(kStyles))];
         if (where.empty())
             return "nothing to style";
-        command(style);
-        outsideHistory_ = true;
+        outside([&] { command(style); });
         return "style " + std::to_string(style) + " for " + where;
     }
     case Step::SelectAll: {
@@ -785,16 +981,13 @@ std::string Run::step()
 
 // Keeps the saved body at the history's place the step left, and the step
 // that made each command. A step back or forth in the history must bring
-// back the body last seen at that place. The bodies above a place whose
-// command changed belong to a history that is gone. A change outside the
-// history (a paragraph's kind or a text style, which are not undo steps, or
-// an answer laid in) leaves the bodies at every other place unknown: below
-// it, and above it once a later step goes below it, for whatever Undo takes
-// out and Redo puts back anew comes back without that change.
+// back the body known at that place. The bodies above a place whose command
+// changed belong to a history that is gone.
 std::string Run::noteState(const std::string& action, const QByteArray& now)
 {
     const size_t index = size_t(undo()->index());
     const size_t count = size_t(undo()->count());
+    const bool moved = movedInHistory_;
     std::string found;
     size_t changed = count;
     for (size_t i = 0; i < count; ++i)
@@ -802,21 +995,79 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
             changed = i;
             break;
         }
-    if (outsideHistory_ || index < floor_) {
-        states_.assign(count + 1, QByteArray());
+    if (outsideHistory_) {
+        trace("  a change outside the history changed it");
+        for (Kept& kept : states_)
+            forget(kept, false);
         floor_ = index;
-    } else if (movedInHistory_ && index < states_.size() && !states_[index].isEmpty()) {
-        const std::string difference = bodyDifference(now, states_[index]);
-        if (!difference.empty())
-            found = action + " to step " + std::to_string(index) + " (" + action + " of "
-                    + stepName(action == "Undo" ? int(index) : int(index) - 1) + "): " + difference;
+        textFloor_ = index;
+    } else if (redoFrom_ >= 0 && size_t(redoFrom_) < floor_) {
+        // The content this Redo makes anew may lack a change outside the
+        // history: every body above the place it started from is learned
+        // again, and so is the one above any lower place a Redo starts from.
+        const bool keepText = size_t(redoFrom_) >= textFloor_;
+        for (size_t i = size_t(redoFrom_) + 1; i < states_.size(); ++i)
+            forget(states_[i], keepText);
+        floor_ = size_t(redoFrom_);
+        textFloor_ = std::min(textFloor_, floor_);
+    }
+    redoFrom_ = -1;
+    if (moved) {
+        ++gTally.moves;
+        const Origin origin = index < states_.size() ? states_[index].origin : Origin::Nothing;
+        switch (origin) {
+        case Origin::Made: ++gTally.againstMade; break;
+        case Origin::Carried: ++gTally.againstCarried; break;
+        case Origin::Learned: ++gTally.againstLearned; break;
+        case Origin::LearnedInPass: ++gTally.againstLearnedInPass; break;
+        case Origin::Nothing: break;
+        }
+        const Origin textOrigin = index < states_.size() ? textOriginOf(states_[index]) : Origin::Nothing;
+        if (origin == Origin::Nothing) {
+            if (textOrigin == Origin::Made || textOrigin == Origin::Carried)
+                ++gTally.againstText;
+            else if (textOrigin != Origin::Nothing)
+                ++gTally.againstTextLearned;
+            else
+                ++gTally.againstNothing;
+        }
+        if (origin == Origin::Nothing && textOrigin != Origin::Nothing) {
+            const std::string difference = textDifference(editrun::blocksOf(now), states_[index].texts);
+            if (!difference.empty())
+                found = action + " to step " + std::to_string(index) + " (" + action + " of "
+                        + stepName(action == "Undo" ? int(index) : int(index) - 1) + "): " + difference
+                        + " (the text seen there; kinds or styles changed outside the history since)";
+        }
+        if (origin != Origin::Nothing) {
+            const Kept& expected = states_[index];
+            const std::string difference = expected.body.isEmpty() ? blocksDifference(now, expected.blocks)
+                                                                   : bodyDifference(now, expected.body);
+            if (!difference.empty())
+                found = action + " to step " + std::to_string(index) + " (" + action + " of "
+                        + stepName(action == "Undo" ? int(index) : int(index) - 1) + "): " + difference
+                        + (origin == Origin::Carried ? " (the body seen there, with the changes outside the "
+                                                       "history made since)"
+                                                     : "");
+        }
     }
     outsideHistory_ = false;
     movedInHistory_ = false;
     states_.resize(count + 1);
     for (size_t i = changed + 1; i <= count; ++i)
-        states_[i] = QByteArray();
-    states_[index] = now;
+        forget(states_[i], false);
+    trace("  noted at " + std::to_string(index) + " of " + std::to_string(count) + (moved ? " moved" : "")
+          + ", origin before " + std::to_string(int(states_[index].origin)) + ", text "
+          + std::to_string(int(textOriginOf(states_[index]))));
+    Kept& here = states_[index];
+    const Origin origin = !moved                           ? Origin::Made
+                          : here.origin != Origin::Nothing ? here.origin
+                          : inPasses_                      ? Origin::LearnedInPass
+                                                           : Origin::Learned;
+    const Origin textOrigin = moved ? textOriginOf(here) : Origin::Nothing;
+    here = Kept();
+    here.origin = origin;
+    here.textOrigin = textOrigin;
+    here.body = now;
     commands_.resize(count);
     madeBy_.resize(count);
     for (size_t i = changed; i < count; ++i) {
@@ -824,6 +1075,187 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
         madeBy_[i] = action;
     }
     return found;
+}
+
+void Run::outside(const std::function<void()>& change, bool answer)
+{
+    const QByteArray before = docmodel::bodyBytes(doc());
+    const int count = undo()->count();
+    const int index = undo()->index();
+    const QUndoCommand* top = index > 0 ? undo()->command(index - 1) : nullptr;
+    change();
+    if (undo()->count() != count || undo()->index() != index
+        || (index > 0 && undo()->command(index - 1) != top)) {
+        outsideHistory_ = true;
+        return;
+    }
+    carryOutsideChange(before, docmodel::bodyBytes(doc()), answer);
+}
+
+void Run::forget(Kept& kept, bool keepText)
+{
+    if (kept.origin != Origin::Nothing)
+        ++gTally.lost;
+    if (!keepText) {
+        kept = Kept();
+        return;
+    }
+    if (kept.origin == Origin::Nothing)
+        return;
+    std::vector<QString> texts;
+    for (const SavedBlock& block : blocksOf(kept))
+        texts.push_back(block.text);
+    const Origin textOrigin = textOriginOf(kept);
+    kept = Kept();
+    kept.textOrigin = textOrigin;
+    kept.texts = texts;
+}
+
+const std::vector<SavedBlock>& Run::blocksOf(Kept& kept)
+{
+    if (!kept.blocksRead) {
+        kept.blocks = editrun::blocksOf(kept.body);
+        kept.blocksRead = true;
+    }
+    return kept.blocks;
+}
+
+bool sameBytes(const SavedBlock& a, const SavedBlock& b)
+{
+    return a.bytes == b.bytes;
+}
+
+// The blocks two lists of blocks share at their start and at their end,
+// where that is sure: a block like its neighbour (two empty paragraphs) lets
+// a block put in or taken out lie at either, and only what lies before or
+// after every such place counts.
+std::pair<size_t, size_t> sureCommonEnds(const std::vector<SavedBlock>& x, const std::vector<SavedBlock>& y)
+{
+    const size_t shorter = std::min(x.size(), y.size());
+    size_t front = 0;
+    while (front < shorter && sameBytes(x[front], y[front]))
+        ++front;
+    if (front == x.size() && front == y.size())
+        return {front, 0};
+    size_t back = 0;
+    while (back < shorter && sameBytes(x[x.size() - 1 - back], y[y.size() - 1 - back]))
+        ++back;
+    if (front + back <= shorter)
+        return {front, back};
+    return {shorter - back, shorter - front};
+}
+
+// A change outside the history (a kind, a style, an answer laid in) stays
+// when Undo and Redo go over steps that leave its blocks alone: the blocks it
+// replaced are replaced at every other place of the history where the steps
+// between kept them, at the same place counted from the start or from the
+// end. Past the first step that changed one of them, or that took out or put
+// in blocks right beside blocks the change put in, what Undo and Redo bring
+// back there is not known, and the first pass learns it.
+void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after, bool answer)
+{
+    ++gTally.outsideChanges;
+    if (before == after) {
+        // An answer whose placeholder an Undo holds out of the document
+        // lands there: what Redo brings back is not known.
+        if (answer) {
+            const size_t index = size_t(undo()->index());
+            for (size_t k = 0; k < states_.size(); ++k)
+                if (k != index)
+                    forget(states_[k], false);
+            floor_ = std::max(floor_, index);
+            textFloor_ = std::max(textFloor_, index);
+        }
+        return;
+    }
+    const size_t index = size_t(undo()->index());
+    states_.resize(std::max(states_.size(), index + 1));
+    const std::vector<SavedBlock> was = editrun::blocksOf(before);
+    const std::vector<SavedBlock> is = editrun::blocksOf(after);
+    const std::pair<size_t, size_t> ends = sureCommonEnds(was, is);
+    const size_t a = ends.first;
+    const size_t b = ends.second;
+    if (a == was.size() && a == is.size())
+        return;
+    const std::vector<SavedBlock> put(is.begin() + long(a), is.end() - long(b));
+    bool keepText = was.size() == is.size();
+    for (size_t i = 0; keepText && i < was.size(); ++i)
+        keepText = was[i].text == is[i].text;
+    trace(std::string("  a change outside the history at ") + std::to_string(index) + " of blocks "
+          + std::to_string(a) + ".." + std::to_string(was.size() - b)
+          + (keepText ? ", the text kept" : ", the text changed"));
+    // The step that made the change may go on in the history (a paragraph
+    // made an equation is typed in): the body here is the one after it.
+    states_[index] = Kept();
+    states_[index].origin = Origin::Made;
+    states_[index].body = after;
+    for (const int direction : {-1, 1}) {
+        // The blocks of the place last carried to, before the change, and
+        // where the change lies in them.
+        std::vector<SavedBlock> next = was;
+        size_t from = a;
+        size_t to = was.size() - b;
+        bool carrying = true;
+        for (long k = long(index) + direction; k >= 0 && k < long(states_.size()); k += direction) {
+            Kept& kept = states_[size_t(k)];
+            if (kept.origin == Origin::Nothing) {
+                if (carrying && direction < 0) {
+                    floor_ = std::max(floor_, size_t(k) + 1);
+                    if (!keepText)
+                        textFloor_ = std::max(textFloor_, size_t(k) + 1);
+                }
+                carrying = false;
+                if (!keepText)
+                    kept = Kept();
+                continue;
+            }
+            if (!carrying) {
+                forget(kept, keepText);
+                continue;
+            }
+            const std::vector<SavedBlock> there = blocksOf(kept);
+            const std::pair<size_t, size_t> common = sureCommonEnds(there, next);
+            const size_t c = common.first;
+            const size_t d = common.second;
+            const bool same = there.size() == next.size() && c == next.size();
+            // A join or a split moves content from one paragraph to the
+            // next, and its Undo puts back the paragraph that held it: the
+            // change stays only on blocks at least one block away from the
+            // step's.
+            const size_t low = from < to ? from : std::max<size_t>(from, 1) - 1;
+            const size_t high = from < to ? to : from + 1;
+            const bool inFront = same || high + 1 <= c;
+            const bool behind = low >= next.size() - d + 1;
+            trace("  carry to " + std::to_string(k) + ": " + std::to_string(from) + ".." + std::to_string(to)
+                  + " of " + std::to_string(next.size()) + ", common " + std::to_string(c) + "+"
+                  + std::to_string(d) + (inFront || behind ? " carried" : " lost"));
+            if (!inFront && !behind) {
+                if (direction < 0) {
+                    floor_ = std::max(floor_, size_t(k) + 1);
+                    if (!keepText)
+                        textFloor_ = std::max(textFloor_, size_t(k) + 1);
+                }
+                carrying = false;
+                forget(kept, keepText);
+                continue;
+            }
+            const size_t thereFrom = inFront ? from : from + there.size() - next.size();
+            const size_t thereTo = inFront ? to : to + there.size() - next.size();
+            std::vector<SavedBlock> carried(there.begin(), there.begin() + long(thereFrom));
+            carried.insert(carried.end(), put.begin(), put.end());
+            carried.insert(carried.end(), there.begin() + long(thereTo), there.end());
+            next = there;
+            from = thereFrom;
+            to = thereTo;
+            kept.body.clear();
+            kept.blocks = carried;
+            kept.blocksRead = true;
+            kept.textOrigin = keepText ? textOriginOf(kept) : Origin::Nothing;
+            if (kept.origin == Origin::Made)
+                kept.origin = Origin::Carried;
+            ++gTally.carried;
+        }
+    }
 }
 
 std::string Run::fault(const std::string& what) const
@@ -836,6 +1268,7 @@ std::string Run::fault(const std::string& what) const
 std::string Run::check(int stepIndex)
 {
     const bool askDropped = stepIndex % 8 == 7;
+    ++gTally.layoutChecks;
     bytes_ = docmodel::bodyBytes(doc());
     const std::string layoutFault = layoutDifference(doc(), askDropped, bytes_, &fresh_);
     if (!layoutFault.empty())
@@ -864,15 +1297,18 @@ std::string Run::stepName(int index) const
 std::string Run::undoAndRedoAll()
 {
     const int end = undo()->index();
+    inPasses_ = true;
     for (int pass = 1; pass <= 4; ++pass) {
         const bool back = pass % 2 == 1;
         while (back ? undo()->canUndo() : undo()->canRedo()) {
             const int before = undo()->index();
             trace(std::string(back ? "Undo of " : "Redo of ") + stepName(back ? before - 1 : before));
-            if (back)
+            if (back) {
                 undo()->undo();
-            else
+            } else {
+                redoFrom_ = before;
                 undo()->redo();
+            }
             layout();
             if (back ? undo()->index() >= before : undo()->index() <= before)
                 return std::string(back ? "Undo" : "Redo") + " at step " + std::to_string(before)
@@ -880,6 +1316,19 @@ std::string Run::undoAndRedoAll()
             movedInHistory_ = true;
             trace(std::string(back ? "Undo" : "Redo") + " to step " + std::to_string(undo()->index())
                   + " on pass " + std::to_string(pass));
+            if (pass == 1 && undo()->index() == 0) {
+                ++gTally.undoneToTheStart;
+                const Origin origin = states_.empty() ? Origin::Nothing : states_[0].origin;
+                const Origin textOrigin = states_.empty() ? Origin::Nothing : textOriginOf(states_[0]);
+                if (origin == Origin::Made)
+                    ++gTally.startAgainstFirstBytes;
+                else if (origin == Origin::Carried)
+                    ++gTally.startAgainstCarried;
+                else if (textOrigin == Origin::Made || textOrigin == Origin::Carried)
+                    ++gTally.startAgainstFirstText;
+                else
+                    ++gTally.startAgainstNothing;
+            }
             std::string found = noteState(back ? "Undo" : "Redo", docmodel::bodyBytes(doc()));
             if (found.empty()) {
                 found = selectionFault(view_->getSelection().get(), doc());
@@ -912,6 +1361,7 @@ Outcome Run::go(int steps)
     for (int i = 0; i < steps && !choices_.exhausted() && blocks() > 0; ++i) {
         std::string action = step();
         ++outcome.steps;
+        ++gTally.steps;
         trace("step " + std::to_string(i) + ": " + action);
         if (action.empty())
             action = "a calculation the engine never answered";
@@ -939,6 +1389,7 @@ Outcome Run::go(int steps)
         }
     }
     if (outcome.fault.empty() && held_ > 0) {
+        gTally.answeredLater += held_;
         if (letEngineAnswer(true).empty())
             outcome.fault = fault("the engine never answered the calculations held at the end");
         else if (blocks() > 0) {
@@ -959,11 +1410,49 @@ Outcome Run::go(int steps)
 
 } // namespace
 
+const Tally& tally()
+{
+    return gTally;
+}
+
+std::string tallyLine()
+{
+    const Tally& t = gTally;
+    std::ostringstream out;
+    out << t.runs << " runs of " << t.steps << " steps, " << t.layoutChecks << " layouts checked; "
+        << t.calculationsPosted << " calculations posted, " << t.answeredLater
+        << " answered at a later step, " << t.placeholderEdits << " placeholders edited while they waited; "
+        << t.outsideChanges << " changes outside the history, carried to " << t.carried
+        << " bodies kept, not to " << t.lost << "; " << t.moves
+        << " Undo and Redo moves, compared with the body a step made there " << t.againstMade
+        << ", with one carried across changes outside the history " << t.againstCarried
+        << ", with one an Undo or Redo step of the run found there " << t.againstLearned
+        << ", with one an earlier pass found there " << t.againstLearnedInPass
+        << ", with the text a step made or carried there " << t.againstText
+        << ", with the text a move found there " << t.againstTextLearned << ", with nothing "
+        << t.againstNothing << "; " << t.undoneToTheStart
+        << " runs undone to the start, compared with the first bytes " << t.startAgainstFirstBytes
+        << ", with them carried " << t.startAgainstCarried << ", with their text " << t.startAgainstFirstText
+        << ", with nothing " << t.startAgainstNothing;
+    return out.str();
+}
+
+std::vector<std::string> stepKinds(int version)
+{
+    std::vector<std::string> kinds;
+    if (version < 0 || version > kNewestVersion)
+        return kinds;
+    for (int i = 0; i < kStepsOfVersion[version]; ++i)
+        kinds.push_back(kStepNames[int(kSteps[i])]);
+    return kinds;
+}
+
 Outcome runInput(const uint8_t* data, size_t size)
 {
     startUp();
     if (size < kHeaderBytes)
         return Outcome();
+    ++gTally.runs;
     const uint8_t flags = data[0];
     const int steps = std::min(kMostSteps, data[1] | data[2] << 8);
     Choices choices(data + kHeaderBytes, size - kHeaderBytes);

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -33,13 +34,17 @@ namespace {
 using edittest::EditView;
 using edittest::K;
 
-// The fixed runs: 300 steps each, the last two on a tall document in a view
-// on the screen.
+// The fixed runs: 300 steps each, two of each version on a tall document in
+// a view on the screen. Those of the second version post calculations
+// answered later and edit their placeholders while they wait.
 struct FixedRun {
     uint32_t seed;
     bool tall;
+    int version;
 };
-const FixedRun kFixedRuns[] = {{1, false}, {2, false}, {3, false}, {4, false}, {5, true}, {6, true}};
+const FixedRun kFixedRuns[] = {{1, false, 0}, {2, false, 0},  {3, false, 0}, {4, false, 0},
+                               {5, true, 0},  {6, true, 0},   {7, false, 1}, {8, false, 1},
+                               {9, false, 1}, {10, false, 1}, {11, true, 1}, {12, true, 1}};
 constexpr int kFixedSteps = 300;
 // More choice bytes than a fixed run reads; the fuzz seeds hold this many.
 constexpr size_t kFixedChoiceBytes = 6000;
@@ -166,16 +171,83 @@ TEST_F(RandomEdits, UnitsBuiltAgainElsewhereKeepTheFlowsHeightTheSumOfItsBlocks)
 
 TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
 {
+    long carried = 0;
     for (const FixedRun& r : kFixedRuns) {
         const std::vector<uint8_t> input =
-            editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes);
+            editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes, r.version);
+        const editrun::Tally before = editrun::tally();
         const editrun::Outcome outcome = editrun::runInput(input.data(), input.size());
+        const editrun::Tally& after = editrun::tally();
         EXPECT_EQ(outcome.fault, "") << "seed " << r.seed << (r.tall ? " (tall document)" : "");
+        // The run compares its Undo and Redo moves with bodies its steps
+        // made, and undoes every step at the end.
+        EXPECT_GT(after.againstMade - before.againstMade, 0) << "seed " << r.seed;
+        EXPECT_EQ(after.undoneToTheStart - before.undoneToTheStart, 1) << "seed " << r.seed;
+        carried += after.againstCarried - before.againstCarried;
+        // Late answers are what the second version is for: a run that posts
+        // few of them, or never edits a waiting placeholder, tries too little.
+        if (r.version >= 1) {
+            EXPECT_GE(after.calculationsPosted - before.calculationsPosted, 10) << "seed " << r.seed;
+            EXPECT_GE(after.answeredLater - before.answeredLater, 5) << "seed " << r.seed;
+            EXPECT_GE(after.placeholderEdits - before.placeholderEdits, 3) << "seed " << r.seed;
+        }
         EXPECT_EQ(outcome.steps, kFixedSteps) << "seed " << r.seed;
         EXPECT_LE(outcome.bytesUsed, input.size()) << "seed " << r.seed << ": the run read past its choices";
         EXPECT_TRUE(!r.tall || outcome.stepsWithUnitsLetGo > 0)
             << "seed " << r.seed << ": no paragraph of the tall document let its units go";
     }
+    EXPECT_GT(carried, 0) << "no move compared with a body carried across a change outside the history";
+    if (qEnvironmentVariableIsSet("TARVOLIN_EDIT_RUN_TALLY"))
+        std::fprintf(stderr, "edit runs: %s\n", editrun::tallyLine().c_str());
+}
+
+// A kept input goes on playing what it found: the first version's steps are
+// drawn as they were before versions were named, and a later version only
+// appends kinds.
+TEST(EditRunFormat, EachVersionDrawsTheStepsOfTheOneBeforeThenMore)
+{
+    const std::vector<std::string> first = {"TypeAt",
+                                            "TypeAt",
+                                            "TypeAtSelection",
+                                            "BackspaceAtStart",
+                                            "BackspaceAt",
+                                            "BackspaceAtSelection",
+                                            "ReturnAt",
+                                            "CopyAndPaste",
+                                            "Cut",
+                                            "DeleteRange",
+                                            "Kind",
+                                            "Element",
+                                            "IntoList",
+                                            "Calculate",
+                                            "EngineAnswers",
+                                            "Undo",
+                                            "Undo",
+                                            "Redo",
+                                            "Move",
+                                            "Click",
+                                            "Drag",
+                                            "PasteText",
+                                            "Scroll",
+                                            "Paint",
+                                            "Style",
+                                            "SelectAll"};
+    EXPECT_EQ(editrun::stepKinds(0), first);
+    for (int version = 1; version <= editrun::kNewestVersion; ++version) {
+        const std::vector<std::string> earlier = editrun::stepKinds(version - 1);
+        const std::vector<std::string> kinds = editrun::stepKinds(version);
+        ASSERT_GT(kinds.size(), earlier.size()) << "version " << version;
+        EXPECT_EQ(std::vector<std::string>(kinds.begin(), kinds.begin() + long(earlier.size())), earlier)
+            << "version " << version;
+    }
+    // The header's flags: the first version is every value below the bits of
+    // a version, and every value naming a version not yet made.
+    struct Case {
+        uint8_t flags;
+        int version;
+    };
+    for (const Case& c : {Case{0x00, 0}, Case{0x03, 0}, Case{0x04, 1}, Case{0x07, 1}, Case{0xfe, 0}})
+        EXPECT_EQ(editrun::versionOf(c.flags), c.version) << int(c.flags);
 }
 
 // The fuzz target starts from the fixed runs: its seeds are their inputs,
@@ -188,7 +260,7 @@ TEST_F(RandomEdits, TheFuzzSeedsAreTheFixedRuns)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray seed = file.readAll();
         const std::vector<uint8_t> input =
-            editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes);
+            editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes, r.version);
         EXPECT_EQ(seed, QByteArray(reinterpret_cast<const char*>(input.data()), int(input.size())))
             << name.toStdString();
     }
