@@ -44,7 +44,12 @@ void MathCalculation::releaseRequest()
 
 void MathCalculation::setCalculationResult(ScriptNode* result)
 {
+    // An evaluation may answer nodes of its request (a quoted text answers its
+    // own value, a sum keeps the terms that stay): the request lets them go
+    // first and the result marks them again, both before sweeps resume.
     releaseRequest();
+    if (result)
+        result->validate();
     result_ = result;
 }
 
@@ -106,7 +111,6 @@ void MathCalculation::evaluateIn(GEvaluator& evaluator, MathCalculation* calc)
                     // or a definition that does not apply: no mathematics.
                     calc->setCalculationError(GEvaluator::tr("The rule could not build a result"));
                 } else {
-                    result->validate();
                     calc->setCalculationResult(result);
                 }
             }

@@ -13,6 +13,7 @@
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptCalculationObject.h"
 #include "mathmodel/ScriptListObject.h"
+#include "mathmodel/ScriptLiteralObject.h"
 #include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptPattern.h"
@@ -219,6 +220,19 @@ TEST_F(Gateway, ClosingDuringASlowCalculationCancelsEveryPendingOne)
     EXPECT_EQ(gateway_->pendingCalculations(), 0);
     EXPECT_TRUE(results_.empty());
     EXPECT_FALSE(ScriptNode::isCleanUpPrevented());
+}
+
+TEST_F(Gateway, AResultMadeOfItsRequestsNodesStaysKept)
+{
+    // A quoted text evaluates to its own value node, which its request holds:
+    // releasing the request must not take the mark the result needs until
+    // the show-result command has built it into the document.
+    ASSERT_TRUE(gateway_->open(view.get()));
+    ECalculationPlaceholder* p = placeholder();
+    gateway_->postEvaluation(calculation(new ScriptLiteralObject(new ScriptString("said"), false, false), p));
+    ASSERT_TRUE(waitFor([&] { return results_.size() == 1; }));
+    ASSERT_NE(dynamic_cast<ScriptString*>(results_.front()), nullptr);
+    EXPECT_TRUE(results_.front()->isKept());
 }
 
 TEST_F(Gateway, AResultForAPlaceholderThatIsGoneIsDropped)
