@@ -5,6 +5,7 @@
 
 #include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptAtom.h"
+#include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNode.h"
 
 #include <exception>
@@ -119,5 +120,7 @@ void MathCalculation::evaluateIn(GEvaluator& evaluator, MathCalculation* calc)
         } catch (...) {
             calc->setCalculationError(GEvaluator::tr("The calculation failed"));
         }
+        // The released request may have held what an assignment in it stored.
+        ScriptNameRegistry::getInstance()->keepAll();
     }
 }

@@ -10,6 +10,7 @@
 #include "calculation/GUnavailableGateway.h"
 #include "calculation/MathCalculation.h"
 #include "math/ECalculationPlaceholder.h"
+#include "mathmodel/ScriptAssignment.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptCalculationObject.h"
 #include "mathmodel/ScriptListObject.h"
@@ -21,6 +22,7 @@
 #include "mathmodel/ScriptQueryObject.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSumObject.h"
+#include "mathmodel/ScriptVariable.h"
 #include "mathmodel/ScriptVerify.h"
 
 #include <QAbstractButton>
@@ -233,6 +235,22 @@ TEST_F(Gateway, AResultMadeOfItsRequestsNodesStaysKept)
     ASSERT_TRUE(waitFor([&] { return results_.size() == 1; }));
     ASSERT_NE(dynamic_cast<ScriptString*>(results_.front()), nullptr);
     EXPECT_TRUE(results_.front()->isKept());
+}
+
+TEST_F(Gateway, AValueAssignedFromTheRequestOutlivesTheRequest)
+{
+    // The quoted text's value is a node of the request and becomes the
+    // variable's value: the registry keeps it after the request is released.
+    ASSERT_TRUE(gateway_->open(view.get()));
+    ECalculationPlaceholder* p = placeholder();
+    gateway_->postEvaluation(
+        calculation(new ScriptAssignment(new ScriptVariable("said"),
+                                         new ScriptLiteralObject(new ScriptString("aloud"), false, false)),
+                    p));
+    ASSERT_TRUE(waitFor([&] { return !p->isWorking(); }));
+    ScriptNode* value = ScriptNameRegistry::getInstance()->get("said");
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->isKept());
 }
 
 TEST_F(Gateway, AResultForAPlaceholderThatIsGoneIsDropped)
