@@ -46,8 +46,9 @@ void MathCalculation::releaseRequest()
 void MathCalculation::setCalculationResult(ScriptNode* result)
 {
     // An evaluation may answer nodes of its request (a quoted text answers its
-    // own value, a sum keeps the terms that stay): the request lets them go
-    // first and the result marks them again, both before sweeps resume.
+    // own value node, also as a term of the sum or list built around it): the
+    // request lets them go first and the result marks them again, both before
+    // sweeps resume.
     releaseRequest();
     if (result)
         result->validate();
