@@ -5,6 +5,7 @@
 
 #include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptAtom.h"
+#include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNode.h"
 
 #include <exception>
@@ -44,7 +45,13 @@ void MathCalculation::releaseRequest()
 
 void MathCalculation::setCalculationResult(ScriptNode* result)
 {
+    // An evaluation may answer nodes of its request (a quoted text answers its
+    // own value node, also as a term of the sum or list built around it): the
+    // request lets them go first and the result marks them again, both before
+    // sweeps resume.
     releaseRequest();
+    if (result)
+        result->validate();
     result_ = result;
 }
 
@@ -106,7 +113,6 @@ void MathCalculation::evaluateIn(GEvaluator& evaluator, MathCalculation* calc)
                     // or a definition that does not apply: no mathematics.
                     calc->setCalculationError(GEvaluator::tr("The rule could not build a result"));
                 } else {
-                    result->validate();
                     calc->setCalculationResult(result);
                 }
             }
@@ -115,5 +121,7 @@ void MathCalculation::evaluateIn(GEvaluator& evaluator, MathCalculation* calc)
         } catch (...) {
             calc->setCalculationError(GEvaluator::tr("The calculation failed"));
         }
+        // The released request may have held what an assignment in it stored.
+        ScriptNameRegistry::getInstance()->keepAll();
     }
 }

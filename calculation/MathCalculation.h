@@ -32,7 +32,8 @@ public:
     bool isCanceled() const { return canceled_; }
     bool hasPlaceholder() const { return placeholder_.isAlive(); }
 
-    // Worker thread: releases the request and stores the kept result.
+    // Worker thread: releases the request, then marks the result kept and
+    // stores it.
     void setCalculationResult(ScriptNode* result);
     void setCalculationError(const QString& message);
     void setCanceled();

@@ -49,6 +49,14 @@ void ScriptNameRegistry::clearAll()
     freeAllLocked();
 }
 
+void ScriptNameRegistry::keepAll()
+{
+    std::lock_guard<std::recursive_mutex> guard(registryMutex());
+    for (auto& entry : definitions_)
+        if (entry.second)
+            entry.second->validate();
+}
+
 void ScriptNameRegistry::freeAllLocked()
 {
     // The node system may already be stopped at exit, and then the values are

@@ -21,6 +21,10 @@ public:
     void put(const std::string& name, ScriptNode* node);
     // Unmarks every value and forgets every name.
     void clearAll();
+    // Marks every value kept again. A value may be made of nodes of the tree
+    // whose evaluation assigned it (a quoted text's value); freeing that tree
+    // unmarks them, and its owner calls this before sweeps may run.
+    void keepAll();
 
 private:
     ScriptNameRegistry() = default;

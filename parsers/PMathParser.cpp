@@ -75,6 +75,14 @@ ScriptNode* PMathParser::doParse()
         RunningParse running(&own_);
         result = parseContainer(own_);
     });
+    // The cache lets the grammar meet a structure in several alternatives and
+    // take one tree for it; it serves this parse only. Its tree goes to a
+    // caller that keeps it and frees it later, and a second parse that found
+    // the same nodes in the cache (a sweep refused while the evaluator thread
+    // works leaves the cache filled) would hand them to a second holder: the
+    // first one's free would unmark them under it, and a sweep take them.
+    if (!outer)
+        ScriptObject::clearParseCache(ScriptNode::currentRegistry());
     // A parse inside another leaves keeping to the outermost one, whose
     // caller frees the whole tree at once; its errors are the enclosing
     // parse's errors too, or the tree it returns would pass for sound.

@@ -10,9 +10,11 @@
 #include "calculation/GUnavailableGateway.h"
 #include "calculation/MathCalculation.h"
 #include "math/ECalculationPlaceholder.h"
+#include "mathmodel/ScriptAssignment.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptCalculationObject.h"
 #include "mathmodel/ScriptListObject.h"
+#include "mathmodel/ScriptLiteralObject.h"
 #include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptPattern.h"
@@ -20,6 +22,7 @@
 #include "mathmodel/ScriptQueryObject.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSumObject.h"
+#include "mathmodel/ScriptVariable.h"
 #include "mathmodel/ScriptVerify.h"
 
 #include <QAbstractButton>
@@ -219,6 +222,35 @@ TEST_F(Gateway, ClosingDuringASlowCalculationCancelsEveryPendingOne)
     EXPECT_EQ(gateway_->pendingCalculations(), 0);
     EXPECT_TRUE(results_.empty());
     EXPECT_FALSE(ScriptNode::isCleanUpPrevented());
+}
+
+TEST_F(Gateway, AResultMadeOfItsRequestsNodesStaysKept)
+{
+    // A quoted text evaluates to its own value node, which its request holds:
+    // releasing the request must not take the mark the result needs until
+    // the show-result command has built it into the document.
+    ASSERT_TRUE(gateway_->open(view.get()));
+    ECalculationPlaceholder* p = placeholder();
+    gateway_->postEvaluation(calculation(new ScriptLiteralObject(new ScriptString("said"), false, false), p));
+    ASSERT_TRUE(waitFor([&] { return results_.size() == 1; }));
+    ASSERT_NE(dynamic_cast<ScriptString*>(results_.front()), nullptr);
+    EXPECT_TRUE(results_.front()->isKept());
+}
+
+TEST_F(Gateway, AValueAssignedFromTheRequestOutlivesTheRequest)
+{
+    // The quoted text's value is a node of the request and becomes the
+    // variable's value: the registry keeps it after the request is released.
+    ASSERT_TRUE(gateway_->open(view.get()));
+    ECalculationPlaceholder* p = placeholder();
+    gateway_->postEvaluation(
+        calculation(new ScriptAssignment(new ScriptVariable("said"),
+                                         new ScriptLiteralObject(new ScriptString("aloud"), false, false)),
+                    p));
+    ASSERT_TRUE(waitFor([&] { return !p->isWorking(); }));
+    ScriptNode* value = ScriptNameRegistry::getInstance()->get("said");
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->isKept());
 }
 
 TEST_F(Gateway, AResultForAPlaceholderThatIsGoneIsDropped)

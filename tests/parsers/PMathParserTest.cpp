@@ -540,6 +540,41 @@ TEST_F(PMathParserTest, OperandConstructsAreBuiltOncePerParse)
 }
 
 namespace {
+// Whether the node and every composite and list cell below it carry the keep
+// mark: what a sweep would spare.
+bool wholeTreeKept(ScriptNode* node)
+{
+    if (!node->isKept())
+        return false;
+    if (auto* composite = dynamic_cast<ScriptCompositeObject*>(node))
+        for (ScriptList* cell = composite->getArgs(); cell; cell = cell->getTail())
+            if (!cell->isKept() || (cell->getHead() && !wholeTreeKept(cell->getHead())))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST_F(PMathParserTest, EachParseKeepsTreesOfItsOwnWhileACalculationLocksSweeps)
+{
+    // Two selections in one equation while the engine works: each parse is
+    // kept by its own holder, and the first holder lets its tree go while
+    // the second still uses its own.
+    StandIn* operand = fraction(math({"a"}), math({"b"}));
+    ECompList* equation = math({"2", operand, " + 1"});
+    ScriptNode::preventCleanUp();
+    ScriptNode* first = parse(equation);
+    PMathParser again(equation, true);
+    ScriptNode* second = again.doParse();
+    again.sweep();
+    first->free();
+    ScriptNode::enableCleanUp();
+    ASSERT_TRUE(wholeTreeKept(second)) << treeForm(second);
+    ScriptNode::cleanUp();
+    EXPECT_EQ(treeForm(second), "plus[times[#2, fraction[a, b]], #1]");
+    EXPECT_EQ(operand->parses, 2);
+}
+
+namespace {
 
 ECompList* nestedParentheses(int depth)
 {
