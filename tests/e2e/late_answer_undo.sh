@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end Undo around a calculation's late answer, with the real Maxima on
-# a private Xvfb display: 2^103-1 is factored by a Maxima held stopped until
-# the user has taken the steps below, so that the answer comes after them; its
+# a private Xvfb display: 2^157-1 is factored, which takes Maxima a while (held
+# stopped meanwhile, so that the answer comes only after the user's steps); its
 # placeholder below is followed by a new paragraph (Return), selected and
 # wrapped in an integral (Ctrl+I) with 2 typed beside it. Once the factors
 # are in, everything is selected and deleted; Ctrl+Z then
@@ -109,7 +109,7 @@ wait_until "$e2e_patience" eval '[ -n "$(maxima_pid)" ]' || die "Start Engine st
 wait_until "$e2e_patience" maxima_started || die "Maxima did not answer its start-up commands"
 focus
 
-text '2^103-1'
+text '2^157-1'
 # The first save names the file.
 keys ctrl+s
 wait_for_dialog "Save File" "Ctrl+S on a new document"
@@ -120,33 +120,33 @@ focus
 keys shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left
 program="$(maxima_program "$(maxima_pid)")"
 [ -n "$program" ] || die "no process below the editor runs Maxima's Lisp"
-# Maxima is held stopped from before the request until the user has worked,
-# so that the answer comes after every step below however slowly the machine
-# runs them, and however quickly Maxima factors.
+choose_popup Menu Factor
+# Maxima takes seconds of a core for the factors; it is held stopped while
+# the user works, so that the answer comes after every step below however
+# slowly the machine runs them.
 kill -STOP "$program"
 wait_until "$e2e_patience" is_stopped "$program" || die "Maxima's Lisp ($program) did not stop"
-choose_popup Menu Factor
 # While Maxima works: a paragraph after the placeholder's, the placeholder
 # selected and wrapped in an integral, 2 typed in its integrand after it.
 keys Return Up End shift+Left ctrl+i
 text '2'
-saved_holds '!' '2550183799' || die "the factors came before the steps taken while Maxima worked"
+saved_holds '!' '852133201' || die "the factors came before the steps taken while Maxima worked"
 running || die "the editor ended while Maxima worked: $(tail -5 "$log")"
 kill -CONT "$program"
 
 # The factors arrive in the placeholder's place, in the integral.
-wait_until 600 saved_holds '2550183799' || die "the factors of 2^103-1 never came"
+wait_until 600 saved_holds '852133201' || die "the factors of 2^157-1 never came"
 # Everything selected and deleted.
 focus
 keys ctrl+a BackSpace
-saved_holds '!' '2550183799' || die "Select All and Backspace left the factors"
-undo_until '2550183799' 4 || die "Ctrl+Z did not bring the deleted factors back: $(tail -5 "$log")"
+saved_holds '!' '852133201' || die "Select All and Backspace left the factors"
+undo_until '852133201' 4 || die "Ctrl+Z did not bring the deleted factors back: $(tail -5 "$log")"
 running || die "the editor ended on Ctrl+Z: $(tail -5 "$log")"
 # Every step undone: the calculation's paragraph goes, the number stays.
 for _ in $(seq 1 12); do keys ctrl+z; done
 running || die "the editor ended on Ctrl+Z: $(tail -5 "$log")"
-saved_holds '!' '2550183799' || die "undoing every step left the factors"
-saved_holds '103' || die "undoing every step took the number typed out"
+saved_holds '!' '852133201' || die "undoing every step left the factors"
+saved_holds '157' || die "undoing every step took the number typed out"
 # Every step redone from the Edit menu, then undone again: the first Ctrl+Z
 # takes back the deletion Redo made again, pasting what it cut.
 redone=0
@@ -158,14 +158,14 @@ done
 running || die "the editor ended on Redo: $(tail -5 "$log")"
 focus
 redone_without_factors=yes
-saved_holds '!' '2550183799' || redone_without_factors=no
+saved_holds '!' '852133201' || redone_without_factors=no
 keys ctrl+z
 running || die "the editor ended on Ctrl+Z after Redo: $(tail -5 "$log")"
 [ "$redone_without_factors" = yes ] || die "redoing every step left the factors, which the last step deleted"
-undo_until '2550183799' 4 || die "Ctrl+Z after Redo did not bring the deleted factors back: $(tail -5 "$log")"
+undo_until '852133201' 4 || die "Ctrl+Z after Redo did not bring the deleted factors back: $(tail -5 "$log")"
 for _ in $(seq 1 "$redone"); do keys ctrl+z; done
 running || die "the editor ended on Ctrl+Z after Redo: $(tail -5 "$log")"
-saved_holds '103' || die "undoing every step after Redo took the number typed out"
+saved_holds '157' || die "undoing every step after Redo took the number typed out"
 keys ctrl+q
 wait_for_exit || die "the program did not quit on Ctrl+Q"
 wait "$app_pid"
