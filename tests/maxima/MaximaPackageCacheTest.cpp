@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -145,27 +146,35 @@ TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEnd
     const int limitMs = 15000;
     QString compiled = "(not done)";
     int progressReports = 0;
-    std::atomic<bool> compilationEnded{false};
+    // When the compilation ended, on the loop's clock (negative: before the
+    // loop was asked; unset while it runs).
+    QElapsedTimer clock;
+    std::atomic<bool> loopAsked{false};
+    std::atomic<qint64> compilationEndedAt{std::numeric_limits<qint64>::max()};
     std::thread compiling([&] {
         compiled = cache().prepare(
             "maxima", "stats", limitMs, [&](int) { ++progressReports; }, nullptr);
-        compilationEnded = true;
+        compilationEndedAt = loopAsked ? clock.elapsed() : -1;
     });
     MaximaSession endless;
     const bool started = start(endless);
-    QElapsedTimer clock;
     clock.start();
+    loopAsked = true;
     const MaximaReply loop = started ? endless.request("for i:1 thru 10^12 do i;", limitMs) : MaximaReply();
     const qint64 took = clock.elapsed();
-    // The compilation, many times longer than the limit, is the yardstick:
-    // the loop given the compilation's progress would run on until it ends.
-    const bool endedAfterTheCompilation = compilationEnded;
+    // The loop given the compilation's progress would run on until the
+    // compilation ends: given up only after a compilation that itself ended
+    // past the limit. A compilation that ends within the limit (an idle
+    // machine) cannot tell, and does not fail the run.
+    const qint64 endedAt = compilationEndedAt;
+    const bool endedAfterTheCompilation = endedAt > limitMs && took >= endedAt;
     compiling.join();
     ASSERT_TRUE(started);
     EXPECT_EQ(static_cast<int>(loop.kind), static_cast<int>(Kind::Incomplete));
     EXPECT_EQ(endless.error().toStdString(), "Maxima did not answer in time.");
     EXPECT_FALSE(endedAfterTheCompilation) << "the endless loop was given up only after " << took
-                                           << " ms, once the compilation beside it had ended";
+                                           << " ms, once the compilation beside it had ended at " << endedAt
+                                           << " ms, past the limit of " << limitMs << " ms";
     EXPECT_EQ(compiled, QString());
     EXPECT_GT(progressReports, 1);
 
