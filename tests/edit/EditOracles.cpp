@@ -7,9 +7,12 @@
 
 #include "../document/DocModelSupport.h"
 #include "document/ChunkLayout.h"
+#include "document/ECharacterBlock.h"
 #include "document/ECompList.h"
 #include "document/EDocBlock.h"
 #include "document/EEditorSelection.h"
+#include "document/EParFormat.h"
+#include "document/EParagraph.h"
 #include "document/EPrintingLine.h"
 #include "document/EStructComp.h"
 #include "document/ETextInsertion.h"
@@ -392,6 +395,8 @@ QString plainText(EDocBlock* block)
     return out.getText();
 }
 
+} // namespace
+
 std::string blockInWords(EDocBlock* block)
 {
     if (!block)
@@ -402,8 +407,6 @@ std::string blockInWords(EDocBlock* block)
     return words;
 }
 
-} // namespace
-
 std::vector<SavedBlock> blocksOf(const QByteArray& body)
 {
     std::unique_ptr<EDocument> d = docmodel::readBody(body);
@@ -412,6 +415,51 @@ std::vector<SavedBlock> blocksOf(const QByteArray& body)
         blocks.push_back(
             {blockBytes(d->getFlow()->getElement(i)), body, i, plainText(d->getFlow()->getElement(i))});
     return blocks;
+}
+
+std::vector<QByteArray> blockParts(const QByteArray& body, int block)
+{
+    std::unique_ptr<EDocument> d = docmodel::readBody(body);
+    std::vector<QByteArray> parts;
+    EDocBlock* b = d->getFlow()->getElement(block);
+    auto* p = dynamic_cast<EParagraph*>(b);
+    if (!p) {
+        parts.push_back(blockBytes(b));
+        return parts;
+    }
+    std::vector<QByteArray> components;
+    for (int i = 0; i < p->getCount(); ++i) {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        {
+            TOutStream out(&buffer);
+            ETextComp* c = p->getElement(i);
+            if (c->isCharacter()) {
+                const std::vector<ETextComp*> one{c};
+                ECharacterBlock::writeRun(&out, one, 0);
+            } else {
+                out.writeElement(c);
+            }
+            out.flush();
+        }
+        components.push_back(buffer.data());
+    }
+    // What the paragraph is, as its own bytes begin: its kind, its label
+    // and its number.
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        TOutStream out(&buffer);
+        out.writeShort(p->getFormat()->getKind());
+        out.writeBoolean(p->getReference() != nullptr);
+        if (p->getReference())
+            out.writeReference(p->getReference());
+        out.writeInt(p->getParagraphID());
+        out.flush();
+    }
+    parts.push_back(buffer.data());
+    parts.insert(parts.end(), components.begin(), components.end());
+    return parts;
 }
 
 std::string blocksDifference(const QByteArray& found, const std::vector<SavedBlock>& expected)

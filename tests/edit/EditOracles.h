@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class EDocBlock;
 class EDocument;
 class ESelection;
 class ETextContainer;
@@ -89,6 +90,14 @@ struct SavedBlock {
     QString text;
 };
 std::vector<SavedBlock> blocksOf(const QByteArray& body);
+
+// A block's text and what it is, for a report.
+std::string blockInWords(EDocBlock* block);
+
+// A block of a saved body in the parts an edit changes one by one: for a
+// paragraph, what it is (its kind, label and number), then each component, a
+// character as a run of one; any other block is one part.
+std::vector<QByteArray> blockParts(const QByteArray& body, int block);
 
 // The first block in which a saved body differs from the blocks expected,
 // said in words, or an empty string when every block is the same.

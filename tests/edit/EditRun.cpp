@@ -272,6 +272,35 @@ Origin textOriginOf(const Kept& kept)
     return kept.textOrigin != Origin::Nothing ? kept.textOrigin : kept.origin;
 }
 
+// What a command did when the step that made it ran: the saved bodies
+// before and after it. An Undo or Redo of it must make the same change to
+// whatever body it finds, where the changes outside the history since then
+// lie apart from what the command changed.
+struct Done {
+    QByteArray before;
+    QByteArray after;
+    bool known = false;
+    // The count of changes outside the history when it was kept: typing
+    // merged into the command later extends it only where none came between.
+    long outsideAt = 0;
+    // What the command's Undo took out is not what it put in: a change
+    // outside the history touched it while it was done (an answer laid in
+    // its placeholder, a style set on typed characters), so that what its
+    // Redo brings back is not known from it alone.
+    bool changedWhileDone = false;
+};
+
+// The body an Undo or Redo must leave: blocks, and, where the command and a
+// change outside the history both changed one paragraph, that paragraph's
+// parts (blockParts) in place of its bytes.
+struct Expected {
+    std::vector<SavedBlock> blocks;
+    int partsOf = -1;
+    std::vector<QByteArray> parts;
+};
+
+std::string expectedDifference(const QByteArray& now, const Expected& expected);
+
 // A calculation's placeholder in the document: its container, its place
 // there, and the paragraph it lies in.
 struct PlaceholderAt {
@@ -331,6 +360,13 @@ private:
     std::string check(int stepIndex);
     // The body is the document's as saved now.
     std::string noteState(const std::string& action, const QByteArray& now);
+    // What an Undo or Redo of the command at a place of the history must
+    // leave, from the body it found; false where that cannot be worked out.
+    bool expectedAfterMove(size_t at, bool back, Expected* expected);
+    void keepDone(size_t changed, size_t count, size_t index, const QByteArray& now);
+    const std::vector<SavedBlock>& blocksOfBody(const QByteArray& body);
+    bool sameContentPutIn(const Done& done, const QByteArray& undone, const QByteArray& wasDone);
+    bool mayHoldAPlaceholder(const Done& done, bool takenOut);
     // Makes a change that is no undo step, and carries it to the bodies
     // kept at the other places of the history.
     void outside(const std::function<void()>& change, bool answer = false);
@@ -378,6 +414,19 @@ private:
     size_t textFloor_ = 0;
     // Where the Redo being noted started from, or -1.
     int redoFrom_ = -1;
+    // What the last move was compared with.
+    bool lastMoveDerived_ = false;
+    Origin lastMoveOrigin_ = Origin::Nothing;
+    Origin lastMoveTextOrigin_ = Origin::Nothing;
+    // What each command of the history did when a step made it, and the
+    // body and place the last note saw.
+    std::vector<Done> done_;
+    QByteArray lastBody_;
+    size_t lastIndex_ = 0;
+    // Changes outside the history so far.
+    long outsideCount_ = 0;
+    // The blocks of the bodies the last moves worked with.
+    std::vector<std::pair<QByteArray, std::vector<SavedBlock>>> blocksSeen_;
     // The passes over the history at the end run.
     bool inPasses_ = false;
     QStringList recent_;
@@ -649,6 +698,7 @@ std::string Run::calculate(bool later)
         outside([&] { command(CommandId::FormatNumberedEquation); });
         type(QStringLiteral("x^2+1"));
         made = "an equation made below paragraph " + std::to_string(below) + ", then ";
+        noteState(made + "x^2+1 typed in it", docmodel::bodyBytes(doc()));
         for (int i = 0; i < blocks(); ++i)
             if (par(i) && par(i)->isEquation() && par(i)->getCount() > 0)
                 equations.push_back(i);
@@ -816,6 +866,8 @@ std::string Run::step()
         if (copied.empty())
             return "nothing to copy";
         command(CommandId::Copy);
+        // Copy and Paste are two undo steps: each keeps what it did.
+        noteState("copy of " + copied, docmodel::bodyBytes(doc()));
         const std::string where = pick(4) == 0 ? anyRange() : caretAnywhere();
         command(CommandId::Paste);
         return "copy of " + copied + ", pasted in " + where;
@@ -845,6 +897,7 @@ std::string Run::step()
         const int element = kElements[pick(countOf(kElements))];
         const char* inner = kInner[pick(countOf(kInner))];
         command(element);
+        noteState("element " + std::to_string(element), docmodel::bodyBytes(doc()));
         type(QString::fromUtf8(inner));
         return "element " + std::to_string(element) + " at " + (where.empty() ? "the selection" : where)
                + ", \"" + inner + "\" typed in it";
@@ -969,6 +1022,7 @@ std::string Run::step()
     }
     case Step::SelectAll: {
         command(CommandId::SelectAll);
+        noteState("Select All", docmodel::bodyBytes(doc()));
         switch (pick(3)) {
         case 0: type(QStringLiteral("all")); return "Select All, typed over";
         case 1: key(Qt::Key_Backspace); return "Select All, Backspace";
@@ -1023,7 +1077,33 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
         case Origin::Nothing: break;
         }
         const Origin textOrigin = index < states_.size() ? textOriginOf(states_[index]) : Origin::Nothing;
-        if (origin == Origin::Nothing) {
+        // Besides the body known there, or where none is, the change its
+        // command made when a step made it, taken back or made again on the
+        // body this move found.
+        const bool back = action == "Undo";
+        Expected expected;
+        if (lastIndex_ == index) {
+            // Nothing to undo or redo: the body stays.
+            expected.blocks = blocksOfBody(lastBody_);
+            lastMoveDerived_ = true;
+        } else {
+            lastMoveDerived_ = (back ? lastIndex_ == index + 1 : lastIndex_ + 1 == index)
+                               && expectedAfterMove(back ? index : index - 1, back, &expected);
+        }
+        lastMoveOrigin_ = origin;
+        lastMoveTextOrigin_ = textOrigin;
+        if (lastMoveDerived_) {
+            ++gTally.againstDerived;
+            const std::string difference = expectedDifference(now, expected);
+            if (!difference.empty())
+                found = action + " to step " + std::to_string(index) + " (" + action + " of "
+                        + stepName(back ? int(index) : int(index) - 1) + "): " + difference
+                        + " (the body the move found, with the change the command made when a step made it "
+                        + (back ? "taken back)" : "made again)");
+        }
+        if (origin == Origin::Nothing && lastMoveDerived_) {
+            ++gTally.derivedOnly;
+        } else if (origin == Origin::Nothing) {
             if (textOrigin == Origin::Made || textOrigin == Origin::Carried)
                 ++gTally.againstText;
             else if (textOrigin != Origin::Nothing)
@@ -1031,6 +1111,8 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
             else
                 ++gTally.againstNothing;
         }
+        if ((origin == Origin::Learned || origin == Origin::LearnedInPass) && !lastMoveDerived_)
+            ++gTally.onlyAgainstLearned;
         if (origin == Origin::Nothing && textOrigin != Origin::Nothing) {
             const std::string difference = textDifference(editrun::blocksOf(now), states_[index].texts);
             if (!difference.empty())
@@ -1052,6 +1134,29 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
     }
     outsideHistory_ = false;
     movedInHistory_ = false;
+    done_.resize(count);
+    for (size_t i = changed; i < count; ++i)
+        done_[i] = Done();
+    if (!moved) {
+        keepDone(changed, count, index, now);
+    } else if (action == "Undo" ? lastIndex_ == index + 1 : lastIndex_ + 1 == index) {
+        // The command's next Undo or Redo works from what this move left
+        // and took: the change a Redo makes anew is what the next Redo
+        // makes. An Undo keeps what a change outside the history made to
+        // the command's content while it was done, which the next Redo may
+        // not bring back (a Redo of typing makes its characters anew,
+        // without a style set on them since).
+        const bool back = action == "Undo";
+        const size_t at = back ? index : index - 1;
+        if (at < done_.size()) {
+            const bool changed = back
+                                 && (!done_[at].known || done_[at].changedWhileDone
+                                     || !sameContentPutIn(done_[at], now, lastBody_));
+            done_[at] = Done{back ? now : lastBody_, back ? lastBody_ : now, true, outsideCount_, changed};
+        }
+    }
+    lastBody_ = now;
+    lastIndex_ = index;
     states_.resize(count + 1);
     for (size_t i = changed + 1; i <= count; ++i)
         forget(states_[i], false);
@@ -1084,12 +1189,17 @@ void Run::outside(const std::function<void()>& change, bool answer)
     const int index = undo()->index();
     const QUndoCommand* top = index > 0 ? undo()->command(index - 1) : nullptr;
     change();
+    // The next command starts from the body as the change left it.
+    const QByteArray after = docmodel::bodyBytes(doc());
+    ++outsideCount_;
+    lastBody_ = after;
+    lastIndex_ = size_t(undo()->index());
     if (undo()->count() != count || undo()->index() != index
         || (index > 0 && undo()->command(index - 1) != top)) {
         outsideHistory_ = true;
         return;
     }
-    carryOutsideChange(before, docmodel::bodyBytes(doc()), answer);
+    carryOutsideChange(before, after, answer);
 }
 
 void Run::forget(Kept& kept, bool keepText)
@@ -1129,20 +1239,31 @@ bool sameBytes(const SavedBlock& a, const SavedBlock& b)
 // where that is sure: a block like its neighbour (two empty paragraphs) lets
 // a block put in or taken out lie at either, and only what lies before or
 // after every such place counts.
-std::pair<size_t, size_t> sureCommonEnds(const std::vector<SavedBlock>& x, const std::vector<SavedBlock>& y)
+template <typename T, typename Same>
+std::pair<size_t, size_t> sureCommonEnds(const std::vector<T>& x, const std::vector<T>& y, Same same,
+                                         bool* onePlace = nullptr)
 {
+    if (onePlace)
+        *onePlace = true;
     const size_t shorter = std::min(x.size(), y.size());
     size_t front = 0;
-    while (front < shorter && sameBytes(x[front], y[front]))
+    while (front < shorter && same(x[front], y[front]))
         ++front;
     if (front == x.size() && front == y.size())
         return {front, 0};
     size_t back = 0;
-    while (back < shorter && sameBytes(x[x.size() - 1 - back], y[y.size() - 1 - back]))
+    while (back < shorter && same(x[x.size() - 1 - back], y[y.size() - 1 - back]))
         ++back;
     if (front + back <= shorter)
         return {front, back};
+    if (onePlace)
+        *onePlace = false;
     return {shorter - back, shorter - front};
+}
+
+std::pair<size_t, size_t> sureCommonEnds(const std::vector<SavedBlock>& x, const std::vector<SavedBlock>& y)
+{
+    return sureCommonEnds(x, y, sameBytes);
 }
 
 // A change outside the history (a kind, a style, an answer laid in) stays
@@ -1165,6 +1286,17 @@ void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after, 
                     forget(states_[k], false);
             floor_ = std::max(floor_, index);
             textFloor_ = std::max(textFloor_, index);
+            // A command done holds what it took out, one undone what it
+            // put in: where that may hold a placeholder, it may hold the
+            // answer now.
+            for (size_t i = 0; i < done_.size(); ++i) {
+                if (!done_[i].known || !mayHoldAPlaceholder(done_[i], i < index))
+                    continue;
+                if (i < index)
+                    done_[i].known = false;
+                else
+                    done_[i].changedWhileDone = true;
+            }
         }
         return;
     }
@@ -1258,6 +1390,211 @@ void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after, 
     }
 }
 
+// What a command put in, as a step made it, against what its Undo took
+// out now: the blocks between the sure common ends of the bodies before and
+// after, and within one paragraph its parts.
+bool Run::sameContentPutIn(const Done& done, const QByteArray& undone, const QByteArray& wasDone)
+{
+    const std::vector<SavedBlock> before = blocksOfBody(done.before);
+    const std::vector<SavedBlock> after = blocksOfBody(done.after);
+    const std::vector<SavedBlock> without = blocksOfBody(undone);
+    const std::vector<SavedBlock> with = blocksOfBody(wasDone);
+    const std::pair<size_t, size_t> put = sureCommonEnds(before, after);
+    const std::pair<size_t, size_t> taken = sureCommonEnds(without, with);
+    const size_t putCount = after.size() - put.second - put.first;
+    const size_t takenCount = with.size() - taken.second - taken.first;
+    if (putCount != takenCount)
+        return false;
+    bool same = true;
+    for (size_t i = 0; same && i < putCount; ++i)
+        same = after[put.first + i].bytes == with[taken.first + i].bytes;
+    if (same)
+        return true;
+    // One paragraph changed in both: what changed among its parts.
+    if (putCount != 1 || before.size() != after.size() || without.size() != with.size())
+        return false;
+    const auto sameBytes = [](const QByteArray& x, const QByteArray& y) { return x == y; };
+    const std::vector<QByteArray> b = blockParts(done.before, int(put.first));
+    const std::vector<QByteArray> a = blockParts(done.after, int(put.first));
+    const std::vector<QByteArray> u = blockParts(undone, int(taken.first));
+    const std::vector<QByteArray> w = blockParts(wasDone, int(taken.first));
+    const std::pair<size_t, size_t> putParts = sureCommonEnds(b, a, sameBytes);
+    const std::pair<size_t, size_t> takenParts = sureCommonEnds(u, w, sameBytes);
+    return std::vector<QByteArray>(a.begin() + long(putParts.first), a.end() - long(putParts.second))
+           == std::vector<QByteArray>(w.begin() + long(takenParts.first), w.end() - long(takenParts.second));
+}
+
+// Whether what a command took out (or put in) holds a placeholder, or an
+// empty place that may be one.
+bool Run::mayHoldAPlaceholder(const Done& done, bool takenOut)
+{
+    const std::vector<SavedBlock> before = blocksOfBody(done.before);
+    const std::vector<SavedBlock> after = blocksOfBody(done.after);
+    const std::pair<size_t, size_t> ends = sureCommonEnds(before, after);
+    const std::vector<SavedBlock>& side = takenOut ? before : after;
+    for (size_t i = ends.first; i + ends.second < side.size(); ++i)
+        if (side[i].bytes.contains("Miss") || side[i].bytes.contains("Calc"))
+            return true;
+    return false;
+}
+
+const std::vector<SavedBlock>& Run::blocksOfBody(const QByteArray& body)
+{
+    for (const auto& seen : blocksSeen_)
+        if (seen.first == body)
+            return seen.second;
+    if (blocksSeen_.size() >= 8)
+        blocksSeen_.erase(blocksSeen_.begin());
+    blocksSeen_.emplace_back(body, editrun::blocksOf(body));
+    return blocksSeen_.back().second;
+}
+
+// A step that put one command on the place it found keeps what the command
+// did; typing that went into the command on top extends it.
+void Run::keepDone(size_t changed, size_t count, size_t index, const QByteArray& now)
+{
+    if (index != count)
+        return;
+    if (changed + 1 == count && changed == lastIndex_) {
+        done_[changed] = Done{lastBody_, now, true, outsideCount_};
+    } else if (changed == count && count > 0 && lastIndex_ == index && now != lastBody_) {
+        Done& top = done_[count - 1];
+        if (top.known && top.outsideAt == outsideCount_)
+            top.after = now;
+        else
+            top.known = false;
+    }
+}
+
+// The command changed the blocks between its sure common ends; the changes
+// outside the history since changed the body found between theirs. Where
+// the two lie apart, the move must change the body found as the command
+// changed the body it was made on: a block apart from the command's blocks
+// by at least one (a join or a split may keep either paragraph), a part of
+// one paragraph apart from the parts the command changed there, or, for an
+// Undo, anything inside what the command put in (an answer laid in its
+// placeholder), which the Undo takes out with it.
+bool Run::expectedAfterMove(size_t at, bool back, Expected* expected)
+{
+    if (at >= done_.size() || !done_[at].known || (!back && done_[at].changedWhileDone))
+        return false;
+    const Done& done = done_[at];
+    const QByteArray& fromBody = back ? done.after : done.before;
+    const QByteArray& toBody = back ? done.before : done.after;
+    const std::vector<SavedBlock> from = blocksOfBody(fromBody);
+    const std::vector<SavedBlock> to = blocksOfBody(toBody);
+    if (lastBody_ == fromBody) {
+        expected->blocks = to;
+        return true;
+    }
+    const std::vector<SavedBlock> found = blocksOfBody(lastBody_);
+    const std::pair<size_t, size_t> step = sureCommonEnds(from, to);
+    const std::pair<size_t, size_t> outsideIt = sureCommonEnds(from, found);
+    const size_t a = step.first;
+    const size_t b = step.second;
+    const size_t c = outsideIt.first;
+    const size_t d = outsideIt.second;
+    const size_t nf = from.size();
+    const size_t nt = to.size();
+    const size_t nb = found.size();
+    const size_t low = a < nf - b ? a : std::max<size_t>(a, 1) - 1;
+    const size_t high = a < nf - b ? nf - b : a + 1;
+    if (high + 1 <= c) {
+        expected->blocks.assign(to.begin(), to.end() - long(b));
+        expected->blocks.insert(expected->blocks.end(), found.begin() + long(nf - b), found.end());
+        return true;
+    }
+    if (low >= nf - d + 1) {
+        expected->blocks.assign(found.begin(), found.begin() + long(a + nb - nf));
+        expected->blocks.insert(expected->blocks.end(), to.begin() + long(a), to.end());
+        return true;
+    }
+    // Both changed one paragraph, and the command nothing else: its parts.
+    if (nf != nt || nf != nb || a + 1 != nf - b)
+        return false;
+    const int k = int(a);
+    const std::vector<QByteArray> pf = blockParts(fromBody, k);
+    const std::vector<QByteArray> pt = blockParts(toBody, k);
+    const std::vector<QByteArray> pb = blockParts(lastBody_, k);
+    const auto same = [](const QByteArray& x, const QByteArray& y) { return x == y; };
+    // A character or a placeholder is changed whole (a style, an answer in
+    // its place); a construct changed may hold parts the command did not put
+    // in (an answer laid in a placeholder it wraps).
+    const auto wholePart = [](const QByteArray& part) {
+        const QByteArray tag = part.mid(4, 4);
+        return tag == "CBlk" || tag == "Miss" || tag == "Calc";
+    };
+    bool stepInOnePlace = true;
+    bool outsideInOnePlace = true;
+    const std::pair<size_t, size_t> stepParts = sureCommonEnds(pf, pt, same, &stepInOnePlace);
+    const std::pair<size_t, size_t> outsideParts = sureCommonEnds(pf, pb, same, &outsideInOnePlace);
+    const size_t pa = stepParts.first;
+    const size_t pbk = stepParts.second;
+    const size_t pc = outsideParts.first;
+    const size_t pd = outsideParts.second;
+    const size_t mf = pf.size();
+    const size_t mt = pt.size();
+    const size_t mb = pb.size();
+    std::vector<QByteArray> parts;
+    if (mf - pbk <= pc) {
+        parts.assign(pt.begin(), pt.end() - long(pbk));
+        parts.insert(parts.end(), pb.begin() + long(mf - pbk), pb.end());
+    } else if (pa >= mf - pd) {
+        parts.assign(pb.begin(), pb.begin() + long(pa + mb - mf));
+        parts.insert(parts.end(), pt.begin() + long(pa), pt.end());
+    } else if (back && stepInOnePlace && outsideInOnePlace && pa >= 1 && pc >= pa && pd >= pbk
+               && std::all_of(pf.begin() + long(pc), pf.end() - long(pd), wholePart)) {
+        parts.assign(pb.begin(), pb.begin() + long(pa));
+        parts.insert(parts.end(), pt.begin() + long(pa), pt.end() - long(pbk));
+        parts.insert(parts.end(), pb.end() - long(pbk), pb.end());
+    } else {
+        return false;
+    }
+    expected->blocks = found;
+    expected->partsOf = k;
+    expected->parts = parts;
+    return true;
+}
+
+// The first block in which a body differs from the one expected after a
+// move, said in words.
+std::string expectedDifference(const QByteArray& now, const Expected& expected)
+{
+    if (expected.partsOf < 0)
+        return blocksDifference(now, expected.blocks);
+    const std::vector<SavedBlock> blocks = editrun::blocksOf(now);
+    if (blocks.size() != expected.blocks.size())
+        return std::to_string(blocks.size()) + " blocks, expected " + std::to_string(expected.blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (int(i) == expected.partsOf) {
+            const std::vector<QByteArray> parts = blockParts(now, int(i));
+            if (parts == expected.parts)
+                continue;
+            size_t first = 0;
+            while (first < parts.size() && first < expected.parts.size()
+                   && parts[first] == expected.parts[first])
+                ++first;
+            std::unique_ptr<EDocument> a = docmodel::readBody(now);
+            return "block " + std::to_string(i) + " is " + blockInWords(a->getFlow()->getElement(int(i)))
+                   + ", whose parts differ from those expected from part " + std::to_string(first) + " on ("
+                   + std::to_string(parts.size()) + " parts, expected "
+                   + std::to_string(expected.parts.size()) + "; that part's bytes are "
+                   + (first < parts.size() ? parts[first].toHex().toStdString() : std::string("none"))
+                   + ", expected "
+                   + (first < expected.parts.size() ? expected.parts[first].toHex().toStdString()
+                                                    : std::string("none"))
+                   + ")";
+        }
+        if (blocks[i].bytes != expected.blocks[i].bytes) {
+            std::unique_ptr<EDocument> a = docmodel::readBody(now);
+            std::unique_ptr<EDocument> b = docmodel::readBody(expected.blocks[i].body);
+            return "block " + std::to_string(i) + " is " + blockInWords(a->getFlow()->getElement(int(i)))
+                   + ", expected " + blockInWords(b->getFlow()->getElement(expected.blocks[i].at));
+        }
+    }
+    return std::string();
+}
+
 std::string Run::fault(const std::string& what) const
 {
     std::ostringstream out;
@@ -1316,20 +1653,20 @@ std::string Run::undoAndRedoAll()
             movedInHistory_ = true;
             trace(std::string(back ? "Undo" : "Redo") + " to step " + std::to_string(undo()->index())
                   + " on pass " + std::to_string(pass));
+            std::string found = noteState(back ? "Undo" : "Redo", docmodel::bodyBytes(doc()));
             if (pass == 1 && undo()->index() == 0) {
                 ++gTally.undoneToTheStart;
-                const Origin origin = states_.empty() ? Origin::Nothing : states_[0].origin;
-                const Origin textOrigin = states_.empty() ? Origin::Nothing : textOriginOf(states_[0]);
-                if (origin == Origin::Made)
+                if (lastMoveOrigin_ == Origin::Made)
                     ++gTally.startAgainstFirstBytes;
-                else if (origin == Origin::Carried)
+                else if (lastMoveOrigin_ == Origin::Carried)
                     ++gTally.startAgainstCarried;
-                else if (textOrigin == Origin::Made || textOrigin == Origin::Carried)
+                else if (lastMoveDerived_)
+                    ++gTally.startAgainstDerived;
+                else if (lastMoveTextOrigin_ == Origin::Made || lastMoveTextOrigin_ == Origin::Carried)
                     ++gTally.startAgainstFirstText;
                 else
                     ++gTally.startAgainstNothing;
             }
-            std::string found = noteState(back ? "Undo" : "Redo", docmodel::bodyBytes(doc()));
             if (found.empty()) {
                 found = selectionFault(view_->getSelection().get(), doc());
                 if (!found.empty())
@@ -1428,12 +1765,15 @@ std::string tallyLine()
         << ", with one carried across changes outside the history " << t.againstCarried
         << ", with one an Undo or Redo step of the run found there " << t.againstLearned
         << ", with one an earlier pass found there " << t.againstLearnedInPass
-        << ", with the text a step made or carried there " << t.againstText
+        << ", with the body the move found changed as its command changed the body it was made on "
+        << t.againstDerived << " (where no body a step made or carried there is known " << t.derivedOnly
+        << "), with the text a step made or carried there " << t.againstText
         << ", with the text a move found there " << t.againstTextLearned << ", with nothing "
-        << t.againstNothing << "; " << t.undoneToTheStart
-        << " runs undone to the start, compared with the first bytes " << t.startAgainstFirstBytes
-        << ", with them carried " << t.startAgainstCarried << ", with their text " << t.startAgainstFirstText
-        << ", with nothing " << t.startAgainstNothing;
+        << t.againstNothing << ", with only what a move found there " << t.onlyAgainstLearned << "; "
+        << t.undoneToTheStart << " runs undone to the start, compared with the first bytes "
+        << t.startAgainstFirstBytes << ", with them carried " << t.startAgainstCarried
+        << ", with the changes taken back " << t.startAgainstDerived << ", with their text "
+        << t.startAgainstFirstText << ", with nothing " << t.startAgainstNothing;
     return out.str();
 }
 

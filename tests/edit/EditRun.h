@@ -6,7 +6,11 @@
 // the run knew at that place of the history: the one a step made there, or
 // that body with the changes outside the history (a kind, a style, an answer
 // laid in) carried to it where the steps between left their blocks alone, or,
-// where a kind or a style cannot be carried, the text of its blocks.
+// where a kind or a style cannot be carried, the text of its blocks; and
+// against the body the move found, changed as its command changed the body
+// it was made on (or last undone or redone on), where the changes outside the
+// history since lie apart from that change or, for an Undo, inside what the
+// command put in.
 // The unit test draws its fixed runs from seeded bytes, the fuzz target from
 // the fuzzer's; both run them here, so they share one oracle.
 #pragma once
@@ -109,12 +113,20 @@ struct Tally {
     long againstText = 0;
     long againstTextLearned = 0;
     long againstNothing = 0;
+    // Moves compared with the body the move found, changed as its command
+    // changed the body it was made on; of those, where no body a step made
+    // or carried there was known. Moves compared with nothing but what an
+    // Undo or Redo found there before.
+    long againstDerived = 0;
+    long derivedOnly = 0;
+    long onlyAgainstLearned = 0;
     // Runs whose first pass undid every step; of those, the ones where the
     // body at the start was compared with the first bytes, with them carried
     // across changes outside the history, or with nothing.
     long undoneToTheStart = 0;
     long startAgainstFirstBytes = 0;
     long startAgainstCarried = 0;
+    long startAgainstDerived = 0;
     long startAgainstFirstText = 0;
     long startAgainstNothing = 0;
     long layoutChecks = 0;

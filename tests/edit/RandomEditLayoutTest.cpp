@@ -172,6 +172,7 @@ TEST_F(RandomEdits, UnitsBuiltAgainElsewhereKeepTheFlowsHeightTheSumOfItsBlocks)
 TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
 {
     long carried = 0;
+    long derivedOnly = 0;
     for (const FixedRun& r : kFixedRuns) {
         const std::vector<uint8_t> input =
             editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes, r.version);
@@ -184,6 +185,7 @@ TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
         EXPECT_GT(after.againstMade - before.againstMade, 0) << "seed " << r.seed;
         EXPECT_EQ(after.undoneToTheStart - before.undoneToTheStart, 1) << "seed " << r.seed;
         carried += after.againstCarried - before.againstCarried;
+        derivedOnly += after.derivedOnly - before.derivedOnly;
         // Late answers are what the second version is for: a run that posts
         // few of them, or never edits a waiting placeholder, tries too little.
         if (r.version >= 1) {
@@ -197,6 +199,8 @@ TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
             << "seed " << r.seed << ": no paragraph of the tall document let its units go";
     }
     EXPECT_GT(carried, 0) << "no move compared with a body carried across a change outside the history";
+    EXPECT_GT(derivedOnly, 0)
+        << "no move where no body is known was compared with the change its command made";
     if (qEnvironmentVariableIsSet("TARVOLIN_EDIT_RUN_TALLY"))
         std::fprintf(stderr, "edit runs: %s\n", editrun::tallyLine().c_str());
 }
