@@ -13,6 +13,7 @@
 #include "document/EEditorSelection.h"
 #include "document/EParFormat.h"
 #include "document/EParagraph.h"
+#include "document/ERefSource.h"
 #include "document/EPrintingLine.h"
 #include "document/EStructComp.h"
 #include "document/ETextInsertion.h"

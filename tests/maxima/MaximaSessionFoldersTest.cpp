@@ -535,9 +535,11 @@ TEST_F(MaximaFolders, TheSessionsProgramsCanNeitherWriteNorMoveItsMark)
 
 namespace sessionfolders {
 
-// More entries than a removal takes in a blink: a stop that waited for them
-// was seen to take over a minute with 143,010.
-constexpr int kStopEntries = 100000;
+// Entries enough that a removal is still under way when a quit cuts it
+// short. Whether a stop waits for the removal shows in what it left, the
+// removal being held at its start until the test has looked, whatever their
+// number.
+constexpr int kStopEntries = 2000;
 
 // The pipe a removal beside waits on before it begins, so that the test
 // sees what the stop left before the removal can change it.
