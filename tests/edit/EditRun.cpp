@@ -363,6 +363,7 @@ private:
     // What an Undo or Redo of the command at a place of the history must
     // leave, from the body it found; false where that cannot be worked out.
     bool expectedAfterMove(size_t at, bool back, Expected* expected);
+    bool expectedTextAfterMove(size_t at, bool back, std::vector<QString>* texts);
     void keepDone(size_t changed, size_t count, size_t index, const QByteArray& now);
     const std::vector<SavedBlock>& blocksOfBody(const QByteArray& body);
     bool sameContentPutIn(const Done& done, const QByteArray& undone, const QByteArray& wasDone);
@@ -1101,11 +1102,30 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
                         + " (the body the move found, with the change the command made when a step made it "
                         + (back ? "taken back)" : "made again)");
         }
+        // Where the body cannot be worked out, the text can, wherever the
+        // answers laid in since lie apart from the command's change: a kind
+        // or a style leaves the text as it is, whichever paragraph a join's
+        // Undo keeps, and a Redo of typing makes the same text anew.
+        std::vector<QString> expectedTexts;
+        const bool derivedText = !lastMoveDerived_ && lastIndex_ != index
+                                 && (back ? lastIndex_ == index + 1 : lastIndex_ + 1 == index)
+                                 && expectedTextAfterMove(back ? index : index - 1, back, &expectedTexts);
+        if (derivedText) {
+            const std::string difference = textDifference(editrun::blocksOf(now), expectedTexts);
+            if (!difference.empty())
+                found =
+                    action + " to step " + std::to_string(index) + " (" + action + " of "
+                    + stepName(back ? int(index) : int(index) - 1) + "): " + difference
+                    + " (the text the move found, with the change the command made to it when a step made it "
+                    + (back ? "taken back)" : "made again)");
+        }
         if (origin == Origin::Nothing && lastMoveDerived_) {
             ++gTally.derivedOnly;
         } else if (origin == Origin::Nothing) {
             if (textOrigin == Origin::Made || textOrigin == Origin::Carried)
                 ++gTally.againstText;
+            else if (derivedText)
+                ++gTally.againstDerivedText;
             else if (textOrigin != Origin::Nothing)
                 ++gTally.againstTextLearned;
             else
@@ -1289,14 +1309,9 @@ void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after, 
             // A command done holds what it took out, one undone what it
             // put in: where that may hold a placeholder, it may hold the
             // answer now.
-            for (size_t i = 0; i < done_.size(); ++i) {
-                if (!done_[i].known || !mayHoldAPlaceholder(done_[i], i < index))
-                    continue;
-                if (i < index)
+            for (size_t i = 0; i < done_.size(); ++i)
+                if (done_[i].known && mayHoldAPlaceholder(done_[i], i < index))
                     done_[i].known = false;
-                else
-                    done_[i].changedWhileDone = true;
-            }
         }
         return;
     }
@@ -1556,6 +1571,48 @@ bool Run::expectedAfterMove(size_t at, bool back, Expected* expected)
     return true;
 }
 
+// The same for the text of the blocks alone, which only an answer laid in
+// changes outside the history.
+bool Run::expectedTextAfterMove(size_t at, bool back, std::vector<QString>* texts)
+{
+    if (at >= done_.size() || !done_[at].known)
+        return false;
+    const Done& done = done_[at];
+    const auto textsOf = [this](const QByteArray& body) {
+        std::vector<QString> t;
+        for (const SavedBlock& block : blocksOfBody(body))
+            t.push_back(block.text);
+        return t;
+    };
+    const std::vector<QString> from = textsOf(back ? done.after : done.before);
+    const std::vector<QString> to = textsOf(back ? done.before : done.after);
+    const std::vector<QString> found = textsOf(lastBody_);
+    if (found == from) {
+        *texts = to;
+        return true;
+    }
+    const auto same = [](const QString& x, const QString& y) { return x == y; };
+    const std::pair<size_t, size_t> step = sureCommonEnds(from, to, same);
+    const std::pair<size_t, size_t> outsideIt = sureCommonEnds(from, found, same);
+    const size_t a = step.first;
+    const size_t b = step.second;
+    const size_t nf = from.size();
+    const size_t nb = found.size();
+    const size_t low = a < nf - b ? a : std::max<size_t>(a, 1) - 1;
+    const size_t high = a < nf - b ? nf - b : a + 1;
+    if (high + 1 <= outsideIt.first) {
+        texts->assign(to.begin(), to.end() - long(b));
+        texts->insert(texts->end(), found.begin() + long(nf - b), found.end());
+        return true;
+    }
+    if (low >= nf - outsideIt.second + 1) {
+        texts->assign(found.begin(), found.begin() + long(a + nb - nf));
+        texts->insert(texts->end(), to.begin() + long(a), to.end());
+        return true;
+    }
+    return false;
+}
+
 // The first block in which a body differs from the one expected after a
 // move, said in words.
 std::string expectedDifference(const QByteArray& now, const Expected& expected)
@@ -1768,12 +1825,14 @@ std::string tallyLine()
         << ", with the body the move found changed as its command changed the body it was made on "
         << t.againstDerived << " (where no body a step made or carried there is known " << t.derivedOnly
         << "), with the text a step made or carried there " << t.againstText
-        << ", with the text a move found there " << t.againstTextLearned << ", with nothing "
-        << t.againstNothing << ", with only what a move found there " << t.onlyAgainstLearned << "; "
-        << t.undoneToTheStart << " runs undone to the start, compared with the first bytes "
-        << t.startAgainstFirstBytes << ", with them carried " << t.startAgainstCarried
-        << ", with the changes taken back " << t.startAgainstDerived << ", with their text "
-        << t.startAgainstFirstText << ", with nothing " << t.startAgainstNothing;
+        << ", with the text the move found changed as its command changed the text it was made on "
+        << t.againstDerivedText << ", with the text a move found there " << t.againstTextLearned
+        << ", with nothing " << t.againstNothing << ", with only what a move found there "
+        << t.onlyAgainstLearned << "; " << t.undoneToTheStart
+        << " runs undone to the start, compared with the first bytes " << t.startAgainstFirstBytes
+        << ", with them carried " << t.startAgainstCarried << ", with the changes taken back "
+        << t.startAgainstDerived << ", with their text " << t.startAgainstFirstText << ", with nothing "
+        << t.startAgainstNothing;
     return out.str();
 }
 

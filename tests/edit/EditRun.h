@@ -119,6 +119,9 @@ struct Tally {
     // Undo or Redo found there before.
     long againstDerived = 0;
     long derivedOnly = 0;
+    // Where no body is known there, moves compared with the text the move
+    // found, changed as its command changed the text it was made on.
+    long againstDerivedText = 0;
     long onlyAgainstLearned = 0;
     // Runs whose first pass undid every step; of those, the ones where the
     // body at the start was compared with the first bytes, with them carried
