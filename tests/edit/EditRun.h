@@ -10,7 +10,7 @@
 // against the body the move found, changed as its command changed the body
 // it was made on (or last undone or redone on), where the changes outside the
 // history since lie apart from that change or, for an Undo, inside what the
-// command put in.
+// command put in; where that cannot be worked out, the text so worked out.
 // The unit test draws its fixed runs from seeded bytes, the fuzz target from
 // the fuzzer's; both run them here, so they share one oracle.
 #pragma once
