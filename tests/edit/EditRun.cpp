@@ -288,6 +288,11 @@ struct Done {
     // its placeholder, a style set on typed characters), so that what its
     // Redo brings back is not known from it alone.
     bool changedWhileDone = false;
+    // Kept by the step that made the command or by its last Redo: a Redo
+    // makes again what the last one made from the same body, where the
+    // change an Undo took back need not be what a Redo of a command that
+    // makes its change anew makes (makesAnew).
+    bool fromRedo = true;
 };
 
 // The body an Undo or Redo must leave: blocks, and, where the command and a
@@ -297,6 +302,12 @@ struct Expected {
     std::vector<SavedBlock> blocks;
     int partsOf = -1;
     std::vector<QByteArray> parts;
+    // Worked out from the very body the command changed: nothing outside
+    // the history came between. Elsewhere where the command's change lies
+    // is read from the bodies alone, and a part it put in that equals the
+    // one beside or before it (a paragraph pasted above its copy, numbered
+    // anew) can make it seem to lie elsewhere: there the text decides.
+    bool sure = false;
 };
 
 std::string expectedDifference(const QByteArray& now, const Expected& expected);
@@ -1086,6 +1097,7 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
         if (lastIndex_ == index) {
             // Nothing to undo or redo: the body stays.
             expected.blocks = blocksOfBody(lastBody_);
+            expected.sure = true;
             lastMoveDerived_ = true;
         } else {
             lastMoveDerived_ = (back ? lastIndex_ == index + 1 : lastIndex_ + 1 == index)
@@ -1095,7 +1107,14 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
         lastMoveTextOrigin_ = textOrigin;
         if (lastMoveDerived_) {
             ++gTally.againstDerived;
-            const std::string difference = expectedDifference(now, expected);
+            std::string difference = expectedDifference(now, expected);
+            std::vector<QString> texts;
+            if (!difference.empty() && !expected.sure) {
+                ++gTally.derivedUnsure;
+                if (!expectedTextAfterMove(back ? index : index - 1, back, &texts)
+                    || textDifference(editrun::blocksOf(now), texts).empty())
+                    difference.clear();
+            }
             if (!difference.empty())
                 found = action + " to step " + std::to_string(index) + " (" + action + " of "
                         + stepName(back ? int(index) : int(index) - 1) + "): " + difference
@@ -1172,7 +1191,10 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
             const bool changed = back
                                  && (!done_[at].known || done_[at].changedWhileDone
                                      || !sameContentPutIn(done_[at], now, lastBody_));
-            done_[at] = Done{back ? now : lastBody_, back ? lastBody_ : now, true, outsideCount_, changed};
+            trace("  what command " + std::to_string(at) + " did is kept anew"
+                  + (changed ? ", its Redo unsure" : ""));
+            done_[at] =
+                Done{back ? now : lastBody_, back ? lastBody_ : now, true, outsideCount_, changed, !back};
         }
     }
     lastBody_ = now;
@@ -1284,6 +1306,39 @@ std::pair<size_t, size_t> sureCommonEnds(const std::vector<T>& x, const std::vec
 std::pair<size_t, size_t> sureCommonEnds(const std::vector<SavedBlock>& x, const std::vector<SavedBlock>& y)
 {
     return sureCommonEnds(x, y, sameBytes);
+}
+
+// Where in x a change between the common ends a and b could lie: where what
+// it put in equals what lies beside it, it may as well lie a place earlier
+// or later (a paragraph pasted beside the one it copies), so the span is
+// every place the change's window reaches sliding so.
+template <typename T, typename Same>
+std::pair<size_t, size_t> possibleSpan(const std::vector<T>& x, const std::vector<T>& y, size_t a, size_t b,
+                                       Same same)
+{
+    const size_t hx0 = x.size() - b;
+    const size_t hy0 = y.size() - b;
+    if (hx0 == a && hy0 == a)
+        return {a, a};
+    size_t l = a;
+    size_t hx = hx0;
+    size_t hy = hy0;
+    while (l > 0 && (hx == l || same(x[l - 1], x[hx - 1])) && (hy == l || same(y[l - 1], y[hy - 1]))) {
+        --l;
+        --hx;
+        --hy;
+    }
+    const size_t lowest = l;
+    l = a;
+    hx = hx0;
+    hy = hy0;
+    while (hx < x.size() && hy < y.size() && (hx == l || same(x[l], x[hx]))
+           && (hy == l || same(y[l], y[hy]))) {
+        ++l;
+        ++hx;
+        ++hy;
+    }
+    return {lowest, hx};
 }
 
 // A change outside the history (a kind, a style, an answer laid in) stays
@@ -1405,6 +1460,15 @@ void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after, 
     }
 }
 
+// A command whose Redo makes its change anew from what the document holds
+// then, not from what its Undo took out: typing makes its characters in the
+// style it was typed in, a join gives the joined paragraph the kind its
+// second one has.
+bool makesAnew(const QUndoCommand* command)
+{
+    return command && (command->id() == UndoId::Typing || command->id() == UndoId::Unbreak);
+}
+
 // What a command put in, as a step made it, against what its Undo took
 // out now: the blocks between the sure common ends of the bodies before and
 // after, and within one paragraph its parts.
@@ -1471,6 +1535,7 @@ void Run::keepDone(size_t changed, size_t count, size_t index, const QByteArray&
     if (index != count)
         return;
     if (changed + 1 == count && changed == lastIndex_) {
+        trace("  what command " + std::to_string(changed) + " did is kept");
         done_[changed] = Done{lastBody_, now, true, outsideCount_};
     } else if (changed == count && count > 0 && lastIndex_ == index && now != lastBody_) {
         Done& top = done_[count - 1];
@@ -1491,7 +1556,9 @@ void Run::keepDone(size_t changed, size_t count, size_t index, const QByteArray&
 // placeholder), which the Undo takes out with it.
 bool Run::expectedAfterMove(size_t at, bool back, Expected* expected)
 {
-    if (at >= done_.size() || !done_[at].known || (!back && done_[at].changedWhileDone))
+    if (at >= done_.size() || !done_[at].known)
+        return false;
+    if (!back && (done_[at].changedWhileDone || (!done_[at].fromRedo && makesAnew(undo()->command(int(at))))))
         return false;
     const Done& done = done_[at];
     const QByteArray& fromBody = back ? done.after : done.before;
@@ -1500,6 +1567,7 @@ bool Run::expectedAfterMove(size_t at, bool back, Expected* expected)
     const std::vector<SavedBlock> to = blocksOfBody(toBody);
     if (lastBody_ == fromBody) {
         expected->blocks = to;
+        expected->sure = true;
         return true;
     }
     const std::vector<SavedBlock> found = blocksOfBody(lastBody_);
@@ -1512,8 +1580,9 @@ bool Run::expectedAfterMove(size_t at, bool back, Expected* expected)
     const size_t nf = from.size();
     const size_t nt = to.size();
     const size_t nb = found.size();
-    const size_t low = a < nf - b ? a : std::max<size_t>(a, 1) - 1;
-    const size_t high = a < nf - b ? nf - b : a + 1;
+    const std::pair<size_t, size_t> span = possibleSpan(from, to, a, b, sameBytes);
+    const size_t low = span.first < span.second ? span.first : std::max<size_t>(span.first, 1) - 1;
+    const size_t high = span.first < span.second ? span.second : span.first + 1;
     if (high + 1 <= c) {
         expected->blocks.assign(to.begin(), to.end() - long(b));
         expected->blocks.insert(expected->blocks.end(), found.begin() + long(nf - b), found.end());
@@ -1551,10 +1620,16 @@ bool Run::expectedAfterMove(size_t at, bool back, Expected* expected)
     const size_t mt = pt.size();
     const size_t mb = pb.size();
     std::vector<QByteArray> parts;
-    if (mf - pbk <= pc) {
+    // A part the command put in may equal the one it replaced (a typed
+    // letter over the same letter) and so seem left alone: a change outside
+    // the history must lie one part away from what seems changed, unless
+    // it is what the paragraph is alone.
+    const bool outsideOnlyWhatItIs = pc == 0 && mf - pd == 1;
+    const std::pair<size_t, size_t> partSpan = possibleSpan(pf, pt, pa, pbk, same);
+    if (partSpan.second + 1 <= pc) {
         parts.assign(pt.begin(), pt.end() - long(pbk));
         parts.insert(parts.end(), pb.begin() + long(mf - pbk), pb.end());
-    } else if (pa >= mf - pd) {
+    } else if (partSpan.first >= mf - pd + (outsideOnlyWhatItIs ? 0 : 1)) {
         parts.assign(pb.begin(), pb.begin() + long(pa + mb - mf));
         parts.insert(parts.end(), pt.begin() + long(pa), pt.end());
     } else if (back && stepInOnePlace && outsideInOnePlace && pa >= 1 && pc >= pa && pd >= pbk
@@ -1598,8 +1673,9 @@ bool Run::expectedTextAfterMove(size_t at, bool back, std::vector<QString>* text
     const size_t b = step.second;
     const size_t nf = from.size();
     const size_t nb = found.size();
-    const size_t low = a < nf - b ? a : std::max<size_t>(a, 1) - 1;
-    const size_t high = a < nf - b ? nf - b : a + 1;
+    const std::pair<size_t, size_t> span = possibleSpan(from, to, a, b, same);
+    const size_t low = span.first < span.second ? span.first : std::max<size_t>(span.first, 1) - 1;
+    const size_t high = span.first < span.second ? span.second : span.first + 1;
     if (high + 1 <= outsideIt.first) {
         texts->assign(to.begin(), to.end() - long(b));
         texts->insert(texts->end(), found.begin() + long(nf - b), found.end());
@@ -1824,7 +1900,8 @@ std::string tallyLine()
         << ", with one an earlier pass found there " << t.againstLearnedInPass
         << ", with the body the move found changed as its command changed the body it was made on "
         << t.againstDerived << " (where no body a step made or carried there is known " << t.derivedOnly
-        << "), with the text a step made or carried there " << t.againstText
+        << "; where the bodies differed and where the change lies was not sure, so the text decided "
+        << t.derivedUnsure << "), with the text a step made or carried there " << t.againstText
         << ", with the text the move found changed as its command changed the text it was made on "
         << t.againstDerivedText << ", with the text a move found there " << t.againstTextLearned
         << ", with nothing " << t.againstNothing << ", with only what a move found there "

@@ -122,6 +122,9 @@ struct Tally {
     // Where no body is known there, moves compared with the text the move
     // found, changed as its command changed the text it was made on.
     long againstDerivedText = 0;
+    // Moves whose body differed from the one worked out where changes
+    // outside the history came between, so that the text decided.
+    long derivedUnsure = 0;
     long onlyAgainstLearned = 0;
     // Runs whose first pass undid every step; of those, the ones where the
     // body at the start was compared with the first bytes, with them carried
