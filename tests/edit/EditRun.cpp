@@ -878,8 +878,6 @@ std::string Run::step()
         if (copied.empty())
             return "nothing to copy";
         command(CommandId::Copy);
-        // Copy and Paste are two undo steps: each keeps what it did.
-        noteState("copy of " + copied, docmodel::bodyBytes(doc()));
         const std::string where = pick(4) == 0 ? anyRange() : caretAnywhere();
         command(CommandId::Paste);
         return "copy of " + copied + ", pasted in " + where;
@@ -1034,7 +1032,6 @@ std::string Run::step()
     }
     case Step::SelectAll: {
         command(CommandId::SelectAll);
-        noteState("Select All", docmodel::bodyBytes(doc()));
         switch (pick(3)) {
         case 0: type(QStringLiteral("all")); return "Select All, typed over";
         case 1: key(Qt::Key_Backspace); return "Select All, Backspace";
@@ -1534,7 +1531,18 @@ void Run::keepDone(size_t changed, size_t count, size_t index, const QByteArray&
 {
     if (index != count)
         return;
-    if (changed + 1 == count && changed == lastIndex_) {
+    // Commands that copy or only move the selection leave the body as it
+    // was: a step that makes one and then another keeps what each did.
+    bool leftAlone = changed + 1 < count && changed == lastIndex_;
+    for (size_t i = changed; leftAlone && i + 1 < count; ++i) {
+        const int id = undo()->command(int(i))->id();
+        leftAlone = id == UndoId::Copy || id == UndoId::SelectionMove;
+    }
+    if (leftAlone) {
+        for (size_t i = changed; i + 1 < count; ++i)
+            done_[i] = Done{lastBody_, lastBody_, true, outsideCount_};
+        done_[count - 1] = Done{lastBody_, now, true, outsideCount_};
+    } else if (changed + 1 == count && changed == lastIndex_) {
         trace("  what command " + std::to_string(changed) + " did is kept");
         done_[changed] = Done{lastBody_, now, true, outsideCount_};
     } else if (changed == count && count > 0 && lastIndex_ == index && now != lastBody_) {
