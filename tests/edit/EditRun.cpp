@@ -1466,6 +1466,36 @@ bool makesAnew(const QUndoCommand* command)
     return command && (command->id() == UndoId::Typing || command->id() == UndoId::Unbreak);
 }
 
+// The command changed the blocks `from` into `to`; changes outside the
+// history since made `found` of `from`. Where those lie a block away from
+// the command's change, wherever it could slide to (a join or a split may
+// keep either paragraph), `out` is what the command makes of `found`.
+template <typename T, typename Same>
+bool changeApart(const std::vector<T>& from, const std::vector<T>& to, const std::vector<T>& found, Same same,
+                 std::vector<T>* out)
+{
+    const std::pair<size_t, size_t> step = sureCommonEnds(from, to, same);
+    const std::pair<size_t, size_t> outsideIt = sureCommonEnds(from, found, same);
+    const size_t a = step.first;
+    const size_t b = step.second;
+    const size_t nf = from.size();
+    const size_t nb = found.size();
+    const std::pair<size_t, size_t> span = possibleSpan(from, to, a, b, same);
+    const size_t low = span.first < span.second ? span.first : std::max<size_t>(span.first, 1) - 1;
+    const size_t high = span.first < span.second ? span.second : span.first + 1;
+    if (high + 1 <= outsideIt.first) {
+        out->assign(to.begin(), to.end() - long(b));
+        out->insert(out->end(), found.begin() + long(nf - b), found.end());
+        return true;
+    }
+    if (low >= nf - outsideIt.second + 1) {
+        out->assign(found.begin(), found.begin() + long(a + nb - nf));
+        out->insert(out->end(), to.begin() + long(a), to.end());
+        return true;
+    }
+    return false;
+}
+
 // What a command put in, as a step made it, against what its Undo took
 // out now: the blocks between the sure common ends of the bodies before and
 // after, and within one paragraph its parts.
@@ -1579,28 +1609,14 @@ bool Run::expectedAfterMove(size_t at, bool back, Expected* expected)
         return true;
     }
     const std::vector<SavedBlock> found = blocksOfBody(lastBody_);
+    if (changeApart(from, to, found, sameBytes, &expected->blocks))
+        return true;
     const std::pair<size_t, size_t> step = sureCommonEnds(from, to);
-    const std::pair<size_t, size_t> outsideIt = sureCommonEnds(from, found);
     const size_t a = step.first;
     const size_t b = step.second;
-    const size_t c = outsideIt.first;
-    const size_t d = outsideIt.second;
     const size_t nf = from.size();
     const size_t nt = to.size();
     const size_t nb = found.size();
-    const std::pair<size_t, size_t> span = possibleSpan(from, to, a, b, sameBytes);
-    const size_t low = span.first < span.second ? span.first : std::max<size_t>(span.first, 1) - 1;
-    const size_t high = span.first < span.second ? span.second : span.first + 1;
-    if (high + 1 <= c) {
-        expected->blocks.assign(to.begin(), to.end() - long(b));
-        expected->blocks.insert(expected->blocks.end(), found.begin() + long(nf - b), found.end());
-        return true;
-    }
-    if (low >= nf - d + 1) {
-        expected->blocks.assign(found.begin(), found.begin() + long(a + nb - nf));
-        expected->blocks.insert(expected->blocks.end(), to.begin() + long(a), to.end());
-        return true;
-    }
     // Both changed one paragraph, and the command nothing else: its parts.
     if (nf != nt || nf != nb || a + 1 != nf - b)
         return false;
@@ -1675,26 +1691,7 @@ bool Run::expectedTextAfterMove(size_t at, bool back, std::vector<QString>* text
         return true;
     }
     const auto same = [](const QString& x, const QString& y) { return x == y; };
-    const std::pair<size_t, size_t> step = sureCommonEnds(from, to, same);
-    const std::pair<size_t, size_t> outsideIt = sureCommonEnds(from, found, same);
-    const size_t a = step.first;
-    const size_t b = step.second;
-    const size_t nf = from.size();
-    const size_t nb = found.size();
-    const std::pair<size_t, size_t> span = possibleSpan(from, to, a, b, same);
-    const size_t low = span.first < span.second ? span.first : std::max<size_t>(span.first, 1) - 1;
-    const size_t high = span.first < span.second ? span.second : span.first + 1;
-    if (high + 1 <= outsideIt.first) {
-        texts->assign(to.begin(), to.end() - long(b));
-        texts->insert(texts->end(), found.begin() + long(nf - b), found.end());
-        return true;
-    }
-    if (low >= nf - outsideIt.second + 1) {
-        texts->assign(found.begin(), found.begin() + long(a + nb - nf));
-        texts->insert(texts->end(), to.begin() + long(a), to.end());
-        return true;
-    }
-    return false;
+    return changeApart(from, to, found, same, texts);
 }
 
 // The first block in which a body differs from the one expected after a
