@@ -1,14 +1,16 @@
 // A program that stands for the editor in the tests of what a calculation
 // leaves when its editor ends: it starts a Maxima session as the editor does,
 // in Maxima's own network or in the machine's, has it compute, leave a
-// program running in the background or wait for requests, or draws a plot
-// whose commands never end, or only holds a session's folder as a running
-// editor does; it tells the test what it started, and waits for the test to
-// end it as a crash, a logout or a kill would, or to ask for the session's
-// stop (the line "stop" on its input), after which it stops the session and
-// quits.
-// Usage: maxima_editor_stand_in own|shared|shared5 computing|earlier|running|plotting|waiting
-//        <package folder> <mark> [large]
+// program running in the background, start a chain of processes or wait for
+// requests, or draws a plot whose commands never end (with a plugin of
+// gnuplot's that starts a chain), or only holds a session's folder as a
+// running editor does; it tells the test what it started, and waits for the
+// test to end it as a crash, a logout or a kill would, or to ask for the
+// session's stop (the line "stop" on its input), after which it stops the
+// session and quits.
+// Usage: maxima_editor_stand_in own|shared|shared5
+//        computing|earlier|running|plotting|waiting|chaining|killing|importing
+//        <package folder> <mark> [large|<plugin>]
 //        maxima_editor_stand_in holding
 //        maxima_editor_stand_in staying remove|beside
 //        maxima_editor_stand_in quitting <files>
@@ -19,10 +21,17 @@
 // hold, so that a keeper holding a copy of it shows), written before the start,
 // and writes all of it again once the session or the plot has started, as an
 // editor the user works in does.
+// "chaining" and "killing" tell "ready" once the session has started and
+// wait for the line "go" before the request, which leaves a chain of
+// processes (kChain) beside Maxima's computing; with "killing" the chain
+// kills the editor once it is whole. "importing" draws with the plugin named
+// last (a shared object of gnuplot's, which starts such a chain as it is
+// loaded), and names the command file by the mark.
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
 #include <QCoreApplication>
@@ -58,33 +67,98 @@ std::string background(const QString& mark)
 // Two factors of some forty digits each: Maxima's factoring takes hours.
 const std::string kLong = "factor(2^301-1)";
 
+// A chain of processes, each of which forks one child and spins, that fills
+// every place coming free: one whose child ended forks anew, and the deepest
+// forks again as soon as a process above it ends, while the chain is shorter
+// than the most it is told (which bounds it where nothing else does: root
+// has no limit on processes); a fork refused by the limit on processes is
+// tried again until the place is free. The deepest waits for those ends
+// rather than spinning, so that it takes a freed place at once. The first to
+// find the chain whole names itself "chain-full" and, told an editor's
+// number, kills that editor. Arguments: the most, the editor's number or 0,
+// the mark.
+const char* const kChain = R"(import ctypes, os, select, sys
+most, editor = int(sys.argv[1]), int(sys.argv[2])
+libc = ctypes.CDLL(None, use_errno=True)
+PR_SET_NAME = 15
+above, child, told = [], 0, False
+def whole():
+    global told
+    if told:
+        return
+    told = True
+    libc.prctl(PR_SET_NAME, b"chain-full", 0, 0, 0)
+    if editor > 0:
+        try:
+            os.kill(editor, 9)
+        except OSError:
+            pass
+def forget(ended):
+    for handle in ended:
+        above.remove(handle)
+        os.close(handle)
+while True:
+    if child:
+        try:
+            if os.waitpid(child, os.WNOHANG)[0]:
+                child = 0
+        except ChildProcessError:
+            child = 0
+        continue
+    ended = select.select(above, [], [], 0)[0] if above else []
+    if 1 + len(above) - len(ended) >= most:
+        whole()
+        select.select(above, [], [])
+        continue
+    here = os.pidfd_open(os.getpid())
+    try:
+        made = os.fork()
+    except OSError:
+        os.close(here)
+        whole()
+        if not ended:
+            select.select(above, [], [])
+        continue
+    forget(ended)
+    if made == 0:
+        above.append(here)
+    else:
+        os.close(here)
+        child = made
+)";
+
 void tell(const QString& line)
 {
     std::printf("%s\n", line.toLocal8Bit().constData());
     std::fflush(stdout);
 }
 
-// Whether the test has asked for the session's stop: the line "stop" on the
-// input, read as it comes without waiting. An input that ended asks nothing.
-bool stopAsked(bool wait = false)
+// Whether the line has come on the input, read as it comes, waiting for it
+// or not. An input that ended brings nothing more.
+bool lineCame(const std::string& line, bool wait)
 {
-    static std::string read;
+    // Each line read is kept with a line's end before it.
+    static std::string read = "\n";
     static bool ended = false;
-    static bool asked = false;
-    while (!asked && !ended) {
+    const std::string wanted = "\n" + line + "\n";
+    while (read.find(wanted) == std::string::npos && !ended) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         if (::poll(&input, 1, wait ? -1 : 0) <= 0)
             break;
         char chunk[64];
         const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (got <= 0) {
+        if (got <= 0)
             ended = true;
-            break;
-        }
-        read.append(chunk, size_t(got));
-        asked = read.find("stop\n") != std::string::npos;
+        else
+            read.append(chunk, size_t(got));
     }
-    return asked;
+    return read.find(wanted) != std::string::npos;
+}
+
+// Whether the test has asked for the session's stop: the line "stop".
+bool stopAsked(bool wait = false)
+{
+    return lineCame("stop", wait);
 }
 
 // An editor runs on once a calculation or a plot ended, however it ended
@@ -129,14 +203,20 @@ bool hasChild()
     return false;
 }
 
-int plot(Held* held)
+// With a plugin, gnuplot loads a copy of it in the plot's folder, which it
+// may read, before it computes; the command file is named by the mark.
+int plot(Held* held, const QString& plugin, const QString& mark)
 {
     QTemporaryDir folder;
-    QFile commands(folder.filePath(QStringLiteral("endless.gnuplot")));
-    if (!folder.isValid() || !commands.open(QIODevice::WriteOnly)) {
+    QFile commands(folder.filePath(plugin.isEmpty() ? QStringLiteral("endless.gnuplot") : mark + ".gnuplot"));
+    const QString loaded = folder.filePath(QStringLiteral("chain.so"));
+    if (!folder.isValid() || !commands.open(QIODevice::WriteOnly)
+        || (!plugin.isEmpty() && !QFile::copy(plugin, loaded))) {
         tell(QStringLiteral("failed: no folder for the plot"));
         return 1;
     }
+    if (!plugin.isEmpty())
+        commands.write("import chained(x) from \"" + loaded.toLocal8Bit() + ":chained\"\n");
     commands.write("i = 0\nwhile (1) { i = i + 1 }\n");
     commands.close();
     std::atomic<bool> drawn{false};
@@ -288,11 +368,13 @@ int main(int argc, char** argv)
         for (;;)
             QThread::sleep(60);
     }
+    const QString what = arguments.value(2);
     const bool large = arguments.size() == 6 && arguments[5] == QLatin1String("large");
-    if (arguments.size() != 5 && !large) {
-        tell(QStringLiteral(
-            "usage: own|shared|shared5 computing|earlier|running|plotting|waiting <package folder> "
-            "<mark> [large], or holding"));
+    const bool importing = what == QLatin1String("importing");
+    if (importing ? arguments.size() != 6 : arguments.size() != 5 && !large) {
+        tell(QStringLiteral("usage: own|shared|shared5 "
+                            "computing|earlier|running|plotting|waiting|chaining|killing|importing "
+                            "<package folder> <mark> [large|<plugin>], or holding"));
         return 2;
     }
     if (arguments[1] != QLatin1String("own"))
@@ -307,8 +389,8 @@ int main(int argc, char** argv)
         }
         held.write(1);
     }
-    if (arguments[2] == QLatin1String("plotting"))
-        return plot(large ? &held : nullptr);
+    if (what == QLatin1String("plotting") || importing)
+        return plot(large ? &held : nullptr, importing ? arguments[5] : QString(), arguments[4]);
     MaximaSession session;
     session.setPackageFolder(arguments[3]);
     if (!session.start(QStringLiteral("maxima"), 120000)) {
@@ -326,7 +408,35 @@ int main(int argc, char** argv)
         tell(QStringLiteral("stopped"));
         return 0;
     };
-    const QString what = arguments[2];
+    if (what == QLatin1String("chaining") || what == QLatin1String("killing")) {
+        // Run by the loader, as a program Maxima may read but not run.
+        QFile python(QStringLiteral("/usr/bin/python3"));
+        QFile script(session.folderHere() + QStringLiteral("/chain.py"));
+        const QString loader = python.open(QIODevice::ReadOnly)
+                                   ? MaximaPrograms::elfInterpreter(python.read(64 * 1024))
+                                   : QString();
+        if (loader.isEmpty() || !script.open(QIODevice::WriteOnly) || script.write(kChain) < 0) {
+            tell(QStringLiteral("failed: the chain cannot be run"));
+            return 1;
+        }
+        script.close();
+        tell(QStringLiteral("ready"));
+        if (!lineCame("go", true))
+            return stop();
+        tell(QStringLiteral("computing"));
+        const qint64 editor = what == QLatin1String("killing") ? QCoreApplication::applicationPid() : 0;
+        const std::string chain =
+            "system(\"" + loader.toStdString() + " " + python.fileName().toStdString() + " "
+            + session.folder().toStdString() + "/chain.py " + std::to_string(MaximaSession::kMostProcesses)
+            + " " + std::to_string(editor) + " " + arguments[4].toStdString() + " > /dev/null 2>&1 &\")";
+        session.setCancelCheck([] { return stopAsked(); });
+        session.request("block(" + chain + ", " + kLong + ");", 3600 * 1000);
+        if (!stopAsked()) {
+            tell(QStringLiteral("answered"));
+            waitForStop();
+        }
+        return stop();
+    }
     if (what == QLatin1String("waiting")) {
         tell(QStringLiteral("waiting"));
         waitForStop();

@@ -22,7 +22,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <thread>
 
 #include <fcntl.h>
@@ -433,6 +437,225 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
         }
     }
 }
+
+namespace keepertest {
+
+// The processes whose command line holds the test's mark anywhere, the one
+// given excepted: a chain's, which carry it as an argument, and gnuplot's,
+// whose command file is named by it.
+std::vector<Seen> markedAnywhere(long long except)
+{
+    const QByteArray mark = escapes::kSleepMark.toLatin1();
+    std::vector<Seen> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        Seen seen;
+        if (entry.at(0).isDigit() && entry.toLongLong() != except && commandLine.open(QIODevice::ReadOnly)
+            && commandLine.readAll().contains(mark) && lifetimetest::see(entry.toLongLong(), seen))
+            found.push_back(seen);
+    }
+    return found;
+}
+
+// Those of the processes that have not ended, each once.
+std::vector<Seen> notEnded(const std::vector<Seen>& processes)
+{
+    std::vector<Seen> left;
+    std::set<std::pair<long long, unsigned long long>> taken;
+    for (const Seen& process : processes)
+        if (taken.insert({process.pid, process.started}).second
+            && !testsupport::processState(process.pid, process.started).ended())
+            left.push_back(process);
+    return left;
+}
+
+std::vector<Seen> joined(std::vector<Seen> some, const std::vector<Seen>& more)
+{
+    some.insert(some.end(), more.begin(), more.end());
+    return some;
+}
+
+// Ends what a fault left of a chain that forks again wherever a place comes
+// free, which killing one by one would never end: each one found is stopped,
+// until a look finds none that is not, and then all are killed.
+void endChain(const std::function<std::vector<Seen>()>& find)
+{
+    std::vector<Seen> found;
+    for (bool more = true; more;) {
+        more = false;
+        for (const Seen& process : notEnded(find())) {
+            if (stopped(process))
+                continue;
+            more = true;
+            ::kill(pid_t(process.pid), SIGSTOP);
+            found.push_back(process);
+        }
+    }
+    lifetimetest::endAll(notEnded(found));
+}
+
+// How the editor ends while a chain of the session's runs.
+struct ChainCase {
+    const char* id;
+    // The stand-in's network and what it does (its usage).
+    const char* network;
+    const char* doing;
+    // Whether the keeper the program runs below is held up (stopped) as the
+    // editor ends.
+    bool held;
+};
+
+const ChainCase kChainCases[] = {
+    {"MachinesNetworkEditorKilled", "shared", "chaining", false},
+    {"MachinesNetworkEditorKilledKeeperHeldUp", "shared", "chaining", true},
+    {"MachinesNetworkEditorKilledByMaxima", "shared5", "killing", false},
+    {"GnuplotPluginEditorKilled", "shared", "importing", false},
+    {"OwnNetworkEditorKilled", "own", "chaining", false},
+};
+
+// Named by its id where a test is told.
+void PrintTo(const ChainCase& c, std::ostream* out)
+{
+    *out << c.id;
+}
+
+class MaximaKeeperChain : public ::testing::TestWithParam<ChainCase> {};
+
+} // namespace keepertest
+
+using keepertest::MaximaKeeperChain;
+
+// A chain of processes that fills every place that comes free (the
+// stand-in's, started by a request of Maxima's, or a plugin's that gnuplot
+// loads by import) is whole when the editor ends: killed, or killed by the
+// chain itself where Landlock does not keep Maxima's signals from the editor
+// (taken as version 5). The keeper the program runs below may be held up
+// (stopped, then continued by the kernel with a hang-up once the editor's
+// end leaves the keepers' group without a parent in its session), as on a
+// loaded machine, so that it sees the editor gone after the other keeper.
+// Each process killed alone frees a place the chain fills again: only all
+// of it ended at once ends it. So by the time that keeper has ended, none of
+// the program's processes runs free, and soon nothing of the session is
+// left. How long that took is printed.
+TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEditor)
+{
+    const keepertest::ChainCase& c = GetParam();
+    const std::string doing = c.doing;
+    if (!maximatest::haveMaxima())
+        GTEST_SKIP() << "maxima is not installed";
+    if (doing == "killing" && MaximaConfinement::kernelAbi() < keepertest::kUnscopedAbi)
+        GTEST_SKIP() << "the kernel offers Landlock before version " << keepertest::kUnscopedAbi
+                     << ", which cannot stand for it";
+    if (doing == "importing" && MaximaPrograms::forGnuplot().executable.isEmpty())
+        GTEST_SKIP() << "gnuplot is not installed";
+    if (std::string(c.network) == "own" && !MaximaOwnNetwork::available())
+        GTEST_SKIP() << "the system gives Maxima no network of its own";
+    const QString plugin = tarvolinBuildPath(QStringLiteral("gnuplot_chain_plugin.so"));
+    ASSERT_TRUE(QFileInfo(plugin).isReadable()) << plugin.toStdString();
+    QTemporaryDir packages;
+    ASSERT_TRUE(packages.isValid());
+    QStringList arguments{QLatin1String(c.network), QLatin1String(c.doing), packages.path(),
+                          escapes::kSleepMark};
+    if (doing == "importing")
+        arguments << plugin;
+    keepertest::EditorStandIn editor(arguments);
+    // Its number once it has ended is no longer its own.
+    const long long editorNumber = editor.pid();
+    ASSERT_GT(editorNumber, 1);
+    // The keepers and the program, once seen, and the chain.
+    std::vector<lifetimetest::Seen> session;
+    auto sessionNow = [&] { return keepertest::joined(session, keepertest::markedAnywhere(editorNumber)); };
+    // Whatever a fault left, however the case ends.
+    struct LeftEnded {
+        std::function<void()> end;
+        ~LeftEnded() { end(); }
+    } leftEnded{[&] { keepertest::endChain(sessionNow); }};
+    std::string why;
+    long long program = editor.program();
+    if (doing == "importing") {
+        ASSERT_TRUE(editor.told(QStringLiteral("computing"), why)) << why;
+        ASSERT_TRUE(maximatest::waitFor(
+            [&] {
+                program = keepertest::gnuplotBelow(editor.pid());
+                return program > 1;
+            },
+            testsupport::kEndSafetyMs, 50))
+            << "gnuplot was not seen running";
+    } else {
+        ASSERT_TRUE(editor.told(QStringLiteral("ready"), why)) << why;
+        program = editor.program();
+    }
+    session = keepertest::keepersOf(editor.pid(), program);
+    ASSERT_EQ(session.size(), 2u) << "the keepers between the editor and " << program;
+    const lifetimetest::Seen inner = session.back();
+    lifetimetest::Seen seen;
+    ASSERT_TRUE(lifetimetest::see(program, seen));
+    session.push_back(seen);
+    if (c.held) {
+        ::kill(pid_t(inner.pid), SIGSTOP);
+        ASSERT_TRUE(
+            maximatest::waitFor([&] { return keepertest::stopped(inner); }, testsupport::kEndSafetyMs, 10));
+    }
+    if (doing != "importing")
+        editor.process().write("go\n");
+    size_t many = 0;
+    auto count = [&] { return keepertest::notEnded(sessionNow()).size(); };
+    if (doing == "killing") {
+        EXPECT_TRUE(editor.process().waitForFinished(testsupport::kEndSafetyMs))
+            << "the chain did not kill the editor";
+        many = count();
+    } else {
+        const bool whole = maximatest::waitFor(
+            [&] {
+                for (const lifetimetest::Seen& process : keepertest::markedAnywhere(editorNumber))
+                    if (process.name == QLatin1String("chain-full"))
+                        return true;
+                return false;
+            },
+            testsupport::kEndSafetyMs, 50);
+        EXPECT_TRUE(whole) << "the chain did not grow whole";
+        many = count();
+        ::kill(pid_t(editorNumber), SIGKILL);
+        EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
+    }
+    const auto ended = std::chrono::steady_clock::now();
+    // The keeper the program runs below ends after what runs below it has
+    // been ended, by it or by the other keeper.
+    EXPECT_TRUE(lifetimetest::endedOrLeft({inner}).empty())
+        << "the keeper the program runs below did not end";
+    // A process between taking its kill and beginning its exit shows
+    // neither for a moment: one seen free is looked at again.
+    const std::vector<lifetimetest::Seen> free = lifetimetest::runningFree(lifetimetest::runningFree(
+        keepertest::joined({session.back()}, keepertest::markedAnywhere(editorNumber))));
+    EXPECT_TRUE(free.empty()) << "running free once the keeper the program runs below had ended:"
+                              << lifetimetest::described(free);
+    // Then each one's end is waited for, and what a fault let fork
+    // meanwhile.
+    const auto until = ended + std::chrono::milliseconds(testsupport::kEndSafetyMs);
+    std::vector<lifetimetest::Seen> left;
+    for (;;) {
+        left = keepertest::notEnded(sessionNow());
+        const auto remaining =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.empty() || remaining.count() <= 0)
+            break;
+        std::vector<testsupport::ProcessSeen> waited;
+        for (const lifetimetest::Seen& process : left)
+            waited.push_back({process.pid, process.started});
+        testsupport::waitForEnds(waited, int(remaining.count()));
+    }
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ended);
+    EXPECT_TRUE(left.empty()) << "left " << testsupport::kEndSafetyMs / 1000
+                              << " s after the editor ended:" << lifetimetest::described(left);
+    std::printf("%s: %zu processes of the session as the editor ended, %zu left %lld ms later\n", c.id, many,
+                left.size(), static_cast<long long>(took.count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(, MaximaKeeperChain, ::testing::ValuesIn(keepertest::kChainCases),
+                         [](const ::testing::TestParamInfo<keepertest::ChainCase>& info) {
+                             return std::string(info.param.id);
+                         });
 
 // The editor holds 64 MiB, written before the start, and writes it again
 // once the program runs: the keepers of a session and of a plot stay small

@@ -10,7 +10,9 @@
 // holds the far end of a pipe only the editor writes to; when that pipe ends
 // (the editor is gone, by a crash, a signal or a quit, or it let the start
 // go), when the program ends or when the other keeper is gone, it ends every
-// process below it, and the inner one also a stopped outer one.
+// process below it, the program's group as a whole first (the outer keeper
+// holds the inner one still meanwhile, and ends it after), and the inner one
+// also a stopped outer one.
 #pragma once
 
 #include <QString>

@@ -8,7 +8,9 @@
 // everything below it when the editor goes, when the other keeper goes or
 // when the program ends; the outer one then ends as the program ended, so
 // that the editor sees the program's end. The program leads a process group
-// of its own below them, so nothing it sends to its group reaches them.
+// of its own below them, so nothing it sends to its group reaches them, and
+// which either keeper ends as a whole, the outer one before it ends the
+// inner one.
 // Where nothing else bounds where the program connects, the inner keeper
 // makes its connections: the program's filter hands each connect here.
 #include "calculation/maxima/confinement/MaximaAfterFork.h"
@@ -132,67 +134,129 @@ bool readTold(int argc, char** argv, Told& told)
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
-// Kills every child of this process (a single thread) that the kernel
-// lists; the number signalled, or -1 where the list cannot be read.
-int killChildrenListed()
+// Calls each with every child of that keeper (a single thread, so its own
+// thread's list is all of them) that the kernel lists; how many it was
+// called with, or -1 where the list cannot be read.
+template <typename Each>
+int eachChildListed(pid_t keeper, Each each)
 {
-    const int fd = ::open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", int(keeper), int(keeper));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    int killed = 0;
+    int called = 0;
     char text[512];
     long long partial = 0;
     bool inNumber = false;
-    auto kill = [&](long long pid) {
-        if (pid > 1 && ::kill(pid_t(pid), SIGKILL) == 0)
-            ++killed;
+    auto call = [&](long long pid) {
+        if (pid > 1) {
+            each(pid_t(pid));
+            ++called;
+        }
     };
     ssize_t got;
     while ((got = ::read(fd, text, sizeof text)) > 0 || (got < 0 && errno == EINTR))
         if (got > 0)
-            MaximaAfterFork::eachNumber(text, got, partial, inNumber, kill);
+            MaximaAfterFork::eachNumber(text, got, partial, inNumber, call);
     if (inNumber)
-        kill(partial);
+        call(partial);
     ::close(fd);
-    return killed;
+    return called;
 }
 
 // The same from every process's stat, for kernels that list no children.
-int killChildrenSeen()
+template <typename Each>
+int eachChildSeen(pid_t keeper, Each each)
 {
     const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return -1;
-    const pid_t self = ::getpid();
-    int killed = 0;
+    int called = 0;
     MaximaFolderListing::forEachName(folder, [&](const char* name) {
         pid_t pid = 0;
-        if (!processNumber(name, pid))
-            return;
-        if (MaximaProcessStat::of(pid).parent == self && ::kill(pid, SIGKILL) == 0)
-            ++killed;
+        if (processNumber(name, pid) && MaximaProcessStat::of(pid).parent == keeper) {
+            each(pid);
+            ++called;
+        }
     });
     ::close(folder);
-    return killed;
+    return called;
 }
 
-// Kills this process's children round by round until it has none: what a
-// killed one leaves behind comes to this process, which adopts it.
+template <typename Each>
+int eachChild(pid_t keeper, Each each)
+{
+    const int called = eachChildListed(keeper, each);
+    return called >= 0 ? called : eachChildSeen(keeper, each);
+}
+
+// Kills the process group the child leads, where it leads one other than
+// the keepers': the program's, or one that a process it started made where
+// nothing kept it in the program's (a program run unconfined). The kernel
+// signals a group as a whole, a fork under way included (its child gets the
+// signal too), so a chain that forks again wherever a place comes free ends
+// at once, however long. The child is not yet taken: only its parent takes
+// it, this keeper or one this keeper holds stopped, so the group's number is
+// still that group's, however soon numbers come round again.
+void killLedGroup(pid_t child)
+{
+    const MaximaProcessStat stat = MaximaProcessStat::of(child);
+    if (stat.complete && stat.group == child && stat.group != ::getpgrp())
+        ::kill(-child, SIGKILL);
+}
+
+// Kills this keeper's children, and the groups they lead, round by round
+// until it has none: what a killed one leaves behind comes to this keeper,
+// which adopts it.
 void endChildren()
 {
+    const pid_t self = ::getpid();
     for (;;) {
-        int killed = killChildrenListed();
-        if (killed < 0)
-            killed = killChildrenSeen();
-        const pid_t gone = ::waitpid(-1, nullptr, killed > 0 ? 0 : WNOHANG);
+        int killed = 0;
+        eachChild(self, [&](pid_t child) {
+            killLedGroup(child);
+            if (::kill(child, SIGKILL) == 0)
+                ++killed;
+        });
+        // One end waited for where something was killed, then every end
+        // that came meanwhile.
+        pid_t gone = ::waitpid(-1, nullptr, killed > 0 ? 0 : WNOHANG);
+        while (gone > 0)
+            gone = ::waitpid(-1, nullptr, WNOHANG);
         if (gone < 0 && errno == ECHILD)
             return;
-        if (gone == 0 && killed <= 0) {
+        if (killed <= 0) {
             // A child that could not be listed or signalled: once more,
             // shortly.
             pollfd none{-1, 0, 0};
             ::poll(&none, 1, 5);
         }
+    }
+}
+
+// Stops the inner keeper and waits until it is stopped or has ended: either
+// way it takes no end any more, so each process it has not taken keeps its
+// number, and the group it leads the group's. One continued meanwhile is
+// stopped again: the kernel continues, with a hang-up, the stopped
+// processes of a group that is left without a parent in its session, as the
+// keepers' is by the editor's end. True where it ended (its end is taken
+// here).
+bool holdStill(pid_t inner)
+{
+    ::kill(inner, SIGSTOP);
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(inner), &info, WSTOPPED | WCONTINUED | WEXITED) != 0) {
+            if (errno == EINTR)
+                continue;
+            return true;
+        }
+        if (info.si_code == CLD_STOPPED)
+            return false;
+        if (info.si_code != CLD_CONTINUED)
+            return true;
+        ::kill(inner, SIGSTOP);
     }
 }
 
@@ -468,7 +532,10 @@ Ending watch(int signals, bool outer, Ended ended, Connects* connects = nullptr)
 
 // The outer keeper: its child is the inner one. It ends as the program
 // ended, told by the inner one; ended otherwise, it ends everything below
-// it, the inner keeper first.
+// it. It takes no end but the inner keeper's while it watches: whatever
+// comes to it once the inner keeper is gone (the program among them, where
+// the inner keeper had not taken it) keeps its number, and the program's
+// group its own, until that group is ended.
 [[noreturn]] void keepOuter(const Told& told, int signals)
 {
     int status = 0;
@@ -476,15 +543,14 @@ Ending watch(int signals, bool outer, Ended ended, Connects* connects = nullptr)
     auto ended = [&] {
         for (;;) {
             int wait = 0;
-            const pid_t gone = ::waitpid(-1, &wait, WNOHANG);
+            const pid_t gone = ::waitpid(told.child, &wait, WNOHANG);
             if (gone < 0 && errno == EINTR)
                 continue;
-            if (gone <= 0)
-                return innerEnded;
             if (gone == told.child) {
                 innerEnded = true;
                 status = wait;
             }
+            return innerEnded;
         }
     };
     const Ending ending = watch(signals, true, ended);
@@ -496,15 +562,27 @@ Ending watch(int signals, bool outer, Ended ended, Connects* connects = nullptr)
         while (got < 0 && errno == EINTR);
         if (got == ssize_t(sizeof program))
             status = program;
-    } else {
-        ::kill(told.child, SIGKILL);
     }
-    // In processes of the program's own the namespace ends with the inner
-    // keeper, its first process; elsewhere what the program left comes here.
-    if (told.ownProcesses)
+    if (told.ownProcesses) {
+        // The namespace ends with the inner keeper, its first process.
+        if (!innerEnded)
+            ::kill(told.child, SIGKILL);
         reapAll();
-    else
+    } else {
+        // The program's group is ended here, before the inner keeper. The
+        // inner keeper ends it too as it sees the editor gone, but where it
+        // never gets to it (killed, stopped, or slower than this keeper on a
+        // loaded machine) the program dies with it and what the program
+        // started runs on, where killing it one by one never ends a chain
+        // that fills every place coming free. Held still, the inner keeper
+        // leaves the program where it is: its child, or, once it has ended,
+        // this keeper's.
+        const bool innerGone = innerEnded || holdStill(told.child);
+        eachChild(innerGone ? ::getpid() : told.child, killLedGroup);
+        if (!innerGone)
+            ::kill(told.child, SIGKILL);
         endChildren();
+    }
     if (innerEnded)
         endAs(status);
     ::_exit(128 + (ending.signal ? ending.signal : SIGKILL));
