@@ -24,6 +24,11 @@
 
 #include <map>
 #include <string>
+#include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace connectescapes {
 
@@ -127,6 +132,118 @@ TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnly
     std::map<std::string, std::string> free = probeUnconfined(listeners.arguments());
     EXPECT_EQ(free["connect 127.0.0.1"], "done");
     EXPECT_TRUE(listeners.reached());
+}
+
+// A probe that tells its number and the descriptor of the socket it made,
+// then connects it to the port it is given.
+const char* const kConnecting = R"(import os, socket, sys
+s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+print(os.getpid(), s.fileno(), flush=True)
+try:
+    s.connect(("127.0.0.1", int(sys.argv[1])))
+    print("connected", flush=True)
+except OSError as e:
+    print("refused", e.errno, flush=True)
+)";
+
+// The inode of a socket of this machine's that is connecting to that port
+// on the loopback, its first packet not yet answered (SYN_SENT), as the
+// kernel's table lists it; 0 for none.
+unsigned long long connectingTo(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray remote =
+        QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 9 && fields[2] == remote && fields[3] == "02")
+            return fields[9].toULongLong();
+    }
+    return 0;
+}
+
+// What a descriptor of a process is open on, as /proc names it
+// ("socket:[<inode>]"); empty where it is not open.
+std::string openOn(const QByteArray& pid, const QByteArray& fd)
+{
+    char target[128];
+    const ssize_t length = ::readlink(("/proc/" + pid + "/fd/" + fd).constData(), target, sizeof target);
+    return length > 0 ? std::string(target, size_t(length)) : std::string();
+}
+
+// Where Landlock rules no ports, the keeper connects its own socket to the
+// editor before that socket takes the place of the program's, so that the
+// program cannot set anything on it (options, an address of its own) before
+// the connection is made. A listener whose queue connections of the test's
+// fill leaves the keeper's connection under way, its first packet
+// unanswered: meanwhile the program's descriptor is still the socket it
+// made.
+TEST_F(MaximaKeeperConnects, TheKeepersSocketIsConnectedBeforeItTakesThePlaceOfTheProgramsOwn)
+{
+    // A queue of one holds two connections; the next one's first packet is
+    // dropped, and sent again only a second later.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_TRUE(listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                && ::listen(listener, 1) == 0
+                && ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 2; ++i) {
+        fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(::connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+    const quint16 port = ntohs(address.sin_port);
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QFile script(work.filePath(QStringLiteral("connecting.py")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(kConnecting);
+    script.close();
+    {
+        KernelStandIn landlock3(3, false);
+        MaximaPolicy::Places places;
+        places.programs = QStringList{loader_, QString::fromLatin1(escapes::kPython)};
+        places.work = work.path();
+        places.port = port;
+        MaximaConfinement confinement(MaximaPolicy::rules(MaximaPolicy::Kind::Document, places));
+        ASSERT_TRUE(confinement.keeperConnects()) << confinement.reason().toStdString();
+        MaximaConfinedProcess process(&confinement);
+        process.setEnvironmentOfItsOwn(MaximaPolicy::environment(MaximaPolicy::Kind::Document, places));
+        process.setProgram(loader_);
+        process.setArguments(
+            {QString::fromLatin1(escapes::kPython), script.fileName(), QString::number(port)});
+        process.setWorkingDirectory(work.path());
+        process.start(QIODevice::ReadOnly);
+        ASSERT_TRUE(process.waitForStarted(escapes::kStartMs));
+        ASSERT_TRUE(maximatest::waitFor(
+            [&] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
+            escapes::kStartMs))
+            << "the probe told nothing";
+        const QList<QByteArray> told = process.readLine().simplified().split(' ');
+        ASSERT_EQ(told.size(), 2) << process.readAllStandardError().toStdString();
+        const std::string own = openOn(told[0], told[1]);
+        ASSERT_EQ(own.rfind("socket:[", 0), 0u) << own;
+        unsigned long long connecting = 0;
+        ASSERT_TRUE(
+            maximatest::waitFor([&] { return (connecting = connectingTo(port)) != 0; }, escapes::kStartMs))
+            << "no connection to the listener was seen under way";
+        const std::string held = openOn(told[0], told[1]);
+        EXPECT_NE(held, "socket:[" + std::to_string(connecting) + "]")
+            << "the program held the keeper's socket before it was connected";
+        EXPECT_EQ(held, own) << "the program's socket was replaced before the keeper's was connected";
+        // Let go, the keepers end the probe once the keeper's connect has
+        // given up or gone through.
+        confinement.release();
+        EXPECT_TRUE(process.waitForFinished(escapes::kStartMs));
+    }
+    for (int filler : fillers)
+        ::close(filler);
+    ::close(listener);
 }
 
 // gnuplot as the editor starts it, its rules and filter those of its kind,

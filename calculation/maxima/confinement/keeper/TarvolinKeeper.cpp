@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <linux/seccomp.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -276,11 +277,10 @@ int statusOf(const siginfo_t& info)
 
 // The program's connects, where its filter hands them to the inner keeper:
 // one to the editor's port on this machine's loopback is made here, by a
-// socket of the keeper's that takes the place of the program's and is then
-// connected to the editor, so that what the program changes in its memory
-// once the address was read changes nothing; any other is refused. The
-// socket is the program's before it connects, so the editor finds it the
-// program's when it checks whose the connection is.
+// socket of the keeper's that is connected to the editor and then takes the
+// place of the program's, so that neither what the program changes in its
+// memory once the address was read nor what it sets on the socket changes
+// where it connects; any other is refused.
 class Connects {
 public:
     explicit Connects(unsigned port) : port_(port)
@@ -404,12 +404,17 @@ private:
                || (std::memcmp(bytes, kMapped, 12) == 0 && bytes[12] == 127);
     }
 
-    // Puts a socket of the keeper's in place of the caller's descriptor,
-    // with its flags, and connects it to the editor; the error the call
-    // answers with.
+    // Connects a socket of the keeper's to the editor, and only then puts it
+    // in place of the caller's descriptor, with its flags: nothing of the
+    // program's touches it before its connection is made. The answer the
+    // call gets, as an error number.
     void connectFor(const seccomp_notif& notice, int target, int& error) const
     {
         const int flags = descriptorFlags(notice.pid, target);
+        if (flags < 0) {
+            error = EBADF;
+            return;
+        }
         // Not waited for longer than a moment: meanwhile the keeper watches
         // nothing else. The editor listens before the program starts.
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -417,19 +422,20 @@ private:
             error = errno;
             return;
         }
-        seccomp_notif_addfd added{};
-        added.id = notice.id;
-        added.flags = SECCOMP_ADDFD_FLAG_SETFD;
-        added.srcfd = std::uint32_t(fd);
-        added.newfd = std::uint32_t(target);
-        added.newfd_flags = (flags & O_CLOEXEC) ? O_CLOEXEC : 0;
+        // The editor checks whose the connection is once it takes it, and
+        // must find it the program's. Set on a connecting socket, this
+        // option holds back the last packet of the handshake, without which
+        // the editor sees no connection, until the first data goes out (the
+        // program's, once it has the socket) or the kernel's delay for an
+        // acknowledgement (a fifth of a second) runs out; the connection is
+        // made all the same.
+        const int held = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &held, sizeof held);
         sockaddr_in editor{};
         editor.sin_family = AF_INET;
         editor.sin_port = htons(std::uint16_t(port_));
         editor.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (flags < 0 || ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_ADDFD, &added) < 0) {
-            error = errno != 0 ? errno : ECONNREFUSED;
-        } else if (::connect(fd, reinterpret_cast<const sockaddr*>(&editor), sizeof editor) != 0) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&editor), sizeof editor) != 0) {
             error = errno;
             if (error == EINPROGRESS) {
                 pollfd made{fd, POLLOUT, 0};
@@ -443,6 +449,14 @@ private:
         // flag is the open socket's, which the program shares.
         if (error == 0 && !(flags & O_NONBLOCK))
             ::fcntl(fd, F_SETFL, 0);
+        seccomp_notif_addfd added{};
+        added.id = notice.id;
+        added.flags = SECCOMP_ADDFD_FLAG_SETFD;
+        added.srcfd = std::uint32_t(fd);
+        added.newfd = std::uint32_t(target);
+        added.newfd_flags = (flags & O_CLOEXEC) ? O_CLOEXEC : 0;
+        if (error == 0 && ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_ADDFD, &added) < 0)
+            error = errno != 0 ? errno : ECONNREFUSED;
         ::close(fd);
     }
 
