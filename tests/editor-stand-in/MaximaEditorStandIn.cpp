@@ -67,27 +67,32 @@ std::string background(const QString& mark)
 // Two factors of some forty digits each: Maxima's factoring takes hours.
 const std::string kLong = "factor(2^301-1)";
 
-// A chain of processes, each of which forks one child and spins, that fills
-// every place coming free: one whose child ended forks anew, and the deepest
-// forks again as soon as a process above it ends, while the chain is shorter
-// than the most it is told (which bounds it where nothing else does: root
-// has no limit on processes); a fork refused by the limit on processes is
-// tried again until the place is free. The deepest waits for those ends
-// rather than spinning, so that it takes a freed place at once. The first to
-// find the chain whole names itself "chain-full" and, told an editor's
-// number, kills that editor. Arguments: the most, the editor's number or 0,
-// the mark.
+// A chain of processes, each of which forks one child and spins once the
+// chain is whole, and which fills every place coming free: one whose child
+// ended forks anew, and the deepest forks again as soon as a process above
+// it ends, while the chain is shorter than the most it is told (which bounds
+// it where nothing else does: root has no limit on processes); a fork
+// refused by the limit on processes is tried again until the place is free.
+// The deepest waits for those ends rather than spinning, so that it takes a
+// freed place at once. The first to find the chain whole names itself
+// "chain-full" and, told an editor's number, kills that editor. It runs on
+// two cores at most, as a chain that took every core would starve the rest
+// of the machine. Arguments: the most, the editor's number or 0, the mark.
 const char* const kChain = R"(import ctypes, os, select, sys
 most, editor = int(sys.argv[1]), int(sys.argv[2])
 libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_NAME = 15
-above, child, told = [], 0, False
+os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:2])
+# Readable for every process of the chain once it is whole: none reads it.
+whole_read, whole_write = os.pipe()
+above, child, watched, told = [], 0, -1, False
 def whole():
     global told
     if told:
         return
     told = True
     libc.prctl(PR_SET_NAME, b"chain-full", 0, 0, 0)
+    os.write(whole_write, b".")
     if editor > 0:
         try:
             os.kill(editor, 9)
@@ -99,11 +104,15 @@ def forget(ended):
         os.close(handle)
 while True:
     if child:
+        if not select.select([whole_read], [], [], 0)[0]:
+            select.select([whole_read, watched], [], [])
         try:
             if os.waitpid(child, os.WNOHANG)[0]:
                 child = 0
         except ChildProcessError:
             child = 0
+        if child == 0:
+            os.close(watched)
         continue
     ended = select.select(above, [], [], 0)[0] if above else []
     if 1 + len(above) - len(ended) >= most:
@@ -124,7 +133,7 @@ while True:
         above.append(here)
     else:
         os.close(here)
-        child = made
+        child, watched = made, os.pidfd_open(made)
 )";
 
 void tell(const QString& line)

@@ -627,7 +627,8 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
     // neither for a moment: one seen free is looked at again.
     const std::vector<lifetimetest::Seen> free = lifetimetest::runningFree(lifetimetest::runningFree(
         keepertest::joined({session.back()}, keepertest::markedAnywhere(editorNumber))));
-    EXPECT_TRUE(free.empty()) << "running free once the keeper the program runs below had ended:"
+    EXPECT_TRUE(free.empty()) << "seen running free once the keeper the program runs below had ended (as "
+                                 "they are now):"
                               << lifetimetest::described(free);
     // Then each one's end is waited for, and what a fault let fork
     // meanwhile.
