@@ -24,7 +24,7 @@ E2dPlotter::E2dPlotter(int lists) : E2dPlotter()
 }
 
 E2dPlotter::E2dPlotter(const E2dPlotSettings& settings, const QPixmap& picture, float scale)
-    : EPlotter(picture, scale), settings_(settings), pictureSettings_(settings)
+    : EPlotter(picture, scale), settings_(settings)
 {}
 
 EElement* E2dPlotter::clone(TResolver* resolver)
@@ -52,7 +52,6 @@ void E2dPlotter::readFrom(TInStream* in)
         *s = in->readQString();
     picture_ = in->readPixmap();
     readLists(in);
-    keepSettingsOfPicture();
 }
 
 void E2dPlotter::readFromLegacy(TLegacyInStream* in)
@@ -61,7 +60,6 @@ void E2dPlotter::readFromLegacy(TLegacyInStream* in)
     readLegacyAxis(in, &settings_.xVar, &settings_.xMin, &settings_.xMax);
     readLegacyAxis(in, &settings_.yVar, &settings_.yMin, &settings_.yMax);
     readLegacyLists(in);
-    keepSettingsOfPicture();
 }
 
 bool E2dPlotter::replot()

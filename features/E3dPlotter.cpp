@@ -24,7 +24,7 @@ E3dPlotter::E3dPlotter(int lists) : E3dPlotter()
 }
 
 E3dPlotter::E3dPlotter(const E3dPlotSettings& settings, const QPixmap& picture, float scale)
-    : EPlotter(picture, scale), settings_(settings), pictureSettings_(settings)
+    : EPlotter(picture, scale), settings_(settings)
 {}
 
 EElement* E3dPlotter::clone(TResolver* resolver)
@@ -53,7 +53,6 @@ void E3dPlotter::readFrom(TInStream* in)
         *s = in->readQString();
     picture_ = in->readPixmap();
     readLists(in);
-    keepSettingsOfPicture();
 }
 
 void E3dPlotter::readFromLegacy(TLegacyInStream* in)
@@ -63,7 +62,6 @@ void E3dPlotter::readFromLegacy(TLegacyInStream* in)
     readLegacyAxis(in, &settings_.yVar, &settings_.yMin, &settings_.yMax);
     readLegacyAxis(in, &settings_.zVar, &settings_.zMin, &settings_.zMax);
     readLegacyLists(in);
-    keepSettingsOfPicture();
 }
 
 bool E3dPlotter::replot()

@@ -359,7 +359,6 @@ bool EPlotter::rangesReadable(const std::vector<std::pair<QString, QString>>& na
         const QString message =
             QCoreApplication::translate("EPlotter", "The %1 is not one line of mathematics:\n%2")
                 .arg(range.first, range.second);
-        restoreSettingsOfPicture();
         refuse(message);
         return false;
     }
@@ -399,7 +398,6 @@ void EPlotter::replotComplete(const QString& imagePath, TView*)
         return;
     }
     picture_ = QPixmap::fromImage(image);
-    keepSettingsOfPicture();
     markChanged(true);
     invalidateLayout();
     if (TView* view = ownView())
@@ -408,10 +406,6 @@ void EPlotter::replotComplete(const QString& imagePath, TView*)
 
 void EPlotter::replotFailed(const QString& message, TView*)
 {
-    // The engine names no field it refused, so the whole change since the
-    // picture goes back, and the next plot asks again for a range it lacks.
-    if (!message.isEmpty())
-        restoreSettingsOfPicture();
     TView* view = ownView();
     if (!view)
         return;

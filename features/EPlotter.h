@@ -58,12 +58,12 @@ public:
     float getScale() const { return scale_; }
     QRect getPictureRect() const;
     // GPlotTarget. Only a non-empty file that decodes replaces the picture;
-    // the file is removed either way, and the settings become those of the
-    // picture. Anything else is a failure: the old picture stays, the status
-    // bar says "Plot failed" and the engine's reason, when it gave one, shows
-    // in a message box; a refusal with a reason also takes back the settings
-    // changed since the picture was drawn. Both report to the view of the
-    // plot's own document, not to the one handed over.
+    // the file is removed either way. Anything else is a failure: the old
+    // picture stays, the status bar says "Plot failed" and the engine's
+    // reason, when it gave one, shows in a message box. The settings stay as
+    // the user typed them either way, so that a failure never costs what was
+    // typed. Both report to the view of the plot's own document, not to the
+    // one handed over.
     void replotComplete(const QString& imagePath, TView* view) override;
     void replotFailed(const QString& message, TView* view) override;
 
@@ -90,12 +90,6 @@ protected:
     // A plot that cannot be sent: the message in a box (plain text), and
     // "Plot failed" in the status bar.
     void refuse(const QString& message);
-    // The settings the shown picture was drawn with (as read, for a picture
-    // that came with the plot): kept when a picture arrives, put back when
-    // the range or option the user changed since is refused at plot time,
-    // so that the plot never keeps settings that cannot plot.
-    virtual void keepSettingsOfPicture() = 0;
-    virtual void restoreSettingsOfPicture() = 0;
     void exportListsToTeX(ETeXWriter* out) const;
     QWidget* dialogParent() const;
     // The view of the plot's document; null while the plot stands in none.

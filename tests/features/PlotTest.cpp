@@ -492,7 +492,7 @@ TEST_F(PlotView, ARangeThatIsNotOneLineOfMathematicsSendsNothing)
     EXPECT_FALSE(plot->replot());
     EXPECT_TRUE(gateway->asked.empty());
     EXPECT_TRUE(shown.contains("horizontal minimum")) << shown.toStdString();
-    EXPECT_TRUE(plot->settings().xMin.isEmpty()) << "the refused range is not kept";
+    EXPECT_EQ(plot->settings().xMin.toStdString(), "1);system(\"touch f\")") << "kept as typed";
 }
 
 // A list that does not parse would reach the engine as a variable named
@@ -680,6 +680,11 @@ public:
     QString reason;
 };
 
+// Whether an options dialog opened.
+struct DialogSeen {
+    bool opened = false;
+};
+
 QStringList settingsTexts(const E2dPlotSettings& s)
 {
     return {s.xVar, s.yVar, s.xMin, s.xMax, s.yMin, s.yMax};
@@ -719,72 +724,81 @@ TEST_F(PlotView, TheEnginesRefusalShowsInAMessageBox)
     EXPECT_TRUE(takePlotMessages().isEmpty());
 }
 
-// A change of the options that is refused at plot time is not kept: the plot
-// takes back the settings of the picture it still shows, leaves nothing on
-// the undo stack and the modified mark as it was, and says why in one box.
-// Ranges typed in the dialog that the plot opens for a missing range go the
-// same way, so the next plot asks for them again.
-TEST_F(PlotView, AnOptionsChangeRefusedAtPlotTimeIsNotKept)
+// A plot that fails keeps its settings as the user typed them, however it
+// fails: refused with the request or with the answer, or with no reason
+// given. Nothing goes on the undo stack, the modified mark and the picture
+// stay, and the next Compute Plot sends the same settings without asking.
+TEST_F(PlotView, AFailedPlotKeepsTheSettingsAsTyped)
 {
     RefusingPlotGateway* gateway = installPlotGateway<RefusingPlotGateway>(view.get());
-    gateway->reason = QStringLiteral("The range is not a range of numbers.");
-    E2dPlotter* plot = insertPlot();
-    type("x");
-
-    // Drawn once, with the range asked for at plot time.
-    gateway->later = true;
-    answerNextDialog({{"xMinEdit", "-1"}, {"xMaxEdit", "1"}}, true);
-    command(CommandId::ComputePlot);
-    ASSERT_EQ(gateway->asked.size(), 1u);
-    writeImage(gateway->asked[0].imagePath, Qt::red);
-    gateway->answer(0);
-    const QStringList drawn = settingsTexts(plot->settings());
-    ASSERT_EQ(drawn[2], "-1");
-    const QPixmap picture = plot->getPixmap();
-
     const struct {
         const char* name;
-        const char* field;
-        const char* text;
+        bool drawnBefore;
         bool later;
+        const char* reason;
         bool modified;
     } cases[] = {
-        {"a minimum refused with the request", "xMinEdit", "a", false, false},
-        {"a maximum refused with the answer", "xMaxEdit", "b", true, true},
-        {"a variable refused with the answer", "xVarEdit", "1+", true, false},
+        {"a plot never drawn, refused with the request", false, false, "There is nothing to plot.", false},
+        {"a plot never drawn, refused with the answer", false, true, "Maxima could not draw the plot.", true},
+        {"a drawn plot, refused with the request", true, false, "Maxima could not draw the plot.", true},
+        {"a drawn plot, refused with the answer", true, true, "Maxima could not draw the plot.", false},
+        {"a drawn plot, failed without a reason", true, true, "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        setParagraphs({{K::kDisplayed, ""}});
+        E2dPlotter* plot = insertPlot();
+        type("x");
+        gateway->reason = QString();
+        if (c.drawnBefore) {
+            gateway->later = true;
+            answerNextDialog({{"xMinEdit", "0"}, {"xMaxEdit", "1"}}, true);
+            command(CommandId::ComputePlot);
+            ASSERT_FALSE(gateway->asked.empty());
+            writeImage(gateway->asked.back().imagePath, Qt::red);
+            gateway->answer(gateway->asked.size() - 1);
+            // Changed since the picture, in the options.
+            answerNextDialog({{"xVarEdit", "t"}, {"xMinEdit", "-1"}, {"yMaxEdit", "2"}}, true);
+            command(CommandId::ElementOptions);
+        }
+        const QPixmap picture = plot->getPixmap();
         doc()->setModified(c.modified);
         const int steps = undo()->count();
-        answerNextDialog({{c.field, c.text}}, true);
-        command(CommandId::ElementOptions);
-        ASSERT_NE(settingsTexts(plot->settings()), drawn) << "the dialog changed the settings";
         gateway->later = c.later;
+        gateway->reason = QString::fromUtf8(c.reason);
+        // A plot never drawn has its variable and ranges typed into the
+        // dialog that Compute Plot opens for the missing range.
+        if (!c.drawnBefore)
+            answerNextDialog({{"xVarEdit", "x"}, {"xMinEdit", "-1"}, {"xMaxEdit", "1"}, {"yMaxEdit", "2"}},
+                             true);
         command(CommandId::ComputePlot);
-        if (c.later) {
-            EXPECT_TRUE(takePlotMessages().isEmpty()) << "nothing until the engine answers";
+        if (c.later)
             plot->replotFailed(gateway->reason, gateway->getWidget());
-        }
-        EXPECT_EQ(testsupport::takeMessageBoxes(), QStringList{gateway->reason});
-        EXPECT_EQ(settingsTexts(plot->settings()), drawn);
+        const QStringList typed = settingsTexts(plot->settings());
+        EXPECT_EQ(typed.join('|').toStdString(), std::string(c.drawnBefore ? "t" : "x") + "||-1|1||2");
+        EXPECT_EQ(testsupport::takeMessageBoxes(),
+                  c.reason[0] ? QStringList{QString::fromUtf8(c.reason)} : QStringList());
         EXPECT_EQ(plot->getPixmap().cacheKey(), picture.cacheKey());
         EXPECT_EQ(undo()->count(), steps);
         EXPECT_EQ(doc()->isModified(), c.modified);
-    }
 
-    // A plot never drawn goes back to its empty ranges, and asks again.
-    setParagraphs({{K::kDisplayed, ""}});
-    E2dPlotter* fresh = insertPlot();
-    type("x");
-    gateway->later = false;
-    answerNextDialog({{"xMinEdit", "a"}, {"xMaxEdit", "b"}}, true);
-    command(CommandId::ComputePlot);
-    EXPECT_EQ(testsupport::takeMessageBoxes(), QStringList{gateway->reason});
-    EXPECT_EQ(settingsTexts(fresh->settings()), settingsTexts(E2dPlotSettings()));
-    const size_t asked = gateway->asked.size();
-    answerNextDialog({}, false);
-    command(CommandId::ComputePlot);
-    EXPECT_EQ(gateway->asked.size(), asked) << "cancelled in the dialog that asked again";
-    EXPECT_TRUE(testsupport::takeMessageBoxes().isEmpty());
+        // Sent again as typed: no dialog opens (one would be noted and closed).
+        DialogSeen seen;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&seen] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen.opened = true;
+                dialog->reject();
+            }
+        });
+        guard.start(0);
+        const size_t asked = gateway->asked.size();
+        gateway->later = true;
+        command(CommandId::ComputePlot);
+        guard.stop();
+        EXPECT_FALSE(seen.opened);
+        ASSERT_EQ(gateway->asked.size(), asked + 1);
+        EXPECT_EQ(settingsTexts(gateway->asked.back().settings).join('|').toStdString(),
+                  typed.join('|').toStdString());
+    }
 }
