@@ -3,6 +3,7 @@
 #include "features/E2dPlotter.h"
 
 #include "features/PlotOptionsDialog.h"
+#include "features/PlotRanges.h"
 
 #include "calculation/GGateway.h"
 #include "document/ECompList.h"
@@ -64,14 +65,13 @@ void E2dPlotter::readFromLegacy(TLegacyInStream* in)
 
 bool E2dPlotter::replot()
 {
+    if (!GGateway::getInstance())
+        return false;
+    if (!PlotRanges::drawable(settings_) && !mendRanges())
+        return false;
+    // The dialog's event loop may have stopped the engine or replaced it.
     GGateway* gateway = GGateway::getInstance();
     if (!gateway)
-        return false;
-    auto tr = [](const char* s) { return QCoreApplication::translate("EPlotter", s); };
-    if (!rangesReadable({{tr("horizontal minimum"), settings_.xMin},
-                         {tr("horizontal maximum"), settings_.xMax},
-                         {tr("vertical minimum"), settings_.yMin},
-                         {tr("vertical maximum"), settings_.yMax}}))
         return false;
     ScriptList* expressions = parsedExpressions();
     if (!expressions)

@@ -3,6 +3,7 @@
 #include "features/E3dPlotter.h"
 
 #include "features/PlotOptionsDialog.h"
+#include "features/PlotRanges.h"
 
 #include "calculation/GGateway.h"
 #include "document/ECompList.h"
@@ -66,16 +67,13 @@ void E3dPlotter::readFromLegacy(TLegacyInStream* in)
 
 bool E3dPlotter::replot()
 {
+    if (!GGateway::getInstance())
+        return false;
+    if (!PlotRanges::drawable(settings_) && !mendRanges())
+        return false;
+    // The dialog's event loop may have stopped the engine or replaced it.
     GGateway* gateway = GGateway::getInstance();
     if (!gateway)
-        return false;
-    auto tr = [](const char* s) { return QCoreApplication::translate("EPlotter", s); };
-    if (!rangesReadable({{tr("axis one minimum"), settings_.xMin},
-                         {tr("axis one maximum"), settings_.xMax},
-                         {tr("axis two minimum"), settings_.yMin},
-                         {tr("axis two maximum"), settings_.yMax},
-                         {tr("axis three minimum"), settings_.zMin},
-                         {tr("axis three maximum"), settings_.zMax}}))
         return false;
     ScriptList* expressions = parsedExpressions();
     if (!expressions)

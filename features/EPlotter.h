@@ -18,8 +18,10 @@ class EPlotter : public EStructComp, public GPlotTarget {
 public:
     ~EPlotter() override;
 
-    // Parses the lists and asks the engine for a new picture. False, with a
-    // message and nothing sent, when a range is not one line of mathematics.
+    // Parses the lists and asks the engine for a new picture. Ranges that
+    // cannot be drawn (kept from an older document, say) are first shown in
+    // the options dialog to be mended. False, with nothing sent, when the user
+    // cancels that dialog or a list is not mathematics.
     virtual bool replot() = 0;
     virtual QPixmap getDefaultPixmap() const = 0;
 
@@ -84,9 +86,11 @@ protected:
     // The parsed expression lists (empty lists skipped), kept for the engine;
     // null, after a message naming it, when a list is not mathematics.
     ScriptList* parsedExpressions();
-    // Checks the non-empty range texts; names the first that is not one line
-    // of mathematics in a message box and answers false.
-    bool rangesReadable(const std::vector<std::pair<QString, QString>>& namedRanges);
+    // Runs the options dialog on ranges that cannot be drawn, which it shows
+    // with the reason: true once the user has mended them; false after a
+    // cancel, and when the plot went while the dialog was open (the caller
+    // then touches nothing of it).
+    bool mendRanges();
     // A plot that cannot be sent: the message in a box (plain text), and
     // "Plot failed" in the status bar.
     void refuse(const QString& message);

@@ -3,9 +3,10 @@
 # Maxima: a 2-d plot is inserted from the Element menu, sin(x) is typed into
 # it and Compute Plot (the range asked for in the plot's settings dialog)
 # must replace the sample picture by Maxima's drawing. A horizontal minimum of
-# `1);system("touch f")` must then be refused with a message that names the
-# range, and an expression `f("a");system("touch g");("")` with one that
-# names the expression; no file may appear. With the fake Mathematica kernel set in
+# `1);system("touch f")` must then be refused in the settings dialog, which
+# stays open with the text as typed, and an expression
+# `f("a");system("touch g");("")` with a message that names the expression;
+# no file may appear. With the fake Mathematica kernel set in
 # Engine Options, the same plot must show the kernel's picture. Screenshots
 # are left in the scratch folder.
 # Usage: bash plots.sh <path-to-tarvolin> <scratch-dir>
@@ -109,33 +110,26 @@ if command -v maxima >/dev/null; then
     wait_for_picture maxima-plot "curve > 400 and curve_w > 300 and curve_h > 200 and sample < 20" \
         "Maxima's plot of sin(x) did not replace the sample picture"
 
-    # A range that would end the call and run a command is refused before
-    # anything is sent; the message names the range and shows it as typed.
+    # A range that would end the call and run a command is refused in the
+    # settings dialog, before anything is sent: OK leaves the dialog open with
+    # the text as typed, and Cancel leaves the range that was drawn.
     focus
     choose_menu Element "Element Options..."
     wait_for_dialog "2d Plot Settings" "Element Options on the plot"
     keys Tab ctrl+a
     text "$injection"
     keys Return
+    import -window root "$scratch/maxima-refused.png"
+    xwininfo -id "$box" 2>/dev/null | grep -q IsViewable \
+        || fail "a range that is not mathematics closed the settings dialog"
+    keys ctrl+a ctrl+c
+    shown="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
+    [ "$shown" = "$injection" ] || fail "the refused range is not kept as typed: '$shown'"
+    keys Escape
     wait_for_dialog_closed "2d Plot Settings"
-    focus
-    keys alt+p c
-    refused_message "a range that is not mathematics must be refused with a message" maxima-refused \
-        "horizontal minimum" "$injection"
-    case "$shown" in
-    *"horizontal minimum"*"$injection"*) ;;
-    *) fail "the message does not name the range: $shown" ;;
-    esac
 
-    # The same text as a second expression of the plot (the range mended
-    # first) is refused too, naming the expression.
-    focus
-    choose_menu Element "Element Options..."
-    wait_for_dialog "2d Plot Settings" "Element Options on the plot"
-    keys Tab ctrl+a
-    text 0
-    keys Return
-    wait_for_dialog_closed "2d Plot Settings"
+    # The same text as a second expression of the plot is refused too, naming
+    # the expression.
     focus
     keys ctrl+Return
     text "$list_injection"
@@ -185,5 +179,5 @@ grep -q '^Export\["[^"]*", Plot\[Sin\[KxUser`x\]' "$TARVOLIN_FAKE_KERNEL_LOG" \
     || fail "the kernel was not asked to export a plot of sin(x): $(cat "$TARVOLIN_FAKE_KERNEL_LOG")"
 stop_app
 cleanup
-echo "plots: Maxima drew sin(x); an injected range and expression were refused by name, no file appeared; the fake kernel's picture was shown"
+echo "plots: Maxima drew sin(x); an injected range was refused in the dialog and an injected expression by name, no file appeared; the fake kernel's picture was shown"
 exit 0

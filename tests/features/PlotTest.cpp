@@ -477,22 +477,75 @@ TEST_F(PlotView, APlotDeletedBeforeTheAnswerIsForgottenByTheEngine)
     EXPECT_EQ(texts(), std::vector<QString>({"other"}));
 }
 
-TEST_F(PlotView, ARangeThatIsNotOneLineOfMathematicsSendsNothing)
+namespace {
+
+// What the options dialog showed when it opened, before it is answered.
+struct DialogSeen {
+    bool opened = false;
+    QString message; // the horizontal axis's line, when shown
+    QString minimum; // the horizontal minimum's field
+};
+
+void answerNextDialogNoting(DialogSeen* seen, const std::vector<std::pair<const char*, const char*>>& fields,
+                            bool accept)
+{
+    QTimer::singleShot(0, [seen] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen->opened = true;
+        auto* line = dialog->findChild<QLabel*>(QStringLiteral("xRangeMessage"));
+        if (line && line->isVisibleTo(dialog))
+            seen->message = line->text();
+        if (auto* minimum = dialog->findChild<QLineEdit*>(QStringLiteral("xMinEdit")))
+            seen->minimum = minimum->text();
+    });
+    answerNextDialog(fields, accept);
+}
+
+} // namespace
+
+// Ranges that cannot be drawn, kept from before (an older document's, one
+// typed when nothing refused them), are not sent: Compute Plot opens the
+// options dialog on them, saying why; Cancel sends nothing and keeps them,
+// and once mended there they are sent as mended.
+TEST_F(PlotView, KeptRangesThatCannotBeDrawnAreMendedInTheDialogFirst)
 {
     PlotGateway* gateway = installPlotGateway(view.get());
-    E2dPlotter* plot = insertPlot();
-    plot->settings().xMin = "1);system(\"touch f\")";
-    QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-            box->close();
-        }
-    });
-    EXPECT_FALSE(plot->replot());
-    EXPECT_TRUE(gateway->asked.empty());
-    EXPECT_TRUE(shown.contains("horizontal minimum")) << shown.toStdString();
-    EXPECT_EQ(plot->settings().xMin.toStdString(), "1);system(\"touch f\")") << "kept as typed";
+    const struct {
+        const char* minimum;
+        const char* maximum;
+        const char* message;
+    } cases[] = {
+        {"1);system(\"touch f\")", "1", "A bound must be a number, such as -2.5 or pi/2."},
+        {"5", "-5", "The minimum must be below the maximum."},
+        {"a", "5", "A bound must be a number, such as -2.5 or pi/2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        setParagraphs({{K::kDisplayed, ""}});
+        E2dPlotter* plot = insertPlot();
+        type("x");
+        plot->settings().xMin = QString::fromUtf8(c.minimum);
+        plot->settings().xMax = QString::fromUtf8(c.maximum);
+        const size_t asked = gateway->asked.size();
+
+        DialogSeen seen;
+        answerNextDialogNoting(&seen, {}, false);
+        command(CommandId::ComputePlot);
+        EXPECT_TRUE(seen.opened);
+        EXPECT_EQ(seen.message.toStdString(), c.message);
+        EXPECT_EQ(seen.minimum.toStdString(), c.minimum);
+        EXPECT_EQ(gateway->asked.size(), asked) << "sent after Cancel";
+        EXPECT_EQ(plot->settings().xMin.toStdString(), c.minimum);
+        EXPECT_TRUE(testsupport::takeMessageBoxes().isEmpty());
+
+        answerNextDialog({{"xMinEdit", "-5"}, {"xMaxEdit", "5"}}, true);
+        command(CommandId::ComputePlot);
+        ASSERT_EQ(gateway->asked.size(), asked + 1);
+        EXPECT_EQ(gateway->asked.back().settings.xMin.toStdString(), "-5");
+        EXPECT_EQ(gateway->asked.back().settings.xMax.toStdString(), "5");
+    }
 }
 
 // A list that does not parse would reach the engine as a variable named
@@ -680,11 +733,6 @@ public:
     QString reason;
 };
 
-// Whether an options dialog opened.
-struct DialogSeen {
-    bool opened = false;
-};
-
 QStringList settingsTexts(const E2dPlotSettings& s)
 {
     return {s.xVar, s.yVar, s.xMin, s.xMax, s.yMin, s.yMax};
@@ -707,10 +755,10 @@ TEST_F(PlotView, TheEnginesRefusalShowsInAMessageBox)
     const QPixmap before = plot->getPixmap();
     for (bool later : {false, true}) {
         SCOPED_TRACE(later ? "with the answer" : "with the request");
-        plot->settings().xMin = "a";
-        plot->settings().xMax = "b";
+        plot->settings().xMin = "0";
+        plot->settings().xMax = "1";
         gateway->later = later;
-        gateway->reason = QStringLiteral("The range a to b is not a range of numbers.");
+        gateway->reason = QStringLiteral("Maxima could not draw the plot.");
         command(CommandId::ComputePlot);
         if (later) {
             EXPECT_TRUE(takePlotMessages().isEmpty()) << "nothing until the engine answers";
