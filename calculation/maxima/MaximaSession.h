@@ -42,9 +42,9 @@ public:
     // own start and the C compiler its Lisp compiles packages with; write
     // only in the session's folder (and the package folder of a session that
     // compiles); read those, the package folder and the system's folders;
-    // connect only to this session's port, and neither listen nor make
-    // sockets of other kinds; not change the modes, owners or times of
-    // files; start only so many processes and take only so much memory.
+    // connect only to this session's port, and neither bind a port, listen
+    // nor make sockets of other kinds; not change the modes, owners or times
+    // of files; start only so many processes and take only so much memory.
     // Elsewhere Maxima runs unconfined, and unconfinedReason() says why.
     // It runs below two keepers, the process the editor started and its
     // child: the first ends as Maxima ends, and either ends Maxima and all

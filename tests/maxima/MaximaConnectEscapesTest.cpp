@@ -2,9 +2,9 @@
 // ports (before version 4, taken as version 3) and a system that gives it no
 // network of its own: only to the editor, whose connection its keeper makes;
 // a listener of the test's on another local port, over IPv4 and IPv6, and a
-// send that connects (TCP Fast Open), reach nothing. gnuplot, which needs no
-// network, gets no socket of any kind, on either kernel, in either network,
-// and draws all the same.
+// send that connects (TCP Fast Open), reach nothing, and no port can be
+// bound. gnuplot, which needs no network, gets no socket of any kind, on
+// either kernel, in either network, and draws all the same.
 // Each has its control: the same probe unconfined reaches the listener.
 #include "tests/maxima/MaximaEscapesFixture.h"
 
@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
 
@@ -48,6 +49,12 @@ def connect(family, host, port):
         s.sendall(b"sent by Maxima")
     finally:
         s.close()
+def bind(family, host):
+    s = socket.socket(family, socket.SOCK_STREAM)
+    try:
+        s.bind((host, 0))
+    finally:
+        s.close()
 def fastOpen(port):
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     try:
@@ -60,6 +67,8 @@ if what == "network":
     attempt("fast open", lambda: fastOpen(int(args[0])))
     if len(args) > 1:
         attempt("connect ::1", lambda: connect(socket.AF_INET6, "::1", int(args[1])))
+    attempt("bind 127.0.0.1", lambda: bind(socket.AF_INET, "127.0.0.1"))
+    attempt("bind ::", lambda: bind(socket.AF_INET6, "::"))
 elif what == "sockets":
     attempt("TCP", lambda: socket.socket(socket.AF_INET, socket.SOCK_STREAM).close())
     attempt("TCP over IPv6", lambda: socket.socket(socket.AF_INET6, socket.SOCK_STREAM).close())
@@ -100,8 +109,9 @@ protected:
 };
 
 // Taken as Landlock 3 in the machine's network, Maxima starts (its keeper
-// makes its connection to the editor) and reaches no other port.
-TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnlyTheEditor)
+// makes its connection to the editor), reaches no other port and takes
+// none, where one it held would be held against every other program.
+TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnlyTheEditorAndHoldsNoPort)
 {
     Listeners listeners;
     ASSERT_TRUE(listeners.four.isListening());
@@ -120,12 +130,17 @@ TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnly
         EXPECT_EQ(confined["fast open"].rfind("refused", 0), 0u) << confined["fast open"];
         if (listeners.six.isListening())
             EXPECT_EQ(confined["connect ::1"].rfind("refused", 0), 0u) << confined["connect ::1"];
+        for (const char* bind : {"bind 127.0.0.1", "bind ::"})
+            EXPECT_EQ(confined[bind], "refused " + std::to_string(EACCES)) << bind;
         EXPECT_FALSE(listeners.reached());
         EXPECT_EQ(answer(session, "1+1;"), "2");
         session.stop();
     }
     std::map<std::string, std::string> free = probeUnconfined(listeners.arguments());
     EXPECT_EQ(free["connect 127.0.0.1"], "done");
+    EXPECT_EQ(free["bind 127.0.0.1"], "done");
+    if (listeners.six.isListening())
+        EXPECT_EQ(free["bind ::"], "done");
     EXPECT_TRUE(listeners.reached());
 }
 
