@@ -1,9 +1,10 @@
 // One running Maxima and its socket: starts the program with an argument
 // list, confined by the kernel to a folder and, where the system allows, a
 // network of its own, listens on its loopback for exactly one connection from
-// that process, and exchanges requests and replies with time limits, so that
-// a silent, crashed, endless or killed Maxima is reported instead of waited
-// for. Stopping ends every process the session started.
+// that process (and then holds the port, refusing every later connection,
+// until it stops), and exchanges requests and replies with time limits, so
+// that a silent, crashed, endless or killed Maxima is reported instead of
+// waited for. Stopping ends every process the session started.
 #pragma once
 
 #include "calculation/maxima/MaximaReply.h"
@@ -165,6 +166,8 @@ private:
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
 
+    // The listener, which once Maxima connected listens no more but holds
+    // the port until the session stops.
     std::unique_ptr<QTcpServer> server_;
     // Outlives the process, whose start reads it.
     std::unique_ptr<MaximaConfinement> confinement_;

@@ -3,8 +3,10 @@
 // network of its own: only to the editor, whose connection its keeper makes;
 // a listener of the test's on another local port, over IPv4 and IPv6, and a
 // send that connects (TCP Fast Open), reach nothing, and no port can be
-// bound. gnuplot, which needs no network, gets no socket of any kind, on
-// either kernel, in either network, and draws all the same.
+// bound. In the machine's network the editor's port stays the session's
+// after Maxima's connection, on either kernel, and refuses every later one.
+// gnuplot, which needs no network, gets no socket of any kind, on either
+// kernel, in either network, and draws all the same.
 // Each has its control: the same probe unconfined reaches the listener.
 #include "tests/maxima/MaximaEscapesFixture.h"
 
@@ -25,6 +27,7 @@
 #include <cerrno>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace connectescapes {
 
@@ -142,6 +145,60 @@ TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnly
     if (listeners.six.isListening())
         EXPECT_EQ(free["bind ::"], "done");
     EXPECT_TRUE(listeners.reached());
+}
+
+// The editor's port once Maxima's one connection is made, in the machine's
+// network: with Landlock's rule on that port (the kernel's version, from 4
+// on) and with the keeper's connects (taken as version 3) alike, it stays
+// the session's for as long as the session runs. Another program of the
+// machine takes it at no address Maxima's connects reach (this machine's
+// loopback, every address over IPv4, every address over both), and a later
+// connect of Maxima's to it is refused at once; the session goes on.
+class MaximaEditorsPort : public EscapesFixture {
+protected:
+    const char* probeText() const override { return kProbe; }
+};
+
+TEST_F(MaximaEditorsPort, StaysTheSessionsAndRefusesEveryLaterConnect)
+{
+    std::vector<int> versions{3};
+    if (MaximaConfinement::kernelAbi() >= 4)
+        versions.insert(versions.begin(), MaximaConfinement::kernelAbi());
+    quint16 port = 0;
+    for (const int abi : versions) {
+        SCOPED_TRACE("Landlock " + std::to_string(abi));
+        KernelStandIn kernel(abi, false);
+        MaximaSession session;
+        ASSERT_TRUE(start(session));
+        ASSERT_FALSE(session.sharedNetworkReason().isEmpty()) << "it runs in the machine's network";
+        port = session.port();
+        // As a server would, with the address reused (QTcpServer sets it).
+        QTcpServer takers[3];
+        const QHostAddress addresses[3] = {QHostAddress(QHostAddress::LocalHost),
+                                           QHostAddress(QHostAddress::AnyIPv4),
+                                           QHostAddress(QHostAddress::Any)};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(takers[i].listen(addresses[i], port))
+                << "another program took the port at " << addresses[i].toString().toStdString();
+        std::map<std::string, std::string> confined =
+            probe(session, QStringList{QStringLiteral("network"), QString::number(port)});
+        ASSERT_FALSE(confined.empty()) << "the probe did not run";
+        EXPECT_EQ(confined["connect 127.0.0.1"], "refused " + std::to_string(ECONNREFUSED));
+        for (QTcpServer& taker : takers)
+            EXPECT_FALSE(taker.isListening()
+                         && (taker.waitForNewConnection(0) || taker.hasPendingConnections()))
+                << "Maxima reached " << taker.serverAddress().toString().toStdString();
+        EXPECT_EQ(answer(session, "1+1;"), "2");
+        session.stop();
+    }
+    // The control: the session's end frees the port, and a listener there
+    // is reached by the same probe unconfined.
+    QTcpServer after;
+    ASSERT_TRUE(after.listen(QHostAddress::LocalHost, port)) << after.errorString().toStdString();
+    std::map<std::string, std::string> free =
+        probeUnconfined(QStringList{QStringLiteral("network"), QString::number(port)});
+    EXPECT_EQ(free["connect 127.0.0.1"], "done");
+    EXPECT_TRUE(after.waitForNewConnection(0) || after.hasPendingConnections());
 }
 
 // gnuplot as the editor starts it, its rules and filter those of its kind,
