@@ -2,9 +2,11 @@
 // ports (before version 4, taken as version 3) and a system that gives it no
 // network of its own: only to the editor, whose connection its keeper makes;
 // a listener of the test's on another local port, over IPv4 and IPv6, and a
-// send that connects (TCP Fast Open), reach nothing. gnuplot, which needs no
-// network, gets no socket of any kind, on either kernel, in either network,
-// and draws all the same.
+// send that connects (TCP Fast Open), reach nothing, and no port can be
+// bound. In the machine's network the editor's port stays the session's
+// after Maxima's connection, on either kernel, and refuses every later one.
+// gnuplot, which needs no network, gets no socket of any kind, on either
+// kernel, in either network, and draws all the same.
 // Each has its control: the same probe unconfined reaches the listener.
 #include "tests/maxima/MaximaEscapesFixture.h"
 
@@ -22,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace connectescapes {
 
@@ -48,6 +52,12 @@ def connect(family, host, port):
         s.sendall(b"sent by Maxima")
     finally:
         s.close()
+def bind(family, host):
+    s = socket.socket(family, socket.SOCK_STREAM)
+    try:
+        s.bind((host, 0))
+    finally:
+        s.close()
 def fastOpen(port):
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     try:
@@ -60,6 +70,8 @@ if what == "network":
     attempt("fast open", lambda: fastOpen(int(args[0])))
     if len(args) > 1:
         attempt("connect ::1", lambda: connect(socket.AF_INET6, "::1", int(args[1])))
+    attempt("bind 127.0.0.1", lambda: bind(socket.AF_INET, "127.0.0.1"))
+    attempt("bind ::", lambda: bind(socket.AF_INET6, "::"))
 elif what == "sockets":
     attempt("TCP", lambda: socket.socket(socket.AF_INET, socket.SOCK_STREAM).close())
     attempt("TCP over IPv6", lambda: socket.socket(socket.AF_INET6, socket.SOCK_STREAM).close())
@@ -100,8 +112,9 @@ protected:
 };
 
 // Taken as Landlock 3 in the machine's network, Maxima starts (its keeper
-// makes its connection to the editor) and reaches no other port.
-TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnlyTheEditor)
+// makes its connection to the editor), reaches no other port and takes
+// none, where one it held would be held against every other program.
+TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnlyTheEditorAndHoldsNoPort)
 {
     Listeners listeners;
     ASSERT_TRUE(listeners.four.isListening());
@@ -120,13 +133,72 @@ TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnly
         EXPECT_EQ(confined["fast open"].rfind("refused", 0), 0u) << confined["fast open"];
         if (listeners.six.isListening())
             EXPECT_EQ(confined["connect ::1"].rfind("refused", 0), 0u) << confined["connect ::1"];
+        for (const char* bind : {"bind 127.0.0.1", "bind ::"})
+            EXPECT_EQ(confined[bind], "refused " + std::to_string(EACCES)) << bind;
         EXPECT_FALSE(listeners.reached());
         EXPECT_EQ(answer(session, "1+1;"), "2");
         session.stop();
     }
     std::map<std::string, std::string> free = probeUnconfined(listeners.arguments());
     EXPECT_EQ(free["connect 127.0.0.1"], "done");
+    EXPECT_EQ(free["bind 127.0.0.1"], "done");
+    if (listeners.six.isListening())
+        EXPECT_EQ(free["bind ::"], "done");
     EXPECT_TRUE(listeners.reached());
+}
+
+// The editor's port once Maxima's one connection is made, in the machine's
+// network: with Landlock's rule on that port (the kernel's version, from 4
+// on) and with the keeper's connects (taken as version 3) alike, it stays
+// the session's for as long as the session runs. Another program of the
+// machine takes it at no address Maxima's connects reach (this machine's
+// loopback, every address over IPv4, every address over both), and a later
+// connect of Maxima's to it is refused at once; the session goes on.
+class MaximaEditorsPort : public EscapesFixture {
+protected:
+    const char* probeText() const override { return kProbe; }
+};
+
+TEST_F(MaximaEditorsPort, StaysTheSessionsAndRefusesEveryLaterConnect)
+{
+    std::vector<int> versions{3};
+    if (MaximaConfinement::kernelAbi() >= 4)
+        versions.insert(versions.begin(), MaximaConfinement::kernelAbi());
+    quint16 port = 0;
+    for (const int abi : versions) {
+        SCOPED_TRACE("Landlock " + std::to_string(abi));
+        KernelStandIn kernel(abi, false);
+        MaximaSession session;
+        ASSERT_TRUE(start(session));
+        ASSERT_FALSE(session.sharedNetworkReason().isEmpty()) << "it runs in the machine's network";
+        port = session.port();
+        // As a server would, with the address reused (QTcpServer sets it).
+        QTcpServer takers[3];
+        const QHostAddress addresses[3] = {QHostAddress(QHostAddress::LocalHost),
+                                           QHostAddress(QHostAddress::AnyIPv4),
+                                           QHostAddress(QHostAddress::Any)};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(takers[i].listen(addresses[i], port))
+                << "another program took the port at " << addresses[i].toString().toStdString();
+        std::map<std::string, std::string> confined =
+            probe(session, QStringList{QStringLiteral("network"), QString::number(port)});
+        ASSERT_FALSE(confined.empty()) << "the probe did not run";
+        EXPECT_EQ(confined["connect 127.0.0.1"], "refused " + std::to_string(ECONNREFUSED));
+        for (QTcpServer& taker : takers)
+            EXPECT_FALSE(taker.isListening()
+                         && (taker.waitForNewConnection(0) || taker.hasPendingConnections()))
+                << "Maxima reached " << taker.serverAddress().toString().toStdString();
+        EXPECT_EQ(answer(session, "1+1;"), "2");
+        session.stop();
+    }
+    // The control: the session's end frees the port, and a listener there
+    // is reached by the same probe unconfined.
+    QTcpServer after;
+    ASSERT_TRUE(after.listen(QHostAddress::LocalHost, port)) << after.errorString().toStdString();
+    std::map<std::string, std::string> free =
+        probeUnconfined(QStringList{QStringLiteral("network"), QString::number(port)});
+    EXPECT_EQ(free["connect 127.0.0.1"], "done");
+    EXPECT_TRUE(after.waitForNewConnection(0) || after.hasPendingConnections());
 }
 
 // gnuplot as the editor starts it, its rules and filter those of its kind,

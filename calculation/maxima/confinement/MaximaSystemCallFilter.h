@@ -3,7 +3,8 @@
 // fork and exec. Landlock rules what may be opened, made and connected to,
 // not what a program does with a file it can already name: changing modes,
 // owners, times and attributes of files, leaving its process group, sockets
-// of the kinds its rules do not cover, listening where it only connects,
+// of the kinds its rules do not cover, binding and listening where it only
+// connects (Landlock rules binding only from version 4),
 // pairs of sockets that could send to any socket's path, and rings of
 // asynchronous I/O that would do all of that past the filter. Nor does it
 // rule what a program does to the user's other processes and to what they
@@ -78,6 +79,8 @@ enum class Refusal {
     Locks,
     AttributeIoctl,
     SocketPair,
+    // bind, listen, accept and accept4: a program that only connects holds
+    // no port of its own.
     Listening,
     SocketFamily,
     SocketType,
