@@ -117,9 +117,17 @@ void MathCalculation::evaluateIn(GEvaluator& evaluator, MathCalculation* calc)
                 }
             }
         } catch (const std::exception& e) {
-            calc->setCalculationError(QString::fromUtf8(e.what()));
+            // A stopping engine cuts its request off, and the back-end ends
+            // it with an error: the calculation was cancelled, not refused.
+            if (evaluator.isCanceled())
+                calc->setCanceled();
+            else
+                calc->setCalculationError(QString::fromUtf8(e.what()));
         } catch (...) {
-            calc->setCalculationError(GEvaluator::tr("The calculation failed"));
+            if (evaluator.isCanceled())
+                calc->setCanceled();
+            else
+                calc->setCalculationError(GEvaluator::tr("The calculation failed"));
         }
         // The released request may have held what an assignment in it stored.
         ScriptNameRegistry::getInstance()->keepAll();
