@@ -24,6 +24,7 @@
 #include "framework/TCommandIds.h"
 #include "framework/TTarvolinCommand.h"
 #include "framework/TTracker.h"
+#include "math/ECalculationPlaceholder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +50,7 @@ QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
     webPrefs_.reset(new EWebExportPrefs);
     registry_ = new EActionRegistry(this, this);
     undoStack_ = new QUndoStack(this);
+    connect(undoStack_, &QUndoStack::indexChanged, this, [this] { layInHeldAnswers(); });
     adopt(document_.get());
 
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -310,6 +312,16 @@ void QTarvolinWidget::rollBack(TTarvolinCommand* command, bool wasModified, std:
 void QTarvolinWidget::postCommand(TTarvolinCommand* command)
 {
     runCommand(command);
+}
+
+// A step done, undone or redone may bring back a calculation's placeholder
+// whose answer came while it was out of the document: the answer takes its
+// place now, as it would have had the placeholder stayed.
+void QTarvolinWidget::layInHeldAnswers()
+{
+    // A history cleared (a new document, the view's end) brings nothing back.
+    if (undoStack_->count() > 0)
+        ECalculationPlaceholder::layInHeldAnswers(document_.get());
 }
 
 // QUndoStack takes a step out only when its Undo or Redo reaches the step
