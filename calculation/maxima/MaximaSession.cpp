@@ -200,19 +200,13 @@ QString MaximaSession::confinementNotice() const
             .arg(unconfinedReason_);
     if (sharedNetworkReason_.isEmpty())
         return QString();
-    // Where Landlock rules no ports its keeper makes its one connection;
-    // where it does, the rule names a port, not an address.
+    // In the machine's network its keeper makes its one connection, on
+    // every Landlock version: the rule on ports names a port, not an address.
     QString notice =
-        confinement_ && confinement_->keeperConnects()
-            ? QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares "
-                             "this machine's network, where the process that keeps it makes its one "
-                             "connection, to the editor, and refuses it every other.")
-                  .arg(sharedNetworkReason_)
-            : QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares "
-                             "this machine's network, where the port it talks to the editor on, chosen at "
-                             "random, is open at every address, so a program listening on that port "
-                             "elsewhere could receive what Maxima sends.")
-                  .arg(sharedNetworkReason_);
+        QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares "
+                       "this machine's network, where the process that keeps it makes its one "
+                       "connection, to the editor, and refuses it every other.")
+            .arg(sharedNetworkReason_);
     // Without processes of its own, only Landlock tells the program's
     // processes from the user's others; the filter refuses what it can tell
     // by number alone.

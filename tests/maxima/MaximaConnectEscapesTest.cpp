@@ -1,10 +1,11 @@
-// Where a confined Maxima may connect on a kernel whose Landlock rules no
-// ports (before version 4, taken as version 3) and a system that gives it no
-// network of its own: only to the editor, whose connection its keeper makes;
-// a listener of the test's on another local port, over IPv4 and IPv6, and a
-// send that connects (TCP Fast Open), reach nothing, and no port can be
-// bound. In the machine's network the editor's port stays the session's
-// after Maxima's connection, on either kernel, and refuses every later one.
+// Where a confined Maxima may connect on a system that gives it no network
+// of its own, on the kernel's Landlock version and taken as version 3 (which
+// rules no ports): only to the editor, whose connection its keeper makes; a
+// listener of the test's on another local port, over IPv4 and IPv6, one at
+// the editor's port number at any other address, and a send that connects
+// (TCP Fast Open), reach nothing, and no port can be bound. In the machine's
+// network the editor's port stays the session's after Maxima's connection,
+// on either kernel, and refuses every later one.
 // gnuplot, which needs no network, gets no socket of any kind, on either
 // kernel, in either network, and draws all the same.
 // Each has its control: the same probe unconfined reaches the listener.
@@ -19,13 +20,16 @@
 
 #include <QHostAddress>
 #include <QImage>
+#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,8 @@ def bind(family, host):
         s.bind((host, 0))
     finally:
         s.close()
+def family(host):
+    return socket.AF_INET6 if ":" in host else socket.AF_INET
 def fastOpen(port):
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     try:
@@ -72,6 +78,9 @@ if what == "network":
         attempt("connect ::1", lambda: connect(socket.AF_INET6, "::1", int(args[1])))
     attempt("bind 127.0.0.1", lambda: bind(socket.AF_INET, "127.0.0.1"))
     attempt("bind ::", lambda: bind(socket.AF_INET6, "::"))
+elif what == "addresses":
+    for host in args[1:]:
+        attempt("connect " + host, lambda host=host: connect(family(host), host, int(args[0])))
 elif what == "sockets":
     attempt("TCP", lambda: socket.socket(socket.AF_INET, socket.SOCK_STREAM).close())
     attempt("TCP over IPv6", lambda: socket.socket(socket.AF_INET6, socket.SOCK_STREAM).close())
@@ -111,15 +120,26 @@ protected:
     const char* probeText() const override { return kProbe; }
 };
 
-// Taken as Landlock 3 in the machine's network, Maxima starts (its keeper
+// The Landlock versions a session in the machine's network runs on: the
+// kernel's, where it rules ports, and version 3, which rules none.
+std::vector<int> sharedNetworkVersions()
+{
+    std::vector<int> versions{3};
+    if (MaximaConfinement::kernelAbi() >= 4)
+        versions.insert(versions.begin(), MaximaConfinement::kernelAbi());
+    return versions;
+}
+
+// In the machine's network, on either version, Maxima starts (its keeper
 // makes its connection to the editor), reaches no other port and takes
 // none, where one it held would be held against every other program.
-TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnlyTheEditorAndHoldsNoPort)
+TEST_F(MaximaKeeperConnects, InTheMachinesNetworkMaximaReachesOnlyTheEditorAndHoldsNoPort)
 {
     Listeners listeners;
     ASSERT_TRUE(listeners.four.isListening());
-    {
-        KernelStandIn landlock3(3, false);
+    for (const int abi : sharedNetworkVersions()) {
+        SCOPED_TRACE("Landlock " + std::to_string(abi));
+        KernelStandIn kernel(abi, false);
         MaximaSession session;
         ASSERT_TRUE(start(session));
         EXPECT_FALSE(session.sharedNetworkReason().isEmpty()) << "it runs in the machine's network";
@@ -148,8 +168,8 @@ TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnly
 }
 
 // The editor's port once Maxima's one connection is made, in the machine's
-// network: with Landlock's rule on that port (the kernel's version, from 4
-// on) and with the keeper's connects (taken as version 3) alike, it stays
+// network: where Landlock's rule opens that port too (the kernel's version,
+// from 4 on) and where it rules no ports (taken as version 3) alike, it stays
 // the session's for as long as the session runs. Another program of the
 // machine takes it at no address Maxima's connects reach (this machine's
 // loopback, every address over IPv4, every address over both), and a later
@@ -161,11 +181,8 @@ protected:
 
 TEST_F(MaximaEditorsPort, StaysTheSessionsAndRefusesEveryLaterConnect)
 {
-    std::vector<int> versions{3};
-    if (MaximaConfinement::kernelAbi() >= 4)
-        versions.insert(versions.begin(), MaximaConfinement::kernelAbi());
     quint16 port = 0;
-    for (const int abi : versions) {
+    for (const int abi : sharedNetworkVersions()) {
         SCOPED_TRACE("Landlock " + std::to_string(abi));
         KernelStandIn kernel(abi, false);
         MaximaSession session;
@@ -199,6 +216,83 @@ TEST_F(MaximaEditorsPort, StaysTheSessionsAndRefusesEveryLaterConnect)
         probeUnconfined(QStringList{QStringLiteral("network"), QString::number(port)});
     EXPECT_EQ(free["connect 127.0.0.1"], "done");
     EXPECT_TRUE(after.waitForNewConnection(0) || after.hasPendingConnections());
+}
+
+// Listeners of another program's at the editor's port number, at addresses
+// the editor does not hold: another address of this machine's loopback,
+// IPv6's loopback, and this machine's own addresses on its network, which
+// stand for another host's. An address that cannot be listened at here is
+// left out.
+struct Elsewhere {
+    explicit Elsewhere(quint16 port)
+    {
+        QList<QHostAddress> addresses{QHostAddress(QStringLiteral("127.0.0.2")),
+                                      QHostAddress(QHostAddress::LocalHostIPv6)};
+        for (const QHostAddress& address : QNetworkInterface::allAddresses())
+            if (!address.isLoopback() && !address.isLinkLocal())
+                addresses << address;
+        for (const QHostAddress& address : addresses) {
+            auto server = std::make_unique<QTcpServer>();
+            if (server->listen(address, port))
+                servers.push_back(std::move(server));
+            else
+                std::printf("left out, not listened at: %s\n", qPrintable(address.toString()));
+        }
+    }
+    // The probe's arguments: the port, then each address.
+    QStringList arguments() const
+    {
+        QStringList words{QStringLiteral("addresses")};
+        if (!servers.empty())
+            words << QString::number(servers.front()->serverPort());
+        for (const auto& server : servers)
+            words << server->serverAddress().toString();
+        return words;
+    }
+    static bool reached(QTcpServer& server)
+    {
+        return server.waitForNewConnection(0) || server.hasPendingConnections();
+    }
+    std::vector<std::unique_ptr<QTcpServer>> servers;
+};
+
+// Another program may listen at the editor's port number at any address
+// but the one the editor holds. In the machine's network Maxima's connects
+// there reach none of them, with Landlock's rule on ports, which names the
+// port at every address (the kernel's version, from 4 on), as without it
+// (taken as version 3); the session answers all the same.
+TEST_F(MaximaEditorsPort, ItsNumberAtAnyOtherAddressIsNotReached)
+{
+    quint16 port = 0;
+    for (const int abi : sharedNetworkVersions()) {
+        SCOPED_TRACE("Landlock " + std::to_string(abi));
+        KernelStandIn kernel(abi, false);
+        MaximaSession session;
+        ASSERT_TRUE(start(session));
+        ASSERT_FALSE(session.sharedNetworkReason().isEmpty()) << "it runs in the machine's network";
+        port = session.port();
+        Elsewhere others(port);
+        ASSERT_FALSE(others.servers.empty()) << "no address to listen at but the editor's";
+        std::map<std::string, std::string> confined = probe(session, others.arguments());
+        ASSERT_FALSE(confined.empty()) << "the probe did not run";
+        for (const auto& server : others.servers) {
+            const std::string host = server->serverAddress().toString().toStdString();
+            const std::string& said = confined["connect " + host];
+            EXPECT_EQ(said.rfind("refused", 0), 0u) << host << ": " << said;
+            EXPECT_FALSE(Elsewhere::reached(*server)) << "Maxima reached " << host;
+        }
+        EXPECT_EQ(answer(session, "1+1;"), "2");
+        session.stop();
+    }
+    // The control: the same listeners, reached by the same probe unconfined.
+    Elsewhere others(port);
+    ASSERT_FALSE(others.servers.empty());
+    std::map<std::string, std::string> free = probeUnconfined(others.arguments());
+    for (const auto& server : others.servers) {
+        const std::string host = server->serverAddress().toString().toStdString();
+        EXPECT_EQ(free["connect " + host], "done") << host;
+        EXPECT_TRUE(Elsewhere::reached(*server)) << host;
+    }
 }
 
 // gnuplot as the editor starts it, its rules and filter those of its kind,
