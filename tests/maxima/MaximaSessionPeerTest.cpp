@@ -131,9 +131,9 @@ TEST(MaximaSessionPeer, ASpoofingPeerIsRefusedAndTheRealMaximaIsTaken)
     ASSERT_TRUE(folder.isValid());
     const QString go = folder.filePath("go");
     // Maxima waits until the spoofer has had its turn.
-    const QString launcher = writeScript(
-        folder, "slow-maxima",
-        "while [ ! -e '" + go.toStdString() + "' ]; do sleep 0.05; done\nexec maxima \"$@\"\n");
+    const QString launcher =
+        writeScript(folder, "slow-maxima",
+                    "while [ ! -e '" + go.toStdString() + "' ]; do sleep 0.05; done\nexec maxima \"$@\"\n");
     std::atomic<bool> spoofed{false};
     std::atomic<int> port{0};
     std::atomic<bool> closedOnIt{false};
@@ -263,8 +263,10 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
          "Maxima's answer is too large."},
         {"endless output", "yes 'xxxxxxxxxxxxxxx' >&3\nsleep 60\n", 120000, "Maxima's answer is too large."},
         // A byte now and then, each well within the limit, does not hold the
-        // request open past it.
-        {"a byte every half second", "while printf x >&3; do sleep 0.5; done\n", 3000,
+        // request open past it: were each to start the limit afresh, the
+        // prompt after ten limits would be read as the answer.
+        {"a byte every half second, then a prompt",
+         "for i in $(seq 60); do printf x >&3; sleep 0.5; done\nprintf '\\n(%%i2) ' >&3\nsleep 60\n", 3000,
          "Maxima did not answer in time."},
     };
     for (const auto& c : cases) {
@@ -276,14 +278,9 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
         // whatever the engine sends.
         const bool peakKnown = resetPeakResident();
         const long long before = statusBytes("VmRSS:");
-        QElapsedTimer clock;
-        clock.start();
         MaximaReply reply = session.request("1+1;", c.timeoutMs);
-        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete));
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete)) << reply.text;
         EXPECT_EQ(session.error().toStdString(), c.message);
-        // Ended at the limit: far less than the many limits a request would
-        // take if each byte started its limit afresh.
-        EXPECT_LT(clock.elapsed(), qint64(c.timeoutMs) * 5);
         const long long grown = statusBytes(peakKnown ? "VmHWM:" : "VmRSS:") - before;
         if (testsupport::kResidentMemoryIsTheCodes) {
             EXPECT_LT(grown, kReplyGrowthBound)
@@ -295,9 +292,10 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
     // A smaller limit set by the caller counts too, and a reply within it is
     // read whole.
     const QString small = writeScript(folder, "small-engine",
-                                      start + "printf '(%%o1) 12345678\\n(%%i2) ' >&3\nread -r line <&3\n"
-                                              "printf '(%%o2) 123456789012345678901234567890\\n(%%i3) ' >&3\n"
-                                              "sleep 60\n");
+                                      start
+                                          + "printf '(%%o1) 12345678\\n(%%i2) ' >&3\nread -r line <&3\n"
+                                            "printf '(%%o2) 123456789012345678901234567890\\n(%%i3) ' >&3\n"
+                                            "sleep 60\n");
     MaximaSession session;
     session.setReplyLimit(24);
     ASSERT_TRUE(session.start(small, 60000)) << session.error().toStdString();
