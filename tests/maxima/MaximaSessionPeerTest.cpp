@@ -329,8 +329,10 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
          "Maxima's answer is too large."},
         {"endless output", "yes 'xxxxxxxxxxxxxxx' >&3\nsleep 60\n", 120000, "Maxima's answer is too large."},
         // A byte now and then, each well within the limit, does not hold the
-        // request open past it.
-        {"a byte every half second", "while printf x >&3; do sleep 0.5; done\n", 3000,
+        // request open past it: were each to start the limit afresh, the
+        // prompt after ten limits would be read as the answer.
+        {"a byte every half second, then a prompt",
+         "for i in $(seq 60); do printf x >&3; sleep 0.5; done\nprintf '\\n(%%i2) ' >&3\nsleep 60\n", 3000,
          "Maxima did not answer in time."},
     };
     for (const auto& c : cases) {
@@ -342,14 +344,9 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
         // whatever the engine sends.
         const bool peakKnown = resetPeakResident();
         const long long before = statusBytes("VmRSS:");
-        QElapsedTimer clock;
-        clock.start();
         MaximaReply reply = session.request("1+1;", c.timeoutMs);
-        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete));
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete)) << reply.text;
         EXPECT_EQ(session.error().toStdString(), c.message);
-        // Ended at the limit: far less than the many limits a request would
-        // take if each byte started its limit afresh.
-        EXPECT_LT(clock.elapsed(), qint64(c.timeoutMs) * 5);
         const long long grown = statusBytes(peakKnown ? "VmHWM:" : "VmRSS:") - before;
         if (testsupport::kResidentMemoryIsTheCodes) {
             EXPECT_LT(grown, kReplyGrowthBound)
