@@ -171,8 +171,6 @@ TEST_F(RandomEdits, UnitsBuiltAgainElsewhereKeepTheFlowsHeightTheSumOfItsBlocks)
 
 TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
 {
-    long carried = 0;
-    long derivedOnly = 0;
     for (const FixedRun& r : kFixedRuns) {
         const std::vector<uint8_t> input =
             editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes, r.version);
@@ -180,12 +178,14 @@ TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
         const editrun::Outcome outcome = editrun::runInput(input.data(), input.size());
         const editrun::Tally& after = editrun::tally();
         EXPECT_EQ(outcome.fault, "") << "seed " << r.seed << (r.tall ? " (tall document)" : "");
-        // The run compares its Undo and Redo moves with bodies its steps
-        // made, and undoes every step at the end.
-        EXPECT_GT(after.againstMade - before.againstMade, 0) << "seed " << r.seed;
+        // Every Undo and Redo is compared with a body worked out for it, and
+        // the run undoes every step at the end, back to the body it began
+        // with.
+        const long moves = after.moves - before.moves;
+        EXPECT_GT(moves, kFixedSteps / 2) << "seed " << r.seed;
+        EXPECT_EQ(after.movesNotCompared - before.movesNotCompared, 0) << "seed " << r.seed;
         EXPECT_EQ(after.undoneToTheStart - before.undoneToTheStart, 1) << "seed " << r.seed;
-        carried += after.againstCarried - before.againstCarried;
-        derivedOnly += after.derivedOnly - before.derivedOnly;
+        EXPECT_EQ(after.startWhole - before.startWhole, 1) << "seed " << r.seed;
         // Late answers are what the second version is for: a run that posts
         // few of them, or never edits a waiting placeholder, tries too little.
         if (r.version >= 1) {
@@ -198,9 +198,6 @@ TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
         EXPECT_TRUE(!r.tall || outcome.stepsWithUnitsLetGo > 0)
             << "seed " << r.seed << ": no paragraph of the tall document let its units go";
     }
-    EXPECT_GT(carried, 0) << "no move compared with a body carried across a change outside the history";
-    EXPECT_GT(derivedOnly, 0)
-        << "no move where no body is known was compared with the change its command made";
     if (qEnvironmentVariableIsSet("TARVOLIN_EDIT_RUN_TALLY"))
         std::fprintf(stderr, "edit runs: %s\n", editrun::tallyLine().c_str());
 }
