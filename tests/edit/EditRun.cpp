@@ -44,6 +44,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -1767,7 +1768,7 @@ Story& Story::type(const QString& text)
 Story& Story::key(int code, const QString& text)
 {
     if (fault_.empty())
-        fault_ = run_->play("key " + std::to_string(code), [&] { run_->key(code, text); });
+        fault_ = run_->play(QKeySequence(code).toString().toStdString(), [&] { run_->key(code, text); });
     return *this;
 }
 
