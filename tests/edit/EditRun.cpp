@@ -1320,8 +1320,17 @@ std::string Run::judgeMove(const std::string& action, const Body& found)
         // knew it (an answer landed in a construct while it was done): the
         // bodies on its other side see it so.
         CommandModel& model = models_[move.command];
+        const std::vector<Token>& was =
+            !move.back && model.keeps == Keeps::TypedAnew ? model.typed : model.held;
         const int length = move.back ? model.region.out : model.region.in;
-        carryChange(&models_, size_t(index), model.region.at, length, middle - length, move.back, !move.back);
+        if (int(was.size()) == length)
+            carryContentChange(&models_, size_t(index), model.region.at, was,
+                               std::vector<Token>(found.tokens.begin() + model.region.at,
+                                                  found.tokens.begin() + model.region.at + middle),
+                               move.back, !move.back);
+        else
+            carryChange(&models_, size_t(index), model.region.at, length, middle - length, move.back,
+                        !move.back);
         editrun::moved(&model, move.back, tokensOf(lastBody_)->tokens, found.tokens, middle);
     }
     trace(std::string("  compared ") + (holdsStandIns(move.expected) ? "with stand-ins" : "whole"));
@@ -1473,9 +1482,16 @@ CommandModel Run::modelOf(const QUndoCommand* command, const Body& before, const
     case UndoId::Paste:
     case UndoId::Cut:
     case UndoId::Delete: keeps = within ? Keeps::Within : Keeps::Held; break;
-    // A construct put around a range takes the range in: its Undo gives back
-    // what its first list holds then, its Redo the range as it stands.
-    case UndoId::InsertElement: keeps = within || region.out > 0 ? Keeps::Within : Keeps::Held; break;
+    // A construct put around a range of one paragraph takes the range in:
+    // its Undo gives back what its first list holds then, its Redo the range
+    // as it stands. A range of several paragraphs it does not take in.
+    case UndoId::InsertElement: {
+        const auto first = before.tokens.begin() + region.at;
+        const bool heads =
+            std::any_of(first, first + region.out, [](Token t) { return kindOf(t) == TokenKind::Head; });
+        keeps = within || (region.out > 0 && !heads) ? Keeps::Within : Keeps::Held;
+        break;
+    }
     case UndoId::Eval:
     case UndoId::Shuffle:
     case UndoId::Drop:
@@ -1516,7 +1532,7 @@ void Run::outside(const std::function<void()>& change, bool answer)
     } else {
         trace("  a change outside the history at " + std::to_string(undo()->index()));
         carryOutsideChange(&models_, size_t(undo()->index()), tokensOf(lastBody_)->tokens,
-                           tokensOf(after)->tokens);
+                           tokensOf(after)->tokens, answer);
     }
     lastBody_ = after;
 }

@@ -425,6 +425,16 @@ bool regionOfSelection(const std::vector<Token>& before, const std::vector<Token
     r.out = out;
     r.in = out + int(after.size()) - int(before.size());
     r.headAt = lastHeadBefore(before, at);
+    // A selection from a place between blocks takes in the head of the
+    // block after it, and the paragraph that stays puts its own head there:
+    // that head is the one before the change.
+    if (r.out > 0 && r.in > 0 && at < int(before.size()) && at < int(after.size())
+        && kindOf(before[size_t(at)]) == TokenKind::Head && kindOf(after[size_t(at)]) == TokenKind::Head) {
+        r.headAt = at;
+        ++r.at;
+        --r.out;
+        --r.in;
+    }
     if (!regionFits(before, after, r))
         return false;
     *region = r;
@@ -601,6 +611,55 @@ void moved(CommandModel* command, bool back, const std::vector<Token>& found, co
     command->done = !back;
 }
 
+namespace {
+
+// Beyond this many cells of the table of common tokens the changes are not
+// told apart.
+constexpr size_t kMostDiffCells = 4u << 20;
+
+struct Change {
+    int at;
+    int out;
+    int in;
+};
+
+// The runs of tokens taken out and put in between the longest run of tokens
+// two rows share, from the last to the first, at their places in the first.
+std::vector<Change> changesBetween(const Token* x, size_t n, const Token* y, size_t m)
+{
+    std::vector<std::vector<quint16>> common(n + 1, std::vector<quint16>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            common[i][j] = x[i] == y[j] ? quint16(common[i + 1][j + 1] + 1)
+                                        : std::max(common[i + 1][j], common[i][j + 1]);
+    std::vector<Change> changes;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && x[i] == y[j] && common[i][j] == common[i + 1][j + 1] + 1) {
+            ++i;
+            ++j;
+            continue;
+        }
+        Change change{int(i), 0, 0};
+        while ((i < n || j < m)
+               && !(i < n && j < m && x[i] == y[j] && common[i][j] == common[i + 1][j + 1] + 1)) {
+            if (j >= m || (i < n && common[i + 1][j] >= common[i][j + 1])) {
+                ++i;
+                ++change.out;
+            } else {
+                ++j;
+                ++change.in;
+            }
+        }
+        changes.push_back(change);
+    }
+    std::reverse(changes.begin(), changes.end());
+    return changes;
+}
+
+} // namespace
+
 void carryChange(std::vector<CommandModel>* commands, size_t current, int at, int length, int by, bool down,
                  bool up)
 {
@@ -639,9 +698,9 @@ void carryChange(std::vector<CommandModel>* commands, size_t current, int at, in
 }
 
 void carryOutsideChange(std::vector<CommandModel>* commands, size_t current, const std::vector<Token>& before,
-                        const std::vector<Token>& after)
+                        const std::vector<Token>& after, bool answer)
 {
-    if (before.size() == after.size())
+    if (before.size() == after.size() && !answer)
         return;
     const size_t shorter = std::min(before.size(), after.size());
     size_t a = 0;
@@ -650,8 +709,35 @@ void carryOutsideChange(std::vector<CommandModel>* commands, size_t current, con
     size_t b = 0;
     while (b < shorter - a && before[before.size() - 1 - b] == after[after.size() - 1 - b])
         ++b;
-    carryChange(commands, current, int(a), int(before.size() - a - b), int(after.size()) - int(before.size()),
-                true, true);
+    const size_t n = before.size() - a - b;
+    const size_t m = after.size() - a - b;
+    // A placeholder that gave way to its answer in its own place, or a change
+    // whose parts cannot be told apart at a bearable cost, is one change.
+    const bool inPlace = n == 1 && kindOf(before[a]) == TokenKind::Placeholder;
+    if (!answer || inPlace || n * m > kMostDiffCells) {
+        carryChange(commands, current, int(a), int(n), int(m) - int(n), true, true);
+        return;
+    }
+    // An answer laid in elsewhere than its placeholder stood (at its
+    // paragraph's end) takes the placeholder out at one place and puts
+    // the answer in at another: the changes between the tokens both keep,
+    // carried from the last, so that each is placed in a body the ones
+    // before it have not changed.
+    for (const auto& change : changesBetween(before.data() + a, n, after.data() + a, m))
+        carryChange(commands, current, int(a) + change.at, change.out, change.in - change.out, true, true);
+}
+
+void carryContentChange(std::vector<CommandModel>* commands, size_t current, int at,
+                        const std::vector<Token>& was, const std::vector<Token>& is, bool down, bool up)
+{
+    if (was.size() == is.size())
+        return;
+    if (was.size() * is.size() > kMostDiffCells) {
+        carryChange(commands, current, at, int(was.size()), int(is.size()) - int(was.size()), down, up);
+        return;
+    }
+    for (const auto& change : changesBetween(was.data(), was.size(), is.data(), is.size()))
+        carryChange(commands, current, at + change.at, change.out, change.in - change.out, down, up);
 }
 
 void answeredOutOfSight(std::vector<CommandModel>* commands)
@@ -713,18 +799,22 @@ std::string expectedDifference(const Body& found, const Expected& expected)
     const std::vector<Token>& is = found.tokens;
     const std::vector<Token>& was = expected.tokens;
     size_t first = 0;
-    while (first < is.size() && first < was.size() && first < size_t(expected.at) && is[first] == was[first])
+    while (first < is.size() && first < was.size() && is[first] == was[first])
         ++first;
     size_t last = 0;
-    const size_t suffix = was.size() - size_t(expected.end);
-    while (last < suffix && last < is.size() && is[is.size() - 1 - last] == was[was.size() - 1 - last])
+    while (last < is.size() - first && last < was.size() - first
+           && is[is.size() - 1 - last] == was[was.size() - 1 - last])
         ++last;
-    const int block = blockOf(found, int(std::min(first, is.size() ? is.size() - 1 : 0)));
-    const int blockStart = block >= 0 ? found.blockStarts[size_t(block)] : 0;
+    // The tokens that differ, with a few before them, from the start of the
+    // paragraph they lie in.
+    const int block = blockOf(found, int(std::min(first, is.empty() ? 0 : is.size() - 1)));
+    const int from = std::max(block >= 0 ? found.blockStarts[size_t(block)] : 0, int(first) - 12);
+    const int isTo = std::min(int(is.size() - last), int(first) + 60);
+    const int wasTo = std::min(int(was.size() - last), int(first) + 60);
     std::ostringstream out;
-    out << "from block " << block << " on, the body holds "
-        << tokensInWords(is, blockStart, int(is.size() - last)) << ", expected "
-        << tokensInWords(was, blockStart, int(was.size() - last));
+    out << "in block " << block << " from token " << from << ", the body holds "
+        << tokensInWords(is, from, isTo) << (isTo < int(is.size() - last) ? " ..." : "") << ", expected "
+        << tokensInWords(was, from, wasTo) << (wasTo < int(was.size() - last) ? " ..." : "");
     return out.str();
 }
 

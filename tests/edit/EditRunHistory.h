@@ -167,9 +167,11 @@ void moved(CommandModel* command, bool back, const std::vector<Token>& found, co
 // A change outside the history, at the place `current` of it, from the body
 // before it to the one after: an answer laid in moves what follows it in every
 // body it reaches, and what it changed inside a command's region goes with
-// that command's content. `commands` are the history's, in order.
+// that command's content. An answer may stand elsewhere than its placeholder
+// did: its change is then told apart into what left and what came.
+// `commands` are the history's, in order.
 void carryOutsideChange(std::vector<CommandModel>* commands, size_t current, const std::vector<Token>& before,
-                        const std::vector<Token>& after);
+                        const std::vector<Token>& after, bool answer = false);
 // The same for `length` tokens at `at` of the body at `current` that became
 // `length + by`, carried down through the done commands, up through the
 // undone ones, or both: where an Undo or Redo brought back content whose
@@ -177,6 +179,11 @@ void carryOutsideChange(std::vector<CommandModel>* commands, size_t current, con
 // landed in it), the bodies on the other side of its command see it so.
 void carryChange(std::vector<CommandModel>* commands, size_t current, int at, int length, int by, bool down,
                  bool up);
+// The same where the tokens `was` at `at` became `is`, told apart into the
+// changes between what both keep (an answer in place of its placeholder,
+// among letters a construct held).
+void carryContentChange(std::vector<CommandModel>* commands, size_t current, int at,
+                        const std::vector<Token>& was, const std::vector<Token>& is, bool down, bool up);
 // An answer landed where no body shows it (in a placeholder an Undo or a
 // deletion holds out of the document): whatever a command holds that holds
 // a placeholder may come back answered.

@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace editrun;
+using edittest::K;
 
 namespace {
 
@@ -72,6 +73,13 @@ TEST(EditRunHistory, TheSelectionTellsWhereACommandChangedTheBody)
         {"the same text typed over itself", "|3all", "|3all", 1, 3, true, {1, 3, 3, 0}},
         {"a span cut: the last paragraph stays", "|3ab|6cd", "|6ad", 2, 3, true, {2, 3, 0, 0}},
         {"a join: the second paragraph's head goes", "|3ab|6cd", "|6abcd", 3, 1, true, {3, 1, 0, 0}},
+        {"a span from between blocks: the head there stays the one before",
+         "|3ab|6cd",
+         "|6xd",
+         0,
+         5,
+         true,
+         {1, 4, 1, 0}},
         {"a letter typed elsewhere than selected", "|3ab", "|3axb", 1, 0, false, {}},
     };
     for (const RegionCase& c : cases) {
@@ -99,7 +107,7 @@ TEST(EditRunHistory, TheSelectionTellsWhereACommandChangedTheBody)
 // lands out of sight, or an Undo or Redo and the body it must leave, matched
 // against a body the editor could leave.
 struct Op {
-    enum Kind { Make, Outside, AnsweredOutOfSight, Undo, Redo } kind;
+    enum Kind { Make, Outside, Answer, AnsweredOutOfSight, Undo, Redo } kind;
     const char* body;
     Keeps keeps = Keeps::Held;
     Stays stays = Stays::Last;
@@ -115,6 +123,11 @@ Op make(Keeps keeps, Stays stays, int at, int out, const char* after, bool anew 
 Op outside(const char* after)
 {
     return Op{Op::Outside, after};
+}
+// An answer laid in: in its placeholder's place, or elsewhere.
+Op answer(const char* after)
+{
+    return Op{Op::Answer, after};
 }
 Op answeredOutOfSight()
 {
@@ -161,7 +174,8 @@ std::string play(const HistoryCase& c, size_t* wrongChecked)
             break;
         }
         case Op::Outside:
-            carryOutsideChange(&commands, current, body, next);
+        case Op::Answer:
+            carryOutsideChange(&commands, current, body, next, op.kind == Op::Answer);
             body = next;
             break;
         case Op::AnsweredOutOfSight: answeredOutOfSight(&commands); break;
@@ -246,6 +260,11 @@ TEST(EditRunHistory, UndoAndRedoLeaveWhatTheirCommandsKeep)
          {make(Keeps::TypedAnew, Stays::Last, 4, 0, "|3@abz"), outside("|3pqabz"), undo("|3pqab"),
           redo("|3pqabz")},
          {}},
+        {"an answer laid in at its paragraph's end moves what stood after its placeholder",
+         "|3@ab",
+         {make(Keeps::TypedAnew, Stays::Last, 4, 0, "|3@abz"), answer("|3abzpq"), undo("|3abpq"),
+          redo("|3abzpq")},
+         {"|3abzp"}},
         {"a placeholder below, undone and answered out of sight: Redo brings back it or its answer",
          "|6x",
          {make(Keeps::Held, Stays::First, 2, 0, "|6x|5@"), undo("|6x"), answeredOutOfSight(),
