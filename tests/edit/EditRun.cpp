@@ -273,6 +273,8 @@ struct RunHint {
     // The typing style the selection gives is one of the styles; over mixed
     // styles typing takes the style of the caret it leaves, whenever it runs.
     bool styleFixed = true;
+    // It begins between blocks, not in a paragraph.
+    bool betweenBlocks = false;
 };
 
 // An Undo or Redo about to be made: the body worked out for it from the one
@@ -690,8 +692,10 @@ RunHint Run::hintOfSelection(bool backspace)
         };
         from = end(span->getStart());
         to = end(span->getEnd());
+        hint.betweenBlocks = span->getStart().isFlow();
     } else if (auto* flowCaret = dynamic_cast<ETextFlowInsertion*>(editor)) {
         from = to = between(flowCaret->getNextPositionInFlow());
+        hint.betweenBlocks = true;
     } else {
         ETextContainer* container = nullptr;
         int a = 0;
@@ -1319,19 +1323,7 @@ std::string Run::judgeMove(const std::string& action, const Body& found)
         // What the move brought back may be longer or shorter than the run
         // knew it (an answer landed in a construct while it was done): the
         // bodies on its other side see it so.
-        CommandModel& model = models_[move.command];
-        const std::vector<Token>& was =
-            !move.back && model.keeps == Keeps::TypedAnew ? model.typed : model.held;
-        const int length = move.back ? model.region.out : model.region.in;
-        if (int(was.size()) == length)
-            carryContentChange(&models_, size_t(index), model.region.at, was,
-                               std::vector<Token>(found.tokens.begin() + model.region.at,
-                                                  found.tokens.begin() + model.region.at + middle),
-                               move.back, !move.back);
-        else
-            carryChange(&models_, size_t(index), model.region.at, length, middle - length, move.back,
-                        !move.back);
-        editrun::moved(&model, move.back, tokensOf(lastBody_)->tokens, found.tokens, middle);
+        movedInHistory(&models_, move.command, move.back, tokensOf(lastBody_)->tokens, found.tokens, middle);
     }
     trace(std::string("  compared ") + (holdsStandIns(move.expected) ? "with stand-ins" : "whole"));
     return std::string();
@@ -1459,7 +1451,12 @@ CommandModel Run::modelOf(const QUndoCommand* command, const Body& before, const
 {
     const RunHint* hint = given.known ? &given : nullptr;
     Region region;
-    const bool told = hint && regionOfSelection(before.tokens, after.tokens, hint->at, hint->out, &region);
+    const bool told =
+        hint
+        && regionOfSelection(before.tokens, after.tokens, hint->at, hint->out, &region, hint->betweenBlocks);
+    if (hint && !told)
+        trace("  the selection at " + std::to_string(hint->at) + ", " + std::to_string(hint->out)
+              + " tokens, does not fit the change");
     if (told)
         ++gTally.regionsFromSelection;
     else

@@ -418,7 +418,7 @@ bool regionFits(const std::vector<Token>& before, const std::vector<Token>& afte
 }
 
 bool regionOfSelection(const std::vector<Token>& before, const std::vector<Token>& after, int at, int out,
-                       Region* region)
+                       Region* region, bool betweenBlocks)
 {
     Region r;
     r.at = at;
@@ -428,7 +428,7 @@ bool regionOfSelection(const std::vector<Token>& before, const std::vector<Token
     // A selection from a place between blocks takes in the head of the
     // block after it, and the paragraph that stays puts its own head there:
     // that head is the one before the change.
-    if (r.out > 0 && r.in > 0 && at < int(before.size()) && at < int(after.size())
+    if (betweenBlocks && r.out > 0 && r.in > 0 && at < int(before.size()) && at < int(after.size())
         && kindOf(before[size_t(at)]) == TokenKind::Head && kindOf(after[size_t(at)]) == TokenKind::Head) {
         r.headAt = at;
         ++r.at;
@@ -623,27 +623,42 @@ struct Change {
     int in;
 };
 
+// Tokens that stand at the same place of two rows when the one became the
+// other through a style or a kind given to it: a character of the same code,
+// any two heads.
+bool alike(Token a, Token b)
+{
+    const TokenKind kind = kindOf(a);
+    if (kind != kindOf(b))
+        return false;
+    if (kind == TokenKind::Character)
+        return (a & 0xffff) == (b & 0xffff);
+    return kind == TokenKind::Head || a == b;
+}
+
 // The runs of tokens taken out and put in between the longest run of tokens
 // two rows share, from the last to the first, at their places in the first.
+// A token restyled since is one they share: what matters is where the rows'
+// lengths changed.
 std::vector<Change> changesBetween(const Token* x, size_t n, const Token* y, size_t m)
 {
     std::vector<std::vector<quint16>> common(n + 1, std::vector<quint16>(m + 1, 0));
     for (size_t i = n; i-- > 0;)
         for (size_t j = m; j-- > 0;)
-            common[i][j] = x[i] == y[j] ? quint16(common[i + 1][j + 1] + 1)
-                                        : std::max(common[i + 1][j], common[i][j + 1]);
+            common[i][j] = alike(x[i], y[j]) ? quint16(common[i + 1][j + 1] + 1)
+                                             : std::max(common[i + 1][j], common[i][j + 1]);
     std::vector<Change> changes;
     size_t i = 0;
     size_t j = 0;
     while (i < n || j < m) {
-        if (i < n && j < m && x[i] == y[j] && common[i][j] == common[i + 1][j + 1] + 1) {
+        if (i < n && j < m && alike(x[i], y[j]) && common[i][j] == common[i + 1][j + 1] + 1) {
             ++i;
             ++j;
             continue;
         }
         Change change{int(i), 0, 0};
         while ((i < n || j < m)
-               && !(i < n && j < m && x[i] == y[j] && common[i][j] == common[i + 1][j + 1] + 1)) {
+               && !(i < n && j < m && alike(x[i], y[j]) && common[i][j] == common[i + 1][j + 1] + 1)) {
             if (j >= m || (i < n && common[i + 1][j] >= common[i][j + 1])) {
                 ++i;
                 ++change.out;
@@ -738,6 +753,23 @@ void carryContentChange(std::vector<CommandModel>* commands, size_t current, int
     }
     for (const auto& change : changesBetween(was.data(), was.size(), is.data(), is.size()))
         carryChange(commands, current, at + change.at, change.out, change.in - change.out, down, up);
+}
+
+void movedInHistory(std::vector<CommandModel>* commands, size_t index, bool back,
+                    const std::vector<Token>& found, const std::vector<Token>& left, int middle)
+{
+    CommandModel& command = (*commands)[index];
+    const Region& r = command.region;
+    const std::vector<Token>& was = !back && command.keeps == Keeps::TypedAnew ? command.typed : command.held;
+    const int length = back ? r.out : r.in;
+    const size_t current = back ? index : index + 1;
+    if (int(was.size()) == length)
+        carryContentChange(commands, current, r.at, was,
+                           std::vector<Token>(left.begin() + r.at, left.begin() + r.at + middle), back,
+                           !back);
+    else
+        carryChange(commands, current, r.at, length, middle - length, back, !back);
+    moved(&command, back, found, left, middle);
 }
 
 void answeredOutOfSight(std::vector<CommandModel>* commands)

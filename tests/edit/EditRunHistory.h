@@ -87,9 +87,10 @@ bool regionFits(const std::vector<Token>& before, const std::vector<Token>& afte
 // The region a command made on the selection [at, at + out) of the body
 // before it changed, where the bodies bear it out: what it put in stands where
 // what the selection held stood, and the selection decides where a letter was
-// typed beside one like it, or the same text typed over itself.
+// typed beside one like it, or the same text typed over itself. A selection
+// that begins between blocks begins at the head of the block after it.
 bool regionOfSelection(const std::vector<Token>& before, const std::vector<Token>& after, int at, int out,
-                       Region* region);
+                       Region* region, bool betweenBlocks = false);
 // The least region the bodies show changed, where no selection tells: the
 // tokens between their common start and their common end.
 Region leastRegion(const std::vector<Token>& before, const std::vector<Token>& after);
@@ -163,6 +164,11 @@ bool matches(const Expected& expected, const std::vector<Token>& body, int* midd
 // one it left (which matched the one expected).
 void moved(CommandModel* command, bool back, const std::vector<Token>& found, const std::vector<Token>& left,
            int middle);
+// The same for the command at `index` of the history, and what it brought
+// back longer or shorter than the history knew it (an answer landed in a
+// construct while it was done) carried to the bodies on its other side.
+void movedInHistory(std::vector<CommandModel>* commands, size_t index, bool back,
+                    const std::vector<Token>& found, const std::vector<Token>& left, int middle);
 
 // A change outside the history, at the place `current` of it, from the body
 // before it to the one after: an answer laid in moves what follows it in every

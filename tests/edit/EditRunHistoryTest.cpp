@@ -58,6 +58,7 @@ struct RegionCase {
     const char* after;
     int at;
     int out;
+    bool betweenBlocks;
     // The region the selection tells, or fits false where the bodies do not
     // bear the selection out.
     bool fits;
@@ -69,22 +70,32 @@ struct RegionCase {
 TEST(EditRunHistory, TheSelectionTellsWhereACommandChangedTheBody)
 {
     const RegionCase cases[] = {
-        {"a letter typed before one like it", "|3aa", "|3aaa", 1, 0, true, {1, 0, 1, 0}},
-        {"the same text typed over itself", "|3all", "|3all", 1, 3, true, {1, 3, 3, 0}},
-        {"a span cut: the last paragraph stays", "|3ab|6cd", "|6ad", 2, 3, true, {2, 3, 0, 0}},
-        {"a join: the second paragraph's head goes", "|3ab|6cd", "|6abcd", 3, 1, true, {3, 1, 0, 0}},
+        {"a letter typed before one like it", "|3aa", "|3aaa", 1, 0, false, true, {1, 0, 1, 0}},
+        {"the same text typed over itself", "|3all", "|3all", 1, 3, false, true, {1, 3, 3, 0}},
+        {"a span cut: the last paragraph stays", "|3ab|6cd", "|6ad", 2, 3, false, true, {2, 3, 0, 0}},
+        {"a join: the second paragraph's head goes", "|3ab|6cd", "|6abcd", 3, 1, false, true, {3, 1, 0, 0}},
         {"a span from between blocks: the head there stays the one before",
          "|3ab|6cd",
          "|6xd",
          0,
          5,
          true,
+         true,
          {1, 4, 1, 0}},
-        {"a letter typed elsewhere than selected", "|3ab", "|3axb", 1, 0, false, {}},
+        {"a span from an empty paragraph: its head is the one before",
+         "|5|5|4x",
+         "|5|6|5|4x",
+         2,
+         1,
+         false,
+         true,
+         {2, 1, 2, 1}},
+        {"a letter typed elsewhere than selected", "|3ab", "|3axb", 1, 0, false, false, {}},
     };
     for (const RegionCase& c : cases) {
         Region region;
-        EXPECT_EQ(regionOfSelection(tokens(c.before), tokens(c.after), c.at, c.out, &region), c.fits)
+        EXPECT_EQ(regionOfSelection(tokens(c.before), tokens(c.after), c.at, c.out, &region, c.betweenBlocks),
+                  c.fits)
             << c.name;
         if (!c.fits)
             continue;
@@ -182,8 +193,8 @@ std::string play(const HistoryCase& c, size_t* wrongChecked)
         case Op::Undo:
         case Op::Redo: {
             const bool back = op.kind == Op::Undo;
-            CommandModel& command = commands[back ? current - 1 : current];
-            const Expected expected = expectedMove(command, back, body);
+            const size_t index = back ? current - 1 : current;
+            const Expected expected = expectedMove(commands[index], back, body);
             int middle = 0;
             if (!matches(expected, next, &middle))
                 return std::string(back ? "Undo" : "Redo") + " to " + op.body + " expected "
@@ -192,7 +203,7 @@ std::string play(const HistoryCase& c, size_t* wrongChecked)
                 EXPECT_FALSE(matches(expected, tokens(c.wrong[move]))) << c.name << ": move " << move;
                 ++*wrongChecked;
             }
-            moved(&command, back, body, next, middle);
+            movedInHistory(&commands, index, back, body, next, middle);
             current += back ? -1 : 1;
             body = next;
             ++move;
@@ -265,6 +276,12 @@ TEST(EditRunHistory, UndoAndRedoLeaveWhatTheirCommandsKeep)
          {make(Keeps::TypedAnew, Stays::Last, 4, 0, "|3@abz"), answer("|3abzpq"), undo("|3abpq"),
           redo("|3abzpq")},
          {"|3abzp"}},
+        {"a construct restyled and answered around a placeholder: what it gives back is placed by its "
+         "letters",
+         "|3tx@",
+         {make(Keeps::Held, Stays::Last, 2, 1, "|3t@"), make(Keeps::Within, Stays::Last, 1, 2, "|3#"),
+          outside("|3%"), undo("|3Tpq"), undo("|3Txpq")},
+         {"", "|3Tpxq"}},
         {"a placeholder below, undone and answered out of sight: Redo brings back it or its answer",
          "|6x",
          {make(Keeps::Held, Stays::First, 2, 0, "|6x|5@"), undo("|6x"), answeredOutOfSight(),
