@@ -1373,15 +1373,22 @@ void Run::noteStep(const std::string& action, const Body& found)
 {
     const std::vector<size_t> fresh = followHistory(action, true);
     std::vector<bool> made(commands_.size(), false);
-    for (const Event& e : events_) {
+    for (size_t k = 0; k < events_.size(); ++k) {
+        const Event& e = events_[k];
         size_t at = commands_.size();
         for (size_t i = 0; i < commands_.size(); ++i)
             if (commands_[i] == e.command)
                 at = i;
         if (at == commands_.size())
             continue;
+        // Keys typed one after another into one command are read as one.
+        size_t last = k;
+        while (e.merged && last + 1 < events_.size() && events_[last + 1].merged
+               && events_[last + 1].command == e.command)
+            ++last;
         const std::shared_ptr<const Body> was = tokensOf(e.before);
-        const std::shared_ptr<const Body> is = tokensOf(e.after);
+        const std::shared_ptr<const Body> is = tokensOf(events_[last].after);
+        k = last;
         const Body& before = *was;
         const Body& after = *is;
         CommandModel& model = models_[at];

@@ -72,14 +72,6 @@ struct Reader {
             return ok = false, 0;
         return quint8(*at++);
     }
-    QByteArray tag()
-    {
-        if (!has(4))
-            return ok = false, QByteArray();
-        const QByteArray t(at, 4);
-        at += 4;
-        return t;
-    }
     void skip(int n)
     {
         if (!has(n))
@@ -89,38 +81,58 @@ struct Reader {
     }
 };
 
-// The components of a paragraph's counted group, one token each.
-void readComponents(Reader& in, std::vector<Token>* tokens)
+bool isTag(const char* at, const char (&tag)[5])
+{
+    return std::memcmp(at, tag, 4) == 0;
+}
+
+// A component's token from its tagged bytes.
+Token componentTokenOf(const char* bytes, size_t size)
+{
+    Token token = make(TokenKind::Component, hashOf(bytes, int(size)));
+    // A placeholder within: its empty element, past the component's own tag.
+    const size_t pattern = sizeof(kPlaceholderElement);
+    for (size_t i = 8; i + pattern <= size; ++i)
+        if (bytes[i] == 'C' && std::memcmp(bytes + i, kPlaceholderElement, pattern) == 0)
+            return token | kHoldsPlaceholder;
+    return token;
+}
+
+// The components of a paragraph's counted group, one token each, written
+// from `out` on; answers where they end. Every token stands for two bytes at
+// the least, so the caller's room for half the body's bytes is enough.
+Token* readComponents(Reader& in, Token* out)
 {
     const qint32 count = in.int32();
     for (qint32 i = 0; in.ok && i < count; ++i) {
         const char* start = in.at;
-        const QByteArray tag = in.tag();
+        in.skip(4);
         const qint32 length = in.int32();
         if (!in.has(length - 4)) {
             in.ok = false;
-            return;
+            return out;
         }
         const char* body = in.at;
         const char* next = body + length - 4;
-        if (tag == "CBlk") {
+        if (isTag(start, "CBlk")) {
             Reader run{body, next};
-            const qint16 style = run.int16();
+            const Token style = Token(quint16(run.int16())) << 16;
             const qint32 units = run.int32();
             if (!run.has(units * 2)) {
                 in.ok = false;
-                return;
+                return out;
             }
+            const Token character = make(TokenKind::Character, style);
             for (qint32 u = 0; u < units; ++u)
-                tokens->push_back(characterToken(style, qFromLittleEndian<quint16>(run.at + 2 * u)));
-        } else if (tag == "Calc") {
-            tokens->push_back(placeholderToken());
+                *out++ = character | qFromLittleEndian<quint16>(run.at + 2 * u);
+        } else if (isTag(start, "Calc")) {
+            *out++ = placeholderToken();
         } else {
-            Token token = componentToken(QByteArray(start, int(next - start)));
-            tokens->push_back(token);
+            *out++ = componentTokenOf(start, size_t(next - start));
         }
         in.at = next;
     }
+    return out;
 }
 
 int countOf(const std::vector<Token>& tokens, int from, int to, TokenKind kind)
@@ -247,11 +259,7 @@ Token characterToken(int style, ushort code)
 
 Token componentToken(const QByteArray& taggedBytes)
 {
-    Token token = make(TokenKind::Component, hashOf(taggedBytes.constData(), taggedBytes.size()));
-    const QByteArray placeholder(kPlaceholderElement, int(sizeof(kPlaceholderElement)));
-    if (taggedBytes.indexOf(placeholder, 8) >= 0)
-        token |= kHoldsPlaceholder;
-    return token;
+    return componentTokenOf(taggedBytes.constData(), size_t(taggedBytes.size()));
 }
 
 Token placeholderToken()
@@ -289,23 +297,26 @@ Token anyStyle(ushort code)
 Body readBody(const QByteArray& bytes)
 {
     Body body;
+    body.tokens.resize(size_t(bytes.size()) / 2 + 1);
+    Token* const first = body.tokens.data();
+    Token* out = first;
     Reader in{bytes.constData(), bytes.constData() + bytes.size()};
     in.int32();
     in.skip(kPreferencesBytes);
     const qint32 blocks = in.int32();
     for (qint32 b = 0; in.ok && b < blocks; ++b) {
         const char* start = in.at;
-        const QByteArray tag = in.tag();
+        in.skip(4);
         const qint32 length = in.int32();
         if (!in.has(length - 4)) {
             in.ok = false;
             break;
         }
         const char* next = in.at + length - 4;
-        body.blockStarts.push_back(int(body.tokens.size()));
+        body.blockStarts.push_back(int(out - first));
         body.labels.emplace_back();
-        if (tag != "Para") {
-            body.tokens.push_back(make(TokenKind::Block, hashOf(start, int(next - start))));
+        if (!isTag(start, "Para")) {
+            *out++ = make(TokenKind::Block, hashOf(start, int(next - start)));
             in.at = next;
             continue;
         }
@@ -315,7 +326,7 @@ Body readBody(const QByteArray& bytes)
         if (labelled) {
             paragraph.int32();
             // A label written before (by a reference to it) is its number alone.
-            if (paragraph.has(4) && std::memcmp(paragraph.at, "RSrc", 4) == 0) {
+            if (paragraph.has(4) && isTag(paragraph.at, "RSrc")) {
                 paragraph.skip(4);
                 const qint32 frame = paragraph.int32();
                 Reader label{paragraph.at, paragraph.at + std::max(0, frame - 4)};
@@ -328,12 +339,13 @@ Body readBody(const QByteArray& bytes)
             }
         }
         const qint32 id = paragraph.int32();
-        body.tokens.push_back(headToken(kind, labelled, id));
-        readComponents(paragraph, &body.tokens);
+        *out++ = headToken(kind, labelled, id);
+        out = readComponents(paragraph, out);
         if (!paragraph.ok || paragraph.at != next)
             in.ok = false;
         in.at = next;
     }
+    body.tokens.resize(size_t(out - first));
     if (!in.ok || in.at != in.end)
         body.fault = "the saved body could not be read as blocks and components";
     return body;
