@@ -196,6 +196,8 @@ enum class Step {
     SelectAll,
     CalculateLater,
     PlaceholderEdit,
+    UndoWhileWaiting,
+    TypeBesidePlaceholder,
 };
 
 const char* const kStepNames[] = {"TypeAt",
@@ -223,12 +225,17 @@ const char* const kStepNames[] = {"TypeAt",
                                   "Style",
                                   "SelectAll",
                                   "CalculateLater",
-                                  "PlaceholderEdit"};
+                                  "PlaceholderEdit",
+                                  "UndoWhileWaiting",
+                                  "TypeBesidePlaceholder"};
 
 // The first version: typing and Undo come twice as often as the rest. The
 // second appends calculations answered later, edits of their placeholders
 // while they wait, answers, Undo and Redo, so that a run often undoes and
-// redoes around an answer that came late.
+// redoes around an answer that came late. The third appends two Undos made
+// while the engine works, followed by an answer (a failure may then come to
+// a step that is not the next to be undone or redone), and typing right
+// beside a waiting placeholder, whose answer then stands beside the typing.
 const Step kSteps[] = {
     Step::TypeAt, Step::TypeAt, Step::TypeAtSelection, Step::BackspaceAtStart, Step::BackspaceAt,
     Step::BackspaceAtSelection, Step::ReturnAt, Step::CopyAndPaste, Step::Cut, Step::DeleteRange, Step::Kind,
@@ -237,8 +244,10 @@ const Step kSteps[] = {
     Step::SelectAll,
     // The second version.
     Step::CalculateLater, Step::CalculateLater, Step::PlaceholderEdit, Step::PlaceholderEdit,
-    Step::PlaceholderEdit, Step::EngineAnswers, Step::Undo, Step::Redo, Step::Redo};
-const int kStepsOfVersion[] = {26, countOf(kSteps)};
+    Step::PlaceholderEdit, Step::EngineAnswers, Step::Undo, Step::Redo, Step::Redo,
+    // The third version.
+    Step::UndoWhileWaiting, Step::UndoWhileWaiting, Step::TypeBesidePlaceholder, Step::TypeBesidePlaceholder};
+const int kStepsOfVersion[] = {26, 35, countOf(kSteps)};
 static_assert(sizeof(kStepsOfVersion) / sizeof(kStepsOfVersion[0]) == kNewestVersion + 1,
               "every version has its count of steps");
 
@@ -373,6 +382,8 @@ private:
     // Undo or Redo about to be noted is compared with the body worked out
     // for it, and the commands a step made are kept.
     std::string noteState(const std::string& action, const QByteArray& now);
+    // A note within a step: its fault is the step's.
+    void noteWithinStep(const std::string& action, const QByteArray& now);
     std::string judgeMove(const std::string& action, const Body& found);
     void noteStep(const std::string& action, const Body& found);
     CommandModel modelOf(const QUndoCommand* command, const Body& before, const Body& after,
@@ -431,6 +442,8 @@ private:
     };
     std::vector<Event> events_;
     bool outside_ = false;
+    // The first fault a note within the step found.
+    std::string stepFault_;
     PendingMove move_;
     // The place in the undo history and its length the last note saw.
     int lastIndex_ = 0;
@@ -880,11 +893,11 @@ std::string Run::calculate(bool later)
             return "no equation to calculate in";
         setSelection(par(below)->positionToInsertion(par(below)->getCount()));
         key(Qt::Key_Return, "\r");
-        noteState("Return below paragraph " + std::to_string(below), docmodel::bodyBytes(doc()));
+        noteWithinStep("Return below paragraph " + std::to_string(below), docmodel::bodyBytes(doc()));
         outside([&] { command(CommandId::FormatNumberedEquation); });
         type(QStringLiteral("x^2+1"));
         made = "an equation made below paragraph " + std::to_string(below) + ", then ";
-        noteState(made + "x^2+1 typed in it", docmodel::bodyBytes(doc()));
+        noteWithinStep(made + "x^2+1 typed in it", docmodel::bodyBytes(doc()));
         for (int i = 0; i < blocks(); ++i)
             if (par(i) && par(i)->isEquation() && par(i)->getCount() > 0)
                 equations.push_back(i);
@@ -953,7 +966,7 @@ std::string Run::postCalculation(int p, int from, int to, int rule, int answer, 
     if (!hold) {
         // The body with the placeholder is the one the calculation's undo
         // step made; the answer then comes outside the history.
-        noteState(out.str(), docmodel::bodyBytes(doc()));
+        noteWithinStep(out.str(), docmodel::bodyBytes(doc()));
         if (letEngineAnswer(true).empty())
             return std::string();
     }
@@ -1108,7 +1121,7 @@ std::string Run::step()
         const int element = kElements[pick(countOf(kElements))];
         const char* inner = kInner[pick(countOf(kInner))];
         command(element);
-        noteState("element " + std::to_string(element), docmodel::bodyBytes(doc()));
+        noteWithinStep("element " + std::to_string(element), docmodel::bodyBytes(doc()));
         type(QString::fromUtf8(inner));
         return "element " + std::to_string(element) + " at " + (where.empty() ? "the selection" : where)
                + ", \"" + inner + "\" typed in it";
@@ -1136,6 +1149,29 @@ std::string Run::step()
             break;
         default: break;
         }
+        return out.str();
+    }
+    case Step::UndoWhileWaiting: {
+        // Each Undo is judged before the answer comes.
+        undoOnce();
+        noteWithinStep("Undo", docmodel::bodyBytes(doc()));
+        undoOnce();
+        noteWithinStep("Undo", docmodel::bodyBytes(doc()));
+        const std::string answered = letEngineAnswer(false);
+        return answered.empty() ? answered : "two Undos, then " + answered;
+    }
+    case Step::TypeBesidePlaceholder: {
+        const std::vector<PlaceholderAt> all = placeholders();
+        if (all.empty())
+            return "no placeholder, so " + calculate(true);
+        const PlaceholderAt one = all[size_t(pick(int(all.size())))];
+        const bool after = pick(2) == 1;
+        const char* word = kWords[pick(countOf(kWords))];
+        setSelection(one.container->positionToInsertion(one.at + (after ? 1 : 0)));
+        type(QString::fromUtf8(word));
+        out << "typing \"" << word << "\" " << (after ? "after" : "before") << " the placeholder at "
+            << one.at << " of "
+            << (one.container == par(one.paragraph) ? "paragraph " : "a list in paragraph ") << one.paragraph;
         return out.str();
     }
     case Step::Calculate: return calculate(false);
@@ -1275,6 +1311,13 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
     events_.clear();
     lastBody_ = now;
     return fault;
+}
+
+void Run::noteWithinStep(const std::string& action, const QByteArray& now)
+{
+    const std::string found = noteState(action, now);
+    if (stepFault_.empty() && !found.empty())
+        stepFault_ = found;
 }
 
 // An Undo or Redo against the body worked out for it before it was made.
@@ -1625,7 +1668,10 @@ std::string Run::play(const std::string& name, const std::function<void()>& act)
     ++gTally.steps;
     trace("step " + std::to_string(stepsDone_) + ": " + name);
     recent_.append(QString::fromStdString(name));
-    std::string found = blocks() > 0 ? check(stepsDone_) : std::string();
+    std::string found = stepFault_;
+    stepFault_.clear();
+    if (found.empty() && blocks() > 0)
+        found = check(stepsDone_);
     if (found.empty())
         found = noteState(name, blocks() > 0 ? bytes_ : docmodel::bodyBytes(doc()));
     ++stepsDone_;
@@ -1679,7 +1725,10 @@ Outcome Run::go(int steps)
                 ++outcome.stepsWithUnitsLetGo;
                 break;
             }
-        std::string found = blocks() > 0 ? check(i) : std::string();
+        std::string found = stepFault_;
+        stepFault_.clear();
+        if (found.empty() && blocks() > 0)
+            found = check(i);
         if (!found.empty()) {
             outcome.fault = fault("step " + std::to_string(i) + " (" + action + "): " + found);
             break;

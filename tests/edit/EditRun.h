@@ -62,7 +62,7 @@ constexpr int kMostSteps = 400;
 // before versions were named, so a new version takes a number no kept input
 // holds.
 constexpr int kVersionShift = 2;
-constexpr int kNewestVersion = 1;
+constexpr int kNewestVersion = 2;
 int versionOf(uint8_t flags);
 // The kinds of steps a version draws from, in the order its choice counts
 // them; a kind that comes more often is named more than once.

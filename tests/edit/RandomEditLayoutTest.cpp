@@ -34,17 +34,21 @@ namespace {
 using edittest::EditView;
 using edittest::K;
 
-// The fixed runs: 300 steps each, two of each version on a tall document in
-// a view on the screen. Those of the second version post calculations
-// answered later and edit their placeholders while they wait.
+// The fixed runs: 300 steps each, two of the first two versions on a tall
+// document in a view on the screen. Those of the second version post
+// calculations answered later and edit their placeholders while they wait;
+// those of the third undo while the engine works and type beside waiting
+// placeholders, and reach what they once broke: a failure that came to a
+// step not the next to be undone or redone, and an answer laid in away from
+// its placeholder.
 struct FixedRun {
     uint32_t seed;
     bool tall;
     int version;
 };
-const FixedRun kFixedRuns[] = {{1, false, 0}, {2, false, 0},  {3, false, 0}, {4, false, 0},
-                               {5, true, 0},  {6, true, 0},   {7, false, 1}, {8, false, 1},
-                               {9, false, 1}, {10, false, 1}, {11, true, 1}, {12, true, 1}};
+const FixedRun kFixedRuns[] = {{1, false, 0}, {2, false, 0}, {3, false, 0},  {4, false, 0}, {5, true, 0},
+                               {6, true, 0},  {7, false, 1}, {8, false, 1},  {9, false, 1}, {10, false, 1},
+                               {11, true, 1}, {12, true, 1}, {16, false, 2}, {31, false, 2}};
 constexpr int kFixedSteps = 300;
 // More choice bytes than a fixed run reads; the fuzz seeds hold this many.
 constexpr size_t kFixedChoiceBytes = 6000;
@@ -247,7 +251,8 @@ TEST(EditRunFormat, EachVersionDrawsTheStepsOfTheOneBeforeThenMore)
         uint8_t flags;
         int version;
     };
-    for (const Case& c : {Case{0x00, 0}, Case{0x03, 0}, Case{0x04, 1}, Case{0x07, 1}, Case{0xfe, 0}})
+    for (const Case& c :
+         {Case{0x00, 0}, Case{0x03, 0}, Case{0x04, 1}, Case{0x07, 1}, Case{0x0b, 2}, Case{0xfe, 0}})
         EXPECT_EQ(editrun::versionOf(c.flags), c.version) << int(c.flags);
 }
 
