@@ -13,6 +13,7 @@
 
 #include "../document/DocModelSupport.h"
 #include "app/QTarvolinWidget.h"
+#include "calculation/AMShowResultAction.h"
 #include "calculation/CalculationSetup.h"
 #include "calculation/GGateway.h"
 #include "calculation/MathCompMaker.h"
@@ -295,6 +296,10 @@ struct PendingMove {
     int countBefore = 0;
     size_t command = 0;
     Expected expected;
+    // The body the move left before the answers that placeholders it
+    // brought back held were laid in (a change outside the history the
+    // view makes at once); empty when none was.
+    QByteArray beforeAnswers;
 };
 
 // A calculation's placeholder in the document: its container, its place
@@ -466,6 +471,13 @@ Expected bodyUnchanged(const std::vector<Token>& tokens)
     return expected;
 }
 
+// The view's command for an answer: a result, or with none the answer the
+// range's placeholder holds.
+TTarvolinCommand* showResult(boost::shared_ptr<EEditorSelection> range, ScriptNode* result)
+{
+    return new AMShowResultAction(std::move(range), result);
+}
+
 bool holdsStandIns(const Expected& expected)
 {
     return std::any_of(expected.tokens.begin() + expected.at, expected.tokens.begin() + expected.end,
@@ -499,6 +511,7 @@ const std::vector<std::pair<EParFormat::ParKind, QString>>& startingParagraphs(b
 Run::~Run()
 {
     MathRuleFilter::setMenuRunner([](TView*, const QStringList&, const QPoint&) { return -1; });
+    ECalculationPlaceholder::setResultCommandMaker(&showResult);
     if (view_) {
         // The selection's rule filter and the undo steps hold parts of the
         // engine's node arena, which goes with the engine.
@@ -547,6 +560,15 @@ bool Run::startView()
         area_->show();
     }
     const bool opened = engine_->open(view_);
+    // An Undo or Redo that brings back a placeholder holding its answer has
+    // the view lay the answer in before it returns: the move is judged by
+    // the body it left before that, and the answer as a change of its own.
+    ECalculationPlaceholder::setResultCommandMaker(
+        [this](boost::shared_ptr<EEditorSelection> range, ScriptNode* result) {
+            if (!result && move_.pending && move_.beforeAnswers.isEmpty())
+                move_.beforeAnswers = docmodel::bodyBytes(doc());
+            return showResult(std::move(range), result);
+        });
     MathRuleFilter::setMenuRunner([this](TView*, const QStringList& entries, const QPoint&) {
         return menuChoice_ < entries.size() ? menuChoice_ : -1;
     });
@@ -1301,7 +1323,20 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
         if (!numbering.empty())
             fault = action + ": " + numbering;
     }
-    if (move_.pending) {
+    if (move_.pending && !move_.beforeAnswers.isEmpty()) {
+        const std::shared_ptr<const Body> moved = tokensOf(move_.beforeAnswers);
+        const std::string judged =
+            moved->fault.empty()
+                ? judgeMove(action + " (before the answers it brought back were laid in)", *moved)
+                : action + ": " + moved->fault;
+        if (fault.empty())
+            fault = judged;
+        if (judged.empty() && moved->tokens != found.tokens) {
+            trace("  the answers its placeholders held laid in at " + std::to_string(undo()->index()));
+            ++gTally.heldAnswersLaidIn;
+            carryOutsideChange(&models_, size_t(undo()->index()), moved->tokens, found.tokens, true);
+        }
+    } else if (move_.pending) {
         const std::string judged = judgeMove(action, found);
         if (fault.empty())
             fault = judged;
@@ -1758,7 +1793,8 @@ std::string tallyLine()
         << t.numberings << " numberings checked; " << t.calculationsPosted << " calculations posted, "
         << t.answeredLater << " answered at a later step, " << t.placeholderEdits
         << " placeholders edited while they waited; " << t.outsideChanges << " changes outside the history, "
-        << t.answersOutOfSight << " answers that landed out of sight; " << t.commands << " commands made, "
+        << t.answersOutOfSight << " answers that landed out of sight, " << t.heldAnswersLaidIn
+        << " held answers laid in by an Undo or Redo; " << t.commands << " commands made, "
         << t.regionsFromSelection << " where their selection told the region they changed, "
         << t.commandsUnknown << " of which nothing is known; " << t.moves << " Undo and Redo moves, compared "
         << "with the body worked out whole " << t.movesWhole << ", with some tokens unknown "

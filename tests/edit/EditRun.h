@@ -101,8 +101,10 @@ struct Tally {
     long answeredLater = 0;
     long placeholderEdits = 0;
     long outsideChanges = 0;
-    // Answers that landed where no body showed them.
+    // Answers that landed where no body showed them; answers a placeholder
+    // held laid in as an Undo or Redo brought it back.
     long answersOutOfSight = 0;
+    long heldAnswersLaidIn = 0;
     // Commands steps made; of those, whose region the selection they were
     // made on told, and those nothing is known of.
     long commands = 0;
