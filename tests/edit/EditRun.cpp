@@ -296,10 +296,10 @@ struct PendingMove {
     int countBefore = 0;
     size_t command = 0;
     Expected expected;
-    // The body the move left before the answers that placeholders it
-    // brought back held were laid in (a change outside the history the
-    // view makes at once); empty when none was.
-    QByteArray beforeAnswers;
+    // The bodies before each answer a placeholder the move brought back
+    // held was laid in (a change outside the history the view makes at
+    // once, one answer at a time): the first is the body the move left.
+    std::vector<QByteArray> beforeAnswers;
 };
 
 // A calculation's placeholder in the document: its container, its place
@@ -565,8 +565,8 @@ bool Run::startView()
     // the body it left before that, and the answer as a change of its own.
     ECalculationPlaceholder::setResultCommandMaker(
         [this](boost::shared_ptr<EEditorSelection> range, ScriptNode* result) {
-            if (!result && move_.pending && move_.beforeAnswers.isEmpty())
-                move_.beforeAnswers = docmodel::bodyBytes(doc());
+            if (!result && move_.pending)
+                move_.beforeAnswers.push_back(docmodel::bodyBytes(doc()));
             return showResult(std::move(range), result);
         });
     MathRuleFilter::setMenuRunner([this](TView*, const QStringList& entries, const QPoint&) {
@@ -1323,18 +1323,25 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
         if (!numbering.empty())
             fault = action + ": " + numbering;
     }
-    if (move_.pending && !move_.beforeAnswers.isEmpty()) {
-        const std::shared_ptr<const Body> moved = tokensOf(move_.beforeAnswers);
+    if (move_.pending && !move_.beforeAnswers.empty()) {
+        std::vector<QByteArray> bodies = move_.beforeAnswers;
+        const std::shared_ptr<const Body> moved = tokensOf(bodies.front());
         const std::string judged =
             moved->fault.empty()
                 ? judgeMove(action + " (before the answers it brought back were laid in)", *moved)
                 : action + ": " + moved->fault;
         if (fault.empty())
             fault = judged;
-        if (judged.empty() && moved->tokens != found.tokens) {
-            trace("  the answers its placeholders held laid in at " + std::to_string(undo()->index()));
+        bodies.push_back(now);
+        for (size_t i = 1; judged.empty() && i < bodies.size(); ++i) {
+            // Each answer takes its own placeholder's place.
+            const std::shared_ptr<const Body> before = tokensOf(bodies[i - 1]);
+            const std::shared_ptr<const Body> after = tokensOf(bodies[i]);
+            if (before->tokens == after->tokens)
+                continue;
+            trace("  an answer its placeholder held laid in at " + std::to_string(undo()->index()));
             ++gTally.heldAnswersLaidIn;
-            carryOutsideChange(&models_, size_t(undo()->index()), moved->tokens, found.tokens, true);
+            carryOutsideChange(&models_, size_t(undo()->index()), before->tokens, after->tokens, true);
         }
     } else if (move_.pending) {
         const std::string judged = judgeMove(action, found);
