@@ -376,6 +376,9 @@ private:
     std::string step();
     std::string calculate(bool later);
     std::vector<PlaceholderAt> placeholders() const;
+    // The first placeholder that reads "Working..." though the engine holds
+    // no calculation; empty when there is none, or the engine holds one.
+    std::string workingFault() const;
     std::string editPlaceholder();
     // The calculations the engine holds answer, oldest first, until count
     // are left; false when the engine does not answer.
@@ -1015,6 +1018,28 @@ std::vector<PlaceholderAt> Run::placeholders() const
     return out;
 }
 
+// Each calculation ends in its answer, its failure or "Canceled", and its
+// placeholder shows which wherever it was when it ended: in the document, in
+// a paragraph an Undo held out of it, or deleted and kept for Undo. Once the
+// engine holds none, no state a step or a pass over the history brings back
+// has a placeholder reading "Working..."; a copy never does.
+std::string Run::workingFault() const
+{
+    if (!engine_ || engine_->pendingCalculations() > 0)
+        return std::string();
+    ++gTally.statesWithNoCalculation;
+    for (const PlaceholderAt& p : placeholders()) {
+        const auto* placeholder =
+            static_cast<const ECalculationPlaceholder*>(p.container->getComponent(p.at));
+        if (placeholder->message() == QLatin1String("Working..."))
+            return "the placeholder at " + std::to_string(p.at)
+                   + (p.container == par(p.paragraph) ? " of" : " in a construct of") + " paragraph "
+                   + std::to_string(p.paragraph)
+                   + " reads \"Working...\" though the engine holds no calculation";
+    }
+    return std::string();
+}
+
 // What the user does to a calculation's placeholder while the calculation
 // runs: deletes it with what stands beside it, types over it, cuts it, wraps
 // it in a construct, takes it out with Backspace or moves it to a paragraph
@@ -1322,6 +1347,9 @@ std::string Run::noteState(const std::string& action, const QByteArray& now)
         const std::string numbering = numberingFault(found);
         if (!numbering.empty())
             fault = action + ": " + numbering;
+        const std::string working = fault.empty() ? workingFault() : std::string();
+        if (!working.empty())
+            fault = action + ": " + working;
     }
     if (move_.pending && !move_.beforeAnswers.empty()) {
         std::vector<QByteArray> bodies = move_.beforeAnswers;
@@ -1801,9 +1829,11 @@ std::string tallyLine()
         << t.answeredLater << " answered at a later step, " << t.placeholderEdits
         << " placeholders edited while they waited; " << t.outsideChanges << " changes outside the history, "
         << t.answersOutOfSight << " answers that landed out of sight, " << t.heldAnswersLaidIn
-        << " held answers laid in by an Undo or Redo; " << t.commands << " commands made, "
-        << t.regionsFromSelection << " where their selection told the region they changed, "
-        << t.commandsUnknown << " of which nothing is known; " << t.moves << " Undo and Redo moves, compared "
+        << " held answers laid in by an Undo or Redo, " << t.statesWithNoCalculation
+        << " states with no calculation in the engine where no placeholder read \"Working...\"; "
+        << t.commands << " commands made, " << t.regionsFromSelection
+        << " where their selection told the region they changed, " << t.commandsUnknown
+        << " of which nothing is known; " << t.moves << " Undo and Redo moves, compared "
         << "with the body worked out whole " << t.movesWhole << ", with some tokens unknown "
         << t.movesWithStandIns << ", not compared " << t.movesNotCompared << "; " << t.undoneToTheStart
         << " runs undone to the start, the start worked out whole " << t.startWhole;

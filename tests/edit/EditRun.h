@@ -105,6 +105,10 @@ struct Tally {
     // held laid in as an Undo or Redo brought it back.
     long answersOutOfSight = 0;
     long heldAnswersLaidIn = 0;
+    // States, of the steps and of the passes over the history, in which the
+    // engine held no calculation and every placeholder was judged by what it
+    // reads.
+    long statesWithNoCalculation = 0;
     // Commands steps made; of those, whose region the selection they were
     // made on told, and those nothing is known of.
     long commands = 0;
