@@ -1,8 +1,9 @@
 // Runs of edits as the user makes them, each step drawn from a string of
-// bytes and checked by four oracles: the kept layout against the document
+// bytes and checked by five oracles: the kept layout against the document
 // saved, read anew and laid out whole; the text every layout unit draws
 // against its container's components at the unit's place; every label's
-// text against the numbering of the kinds before it; and every Undo and
+// text against the numbering of the kinds before it; once the engine holds
+// no calculation, every placeholder against "Working..."; and every Undo and
 // Redo, of the run's steps and of the passes over the history at the end,
 // against the body worked out for it (EditRunHistory.h) from the body it
 // found and what its command is documented to keep: the region of the body
