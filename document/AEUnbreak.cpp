@@ -56,6 +56,9 @@ void AEUnbreak::undo()
         Q->setFormat(savedFormat_);
         Q->restoreLabel(savedLabel_);
         savedLabel_ = nullptr;
+    } else if (Q->getFormat() != savedFormat_) {
+        // A kind given to the joined paragraph since goes with the join.
+        Q->setFormat(savedFormat_);
     }
     const int from = at->getPosition();
     int i = 0;

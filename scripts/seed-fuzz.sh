@@ -103,7 +103,8 @@ def mt19937(seed):
 # The flags: the tall document on the screen, and the version of the steps
 # above them (tests/edit/EditRun.h); seeds 1 to 6 are of the first version.
 for seed, tall, version in ((1, False, 0), (2, False, 0), (3, False, 0), (4, False, 0), (5, True, 0), (6, True, 0),
-                            (7, False, 1), (8, False, 1), (9, False, 1), (10, False, 1), (11, True, 1), (12, True, 1)):
+                            (7, False, 1), (8, False, 1), (9, False, 1), (10, False, 1), (11, True, 1), (12, True, 1),
+                            (16, False, 2), (31, False, 2)):
     choices = bytearray()
     numbers = mt19937(seed)
     while len(choices) < 6000:

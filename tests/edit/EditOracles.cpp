@@ -7,13 +7,10 @@
 
 #include "../document/DocModelSupport.h"
 #include "document/ChunkLayout.h"
-#include "document/ECharacterBlock.h"
 #include "document/ECompList.h"
 #include "document/EDocBlock.h"
 #include "document/EEditorSelection.h"
-#include "document/EParFormat.h"
 #include "document/EParagraph.h"
-#include "document/ERefSource.h"
 #include "document/EPrintingLine.h"
 #include "document/EStructComp.h"
 #include "document/ETextInsertion.h"
@@ -397,111 +394,6 @@ QString plainText(EDocBlock* block)
 }
 
 } // namespace
-
-std::string blockInWords(EDocBlock* block)
-{
-    if (!block)
-        return "none";
-    std::string words = quoted(plainText(block));
-    if (auto* p = dynamic_cast<EParagraph*>(block))
-        words += " of kind " + std::to_string(int(p->getParKind()));
-    return words;
-}
-
-std::vector<SavedBlock> blocksOf(const QByteArray& body)
-{
-    std::unique_ptr<EDocument> d = docmodel::readBody(body);
-    std::vector<SavedBlock> blocks;
-    for (int i = 0; i < d->getFlow()->getCount(); ++i)
-        blocks.push_back(
-            {blockBytes(d->getFlow()->getElement(i)), body, i, plainText(d->getFlow()->getElement(i))});
-    return blocks;
-}
-
-std::vector<QByteArray> blockParts(const QByteArray& body, int block)
-{
-    std::unique_ptr<EDocument> d = docmodel::readBody(body);
-    std::vector<QByteArray> parts;
-    EDocBlock* b = d->getFlow()->getElement(block);
-    auto* p = dynamic_cast<EParagraph*>(b);
-    if (!p) {
-        parts.push_back(blockBytes(b));
-        return parts;
-    }
-    std::vector<QByteArray> components;
-    for (int i = 0; i < p->getCount(); ++i) {
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        {
-            TOutStream out(&buffer);
-            ETextComp* c = p->getElement(i);
-            if (c->isCharacter()) {
-                const std::vector<ETextComp*> one{c};
-                ECharacterBlock::writeRun(&out, one, 0);
-            } else {
-                out.writeElement(c);
-            }
-            out.flush();
-        }
-        components.push_back(buffer.data());
-    }
-    // What the paragraph is, as its own bytes begin: its kind, its label
-    // and its number.
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    {
-        TOutStream out(&buffer);
-        out.writeShort(p->getFormat()->getKind());
-        out.writeBoolean(p->getReference() != nullptr);
-        if (p->getReference())
-            out.writeReference(p->getReference());
-        out.writeInt(p->getParagraphID());
-        out.flush();
-    }
-    parts.push_back(buffer.data());
-    parts.insert(parts.end(), components.begin(), components.end());
-    return parts;
-}
-
-std::string blocksDifference(const QByteArray& found, const std::vector<SavedBlock>& expected)
-{
-    const std::vector<SavedBlock> blocks = blocksOf(found);
-    const size_t count = std::max(blocks.size(), expected.size());
-    for (size_t i = 0; i < count; ++i) {
-        if (i < blocks.size() && i < expected.size() && blocks[i].bytes == expected[i].bytes)
-            continue;
-        std::ostringstream out;
-        if (blocks.size() != expected.size())
-            out << blocks.size() << " blocks, expected " << expected.size() << "; ";
-        std::unique_ptr<EDocument> a = docmodel::readBody(found);
-        out << "block " << i << " is " << blockInWords(a->getFlow()->getElement(int(i))) << ", expected ";
-        if (i < expected.size()) {
-            std::unique_ptr<EDocument> b = docmodel::readBody(expected[i].body);
-            out << blockInWords(b->getFlow()->getElement(expected[i].at));
-        } else {
-            out << "none";
-        }
-        return out.str();
-    }
-    return std::string();
-}
-
-std::string textDifference(const std::vector<SavedBlock>& found, const std::vector<QString>& expected)
-{
-    const size_t count = std::max(found.size(), expected.size());
-    for (size_t i = 0; i < count; ++i) {
-        if (i < found.size() && i < expected.size() && found[i].text == expected[i])
-            continue;
-        std::ostringstream out;
-        if (found.size() != expected.size())
-            out << found.size() << " blocks, expected " << expected.size() << "; ";
-        out << "block " << i << " reads "
-            << (i < found.size() ? quoted(found[i].text) : std::string("nothing")) << ", expected "
-            << (i < expected.size() ? quoted(expected[i]) : std::string("nothing"));
-        return out.str();
-    }
-    return std::string();
-}
 
 std::string bodyDifference(const QByteArray& found, const QByteArray& expected)
 {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class EDocBlock;
 class EDocument;
 class ESelection;
 class ETextContainer;
@@ -79,32 +78,5 @@ std::string selectionFault(ESelection* selection, EDocument* d);
 // The first paragraph in which two saved bodies differ, said in words, or an
 // empty string when they are the same bytes.
 std::string bodyDifference(const QByteArray& found, const QByteArray& expected);
-
-// A block of a saved body: its bytes as saved alone, and the body and place
-// it was read from, so that a report can say what it holds.
-struct SavedBlock {
-    QByteArray bytes;
-    QByteArray body;
-    int at = 0;
-    // Its text, which neither a kind nor a style changes.
-    QString text;
-};
-std::vector<SavedBlock> blocksOf(const QByteArray& body);
-
-// A block's text and what it is, for a report.
-std::string blockInWords(EDocBlock* block);
-
-// A block of a saved body in the parts an edit changes one by one: for a
-// paragraph, what it is (its kind, label and number), then each component, a
-// character as a run of one; any other block is one part.
-std::vector<QByteArray> blockParts(const QByteArray& body, int block);
-
-// The first block in which a saved body differs from the blocks expected,
-// said in words, or an empty string when every block is the same.
-std::string blocksDifference(const QByteArray& found, const std::vector<SavedBlock>& expected);
-
-// The first block whose text differs from the one expected, said in words,
-// or an empty string.
-std::string textDifference(const std::vector<SavedBlock>& found, const std::vector<QString>& expected);
 
 } // namespace editrun

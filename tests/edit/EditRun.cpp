@@ -1,25 +1,34 @@
 // The steps of an edit run and the history they make. A step is one thing
 // the user does (a key, a click, a menu command, Undo), drawn from the run's
 // choices; after each, the document is laid out as the view lays it out and
-// checked (EditOracles.h), and the saved body is kept for the undo oracle.
-// A calculation goes to the run's engine (EditRunEngine.h), which answers at
-// once or at a later step, so that the user edits while it runs.
+// checked (EditOracles.h). Each command a step makes is kept with the region
+// of the body it changed, told by the selection it was made on, and what it
+// holds; an Undo or Redo is compared with the body worked out from the one it
+// found and its command (EditRunHistory.h), never with what an earlier Undo or
+// Redo left. A calculation goes to the run's engine (EditRunEngine.h), which
+// answers at once or at a later step, so that the user edits while it runs.
 #include "EditRun.h"
 #include "EditRunEngine.h"
+#include "EditRunHistory.h"
 
 #include "../document/DocModelSupport.h"
 #include "app/QTarvolinWidget.h"
+#include "calculation/AMShowResultAction.h"
 #include "calculation/CalculationSetup.h"
 #include "calculation/GGateway.h"
 #include "calculation/MathCompMaker.h"
 #include "calculation/MathRuleFilter.h"
 #include "document/EActionRegistry.h"
+#include "document/EBlockSpanRange.h"
 #include "document/ECompList.h"
 #include "document/EDocBlock.h"
 #include "document/EEditorSelection.h"
 #include "document/EGraphics.h"
 #include "document/EParParRange.h"
 #include "document/EStructComp.h"
+#include "document/EStyleDictionary.h"
+#include "document/ETextFlowInsertion.h"
+#include "document/ETextInsertion.h"
 #include "document/ETextRange.h"
 #include "document/SpaceLayout.h"
 #include "document/WordLayout.h"
@@ -36,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,6 +57,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -186,6 +197,8 @@ enum class Step {
     SelectAll,
     CalculateLater,
     PlaceholderEdit,
+    UndoWhileWaiting,
+    TypeBesidePlaceholder,
 };
 
 const char* const kStepNames[] = {"TypeAt",
@@ -213,12 +226,17 @@ const char* const kStepNames[] = {"TypeAt",
                                   "Style",
                                   "SelectAll",
                                   "CalculateLater",
-                                  "PlaceholderEdit"};
+                                  "PlaceholderEdit",
+                                  "UndoWhileWaiting",
+                                  "TypeBesidePlaceholder"};
 
 // The first version: typing and Undo come twice as often as the rest. The
 // second appends calculations answered later, edits of their placeholders
 // while they wait, answers, Undo and Redo, so that a run often undoes and
-// redoes around an answer that came late.
+// redoes around an answer that came late. The third appends two Undos made
+// while the engine works, followed by an answer (a failure may then come to
+// a step that is not the next to be undone or redone), and typing right
+// beside a waiting placeholder, whose answer then stands beside the typing.
 const Step kSteps[] = {
     Step::TypeAt, Step::TypeAt, Step::TypeAtSelection, Step::BackspaceAtStart, Step::BackspaceAt,
     Step::BackspaceAtSelection, Step::ReturnAt, Step::CopyAndPaste, Step::Cut, Step::DeleteRange, Step::Kind,
@@ -227,8 +245,10 @@ const Step kSteps[] = {
     Step::SelectAll,
     // The second version.
     Step::CalculateLater, Step::CalculateLater, Step::PlaceholderEdit, Step::PlaceholderEdit,
-    Step::PlaceholderEdit, Step::EngineAnswers, Step::Undo, Step::Redo, Step::Redo};
-const int kStepsOfVersion[] = {26, countOf(kSteps)};
+    Step::PlaceholderEdit, Step::EngineAnswers, Step::Undo, Step::Redo, Step::Redo,
+    // The third version.
+    Step::UndoWhileWaiting, Step::UndoWhileWaiting, Step::TypeBesidePlaceholder, Step::TypeBesidePlaceholder};
+const int kStepsOfVersion[] = {26, 35, countOf(kSteps)};
 static_assert(sizeof(kStepsOfVersion) / sizeof(kStepsOfVersion[0]) == kNewestVersion + 1,
               "every version has its count of steps");
 
@@ -249,68 +269,38 @@ void trace(const std::string& what)
     }
 }
 
-// What the run knows of the saved body at a place of the history, and where
-// that came from: the step that made it, a change outside the history
-// carried to it, or an Undo or Redo that found it there first.
-enum class Origin { Nothing, Made, Carried, Learned, LearnedInPass };
-struct Kept {
-    Origin origin = Origin::Nothing;
-    // The body as seen there; empty where it was carried and not seen since.
-    QByteArray body;
-    // Its blocks, read when first needed; a carried body has only these.
-    std::vector<SavedBlock> blocks;
-    bool blocksRead = false;
-    // A change of kind or style keeps the text: where the body is not known
-    // for it, the text of its blocks still is. Where the body is known, its
-    // text came from here; Nothing then means from where the body came.
-    Origin textOrigin = Origin::Nothing;
-    std::vector<QString> texts;
-};
+} // namespace
 
-Origin textOriginOf(const Kept& kept)
-{
-    return kept.textOrigin != Origin::Nothing ? kept.textOrigin : kept.origin;
-}
-
-// What a command did when the step that made it ran: the saved bodies
-// before and after it. An Undo or Redo of it must make the same change to
-// whatever body it finds, where the changes outside the history since then
-// lie apart from what the command changed.
-struct Done {
-    QByteArray before;
-    QByteArray after;
+// Where the selection a command is made on lies among the tokens of the body
+// (EditRunHistory.h): its first token and how many it covers.
+struct RunHint {
     bool known = false;
-    // The count of changes outside the history when it was kept: typing
-    // merged into the command later extends it only where none came between.
-    long outsideAt = 0;
-    // What the command's Undo took out is not what it put in: a change
-    // outside the history touched it while it was done (an answer laid in
-    // its placeholder, a style set on typed characters), so that what its
-    // Redo brings back is not known from it alone.
-    bool changedWhileDone = false;
-    // Kept by the step that made the command or by its last Redo: a Redo
-    // makes again what the last one made from the same body, where the
-    // change an Undo took back need not be what a Redo of a command that
-    // makes its change anew makes (makesAnew).
-    bool fromRedo = true;
+    int at = 0;
+    int out = 0;
+    // The selection lies in a construct's list: the command changes that
+    // construct, one token of the paragraph.
+    bool withinComponent = false;
+    // The typing style the selection gives is one of the styles; over mixed
+    // styles typing takes the style of the caret it leaves, whenever it runs.
+    bool styleFixed = true;
+    // It begins between blocks, not in a paragraph.
+    bool betweenBlocks = false;
 };
 
-// The body an Undo or Redo must leave: blocks, and, where the command and a
-// change outside the history both changed one paragraph, that paragraph's
-// parts (blockParts) in place of its bytes.
-struct Expected {
-    std::vector<SavedBlock> blocks;
-    int partsOf = -1;
-    std::vector<QByteArray> parts;
-    // Worked out from the very body the command changed: nothing outside
-    // the history came between. Elsewhere where the command's change lies
-    // is read from the bodies alone, and a part it put in that equals the
-    // one beside or before it (a paragraph pasted above its copy, numbered
-    // anew) can make it seem to lie elsewhere: there the text decides.
-    bool sure = false;
+// An Undo or Redo about to be made: the body worked out for it from the one
+// it finds and what its command holds.
+struct PendingMove {
+    bool pending = false;
+    bool back = false;
+    int indexBefore = 0;
+    int countBefore = 0;
+    size_t command = 0;
+    Expected expected;
+    // The bodies before each answer a placeholder the move brought back
+    // held was laid in (a change outside the history the view makes at
+    // once, one answer at a time): the first is the body the move left.
+    std::vector<QByteArray> beforeAnswers;
 };
-
-std::string expectedDifference(const QByteArray& now, const Expected& expected);
 
 // A calculation's placeholder in the document: its container, its place
 // there, and the paragraph it lies in.
@@ -322,9 +312,40 @@ struct PlaceholderAt {
 
 class Run {
 public:
-    Run(Choices& choices, uint8_t flags) : choices_(choices), flags_(flags), version_(versionOf(flags)) {}
+    Run(Choices choices, uint8_t flags) : choices_(choices), flags_(flags), version_(versionOf(flags)) {}
     ~Run();
+    // False when the engine does not open.
+    bool startView();
+    // The document of the paragraphs, and with the run's formulas in the
+    // third and fifth.
+    void startDocument(const std::vector<std::pair<EParFormat::ParKind, QString>>& paragraphs,
+                       bool withFormulas = false);
     Outcome go(int steps);
+
+    // What a story does: a step of its own, then the oracles as after a drawn
+    // step; the first fault, or an empty string.
+    std::string play(const std::string& name, const std::function<void()>& act);
+    std::string end();
+    void caretAt(int paragraph, int position) { setSelection(par(paragraph)->positionToInsertion(position)); }
+    void rangeAt(int paragraph, int from, int to)
+    {
+        setSelection(par(paragraph)->rangeToSelection(from, to));
+    }
+    void spanAt(int p, int a, int q, int b)
+    {
+        setSelection(boost::shared_ptr<ESelection>(new EParParRange(par(p), a, par(q), b)));
+    }
+    void key(int code, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void type(const QString& s);
+    void command(int id);
+    void changeOutside(int id)
+    {
+        outside([&] { command(id); });
+    }
+    std::string postCalculation(int paragraph, int from, int to, int rule, int answer, bool hold);
+    std::string letEngineAnswer(bool all);
+    void undoOnce();
+    void redoOnce();
 
 private:
     int pick(int n) { return choices_.pick(n); }
@@ -335,18 +356,12 @@ private:
     EParagraph* par(int i) const { return dynamic_cast<EParagraph*>(flow()->getElement(i)); }
     QUndoStack* undo() const { return view_->getUndoStack(); }
 
-    // False when the engine does not open.
-    bool startView();
     static void forgetOtherRuns();
-    void startDocument();
     void layout();
     void setSelection(const boost::shared_ptr<ESelection>& selection)
     {
         view_->setSelection(selection, true);
     }
-    void key(int code, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier);
-    void type(const QString& s);
-    void command(int id);
     void mouse(QEvent::Type type, const QPoint& point);
     void formula(EParagraph* p, const char* text);
 
@@ -361,93 +376,145 @@ private:
     std::string step();
     std::string calculate(bool later);
     std::vector<PlaceholderAt> placeholders() const;
+    // The first placeholder that reads "Working..." though the engine holds
+    // no calculation; empty when there is none, or the engine holds one.
+    std::string workingFault() const;
     std::string editPlaceholder();
-    std::string letEngineAnswer(bool all);
     // The calculations the engine holds answer, oldest first, until count
     // are left; false when the engine does not answer.
     bool answerUntil(int count);
     void closeMessages();
 
     std::string check(int stepIndex);
-    // The body is the document's as saved now.
+    // The body is the document's as saved now: its numbering is checked, an
+    // Undo or Redo about to be noted is compared with the body worked out
+    // for it, and the commands a step made are kept.
     std::string noteState(const std::string& action, const QByteArray& now);
-    // What an Undo or Redo of the command at a place of the history must
-    // leave, from the body it found; false where that cannot be worked out.
-    bool expectedAfterMove(size_t at, bool back, Expected* expected);
-    bool expectedTextAfterMove(size_t at, bool back, std::vector<QString>* texts);
-    void keepDone(size_t changed, size_t count, size_t index, const QByteArray& now);
-    const std::vector<SavedBlock>& blocksOfBody(const QByteArray& body);
-    bool sameContentPutIn(const Done& done, const QByteArray& undone, const QByteArray& wasDone);
-    bool mayHoldAPlaceholder(const Done& done, bool takenOut);
-    // Makes a change that is no undo step, and carries it to the bodies
-    // kept at the other places of the history.
+    // A note within a step: its fault is the step's.
+    void noteWithinStep(const std::string& action, const QByteArray& now);
+    std::string judgeMove(const std::string& action, const Body& found);
+    void noteStep(const std::string& action, const Body& found);
+    CommandModel modelOf(const QUndoCommand* command, const Body& before, const Body& after,
+                         const RunHint& hint);
+    // The run's commands brought in line with the undo stack: those it
+    // dropped go, those a step pushed come with what `action` did; answers
+    // the places of the new ones.
+    std::vector<size_t> followHistory(const std::string& action, bool stepped = false);
+    void prepareMove(bool back);
+    // Makes a change that is no undo step and carries it to the commands.
     void outside(const std::function<void()>& change, bool answer = false);
-    void carryOutsideChange(const QByteArray& before, const QByteArray& after, bool answer);
-    const std::vector<SavedBlock>& blocksOf(Kept& kept);
-    // What the run knew of the body there is gone; with keepText, its text
-    // stays known.
-    void forget(Kept& kept, bool keepText);
+    // The tokens of a body, read once for the bodies seen lately; the
+    // pointer keeps them for as long as the caller holds it.
+    std::shared_ptr<const Body> tokensOf(const QByteArray& bytes);
+    RunHint hintOfSelection(bool backspace);
+    // Sends an event of the user's; a command it pushes, or typing it merges
+    // into the command on top, is kept with the bodies before and after it and
+    // the selection it was made on.
+    void event(const RunHint& hint, const std::function<void()>& send);
     std::string undoAndRedoAll();
     std::string stepName(int index) const;
     std::string fault(const std::string& what) const;
 
-    Choices& choices_;
+    Choices choices_;
     uint8_t flags_;
     int version_;
     std::unique_ptr<QScrollArea> area_;
     std::unique_ptr<QTarvolinWidget> ownView_;
     QTarvolinWidget* view_ = nullptr;
     RunEngine* engine_ = nullptr;
-    // Calculations posted whose answer the run holds back.
+    // Calculations posted whose answer the run holds back, and for each,
+    // oldest first, whether its answer lays anything in: not an error, nor a
+    // rule's whose answer is not shown.
     int held_ = 0;
+    std::deque<bool> shown_;
     // The rule the next rule menu chooses.
     int menuChoice_ = -1;
-    // What the run knows of the saved body at each index of the undo stack.
-    std::vector<Kept> states_;
     // The saved body the last check saw, and the layout of the document
     // read anew from it.
     QByteArray bytes_;
     FreshLayout fresh_;
-    // The command at each place of the undo history and the step that made
-    // it, for a report.
+    // The command at each place of the undo history, the step that made it,
+    // and what the run knows of it.
     std::vector<const QUndoCommand*> commands_;
     std::vector<std::string> madeBy_;
-    // A change outside the undo history changed the history too, so that
-    // nothing is carried; the step moved in the history.
-    bool outsideHistory_ = false;
-    bool movedInHistory_ = false;
-    // Below this place of the history, a change outside it touched what a
-    // step had put in. Undo takes such a step's content out with the change;
-    // Redo of typing or a paste makes it anew, without the change. Once a
-    // Redo starts below it, what the history brings back above is learned
-    // again.
-    size_t floor_ = 0;
-    // The same for a change that changed the text (an answer laid in).
-    size_t textFloor_ = 0;
-    // Where the Redo being noted started from, or -1.
-    int redoFrom_ = -1;
-    // What the last move was compared with.
-    bool lastMoveDerived_ = false;
-    Origin lastMoveOrigin_ = Origin::Nothing;
-    Origin lastMoveTextOrigin_ = Origin::Nothing;
-    // What each command of the history did when a step made it, and the
-    // body and place the last note saw.
-    std::vector<Done> done_;
+    std::vector<CommandModel> models_;
+    // What each event since the last note did to the history: the command it
+    // pushed, or the one it merged typing into; the bodies before and after
+    // it, and the selection it was made on.
+    struct Event {
+        const QUndoCommand* command;
+        bool merged;
+        QByteArray before;
+        QByteArray after;
+        RunHint hint;
+    };
+    std::vector<Event> events_;
+    bool outside_ = false;
+    // The first fault a note within the step found.
+    std::string stepFault_;
+    PendingMove move_;
+    // The place in the undo history and its length the last note saw.
+    int lastIndex_ = 0;
+    int lastCount_ = 0;
+    // The body the last note saw, and the tokens of the bodies read lately.
     QByteArray lastBody_;
-    size_t lastIndex_ = 0;
-    // Changes outside the history so far.
-    long outsideCount_ = 0;
-    // The blocks of the bodies the last moves worked with.
-    std::vector<std::pair<QByteArray, std::vector<SavedBlock>>> blocksSeen_;
-    // The passes over the history at the end run.
-    bool inPasses_ = false;
+    std::vector<std::pair<QByteArray, std::shared_ptr<const Body>>> bodies_;
     QStringList recent_;
     int stepsDone_ = 0;
 };
 
+namespace {
+
+Expected bodyUnchanged(const std::vector<Token>& tokens)
+{
+    Expected expected;
+    expected.known = true;
+    expected.tokens = tokens;
+    expected.at = expected.end = int(tokens.size());
+    return expected;
+}
+
+// The view's command for an answer: a result, or with none the answer the
+// range's placeholder holds.
+TTarvolinCommand* showResult(boost::shared_ptr<EEditorSelection> range, ScriptNode* result)
+{
+    return new AMShowResultAction(std::move(range), result);
+}
+
+bool holdsStandIns(const Expected& expected)
+{
+    return std::any_of(expected.tokens.begin() + expected.at, expected.tokens.begin() + expected.end,
+                       isWildcard);
+}
+
+const std::vector<std::pair<EParFormat::ParKind, QString>>& startingParagraphs(bool tall)
+{
+    using K = EParFormat;
+    static const QString wrapping =
+        QStringLiteral("Some text before the formulas, long enough to wrap onto a "
+                       "second line of the page when it is laid out.");
+    static const std::vector<std::pair<K::ParKind, QString>> shortOne = {
+        {K::kTitle, "A short title"}, {K::kText, wrapping},
+        {K::kDisplayed, ""},          {K::kText, ""},
+        {K::kEquation, ""},           {K::kCode, "int main"},
+        {K::kCode, "return 0"},       {K::kEnumeration, "an item"},
+        {K::kText, "Closing words."}};
+    static const std::vector<std::pair<K::ParKind, QString>> tallOne = [] {
+        std::vector<std::pair<K::ParKind, QString>> paragraphs = shortOne;
+        for (int i = 0; i < 80; ++i)
+            paragraphs.emplace_back(i % 3 == 0 ? K::kCode : K::kText,
+                                    i % 2 ? wrapping + " " + wrapping + " " + wrapping : "Short one.");
+        return paragraphs;
+    }();
+    return tall ? tallOne : shortOne;
+}
+
+} // namespace
+
 Run::~Run()
 {
     MathRuleFilter::setMenuRunner([](TView*, const QStringList&, const QPoint&) { return -1; });
+    ECalculationPlaceholder::setResultCommandMaker(&showResult);
     if (view_) {
         // The selection's rule filter and the undo steps hold parts of the
         // engine's node arena, which goes with the engine.
@@ -496,6 +563,15 @@ bool Run::startView()
         area_->show();
     }
     const bool opened = engine_->open(view_);
+    // An Undo or Redo that brings back a placeholder holding its answer has
+    // the view lay the answer in before it returns: the move is judged by
+    // the body it left before that, and the answer as a change of its own.
+    ECalculationPlaceholder::setResultCommandMaker(
+        [this](boost::shared_ptr<EEditorSelection> range, ScriptNode* result) {
+            if (!result && move_.pending)
+                move_.beforeAnswers.push_back(docmodel::bodyBytes(doc()));
+            return showResult(std::move(range), result);
+        });
     MathRuleFilter::setMenuRunner([this](TView*, const QStringList& entries, const QPoint&) {
         return menuChoice_ < entries.size() ? menuChoice_ : -1;
     });
@@ -509,23 +585,12 @@ void Run::formula(EParagraph* p, const char* text)
     p->markChanged(true);
 }
 
-// A title, text that wraps, formulas, an empty paragraph, code, a list;
-// a tall document also reaches past the rows a layout keeps units in.
-void Run::startDocument()
+// The run's document: a title, text that wraps, formulas, an empty
+// paragraph, code, a list; a tall document also reaches past the rows a
+// layout keeps units in. A story gives its own paragraphs.
+void Run::startDocument(const std::vector<std::pair<EParFormat::ParKind, QString>>& paragraphs,
+                        bool withFormulas)
 {
-    using K = EParFormat;
-    const QString wrapping = QStringLiteral("Some text before the formulas, long enough to wrap onto a "
-                                            "second line of the page when it is laid out.");
-    std::vector<std::pair<K::ParKind, QString>> paragraphs = {
-        {K::kTitle, "A short title"}, {K::kText, wrapping},
-        {K::kDisplayed, ""},          {K::kText, ""},
-        {K::kEquation, ""},           {K::kCode, "int main"},
-        {K::kCode, "return 0"},       {K::kEnumeration, "an item"},
-        {K::kText, "Closing words."}};
-    if (flags_ & kTall)
-        for (int i = 0; i < 80; ++i)
-            paragraphs.emplace_back(i % 3 == 0 ? K::kCode : K::kText,
-                                    i % 2 ? wrapping + " " + wrapping + " " + wrapping : "Short one.");
     // The selection of the empty document goes before its paragraph does.
     setSelection(boost::shared_ptr<ESelection>());
     while (flow()->getCount() > 0)
@@ -536,12 +601,15 @@ void Run::startDocument()
         if (!entry.second.isEmpty())
             p->appendPlainText(entry.second);
     }
-    formula(par(2), "(x^2+1)/(2*y)+sqrt(z)");
-    formula(par(4), "a=b/c");
+    if (withFormulas) {
+        formula(par(2), "(x^2+1)/(2*y)+sqrt(z)");
+        formula(par(4), "a=b/c");
+    }
     layout();
     setSelection(par(0)->positionToInsertion(0));
     layout();
     undo()->clear();
+    lastBody_ = docmodel::bodyBytes(doc());
 }
 
 void Run::layout()
@@ -553,8 +621,10 @@ void Run::layout()
 
 void Run::key(int code, const QString& text, Qt::KeyboardModifiers mods)
 {
-    QKeyEvent event(QEvent::KeyPress, code, mods, text);
-    QApplication::sendEvent(view_, &event);
+    event(hintOfSelection(code == Qt::Key_Backspace), [&] {
+        QKeyEvent press(QEvent::KeyPress, code, mods, text);
+        QApplication::sendEvent(view_, &press);
+    });
     layout();
 }
 
@@ -566,15 +636,146 @@ void Run::type(const QString& s)
 
 void Run::command(int id)
 {
-    view_->getActionRegistry()->actionTriggered(id);
+    event(hintOfSelection(false), [&] { view_->getActionRegistry()->actionTriggered(id); });
+    layout();
+}
+
+void Run::event(const RunHint& hint, const std::function<void()>& send)
+{
+    // What a change outside the history does is noted as that.
+    if (outside_) {
+        send();
+        return;
+    }
+    const int index = undo()->index();
+    const int count = undo()->count();
+    const QUndoCommand* top = index > 0 ? undo()->command(index - 1) : nullptr;
+    send();
+    const int now = undo()->index();
+    const QUndoCommand* onTop = now > 0 ? undo()->command(now - 1) : nullptr;
+    const bool pushed = now != index || undo()->count() != count || onTop != top;
+    // Typing goes into the typing command on top when it goes on where that
+    // one ended.
+    const bool merged = !pushed && onTop && onTop->id() == UndoId::Typing;
+    if (!pushed && !merged)
+        return;
+    const QByteArray after = docmodel::bodyBytes(doc());
+    if (merged && after == lastBody_)
+        return;
+    events_.push_back(Event{onTop, merged, lastBody_, after, hint});
+    lastBody_ = after;
+}
+
+void Run::undoOnce()
+{
+    prepareMove(true);
+    undo()->undo();
+    layout();
+}
+
+void Run::redoOnce()
+{
+    prepareMove(false);
+    undo()->redo();
     layout();
 }
 
 void Run::mouse(QEvent::Type type, const QPoint& point)
 {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(point), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(view_, &event);
+    // A drag over an equation may end in a calculation's step.
+    event(RunHint(), [&] {
+        QMouseEvent button(type, QPointF(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view_, &button);
+    });
+}
+
+std::shared_ptr<const Body> Run::tokensOf(const QByteArray& bytes)
+{
+    for (const auto& seen : bodies_)
+        if (seen.first == bytes)
+            return seen.second;
+    if (bodies_.size() >= 6)
+        bodies_.erase(bodies_.begin());
+    bodies_.emplace_back(bytes, std::make_shared<const Body>(readBody(bytes)));
+    return bodies_.back().second;
+}
+
+RunHint Run::hintOfSelection(bool backspace)
+{
+    RunHint hint;
+    auto* editor = dynamic_cast<EEditorSelection*>(view_->getSelection().get());
+    if (!editor)
+        return hint;
+    hint.styleFixed = gStyles && gStyles->findEntry(editor->getStyle());
+    const std::shared_ptr<const Body> held = tokensOf(lastBody_);
+    const Body& body = *held;
+    // The token of a place in a paragraph of the flow, and of a place between
+    // blocks.
+    const auto place = [&](EParagraph* p, int position) {
+        const int k = p ? flow()->indexOf(p) : -1;
+        if (k < 0 || size_t(k) >= body.blockStarts.size())
+            return -1;
+        return body.blockStarts[size_t(k)] + 1 + position;
+    };
+    const auto between = [&](int index) {
+        return index >= 0 && size_t(index) < body.blockStarts.size() ? body.blockStarts[size_t(index)]
+                                                                     : int(body.tokens.size());
+    };
+    int from = -1;
+    int to = -1;
+    if (auto* span = dynamic_cast<EBlockSpanRange*>(editor)) {
+        const auto end = [&](const EBlockSpanRange::End& e) {
+            return e.isFlow() ? between(e.position) : place(e.paragraph, e.position);
+        };
+        from = end(span->getStart());
+        to = end(span->getEnd());
+        hint.betweenBlocks = span->getStart().isFlow();
+    } else if (auto* flowCaret = dynamic_cast<ETextFlowInsertion*>(editor)) {
+        from = to = between(flowCaret->getNextPositionInFlow());
+        hint.betweenBlocks = true;
+    } else {
+        ETextContainer* container = nullptr;
+        int a = 0;
+        int b = 0;
+        const bool atCaret = dynamic_cast<ETextInsertion*>(editor) != nullptr;
+        if (auto* range = dynamic_cast<ETextRange*>(editor)) {
+            container = range->getContainer();
+            a = range->getFrom();
+            b = range->getTo();
+        } else if (auto* caret = dynamic_cast<ETextInsertion*>(editor)) {
+            container = caret->getContainer();
+            a = b = caret->getPosition();
+        }
+        // In a construct's list: the construct that stands in the paragraph.
+        while (container && !dynamic_cast<EParagraph*>(container)) {
+            auto* list = dynamic_cast<ECompList*>(container);
+            auto* structure = list ? dynamic_cast<EStructComp*>(list->getParent()) : nullptr;
+            auto* above = structure ? dynamic_cast<ETextContainer*>(structure->getParent()) : nullptr;
+            if (!above)
+                return hint;
+            a = above->indexOf(structure);
+            b = a + 1;
+            container = above;
+            hint.withinComponent = true;
+        }
+        auto* p = dynamic_cast<EParagraph*>(container);
+        if (!p)
+            return hint;
+        from = place(p, a);
+        to = place(p, b);
+        // Backspace at a caret takes what stands before it, and at the
+        // paragraph's start the break before it; over an empty range it
+        // takes nothing.
+        if (backspace && atCaret && from == to && from >= 0)
+            --from;
+    }
+    if (from < 0 || to < from)
+        return hint;
+    hint.known = true;
+    hint.at = from;
+    hint.out = to - from;
+    return hint;
 }
 
 int Run::anyParagraph()
@@ -670,21 +871,32 @@ bool Run::answerUntil(int count)
     return true;
 }
 
+// The engine answers one calculation at a time, each answer a change
+// outside the history of its own: one that lands in the document and one
+// that lands in a paragraph an Undo holds out of it are told apart by what
+// each changed.
 std::string Run::letEngineAnswer(bool all)
 {
     if (held_ == 0)
         return "no calculation waits";
     const int answered = all ? held_ : 1;
-    bool done = false;
-    outside(
-        [&] {
-            engine_->letGo(answered);
-            held_ -= answered;
-            done = answerUntil(held_);
-        },
-        true);
-    if (!done)
-        return std::string();
+    for (int i = 0; i < answered; ++i) {
+        bool done = false;
+        // An error lays nothing in: the placeholder shows why, or its
+        // step leaves the history.
+        const bool answer = shown_.empty() || shown_.front();
+        if (!shown_.empty())
+            shown_.pop_front();
+        outside(
+            [&] {
+                engine_->letGo(1);
+                --held_;
+                done = answerUntil(held_);
+            },
+            answer);
+        if (!done)
+            return std::string();
+    }
     return all ? "the engine answers every calculation" : "the engine answers its oldest calculation";
 }
 
@@ -706,11 +918,11 @@ std::string Run::calculate(bool later)
             return "no equation to calculate in";
         setSelection(par(below)->positionToInsertion(par(below)->getCount()));
         key(Qt::Key_Return, "\r");
-        noteState("Return below paragraph " + std::to_string(below), docmodel::bodyBytes(doc()));
+        noteWithinStep("Return below paragraph " + std::to_string(below), docmodel::bodyBytes(doc()));
         outside([&] { command(CommandId::FormatNumberedEquation); });
         type(QStringLiteral("x^2+1"));
         made = "an equation made below paragraph " + std::to_string(below) + ", then ";
-        noteState(made + "x^2+1 typed in it", docmodel::bodyBytes(doc()));
+        noteWithinStep(made + "x^2+1 typed in it", docmodel::bodyBytes(doc()));
         for (int i = 0; i < blocks(); ++i)
             if (par(i) && par(i)->isEquation() && par(i)->getCount() > 0)
                 equations.push_back(i);
@@ -725,22 +937,48 @@ std::string Run::calculate(bool later)
         std::swap(from, to);
     if (from == to)
         from = 0, to = count;
-    setSelection(par(p)->rangeToSelection(from, to));
-    menuChoice_ = pick(4);
+    const int rule = pick(4);
     const int answer = pick(answerCount() + 1) - 1;
     const bool hold = later || pick(2) == 1;
+    const std::string posted = postCalculation(p, from, to, rule, answer, hold);
+    return posted.empty() ? posted : made + posted;
+}
+
+// The rule's menu on a range of a paragraph, as the user opens it; the engine
+// answers with the planned answer, at once or when let go.
+std::string Run::postCalculation(int p, int from, int to, int rule, int answer, bool hold)
+{
+    if (to < 0)
+        to = par(p)->getCount();
+    setSelection(par(p)->rangeToSelection(from, to));
+    menuChoice_ = rule;
     std::ostringstream out;
-    out << made << "rule " << menuChoice_ << " on paragraph " << p << " at " << from << ".." << to
+    out << "rule " << menuChoice_ << " on paragraph " << p << " at " << from << ".." << to
         << ", answered with " << answerText(answer) << (hold ? " later" : " at once");
     auto* range = dynamic_cast<ETextRange*>(view_->getSelection().get());
     if (!range || !range->getFilter()) {
         out << ": no rule menu";
         return out.str();
     }
+    // The rule puts its placeholder in a paragraph of its own below, or in
+    // place of the paragraph's content.
+    const std::shared_ptr<const Body> held = tokensOf(lastBody_);
+    const Body& body = *held;
+    RunHint hint;
+    hint.known = size_t(p) < body.blockStarts.size();
+    if (hint.known && rule == 2) {
+        hint.at = body.blockStarts[size_t(p)] + 1;
+        hint.out = par(p)->getCount();
+    } else if (hint.known) {
+        hint.at = size_t(p) + 1 < body.blockStarts.size() ? body.blockStarts[size_t(p) + 1]
+                                                          : int(body.tokens.size());
+    }
     const int pending = engine_->pendingCalculations();
     engine_->plan(answer);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view_->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(view_, &event);
+    event(hint, [&] {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), view_->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(view_, &menu);
+    });
     layout();
     if (engine_->pendingCalculations() == pending) {
         engine_->unplan();
@@ -748,11 +986,12 @@ std::string Run::calculate(bool later)
         return out.str();
     }
     ++held_;
+    shown_.push_back(answer >= 0 && rule != 3);
     ++gTally.calculationsPosted;
     if (!hold) {
         // The body with the placeholder is the one the calculation's undo
         // step made; the answer then comes outside the history.
-        noteState(out.str(), docmodel::bodyBytes(doc()));
+        noteWithinStep(out.str(), docmodel::bodyBytes(doc()));
         if (letEngineAnswer(true).empty())
             return std::string();
     }
@@ -777,6 +1016,28 @@ std::vector<PlaceholderAt> Run::placeholders() const
         if (EParagraph* p = par(i))
             walk(p, i);
     return out;
+}
+
+// Each calculation ends in its answer, its failure or "Canceled", and its
+// placeholder shows which wherever it was when it ended: in the document, in
+// a paragraph an Undo held out of it, or deleted and kept for Undo. Once the
+// engine holds none, no state a step or a pass over the history brings back
+// has a placeholder reading "Working..."; a copy never does.
+std::string Run::workingFault() const
+{
+    if (!engine_ || engine_->pendingCalculations() > 0)
+        return std::string();
+    ++gTally.statesWithNoCalculation;
+    for (const PlaceholderAt& p : placeholders()) {
+        const auto* placeholder =
+            static_cast<const ECalculationPlaceholder*>(p.container->getComponent(p.at));
+        if (placeholder->message() == QLatin1String("Working..."))
+            return "the placeholder at " + std::to_string(p.at)
+                   + (p.container == par(p.paragraph) ? " of" : " in a construct of") + " paragraph "
+                   + std::to_string(p.paragraph)
+                   + " reads \"Working...\" though the engine holds no calculation";
+    }
+    return std::string();
 }
 
 // What the user does to a calculation's placeholder while the calculation
@@ -907,7 +1168,7 @@ std::string Run::step()
         const int element = kElements[pick(countOf(kElements))];
         const char* inner = kInner[pick(countOf(kInner))];
         command(element);
-        noteState("element " + std::to_string(element), docmodel::bodyBytes(doc()));
+        noteWithinStep("element " + std::to_string(element), docmodel::bodyBytes(doc()));
         type(QString::fromUtf8(inner));
         return "element " + std::to_string(element) + " at " + (where.empty() ? "the selection" : where)
                + ", \"" + inner + "\" typed in it";
@@ -937,6 +1198,29 @@ std::string Run::step()
         }
         return out.str();
     }
+    case Step::UndoWhileWaiting: {
+        // Each Undo is judged before the answer comes.
+        undoOnce();
+        noteWithinStep("Undo", docmodel::bodyBytes(doc()));
+        undoOnce();
+        noteWithinStep("Undo", docmodel::bodyBytes(doc()));
+        const std::string answered = letEngineAnswer(false);
+        return answered.empty() ? answered : "two Undos, then " + answered;
+    }
+    case Step::TypeBesidePlaceholder: {
+        const std::vector<PlaceholderAt> all = placeholders();
+        if (all.empty())
+            return "no placeholder, so " + calculate(true);
+        const PlaceholderAt one = all[size_t(pick(int(all.size())))];
+        const bool after = pick(2) == 1;
+        const char* word = kWords[pick(countOf(kWords))];
+        setSelection(one.container->positionToInsertion(one.at + (after ? 1 : 0)));
+        type(QString::fromUtf8(word));
+        out << "typing \"" << word << "\" " << (after ? "after" : "before") << " the placeholder at "
+            << one.at << " of "
+            << (one.container == par(one.paragraph) ? "paragraph " : "a list in paragraph ") << one.paragraph;
+        return out.str();
+    }
     case Step::Calculate: return calculate(false);
     case Step::CalculateLater: return calculate(true);
     case Step::PlaceholderEdit: return editPlaceholder();
@@ -947,17 +1231,8 @@ std::string Run::step()
             ++gTally.answeredLater;
         return done;
     }
-    case Step::Undo:
-        undo()->undo();
-        layout();
-        movedInHistory_ = true;
-        return "Undo";
-    case Step::Redo:
-        redoFrom_ = undo()->index();
-        undo()->redo();
-        layout();
-        movedInHistory_ = true;
-        return "Redo";
+    case Step::Undo: undoOnce(); return "Undo";
+    case Step::Redo: redoOnce(); return "Redo";
     case Step::Move: {
         const MoveKey& move = kMoves[pick(countOf(kMoves))];
         const bool shift = pick(2) == 1;
@@ -1042,695 +1317,341 @@ std::string Run::step()
     return "nothing";
 }
 
-// Keeps the saved body at the history's place the step left, and the step
-// that made each command. A step back or forth in the history must bring
-// back the body known at that place. The bodies above a place whose command
-// changed belong to a history that is gone.
+void Run::prepareMove(bool back)
+{
+    move_ = PendingMove();
+    move_.pending = true;
+    move_.back = back;
+    move_.indexBefore = undo()->index();
+    move_.countBefore = undo()->count();
+    const std::shared_ptr<const Body> last = tokensOf(lastBody_);
+    const std::vector<Token>& found = last->tokens;
+    if (back ? !undo()->canUndo() : !undo()->canRedo()) {
+        move_.expected = bodyUnchanged(found);
+        return;
+    }
+    move_.command = size_t(back ? move_.indexBefore - 1 : move_.indexBefore);
+    if (move_.command < models_.size())
+        move_.expected = expectedMove(models_[move_.command], back, found);
+}
+
 std::string Run::noteState(const std::string& action, const QByteArray& now)
 {
-    const size_t index = size_t(undo()->index());
-    const size_t count = size_t(undo()->count());
-    const bool moved = movedInHistory_;
-    std::string found;
-    size_t changed = count;
-    for (size_t i = 0; i < count; ++i)
-        if (i >= commands_.size() || commands_[i] != undo()->command(int(i))) {
-            changed = i;
-            break;
-        }
-    if (outsideHistory_) {
-        trace("  a change outside the history changed it");
-        for (Kept& kept : states_)
-            forget(kept, false);
-        floor_ = index;
-        textFloor_ = index;
-    } else if (redoFrom_ >= 0 && size_t(redoFrom_) < floor_) {
-        // The content this Redo makes anew may lack a change outside the
-        // history: every body above the place it started from is learned
-        // again, and so is the one above any lower place a Redo starts from.
-        const bool keepText = size_t(redoFrom_) >= textFloor_;
-        for (size_t i = size_t(redoFrom_) + 1; i < states_.size(); ++i)
-            forget(states_[i], keepText);
-        floor_ = size_t(redoFrom_);
-        textFloor_ = std::min(textFloor_, floor_);
+    const std::shared_ptr<const Body> seen = tokensOf(now);
+    const Body& found = *seen;
+    std::string fault;
+    if (!found.fault.empty()) {
+        fault = action + ": " + found.fault;
+    } else {
+        ++gTally.numberings;
+        const std::string numbering = numberingFault(found);
+        if (!numbering.empty())
+            fault = action + ": " + numbering;
+        const std::string working = fault.empty() ? workingFault() : std::string();
+        if (!working.empty())
+            fault = action + ": " + working;
     }
-    redoFrom_ = -1;
-    if (moved) {
-        ++gTally.moves;
-        const Origin origin = index < states_.size() ? states_[index].origin : Origin::Nothing;
-        switch (origin) {
-        case Origin::Made: ++gTally.againstMade; break;
-        case Origin::Carried: ++gTally.againstCarried; break;
-        case Origin::Learned: ++gTally.againstLearned; break;
-        case Origin::LearnedInPass: ++gTally.againstLearnedInPass; break;
-        case Origin::Nothing: break;
+    if (move_.pending && !move_.beforeAnswers.empty()) {
+        std::vector<QByteArray> bodies = move_.beforeAnswers;
+        const std::shared_ptr<const Body> moved = tokensOf(bodies.front());
+        const std::string judged =
+            moved->fault.empty()
+                ? judgeMove(action + " (before the answers it brought back were laid in)", *moved)
+                : action + ": " + moved->fault;
+        if (fault.empty())
+            fault = judged;
+        bodies.push_back(now);
+        for (size_t i = 1; judged.empty() && i < bodies.size(); ++i) {
+            // Each answer takes its own placeholder's place.
+            const std::shared_ptr<const Body> before = tokensOf(bodies[i - 1]);
+            const std::shared_ptr<const Body> after = tokensOf(bodies[i]);
+            if (before->tokens == after->tokens)
+                continue;
+            trace("  an answer its placeholder held laid in at " + std::to_string(undo()->index()));
+            ++gTally.heldAnswersLaidIn;
+            carryOutsideChange(&models_, size_t(undo()->index()), before->tokens, after->tokens, true);
         }
-        const Origin textOrigin = index < states_.size() ? textOriginOf(states_[index]) : Origin::Nothing;
-        // Besides the body known there, or where none is, the change its
-        // command made when a step made it, taken back or made again on the
-        // body this move found.
-        const bool back = action == "Undo";
-        Expected expected;
-        if (lastIndex_ == index) {
-            // Nothing to undo or redo: the body stays.
-            expected.blocks = blocksOfBody(lastBody_);
-            expected.sure = true;
-            lastMoveDerived_ = true;
-        } else {
-            lastMoveDerived_ = (back ? lastIndex_ == index + 1 : lastIndex_ + 1 == index)
-                               && expectedAfterMove(back ? index : index - 1, back, &expected);
-        }
-        lastMoveOrigin_ = origin;
-        lastMoveTextOrigin_ = textOrigin;
-        if (lastMoveDerived_) {
-            ++gTally.againstDerived;
-            std::string difference = expectedDifference(now, expected);
-            std::vector<QString> texts;
-            if (!difference.empty() && !expected.sure) {
-                ++gTally.derivedUnsure;
-                if (!expectedTextAfterMove(back ? index : index - 1, back, &texts)
-                    || textDifference(editrun::blocksOf(now), texts).empty())
-                    difference.clear();
-            }
-            if (!difference.empty())
-                found = action + " to step " + std::to_string(index) + " (" + action + " of "
-                        + stepName(back ? int(index) : int(index) - 1) + "): " + difference
-                        + " (the body the move found, with the change the command made when a step made it "
-                        + (back ? "taken back)" : "made again)");
-        }
-        // Where the body cannot be worked out, the text can, wherever the
-        // answers laid in since lie apart from the command's change: a kind
-        // or a style leaves the text as it is, whichever paragraph a join's
-        // Undo keeps, and a Redo of typing makes the same text anew.
-        std::vector<QString> expectedTexts;
-        const bool derivedText = !lastMoveDerived_ && lastIndex_ != index
-                                 && (back ? lastIndex_ == index + 1 : lastIndex_ + 1 == index)
-                                 && expectedTextAfterMove(back ? index : index - 1, back, &expectedTexts);
-        if (derivedText) {
-            const std::string difference = textDifference(editrun::blocksOf(now), expectedTexts);
-            if (!difference.empty())
-                found =
-                    action + " to step " + std::to_string(index) + " (" + action + " of "
-                    + stepName(back ? int(index) : int(index) - 1) + "): " + difference
-                    + " (the text the move found, with the change the command made to it when a step made it "
-                    + (back ? "taken back)" : "made again)");
-        }
-        if (origin == Origin::Nothing && lastMoveDerived_) {
-            ++gTally.derivedOnly;
-        } else if (origin == Origin::Nothing) {
-            if (textOrigin == Origin::Made || textOrigin == Origin::Carried)
-                ++gTally.againstText;
-            else if (derivedText)
-                ++gTally.againstDerivedText;
-            else if (textOrigin != Origin::Nothing)
-                ++gTally.againstTextLearned;
-            else
-                ++gTally.againstNothing;
-        }
-        if ((origin == Origin::Learned || origin == Origin::LearnedInPass) && !lastMoveDerived_)
-            ++gTally.onlyAgainstLearned;
-        if (origin == Origin::Nothing && textOrigin != Origin::Nothing) {
-            const std::string difference = textDifference(editrun::blocksOf(now), states_[index].texts);
-            if (!difference.empty())
-                found = action + " to step " + std::to_string(index) + " (" + action + " of "
-                        + stepName(action == "Undo" ? int(index) : int(index) - 1) + "): " + difference
-                        + " (the text seen there; kinds or styles changed outside the history since)";
-        }
-        if (origin != Origin::Nothing) {
-            const Kept& expected = states_[index];
-            const std::string difference = expected.body.isEmpty() ? blocksDifference(now, expected.blocks)
-                                                                   : bodyDifference(now, expected.body);
-            if (!difference.empty())
-                found = action + " to step " + std::to_string(index) + " (" + action + " of "
-                        + stepName(action == "Undo" ? int(index) : int(index) - 1) + "): " + difference
-                        + (origin == Origin::Carried ? " (the body seen there, with the changes outside the "
-                                                       "history made since)"
-                                                     : "");
-        }
+    } else if (move_.pending) {
+        const std::string judged = judgeMove(action, found);
+        if (fault.empty())
+            fault = judged;
+    } else if (found.fault.empty()) {
+        noteStep(action, found);
     }
-    outsideHistory_ = false;
-    movedInHistory_ = false;
-    done_.resize(count);
-    for (size_t i = changed; i < count; ++i)
-        done_[i] = Done();
-    if (!moved) {
-        keepDone(changed, count, index, now);
-    } else if (action == "Undo" ? lastIndex_ == index + 1 : lastIndex_ + 1 == index) {
-        // The command's next Undo or Redo works from what this move left
-        // and took: the change a Redo makes anew is what the next Redo
-        // makes. An Undo keeps what a change outside the history made to
-        // the command's content while it was done, which the next Redo may
-        // not bring back (a Redo of typing makes its characters anew,
-        // without a style set on them since).
-        const bool back = action == "Undo";
-        const size_t at = back ? index : index - 1;
-        if (at < done_.size()) {
-            const bool changed = back
-                                 && (!done_[at].known || done_[at].changedWhileDone
-                                     || !sameContentPutIn(done_[at], now, lastBody_));
-            trace("  what command " + std::to_string(at) + " did is kept anew"
-                  + (changed ? ", its Redo unsure" : ""));
-            done_[at] =
-                Done{back ? now : lastBody_, back ? lastBody_ : now, true, outsideCount_, changed, !back};
-        }
-    }
+    events_.clear();
     lastBody_ = now;
-    lastIndex_ = index;
-    states_.resize(count + 1);
-    for (size_t i = changed + 1; i <= count; ++i)
-        forget(states_[i], false);
-    trace("  noted at " + std::to_string(index) + " of " + std::to_string(count) + (moved ? " moved" : "")
-          + ", origin before " + std::to_string(int(states_[index].origin)) + ", text "
-          + std::to_string(int(textOriginOf(states_[index]))));
-    Kept& here = states_[index];
-    const Origin origin = !moved                           ? Origin::Made
-                          : here.origin != Origin::Nothing ? here.origin
-                          : inPasses_                      ? Origin::LearnedInPass
-                                                           : Origin::Learned;
-    const Origin textOrigin = moved ? textOriginOf(here) : Origin::Nothing;
-    here = Kept();
-    here.origin = origin;
-    here.textOrigin = textOrigin;
-    here.body = now;
-    commands_.resize(count);
-    madeBy_.resize(count);
-    for (size_t i = changed; i < count; ++i) {
-        commands_[i] = undo()->command(int(i));
-        madeBy_[i] = action;
+    return fault;
+}
+
+void Run::noteWithinStep(const std::string& action, const QByteArray& now)
+{
+    const std::string found = noteState(action, now);
+    if (stepFault_.empty() && !found.empty())
+        stepFault_ = found;
+}
+
+// An Undo or Redo against the body worked out for it before it was made.
+std::string Run::judgeMove(const std::string& action, const Body& found)
+{
+    const PendingMove move = move_;
+    move_ = PendingMove();
+    ++gTally.moves;
+    const int index = undo()->index();
+    bool stackKept = undo()->count() == move.countBefore && size_t(undo()->count()) == commands_.size();
+    for (size_t i = 0; stackKept && i < commands_.size(); ++i)
+        stackKept = undo()->command(int(i)) == commands_[i];
+    if (!stackKept) {
+        // The move took a command out of the history (a calculation that
+        // failed while its step waited to be undone or redone).
+        trace("  the move changed the history");
+        followHistory(action);
+        ++gTally.movesNotCompared;
+        return std::string();
     }
-    return found;
+    const bool moved = index != move.indexBefore;
+    if (!move.expected.known) {
+        trace("  not compared: nothing is known of command " + std::to_string(move.command));
+        ++gTally.movesNotCompared;
+        lastIndex_ = index;
+        if (moved && move.command < models_.size()) {
+            models_[move.command].keeps = Keeps::Unknown;
+            models_[move.command].done = !move.back;
+        }
+        return std::string();
+    }
+    int middle = 0;
+    if (!matches(move.expected, found.tokens, &middle)) {
+        const int command = int(move.command);
+        return action + " to step " + std::to_string(index) + " (" + action + " of "
+               + (moved ? stepName(command) : std::string("nothing"))
+               + "): " + expectedDifference(found, move.expected)
+               + (move.back ? " (the body the Undo found, with what its command put in taken out and what it "
+                              "holds put back)"
+                            : " (the body the Redo found, with what its command took out taken out again and "
+                              "what it holds put back)");
+    }
+    lastIndex_ = index;
+    ++(holdsStandIns(move.expected) ? gTally.movesWithStandIns : gTally.movesWhole);
+    if (moved) {
+        // What the move brought back may be longer or shorter than the run
+        // knew it (an answer landed in a construct while it was done): the
+        // bodies on its other side see it so.
+        movedInHistory(&models_, move.command, move.back, tokensOf(lastBody_)->tokens, found.tokens, middle);
+    }
+    trace(std::string("  compared ") + (holdsStandIns(move.expected) ? "with stand-ins" : "whole"));
+    return std::string();
+}
+
+std::vector<size_t> Run::followHistory(const std::string& action, bool stepped)
+{
+    std::vector<const QUndoCommand*> commands;
+    std::vector<std::string> madeBy;
+    std::vector<CommandModel> models;
+    std::vector<size_t> fresh;
+    const size_t count = size_t(undo()->count());
+    // A step that pushed a command took out every command above the place
+    // it was pushed at; one made now may have the address of one taken out.
+    const bool pushed = stepped && (undo()->index() != lastIndex_ || undo()->count() != lastCount_);
+    const size_t kept = pushed ? std::min(size_t(lastIndex_), count) : count;
+    size_t from = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const QUndoCommand* c = undo()->command(int(i));
+        size_t at = from;
+        while (i < kept && at < commands_.size() && commands_[at] != c)
+            ++at;
+        if (i < kept && at < commands_.size()) {
+            commands.push_back(c);
+            madeBy.push_back(madeBy_[at]);
+            models.push_back(models_[at]);
+            from = at + 1;
+        } else {
+            commands.push_back(c);
+            madeBy.push_back(action);
+            models.emplace_back();
+            fresh.push_back(i);
+            from = commands_.size();
+        }
+    }
+    commands_ = commands;
+    madeBy_ = madeBy;
+    models_ = models;
+    lastIndex_ = undo()->index();
+    lastCount_ = undo()->count();
+    return fresh;
+}
+
+// The commands a step made, each with the region the selection it was made
+// on tells, and typing merged into the command on top.
+void Run::noteStep(const std::string& action, const Body& found)
+{
+    const std::vector<size_t> fresh = followHistory(action, true);
+    std::vector<bool> made(commands_.size(), false);
+    for (size_t k = 0; k < events_.size(); ++k) {
+        const Event& e = events_[k];
+        size_t at = commands_.size();
+        for (size_t i = 0; i < commands_.size(); ++i)
+            if (commands_[i] == e.command)
+                at = i;
+        if (at == commands_.size())
+            continue;
+        // Keys typed one after another into one command are read as one.
+        size_t last = k;
+        while (e.merged && last + 1 < events_.size() && events_[last + 1].merged
+               && events_[last + 1].command == e.command)
+            ++last;
+        const std::shared_ptr<const Body> was = tokensOf(e.before);
+        const std::shared_ptr<const Body> is = tokensOf(events_[last].after);
+        k = last;
+        const Body& before = *was;
+        const Body& after = *is;
+        CommandModel& model = models_[at];
+        if (!e.merged && std::find(fresh.begin(), fresh.end(), at) != fresh.end() && !made[at]) {
+            made[at] = true;
+            ++gTally.commands;
+            const int id = commands_[at]->id();
+            if (id == UndoId::Copy || id == UndoId::SelectionMove)
+                model = before.tokens == after.tokens
+                            ? madeCommand(Keeps::Held, Stays::Last, Region(), before.tokens, before.tokens)
+                            : CommandModel();
+            else
+                model = modelOf(commands_[at], before, after, e.hint);
+            if (model.keeps == Keeps::Unknown)
+                ++gTally.commandsUnknown;
+            trace(
+                "  command " + std::to_string(at) + " made at " + std::to_string(model.region.at) + ", "
+                + std::to_string(model.region.out) + " tokens out, " + std::to_string(model.region.in) + " in"
+                + " (" + tokensInWords(before.tokens, model.region.headAt, model.region.at + model.region.out)
+                + " to " + tokensInWords(after.tokens, model.region.headAt, model.region.at + model.region.in)
+                + ", keeps " + std::to_string(int(model.keeps)) + ")");
+            continue;
+        }
+        // Typing that went on where the command on top ended is merged into it.
+        Region added;
+        if (model.keeps == Keeps::TypedAnew
+            && regionOfSelection(before.tokens, after.tokens, model.region.at + model.region.in, 0, &added)) {
+            typedMore(&model, std::vector<Token>(after.tokens.begin() + added.at,
+                                                 after.tokens.begin() + added.at + added.in));
+        } else if (model.keeps == Keeps::Within
+                   && regionOfSelection(before.tokens, after.tokens, model.region.at, model.region.in, &added)
+                   && added.in == model.region.in) {
+            model.left.assign(after.tokens.begin() + added.at, after.tokens.begin() + added.at + added.in);
+        } else if (model.keeps != Keeps::Unknown) {
+            trace("  typing merged into command " + std::to_string(at) + " where it does not fit");
+            model.keeps = Keeps::Unknown;
+            ++gTally.commandsUnknown;
+        }
+    }
+    // Commands a step made that no event tells of (several from one event)
+    // change nothing, or nothing is known of them.
+    for (size_t i : fresh)
+        if (!made[i]) {
+            ++gTally.commands;
+            const int id = commands_[i]->id();
+            if (id != UndoId::Copy && id != UndoId::SelectionMove) {
+                trace("  command " + std::to_string(i) + " made where no event tells");
+                ++gTally.commandsUnknown;
+            } else {
+                models_[i] = madeCommand(Keeps::Held, Stays::Last, Region(), found.tokens, found.tokens);
+            }
+        }
+    const std::shared_ptr<const Body> lastSeen = tokensOf(lastBody_);
+    const std::vector<Token>& last = lastSeen->tokens;
+    if (last != found.tokens) {
+        // A change no command made: it is carried as one outside the history.
+        trace("  the body changed without a command");
+        carryOutsideChange(&models_, size_t(undo()->index()), last, found.tokens);
+    }
+}
+
+// Which of its runs' changes the command keeps between them, by what it is,
+// and where it made its change: where the selection it was made on lies, as
+// far as the bodies bear that out.
+CommandModel Run::modelOf(const QUndoCommand* command, const Body& before, const Body& after,
+                          const RunHint& given)
+{
+    const RunHint* hint = given.known ? &given : nullptr;
+    Region region;
+    const bool told =
+        hint
+        && regionOfSelection(before.tokens, after.tokens, hint->at, hint->out, &region, hint->betweenBlocks);
+    if (hint && !told)
+        trace("  the selection at " + std::to_string(hint->at) + ", " + std::to_string(hint->out)
+              + " tokens, does not fit the change");
+    if (told)
+        ++gTally.regionsFromSelection;
+    else
+        region = leastRegion(before.tokens, after.tokens);
+    const bool within = told && hint->withinComponent;
+    Keeps keeps = Keeps::Held;
+    Stays stays = Stays::Last;
+    switch (command->id()) {
+    case UndoId::Typing: keeps = within ? Keeps::Within : Keeps::TypedAnew; break;
+    case UndoId::Unbreak:
+        keeps = region.out == 1 && region.in == 0 && region.headAt >= 0
+                        && kindOf(before.tokens[size_t(region.at)]) == TokenKind::Head
+                    ? Keeps::Join
+                    : Keeps::Unknown;
+        break;
+    case UndoId::BreakParagraph:
+        keeps = within ? Keeps::Within : Keeps::Held;
+        stays = Stays::First;
+        break;
+    case UndoId::Paste:
+    case UndoId::Cut:
+    case UndoId::Delete: keeps = within ? Keeps::Within : Keeps::Held; break;
+    // A construct put around a range of one paragraph takes the range in:
+    // its Undo gives back what its first list holds then, its Redo the range
+    // as it stands. A range of several paragraphs it does not take in.
+    case UndoId::InsertElement: {
+        const auto first = before.tokens.begin() + region.at;
+        const bool heads =
+            std::any_of(first, first + region.out, [](Token t) { return kindOf(t) == TokenKind::Head; });
+        keeps = within || (region.out > 0 && !heads) ? Keeps::Within : Keeps::Held;
+        break;
+    }
+    case UndoId::Eval:
+    case UndoId::Shuffle:
+    case UndoId::Drop:
+        keeps = Keeps::Held;
+        if (region.in > 0 && kindOf(after.tokens[size_t(region.at)]) == TokenKind::Head)
+            stays = Stays::First;
+        break;
+    default: keeps = Keeps::Within; break;
+    }
+    if (keeps == Keeps::Unknown)
+        trace("  a join whose region is no join");
+    CommandModel model =
+        madeCommand(keeps, stays, region, before.tokens, after.tokens, !hint || hint->styleFixed);
+    model.anew = command->id() == UndoId::Typing;
+    return model;
 }
 
 void Run::outside(const std::function<void()>& change, bool answer)
 {
-    const QByteArray before = docmodel::bodyBytes(doc());
-    const int count = undo()->count();
-    const int index = undo()->index();
-    const QUndoCommand* top = index > 0 ? undo()->command(index - 1) : nullptr;
+    outside_ = true;
     change();
-    // The next command starts from the body as the change left it.
+    outside_ = false;
     const QByteArray after = docmodel::bodyBytes(doc());
-    ++outsideCount_;
-    lastBody_ = after;
-    lastIndex_ = size_t(undo()->index());
-    if (undo()->count() != count || undo()->index() != index
-        || (index > 0 && undo()->command(index - 1) != top)) {
-        outsideHistory_ = true;
-        return;
-    }
-    carryOutsideChange(before, after, answer);
-}
-
-void Run::forget(Kept& kept, bool keepText)
-{
-    if (kept.origin != Origin::Nothing)
-        ++gTally.lost;
-    if (!keepText) {
-        kept = Kept();
-        return;
-    }
-    if (kept.origin == Origin::Nothing)
-        return;
-    std::vector<QString> texts;
-    for (const SavedBlock& block : blocksOf(kept))
-        texts.push_back(block.text);
-    const Origin textOrigin = textOriginOf(kept);
-    kept = Kept();
-    kept.textOrigin = textOrigin;
-    kept.texts = texts;
-}
-
-const std::vector<SavedBlock>& Run::blocksOf(Kept& kept)
-{
-    if (!kept.blocksRead) {
-        kept.blocks = editrun::blocksOf(kept.body);
-        kept.blocksRead = true;
-    }
-    return kept.blocks;
-}
-
-bool sameBytes(const SavedBlock& a, const SavedBlock& b)
-{
-    return a.bytes == b.bytes;
-}
-
-// The blocks two lists of blocks share at their start and at their end,
-// where that is sure: a block like its neighbour (two empty paragraphs) lets
-// a block put in or taken out lie at either, and only what lies before or
-// after every such place counts.
-template <typename T, typename Same>
-std::pair<size_t, size_t> sureCommonEnds(const std::vector<T>& x, const std::vector<T>& y, Same same,
-                                         bool* onePlace = nullptr)
-{
-    if (onePlace)
-        *onePlace = true;
-    const size_t shorter = std::min(x.size(), y.size());
-    size_t front = 0;
-    while (front < shorter && same(x[front], y[front]))
-        ++front;
-    if (front == x.size() && front == y.size())
-        return {front, 0};
-    size_t back = 0;
-    while (back < shorter && same(x[x.size() - 1 - back], y[y.size() - 1 - back]))
-        ++back;
-    if (front + back <= shorter)
-        return {front, back};
-    if (onePlace)
-        *onePlace = false;
-    return {shorter - back, shorter - front};
-}
-
-std::pair<size_t, size_t> sureCommonEnds(const std::vector<SavedBlock>& x, const std::vector<SavedBlock>& y)
-{
-    return sureCommonEnds(x, y, sameBytes);
-}
-
-// Where in x a change between the common ends a and b could lie: where what
-// it put in equals what lies beside it, it may as well lie a place earlier
-// or later (a paragraph pasted beside the one it copies), so the span is
-// every place the change's window reaches sliding so.
-template <typename T, typename Same>
-std::pair<size_t, size_t> possibleSpan(const std::vector<T>& x, const std::vector<T>& y, size_t a, size_t b,
-                                       Same same)
-{
-    const size_t hx0 = x.size() - b;
-    const size_t hy0 = y.size() - b;
-    if (hx0 == a && hy0 == a)
-        return {a, a};
-    size_t l = a;
-    size_t hx = hx0;
-    size_t hy = hy0;
-    while (l > 0 && (hx == l || same(x[l - 1], x[hx - 1])) && (hy == l || same(y[l - 1], y[hy - 1]))) {
-        --l;
-        --hx;
-        --hy;
-    }
-    const size_t lowest = l;
-    l = a;
-    hx = hx0;
-    hy = hy0;
-    while (hx < x.size() && hy < y.size() && (hx == l || same(x[l], x[hx]))
-           && (hy == l || same(y[l], y[hy]))) {
-        ++l;
-        ++hx;
-        ++hy;
-    }
-    return {lowest, hx};
-}
-
-// A change outside the history (a kind, a style, an answer laid in) stays
-// when Undo and Redo go over steps that leave its blocks alone: the blocks it
-// replaced are replaced at every other place of the history where the steps
-// between kept them, at the same place counted from the start or from the
-// end. Past the first step that changed one of them, or that took out or put
-// in blocks right beside blocks the change put in, what Undo and Redo bring
-// back there is not known, and the first pass learns it.
-void Run::carryOutsideChange(const QByteArray& before, const QByteArray& after, bool answer)
-{
     ++gTally.outsideChanges;
-    if (before == after) {
-        // An answer whose placeholder an Undo holds out of the document
-        // lands there: what Redo brings back is not known.
+    const size_t count = commands_.size();
+    followHistory("a change outside the history");
+    if (commands_.size() != count) {
+        // A failed calculation took its step out of the history, and with
+        // it what it placed.
+        trace("  a change outside the history dropped a command from it");
+    } else if (after == lastBody_) {
         if (answer) {
-            const size_t index = size_t(undo()->index());
-            for (size_t k = 0; k < states_.size(); ++k)
-                if (k != index)
-                    forget(states_[k], false);
-            floor_ = std::max(floor_, index);
-            textFloor_ = std::max(textFloor_, index);
-            // A command done holds what it took out, one undone what it
-            // put in: where that may hold a placeholder, it may hold the
-            // answer now.
-            for (size_t i = 0; i < done_.size(); ++i)
-                if (done_[i].known && mayHoldAPlaceholder(done_[i], i < index))
-                    done_[i].known = false;
+            // The answer landed out of sight, in a placeholder a command holds.
+            trace("  an answer landed where no body shows it");
+            ++gTally.answersOutOfSight;
+            answeredOutOfSight(&models_);
         }
-        return;
-    }
-    const size_t index = size_t(undo()->index());
-    states_.resize(std::max(states_.size(), index + 1));
-    const std::vector<SavedBlock> was = editrun::blocksOf(before);
-    const std::vector<SavedBlock> is = editrun::blocksOf(after);
-    const std::pair<size_t, size_t> ends = sureCommonEnds(was, is);
-    const size_t a = ends.first;
-    const size_t b = ends.second;
-    if (a == was.size() && a == is.size())
-        return;
-    const std::vector<SavedBlock> put(is.begin() + long(a), is.end() - long(b));
-    bool keepText = was.size() == is.size();
-    for (size_t i = 0; keepText && i < was.size(); ++i)
-        keepText = was[i].text == is[i].text;
-    trace(std::string("  a change outside the history at ") + std::to_string(index) + " of blocks "
-          + std::to_string(a) + ".." + std::to_string(was.size() - b)
-          + (keepText ? ", the text kept" : ", the text changed"));
-    // The step that made the change may go on in the history (a paragraph
-    // made an equation is typed in): the body here is the one after it.
-    states_[index] = Kept();
-    states_[index].origin = Origin::Made;
-    states_[index].body = after;
-    for (const int direction : {-1, 1}) {
-        // The blocks of the place last carried to, before the change, and
-        // where the change lies in them.
-        std::vector<SavedBlock> next = was;
-        size_t from = a;
-        size_t to = was.size() - b;
-        bool carrying = true;
-        for (long k = long(index) + direction; k >= 0 && k < long(states_.size()); k += direction) {
-            Kept& kept = states_[size_t(k)];
-            if (kept.origin == Origin::Nothing) {
-                if (carrying && direction < 0) {
-                    floor_ = std::max(floor_, size_t(k) + 1);
-                    if (!keepText)
-                        textFloor_ = std::max(textFloor_, size_t(k) + 1);
-                }
-                carrying = false;
-                if (!keepText)
-                    kept = Kept();
-                continue;
-            }
-            if (!carrying) {
-                forget(kept, keepText);
-                continue;
-            }
-            const std::vector<SavedBlock> there = blocksOf(kept);
-            const std::pair<size_t, size_t> common = sureCommonEnds(there, next);
-            const size_t c = common.first;
-            const size_t d = common.second;
-            const bool same = there.size() == next.size() && c == next.size();
-            // A join or a split moves content from one paragraph to the
-            // next, and its Undo puts back the paragraph that held it: the
-            // change stays only on blocks at least one block away from the
-            // step's.
-            const size_t low = from < to ? from : std::max<size_t>(from, 1) - 1;
-            const size_t high = from < to ? to : from + 1;
-            const bool inFront = same || high + 1 <= c;
-            const bool behind = low >= next.size() - d + 1;
-            trace("  carry to " + std::to_string(k) + ": " + std::to_string(from) + ".." + std::to_string(to)
-                  + " of " + std::to_string(next.size()) + ", common " + std::to_string(c) + "+"
-                  + std::to_string(d) + (inFront || behind ? " carried" : " lost"));
-            if (!inFront && !behind) {
-                if (direction < 0) {
-                    floor_ = std::max(floor_, size_t(k) + 1);
-                    if (!keepText)
-                        textFloor_ = std::max(textFloor_, size_t(k) + 1);
-                }
-                carrying = false;
-                forget(kept, keepText);
-                continue;
-            }
-            const size_t thereFrom = inFront ? from : from + there.size() - next.size();
-            const size_t thereTo = inFront ? to : to + there.size() - next.size();
-            std::vector<SavedBlock> carried(there.begin(), there.begin() + long(thereFrom));
-            carried.insert(carried.end(), put.begin(), put.end());
-            carried.insert(carried.end(), there.begin() + long(thereTo), there.end());
-            next = there;
-            from = thereFrom;
-            to = thereTo;
-            kept.body.clear();
-            kept.blocks = carried;
-            kept.blocksRead = true;
-            kept.textOrigin = keepText ? textOriginOf(kept) : Origin::Nothing;
-            if (kept.origin == Origin::Made)
-                kept.origin = Origin::Carried;
-            ++gTally.carried;
-        }
-    }
-}
-
-// A command whose Redo makes its change anew from what the document holds
-// then, not from what its Undo took out: typing makes its characters in the
-// style it was typed in, a join gives the joined paragraph the kind its
-// second one has.
-bool makesAnew(const QUndoCommand* command)
-{
-    return command && (command->id() == UndoId::Typing || command->id() == UndoId::Unbreak);
-}
-
-// The command changed the blocks `from` into `to`; changes outside the
-// history since made `found` of `from`. Where those lie a block away from
-// the command's change, wherever it could slide to (a join or a split may
-// keep either paragraph), `out` is what the command makes of `found`.
-template <typename T, typename Same>
-bool changeApart(const std::vector<T>& from, const std::vector<T>& to, const std::vector<T>& found, Same same,
-                 std::vector<T>* out)
-{
-    const std::pair<size_t, size_t> step = sureCommonEnds(from, to, same);
-    const std::pair<size_t, size_t> outsideIt = sureCommonEnds(from, found, same);
-    const size_t a = step.first;
-    const size_t b = step.second;
-    const size_t nf = from.size();
-    const size_t nb = found.size();
-    const std::pair<size_t, size_t> span = possibleSpan(from, to, a, b, same);
-    const size_t low = span.first < span.second ? span.first : std::max<size_t>(span.first, 1) - 1;
-    const size_t high = span.first < span.second ? span.second : span.first + 1;
-    if (high + 1 <= outsideIt.first) {
-        out->assign(to.begin(), to.end() - long(b));
-        out->insert(out->end(), found.begin() + long(nf - b), found.end());
-        return true;
-    }
-    if (low >= nf - outsideIt.second + 1) {
-        out->assign(found.begin(), found.begin() + long(a + nb - nf));
-        out->insert(out->end(), to.begin() + long(a), to.end());
-        return true;
-    }
-    return false;
-}
-
-// What a command put in, as a step made it, against what its Undo took
-// out now: the blocks between the sure common ends of the bodies before and
-// after, and within one paragraph its parts.
-bool Run::sameContentPutIn(const Done& done, const QByteArray& undone, const QByteArray& wasDone)
-{
-    const std::vector<SavedBlock> before = blocksOfBody(done.before);
-    const std::vector<SavedBlock> after = blocksOfBody(done.after);
-    const std::vector<SavedBlock> without = blocksOfBody(undone);
-    const std::vector<SavedBlock> with = blocksOfBody(wasDone);
-    const std::pair<size_t, size_t> put = sureCommonEnds(before, after);
-    const std::pair<size_t, size_t> taken = sureCommonEnds(without, with);
-    const size_t putCount = after.size() - put.second - put.first;
-    const size_t takenCount = with.size() - taken.second - taken.first;
-    if (putCount != takenCount)
-        return false;
-    bool same = true;
-    for (size_t i = 0; same && i < putCount; ++i)
-        same = after[put.first + i].bytes == with[taken.first + i].bytes;
-    if (same)
-        return true;
-    // One paragraph changed in both: what changed among its parts.
-    if (putCount != 1 || before.size() != after.size() || without.size() != with.size())
-        return false;
-    const auto sameBytes = [](const QByteArray& x, const QByteArray& y) { return x == y; };
-    const std::vector<QByteArray> b = blockParts(done.before, int(put.first));
-    const std::vector<QByteArray> a = blockParts(done.after, int(put.first));
-    const std::vector<QByteArray> u = blockParts(undone, int(taken.first));
-    const std::vector<QByteArray> w = blockParts(wasDone, int(taken.first));
-    const std::pair<size_t, size_t> putParts = sureCommonEnds(b, a, sameBytes);
-    const std::pair<size_t, size_t> takenParts = sureCommonEnds(u, w, sameBytes);
-    return std::vector<QByteArray>(a.begin() + long(putParts.first), a.end() - long(putParts.second))
-           == std::vector<QByteArray>(w.begin() + long(takenParts.first), w.end() - long(takenParts.second));
-}
-
-// Whether what a command took out (or put in) holds a placeholder, or an
-// empty place that may be one.
-bool Run::mayHoldAPlaceholder(const Done& done, bool takenOut)
-{
-    const std::vector<SavedBlock> before = blocksOfBody(done.before);
-    const std::vector<SavedBlock> after = blocksOfBody(done.after);
-    const std::pair<size_t, size_t> ends = sureCommonEnds(before, after);
-    const std::vector<SavedBlock>& side = takenOut ? before : after;
-    for (size_t i = ends.first; i + ends.second < side.size(); ++i)
-        if (side[i].bytes.contains("Miss") || side[i].bytes.contains("Calc"))
-            return true;
-    return false;
-}
-
-const std::vector<SavedBlock>& Run::blocksOfBody(const QByteArray& body)
-{
-    for (const auto& seen : blocksSeen_)
-        if (seen.first == body)
-            return seen.second;
-    if (blocksSeen_.size() >= 8)
-        blocksSeen_.erase(blocksSeen_.begin());
-    blocksSeen_.emplace_back(body, editrun::blocksOf(body));
-    return blocksSeen_.back().second;
-}
-
-// A step that put one command on the place it found keeps what the command
-// did; typing that went into the command on top extends it.
-void Run::keepDone(size_t changed, size_t count, size_t index, const QByteArray& now)
-{
-    if (index != count)
-        return;
-    // Commands that copy or only move the selection leave the body as it
-    // was: a step that makes one and then another keeps what each did.
-    bool leftAlone = changed + 1 < count && changed == lastIndex_;
-    for (size_t i = changed; leftAlone && i + 1 < count; ++i) {
-        const int id = undo()->command(int(i))->id();
-        leftAlone = id == UndoId::Copy || id == UndoId::SelectionMove;
-    }
-    if (leftAlone) {
-        for (size_t i = changed; i + 1 < count; ++i)
-            done_[i] = Done{lastBody_, lastBody_, true, outsideCount_};
-        done_[count - 1] = Done{lastBody_, now, true, outsideCount_};
-    } else if (changed + 1 == count && changed == lastIndex_) {
-        trace("  what command " + std::to_string(changed) + " did is kept");
-        done_[changed] = Done{lastBody_, now, true, outsideCount_};
-    } else if (changed == count && count > 0 && lastIndex_ == index && now != lastBody_) {
-        Done& top = done_[count - 1];
-        if (top.known && top.outsideAt == outsideCount_)
-            top.after = now;
-        else
-            top.known = false;
-    }
-}
-
-// The command changed the blocks between its sure common ends; the changes
-// outside the history since changed the body found between theirs. Where
-// the two lie apart, the move must change the body found as the command
-// changed the body it was made on: a block apart from the command's blocks
-// by at least one (a join or a split may keep either paragraph), a part of
-// one paragraph apart from the parts the command changed there, or, for an
-// Undo, anything inside what the command put in (an answer laid in its
-// placeholder), which the Undo takes out with it.
-bool Run::expectedAfterMove(size_t at, bool back, Expected* expected)
-{
-    if (at >= done_.size() || !done_[at].known)
-        return false;
-    if (!back && (done_[at].changedWhileDone || (!done_[at].fromRedo && makesAnew(undo()->command(int(at))))))
-        return false;
-    const Done& done = done_[at];
-    const QByteArray& fromBody = back ? done.after : done.before;
-    const QByteArray& toBody = back ? done.before : done.after;
-    const std::vector<SavedBlock> from = blocksOfBody(fromBody);
-    const std::vector<SavedBlock> to = blocksOfBody(toBody);
-    if (lastBody_ == fromBody) {
-        expected->blocks = to;
-        expected->sure = true;
-        return true;
-    }
-    const std::vector<SavedBlock> found = blocksOfBody(lastBody_);
-    if (changeApart(from, to, found, sameBytes, &expected->blocks))
-        return true;
-    const std::pair<size_t, size_t> step = sureCommonEnds(from, to);
-    const size_t a = step.first;
-    const size_t b = step.second;
-    const size_t nf = from.size();
-    const size_t nt = to.size();
-    const size_t nb = found.size();
-    // Both changed one paragraph, and the command nothing else: its parts.
-    if (nf != nt || nf != nb || a + 1 != nf - b)
-        return false;
-    const int k = int(a);
-    const std::vector<QByteArray> pf = blockParts(fromBody, k);
-    const std::vector<QByteArray> pt = blockParts(toBody, k);
-    const std::vector<QByteArray> pb = blockParts(lastBody_, k);
-    const auto same = [](const QByteArray& x, const QByteArray& y) { return x == y; };
-    // A character or a placeholder is changed whole (a style, an answer in
-    // its place); a construct changed may hold parts the command did not put
-    // in (an answer laid in a placeholder it wraps).
-    const auto wholePart = [](const QByteArray& part) {
-        const QByteArray tag = part.mid(4, 4);
-        return tag == "CBlk" || tag == "Miss" || tag == "Calc";
-    };
-    bool stepInOnePlace = true;
-    bool outsideInOnePlace = true;
-    const std::pair<size_t, size_t> stepParts = sureCommonEnds(pf, pt, same, &stepInOnePlace);
-    const std::pair<size_t, size_t> outsideParts = sureCommonEnds(pf, pb, same, &outsideInOnePlace);
-    const size_t pa = stepParts.first;
-    const size_t pbk = stepParts.second;
-    const size_t pc = outsideParts.first;
-    const size_t pd = outsideParts.second;
-    const size_t mf = pf.size();
-    const size_t mt = pt.size();
-    const size_t mb = pb.size();
-    std::vector<QByteArray> parts;
-    // A part the command put in may equal the one it replaced (a typed
-    // letter over the same letter) and so seem left alone: a change outside
-    // the history must lie one part away from what seems changed, unless
-    // it is what the paragraph is alone.
-    const bool outsideOnlyWhatItIs = pc == 0 && mf - pd == 1;
-    const std::pair<size_t, size_t> partSpan = possibleSpan(pf, pt, pa, pbk, same);
-    if (partSpan.second + 1 <= pc) {
-        parts.assign(pt.begin(), pt.end() - long(pbk));
-        parts.insert(parts.end(), pb.begin() + long(mf - pbk), pb.end());
-    } else if (partSpan.first >= mf - pd + (outsideOnlyWhatItIs ? 0 : 1)) {
-        parts.assign(pb.begin(), pb.begin() + long(pa + mb - mf));
-        parts.insert(parts.end(), pt.begin() + long(pa), pt.end());
-    } else if (back && stepInOnePlace && outsideInOnePlace && pa >= 1 && pc >= pa && pd >= pbk
-               && std::all_of(pf.begin() + long(pc), pf.end() - long(pd), wholePart)) {
-        parts.assign(pb.begin(), pb.begin() + long(pa));
-        parts.insert(parts.end(), pt.begin() + long(pa), pt.end() - long(pbk));
-        parts.insert(parts.end(), pb.end() - long(pbk), pb.end());
     } else {
-        return false;
+        trace("  a change outside the history at " + std::to_string(undo()->index()));
+        carryOutsideChange(&models_, size_t(undo()->index()), tokensOf(lastBody_)->tokens,
+                           tokensOf(after)->tokens, answer);
     }
-    expected->blocks = found;
-    expected->partsOf = k;
-    expected->parts = parts;
-    return true;
-}
-
-// The same for the text of the blocks alone, which only an answer laid in
-// changes outside the history.
-bool Run::expectedTextAfterMove(size_t at, bool back, std::vector<QString>* texts)
-{
-    if (at >= done_.size() || !done_[at].known)
-        return false;
-    const Done& done = done_[at];
-    const auto textsOf = [this](const QByteArray& body) {
-        std::vector<QString> t;
-        for (const SavedBlock& block : blocksOfBody(body))
-            t.push_back(block.text);
-        return t;
-    };
-    const std::vector<QString> from = textsOf(back ? done.after : done.before);
-    const std::vector<QString> to = textsOf(back ? done.before : done.after);
-    const std::vector<QString> found = textsOf(lastBody_);
-    if (found == from) {
-        *texts = to;
-        return true;
-    }
-    const auto same = [](const QString& x, const QString& y) { return x == y; };
-    return changeApart(from, to, found, same, texts);
-}
-
-// The first block in which a body differs from the one expected after a
-// move, said in words.
-std::string expectedDifference(const QByteArray& now, const Expected& expected)
-{
-    if (expected.partsOf < 0)
-        return blocksDifference(now, expected.blocks);
-    const std::vector<SavedBlock> blocks = editrun::blocksOf(now);
-    if (blocks.size() != expected.blocks.size())
-        return std::to_string(blocks.size()) + " blocks, expected " + std::to_string(expected.blocks.size());
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        if (int(i) == expected.partsOf) {
-            const std::vector<QByteArray> parts = blockParts(now, int(i));
-            if (parts == expected.parts)
-                continue;
-            size_t first = 0;
-            while (first < parts.size() && first < expected.parts.size()
-                   && parts[first] == expected.parts[first])
-                ++first;
-            std::unique_ptr<EDocument> a = docmodel::readBody(now);
-            return "block " + std::to_string(i) + " is " + blockInWords(a->getFlow()->getElement(int(i)))
-                   + ", whose parts differ from those expected from part " + std::to_string(first) + " on ("
-                   + std::to_string(parts.size()) + " parts, expected "
-                   + std::to_string(expected.parts.size()) + "; that part's bytes are "
-                   + (first < parts.size() ? parts[first].toHex().toStdString() : std::string("none"))
-                   + ", expected "
-                   + (first < expected.parts.size() ? expected.parts[first].toHex().toStdString()
-                                                    : std::string("none"))
-                   + ")";
-        }
-        if (blocks[i].bytes != expected.blocks[i].bytes) {
-            std::unique_ptr<EDocument> a = docmodel::readBody(now);
-            std::unique_ptr<EDocument> b = docmodel::readBody(expected.blocks[i].body);
-            return "block " + std::to_string(i) + " is " + blockInWords(a->getFlow()->getElement(int(i)))
-                   + ", expected " + blockInWords(b->getFlow()->getElement(expected.blocks[i].at));
-        }
-    }
-    return std::string();
+    lastBody_ = after;
 }
 
 std::string Run::fault(const std::string& what) const
@@ -1765,45 +1686,32 @@ std::string Run::stepName(int index) const
 }
 
 // Undoes every step, redoes them all, and does both once more, one step at
-// a time: each time the saved body must be the one last seen at that place
-// of the history (noteState). Where a change outside the history left it
-// unknown, a pass learns it. The layout and the units are checked at each
+// a time: each time the saved body must be the one worked out from the body
+// the move found (noteState). The layout and the units are checked at each
 // end.
 std::string Run::undoAndRedoAll()
 {
     const int end = undo()->index();
-    inPasses_ = true;
     for (int pass = 1; pass <= 4; ++pass) {
         const bool back = pass % 2 == 1;
         while (back ? undo()->canUndo() : undo()->canRedo()) {
             const int before = undo()->index();
             trace(std::string(back ? "Undo of " : "Redo of ") + stepName(back ? before - 1 : before));
-            if (back) {
-                undo()->undo();
-            } else {
-                redoFrom_ = before;
-                undo()->redo();
-            }
-            layout();
+            if (back)
+                undoOnce();
+            else
+                redoOnce();
             if (back ? undo()->index() >= before : undo()->index() <= before)
                 return std::string(back ? "Undo" : "Redo") + " at step " + std::to_string(before)
                        + " stays there";
-            movedInHistory_ = true;
             trace(std::string(back ? "Undo" : "Redo") + " to step " + std::to_string(undo()->index())
                   + " on pass " + std::to_string(pass));
+            const long whole = gTally.movesWhole;
             std::string found = noteState(back ? "Undo" : "Redo", docmodel::bodyBytes(doc()));
             if (pass == 1 && undo()->index() == 0) {
                 ++gTally.undoneToTheStart;
-                if (lastMoveOrigin_ == Origin::Made)
-                    ++gTally.startAgainstFirstBytes;
-                else if (lastMoveOrigin_ == Origin::Carried)
-                    ++gTally.startAgainstCarried;
-                else if (lastMoveDerived_)
-                    ++gTally.startAgainstDerived;
-                else if (lastMoveTextOrigin_ == Origin::Made || lastMoveTextOrigin_ == Origin::Carried)
-                    ++gTally.startAgainstFirstText;
-                else
-                    ++gTally.startAgainstNothing;
+                if (gTally.movesWhole > whole)
+                    ++gTally.startWhole;
             }
             if (found.empty()) {
                 found = selectionFault(view_->getSelection().get(), doc());
@@ -1824,6 +1732,42 @@ std::string Run::undoAndRedoAll()
     return std::string();
 }
 
+std::string Run::play(const std::string& name, const std::function<void()>& act)
+{
+    act();
+    ++gTally.steps;
+    trace("step " + std::to_string(stepsDone_) + ": " + name);
+    recent_.append(QString::fromStdString(name));
+    std::string found = stepFault_;
+    stepFault_.clear();
+    if (found.empty() && blocks() > 0)
+        found = check(stepsDone_);
+    if (found.empty())
+        found = noteState(name, blocks() > 0 ? bytes_ : docmodel::bodyBytes(doc()));
+    ++stepsDone_;
+    return found.empty() ? found : fault(name + ": " + found);
+}
+
+std::string Run::end()
+{
+    if (held_ > 0) {
+        gTally.answeredLater += held_;
+        if (letEngineAnswer(true).empty())
+            return fault("the engine never answered the calculations held at the end");
+        if (blocks() > 0) {
+            std::string found = check(7);
+            if (found.empty())
+                found = noteState("the answers held to the end", docmodel::bodyBytes(doc()));
+            if (!found.empty())
+                return fault("the answers held to the end: " + found);
+        }
+    }
+    if (blocks() == 0)
+        return std::string();
+    const std::string found = undoAndRedoAll();
+    return found.empty() ? found : fault(found);
+}
+
 Outcome Run::go(int steps)
 {
     Outcome outcome;
@@ -1831,8 +1775,7 @@ Outcome Run::go(int steps)
         outcome.fault = "the engine of the run did not open";
         return outcome;
     }
-    startDocument();
-    noteState("the start", docmodel::bodyBytes(doc()));
+    startDocument(startingParagraphs(flags_ & kTall), true);
     for (int i = 0; i < steps && !choices_.exhausted() && blocks() > 0; ++i) {
         std::string action = step();
         ++outcome.steps;
@@ -1852,7 +1795,10 @@ Outcome Run::go(int steps)
                 ++outcome.stepsWithUnitsLetGo;
                 break;
             }
-        std::string found = blocks() > 0 ? check(i) : std::string();
+        std::string found = stepFault_;
+        stepFault_.clear();
+        if (found.empty() && blocks() > 0)
+            found = check(i);
         if (!found.empty()) {
             outcome.fault = fault("step " + std::to_string(i) + " (" + action + "): " + found);
             break;
@@ -1863,27 +1809,11 @@ Outcome Run::go(int steps)
             break;
         }
     }
-    if (outcome.fault.empty() && held_ > 0) {
-        gTally.answeredLater += held_;
-        if (letEngineAnswer(true).empty())
-            outcome.fault = fault("the engine never answered the calculations held at the end");
-        else if (blocks() > 0) {
-            const std::string found = check(7);
-            if (!found.empty())
-                outcome.fault = fault("the answers held to the end: " + found);
-            noteState("the answers held to the end", docmodel::bodyBytes(doc()));
-        }
-    }
-    if (outcome.fault.empty() && blocks() > 0) {
-        const std::string found = undoAndRedoAll();
-        if (!found.empty())
-            outcome.fault = fault(found);
-    }
+    if (outcome.fault.empty())
+        outcome.fault = end();
     outcome.bytesUsed = kHeaderBytes + choices_.used();
     return outcome;
 }
-
-} // namespace
 
 const Tally& tally()
 {
@@ -1894,27 +1824,19 @@ std::string tallyLine()
 {
     const Tally& t = gTally;
     std::ostringstream out;
-    out << t.runs << " runs of " << t.steps << " steps, " << t.layoutChecks << " layouts checked; "
-        << t.calculationsPosted << " calculations posted, " << t.answeredLater
-        << " answered at a later step, " << t.placeholderEdits << " placeholders edited while they waited; "
-        << t.outsideChanges << " changes outside the history, carried to " << t.carried
-        << " bodies kept, not to " << t.lost << "; " << t.moves
-        << " Undo and Redo moves, compared with the body a step made there " << t.againstMade
-        << ", with one carried across changes outside the history " << t.againstCarried
-        << ", with one an Undo or Redo step of the run found there " << t.againstLearned
-        << ", with one an earlier pass found there " << t.againstLearnedInPass
-        << ", with the body the move found changed as its command changed the body it was made on "
-        << t.againstDerived << " (where no body a step made or carried there is known " << t.derivedOnly
-        << "; where the bodies differed and where the change lies was not sure, so the text decided "
-        << t.derivedUnsure << "), with the text a step made or carried there " << t.againstText
-        << ", with the text the move found changed as its command changed the text it was made on "
-        << t.againstDerivedText << ", with the text a move found there " << t.againstTextLearned
-        << ", with nothing " << t.againstNothing << ", with only what a move found there "
-        << t.onlyAgainstLearned << "; " << t.undoneToTheStart
-        << " runs undone to the start, compared with the first bytes " << t.startAgainstFirstBytes
-        << ", with them carried " << t.startAgainstCarried << ", with the changes taken back "
-        << t.startAgainstDerived << ", with their text " << t.startAgainstFirstText << ", with nothing "
-        << t.startAgainstNothing;
+    out << t.runs << " runs of " << t.steps << " steps, " << t.layoutChecks << " layouts checked, "
+        << t.numberings << " numberings checked; " << t.calculationsPosted << " calculations posted, "
+        << t.answeredLater << " answered at a later step, " << t.placeholderEdits
+        << " placeholders edited while they waited; " << t.outsideChanges << " changes outside the history, "
+        << t.answersOutOfSight << " answers that landed out of sight, " << t.heldAnswersLaidIn
+        << " held answers laid in by an Undo or Redo, " << t.statesWithNoCalculation
+        << " states with no calculation in the engine where no placeholder read \"Working...\"; "
+        << t.commands << " commands made, " << t.regionsFromSelection
+        << " where their selection told the region they changed, " << t.commandsUnknown
+        << " of which nothing is known; " << t.moves << " Undo and Redo moves, compared "
+        << "with the body worked out whole " << t.movesWhole << ", with some tokens unknown "
+        << t.movesWithStandIns << ", not compared " << t.movesNotCompared << "; " << t.undoneToTheStart
+        << " runs undone to the start, the start worked out whole " << t.startWhole;
     return out.str();
 }
 
@@ -1936,10 +1858,123 @@ Outcome runInput(const uint8_t* data, size_t size)
     ++gTally.runs;
     const uint8_t flags = data[0];
     const int steps = std::min(kMostSteps, data[1] | data[2] << 8);
-    Choices choices(data + kHeaderBytes, size - kHeaderBytes);
-    Run run(choices, flags);
-    Outcome outcome = run.go(steps);
-    return outcome;
+    Run run(Choices(data + kHeaderBytes, size - kHeaderBytes), flags);
+    return run.go(steps);
+}
+
+Story::Story(const std::vector<std::pair<int, QString>>& paragraphs)
+{
+    startUp();
+    ++gTally.runs;
+    run_.reset(new Run(Choices(nullptr, 0), 0));
+    if (!run_->startView()) {
+        fault_ = "the engine of the run did not open";
+        return;
+    }
+    std::vector<std::pair<EParFormat::ParKind, QString>> kinds;
+    for (const auto& p : paragraphs)
+        kinds.emplace_back(EParFormat::ParKind(p.first), p.second);
+    run_->startDocument(kinds);
+}
+
+Story::~Story() = default;
+
+Story& Story::caret(int paragraph, int position)
+{
+    if (fault_.empty())
+        run_->caretAt(paragraph, position);
+    return *this;
+}
+
+Story& Story::range(int paragraph, int from, int to)
+{
+    if (fault_.empty())
+        run_->rangeAt(paragraph, from, to);
+    return *this;
+}
+
+Story& Story::span(int paragraph, int from, int last, int to)
+{
+    if (fault_.empty())
+        run_->spanAt(paragraph, from, last, to);
+    return *this;
+}
+
+Story& Story::type(const QString& text)
+{
+    if (fault_.empty())
+        fault_ = run_->play("typing \"" + text.toStdString() + "\"", [&] { run_->type(text); });
+    return *this;
+}
+
+Story& Story::key(int code, const QString& text)
+{
+    if (fault_.empty())
+        fault_ = run_->play(QKeySequence(code).toString().toStdString(), [&] { run_->key(code, text); });
+    return *this;
+}
+
+Story& Story::command(int id)
+{
+    if (fault_.empty())
+        fault_ = run_->play("command " + std::to_string(id), [&] { run_->command(id); });
+    return *this;
+}
+
+Story& Story::kind(int id)
+{
+    if (fault_.empty())
+        fault_ = run_->play("kind " + std::to_string(id), [&] { run_->changeOutside(id); });
+    return *this;
+}
+
+Story& Story::style(int id)
+{
+    if (fault_.empty())
+        fault_ = run_->play("style " + std::to_string(id), [&] { run_->changeOutside(id); });
+    return *this;
+}
+
+Story& Story::calculate(int paragraph, int rule, int answer)
+{
+    if (fault_.empty()) {
+        std::string posted;
+        fault_ = run_->play("calculation in paragraph " + std::to_string(paragraph),
+                            [&] { posted = run_->postCalculation(paragraph, 0, -1, rule, answer, true); });
+        if (fault_.empty()
+            && (posted.find("no rule menu") != std::string::npos
+                || posted.find("nothing posted") != std::string::npos))
+            fault_ = "the calculation in paragraph " + std::to_string(paragraph) + ": " + posted;
+    }
+    return *this;
+}
+
+Story& Story::answerAll()
+{
+    if (fault_.empty())
+        fault_ = run_->play("the engine answers", [&] { run_->letEngineAnswer(true); });
+    return *this;
+}
+
+Story& Story::undo()
+{
+    if (fault_.empty())
+        fault_ = run_->play("Undo", [&] { run_->undoOnce(); });
+    return *this;
+}
+
+Story& Story::redo()
+{
+    if (fault_.empty())
+        fault_ = run_->play("Redo", [&] { run_->redoOnce(); });
+    return *this;
+}
+
+std::string Story::end()
+{
+    if (fault_.empty())
+        fault_ = run_->end();
+    return fault_;
 }
 
 } // namespace editrun

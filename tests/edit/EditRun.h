@@ -1,25 +1,28 @@
 // Runs of edits as the user makes them, each step drawn from a string of
-// bytes and checked by three oracles: the kept layout against the document
+// bytes and checked by five oracles: the kept layout against the document
 // saved, read anew and laid out whole; the text every layout unit draws
-// against its container's components at the unit's place; and Undo and Redo,
-// of the run's steps and of every step at the end, against the saved body
-// the run knew at that place of the history: the one a step made there, or
-// that body with the changes outside the history (a kind, a style, an answer
-// laid in) carried to it where the steps between left their blocks alone, or,
-// where a kind or a style cannot be carried, the text of its blocks; and
-// against the body the move found, changed as its command changed the body
-// it was made on (or last undone or redone on), where the changes outside the
-// history since lie apart from that change or, for an Undo, inside what the
-// command put in; where that cannot be worked out, the text so worked out.
-// The unit test draws its fixed runs from seeded bytes, the fuzz target from
-// the fuzzer's; both run them here, so they share one oracle.
+// against its container's components at the unit's place; every label's
+// text against the numbering of the kinds before it; once the engine holds
+// no calculation, every placeholder against "Working..."; and every Undo and
+// Redo, of the run's steps and of the passes over the history at the end,
+// against the body worked out for it (EditRunHistory.h) from the body it
+// found and what its command is documented to keep: the region of the body
+// each command changed when a step made it, told by the selection it was
+// made on, and what it holds between its runs. What an Undo or Redo leaves
+// is never taken as what its command does. The unit test draws its fixed
+// runs from seeded bytes, the fuzz target from the fuzzer's, and the stories
+// are written out; all run here, so they share one oracle.
 #pragma once
 
 #include "EditOracles.h"
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace editrun {
@@ -60,7 +63,7 @@ constexpr int kMostSteps = 400;
 // before versions were named, so a new version takes a number no kept input
 // holds.
 constexpr int kVersionShift = 2;
-constexpr int kNewestVersion = 1;
+constexpr int kNewestVersion = 2;
 int versionOf(uint8_t flags);
 // The kinds of steps a version draws from, in the order its choice counts
 // them; a kind that comes more often is named more than once.
@@ -87,11 +90,11 @@ struct Outcome {
 
 // How often the oracles compared, over every run of the process. Each Undo
 // and Redo, of a step or of the passes over the history at the end, is
-// compared with the saved body the run saw at that place when a step made
-// it, with one carried from that across a change outside the history (a
-// kind, a style, an answer laid in), with one an Undo or Redo step of the run
-// or an earlier pass found there, or with nothing, where such a change
-// touched what a step of the history changed.
+// compared with the body worked out from the one it found and what its
+// command holds (EditRunHistory.h): whole, or with some tokens that cannot be
+// known (a placeholder an answer may have replaced out of sight, a construct
+// changed since its command put it there), or not at all where nothing is
+// known of the command.
 struct Tally {
     long runs = 0;
     long steps = 0;
@@ -99,42 +102,29 @@ struct Tally {
     long answeredLater = 0;
     long placeholderEdits = 0;
     long outsideChanges = 0;
-    // Bodies of other places of the history the run carried across such a
-    // change, and those it could not.
-    long carried = 0;
-    long lost = 0;
+    // Answers that landed where no body showed them; answers a placeholder
+    // held laid in as an Undo or Redo brought it back.
+    long answersOutOfSight = 0;
+    long heldAnswersLaidIn = 0;
+    // States, of the steps and of the passes over the history, in which the
+    // engine held no calculation and every placeholder was judged by what it
+    // reads.
+    long statesWithNoCalculation = 0;
+    // Commands steps made; of those, whose region the selection they were
+    // made on told, and those nothing is known of.
+    long commands = 0;
+    long regionsFromSelection = 0;
+    long commandsUnknown = 0;
     long moves = 0;
-    long againstMade = 0;
-    long againstCarried = 0;
-    long againstLearned = 0;
-    long againstLearnedInPass = 0;
-    // Where only the text is known there: a change of kind or style touched
-    // blocks a step changed.
-    long againstText = 0;
-    long againstTextLearned = 0;
-    long againstNothing = 0;
-    // Moves compared with the body the move found, changed as its command
-    // changed the body it was made on; of those, where no body a step made
-    // or carried there was known. Moves compared with nothing but what an
-    // Undo or Redo found there before.
-    long againstDerived = 0;
-    long derivedOnly = 0;
-    // Where no body is known there, moves compared with the text the move
-    // found, changed as its command changed the text it was made on.
-    long againstDerivedText = 0;
-    // Moves whose body differed from the one worked out where changes
-    // outside the history came between, so that the text decided.
-    long derivedUnsure = 0;
-    long onlyAgainstLearned = 0;
+    long movesWhole = 0;
+    long movesWithStandIns = 0;
+    long movesNotCompared = 0;
+    // Bodies whose labels were checked against their numbering.
+    long numberings = 0;
     // Runs whose first pass undid every step; of those, the ones where the
-    // body at the start was compared with the first bytes, with them carried
-    // across changes outside the history, or with nothing.
+    // body at the start was worked out whole.
     long undoneToTheStart = 0;
-    long startAgainstFirstBytes = 0;
-    long startAgainstCarried = 0;
-    long startAgainstDerived = 0;
-    long startAgainstFirstText = 0;
-    long startAgainstNothing = 0;
+    long startWhole = 0;
     long layoutChecks = 0;
 };
 const Tally& tally();
@@ -148,5 +138,41 @@ void startUp();
 
 // Runs the input on a new view of its own and answers what the oracles found.
 Outcome runInput(const uint8_t* data, size_t size);
+
+class Run;
+
+// A story: steps written out rather than drawn from bytes, played on a view
+// of its own and judged by the oracles of the runs, as a kept case of what a
+// run once found. A call after the first fault does nothing; end() answers
+// that fault, or plays the passes over the history and answers theirs.
+class Story {
+public:
+    // The document's paragraphs: their kinds and texts.
+    explicit Story(const std::vector<std::pair<int, QString>>& paragraphs);
+    ~Story();
+    Story& caret(int paragraph, int position);
+    Story& range(int paragraph, int from, int to);
+    Story& span(int paragraph, int from, int last, int to);
+    Story& type(const QString& text);
+    Story& key(int code, const QString& text = QString());
+    // A menu command that makes an undo step: Copy, Paste, Cut, a construct,
+    // Select All.
+    Story& command(int id);
+    // A kind or a style for the selection: changes outside the history.
+    Story& kind(int id);
+    Story& style(int id);
+    // A rule of the run's engine (0 answers below, 1 swaps in below, 2
+    // answers in place) on the whole of an equation, answered when let go.
+    Story& calculate(int paragraph, int rule, int answer);
+    // The engine answers every calculation it holds, at once.
+    Story& answerAll();
+    Story& undo();
+    Story& redo();
+    std::string end();
+
+private:
+    std::unique_ptr<Run> run_;
+    std::string fault_;
+};
 
 } // namespace editrun

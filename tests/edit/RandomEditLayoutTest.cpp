@@ -34,17 +34,21 @@ namespace {
 using edittest::EditView;
 using edittest::K;
 
-// The fixed runs: 300 steps each, two of each version on a tall document in
-// a view on the screen. Those of the second version post calculations
-// answered later and edit their placeholders while they wait.
+// The fixed runs: 300 steps each, two of the first two versions on a tall
+// document in a view on the screen. Those of the second version post
+// calculations answered later and edit their placeholders while they wait;
+// those of the third undo while the engine works and type beside waiting
+// placeholders, and reach what they once broke: a failure that came to a
+// step not the next to be undone or redone, and an answer laid in away from
+// its placeholder.
 struct FixedRun {
     uint32_t seed;
     bool tall;
     int version;
 };
-const FixedRun kFixedRuns[] = {{1, false, 0}, {2, false, 0},  {3, false, 0}, {4, false, 0},
-                               {5, true, 0},  {6, true, 0},   {7, false, 1}, {8, false, 1},
-                               {9, false, 1}, {10, false, 1}, {11, true, 1}, {12, true, 1}};
+const FixedRun kFixedRuns[] = {{1, false, 0}, {2, false, 0}, {3, false, 0},  {4, false, 0}, {5, true, 0},
+                               {6, true, 0},  {7, false, 1}, {8, false, 1},  {9, false, 1}, {10, false, 1},
+                               {11, true, 1}, {12, true, 1}, {16, false, 2}, {31, false, 2}};
 constexpr int kFixedSteps = 300;
 // More choice bytes than a fixed run reads; the fuzz seeds hold this many.
 constexpr size_t kFixedChoiceBytes = 6000;
@@ -171,8 +175,6 @@ TEST_F(RandomEdits, UnitsBuiltAgainElsewhereKeepTheFlowsHeightTheSumOfItsBlocks)
 
 TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
 {
-    long carried = 0;
-    long derivedOnly = 0;
     for (const FixedRun& r : kFixedRuns) {
         const std::vector<uint8_t> input =
             editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes, r.version);
@@ -180,12 +182,14 @@ TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
         const editrun::Outcome outcome = editrun::runInput(input.data(), input.size());
         const editrun::Tally& after = editrun::tally();
         EXPECT_EQ(outcome.fault, "") << "seed " << r.seed << (r.tall ? " (tall document)" : "");
-        // The run compares its Undo and Redo moves with bodies its steps
-        // made, and undoes every step at the end.
-        EXPECT_GT(after.againstMade - before.againstMade, 0) << "seed " << r.seed;
+        // Every Undo and Redo is compared with a body worked out for it, and
+        // the run undoes every step at the end, back to the body it began
+        // with.
+        const long moves = after.moves - before.moves;
+        EXPECT_GT(moves, kFixedSteps / 2) << "seed " << r.seed;
+        EXPECT_EQ(after.movesNotCompared - before.movesNotCompared, 0) << "seed " << r.seed;
         EXPECT_EQ(after.undoneToTheStart - before.undoneToTheStart, 1) << "seed " << r.seed;
-        carried += after.againstCarried - before.againstCarried;
-        derivedOnly += after.derivedOnly - before.derivedOnly;
+        EXPECT_EQ(after.startWhole - before.startWhole, 1) << "seed " << r.seed;
         // Late answers are what the second version is for: a run that posts
         // few of them, or never edits a waiting placeholder, tries too little.
         if (r.version >= 1) {
@@ -198,9 +202,6 @@ TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
         EXPECT_TRUE(!r.tall || outcome.stepsWithUnitsLetGo > 0)
             << "seed " << r.seed << ": no paragraph of the tall document let its units go";
     }
-    EXPECT_GT(carried, 0) << "no move compared with a body carried across a change outside the history";
-    EXPECT_GT(derivedOnly, 0)
-        << "no move where no body is known was compared with the change its command made";
     if (qEnvironmentVariableIsSet("TARVOLIN_EDIT_RUN_TALLY"))
         std::fprintf(stderr, "edit runs: %s\n", editrun::tallyLine().c_str());
 }
@@ -250,7 +251,8 @@ TEST(EditRunFormat, EachVersionDrawsTheStepsOfTheOneBeforeThenMore)
         uint8_t flags;
         int version;
     };
-    for (const Case& c : {Case{0x00, 0}, Case{0x03, 0}, Case{0x04, 1}, Case{0x07, 1}, Case{0xfe, 0}})
+    for (const Case& c :
+         {Case{0x00, 0}, Case{0x03, 0}, Case{0x04, 1}, Case{0x07, 1}, Case{0x0b, 2}, Case{0xfe, 0}})
         EXPECT_EQ(editrun::versionOf(c.flags), c.version) << int(c.flags);
 }
 

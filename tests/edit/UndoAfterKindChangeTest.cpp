@@ -123,3 +123,30 @@ TEST_F(UndoAfterKindChange, UndoAllThenRedoAllGivesTheSameDocumentBack)
         EXPECT_EQ(docmodel::bodyBytes(doc()), changed);
     }
 }
+
+// A join's Undo gives the first paragraph the kind it had before the join,
+// whatever kind the joined paragraph was given since, and the second its
+// own; the kinds joined alike or not.
+TEST_F(UndoAfterKindChange, UndoOfAJoinGivesBothParagraphsTheirKindsBack)
+{
+    struct Case {
+        const char* name;
+        K::ParKind first;
+        K::ParKind second;
+    };
+    for (const Case& c : {Case{"alike", K::kText, K::kText}, Case{"unlike", K::kText, K::kCode},
+                          Case{"numbered alike", K::kEquation, K::kEquation}}) {
+        SCOPED_TRACE(c.name);
+        setParagraphs({{c.first, "ab"}, {c.second, "cd"}, {K::kText, "end"}});
+        caret(1, 0);
+        key(Qt::Key_Backspace);
+        ASSERT_EQ(blocks(), 2);
+        command(CommandId::FormatHeading);
+        ASSERT_EQ(par(0)->getParKind(), K::kHeading);
+        undoOnce();
+        ASSERT_EQ(blocks(), 3);
+        EXPECT_EQ(par(0)->getParKind(), c.first);
+        EXPECT_EQ(par(1)->getParKind(), c.second);
+        EXPECT_EQ(texts(), (std::vector<QString>{"ab", "cd", "end"}));
+    }
+}
