@@ -35,8 +35,9 @@ public:
     // same thread (a construct parsing a slot), joins that parse: it records
     // its errors in the enclosing list and counts its depth there. Any other
     // parser has a list of its own; run inside another parse, it continues
-    // that parse's depth and hands its errors on to it when it ends. store names the registry the tree is built
-    // in; a joining parser builds where the enclosing parse does.
+    // that parse's depth and hands its errors on to it when it ends. store
+    // names the registry the tree is built in; a joining parser builds where
+    // the enclosing parse does.
     PMathParser(ETextContainer* container, bool topLevel, ScriptNodeRegistry* store = nullptr);
 
     // The tree of the whole container, or an error symbol ("Error") whose

@@ -41,21 +41,60 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 if [ ! -f "$manual/maxima_toc.html" ] && ! ls "$manual"/maxima_*.html >/dev/null 2>&1; then
-  echo "Maxima's HTML manual was not found in $manual (Debian package maxima-doc); name its folder as the third argument" >&2
+  echo "Maxima's HTML manual was not found in $manual (Debian package maxima-doc);" \
+    "name its folder as the third argument" >&2
   exit 1
 fi
 
-cat >"$work/names.mac" <<'MAC'
+# Maxima reads a :lisp form from one line: each is written here over
+# indented lines, joined back (each with one space for its indentation)
+# into the line it continues. The file names go in through a function, so
+# the text stays quoted.
+awk '/^[ \t]/ { sub(/^[ \t]+/, " "); printf "%s", $0; next } NR > 1 { print "" } { printf "%s", $0 }
+  END { print "" }' >"$work/names.mac" <<'MAC'
 load(implicit_plot)$
-:lisp (with-open-file (out (maxima::get-dirs-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (or (fboundp s) (boundp s) (loop for (key) on (symbol-plist s) by #'cddr thereis (not (string= (symbol-name key) "PNAME"))))) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
-:lisp (with-open-file (out (maxima::get-vals-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (boundp s)) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
-:lisp (with-open-file (out (maxima::get-funs-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (or (fboundp s) (get s 'maxima::mfexpr*) (get s 'maxima::mfexpr*s) (get s 'maxima::autoload) (maxima::mget s 'maxima::mexpr) (maxima::mget s 'maxima::mmacro))) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
-:lisp (with-open-file (out (maxima::get-special-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (or (get s 'maxima::mfexpr*) (get s 'maxima::mfexpr*s) (maxima::mget s 'maxima::mmacro) (macro-function s))) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
-:lisp (with-open-file (out (maxima::get-simp-file) :direction :output :if-exists :supersede) (do-symbols (s :maxima) (let ((name (symbol-name s))) (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima)) (or (get s 'maxima::operators) (get s 'maxima::alias) (get s 'maxima::verb) (get s 'maxima::opr))) (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
+:lisp (with-open-file (out (maxima::get-dirs-file) :direction :output :if-exists :supersede)
+  (do-symbols (s :maxima)
+    (let ((name (symbol-name s)))
+      (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima))
+                 (or (fboundp s) (boundp s)
+                     (loop for (key) on (symbol-plist s) by #'cddr
+                           thereis (not (string= (symbol-name key) "PNAME")))))
+        (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
+:lisp (with-open-file (out (maxima::get-vals-file) :direction :output :if-exists :supersede)
+  (do-symbols (s :maxima)
+    (let ((name (symbol-name s)))
+      (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima))
+                 (boundp s))
+        (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
+:lisp (with-open-file (out (maxima::get-funs-file) :direction :output :if-exists :supersede)
+  (do-symbols (s :maxima)
+    (let ((name (symbol-name s)))
+      (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima))
+                 (or (fboundp s) (get s 'maxima::mfexpr*) (get s 'maxima::mfexpr*s) (get s 'maxima::autoload)
+                     (maxima::mget s 'maxima::mexpr) (maxima::mget s 'maxima::mmacro)))
+        (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
+:lisp (with-open-file (out (maxima::get-special-file) :direction :output :if-exists :supersede)
+  (do-symbols (s :maxima)
+    (let ((name (symbol-name s)))
+      (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima))
+                 (or (get s 'maxima::mfexpr*) (get s 'maxima::mfexpr*s) (maxima::mget s 'maxima::mmacro)
+                     (macro-function s)))
+        (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
+:lisp (with-open-file (out (maxima::get-simp-file) :direction :output :if-exists :supersede)
+  (do-symbols (s :maxima)
+    (let ((name (symbol-name s)))
+      (when (and (> (length name) 1) (char= (char name 0) #\$) (eq (symbol-package s) (find-package :maxima))
+                 (or (get s 'maxima::operators) (get s 'maxima::alias) (get s 'maxima::verb)
+                     (get s 'maxima::opr)))
+        (write-line (maxima::print-invert-case (maxima::stripdollar s)) out)))))
 print(maxima_version_marker, maxima_infodir)$
 MAC
-# The file names go in through a function, so each Lisp line stays one line.
-sed -i "s|(maxima::get-dirs-file)|\"$work/symbols.txt\"|; s|(maxima::get-funs-file)|\"$work/functions.txt\"|; s|(maxima::get-vals-file)|\"$work/values.txt\"|; s|(maxima::get-special-file)|\"$work/special.txt\"|; s|(maxima::get-simp-file)|\"$work/simplifying.txt\"|" "$work/names.mac"
+sed -i -e "s|(maxima::get-dirs-file)|\"$work/symbols.txt\"|" \
+  -e "s|(maxima::get-funs-file)|\"$work/functions.txt\"|" \
+  -e "s|(maxima::get-vals-file)|\"$work/values.txt\"|" \
+  -e "s|(maxima::get-special-file)|\"$work/special.txt\"|" \
+  -e "s|(maxima::get-simp-file)|\"$work/simplifying.txt\"|" "$work/names.mac"
 "$maxima" --very-quiet --batch="$work/names.mac" >"$work/log.txt" 2>&1 || {
   cat "$work/log.txt" >&2
   exit 1
@@ -114,8 +153,8 @@ for page in sorted(glob.glob(os.path.join(manual, 'maxima_*.html'))):
         continue
     text = open(page, encoding='utf-8', errors='replace').read()
     section = re.search(r'<h[1-4][^>]*>[0-9. ]*Package ([A-Za-z0-9_]+)', text)
-    for m in re.finditer(r'<dt id="index-[^"]*"><span class="category">[^<]*: </span><span><strong>([^<]*)</strong>',
-                         text):
+    for m in re.finditer(r'<dt id="index-[^"]*"><span class="category">[^<]*: </span>'
+                         r'<span><strong>([^<]*)</strong>', text):
         name = html.unescape(m.group(1))
         # The entry reaches to the next definition (an entry may hold lists
         # of its own).
@@ -200,21 +239,21 @@ mathematics = {
     'Hyperbolic functions', 'Hypergeometric functions', 'Integers', 'Integral calculus', 'Integral equations',
     'Laplace transform', 'Limits', 'Linear algebra', 'Linear equations', 'Linear recurrences', 'Lists',
     'Mathematical functions', 'Matrices', 'Matrix decompositions', 'Number theory', 'Numerical evaluation',
-    'Numerical methods', 'Operators', 'Optimization', 'Orthogonal polynomials', 'Poisson series', 'Polynomials',
-    'Power series', 'Predicate functions', 'Random numbers', 'Rational expressions', 'Sets',
+    'Numerical methods', 'Operators', 'Optimization', 'Orthogonal polynomials', 'Poisson series',
+    'Polynomials', 'Power series', 'Predicate functions', 'Random numbers', 'Rational expressions', 'Sets',
     'Simplification functions', 'Special functions', 'Statistical estimation', 'Statistical functions',
     'Statistical inference', 'Sums and products', 'Trigonometric functions', 'Vectors',
     'Package absimp', 'Package affine', 'Package antid', 'Package asympa', 'Package atrig1',
     'Package augmented_lagrangian', 'Package bitwise', 'Package cobyla', 'Package combinatorics',
     'Package contrib_ode', 'Package descriptive', 'Package diag', 'Package distrib', 'Package eigen',
-    'Package facexp', 'Package fft', 'Package fftpack5', 'Package finance', 'Package fourie', 'Package functs',
-    'Package ggf', 'Package grobner', 'Package hompack', 'Package impdiff', 'Package ineq', 'Package interpol',
-    'Package lapack', 'Package lbfgs', 'Package linearalgebra', 'Package lsquares', 'Package makeOrders',
-    'Package minpack', 'Package mnewton', 'Package nchrpl', 'Package ntrig', 'Package odepack',
-    'Package opsubst', 'Package orthopoly', 'Package quadpack', 'Package ratpow', 'Package rducon',
-    'Package romberg', 'Package scifac', 'Package simplex', 'Package solve_rec', 'Package stats',
-    'Package stirling', 'Package sym', 'Package vect', 'Package zeilberger', 'Package clebsch_gordan',
-    'clebsch_gordan',
+    'Package facexp', 'Package fft', 'Package fftpack5', 'Package finance', 'Package fourie',
+    'Package functs', 'Package ggf', 'Package grobner', 'Package hompack', 'Package impdiff', 'Package ineq',
+    'Package interpol', 'Package lapack', 'Package lbfgs', 'Package linearalgebra', 'Package lsquares',
+    'Package makeOrders', 'Package minpack', 'Package mnewton', 'Package nchrpl', 'Package ntrig',
+    'Package odepack', 'Package opsubst', 'Package orthopoly', 'Package quadpack', 'Package ratpow',
+    'Package rducon', 'Package romberg', 'Package scifac', 'Package simplex', 'Package solve_rec',
+    'Package stats', 'Package stirling', 'Package sym', 'Package vect', 'Package zeilberger',
+    'Package clebsch_gordan', 'clebsch_gordan',
 }
 never = [
     ('File input', 'ReadsFiles'),
@@ -292,8 +331,8 @@ for number, line in enumerate(open(exceptions), 1):
 # A function's name standing as a value is Maxima's function too (handed to
 # map, sort, sublist ...), unless Maxima gives the symbol a value of its own
 # or reads the word as syntax: those are a user's variables in a private form.
-syntax = {'and', 'or', 'not', 'if', 'then', 'else', 'elseif', 'do', 'for', 'from', 'in', 'next', 'step', 'thru',
-          'unless', 'while'}
+syntax = {'and', 'or', 'not', 'if', 'then', 'else', 'elseif', 'do', 'for', 'from', 'in', 'next', 'step',
+          'thru', 'unless', 'while'}
 valued = set(line.strip() for line in open(f'{work}/values.txt')) | syntax
 
 def key(name):
@@ -324,7 +363,8 @@ with open(out_path, 'w') as out:
     out.write('const RefusedFunction kRefusedFunctions[] = {\n')
     for name in sorted(refused, key=key):
         out.write(f'    {{"{name}", Cause::{refused[name]}}},\n')
-    out.write(f'}};\n\nconst int kRefusedFunctionCount = {len(refused)};\n\n}} // namespace MaximaAllowList\n')
+    out.write(f'}};\n\nconst int kRefusedFunctionCount = {len(refused)};\n\n'
+              f'}} // namespace MaximaAllowList\n')
 print(f'{len(allowed)} functions allowed, {len(refused)} refused ({reviewed} reviewed exceptions) '
       f'written to {out_path}')
 
@@ -357,8 +397,9 @@ with open(f'{work}/package-candidates.tsv', 'w') as out:
                 if kind[len('Package '):] not in packages:
                     packages.append(kind[len('Package '):])
         escaped = re.escape(name)
-        definition = re.compile(r'(^|\n)\s*' + escaped + r'\s*\([^;$]*?\)\s*::?=|\(\s*(defun|defmfun|defmspec|'
-                                r'defmacro|def-simplifier|defun-checked)\s+\|?\$?' + escaped + r'\|?[\s(]|'
+        definition = re.compile(r'(^|\n)\s*' + escaped + r'\s*\([^;$]*?\)\s*::?=|'
+                                r'\(\s*(defun|defmfun|defmspec|defmacro|def-simplifier|defun-checked)'
+                                r'\s+\|?\$?' + escaped + r'\|?[\s(]|'
                                 r'tellsimp(after)?\(\s*' + escaped + r'\s*\(|'
                                 r'\((setf\s+\(get|defprop|putprop)\s+\'?\$' + escaped + r'\s',
                                 re.IGNORECASE)
@@ -388,15 +429,26 @@ for package in $(cut -f1 "$work/package-candidates.tsv" | LC_ALL=C sort -u); do
   awk -F'\t' -v p="$package" '$1 == p { print $2 }' "$work/package-candidates.tsv" >"$work/wanted.txt"
   {
     echo "errcatch(load($package))\$"
-    printf ':lisp (with-open-file (out "%s" :direction :output :if-exists :supersede) (dolist (name (quote (' "$work/defined.txt"
+    printf ':lisp (with-open-file (out "%s" :direction :output :if-exists :supersede)' "$work/defined.txt"
+    printf ' (dolist (name (quote ('
     sed 's/.*/"&"/' "$work/wanted.txt" | tr '\n' ' '
-    echo '))) (let ((s (find-symbol (concatenate (quote string) "$" (maxima::maybe-invert-string-case name)) :maxima))) (when (and s (or (fboundp s) (get s (quote maxima::mfexpr*)) (get s (quote maxima::mfexpr*s)) (get s (quote maxima::autoload)) (maxima::mget s (quote maxima::mexpr)) (maxima::mget s (quote maxima::mmacro)) (get s (quote maxima::operators)) (get s (quote maxima::alias)) (get s (quote maxima::verb)))) (write-line name out)))))'
+    # The form on one line, as Maxima reads it.
+    printf '%s' \
+      '))) (let ((s (find-symbol (concatenate (quote string) "$" (maxima::maybe-invert-string-case name))' \
+      ' :maxima)))' \
+      ' (when (and s (or (fboundp s) (get s (quote maxima::mfexpr*)) (get s (quote maxima::mfexpr*s))' \
+      ' (get s (quote maxima::autoload)) (maxima::mget s (quote maxima::mexpr))' \
+      ' (maxima::mget s (quote maxima::mmacro)) (get s (quote maxima::operators))' \
+      ' (get s (quote maxima::alias)) (get s (quote maxima::verb))))' \
+      ' (write-line name out)))))'
+    echo
   } >"$work/package.mac"
   rm -f "$work/defined.txt"
   timeout 600 "$maxima" --very-quiet --batch="$work/package.mac" >"$work/package-log.txt" 2>&1 || true
   if [ -s "$work/defined.txt" ]; then
     while read -r name; do
-      rank="$(awk -F'\t' -v p="$package" -v n="$name" '$1 == p && $2 == n { print NR; exit }' "$work/package-candidates.tsv")"
+      rank="$(awk -F'\t' -v p="$package" -v n="$name" '$1 == p && $2 == n { print NR; exit }' \
+        "$work/package-candidates.tsv")"
       printf '%s\t%s\t%s\n' "$package" "$name" "$rank" >>"$work/packages.tsv"
     done <"$work/defined.txt"
   else
@@ -417,7 +469,8 @@ packageCount="$(wc -l <"$work/packages.tsv")"
     LC_ALL=C sort -t"$(printf '\t')" -k1,1 | awk -F'\t' '{ printf "    {\"%s\", \"%s\"},\n", $1, $2 }'
   echo "};"
   echo
-  echo "const int kPackageFunctionCount = $(awk -F'\t' '{ print $2 }' "$work/packages.tsv" | LC_ALL=C sort -u | wc -l);"
+  echo "const int kPackageFunctionCount = $(awk -F'\t' '{ print $2 }' "$work/packages.tsv" |
+    LC_ALL=C sort -u | wc -l);"
   echo
   echo "} // namespace MaximaAllowList"
 } >"$packageOut"

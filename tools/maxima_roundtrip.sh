@@ -46,14 +46,19 @@ for pid in "${pids[@]}"; do wait "$pid" || true; done
 # cause and two summary lines.
 tail -q -n 10 "$work"/check.[0-9]*.txt | awk '
   /^same mathematics|^refused by the check/ { next }
-  { count = $NF; $NF = ""; sub(/ +$/, ""); sums[$0] += count; if (!($0 in order)) { order[$0] = ++n; names[n] = $0 } }
+  {
+    count = $NF; $NF = ""; sub(/ +$/, ""); sums[$0] += count
+    if (!($0 in order)) { order[$0] = ++n; names[n] = $0 }
+  }
   END {
     for (i = 1; i <= n; ++i) printf "%-32s %6d\n", names[i], sums[names[i]]
     judged = 0
     for (i = 1; i <= n; ++i) if (names[i] != "original not readable by Maxima") judged += sums[names[i]]
     percent = judged ? 100 * sums["same"] / judged : 100
-    printf "same mathematics: %d of %d answers Maxima can read again (%.2f%%)\n", sums["same"], judged, percent
-    printf "refused by the check of what may reach Maxima: %d; value changed: %d\n", sums["refused"], sums["value differs"]
+    printf "same mathematics: %d of %d answers Maxima can read again (%.2f%%)\n",
+      sums["same"], judged, percent
+    printf "refused by the check of what may reach Maxima: %d; value changed: %d\n",
+      sums["refused"], sums["value differs"]
     exit (percent + 1e-9 >= 99 && sums["value differs"] == 0) ? 0 : 1
   }' | tee "$work/check.txt"
 exit "${PIPESTATUS[1]}"

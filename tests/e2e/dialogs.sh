@@ -143,7 +143,8 @@ check_page() {
     eval "$(xdotool getwindowgeometry --shell "$main")"
     local mx="$X" my="$Y" mw="$WIDTH"
     # Straight below the first window, so that the pages' columns match.
-    xdotool windowmove --sync "$second" "$mx" "$second_top" 2>/dev/null || xdotool windowmove "$second" "$mx" "$second_top"
+    xdotool windowmove --sync "$second" "$mx" "$second_top" 2>/dev/null \
+        || xdotool windowmove "$second" "$mx" "$second_top"
     eval "$(xdotool getwindowgeometry --shell "$second")"
     local sy="$Y"
     # The pages' text: below the menu and tool bars, above the second window
@@ -153,7 +154,8 @@ check_page() {
     end=$(($(date +%s) + 30))
     while true; do
         import -window root "$scratch/$step.png" || fail "screenshot failed"
-        verdict="$(compare_pages "$scratch/$step.png" "$((mx + 4))" "$((my + top))" "$((sy + top))" "$((mw - 30))" "$height")"
+        verdict="$(compare_pages "$scratch/$step.png" "$((mx + 4))" "$((my + top))" "$((sy + top))" \
+            "$((mw - 30))" "$height")"
         [ -z "$verdict" ] && break
         [ "$(date +%s)" -ge "$end" ] && break
         sleep 0.5
@@ -163,7 +165,8 @@ check_page() {
     app_pid="$main_pid"
     first_pid=""
     window="$main"
-    [ -z "$verdict" ] || fail "after $step the page differs from a fresh paint: $verdict (screenshot $scratch/$step.png)"
+    [ -z "$verdict" ] \
+        || fail "after $step the page differs from a fresh paint: $verdict (screenshot $scratch/$step.png)"
     focus_main
 }
 
@@ -201,7 +204,8 @@ run_dialog() {
         # Tab led from the address to the display text, which the link keeps.
         keys ctrl+s
         wait_for_saved "$doc" "the document was not saved after the link"
-        python3 - "$doc" <<'PY' || fail "the link lost its display text (Tab left the address for another field)"
+        python3 - "$doc" <<'PY' \
+            || fail "the link lost its display text (Tab left the address for another field)"
 import sys
 data = open(sys.argv[1], 'rb').read()
 sys.exit(0 if "Example".encode('utf-16-le') in data else 1)

@@ -96,7 +96,8 @@ shot matrix-dialog
 keys Return
 wait_closed "Create Matrix"
 save "$scratch/matrix.tvdc"
-python3 - "$scratch/matrix.tvdc" <<'PY' || fail "the matrix does not have the 3 rows typed and the 2 columns offered"
+python3 - "$scratch/matrix.tvdc" <<'PY' \
+    || fail "the matrix does not have the 3 rows typed and the 2 columns offered"
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 at = data.find(b'Matr')
@@ -144,7 +145,8 @@ shot vertex-dialog
 keys Return
 wait_closed "Vertex"
 save "$scratch/vertex.tvdc"
-python3 - "$scratch/vertex.tvdc" <<'PY' || fail "the saved vertex does not stand at the typed coordinates (1.25, -3.75)"
+python3 - "$scratch/vertex.tvdc" <<'PY' \
+    || fail "the saved vertex does not stand at the typed coordinates (1.25, -3.75)"
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 sys.exit(0 if struct.pack('<d', 1.25) in data and struct.pack('<d', -3.75) in data else 1)
@@ -199,7 +201,8 @@ published() { grep -q '^/api/articles ' "$scratch/service.log" 2>/dev/null; }
 wait_until "$e2e_patience" logged_in || fail "Return in the login dialog sent no login"
 grep '^/api/authenticate ' "$scratch/service.log" | grep -q '"name":"alice","password":"s3cret"' \
     || fail "the login did not carry the typed name and password: $(cat "$scratch/service.log")"
-wait_until "$e2e_patience" published || fail "after the login nothing was published: $(cat "$scratch/service.log")"
+wait_until "$e2e_patience" published \
+    || fail "after the login nothing was published: $(cat "$scratch/service.log")"
 shot published
 
 cleanup

@@ -172,11 +172,13 @@ grep -qx "drawing 1 shapes: Segm" "$scratch/equations.txt" \
 steps=7
 for _ in $(seq 1 $steps); do keys ctrl+z; done
 save_as "$scratch/undone.tvdc"
-cmp -s "$scratch/empty.tvdc" "$scratch/undone.tvdc" || fail "after undoing every step the save differs from the empty document's"
+cmp -s "$scratch/empty.tvdc" "$scratch/undone.tvdc" \
+    || fail "after undoing every step the save differs from the empty document's"
 
 for _ in $(seq 1 $steps); do choose_menu Edit "Redo*"; done
 save_as "$scratch/redone.tvdc"
-cmp -s "$scratch/s1.tvdc" "$scratch/redone.tvdc" || fail "after redoing every step the save differs from the first one"
+cmp -s "$scratch/s1.tvdc" "$scratch/redone.tvdc" \
+    || fail "after redoing every step the save differs from the first one"
 quit
 
 start "$scratch/s1.tvdc"
@@ -286,5 +288,6 @@ done
 save_as "$scratch/states-again.tvdc"
 quit
 cleanup
-echo "drawing: drawn with the pencil, fixed, dragged, undone, redone, reopened; a state diagram's state dragged and reopened; screenshots $shot $states_shot $reopened_shot"
+echo "drawing: drawn with the pencil, fixed, dragged, undone, redone, reopened;" \
+    "a state diagram's state dragged and reopened; screenshots $shot $states_shot $reopened_shot"
 exit 0

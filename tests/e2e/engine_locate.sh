@@ -32,7 +32,8 @@ mkdir -p "$bin"
 IFS=: read -ra path_dirs <<<"$PATH"
 for dir in "${path_dirs[@]}"; do
     [ -d "$dir" ] || continue
-    find "$dir" -mindepth 1 -maxdepth 1 ! -name maxima -xtype f -executable -exec ln -s -t "$bin" {} + 2>/dev/null
+    find "$dir" -mindepth 1 -maxdepth 1 ! -name maxima -xtype f -executable \
+        -exec ln -s -t "$bin" {} + 2>/dev/null
 done
 export PATH="$bin"
 ! command -v maxima >/dev/null || fail "maxima is still on PATH"
@@ -66,8 +67,13 @@ import -window root "$scratch/not-found.png" 2>/dev/null
 expect_box_text "Maxima was not found.*sudo apt install maxima maxima-share gnuplot-nox*" \
     "the notice says Maxima was not found and how to install it"
 keys Escape
-wait_until "$e2e_patience" eval '! xdotool search --all --onlyvisible --pid "$app_pid" --name "^Maxima Not Found$" >/dev/null 2>&1' \
-    || { import -window root "$scratch/not-cancelled.png" 2>/dev/null; fail "Escape did not cancel the notice"; }
+notice_gone() {
+    ! xdotool search --all --onlyvisible --pid "$app_pid" --name "^Maxima Not Found$" >/dev/null 2>&1
+}
+wait_until "$e2e_patience" notice_gone || {
+    import -window root "$scratch/not-cancelled.png" 2>/dev/null
+    fail "Escape did not cancel the notice"
+}
 import -window root "$scratch/cancelled.png" 2>/dev/null
 ! xdotool search --all --onlyvisible --pid "$app_pid" --name '^Locate Maxima$' >/dev/null 2>&1 \
     || fail "Cancel on the notice still offered the chooser"
@@ -103,5 +109,7 @@ start_engine
 wait_for_dialog "Maxima Not Found" "the next start asks again"
 keys Escape
 cleanup
-echo "engine_locate: told Maxima was not found with the install command, cancelled, refused a program that is not Maxima in ${refused} s and kept nothing; screenshots $scratch/not-found.png $scratch/refused.png"
+echo "engine_locate: told Maxima was not found with the install command, cancelled," \
+    "refused a program that is not Maxima in ${refused} s and kept nothing;" \
+    "screenshots $scratch/not-found.png $scratch/refused.png"
 exit 0

@@ -96,8 +96,10 @@ PY
 )" || fail "the exported HTML does not parse strictly"
 [ -n "$images" ] || fail "the exported HTML shows no image"
 for src in $images; do
-    [ "$(head -c 8 "$scratch/$src" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$src is not a PNG"
-    spread="$(convert "$scratch/$src" -format '%[fx:standard_deviation]' info:)" || fail "$src does not decode"
+    [ "$(head -c 8 "$scratch/$src" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] \
+        || fail "$src is not a PNG"
+    spread="$(convert "$scratch/$src" -format '%[fx:standard_deviation]' info:)" \
+        || fail "$src does not decode"
     awk -v s="$spread" 'BEGIN { exit !(s > 0) }' || fail "$src is blank"
 done
 cleanup

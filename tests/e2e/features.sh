@@ -82,7 +82,8 @@ click_link() {
 cp "$data/features_link.tvdc" "$scratch/web.tvdc"
 start "$scratch/web.tvdc"
 click_link web
-wait_until "$e2e_patience" grep -qx "https://example.org/" "$opened" 2>/dev/null || fail "the web link did not reach the opener: $(cat "$opened" 2>/dev/null)"
+wait_until "$e2e_patience" grep -qx "https://example.org/" "$opened" 2>/dev/null \
+    || fail "the web link did not reach the opener: $(cat "$opened" 2>/dev/null)"
 stop
 
 # A file link of the same length as the web target, so the stored lengths
@@ -173,13 +174,15 @@ text_ink="$(dark_in_section recording-text)"
 probe_mark="$(probe_line_count)"
 eval "$(xdotool getwindowgeometry --shell "$(palette_shown)")"
 xdotool mousemove $((X + WIDTH * 9 / 12)) $((Y + HEIGHT - 27)) click 1
-wait_until "$e2e_patience" playback_shown "picture	1	1" || fail "Play did not start on the first step's picture"
+wait_until "$e2e_patience" playback_shown "picture	1	1" \
+    || fail "Play did not start on the first step's picture"
 play_ink=0
 play_painted() {
     play_ink="$(dark_in_section recording-play)"
     [ "$play_ink" -gt $((text_ink + 2 * caret_ink)) ]
 }
-wait_until "$e2e_patience" play_painted || fail "Play did not show the first step ($text_ink -> $play_ink dark pixels)"
+wait_until "$e2e_patience" play_painted \
+    || fail "Play did not show the first step ($text_ink -> $play_ink dark pixels)"
 xdotool key --window "$window" Escape
 wait_until "$e2e_patience" playback_shown "over" || fail "Escape did not end playback"
 stopped_ink=0
@@ -190,7 +193,8 @@ text_painted() {
 wait_until "$e2e_patience" text_painted \
     || fail "Escape did not bring the section's text back ($text_ink -> $stopped_ink dark pixels)"
 xdotool mousemove "$out_x" "$out_y" click 1
-wait_until "$e2e_patience" palette_hidden || fail "the recording palette stayed after the caret left the section"
+wait_until "$e2e_patience" palette_hidden \
+    || fail "the recording palette stayed after the caret left the section"
 stop
 cleanup
 echo "features: web link opened through the shim; file link asked first; recording palette followed the caret"

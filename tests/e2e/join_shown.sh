@@ -49,11 +49,14 @@ ink() { local l r n; read -r l r n <<<"$1"; echo "$n"; }
 # A line shown as measured before, within a few pixels of width and a tenth
 # of the ink. Lines are measured while the caret stands in another one; a
 # line that may hold the caret is allowed its ink too.
-about() { python3 -c 'import sys; a, b, slack = (int(x) for x in sys.argv[1:4]); sys.exit(abs(a - b) > slack)' "$@"; }
+about() {
+    python3 -c 'import sys; a, b, slack = (int(x) for x in sys.argv[1:4]); sys.exit(abs(a - b) > slack)' "$@"
+}
 caret_ink=60
 line_is() {
     local shown="$1" width_wanted="$2" ink_wanted="$3" extra="${4:-0}"
-    about "$(width "$shown")" "$width_wanted" 8 && about "$(ink "$shown")" "$ink_wanted" $((ink_wanted / 10 + extra))
+    about "$(width "$shown")" "$width_wanted" 8 \
+        && about "$(ink "$shown")" "$ink_wanted" $((ink_wanted / 10 + extra))
 }
 
 wait_until "$e2e_patience" shows_bands 3 "$scratch/typed.png" \
@@ -90,7 +93,8 @@ blank_removed() {
     shows_bands 4 "$scratch/unblanked.png" && line_is "${lines[3]}" "$(width "$three")" "$(ink "$three")"
 }
 wait_until "$e2e_patience" blank_removed \
-    || die "after the blank line was removed the page shows ${lines[*]/%/;} and no \"line three\" ($three) last"
+    || die "after the blank line was removed the page shows ${lines[*]/%/;}" \
+        "and no \"line three\" ($three) last"
 
 save_as_and_quit "$doc"
 

@@ -26,7 +26,8 @@ source "$(dirname "$0")/lib/x11.bash"
 require_tools Xvfb xdotool import convert python3 md5sum
 maker="$(dirname "$exe")/make_typing_documents"
 [ -x "$maker" ] || fail "$maker is missing (it is built with the editor)"
-QT_QPA_PLATFORM=offscreen "$maker" "$scratch" "$paragraphs" >>"$log" 2>&1 || fail "the document was not written: $(cat "$log")"
+QT_QPA_PLATFORM=offscreen "$maker" "$scratch" "$paragraphs" >>"$log" 2>&1 \
+    || fail "the document was not written: $(cat "$log")"
 doc="$scratch/damaged.tvdc"
 kept="$scratch/kept.tvdc"
 # The end blocks (slides, web settings) lose their last 40 bytes: every
@@ -59,14 +60,18 @@ import -window root "$scratch/report.png" || fail "screenshot of the report fail
 # --window does once the report has gone) leaves Return held down, and its
 # repeats then type paragraph breaks into the document.
 send_keys Return
-box_gone() { ! xdotool search --all --onlyvisible --pid "$app_pid" --name '^Tarvolin$' 2>/dev/null | grep -qvx "$window"; }
+box_gone() {
+    ! xdotool search --all --onlyvisible --pid "$app_pid" --name '^Tarvolin$' 2>/dev/null \
+        | grep -qvx "$window"
+}
 wait_until "$e2e_patience" box_gone || fail "the report did not close on Return"
 
 # Untitled and modified: no save can replace the damaged file, and closing
 # would ask to save the work.
 untitled_modified() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "untitled.tvdc*" ]; }
 wait_until "$e2e_patience" untitled_modified \
-    || fail "the window is not an untitled modified document: '$(xdotool getwindowname "$window" 2>/dev/null)'"
+    || fail "the window is not an untitled modified document:" \
+        "'$(xdotool getwindowname "$window" 2>/dev/null)'"
 import -window root "$scratch/kept.png" || fail "screenshot of the window failed"
 ink="$(page_ink "$scratch/kept.png")"
 awk -v i="$ink" 'BEGIN { exit !(i > 0.005) }' || fail "the page is empty after the damage was met (ink $ink)"
@@ -98,5 +103,6 @@ wait_for_exit || fail "the program did not quit on Ctrl+Q"
 wait "$app_pid"
 app_pid=""
 cleanup
-echo "late_damage: the typed text was kept, the window is untitled and modified, the damaged file is unchanged; screenshots $scratch/report.png, $scratch/kept.png"
+echo "late_damage: the typed text was kept, the window is untitled and modified," \
+    "the damaged file is unchanged; screenshots $scratch/report.png, $scratch/kept.png"
 exit 0

@@ -20,7 +20,10 @@ e2e_name=mathematica
 source "$(dirname "$0")/lib/x11.bash"
 
 require_tools Xvfb xdotool xwininfo import python3
-[ -x "$kernel" ] || { echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2; exit 1; }
+[ -x "$kernel" ] || {
+    echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2
+    exit 1
+}
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 ui_probe "$scratch/probe.log"

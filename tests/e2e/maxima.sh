@@ -65,7 +65,10 @@ below() {
         echo "${stat//[^0-9]/} $2"
     done | awk -v root="$1" '{ parent[$1] = $2 } END {
         found[root] = 1
-        for (grew = 1; grew;) { grew = 0; for (p in parent) if (!(p in found) && (parent[p] in found)) { found[p] = 1; grew = 1 } }
+        for (grew = 1; grew;) {
+            grew = 0
+            for (p in parent) if (!(p in found) && (parent[p] in found)) { found[p] = 1; grew = 1 }
+        }
         for (p in found) if (p != root) print p }'
 }
 # The program a process runs, as its command line's first word names it.
@@ -80,14 +83,20 @@ maxima_program() {
     done
 }
 # The start of a process, which tells it from a later one of the same number.
-started() { local line; line="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1; set -- ${line##*) }; echo "${20}"; }
+started() {
+    local line
+    line="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+    set -- ${line##*) }
+    echo "${20}"
+}
 
 # Calculation > Start Engine, then waits for Maxima to run and answer its
 # start-up commands.
 start_engine() {
     focus
     keys alt+c e
-    wait_until "$e2e_patience" eval '[ -n "$(maxima_pid)" ]' || fail "Start Engine started no Maxima: $(cat "$log")"
+    wait_until "$e2e_patience" eval '[ -n "$(maxima_pid)" ]' \
+        || fail "Start Engine started no Maxima: $(cat "$log")"
     wait_until "$e2e_patience" maxima_started || fail "Maxima did not answer its start-up commands"
 }
 
@@ -309,8 +318,11 @@ focus
 keys alt+c e
 wait_for_box "Maxima" "the message of a rule file Maxima cannot read"
 import -window root "$scratch/syntax.png" 2>/dev/null
-expect_box_text "*incorrect syntax:*is not a prefix operator*" "the syntax error must be whole in the message" 22
+expect_box_text "*incorrect syntax:*is not a prefix operator*" \
+    "the syntax error must be whole in the message" 22
 keys Return
 cleanup
-echo "maxima: solved, simplified, expanded, dragged a term across =, integrated a sum, no solution in words, stopped, survived a killed Maxima ($lisp), whole syntax error; screenshots $dragged $shot"
+echo "maxima: solved, simplified, expanded, dragged a term across =, integrated a sum," \
+    "no solution in words, stopped, survived a killed Maxima ($lisp), whole syntax error;" \
+    "screenshots $dragged $shot"
 exit 0

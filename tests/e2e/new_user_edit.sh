@@ -118,7 +118,8 @@ wait_for_window "$log"
 
 # Calculation > Start Engine; Maxima runs and answers its start-up commands.
 menu Calculation "Start Engine" alt+c e
-wait_until "$e2e_patience" eval '[ -n "$(maxima_pid)" ]' || fail "Start Engine started no Maxima: $(cat "$log")"
+wait_until "$e2e_patience" eval '[ -n "$(maxima_pid)" ]' \
+    || fail "Start Engine started no Maxima: $(cat "$log")"
 wait_until "$e2e_patience" maxima_started || fail "Maxima did not answer its start-up commands"
 
 # --- Shift+Tab in a fraction ------------------------------------------------
@@ -179,7 +180,8 @@ focus
 keys ctrl+End Return
 menu Format "Insert Recording" alt+c Left Up Up Return
 palette() { xdotool search --onlyvisible --name "Recording Controls" 2>/dev/null | head -1; }
-wait_until "$e2e_patience" eval '[ -n "$(palette)" ]' || fail "the recording palette did not show in the new section"
+wait_until "$e2e_patience" eval '[ -n "$(palette)" ]' \
+    || fail "the recording palette did not show in the new section"
 # The palette's six buttons side by side: record is the first, play the fifth.
 # Returns once the editor has taken and handled the click.
 palette_button() {
@@ -209,14 +211,18 @@ probe_mark="$(probe_line_count)"
 palette_button 5
 playback_lines() { probe_since | grep -a '^playback	'; }
 wait_until $((3 * e2e_patience / 2)) eval 'playback_lines | grep -aq "^playback	held"' \
-    || fail "Play did not step through to its last picture by itself: $(playback_lines | cut -f2- | tr '\t\n' ' ,')"
+    || fail "Play did not step through to its last picture by itself:" \
+        "$(playback_lines | cut -f2- | tr '\t\n' ' ,')"
 pictures="$(playback_lines | grep -a '^playback	picture' | cut -f3,4 | tr '\t\n' '.,')"
 [ "$pictures" = "1.1,1.2,1.3,2.1,2.2,2.3,3.1,3.2,3.3," ] \
     || fail "Play showed the pictures $pictures (entry.stage), not the recording's nine in order"
 held="$(playback_lines | grep -a '^playback	held' | cut -f3,4 | tr '\t' '.')"
 [ "$held" = "3.3" ] || fail "Play held the picture $held, not the last one (3.3)"
 import -window root "$scratch/playing-held.png"
-! playback_lines | grep -aq '^playback	over' || fail "Play did not hold the last picture: playback ended by itself"
+! playback_lines | grep -aq '^playback	over' \
+    || fail "Play did not hold the last picture: playback ended by itself"
 
-echo "new_user_edit: Shift+Tab stepped back; load[x] was refused with a message; a plot went after the plot and Undo took it away; Play showed the nine pictures of a three-step recording and held the last"
+echo "new_user_edit: Shift+Tab stepped back; load[x] was refused with a message;" \
+    "a plot went after the plot and Undo took it away;" \
+    "Play showed the nine pictures of a three-step recording and held the last"
 cleanup

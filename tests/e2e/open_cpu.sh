@@ -35,7 +35,8 @@ require_tools Xvfb xdotool import convert python3 getconf strace
 maker="$(dirname "$exe")/make_typing_documents"
 [ -x "$maker" ] || fail "$maker is missing (it is built with the editor)"
 for n in "$paragraphs" 2000; do
-    QT_QPA_PLATFORM=offscreen "$maker" "$scratch" "$n" >>"$log" 2>&1 || fail "the documents were not written: $(cat "$log")"
+    QT_QPA_PLATFORM=offscreen "$maker" "$scratch" "$n" >>"$log" 2>&1 \
+        || fail "the documents were not written: $(cat "$log")"
 done
 long="$scratch/text-$paragraphs.tvdc"
 short="$scratch/text-2000.tvdc"
@@ -167,9 +168,16 @@ one_call="$("$maker" --lay-out "$long" 2>>"$log")" || fail "the one-call layout 
 echo "open_cpu: $one_call"
 one_call_ms="$(echo "$one_call" | sed -n 's/.*laid out in one call in \([0-9]*\) ms.*/\1/p')"
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+        END { printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "n/a" }'; }
 opens=() firsts=() shorts=() longests=() reads=() shortlongests=() returns=()
+round_format='open_cpu: round %d: %s paragraphs: whole open %s ms CPU (start alone %s ms)'
+round_format+=' | first page %s ms (2,000 paragraphs: %s ms)'
+round_format+=' | longest stretch %s ms (%s ms once the event loop first waited; 2,000 paragraphs: %s ms)'
+round_format+=' | Return during the read %s ms\n'
 for round in $(seq 1 "$rounds"); do
     start_cost="$(start_ms)"
     open_less_start=$(($(whole_open_ms) - start_cost))
@@ -178,15 +186,24 @@ for round in $(seq 1 "$rounds"); do
     first="$(first_page_ms "$long")"
     first_short="$(first_page_ms "$short")"
     ret="$(return_ms)"
-    printf 'open_cpu: round %d: %s paragraphs: whole open %s ms CPU (start alone %s ms) | first page %s ms (2,000 paragraphs: %s ms) | longest stretch %s ms (%s ms once the event loop first waited; 2,000 paragraphs: %s ms) | Return during the read %s ms\n' \
-        "$round" "$paragraphs" "$open_less_start" "$start_cost" "$first" "$first_short" "$longest_ms" "$read_ms" "$short_longest_ms" "$ret"
-    opens+=("$open_less_start") firsts+=("$first") shorts+=("$first_short") longests+=("$longest_ms") reads+=("$read_ms") shortlongests+=("$short_longest_ms") returns+=("$ret")
+    printf "$round_format" "$round" "$paragraphs" "$open_less_start" "$start_cost" "$first" "$first_short" \
+        "$longest_ms" "$read_ms" "$short_longest_ms" "$ret"
+    opens+=("$open_less_start") firsts+=("$first") shorts+=("$first_short") longests+=("$longest_ms") \
+        reads+=("$read_ms") shortlongests+=("$short_longest_ms") returns+=("$ret")
 done
 o="$(median "${opens[@]}")"
 f="$(median "${firsts[@]}")"
 s="$(median "${shorts[@]}")"
-printf 'open_cpu: side by side, medians over %d rounds, %s paragraphs: whole open %s ms CPU beside the one-call layout %s ms (%s; goal 1.5x) | first page %s ms beside %s ms for 2,000 paragraphs (%s) | longest stretch %s ms (%s ms once the event loop first waited; 2,000 paragraphs: %s ms; goal 250 ms) | Return during the read %s ms (about 100 ms)\n' \
-    "$rounds" "$paragraphs" "$o" "$one_call_ms" "$(ratio "$o" "$one_call_ms")" "$f" "$s" "$(ratio "$f" "$s")" \
-    "$(median "${longests[@]}")" "$(median "${reads[@]}")" "$(median "${shortlongests[@]}")" "$(median "${returns[@]}")"
+side_format='open_cpu: side by side, medians over %d rounds, %s paragraphs:'
+side_format+=' whole open %s ms CPU beside the one-call layout %s ms (%s; goal 1.5x)'
+side_format+=' | first page %s ms beside %s ms for 2,000 paragraphs (%s)'
+side_format+=' | longest stretch %s ms (%s ms once the event loop first waited;'
+side_format+=' 2,000 paragraphs: %s ms; goal 250 ms)'
+side_format+=' | Return during the read %s ms (about 100 ms)\n'
+printf "$side_format" \
+    "$rounds" "$paragraphs" "$o" "$one_call_ms" "$(ratio "$o" "$one_call_ms")" \
+    "$f" "$s" "$(ratio "$f" "$s")" \
+    "$(median "${longests[@]}")" "$(median "${reads[@]}")" "$(median "${shortlongests[@]}")" \
+    "$(median "${returns[@]}")"
 cleanup
 exit 0

@@ -38,13 +38,16 @@ activate "$first" "first"
 choose_menu View "Show Symbols"
 palette=""
 palette_shown() {
-    palette="$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Special Characters$' 2>/dev/null | head -1)"
+    palette="$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Special Characters$' 2>/dev/null \
+        | head -1)"
     [ -n "$palette" ]
 }
 wait_until "$e2e_patience" palette_shown || fail "View > Show Symbols showed no palette"
 
 # A second window: File > New.
-main_windows() { xdotool search --all --maxdepth 1 --onlyvisible --pid "$app_pid" --name '^untitled' 2>/dev/null; }
+main_windows() {
+    xdotool search --all --maxdepth 1 --onlyvisible --pid "$app_pid" --name '^untitled' 2>/dev/null
+}
 keys ctrl+n
 second=""
 second_shown() {
@@ -64,7 +67,9 @@ typed="$(keys_taken)"
 xdotool mousemove --window "$palette" 40 49 click 1 type x
 wait_for_input release "$releases" 1 "the click on the palette"
 wait_for_input key "$typed" 1 "the key typed after the click"
-has_focus "$second" || fail "after the click the keyboard is on $(xdotool getwindowfocus 2>/dev/null), not on the second window $second"
+has_focus "$second" \
+    || fail "after the click the keyboard is on $(xdotool getwindowfocus 2>/dev/null)," \
+        "not on the second window $second"
 import -window root "$scratch/clicked.png" 2>/dev/null
 
 keys ctrl+s
@@ -74,7 +79,9 @@ keys Return
 window="$second"
 wait_for_saved "$doc" "the second document was not saved"
 first_title="$(xdotool getwindowname "$first" 2>/dev/null)"
-case "$first_title" in *"*"*) fail "the first window's document changed behind the second: '$first_title'" ;; esac
+case "$first_title" in
+    *"*"*) fail "the first window's document changed behind the second: '$first_title'" ;;
+esac
 
 # The second document holds b, alpha and x in that order (strings are UTF-16
 # in the file).
@@ -91,5 +98,6 @@ xdotool key ctrl+q
 wait_for_exit || fail "the program did not quit on Ctrl+Q"
 app_pid=""
 cleanup
-echo "palette: the click typed into the active window, the key after it reached the page; screenshot $scratch/clicked.png"
+echo "palette: the click typed into the active window, the key after it reached the page;" \
+    "screenshot $scratch/clicked.png"
 exit 0

@@ -210,5 +210,6 @@ wait_for_picture kept-drawn "curve > 400 and curve_w > 300 and curve_h > 200 and
 stop_app
 
 cleanup
-echo "plot_ranges: a reversed, an equal and a non-number range were refused in the dialog with the values kept, the mended range drawn; a failed plot kept its settings"
+echo "plot_ranges: a reversed, an equal and a non-number range were refused in the dialog" \
+    "with the values kept, the mended range drawn; a failed plot kept its settings"
 exit 0

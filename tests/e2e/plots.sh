@@ -29,7 +29,10 @@ source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/plot.bash"
 
 require_tools Xvfb xdotool xwininfo xclip import convert python3 pgrep
-[ -x "$kernel" ] || { echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2; exit 1; }
+[ -x "$kernel" ] || {
+    echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2
+    exit 1
+}
 start_xvfb "$scratch/xvfb.log"
 ui_probe "$scratch/probe.log"
 
@@ -135,8 +138,8 @@ if command -v maxima >/dev/null; then
     text "$list_injection"
     focus
     keys alt+p c
-    refused_message "an expression that is not mathematics must be refused with a message" maxima-refused-list \
-        "Expression 2" "$list_injection"
+    refused_message "an expression that is not mathematics must be refused with a message" \
+        maxima-refused-list "Expression 2" "$list_injection"
     case "$shown" in
     *"Expression 2"*"$list_injection"*) ;;
     *) fail "the message does not name the expression: $shown" ;;
@@ -145,7 +148,8 @@ if command -v maxima >/dev/null; then
     touched() { found="$(find "$scratch" -name f -o -name g 2>/dev/null)"; [ -n "$found" ]; }
     wait_until 2 touched && fail "document text reached Maxima and ran: $found"
     wait_for_picture maxima-kept "curve > 400 and sample < 20" "the refused plot lost its picture"
-    ls "$TMPDIR"/tarvolin-plots-*/ >/dev/null 2>&1 || fail "Maxima's pictures were not drawn in the private folder under TMPDIR"
+    ls "$TMPDIR"/tarvolin-plots-*/ >/dev/null 2>&1 \
+        || fail "Maxima's pictures were not drawn in the private folder under TMPDIR"
     stop_app
 else
     echo "plots: Maxima part skipped, maxima is not installed (scripts/deps.sh installs it)"
@@ -179,5 +183,6 @@ grep -q '^Export\["[^"]*", Plot\[Sin\[KxUser`x\]' "$TARVOLIN_FAKE_KERNEL_LOG" \
     || fail "the kernel was not asked to export a plot of sin(x): $(cat "$TARVOLIN_FAKE_KERNEL_LOG")"
 stop_app
 cleanup
-echo "plots: Maxima drew sin(x); an injected range was refused in the dialog and an injected expression by name, no file appeared; the fake kernel's picture was shown"
+echo "plots: Maxima drew sin(x); an injected range was refused in the dialog" \
+    "and an injected expression by name, no file appeared; the fake kernel's picture was shown"
 exit 0

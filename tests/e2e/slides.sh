@@ -54,7 +54,8 @@ document_shown() { shot document; doc_ink="$(ink document)"; less_than 0.002 "$d
 wait_until "$e2e_patience" document_shown || fail "the document does not show ($doc_ink)"
 keys alt+s s
 slide1_shown() { shot slide1; s1="$(ink slide1)"; less_than "$s1" "$doc_ink"; }
-wait_until "$e2e_patience" slide1_shown || fail "the first slide shows as much as the whole document ($s1 vs $doc_ink)"
+wait_until "$e2e_patience" slide1_shown \
+    || fail "the first slide shows as much as the whole document ($s1 vs $doc_ink)"
 keys Right
 slide2_shown() { shot slide2; s2="$(ink slide2)"; changed slide1 slide2 && less_than "$s2" "$doc_ink"; }
 if ! wait_until "$e2e_patience" slide2_shown; then
@@ -63,7 +64,8 @@ if ! wait_until "$e2e_patience" slide2_shown; then
 fi
 keys Escape
 document_back() { shot back; back_ink="$(ink back)"; less_than "$s1" "$back_ink"; }
-wait_until "$e2e_patience" document_back || fail "Escape did not bring the whole document back ($back_ink vs $s1)"
+wait_until "$e2e_patience" document_back \
+    || fail "Escape did not bring the whole document back ($back_ink vs $s1)"
 
 # Print: Ctrl+P opens the print dialog; on this display its printer is the
 # PDF file, and Return prints.
@@ -96,7 +98,8 @@ help_shown() {
     titles="$(for w in $(xdotool search --onlyvisible --pid "$app_pid"); do xdotool getwindowname "$w"; done)"
     echo "$titles" | grep -qx "Read Me First"
 }
-wait_until "$e2e_patience" help_shown || fail "the help document did not open titled by its own title: $titles"
+wait_until "$e2e_patience" help_shown \
+    || fail "the help document did not open titled by its own title: $titles"
 shot help
 
 xdotool key ctrl+q
@@ -104,5 +107,6 @@ xdotool key ctrl+q
 # long, and cleanup ends the program either way.
 wait_until 3 eval '! kill -0 "$app_pid" 2>/dev/null'
 cleanup
-echo "slides: show stepped and ended, $pages printed page(s) in $pdf, help window opened; screenshots in $scratch"
+echo "slides: show stepped and ended, $pages printed page(s) in $pdf, help window opened;" \
+    "screenshots in $scratch"
 exit 0

@@ -32,7 +32,8 @@ maker="$(dirname "$exe")/make_typing_documents"
 [ -x "$maker" ] || fail "$maker is missing (it is built with the editor)"
 # Each round types into fresh documents: the last one saved what it typed.
 make_documents() {
-    QT_QPA_PLATFORM=offscreen "$maker" "$scratch" "$paragraphs" >>"$log" 2>&1 || fail "the documents were not written: $(cat "$log")"
+    QT_QPA_PLATFORM=offscreen "$maker" "$scratch" "$paragraphs" >>"$log" 2>&1 \
+        || fail "the documents were not written: $(cat "$log")"
 }
 make_documents
 
@@ -46,7 +47,9 @@ print((words * 10)[:$keys_typed])")"
 
 source "$(dirname "$0")/lib/cpu.bash"
 
-ms_per_key() { awk -v t="$1" -v hz="$ticks_per_second" -v n="$keys_typed" 'BEGIN { printf "%.2f", t * 1000 / hz / n }'; }
+ms_per_key() {
+    awk -v t="$1" -v hz="$ticks_per_second" -v n="$keys_typed" 'BEGIN { printf "%.2f", t * 1000 / hz / n }'
+}
 
 # Usage: measure <label> [document [typed-text-at-end]]; the figure per key
 # is left in $last_ms.
@@ -76,8 +79,9 @@ measure() {
     sleep "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')"
     idle1="$(cpu_ticks)"
     last_ms="$(ms_per_key $((t1 - t0)))"
-    printf 'typing_cpu: %-36s %6s ms per key (idle over the same span: %s ms per key), %d keys, %s ticks/s\n' \
-        "$label" "$last_ms" "$(ms_per_key $((idle1 - idle0)))" "$keys_typed" "$ticks_per_second"
+    printf 'typing_cpu: %-36s %6s ms per key (idle over the same span: %s ms per key), %d keys,' \
+        "$label" "$last_ms" "$(ms_per_key $((idle1 - idle0)))" "$keys_typed"
+    printf ' %s ticks/s\n' "$ticks_per_second"
     if [ -n "$doc" ]; then
         # Saved in place, the file must end with the typed text: the keys
         # reached the window and went to the end of the document.
@@ -100,7 +104,8 @@ PY
         # text run looked for: there the file must only have been written.
         saved() { [ "$(stat -c %Y.%s "$doc")" != "$stamp" ]; }
         if [ "$check_text" = yes ]; then
-            wait_until "$e2e_patience" typed_at_end || fail "$label: the typed text is not at the end of the saved document"
+            wait_until "$e2e_patience" typed_at_end \
+                || fail "$label: the typed text is not at the end of the saved document"
         else
             wait_until "$e2e_patience" saved || fail "$label: the document was not saved"
         fi
@@ -112,7 +117,10 @@ PY
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "n/a" }'; }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+        END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 text_all=() math_all=() equation_all=()
 for round in $(seq 1 "$rounds"); do
     echo "typing_cpu: round $round of $rounds"
@@ -128,7 +136,11 @@ done
 text_ms="$(median "${text_all[@]}")"
 math_ms="$(median "${math_all[@]}")"
 equation_ms="$(median "${equation_all[@]}")"
-printf 'typing_cpu: side by side, median ms per key over %d rounds: text %s | caret in text, equations on screen %s (%s of text; goal 1.15x) | caret in an equation %s (%s of text; goal 1.3x)\n' \
-    "$rounds" "$text_ms" "$math_ms" "$(ratio "$math_ms" "$text_ms")" "$equation_ms" "$(ratio "$equation_ms" "$text_ms")"
+side_format='typing_cpu: side by side, median ms per key over %d rounds: text %s'
+side_format+=' | caret in text, equations on screen %s (%s of text; goal 1.15x)'
+side_format+=' | caret in an equation %s (%s of text; goal 1.3x)\n'
+printf "$side_format" \
+    "$rounds" "$text_ms" "$math_ms" "$(ratio "$math_ms" "$text_ms")" \
+    "$equation_ms" "$(ratio "$equation_ms" "$text_ms")"
 cleanup
 exit 0

@@ -48,7 +48,8 @@ undo_after() {
     keys Up End shift+Right shift+Right shift+Right ctrl+c
     keys Home Right Right ctrl+v
     wait_until "$e2e_patience" shows_lines 3 "$scratch/$name-pasted.png" \
-        || die "$name: after the paste the page shows ${#lines[@]} lines, not Th, See first paragraph and Second one."
+        || die "$name: after the paste the page shows ${#lines[@]} lines," \
+            "not Th, See first paragraph and Second one."
     # A click a few pixels into "Th", halfway down its line.
     read -r top bottom left <<<"${lines[0]}"
     send_click $((left + 4)) $(((top + bottom) / 2))
@@ -67,5 +68,6 @@ undo_after enumerated "$scratch/enumerated.tvdc" List Enumerated
 undo_after code "$scratch/code.tvdc" "Source Code"
 
 cleanup
-echo "undo_after_paste: Ctrl+Z after a paste, a click and Enumerated or Source Code left both paragraphs; screenshots in $scratch"
+echo "undo_after_paste: Ctrl+Z after a paste, a click and Enumerated or Source Code left both paragraphs;" \
+    "screenshots in $scratch"
 exit 0

@@ -67,7 +67,8 @@ os.rename(os.path.join(folder, 'port.tmp'), os.path.join(folder, 'port'))
 server.serve_forever()
 PY
 server_pid=$!
-wait_until "$e2e_patience" test -s "$scratch/port" || fail "the publishing server did not start: $(cat "$scratch/server.log")"
+wait_until "$e2e_patience" test -s "$scratch/port" \
+    || fail "the publishing server did not start: $(cat "$scratch/server.log")"
 server="http://127.0.0.1:$(cat "$scratch/port")"
 requests() { grep -c "^$1\$" "$scratch/requests" 2>/dev/null || true; }
 answers() { grep -c "^$1\$" "$scratch/answers" 2>/dev/null || true; }

@@ -18,7 +18,8 @@ source "$(dirname "$0")/lib/x11.bash"
 require_tools Xvfb xdotool import convert python3
 maker="$(dirname "$exe")/make_typing_documents"
 [ -x "$maker" ] || fail "$maker is missing (it is built with the editor)"
-QT_QPA_PLATFORM=offscreen "$maker" "$scratch" 200 >>"$log" 2>&1 || fail "the long document was not written: $(cat "$log")"
+QT_QPA_PLATFORM=offscreen "$maker" "$scratch" 200 >>"$log" 2>&1 \
+    || fail "the long document was not written: $(cat "$log")"
 long="$scratch/text-200.tvdc"
 
 start_xvfb "$scratch/xvfb.log"
@@ -41,9 +42,10 @@ rows_above_status_bar() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     local left=$((WIDTH / 2)) w=$((WIDTH / 2 - 40)) h=$((HEIGHT / 2))
     local background
-    background="$(convert "$1" -crop "1x1+$((X + WIDTH - 20))+$((Y + 10))" +repage -colorspace gray -depth 8 gray:- | od -An -tu1 | tr -d ' ')"
-    convert "$1" -crop "${w}x${h}+$((X + left))+$((Y + HEIGHT - h))" +repage -colorspace gray -depth 8 gray:- \
-        | python3 -c '
+    background="$(convert "$1" -crop "1x1+$((X + WIDTH - 20))+$((Y + 10))" +repage -colorspace gray -depth 8 \
+        gray:- | od -An -tu1 | tr -d ' ')"
+    convert "$1" -crop "${w}x${h}+$((X + left))+$((Y + HEIGHT - h))" +repage -colorspace gray -depth 8 \
+        gray:- | python3 -c '
 import sys
 w, h, background = (int(a) for a in sys.argv[1:4])
 data = sys.stdin.buffer.read()
@@ -66,8 +68,11 @@ expect_whole_width() {
     local rows
     import -window root "$1" || fail "screenshot failed"
     rows="$(rows_above_status_bar "$1")"
-    echo "$2: $(xdotool getwindowgeometry "$window" | grep Geometry), $rows row(s) between page and status bar"
-    [ "$rows" -le 2 ] || fail "$2: a horizontal scroll bar shows under the page ($rows rows above the status bar, screenshot $1)"
+    echo "$2: $(xdotool getwindowgeometry "$window" | grep Geometry)," \
+        "$rows row(s) between page and status bar"
+    [ "$rows" -le 2 ] \
+        || fail "$2: a horizontal scroll bar shows under the page" \
+            "($rows rows above the status bar, screenshot $1)"
 }
 
 # Whether the vertical scroll bar shows: the window's rightmost columns beside

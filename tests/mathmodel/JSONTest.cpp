@@ -43,26 +43,32 @@ TEST_F(JSONTest, EveryReadableKindReadsBackAsWritten)
         R"({"fn":"number","value":"2.50"})",
         R"({"fn":"text","value":"a literal"})",
         R"({"fn":"minus","args":[{"fn":"symbol","value":"x"}]})",
-        R"({"fn":"plus","args":[{"fn":"number","value":"1"},{"fn":"symbol","value":"y"},{"fn":"symbol","value":"z"}]})",
+        R"({"fn":"plus","args":[{"fn":"number","value":"1"},{"fn":"symbol","value":"y"},)"
+        R"({"fn":"symbol","value":"z"}]})",
         R"({"fn":"times","args":[{"fn":"number","value":"2"},{"fn":"symbol","value":"x"}]})",
         R"({"fn":"dot","args":[{"fn":"symbol","value":"u"},{"fn":"symbol","value":"v"}]})",
         R"({"fn":"or","args":[{"fn":"symbol","value":"p"},{"fn":"symbol","value":"q"}]})",
-        R"({"fn":"eqnSet","args":[{"fn":"equals","args":[{"fn":"symbol","value":"x"},{"fn":"number","value":"1"}]}]})",
+        R"({"fn":"eqnSet","args":[{"fn":"equals","args":[{"fn":"symbol","value":"x"},)"
+        R"({"fn":"number","value":"1"}]}]})",
         R"({"fn":"fraction","args":[{"fn":"number","value":"1"},{"fn":"symbol","value":"x"}]})",
         R"({"fn":"marker","args":[{"fn":"symbol","value":"m"}]})",
         R"({"fn":"power","args":[{"fn":"symbol","value":"x"},{"fn":"number","value":"2"}]})",
         R"({"fn":"subscript","args":[{"fn":"symbol","value":"a"},{"fn":"symbol","value":"i"}]})",
-        R"({"fn":"subscript","args":[{"fn":"symbol","value":"a"},{"fn":"symbol","value":"i"},{"fn":"symbol","value":"j"}]})",
+        R"({"fn":"subscript","args":[{"fn":"symbol","value":"a"},{"fn":"symbol","value":"i"},)"
+        R"({"fn":"symbol","value":"j"}]})",
         R"({"fn":"root","args":[{"fn":"symbol","value":"x"}]})",
         R"({"fn":"root","args":[{"fn":"symbol","value":"x"},{"fn":"number","value":"3"}]})",
         R"({"fn":"derivative","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"}],"order":"2"})",
         R"({"fn":"prime","args":[{"fn":"symbol","value":"f"}],"order":"3"})",
         R"({"fn":"integral","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"}]})",
-        R"({"fn":"integral","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"},{"fn":"number","value":"0"},{"fn":"number","value":"1"}]})",
-        R"({"fn":"sum","args":[{"fn":"symbol","value":"k"},{"fn":"symbol","value":"k"},{"fn":"number","value":"1"},{"fn":"symbol","value":"n"}]})",
+        R"({"fn":"integral","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"},)"
+        R"({"fn":"number","value":"0"},{"fn":"number","value":"1"}]})",
+        R"({"fn":"sum","args":[{"fn":"symbol","value":"k"},{"fn":"symbol","value":"k"},)"
+        R"({"fn":"number","value":"1"},{"fn":"symbol","value":"n"}]})",
         R"({"fn":"list","args":[]})",
         R"({"fn":"list","args":[{"fn":"number","value":"1"},{"fn":"number","value":"2"}]})",
-        R"({"fn":"matrix","args":[[{"fn":"number","value":"1"},{"fn":"number","value":"0"}],[{"fn":"number","value":"0"},{"fn":"number","value":"1"}]]})",
+        R"({"fn":"matrix","args":[[{"fn":"number","value":"1"},{"fn":"number","value":"0"}],)"
+        R"([{"fn":"number","value":"0"},{"fn":"number","value":"1"}]]})",
         R"({"fn":"table","args":[[{"fn":"symbol","value":"a"}],[{"fn":"symbol","value":"b"}]]})",
         R"({"fn":"equals","args":[{"fn":"symbol","value":"x"},{"fn":"number","value":"1"}]})",
         R"({"fn":"less","args":[{"fn":"symbol","value":"x"},{"fn":"number","value":"1"}]})",
@@ -73,7 +79,8 @@ TEST_F(JSONTest, EveryReadableKindReadsBackAsWritten)
         R"({"fn":"apply","args":[{"fn":"symbol","value":"f"}]})",
         R"({"fn":"compute","args":[{"fn":"symbol","value":"x"}]})",
         R"({"fn":"query","prompt":{"fn":"text","value":"Which?"},"default":{"fn":"symbol","value":"Error"}})",
-        R"({"fn":"plus","args":[{"fn":"symbol","value":"a","mover":true},{"fn":"symbol","value":"b","target":true}],"mover":true})",
+        R"({"fn":"plus","args":[{"fn":"symbol","value":"a","mover":true},)"
+        R"({"fn":"symbol","value":"b","target":true}],"mover":true})",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -106,9 +113,9 @@ TEST_F(JSONTest, WriterFollowsTheFixedForm)
     // An order that is not a number is written as 1.
     ScriptNode* derivative = new ScriptDerivativeObject(
         new ScriptSymbolObject("f"), new ScriptSymbolObject("x"), new ScriptSymbolObject("n"));
-    EXPECT_EQ(
-        JSONMaker::toJSON(derivative, false),
-        R"({"fn":"derivative","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"}],"order":"1"})");
+    EXPECT_EQ(JSONMaker::toJSON(derivative, false),
+              R"({"fn":"derivative","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"}],)"
+              R"("order":"1"})");
 }
 
 TEST_F(JSONTest, ComparisonsKeepTheirOperator)
@@ -187,7 +194,8 @@ TEST_F(JSONTest, ReaderToleratesSpacingAndKeepsFirstOfRepeatedMembers)
         {R"({"fn":"fraction","args":[{"fn":"nonsense","args":[]},{"fn":"symbol","value":"x"}]})",
          R"({"fn":"fraction","args":[{"fn":"symbol","value":"Error"},{"fn":"symbol","value":"x"}]})"},
         {R"({"fn":"plus","args":[{"fn":"symbol","value":"a"},7,"b"]})",
-         R"({"fn":"plus","args":[{"fn":"symbol","value":"a"},{"fn":"symbol","value":"Error"},{"fn":"symbol","value":"Error"}]})"},
+         R"({"fn":"plus","args":[{"fn":"symbol","value":"a"},{"fn":"symbol","value":"Error"},)"
+         R"({"fn":"symbol","value":"Error"}]})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -235,7 +243,8 @@ TEST_F(JSONTest, MalformedTextYieldsTheErrorSymbol)
         R"({"fn":"power","args":[{"fn":"number","value":"1"}]})",
         R"({"fn":"root","args":[]})",
         R"({"fn":"sum","args":[{"fn":"number","value":"1"}]})",
-        R"({"fn":"integral","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"},{"fn":"number","value":"0"}]})",
+        R"({"fn":"integral","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"},)"
+        R"({"fn":"number","value":"0"}]})",
         R"({"fn":"derivative","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"}]})",
         R"({"fn":"derivative","args":[{"fn":"symbol","value":"f"},{"fn":"symbol","value":"x"}],"order":2})",
         R"({"fn":"prime","args":[{"fn":"symbol","value":"f"}],"order":["1"]})",
@@ -258,8 +267,8 @@ TEST_F(JSONTest, MalformedTextYieldsTheErrorSymbol)
 TEST_F(JSONTest, ReadObjectsCarryTheirMarks)
 {
     auto* node = dynamic_cast<ScriptObject*>(
-        JSONParser(
-            R"({"fn":"power","args":[{"fn":"symbol","value":"x","target":true},{"fn":"number","value":"2"}],"mover":true})")
+        JSONParser(R"({"fn":"power","args":[{"fn":"symbol","value":"x","target":true},)"
+                   R"({"fn":"number","value":"2"}],"mover":true})")
             .doParse());
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->isMover());

@@ -79,7 +79,8 @@ def checked(result):
         raise OSError(ctypes.get_errno(), os.strerror(ctypes.get_errno()))
     return result
 def call(number, *args):
-    return checked(libc.syscall(ctypes.c_long(number), *[ctypes.c_long(a) if isinstance(a, int) else a for a in args]))
+    return checked(libc.syscall(ctypes.c_long(number),
+                                *[ctypes.c_long(a) if isinstance(a, int) else a for a in args]))
 what, folder, args = sys.argv[1], sys.argv[2], sys.argv[3:]
 def looked(name):
     mark = os.path.join(folder, "looked-" + name)
@@ -129,7 +130,8 @@ elif what == "files":
         if how == "flock":
             fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
         else:
-            fcntl.fcntl(fd, fcntl.F_SETLK if how == "posix" else 37, struct.pack("hhqqi", fcntl.F_RDLCK, 0, 0, 0, 0))
+            fcntl.fcntl(fd, fcntl.F_SETLK if how == "posix" else 37,
+                        struct.pack("hhqqi", fcntl.F_RDLCK, 0, 0, 0, 0))
     attempt("lease", lease)
     looked("lease")
     for how in ("flock", "posix", "open file"):

@@ -71,7 +71,8 @@ def checked(result, failed=-1):
         raise OSError(ctypes.get_errno(), os.strerror(ctypes.get_errno()))
     return result
 def call(number, *args):
-    return checked(libc.syscall(ctypes.c_long(number), *[ctypes.c_long(a) if isinstance(a, int) else a for a in args]))
+    return checked(libc.syscall(ctypes.c_long(number),
+                                *[ctypes.c_long(a) if isinstance(a, int) else a for a in args]))
 what, args = sys.argv[1], sys.argv[2:]
 if what == "others":
     ioprio_set, soft, hard, nice, cpu, io, group = (int(a) for a in args[:7])
@@ -143,7 +144,8 @@ elif what == "watch":
         length = struct.unpack("iIII", event[:16])[3]
         return event[16:16 + length].rstrip(b"\0").decode()
     def fanotify():
-        libc.fanotify_mark.argtypes = [ctypes.c_int, ctypes.c_uint, ctypes.c_uint64, ctypes.c_int, ctypes.c_char_p]
+        libc.fanotify_mark.argtypes = [ctypes.c_int, ctypes.c_uint, ctypes.c_uint64, ctypes.c_int,
+                                       ctypes.c_char_p]
         fd = checked(libc.fanotify_init(0, 0))
         checked(libc.fanotify_mark(fd, 1, 0x20 | 0x08000000, -100, folder))
     attempt("inotify", inotify)

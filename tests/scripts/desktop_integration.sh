@@ -67,7 +67,10 @@ if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$entry" || failures=$((failures + 1))
 fi
 expect "the entry's executable" "$prefix/bin/tarvolin" "$(sed -n 's/^TryExec=//p' "$entry")"
-[ -x "$prefix/bin/tarvolin" ] || { echo "FAIL: $prefix/bin/tarvolin is not installed"; failures=$((failures + 1)); }
+[ -x "$prefix/bin/tarvolin" ] || {
+    echo "FAIL: $prefix/bin/tarvolin is not installed"
+    failures=$((failures + 1))
+}
 expect "the entry opens files" "1" "$(grep -c '^Exec=.* %F$' "$entry")"
 # Unquoted: the generic opener of xdg-utils runs the first word as it stands.
 expect "the entry's command line" "Exec=$prefix/bin/tarvolin %F" "$(grep '^Exec=' "$entry")"
@@ -88,10 +91,12 @@ printf 'not a document' >"$scratch/other.bin"
 cp "$root/tests/data/legacy/plain.qnl" "$scratch/old.qnl"
 expect "a saved document" "$document_type" "$(xdg-mime query filetype "$scratch/notes.tvdc")"
 expect "a saved document without its suffix" "$document_type" "$(xdg-mime query filetype "$scratch/notes")"
-expect "other bytes" "no" "$([ "$(xdg-mime query filetype "$scratch/other.bin")" = "$document_type" ] && echo yes || echo no)"
+expect "other bytes" "no" \
+    "$([ "$(xdg-mime query filetype "$scratch/other.bin")" = "$document_type" ] && echo yes || echo no)"
 expect "an older document" "$legacy_type" "$(xdg-mime query filetype "$scratch/old.qnl")"
 expect "the default application of a document" "tarvolin.desktop" "$(xdg-mime query default "$document_type")"
-expect "the default application of an older document" "tarvolin.desktop" "$(xdg-mime query default "$legacy_type")"
+expect "the default application of an older document" "tarvolin.desktop" \
+    "$(xdg-mime query default "$legacy_type")"
 
 # xdg-open as a system without a desktop environment runs it: it asks
 # xdg-mime for the document's type and default entry and runs the entry's

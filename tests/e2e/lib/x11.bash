@@ -36,7 +36,10 @@ fail() { echo "$e2e_name: $*" >&2; cleanup; exit 1; }
 require_tools() {
     local tool
     for tool in "$@"; do
-        command -v "$tool" >/dev/null || { echo "$e2e_name: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
+        command -v "$tool" >/dev/null || {
+            echo "$e2e_name: $tool is missing (scripts/deps.sh installs it)" >&2
+            exit 1
+        }
     done
 }
 
@@ -77,7 +80,8 @@ e2e_build="$(cd "$(dirname "$1")" && pwd)"
 # build folder's tests' cache. The program talks to the X server.
 private_settings() {
     mkdir -p "${1}home"
-    export HOME="${1}home" XDG_CONFIG_HOME="${1}config" XDG_CACHE_HOME="$e2e_build/test-cache" XDG_DATA_HOME="${1}data"
+    export HOME="${1}home" XDG_CONFIG_HOME="${1}config" XDG_CACHE_HOME="$e2e_build/test-cache" \
+        XDG_DATA_HOME="${1}data"
     export QT_QPA_PLATFORM=xcb
 }
 
@@ -110,12 +114,16 @@ wait_for_box() {
     local end=$(($(date +%s) + e2e_patience))
     box=""
     while true; do
-        box="$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | grep -vx "$window" | head -1)"
+        box="$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null \
+            | grep -vx "$window" | head -1)"
         [ -n "$box" ] && break
         [ "$(date +%s)" -ge "$end" ] && break
         sleep 0.1
     done
-    [ -n "$box" ] || { import -window root "${scratch:-.}/no-box.png" 2>/dev/null; fail "no \"$1\" window appeared ($2)"; }
+    [ -n "$box" ] || {
+        import -window root "${scratch:-.}/no-box.png" 2>/dev/null
+        fail "no \"$1\" window appeared ($2)"
+    }
 }
 
 # The keyboard focus is on the window.
@@ -343,7 +351,8 @@ pick_items() {
             [[ "$entry" == "~"$item ]] && fail "\"$item\" is disabled in the menu \"$menu_title\""
             [ -n "$found" ] && break
         done
-        [ -n "$found" ] || fail "the menu \"$menu_title\" has no item \"$item\": $(IFS='|'; echo "${entries[*]}")"
+        [ -n "$found" ] \
+            || fail "the menu \"$menu_title\" has no item \"$item\": $(IFS='|'; echo "${entries[*]}")"
         count="${#entries[@]}"
         tries=0
         # The mark moves to the menu's own line: what was active before it
@@ -353,7 +362,8 @@ pick_items() {
         # it made active is written by then.
         while [ "$(last_active)" != "$found" ]; do
             tries=$((tries + 1))
-            [ "$tries" -le $((count + 1)) ] || fail "Down never reached \"$found\" in the menu \"$menu_title\""
+            [ "$tries" -le $((count + 1)) ] \
+                || fail "Down never reached \"$found\" in the menu \"$menu_title\""
             send_keys Down
         done
         if [ $# -gt 0 ]; then
