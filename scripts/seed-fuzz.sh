@@ -102,15 +102,18 @@ def mt19937(seed):
 
 # The flags: the tall document on the screen, and the version of the steps
 # above them (tests/edit/EditRun.h); seeds 1 to 6 are of the first version.
-for seed, tall, version in ((1, False, 0), (2, False, 0), (3, False, 0), (4, False, 0), (5, True, 0), (6, True, 0),
-                            (7, False, 1), (8, False, 1), (9, False, 1), (10, False, 1), (11, True, 1), (12, True, 1),
+for seed, tall, version in ((1, False, 0), (2, False, 0), (3, False, 0), (4, False, 0),
+                            (5, True, 0), (6, True, 0),
+                            (7, False, 1), (8, False, 1), (9, False, 1), (10, False, 1),
+                            (11, True, 1), (12, True, 1),
                             (16, False, 2), (31, False, 2)):
     choices = bytearray()
     numbers = mt19937(seed)
     while len(choices) < 6000:
         choices += struct.pack("<I", next(numbers))
     flags = (3 if tall else 0) | version << 2
-    put("edit_sequences", "fixed-run-%d" % seed, bytes([flags]) + struct.pack("<H", 300) + bytes(choices[:6000]))
+    put("edit_sequences", "fixed-run-%d" % seed,
+        bytes([flags]) + struct.pack("<H", 300) + bytes(choices[:6000]))
 
 # One-line expressions: the inputs of the line parser's tests.
 tests = read(os.path.join(root, "tests", "parsers", "PLineParserTest.cpp")).decode("utf-8")
