@@ -15,8 +15,8 @@
 #include <QFileInfo>
 #include <QRegion>
 #include <limits>
-#include <optional>
 #include <new>
+#include <optional>
 
 QDocumentReading::QDocumentReading(QTarvolinWindow* window, std::unique_ptr<TDocumentFile::Reading> rest,
                                    const QString& name, int unreadAtOpen)

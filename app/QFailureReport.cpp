@@ -58,8 +58,9 @@ QString shownText(const QAction* action)
 QString QFailureReport::Failure::text() const
 {
     return what + QLatin1Char('\n')
-           + (unchanged ? tr("Nothing was changed.")
-                        : tr("The document could not be put back as it was: look it over before you save it."));
+           + (unchanged
+                  ? tr("Nothing was changed.")
+                  : tr("The document could not be put back as it was: look it over before you save it."));
 }
 
 QFailureReport& QFailureReport::instance()
@@ -84,8 +85,7 @@ QString QFailureReport::describe(QObject* receiver, QEvent* event)
 {
     const QString command = tr("\"%1\" could not be carried out.");
     switch (event->type()) {
-    case QEvent::Paint:
-        return tr("Part of the window could not be drawn.");
+    case QEvent::Paint: return tr("Part of the window could not be drawn.");
     case QEvent::Shortcut:
         if (auto* action = qobject_cast<QAction*>(receiver))
             return command.arg(shownText(action));
@@ -101,20 +101,16 @@ QString QFailureReport::describe(QObject* receiver, QEvent* event)
                                                  : tr("The mouse action could not be carried out.");
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-    case QEvent::InputMethod:
-        return tr("The key you pressed could not be carried out.");
+    case QEvent::InputMethod: return tr("The key you pressed could not be carried out.");
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop:
-        return tr("The mouse action could not be carried out.");
-    case QEvent::ContextMenu:
-        return tr("The menu could not be shown.");
-    default:
-        return tr("A task the program was carrying out could not be finished.");
+    case QEvent::Drop: return tr("The mouse action could not be carried out.");
+    case QEvent::ContextMenu: return tr("The menu could not be shown.");
+    default: return tr("A task the program was carrying out could not be finished.");
     }
 }
 
@@ -127,8 +123,7 @@ QString QFailureReport::detailOf(std::exception_ptr failure)
         return tr("There was not enough memory.");
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-    }
+    } catch (...) {}
     return QString();
 }
 

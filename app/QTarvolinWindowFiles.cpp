@@ -34,7 +34,8 @@ QString folderOf(const QString& fileName)
 QString ownTitle(EDocument* document)
 {
     ETextFlow* flow = document ? document->getFlow() : nullptr;
-    const auto* first = flow && flow->getCount() > 0 ? dynamic_cast<EParagraph*>(flow->getElement(0)) : nullptr;
+    const auto* first =
+        flow && flow->getCount() > 0 ? dynamic_cast<EParagraph*>(flow->getElement(0)) : nullptr;
     if (!first || first->getParKind() != EParFormat::kTitle)
         return QString();
     return first->stringForm().simplified();

@@ -8,8 +8,8 @@
 #include "MaximaRawClient.h"
 
 #include "calculation/maxima/MaximaGnuplot.h"
-#include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
 #include <QDir>

@@ -174,7 +174,8 @@ struct ShownDocument {
     {
         double a = 0;
         double b = 0;
-        const double spent = key(Qt::Key_K, QStringLiteral("k"), &a) + key(Qt::Key_Backspace, QStringLiteral("\b"), &b);
+        const double spent =
+            key(Qt::Key_K, QStringLiteral("k"), &a) + key(Qt::Key_Backspace, QStringLiteral("\b"), &b);
         *area = (a + b) / 2;
         return spent / 2;
     }
@@ -329,7 +330,13 @@ void BM_OpenToFirstPaint(benchmark::State& state)
     // Resident memory the open added, per 1,000 paragraphs (goal: about 1 MB).
     state.counters["rss_mb_per_1000"] = grown * 1000.0 / paragraphs;
 }
-BENCHMARK(BM_OpenToFirstPaint)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OpenToFirstPaint)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // This thread's CPU time in milliseconds: unlike the wall clock, it does not
 // count the time other programs of a shared machine took the core.
@@ -489,7 +496,8 @@ void BM_OpenWholeRead(benchmark::State& state)
         state.SkipWithError("the documents were not written");
         return;
     }
-    std::vector<double> whole, oneCall, oneCallRead, firstCpu, firstWall, smallFirst, longest, longestCpu, ret, retCpu;
+    std::vector<double> whole, oneCall, oneCallRead, firstCpu, firstWall, smallFirst, longest, longestCpu,
+        ret, retCpu;
     for (auto _ : state) {
         double read = 0;
         // Each starts without the measures of words the last one kept.
@@ -523,6 +531,11 @@ void BM_OpenWholeRead(benchmark::State& state)
     state.counters["return_during_read_ms"] = median(ret);
     state.counters["return_during_read_cpu_ms"] = median(retCpu);
 }
-BENCHMARK(BM_OpenWholeRead)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenWholeRead)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "framework/TTracker.h"
 
 #include <QRegion>
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
 
 #include <boost/shared_ptr.hpp>
 

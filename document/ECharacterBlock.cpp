@@ -145,7 +145,8 @@ bool ECharacterBlock::readRun(TInStream* in, std::vector<ETextComp*>& components
     return true;
 }
 
-bool ECharacterBlock::readLegacyRun(TLegacyInStream* in, std::vector<ETextComp*>& components, size_t alsoComing)
+bool ECharacterBlock::readLegacyRun(TLegacyInStream* in, std::vector<ETextComp*>& components,
+                                    size_t alsoComing)
 {
     // Id, record length (counting its own four bytes), style, text length and
     // the text's bytes. As for readRun, anything else (another record, one
@@ -182,8 +183,8 @@ bool ECharacterBlock::readLegacyRun(TLegacyInStream* in, std::vector<ETextComp*>
             out[i] = ascii + text[i];
     } else {
         for (int i = 0; i < n; ++i) {
-            const QChar c =
-                math ? TLegacyInStream::symbolFontCharacter(text[i]) : TLegacyInStream::macRomanCharacter(text[i]);
+            const QChar c = math ? TLegacyInStream::symbolFontCharacter(text[i])
+                                 : TLegacyInStream::macRomanCharacter(text[i]);
             out[i] = entry->getComponent(c.isNull() ? QChar(QLatin1Char(' ')) : c);
         }
     }

@@ -351,7 +351,8 @@ void EDocument::computeLayout(EGraphics* g)
     flow_->setOrigin(QPoint(margin_, margin_), g);
     // Blocks laid out for real may come out lower or higher than guessed and
     // bring other guessed blocks near the view.
-    for (int round = 0; screen && round < 16 && flow_->takeEstimatedWithin(kept.top(), kept.bottom()); ++round) {
+    for (int round = 0; screen && round < 16 && flow_->takeEstimatedWithin(kept.top(), kept.bottom());
+         ++round) {
         flow_->computeLayout(g);
         flow_->setOrigin(QPoint(margin_, margin_), g);
     }

@@ -441,7 +441,8 @@ bool ETextFlow::hasEstimatedWithin(int top, int bottom) const
 {
     if (!hasEstimated())
         return false;
-    for (auto it = firstReaching(elements_, top); it != elements_.end() && (*it)->getOrigin().y() <= bottom; ++it)
+    for (auto it = firstReaching(elements_, top); it != elements_.end() && (*it)->getOrigin().y() <= bottom;
+         ++it)
         if (isEstimated(*it))
             return true;
     return false;
@@ -452,7 +453,8 @@ bool ETextFlow::takeEstimatedWithin(int top, int bottom)
     if (!hasEstimated())
         return false;
     bool any = false;
-    for (auto it = firstReaching(elements_, top); it != elements_.end() && (*it)->getOrigin().y() <= bottom; ++it) {
+    for (auto it = firstReaching(elements_, top); it != elements_.end() && (*it)->getOrigin().y() <= bottom;
+         ++it) {
         if (!isEstimated(*it))
             continue;
         static_cast<EParagraph*>(*it)->dropEstimate();

@@ -548,7 +548,9 @@ void ETeXStream::writeChar(uint code, short style, bool delimit)
     }
     // A mark LaTeX has no accent for: its letter shows without it, as the
     // page cannot show it, rather than as a code.
-    if (!info && (QChar::category(code) == QChar::Mark_NonSpacing || QChar::category(code) == QChar::Mark_Enclosing))
+    if (!info
+        && (QChar::category(code) == QChar::Mark_NonSpacing
+            || QChar::category(code) == QChar::Mark_Enclosing))
         return;
     if (inVerbatim_) {
         writeVerbatim(code);
@@ -658,10 +660,10 @@ std::string ETeXStream::markedBase(bool math) const
             if (const TeXCharInfo* mark = TeXCharInfo::find(QChar(base_.marks[k])))
                 if (mark->below == below)
                     marks.push_back(mark);
-    const bool allText = std::all_of(marks.begin(), marks.end(),
-                                     [](const TeXCharInfo* m) { return !m->textAccent.empty(); });
-    const bool allMath = std::all_of(marks.begin(), marks.end(),
-                                     [](const TeXCharInfo* m) { return !m->mathAccent.empty(); });
+    const bool allText =
+        std::all_of(marks.begin(), marks.end(), [](const TeXCharInfo* m) { return !m->textAccent.empty(); });
+    const bool allMath =
+        std::all_of(marks.begin(), marks.end(), [](const TeXCharInfo* m) { return !m->mathAccent.empty(); });
     // An accent above an i or a j replaces its dot.
     const bool dotless = !marks.empty() && !marks.front()->below && (base_.code == 'i' || base_.code == 'j');
     std::string text = dotless ? (base_.code == 'i' ? "\\i" : "\\j") : info->textForm;
@@ -695,11 +697,11 @@ void ETeXStream::writeMark(const TeXCharInfo& info, ushort code, short style)
     // Verbatim text has no accents: its letter shows without it.
     if (inVerbatim_)
         return;
-    const bool onBase = base_.putAt == putCount_ && base_.runAt == pendingCount_ && base_.depth == groupDepth_
-                        && base_.length > 0 && base_.markCount < kMaxMarks
-                        && (base_.inRun ? pendingCount_ >= base_.length
-                                        : pendingCount_ == 0
-                                              && (bufferCount_ >= base_.length || !stream_ || preambleDue_));
+    const bool onBase =
+        base_.putAt == putCount_ && base_.runAt == pendingCount_ && base_.depth == groupDepth_
+        && base_.length > 0 && base_.markCount < kMaxMarks
+        && (base_.inRun ? pendingCount_ >= base_.length
+                        : pendingCount_ == 0 && (bufferCount_ >= base_.length || !stream_ || preambleDue_));
     if (onBase) {
         // In the letter's own mode, whatever the mark's style: the page sets
         // the accent on the letter.
@@ -788,9 +790,8 @@ const char* const kLabelMacro = "\\makeatletter\n"
 
 // An ogonek under its letter's right end: the document's font encoding has
 // no ogonek, so the hook is the cedilla's, turned over.
-const char* const kOgonekMacro =
-    "\\newcommand{\\tarvolinogonek}[1]{\\leavevmode\\setbox0\\hbox{#1}"
-    "\\ooalign{\\unhcopy0\\crcr\\hss\\reflectbox{\\char24}}}\n";
+const char* const kOgonekMacro = "\\newcommand{\\tarvolinogonek}[1]{\\leavevmode\\setbox0\\hbox{#1}"
+                                 "\\ooalign{\\unhcopy0\\crcr\\hss\\reflectbox{\\char24}}}\n";
 
 } // namespace
 
@@ -933,7 +934,8 @@ void ETeXStream::endTitle()
 void ETeXStream::startSection(ERefSource* source)
 {
     flushBlock();
-    alignCounter("section", labelText(source).empty() ? 0 : source->getSectionCode().section, sectionCounter_);
+    alignCounter("section", labelText(source).empty() ? 0 : source->getSectionCode().section,
+                 sectionCounter_);
     // An empty short title: the heading is then only set, never moved to
     // the marks and the contents, where a fragile command of a construct in
     // it (a table's \\hline) would stop LaTeX.

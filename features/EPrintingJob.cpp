@@ -29,8 +29,7 @@ constexpr int kFarthestPageTop = 1 << 24;
 } // namespace
 
 EPrintingJob::EPrintingJob(QPrinter* printer, EDocument* document)
-    : printer_(printer), document_(document),
-      firstPageNumber_(document->getPrefs().getFirstPageNumber()),
+    : printer_(printer), document_(document), firstPageNumber_(document->getPrefs().getFirstPageNumber()),
       numbered_(document->getPrefs().getWantsPageNumbers())
 {}
 
@@ -79,8 +78,8 @@ int EPrintingJob::print()
 {
     const EDocumentPrefs& prefs = document_->getPrefs();
     printer_->setPageMargins(QMarginsF(prefs.getLeftMargin(), prefs.getTopMargin(), prefs.getRightMargin(),
-                                      prefs.getBottomMargin()),
-                            QPageLayout::Point);
+                                       prefs.getBottomMargin()),
+                             QPageLayout::Point);
     // A printer's resolution is its logical one.
     const int dpi = printer_->logicalDpiX();
     const QRect pageRect = printer_->pageLayout().paintRectPixels(dpi);

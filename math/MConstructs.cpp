@@ -6,8 +6,8 @@
 #include "document/MissingMarker.h"
 #include "math/EDerivClipData.h"
 #include "math/EGridClipData.h"
-#include "math/MLegacyComponents.h"
 #include "math/MElementCommands.h"
+#include "math/MLegacyComponents.h"
 
 void MConstructs::registerMakers()
 {

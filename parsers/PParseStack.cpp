@@ -121,8 +121,8 @@ void runOnOwnStack(const std::function<void()>& body)
     s.callee.uc_stack.ss_size = kOwnStackBytes;
     s.callee.uc_link = &s.caller;
     const auto address = reinterpret_cast<std::uintptr_t>(&s);
-    makecontext(&s.callee, reinterpret_cast<void (*)()>(&enter), 2, static_cast<unsigned>(address & 0xffffffffu),
-                static_cast<unsigned>(address >> 32));
+    makecontext(&s.callee, reinterpret_cast<void (*)()>(&enter), 2,
+                static_cast<unsigned>(address & 0xffffffffu), static_cast<unsigned>(address >> 32));
 
     ownStack.entered = true;
     ownStackBudget() = static_cast<std::ptrdiff_t>(kOwnStackBytes / 4 * 3);

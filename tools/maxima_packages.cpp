@@ -79,18 +79,21 @@ int main(int argc, char** argv)
                                                                    [&failed] { return failed.load(); });
             std::lock_guard<std::mutex> lock(output);
             if (!why.isEmpty()) {
-                std::fprintf(stderr, "maxima_packages: %s: %s\n", packages[i].c_str(), why.toLocal8Bit().constData());
+                std::fprintf(stderr, "maxima_packages: %s: %s\n", packages[i].c_str(),
+                             why.toLocal8Bit().constData());
                 failed = true;
             } else {
-                std::printf("maxima_packages: %s in %.1f s\n", packages[i].c_str(), double(took.elapsed()) / 1000);
+                std::printf("maxima_packages: %s in %.1f s\n", packages[i].c_str(),
+                            double(took.elapsed()) / 1000);
             }
         }
     };
     // As many as the cores this process may use (a CI run pins it to a few).
     cpu_set_t cores;
     CPU_ZERO(&cores);
-    const unsigned usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? unsigned(CPU_COUNT(&cores))
-                                                                             : std::thread::hardware_concurrency();
+    const unsigned usable = sched_getaffinity(0, sizeof cores, &cores) == 0
+                                ? unsigned(CPU_COUNT(&cores))
+                                : std::thread::hardware_concurrency();
     const unsigned workers = std::max(1U, std::min(usable, 4U));
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers; ++i)

@@ -25,9 +25,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -217,7 +217,8 @@ const char* const kComparison[] = {
     "and is(op(last(kx_a)) = \"if\") "
     "then append(rest(kx_a, -2), kx_rt_clauses(last(kx_a))) else kx_a);",
     "kx_rt_same(kx_a,kx_b) := if is(kx_a = kx_b) or is(string(kx_a) = string(kx_b)) then true "
-    "else if listp(kx_a) and listp(kx_b) then is(length(kx_a) = length(kx_b)) and every(kx_rt_same, kx_a, kx_b) "
+    "else if listp(kx_a) and listp(kx_b) then is(length(kx_a) = length(kx_b)) and every(kx_rt_same, kx_a, "
+    "kx_b) "
     "else if setp(kx_a) and setp(kx_b) then is(length(kx_a) = length(kx_b)) and "
     "every(kx_rt_same, listify(kx_a), listify(kx_b)) "
     "else if matrixp(kx_a) and matrixp(kx_b) then kx_rt_same(args(kx_a), args(kx_b)) "
@@ -325,7 +326,8 @@ Cause judge(MaximaSession& session, const std::string& answer, std::string& writ
     const char* reading = readBack.find("ascii(10)") == std::string::npos ? "parse_string" : "eval_string";
     auto compared = [&](const std::string& readBackValue) {
         return ask(session, "errcatch(kx_rt_same(kx_rt_norm(first(" + value + "), first(" + original
-                                + ")), kx_rt_norm(first(errcatch(" + readBackValue + ")), first(" + original + "))));");
+                                + ")), kx_rt_norm(first(errcatch(" + readBackValue + ")), first(" + original
+                                + "))));");
     };
     MaximaReply same = compared(std::string(reading) + "(" + maximaString(readBack) + ")");
     if (same.kind != MaximaReply::Kind::Answer)
@@ -384,7 +386,8 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
         if ((n / every + 1) % 1000 == 0)
             std::fprintf(stderr, "%zu of %zu answers checked\n", n + 1, answers.size());
         if (show == int(cause) || (show == kCauses && cause != kSame && cause != kUnreadableOriginal))
-            std::printf("%s\n  %s\n  %s\n", kCauseNames[cause], escaped(answer).c_str(), escaped(written).c_str());
+            std::printf("%s\n  %s\n  %s\n", kCauseNames[cause], escaped(answer).c_str(),
+                        escaped(written).c_str());
         ScriptNode::cleanUp();
     }
     size_t total = 0;
@@ -394,8 +397,8 @@ int check(const std::string& repliesPath, size_t every, int show, double least)
     for (int c = 0; c < kCauses; ++c)
         std::printf("%-32s %6zu\n", kCauseNames[c], counts[c]);
     double percent = judged ? 100.0 * double(counts[kSame]) / double(judged) : 100.0;
-    std::printf("same mathematics: %zu of %zu answers Maxima can read again (%.2f%%)\n", counts[kSame], judged,
-                percent);
+    std::printf("same mathematics: %zu of %zu answers Maxima can read again (%.2f%%)\n", counts[kSame],
+                judged, percent);
     std::printf("refused by the check of what may reach Maxima: %zu; value changed: %zu\n", counts[kRefused],
                 counts[kValueDiffers]);
     // Refusals and changed values are never the same mathematics.
@@ -410,7 +413,8 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] != "unread" && QStandardPaths::findExecutable(maximaProgram()).isEmpty()
         && !QFileInfo(maximaProgram()).isExecutable()) {
-        std::fprintf(stderr, "maxima_roundtrip: %s is not installed\n", maximaProgram().toLocal8Bit().constData());
+        std::fprintf(stderr, "maxima_roundtrip: %s is not installed\n",
+                     maximaProgram().toLocal8Bit().constData());
         return kNoMaxima;
     }
     if (args.size() >= 3 && args[0] == "capture")
@@ -444,8 +448,9 @@ int main(int argc, char** argv)
         }
         return check(args[1], every, show, least);
     }
-    std::fprintf(stderr, "usage: maxima_roundtrip capture <replies> <test.mac>...\n"
-                         "       maxima_roundtrip check <replies> [--every N] [--show CAUSE] [--least PERCENT]\n"
-                         "       maxima_roundtrip unread <replies>\n");
+    std::fprintf(stderr,
+                 "usage: maxima_roundtrip capture <replies> <test.mac>...\n"
+                 "       maxima_roundtrip check <replies> [--every N] [--show CAUSE] [--least PERCENT]\n"
+                 "       maxima_roundtrip unread <replies>\n");
     return 2;
 }

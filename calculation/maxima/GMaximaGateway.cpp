@@ -11,11 +11,11 @@
 #include "calculation/maxima/EngineStartingDialog.h"
 #include "calculation/maxima/GMaximaEvaluator.h"
 #include "calculation/maxima/MathMaximaMaker.h"
-#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/MaximaOptionsDialog.h"
 #include "calculation/maxima/MaximaPlotBuilder.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "framework/TView.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptList.h"
@@ -451,9 +451,9 @@ void GMaximaGateway::sendPlot(GPlotTarget* plotter, MaximaPlotBuilder::Call& cal
     if (!call)
         return; // the user cancelled the options
     if (nothing || plotFolder().isEmpty() || !refused.isEmpty()) {
-        plotter->replotFailed(nothing                   ? tr("There is nothing to plot.")
-                              : !refused.isEmpty()      ? refused
-                                                        : tr("No folder for plot pictures."),
+        plotter->replotFailed(nothing              ? tr("There is nothing to plot.")
+                              : !refused.isEmpty() ? refused
+                                                   : tr("No folder for plot pictures."),
                               getWidget());
         return;
     }

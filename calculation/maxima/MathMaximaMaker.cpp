@@ -127,19 +127,22 @@ Scope scopeOf(const std::string& verb, size_t count)
     // integrals, limits, transforms, series, solvers, numerical methods, and
     // the functions of polynomials in a variable.
     static const char* const secondInFirst[] = {
-        "sum",          "product",       "integrate",     "defint",        "ldefint",       "tldefint",
-        "risch",        "romberg",       "quad_qag",      "quad_qags",     "quad_qagi",     "quad_qagp",
-        "quad_qawc",    "quad_qawf",     "quad_qawo",     "quad_qaws",     "limit",         "tlimit",
-        "gruntz",       "nusum",         "unsum",         "taylor",        "powerseries",   "laplace",
-        "ilt",          "specint",       "fourier",       "fourint",       "fourintcos",    "fourintsin",
-        "foursin",      "fourcos",       "totalfourier",  "fourexpand",    "solve",         "algsys",
-        "linsolve",     "eliminate",     "fourier_elim",  "to_poly_solve", "find_root",     "bf_find_root",
-        "newton",       "mnewton",       "desolve",       "funcsolve",     "solve_rec",     "solve_rec_rat",
-        "coeff",        "ratcoef",       "hipow",         "lopow",         "bothcoef",      "partfrac",
-        "horner",       "ratdiff",       "polydecomp",    "hessian",       "jacobian",      "lbfgs",
-        "fmin_cobyla",  "bf_fmin_cobyla", "minpack_lsquares", "minpack_solve", "rk",          "absint",
-        "changevar",    "wronskian",     "zeilberger",    "Zeilberger",    "Gosper",        "GosperSum",
-        "parGosper",    "AntiDifference", "simplify_sum", "kx_value_at",   "kx_solve",
+        "sum",         "product",        "integrate",        "defint",         "ldefint",
+        "tldefint",    "risch",          "romberg",          "quad_qag",       "quad_qags",
+        "quad_qagi",   "quad_qagp",      "quad_qawc",        "quad_qawf",      "quad_qawo",
+        "quad_qaws",   "limit",          "tlimit",           "gruntz",         "nusum",
+        "unsum",       "taylor",         "powerseries",      "laplace",        "ilt",
+        "specint",     "fourier",        "fourint",          "fourintcos",     "fourintsin",
+        "foursin",     "fourcos",        "totalfourier",     "fourexpand",     "solve",
+        "algsys",      "linsolve",       "eliminate",        "fourier_elim",   "to_poly_solve",
+        "find_root",   "bf_find_root",   "newton",           "mnewton",        "desolve",
+        "funcsolve",   "solve_rec",      "solve_rec_rat",    "coeff",          "ratcoef",
+        "hipow",       "lopow",          "bothcoef",         "partfrac",       "horner",
+        "ratdiff",     "polydecomp",     "hessian",          "jacobian",       "lbfgs",
+        "fmin_cobyla", "bf_fmin_cobyla", "minpack_lsquares", "minpack_solve",  "rk",
+        "absint",      "changevar",      "wronskian",        "zeilberger",     "Zeilberger",
+        "Gosper",      "GosperSum",      "parGosper",        "AntiDifference", "simplify_sum",
+        "kx_value_at", "kx_solve",
     };
     Scope scope;
     if (count < 2)
@@ -212,7 +215,8 @@ bool beyondDoubles(const std::string& number)
     const size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos)
         return false; // zero
-    const long long power = static_cast<long long>(whole.size()) - 1 - static_cast<long long>(first) + exponent;
+    const long long power =
+        static_cast<long long>(whole.size()) - 1 - static_cast<long long>(first) + exponent;
     if (power != 308)
         return power > 308;
     return digits.substr(first) > "17976931348623158";
@@ -641,7 +645,7 @@ void MathMaximaMaker::text(const std::string& text, const ScriptNode* node)
     }
     text_ += "sconcat(";
     size_t from = 0;
-    for (size_t end = text.find('\n'); ; end = text.find('\n', from)) {
+    for (size_t end = text.find('\n');; end = text.find('\n', from)) {
         text_ += quoted(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
         if (end == std::string::npos)
             break;
@@ -820,7 +824,8 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
     const std::string verb = unquoted(symbolText(head));
     const bool trustedHelper = request_->trusted.count(head) > 0;
     // A user's function of the same name binds nothing of Maxima's.
-    const bool maximas = trustedHelper || request_->names == Names::AsRead || MaximaAllowList::isMathFunction(verb);
+    const bool maximas =
+        trustedHelper || request_->names == Names::AsRead || MaximaAllowList::isMathFunction(verb);
     Scope scope;
     if (maximas)
         scope = scopeOf(verb, args.size());
@@ -858,7 +863,8 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
                 holders.insert(holders.end(), names.begin(), names.end());
         }
         auto* option = dynamic_cast<ScriptComparisonObject*>(args[i]);
-        const std::string word = option && option->getOperator() == "=" ? unquoted(symbolText(argAt(option, 0))) : "";
+        const std::string word =
+            option && option->getOperator() == "=" ? unquoted(symbolText(argAt(option, 0))) : "";
         const bool judgesMaximas = maximas && !trustedHelper && request_->names == Names::Judged;
         const std::string argumentName = unquoted(symbolText(args[i]));
         if (judgesMaximas && !word.empty() && MaximaAllowList::isOptionWord(verb, word)) {
@@ -868,7 +874,8 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
                 text.text_ += value;
             else
                 text.operand(argAt(option, 1), kRelationSide);
-        } else if (judgesMaximas && !argumentName.empty() && MaximaAllowList::isArgumentWord(verb, i, argumentName)) {
+        } else if (judgesMaximas && !argumentName.empty()
+                   && MaximaAllowList::isArgumentWord(verb, i, argumentName)) {
             text.text_ += argumentName;
         } else if (place == MaximaAllowList::Place::Value) {
             text.operand(args[i], kFree);
@@ -894,7 +901,8 @@ std::string MathMaximaMaker::arguments(ScriptNode* head, const std::vector<Scrip
 // judged may stand there. A function or expression evaluated at numbers
 // (an integrand) may be any expression as well, since numbers are all it is
 // handed.
-void MathMaximaMaker::functionArgument(ScriptNode* node, const std::string& function, MaximaAllowList::Place place)
+void MathMaximaMaker::functionArgument(ScriptNode* node, const std::string& function,
+                                       MaximaAllowList::Place place)
 {
     using MaximaAllowList::Place;
     using Kind = MaximaAllowList::Refusal::Kind;
@@ -913,14 +921,16 @@ void MathMaximaMaker::functionArgument(ScriptNode* node, const std::string& func
         // side of an equation or an item of a list of them ([g = "+"]).
         std::vector<ScriptNode*> standing{node};
         for (size_t at = 0; at < standing.size() && at < 64; ++at)
-            if (dynamic_cast<ScriptListObject*>(standing[at]) || dynamic_cast<ScriptComparisonObject*>(standing[at]))
+            if (dynamic_cast<ScriptListObject*>(standing[at])
+                || dynamic_cast<ScriptComparisonObject*>(standing[at]))
                 for (ScriptNode* part : argsOf(standing[at]))
                     standing.push_back(part);
         for (ScriptNode* part : standing) {
             auto* literal = dynamic_cast<ScriptLiteralObject*>(part);
             const std::string text = literal ? literal->getValue()->getText() : std::string();
             if (literal && !request_->trusted.count(part) && !MaximaAllowList::isMathOperatorText(text)
-                && !MaximaAllowList::isPlainMathFunction(text) && !MaximaAllowList::isForbiddenOperatorText(text))
+                && !MaximaAllowList::isPlainMathFunction(text)
+                && !MaximaAllowList::isForbiddenOperatorText(text))
                 request_->refuse(Kind::TextAsFunction, text);
         }
         operand(node, kFree);

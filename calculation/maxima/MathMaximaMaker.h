@@ -212,7 +212,8 @@ public:
     void operand(ScriptNode* node, int level);
     // The same with the names given bound while it is written (and, when
     // holding, holding what the function hands them).
-    void operandBinding(ScriptNode* node, int level, const std::vector<std::string>& names, bool holding = false);
+    void operandBinding(ScriptNode* node, int level, const std::vector<std::string>& names,
+                        bool holding = false);
 
 private:
     // Operators without a node of their own, read from Maxima as

@@ -85,7 +85,8 @@ std::string unescaped(const std::string& text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '_' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '_' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
+            && hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -240,9 +241,9 @@ const char* packageOf(const std::string& name)
 
 bool isMaximaValue(const std::string& name)
 {
-    static const char* const values[] = {"true",  "false", "inf", "minf",   "infinity", "und",  "ind",  "zeroa",
-                                         "zerob", "plus",  "minus", "%e", "%i",       "%pi", "%gamma", "%phi",
-                                         "%c"};
+    static const char* const values[] = {"true", "false", "inf",    "minf", "infinity", "und",
+                                         "ind",  "zeroa", "zerob",  "plus", "minus",    "%e",
+                                         "%i",   "%pi",   "%gamma", "%phi", "%c"};
     for (const char* value : values)
         if (name == value)
             return true;
@@ -296,13 +297,14 @@ struct Options {
 const char* const kQuadratureOptions[] = {"epsrel", "epsabs", "limit", "maxp1", "limlst", nullptr};
 const char* const kRootOptions[] = {"abserr", "relerr", nullptr};
 const char* const kMeanTestOptions[] = {"mean", "alternative", "dev", "conflevel", "asymptotic", nullptr};
-const char* const kMeansDifferenceOptions[] = {"alternative", "dev1",       "dev2",      "varequal",
+const char* const kMeansDifferenceOptions[] = {"alternative", "dev1",       "dev2", "varequal",
                                                "conflevel",   "asymptotic", nullptr};
 const char* const kVarianceTestOptions[] = {"mean", "alternative", "variance", "conflevel", nullptr};
 const char* const kVarianceRatioOptions[] = {"alternative", "mean1", "mean2", "conflevel", nullptr};
 const char* const kMedianTestOptions[] = {"alternative", "median", nullptr};
 const char* const kAlternativeOption[] = {"alternative", nullptr};
-const char* const kProportionOptions[] = {"proportion", "alternative", "conflevel", "correct", "asymptotic", nullptr};
+const char* const kProportionOptions[] = {"proportion", "alternative", "conflevel",
+                                          "correct",    "asymptotic",  nullptr};
 const char* const kProportionsDifferenceOptions[] = {"alternative", "conflevel", "correct", nullptr};
 const char* const kRegressionOptions[] = {"alternative", "conflevel", "regressor", nullptr};
 const char* const kDataOption[] = {"data", nullptr};
@@ -310,7 +312,8 @@ const char* const kDgemmOptions[] = {"c", "transpose_a", "transpose_b", "alpha",
 const char* const kCobylaOptions[] = {"constraints", "rhobeg", "rhoend", "iprint", "maxfun", nullptr};
 const char* const kMinpackOptions[] = {"jacobian", "tolerance", nullptr};
 const char* const kLsquaresOptions[] = {"initial", "iprint", "tol", nullptr};
-const char* const kPolySolveOptions[] = {"algexact", "field", "use_grobner", "parameters", "maxdepth", nullptr};
+const char* const kPolySolveOptions[] = {"algexact",   "field",    "use_grobner",
+                                         "parameters", "maxdepth", nullptr};
 const char* const kSplineOptions[] = {"d1", "dn", "varname", nullptr};
 const char* const kVarnameOption[] = {"varname", nullptr};
 const char* const kLagrangianOptions[] = {"niter", "lbfgs_tolerance", "iprint", "%lambda", nullptr};
@@ -362,17 +365,18 @@ struct ArgumentWords {
 
 const char* const kNorms[] = {"max", "one_norm", "inf_norm", "frobenius", nullptr};
 const char* const kMatrixNorms[] = {"frobenius", nullptr};
-const char* const kRings[] = {"floatfield",   "complexfield",  "rationalfield", "crering", "generalring",
+const char* const kRings[] = {"floatfield",    "complexfield", "rationalfield",    "crering", "generalring",
                               "bigfloatfield", "runningerror", "noncommutingring", nullptr};
 const char* const kFloatRings[] = {"floatfield", "bigfloatfield", nullptr};
 const char* const kBottomUp[] = {"bottomup", nullptr};
 const char* const kFeatures[] = {
-    "integer",     "noninteger",  "even",       "odd",        "rational",   "irrational", "real",
-    "imaginary",   "complex",     "analytic",   "increasing", "decreasing", "oddfun",     "evenfun",
-    "posfun",      "constant",    "commutative", "lassociative", "rassociative", "symmetric",
-    "antisymmetric", "integervalued", "additive", "multiplicative", "linear", "outative", "nary",
-    "feature",     "alphabetic",  "scalar",     "nonscalar",  "mainvar",    "noun",       "evfun",
-    "evflag",      "bindtest",    "nonarray",   nullptr};
+    "integer",      "noninteger", "even",          "odd",           "rational",    "irrational",
+    "real",         "imaginary",  "complex",       "analytic",      "increasing",  "decreasing",
+    "oddfun",       "evenfun",    "posfun",        "constant",      "commutative", "lassociative",
+    "rassociative", "symmetric",  "antisymmetric", "integervalued", "additive",    "multiplicative",
+    "linear",       "outative",   "nary",          "feature",       "alphabetic",  "scalar",
+    "nonscalar",    "mainvar",    "noun",          "evfun",         "evflag",      "bindtest",
+    "nonarray",     nullptr};
 const char* const kIntegerKinds[] = {"even", "odd", "integer", nullptr};
 const char* const kExtremes[] = {"max", "min", nullptr};
 const char* const kList[] = {"list", nullptr};
@@ -477,8 +481,8 @@ bool isPlainMathFunction(const std::string& name)
 
 bool isMathOperatorText(const std::string& text)
 {
-    static const char* const operators[] = {"+", "-",  "*", "/",  "^",  "**", "^^",  ".",   "=",   "#",
-                                            "<", "<=", ">", ">=", "!",  "!!", "and", "or",  "not"};
+    static const char* const operators[] = {"+", "-",  "*", "/",  "^", "**", "^^",  ".",  "=",  "#",
+                                            "<", "<=", ">", ">=", "!", "!!", "and", "or", "not"};
     for (const char* op : operators)
         if (text == op)
             return true;
@@ -491,9 +495,8 @@ bool isMathOperatorText(const std::string& text)
 // passes (isMathOperatorText).
 bool isForbiddenOperatorText(const std::string& text)
 {
-    static const char* const operators[] = {":",  "::", ":=", "::=", "(",  ")",   "[",   "]",  "{",
-                                            "}",  "do", "do_in", "if", "'",  "''", "@",  "-->", "$",
-                                            ";",  "?",  "??"};
+    static const char* const operators[] = {":",     "::", ":=", "::=", "(", ")",   "[", "]", "{", "}", "do",
+                                            "do_in", "if", "'",  "''",  "@", "-->", "$", ";", "?", "??"};
     for (const char* op : operators)
         if (text == op)
             return true;
@@ -559,7 +562,8 @@ const char* constructWord(const std::string& text, size_t at, size_t* length)
     };
     for (const auto& construct : constructs) {
         const size_t n = std::strlen(construct.written);
-        if (text.compare(at, n, construct.written) == 0 && (at + n == text.size() || !isNameCharacter(text[at + n]))) {
+        if (text.compare(at, n, construct.written) == 0
+            && (at + n == text.size() || !isNameCharacter(text[at + n]))) {
             *length = n;
             return construct.word;
         }
@@ -643,7 +647,8 @@ QString causeText(Cause cause)
     case Cause::Plots:
         return QCoreApplication::translate("MaximaAllowList", "draws plots outside the document's plots");
     case Cause::ChangesSettings:
-        return QCoreApplication::translate("MaximaAllowList", "changes Maxima's settings for later calculations");
+        return QCoreApplication::translate("MaximaAllowList",
+                                           "changes Maxima's settings for later calculations");
     case Cause::Assigns:
         return QCoreApplication::translate("MaximaAllowList", "assigns values that later calculations see");
     case Cause::Defines: return QCoreApplication::translate("MaximaAllowList", "defines functions");
@@ -654,8 +659,8 @@ QString causeText(Cause cause)
     case Cause::Session: return QCoreApplication::translate("MaximaAllowList", "changes Maxima's session");
     case Cause::BuildsNames: return QCoreApplication::translate("MaximaAllowList", "builds names from text");
     case Cause::AnswersWithProgram:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "answers with a program of Maxima's, whose operators assign and define");
+        return QCoreApplication::translate(
+            "MaximaAllowList", "answers with a program of Maxima's, whose operators assign and define");
     }
     return QString();
 }
@@ -670,56 +675,56 @@ QString message(const Refusal& refusal)
         return QCoreApplication::translate("MaximaAllowList", "\u201c%1\u201d %2; it is not sent to Maxima.")
             .arg(what, causeText(refusal.cause));
     case Refusal::Kind::Text:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "The text \u201c%1\u201d names an operator of Maxima's that assigns, "
-                                           "defines or groups; it is not sent to Maxima.")
+        return QCoreApplication::translate(
+                   "MaximaAllowList", "The text \u201c%1\u201d names an operator of Maxima's that assigns, "
+                                      "defines or groups; it is not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::TextAsFunction:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "The text \u201c%1\u201d stands for a function here and names none of "
-                                           "Maxima's mathematics; it is not sent to Maxima.")
+        return QCoreApplication::translate(
+                   "MaximaAllowList", "The text \u201c%1\u201d stands for a function here and names none of "
+                                      "Maxima's mathematics; it is not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::TextInPlot:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "A plot draws mathematics, not text: \u201c%1\u201d is not sent to "
-                                           "Maxima.")
+        return QCoreApplication::translate(
+                   "MaximaAllowList", "A plot draws mathematics, not text: \u201c%1\u201d is not sent to "
+                                      "Maxima.")
             .arg(what);
     case Refusal::Kind::CalledVariable:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "\u201c%1\u201d is a variable here, and what a variable holds is not "
-                                           "called as a function; it is not sent to Maxima.")
+        return QCoreApplication::translate(
+                   "MaximaAllowList", "\u201c%1\u201d is a variable here, and what a variable holds is not "
+                                      "called as a function; it is not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::FunctionArgument:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "\u201c%1\u201d takes a function's name or a lambda where it calls a "
-                                           "function, not an expression; it is not sent to Maxima.")
+        return QCoreApplication::translate(
+                   "MaximaAllowList", "\u201c%1\u201d takes a function's name or a lambda where it calls a "
+                                      "function, not an expression; it is not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::HandedOn:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "\u201c%1\u201d takes functions or evaluates its arguments itself, so "
-                                           "it cannot be handed to another function; it is not sent to Maxima.")
+        return QCoreApplication::translate(
+                   "MaximaAllowList", "\u201c%1\u201d takes functions or evaluates its arguments itself, so "
+                                      "it cannot be handed to another function; it is not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::Target:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "Only a name can be defined in the engine, not \u201c%1\u201d; it is "
-                                           "not sent to Maxima.")
+        return QCoreApplication::translate(
+                   "MaximaAllowList", "Only a name can be defined in the engine, not \u201c%1\u201d; it is "
+                                      "not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::ConstantTarget:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "\u201c%1\u201d stands for the constant while \u201cTranslate e to %e "
-                                           "and i to %i\u201d is on (Maxima options), so it cannot be defined in "
-                                           "the engine.")
+        return QCoreApplication::translate(
+                   "MaximaAllowList", "\u201c%1\u201d stands for the constant while \u201cTranslate e to %e "
+                                      "and i to %i\u201d is on (Maxima options), so it cannot be defined in "
+                                      "the engine.")
             .arg(what);
     case Refusal::Kind::EvaluatedTwice:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "\u201c%1\u201d evaluates the parts of its argument's value a second "
-                                           "time, which would call what an expression in it gives; it is not sent "
-                                           "to Maxima.")
+        return QCoreApplication::translate(
+                   "MaximaAllowList", "\u201c%1\u201d evaluates the parts of its argument's value a second "
+                                      "time, which would call what an expression in it gives; it is not sent "
+                                      "to Maxima.")
             .arg(what);
     case Refusal::Kind::NumberOutOfRange:
-        return QCoreApplication::translate("MaximaAllowList",
-                                           "The number \u201c%1\u201d is beyond the range of Maxima's decimal "
-                                           "numbers (about 1.8e308); it is not sent to Maxima.")
+        return QCoreApplication::translate(
+                   "MaximaAllowList", "The number \u201c%1\u201d is beyond the range of Maxima's decimal "
+                                      "numbers (about 1.8e308); it is not sent to Maxima.")
             .arg(what);
     case Refusal::Kind::None: break;
     }

@@ -1232,25 +1232,9 @@ const int kValuedMathFunctionCount = 17;
 
 // Those of them Maxima calls with their arguments unevaluated, to evaluate them itself.
 const char* const kSpecialMathForms[] = {
-    "cf",
-    "create_list",
-    "fullmap",
-    "fullmapl",
-    "is",
-    "lsum",
-    "makelist",
-    "makeset",
-    "map",
-    "maplist",
-    "matrixmap",
-    "maybe",
-    "product",
-    "scanmap",
-    "substinpart",
-    "substpart",
-    "subvar",
-    "sum",
-    "time",
+    "cf",          "create_list", "fullmap", "fullmapl",  "is",    "lsum",    "makelist",
+    "makeset",     "map",         "maplist", "matrixmap", "maybe", "product", "scanmap",
+    "substinpart", "substpart",   "subvar",  "sum",       "time",
 };
 
 const int kSpecialMathFormCount = 19;

@@ -2,13 +2,13 @@
 // picture as its output.
 #include "calculation/maxima/MaximaGnuplot.h"
 
+#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaConfinedProcess.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/confinement/MaximaPolicy.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
-#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
 #include <QCoreApplication>

@@ -174,7 +174,7 @@ QString MaximaPackageCache::prepare(const QString& program, const std::string& p
         const bool ok = reply.kind == MaximaReply::Kind::Answer
                         || (reply.kind == MaximaReply::Kind::Error && reply.text.empty());
         return std::make_pair(ok, reply.kind == MaximaReply::Kind::Question ? "Maxima asked: " + reply.text
-                                                                           : reply.text);
+                                                                            : reply.text);
     };
     // GCL's C compiler without optimisation and debugging information
     // (lisp/quick-compiler.lisp). A Lisp line answers with what Lisp
@@ -188,8 +188,8 @@ QString MaximaPackageCache::prepare(const QString& program, const std::string& p
     const auto objdir = ask("maxima_objdir;");
     const QString where = QString::fromStdString(MaximaReply::unquoted(objdir.second));
     const QString base = QDir::cleanPath(staging.path()) + QLatin1Char('/');
-    const QString version = QDir::cleanPath(where).startsWith(base) ? QDir::cleanPath(where).mid(base.size())
-                                                                   : QString();
+    const QString version =
+        QDir::cleanPath(where).startsWith(base) ? QDir::cleanPath(where).mid(base.size()) : QString();
     if (!objdir.first || version.isEmpty() || version.split(QLatin1Char('/')).contains(QStringLiteral("..")))
         return QStringLiteral("Maxima did not say where it keeps compiled packages");
     if (isReady(version, package))
@@ -200,7 +200,8 @@ QString MaximaPackageCache::prepare(const QString& program, const std::string& p
         return QString::fromStdString(loaded.second);
     session.stop();
     if (!moveIn(staging.path()))
-        return QStringLiteral("its compiled files could not be moved into %1").arg(QDir::toNativeSeparators(objects()));
+        return QStringLiteral("its compiled files could not be moved into %1")
+            .arg(QDir::toNativeSeparators(objects()));
     // The mark comes last: until it is there, the package counts as not
     // compiled and is compiled again.
     const QString ready = readyFile(version, package);

@@ -35,8 +35,8 @@ public:
     // cache; empty when that went well, else why not. The time limit (of
     // each request, not of Maxima's start) starts afresh whenever compiled
     // files grow; cancelled() ends the compilation.
-    QString prepare(const QString& program, const std::string& package, int timeoutMs, const Progress& progress,
-                    const std::function<bool()>& cancelled);
+    QString prepare(const QString& program, const std::string& package, int timeoutMs,
+                    const Progress& progress, const std::function<bool()>& cancelled);
 
     // The user's cache: a folder of the program's in the user's cache
     // folder; a test or a tool sets its own for the whole run.

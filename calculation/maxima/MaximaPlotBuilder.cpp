@@ -104,7 +104,8 @@ ScriptNode* discretePoints(ScriptTableObject* table, Own& own)
                 copies.push_back(cells->argAt(cell)->clone());
         points.push_back(new ScriptListObject(copies));
     }
-    return new ScriptListObject(std::vector<ScriptNode*>{word("discrete", own), new ScriptListObject(points)});
+    return new ScriptListObject(
+        std::vector<ScriptNode*>{word("discrete", own), new ScriptListObject(points)});
 }
 
 } // namespace
@@ -322,7 +323,8 @@ std::vector<ScriptNode*> userLabels(ScriptFunctionObject* call, Own& own, bool t
         if (verb != QLatin1String("plot2d")) {
             // Maxima's surface takes no title from a legend, only none.
             options.push_back(
-                owned(new ScriptListObject(std::vector<ScriptNode*>{word("legend", own), word("false", own)}), own));
+                owned(new ScriptListObject(std::vector<ScriptNode*>{word("legend", own), word("false", own)}),
+                      own));
             options.push_back(labels("title", {form}, own));
         } else if (form.size() <= kLongestAxisLabel) {
             options.push_back(labels("ylabel", {form}, own));
@@ -334,8 +336,9 @@ std::vector<ScriptNode*> userLabels(ScriptFunctionObject* call, Own& own, bool t
     std::vector<std::string> legend;
     for (int i = 0; i < several->argCount(); ++i) {
         const std::string number = std::to_string(i + 1);
-        const std::string form = isDiscrete(several->argAt(i), own) ? "discrete" + number
-                                                                     : userForm(several->argAt(i), own, translate);
+        const std::string form = isDiscrete(several->argAt(i), own)
+                                     ? "discrete" + number
+                                     : userForm(several->argAt(i), own, translate);
         legend.push_back(form.size() > kLongestLegend ? "fun" + number : form);
     }
     options.push_back(labels("legend", legend, own));

@@ -89,7 +89,7 @@ bool isRelation(const std::string& op)
 // Words that are parts of Maxima's syntax, never names of their own.
 bool isReservedWord(const std::string& word)
 {
-    static const char* const words[] = {"and", "or",  "not",  "if",   "then",   "else",   "elseif", "do",
+    static const char* const words[] = {"and", "or",   "not",  "if",   "then",  "else",   "elseif", "do",
                                         "for", "from", "step", "thru", "while", "unless", "in"};
     for (const char* reserved : words)
         if (word == reserved)
@@ -215,9 +215,9 @@ bool PMaximaGrammar::tokenize()
                 return false;
             tokens_.push_back({TokenKind::String, inside});
         } else {
-            static const char* const marks[] = {"^^", "<=", ">=", ":=", "!!", "+", "-", "*", "/", "^", ".",
-                                                "!",  "=",  "#",  "<",  ">",  ":", "(", ")", "[", "]", "{",
-                                                "}",  ",",  "'"};
+            static const char* const marks[] = {"^^", "<=", ">=", ":=", "!!", "+", "-", "*", "/",
+                                                "^",  ".",  "!",  "=",  "#",  "<", ">", ":", "(",
+                                                ")",  "[",  "]",  "{",  "}",  ",", "'"};
             const char* found = nullptr;
             for (const char* mark : marks) {
                 if (text_.compare(i, std::strlen(mark), mark) == 0) {
@@ -340,12 +340,14 @@ int PMaximaGrammar::expression(int rightBinding)
         // Sums, products, dot products, "and" and "or" gather their
         // operands in one term.
         // The dot product groups to the right: a . b . c reads as a . (b . c).
-        const bool gathers = joined == "+" || joined == "*" || joined == "." || joined == "and" || joined == "or";
+        const bool gathers =
+            joined == "+" || joined == "*" || joined == "." || joined == "and" || joined == "or";
         std::vector<int> rightParts{right};
         if (joined == "." && terms_[right].kind == TermKind::Infix && terms_[right].text == "."
             && !terms_[right].grouped)
             rightParts = terms_[right].parts;
-        if (gathers && terms_[left].kind == TermKind::Infix && terms_[left].text == joined && !terms_[left].grouped) {
+        if (gathers && terms_[left].kind == TermKind::Infix && terms_[left].text == joined
+            && !terms_[left].grouped) {
             terms_[left].parts.insert(terms_[left].parts.end(), rightParts.begin(), rightParts.end());
         } else {
             std::vector<int> parts{left};
@@ -360,12 +362,8 @@ int PMaximaGrammar::prefixForm(int rightBinding)
 {
     const Token token = peek();
     switch (token.kind) {
-    case TokenKind::Number:
-        ++at_;
-        return add(TermKind::Number, token.text);
-    case TokenKind::String:
-        ++at_;
-        return add(TermKind::String, token.text);
+    case TokenKind::Number: ++at_; return add(TermKind::Number, token.text);
+    case TokenKind::String: ++at_; return add(TermKind::String, token.text);
     case TokenKind::Name:
         if (token.text == "not") {
             ++at_;
@@ -378,10 +376,8 @@ int PMaximaGrammar::prefixForm(int rightBinding)
             return -1;
         ++at_;
         return add(TermKind::Name, token.text);
-    case TokenKind::End:
-        return -1;
-    case TokenKind::Mark:
-        break;
+    case TokenKind::End: return -1;
+    case TokenKind::Mark: break;
     }
     const std::string& op = token.text;
     if (op == "-" || op == "+") {
@@ -498,14 +494,10 @@ ScriptNode* PMaximaGrammar::node(int index)
     const Term& term = terms_[index];
     std::vector<ScriptNode*> parts;
     switch (term.kind) {
-    case TermKind::Number:
-        return numberNamed(term.text);
-    case TermKind::String:
-        return new ScriptLiteralObject(new ScriptString(term.text), false, false);
-    case TermKind::Name:
-        return nameNode(term.text);
-    case TermKind::Call:
-        return callNode(term, false);
+    case TermKind::Number: return numberNamed(term.text);
+    case TermKind::String: return new ScriptLiteralObject(new ScriptString(term.text), false, false);
+    case TermKind::Name: return nameNode(term.text);
+    case TermKind::Call: return callNode(term, false);
     case TermKind::Index:
         if (!nodes(term.parts, 0, parts))
             return nullptr;
@@ -517,7 +509,8 @@ ScriptNode* PMaximaGrammar::node(int index)
     case TermKind::List:
         if (!nodes(term.parts, 0, parts))
             return nullptr;
-        return parts.empty() ? new ScriptListObject() : new ScriptListObject(new ScriptList(parts), false, false);
+        return parts.empty() ? new ScriptListObject()
+                             : new ScriptListObject(new ScriptList(parts), false, false);
     case TermKind::Set:
         // No node of its own: set(a,b) is what Maxima reads as {a,b}.
         return nodes(term.parts, 0, parts) ? application("set", parts) : nullptr;
@@ -533,8 +526,7 @@ ScriptNode* PMaximaGrammar::node(int index)
         if (term.text == "!")
             return new ScriptFactorialObject(parts[0], false, false);
         return application(term.text, parts);
-    case TermKind::Infix:
-        return infixNode(term);
+    case TermKind::Infix: return infixNode(term);
     case TermKind::If:
         if (!nodes(term.parts, 0, parts))
             return nullptr;
@@ -629,9 +621,10 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
                 ScriptNode* value = node(point.parts[1]);
                 if (!value)
                     return nullptr;
-                return new ScriptFunctionObject(new ScriptPrimeObject(symbolNamed(spelled(terms_[applied.parts[0]].text)),
-                                                                      numberNamed(order.text)),
-                                                value);
+                return new ScriptFunctionObject(
+                    new ScriptPrimeObject(symbolNamed(spelled(terms_[applied.parts[0]].text)),
+                                          numberNamed(order.text)),
+                    value);
             }
         }
     }
@@ -672,7 +665,8 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
         bool simple = true;
         for (size_t i = 1; i <= count; ++i) {
             TermKind kind = termAt(i).kind;
-            simple = simple && kind != TermKind::Prefix && kind != TermKind::Infix && kind != TermKind::Postfix;
+            simple =
+                simple && kind != TermKind::Prefix && kind != TermKind::Infix && kind != TermKind::Postfix;
         }
         if (simple)
             return new ScriptDotObject(new ScriptList(args), false, false);
@@ -681,7 +675,8 @@ ScriptNode* PMaximaGrammar::callNode(const Term& call, bool whole)
         && termAt(2).kind == TermKind::List && termAt(3).kind == TermKind::List
         && termAt(5).kind == TermKind::List) {
         const Term& condition = termAt(4);
-        bool relation = condition.kind == TermKind::Infix && isRelation(condition.text) && condition.text != "#";
+        bool relation =
+            condition.kind == TermKind::Infix && isRelation(condition.text) && condition.text != "#";
         if (relation || (condition.kind == TermKind::Name && condition.text == "true")) {
             ScriptNode* test = relation ? args[3] : ScriptAtom::trueNode;
             return new ScriptTwoDTableObject(args[0], args[1], args[2], test, args[4]);

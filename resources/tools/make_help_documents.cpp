@@ -19,9 +19,9 @@
 #include "drawing/editor/DStateFactories.h"
 #include "drawing/editor/DTransitionTracker.h"
 #include "drawing/model/DAngleHolders.h"
+#include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DCircle.h"
 #include "drawing/model/DCurve.h"
-#include "drawing/model/DBaseLabel.h"
 #include "drawing/model/DIncidenceHolders.h"
 #include "drawing/model/DPlot.h"
 #include "drawing/model/DTriangle.h"
@@ -249,11 +249,10 @@ ERecordingSection* recording()
     auto* section = new ERecordingSection;
     section->initialState();
     static_cast<EParagraph*>(section->getOwnFlow()->getElement(0))->appendMathText(QStringLiteral("x+3=5"));
-    auto* step = new ScriptComparisonObject(
-        "=",
-        new ScriptSumObject(
-            std::vector<ScriptNode*>{new ScriptSymbolObject("x"), new ScriptNumberObject("3")}),
-        new ScriptNumberObject("5"));
+    auto* step = new ScriptComparisonObject("=",
+                                            new ScriptSumObject(std::vector<ScriptNode*>{
+                                                new ScriptSymbolObject("x"), new ScriptNumberObject("3")}),
+                                            new ScriptNumberObject("5"));
     section->recordComputation(kRecordEvaluate, QStringLiteral("Solve for x"), step, nullptr);
     section->recordResult(
         new ScriptComparisonObject("=", new ScriptSymbolObject("x"), new ScriptNumberObject("2")));
@@ -361,7 +360,8 @@ DDrawingEnvironment* stateDiagram()
     auto* drawing = new DDrawingEnvironment;
     drawing->setSize(400, 160);
     drawing->getDrawingGraphics().setView(DPoint(-5, 2), 0.025);
-    for (const auto& [x, name, start] : {std::make_tuple(-2.5, "q0", true), std::make_tuple(2.5, "q1", false)}) {
+    for (const auto& [x, name, start] :
+         {std::make_tuple(-2.5, "q0", true), std::make_tuple(2.5, "q1", false)}) {
         std::unique_ptr<TTarvolinCommand> make(
             DFState::makeState(drawing, DPoint(x, 0), QString::fromLatin1(name), start, !start));
         make->redo();
@@ -370,8 +370,8 @@ DDrawingEnvironment* stateDiagram()
     DCircle* to = drawing->getCircleUnder(DPoint(2.5, 0));
     if (!from || !to)
         return drawing;
-    auto* curve = new DCurve(new DVertex(-2.1, 0.3), new DVertex(2.1, 0.3), new DVertex(-1, 1.4),
-                             new DVertex(1, 1.4));
+    auto* curve =
+        new DCurve(new DVertex(-2.1, 0.3), new DVertex(2.1, 0.3), new DVertex(-1, 1.4), new DVertex(1, 1.4));
     DDrawingProperties properties = curve->getDrawingProperties();
     DLineProperties line = properties.getLineProperties();
     line.setRightHead(true);
@@ -404,46 +404,57 @@ bool writeGallery(const QString& path)
 
     b.add(K::kSection, QStringLiteral("Mathematics"));
     b.add(K::kText, QStringLiteral("Fractions, exponents, subscripts and radicals:"));
-    b.display({mathChar(QStringLiteral("x")), new Exponent(mathList(QStringLiteral("2"))), mathChar(QStringLiteral("+")),
-               new Fraction(mathList(QStringLiteral("a+b")), mathList(QStringLiteral("c"))), mathChar(QStringLiteral("=")),
-               new SquareRoot(mathList(QStringLiteral("x+1")), mathList(QStringLiteral("3"))), mathChar(QStringLiteral("-")),
-               new SquareRoot(mathList(QStringLiteral("y")), nullptr), mathChar(QStringLiteral("+")),
-               mathChar(QStringLiteral("a")), new Subscript(mathList(QStringLiteral("ij")))});
+    b.display({mathChar(QStringLiteral("x")), new Exponent(mathList(QStringLiteral("2"))),
+               mathChar(QStringLiteral("+")),
+               new Fraction(mathList(QStringLiteral("a+b")), mathList(QStringLiteral("c"))),
+               mathChar(QStringLiteral("=")),
+               new SquareRoot(mathList(QStringLiteral("x+1")), mathList(QStringLiteral("3"))),
+               mathChar(QStringLiteral("-")), new SquareRoot(mathList(QStringLiteral("y")), nullptr),
+               mathChar(QStringLiteral("+")), mathChar(QStringLiteral("a")),
+               new Subscript(mathList(QStringLiteral("ij")))});
     b.add(K::kText, QStringLiteral("Accents, primes and bars:"));
     b.display({new Overscript(mathList(QStringLiteral("v")), QChar(0x21C0)), mathChar(QStringLiteral(",")),
                mathChar(QStringLiteral("f")), new PrimeMarker(QChar(0x2032)), mathChar(QStringLiteral(",")),
                mathChar(QStringLiteral("g")), new PrimeMarker(QChar(0x2033)), mathChar(QStringLiteral(",")),
                new Overbar(mathList(QStringLiteral("z")))});
     b.add(K::kText, QStringLiteral("Total and partial derivatives:"));
-    auto* partial = new PartialDerivative(mathList(QStringLiteral("f")),
-                                          new PartialDelta(mathList(QStringLiteral("x")), mathList(QStringLiteral("2"))));
-    b.display({new TotalDerivative(mathList(QStringLiteral("g")),
-                                   new TotalDelta(mathList(QStringLiteral("t")), mathList(QStringLiteral("2")))),
-               mathChar(QStringLiteral("=")), partial});
+    auto* partial =
+        new PartialDerivative(mathList(QStringLiteral("f")),
+                              new PartialDelta(mathList(QStringLiteral("x")), mathList(QStringLiteral("2"))));
+    b.display(
+        {new TotalDerivative(mathList(QStringLiteral("g")),
+                             new TotalDelta(mathList(QStringLiteral("t")), mathList(QStringLiteral("2")))),
+         mathChar(QStringLiteral("=")), partial});
     b.add(K::kText, QStringLiteral("Integrals, sums, products and limits:"));
     auto* integrand = mathList(QStringLiteral("x"));
     integrand->appendElement(new Exponent(mathList(QStringLiteral("2"))));
     b.display({new Integral(integrand, mathList(QStringLiteral("x")), mathList(QStringLiteral("1")),
                             mathList(QStringLiteral("0"))),
-               mathChar(QStringLiteral("+")), new Summation(mathList(QStringLiteral("n")), mathList(QStringLiteral("i=1"))),
+               mathChar(QStringLiteral("+")),
+               new Summation(mathList(QStringLiteral("n")), mathList(QStringLiteral("i=1"))),
                mathChar(QStringLiteral("i")), mathChar(QStringLiteral("+")),
-               new Product(mathList(QStringLiteral("k")), mathList(QStringLiteral("j=1"))), mathChar(QStringLiteral("j")),
-               mathChar(QStringLiteral("+")), new Limit(mathList(QString::fromUtf8("x\u21920"))),
+               new Product(mathList(QStringLiteral("k")), mathList(QStringLiteral("j=1"))),
+               mathChar(QStringLiteral("j")), mathChar(QStringLiteral("+")),
+               new Limit(mathList(QString::fromUtf8("x\u21920"))),
                new Fraction(mathList(QStringLiteral("sin x")), mathList(QStringLiteral("x")))});
     b.add(K::kText, QStringLiteral("Brackets that grow with what they hold, and an absolute value:"));
-    b.display({new ParenthesisGroup(new Fraction(mathList(QStringLiteral("1")), mathList(QStringLiteral("n")))),
-               mathChar(QStringLiteral("+")), new AbsoluteValueGroup(mathList(QStringLiteral("x-1")))});
+    b.display(
+        {new ParenthesisGroup(new Fraction(mathList(QStringLiteral("1")), mathList(QStringLiteral("n")))),
+         mathChar(QStringLiteral("+")), new AbsoluteValueGroup(mathList(QStringLiteral("x-1")))});
     b.add(K::kText, QStringLiteral("A matrix, an equation set and a split definition:"));
-    b.display({filled(new MMatrix(2, 2), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
+    b.display({filled(new MMatrix(2, 2),
+                      {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
                mathChar(QStringLiteral(",")),
                filled(new EqnSet(2), {QStringLiteral("x+y=1"), QStringLiteral("x-y=3")}),
                mathChar(QStringLiteral(",")),
                filled(new SplitFunction(2), {QStringLiteral("x"), QStringLiteral("x>0"), QStringLiteral("0"),
                                              QStringLiteral("x<=0")})});
     b.add(K::kText, QStringLiteral("A table and a 2-d table of a[i, j]:"));
-    b.display({filled(new Table(2, 2), {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("1"), QStringLiteral("2")}),
+    b.display({filled(new Table(2, 2),
+                      {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("1"), QStringLiteral("2")}),
                mathChar(QStringLiteral(",")),
-               filled(new TwoDTable(QStringLiteral("a"), QStringLiteral("i"), 1, 2, QStringLiteral("j"), 1, 2, QString()),
+               filled(new TwoDTable(QStringLiteral("a"), QStringLiteral("i"), 1, 2, QStringLiteral("j"), 1, 2,
+                                    QString()),
                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("4")})});
 
     b.add(K::kSection, QStringLiteral("Numbered equations"));
@@ -487,8 +498,10 @@ bool writeGallery(const QString& path)
     query->appendComponent(new EQuery(QStringLiteral("Value of n?")));
     EParagraph* link = b.add(K::kText, QStringLiteral("A link: "));
     link->appendComponent(new ELink(QStringLiteral("the Maxima manual"),
-                                    QStringLiteral("https://maxima.sourceforge.io/documentation.html"), false));
-    b.block(new EHTMLSection(QStringLiteral("<p>An <b>HTML</b> section, written as it is into a web page.</p>")));
+                                    QStringLiteral("https://maxima.sourceforge.io/documentation.html"),
+                                    false));
+    b.block(
+        new EHTMLSection(QStringLiteral("<p>An <b>HTML</b> section, written as it is into a web page.</p>")));
 
     b.add(K::kSection, QStringLiteral("Recordings"));
     b.add(K::kText, QStringLiteral("A recording keeps the steps of a calculation to play them back."));
@@ -503,8 +516,9 @@ bool writeGallery(const QString& path)
     EParagraph* power = b.math(K::kEquation, QStringLiteral("e"));
     power->appendComponent(new Exponent(mathList(QStringLiteral("x"))));
     b.slide();
-    b.add(K::kText, QStringLiteral("The two examples above are the slides of this document: Slides > "
-                                   "Organize Slides shows them as pictures that can be reordered or deleted."));
+    b.add(K::kText,
+          QStringLiteral("The two examples above are the slides of this document: Slides > "
+                         "Organize Slides shows them as pictures that can be reordered or deleted."));
     return b.save(path);
 }
 

@@ -110,11 +110,11 @@ int main(int argc, char** argv)
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(folder.absolutePath()))
         return 1;
-    const bool ok =
-        writeDocument(folder.filePath(QStringLiteral("text-%1.tvdc").arg(paragraphs)), paragraphs, Equations::None)
-        && writeDocument(folder.filePath(QStringLiteral("math-%1.tvdc").arg(paragraphs)), paragraphs,
-                         Equations::LastIsText)
-        && writeDocument(folder.filePath(QStringLiteral("equation-%1.tvdc").arg(paragraphs)), paragraphs,
-                         Equations::LastIsEquation);
+    const bool ok = writeDocument(folder.filePath(QStringLiteral("text-%1.tvdc").arg(paragraphs)), paragraphs,
+                                  Equations::None)
+                    && writeDocument(folder.filePath(QStringLiteral("math-%1.tvdc").arg(paragraphs)),
+                                     paragraphs, Equations::LastIsText)
+                    && writeDocument(folder.filePath(QStringLiteral("equation-%1.tvdc").arg(paragraphs)),
+                                     paragraphs, Equations::LastIsEquation);
     return ok ? 0 : 1;
 }

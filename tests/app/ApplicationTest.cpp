@@ -43,9 +43,9 @@ std::vector<std::string> names(const std::vector<TStartup::Step>& steps)
 TEST(Startup, StaticTablesAndShutDownRunInTheirFixedOrder)
 {
     const std::vector<std::string> tables = names(TStartup::staticTableSteps());
-    const std::vector<std::string> expectedTables = {
-        "WordLayout::init", "EInlineModel::installHitTest", "TPublisher::init", "DCurve::initDCurve",
-        "DDrawingEnvironment::init"};
+    const std::vector<std::string> expectedTables = {"WordLayout::init", "EInlineModel::installHitTest",
+                                                     "TPublisher::init", "DCurve::initDCurve",
+                                                     "DDrawingEnvironment::init"};
     EXPECT_EQ(tables, expectedTables);
 
     // The drawing tools go first, the expression-node arena last: the

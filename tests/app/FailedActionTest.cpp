@@ -195,7 +195,8 @@ TEST_F(FailingWindow, AnEditThatFailsPartWayLeavesTheDocumentAsItWas)
         EXPECT_EQ(view_->getUndoStack()->count(), 1);
         EXPECT_EQ(view_->getUndoStack()->index(), 1);
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_TRUE(shown[0].what.contains("\"Typing twice\" could not be carried out.")) << shown[0].what.toStdString();
+        EXPECT_TRUE(shown[0].what.contains("\"Typing twice\" could not be carried out."))
+            << shown[0].what.toStdString();
         EXPECT_FALSE(shown[0].text().contains("_M_range_check")) << shown[0].text().toStdString();
         EXPECT_TRUE(shown[0].detail.contains("_M_range_check"));
         if (undoFails) {
@@ -273,7 +274,8 @@ TEST_F(FailureMessages, AWidgetWhosePaintFailsIsAskedOnceAndReportedOnce)
     widget.resize(50, 50);
     for (int i = 0; i < 28; ++i) {
         QPaintEvent paint(widget.rect());
-        QFailureReport::instance().deliver(&widget, &paint, [&] { return QApplication::sendEvent(&widget, &paint); });
+        QFailureReport::instance().deliver(&widget, &paint,
+                                           [&] { return QApplication::sendEvent(&widget, &paint); });
     }
     settleFailures();
     EXPECT_EQ(widget.paints, 1);
@@ -323,7 +325,8 @@ TEST_F(FailureMessages, OneActionFailingAtSeveralDepthsMakesOneMessage)
 {
     QObject receiver;
     QEvent timer(QEvent::Timer);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     EXPECT_FALSE(QFailureReport::instance().deliver(&receiver, &release, [&]() -> bool {
         QFailureReport::instance().deliver(&receiver, &timer, []() -> bool { throw 42; });
         throw std::runtime_error("reply too large");
@@ -412,7 +415,8 @@ TEST_F(FailingWindow, AFailedOpenOrExportGivesTheCursorBackWithOneMessage)
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].what.toStdString(), "\"" + std::string(flow.command) + "\" could not be carried out.");
+        EXPECT_EQ(shown[0].what.toStdString(),
+                  "\"" + std::string(flow.command) + "\" could not be carried out.");
         EXPECT_TRUE(shown[0].detail.contains("_M_range_check"));
         EXPECT_TRUE(prompts.warnings.empty());
         EXPECT_EQ(docmodel::bodyBytes(document()), shownBefore);

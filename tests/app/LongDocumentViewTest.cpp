@@ -37,8 +37,9 @@ std::unique_ptr<EDocument> makeDocument(int paragraphs)
         if (equation)
             p->appendMathText(QStringLiteral("x^2+%1y=0").arg(i));
         else
-            p->appendPlainText(QStringLiteral("Paragraph %1 ").arg(i)
-                               + QStringLiteral("with words enough to fill a line of the page ").repeated(1 + i % 3));
+            p->appendPlainText(
+                QStringLiteral("Paragraph %1 ").arg(i)
+                + QStringLiteral("with words enough to fill a line of the page ").repeated(1 + i % 3));
     }
     return document;
 }
@@ -139,6 +140,6 @@ TEST_F(LongDocumentView, CaretAtTheEndIsShown)
     ASSERT_TRUE(testsupport::waitFor(caretShown, 60000))
         << "caret " << view_->getSelection()->regionForm().boundingRect().top() << ".."
         << view_->getSelection()->regionForm().boundingRect().bottom() << ", view shows "
-        << view_->visibleRegion().boundingRect().top() << ".." << view_->visibleRegion().boundingRect().bottom()
-        << " of " << view_->height();
+        << view_->visibleRegion().boundingRect().top() << ".."
+        << view_->visibleRegion().boundingRect().bottom() << " of " << view_->height();
 }

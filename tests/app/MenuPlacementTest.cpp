@@ -56,7 +56,8 @@ QString barTitles(QTarvolinWindow& window)
 TEST(MenuPlacement, TheProgramsMenusStandInTheirOrder)
 {
     QTarvolinWindow window;
-    EXPECT_EQ(barTitles(window), "&File|&Edit|E&lement|F&ormat|&Calculation|&Plot|&Drawing|&Slides|&View|&Help");
+    EXPECT_EQ(barTitles(window),
+              "&File|&Edit|E&lement|F&ormat|&Calculation|&Plot|&Drawing|&Slides|&View|&Help");
 
     QMenu* element = menuTitled(window, "E&lement");
     ASSERT_NE(element, nullptr);

@@ -154,8 +154,8 @@ TEST_F(SymbolPalette, APaletteTypesIntoTheActiveWindowAndGivesTheKeyboardBack)
 
     std::unique_ptr<QTarvolinWindow> second(new QTarvolinWindow);
     QTarvolinWidget* secondView = second->getView();
-    secondView->replaceDocument(std::make_unique<EDocument>(QStringLiteral("cd")), std::make_unique<ESlideShow>(),
-                                std::make_unique<EWebExportPrefs>());
+    secondView->replaceDocument(std::make_unique<EDocument>(QStringLiteral("cd")),
+                                std::make_unique<ESlideShow>(), std::make_unique<EWebExportPrefs>());
     auto* secondParagraph = static_cast<EParagraph*>(secondView->getDocument()->getFlow()->getElement(0));
     secondView->setSelection(secondParagraph->positionToInsertion(2), true);
     second->show();
@@ -171,8 +171,8 @@ TEST_F(SymbolPalette, APaletteTypesIntoTheActiveWindowAndGivesTheKeyboardBack)
     ASSERT_FALSE(buttons.isEmpty());
     QToolButton* alpha = buttons.front();
     const QPoint middle = alpha->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, middle, alpha->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, alpha->mapToGlobal(middle), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(alpha, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, middle, alpha->mapToGlobal(middle), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);

@@ -98,7 +98,8 @@ TEST(MaximaDocumentFile, APlotRangeFromAReceivedDocumentNeverRunsACommand)
     RecordingPlot plot;
     gateway->do2dPlot(&plot, &opened.settings(), opened.parsedExpressions());
     EXPECT_EQ(plot.pending, 0) << "the plot was sent";
-    ASSERT_TRUE(testsupport::waitFor([&] { return plot.completed.size() + plot.failures.size() == 1; }, 60000));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return plot.completed.size() + plot.failures.size() == 1; }, 60000));
     EXPECT_FALSE(QFileInfo::exists(marker)) << "a received document ran a Maxima command";
     ASSERT_EQ(plot.failures.size(), 1u);
     EXPECT_TRUE(plot.failures[0].contains(QLatin1String("sent to Maxima"))) << plot.failures[0].toStdString();
@@ -107,7 +108,8 @@ TEST(MaximaDocumentFile, APlotRangeFromAReceivedDocumentNeverRunsACommand)
     opened.settings().xMax = QStringLiteral("1");
     RecordingPlot drawn;
     gateway->do2dPlot(&drawn, &opened.settings(), opened.parsedExpressions());
-    ASSERT_TRUE(testsupport::waitFor([&] { return drawn.completed.size() + drawn.failures.size() == 1; }, 60000));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return drawn.completed.size() + drawn.failures.size() == 1; }, 60000));
     EXPECT_EQ(drawn.completed.size(), 1u) << (drawn.failures.empty() ? "" : drawn.failures[0].toStdString());
     EXPECT_FALSE(QFileInfo::exists(marker)) << "a received document ran a Maxima command";
     QFile::remove(marker);

@@ -163,10 +163,11 @@ TEST_F(MaximaRuleFile, NumericValueAndCheckWorkOutWhatTheDocumentShows)
     EXPECT_TRUE(apply(QStringLiteral("Numeric value")).endsWith(QLatin1String("= 0.3333333333333333")));
     place(new ScriptSummationObject(line("i^2"), line("i"), line("1"), line("3")));
     EXPECT_TRUE(apply(QStringLiteral("Numeric value")).endsWith(QLatin1String("= 14.0")));
-    place(new ScriptComparisonObject("=", new ScriptDerivativeObject(line("x^2"), line("x"), line("1")), line("2 x")));
+    place(new ScriptComparisonObject("=", new ScriptDerivativeObject(line("x^2"), line("x"), line("1")),
+                                     line("2 x")));
     EXPECT_EQ(apply(QStringLiteral("Check the equation")).toStdString(), "true");
-    place(new ScriptComparisonObject("=", new ScriptIntegralObject(line("x"), line("x"), line("0"), line("2")),
-                                     line("3")));
+    place(new ScriptComparisonObject(
+        "=", new ScriptIntegralObject(line("x"), line("x"), line("0"), line("2")), line("3")));
     EXPECT_EQ(apply(QStringLiteral("Check the equation")).toStdString(), "false");
 }
 

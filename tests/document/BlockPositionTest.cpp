@@ -36,9 +36,9 @@ TEST(BlockPosition, EveryBlockOfAFlowKnowsTheIndexAfterIt)
     const std::vector<EDocBlock*>& blocks = flow->getBlocks();
     for (size_t i = 0; i < blocks.size(); ++i) {
         EXPECT_EQ(flow->indexOfBlock(blocks[i]), i);
-        const EContainer* container = blocks[i]->isParagraph()
-                                          ? static_cast<const EContainer*>(static_cast<EParagraph*>(blocks[i]))
-                                          : static_cast<const EContainer*>(dynamic_cast<EDocSection*>(blocks[i]));
+        const EContainer* container =
+            blocks[i]->isParagraph() ? static_cast<const EContainer*>(static_cast<EParagraph*>(blocks[i]))
+                                     : static_cast<const EContainer*>(dynamic_cast<EDocSection*>(blocks[i]));
         ASSERT_NE(container, nullptr);
         EXPECT_EQ(container->getNextPositionInFlow(), int(i) + 1) << "block " << i;
     }

@@ -74,8 +74,8 @@ TEST(CharacterRunRead, EveryRunComesBackAsTheSameSharedCharacters)
     std::unique_ptr<EDocument> back = readBody(bodyBytes(d.get()));
     ASSERT_EQ(back->getFlow()->getCount(), int(lines.size()));
     for (size_t l = 0; l < lines.size(); ++l) {
-        SCOPED_TRACE("line " + std::to_string(l) + " of lengths " + std::to_string(lines[l].first.size()) + "+"
-                     + std::to_string(lines[l].second.size()));
+        SCOPED_TRACE("line " + std::to_string(l) + " of lengths " + std::to_string(lines[l].first.size())
+                     + "+" + std::to_string(lines[l].second.size()));
         EParagraph* original = paragraphAt(d.get(), int(l));
         EParagraph* read = paragraphAt(back.get(), int(l));
         ASSERT_EQ(read->getCount(), original->getCount());
@@ -119,7 +119,8 @@ LineRead readLine(QByteArray bytes, bool inPlace)
                     continue;
                 EElement* e = in.readElementReusing(gTagCBlk);
                 if (in.isReused(e)) {
-                    static_cast<ECharacterBlock*>(e)->appendCharactersTo(result.components, size_t(n - i - 1));
+                    static_cast<ECharacterBlock*>(e)->appendCharactersTo(result.components,
+                                                                         size_t(n - i - 1));
                 } else {
                     result.others.push_back(QByteArray(e->variety().data(), 4));
                     e->free();
@@ -175,7 +176,8 @@ TEST(CharacterRunRead, DamagedRunsReadInPlaceGiveWhatTheGeneralReaderGives)
         for (char v : settings) {
             QByteArray damaged = intact;
             damaged[at] = v;
-            ASSERT_EQ(readLine(damaged, true), readLine(damaged, false)) << "byte " << at << " set to " << int(v);
+            ASSERT_EQ(readLine(damaged, true), readLine(damaged, false))
+                << "byte " << at << " set to " << int(v);
             ++compared;
         }
         ASSERT_EQ(readLine(intact.left(at), true), readLine(intact.left(at), false)) << "cut at " << at;

@@ -186,7 +186,8 @@ TEST_F(LegacyReader, RunsReadInPlaceMatchTheBlockReader)
         all.append(char(b));
     for (const int style : {0, 1, 2, 3, 4, 5, 9, -1}) {
         SCOPED_TRACE(style);
-        for (const QByteArray& text : {all.left(255), all.right(255), QByteArray("plain words"), QByteArray()}) {
+        for (const QByteArray& text :
+             {all.left(255), all.right(255), QByteArray("plain words"), QByteArray()}) {
             std::vector<ETextComp*> expected;
             withReader(chars(style, text).bytes, [&](TLegacyInStream& in) {
                 EElement* e = in.readComponent();

@@ -6,9 +6,9 @@
 #include "EditSupport.h"
 
 #include "document/EDocBlock.h"
+#include "document/EPrintingLine.h"
 #include "document/ERefSource.h"
 #include "document/ESectionCode.h"
-#include "document/EPrintingLine.h"
 #include "document/ETextLayout.h"
 
 #include <QImage>
@@ -147,7 +147,8 @@ TEST_F(DroppedUnits, FarParagraphsLetGoAndAnswerAsTheirTwins)
         for (int dy = 2; dy < box.height(); dy += 7)
             for (int dx = 0; dx < box.width(); dx += 23) {
                 const QPoint at = box.topLeft() + QPoint(dx, dy);
-                EXPECT_EQ(far->shallowLocatePoint(at + shift), twin->shallowLocatePoint(at)) << dx << "," << dy;
+                EXPECT_EQ(far->shallowLocatePoint(at + shift), twin->shallowLocatePoint(at))
+                    << dx << "," << dy;
             }
     }
     // Nothing restored changed the document's layout.

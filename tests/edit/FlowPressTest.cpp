@@ -6,7 +6,6 @@
 #include "document/EDocSection.h"
 #include "document/ETextFlowInsertion.h"
 
-
 using namespace edittest;
 
 namespace {

@@ -96,7 +96,8 @@ protected:
         context.image.fill(Qt::white);
         doc()->computeLayout(context.g());
         par(0)->draw(context.g());
-        const QRect area = par(0)->getCoreLocation().adjusted(-50, -50, 50, 50).intersected(context.image.rect());
+        const QRect area =
+            par(0)->getCoreLocation().adjusted(-50, -50, 50, 50).intersected(context.image.rect());
         QRect ink;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)

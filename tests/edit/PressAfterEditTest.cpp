@@ -37,7 +37,8 @@ TEST_F(PressAfterEdit, TypingLandsInTheParagraphPressedAfterAnEditInAny)
     } cases[] = {{1, 3}, {1, 4}, {1, 2}, {2, 4}, {3, 1}, {4, 1}, {2, 3}, {1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "edited " << c.edited << ", pressed " << c.pressed);
-        setParagraphs({{K::kText, lines[0]}, {K::kText, lines[1]}, {K::kText, lines[2]}, {K::kText, lines[3]}});
+        setParagraphs(
+            {{K::kText, lines[0]}, {K::kText, lines[1]}, {K::kText, lines[2]}, {K::kText, lines[3]}});
         const int documentHeight = doc()->layoutSize().height();
         pressInto(c.edited - 1);
         type("Z");

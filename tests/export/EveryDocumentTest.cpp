@@ -560,9 +560,9 @@ TEST_F(EveryDocument, ExportsToLaTeXThatCompilesAndHTMLThatShows)
             failures << name + ": " + wrong.join("; ");
     }
 
-    std::cout << "documents: " << sources.size() << " (help " << helpCount << "), exported " << exported.size()
-              << ", LaTeX compiled " << texCompiled << ", HTML parsed " << htmlParsed << ", HTML shown "
-              << htmlShown << std::endl;
+    std::cout << "documents: " << sources.size() << " (help " << helpCount << "), exported "
+              << exported.size() << ", LaTeX compiled " << texCompiled << ", HTML parsed " << htmlParsed
+              << ", HTML shown " << htmlShown << std::endl;
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
     // Each document went through every check: none was passed over.
     EXPECT_EQ(refused, size_t(refusedOnPurpose.size()));

@@ -137,7 +137,8 @@ TEST_F(ExportNumbering, ThePDFShowsTheScreensNumbersAndReferences)
         // labels before their words.
         const QString expected = line.words.isEmpty() ? line.label : line.label + " " + line.words;
         const int at = pdf.indexOf(expected, from);
-        EXPECT_GE(at, 0) << "\"" << expected.toStdString() << "\" after position " << from << " in: " << pdf.toStdString();
+        EXPECT_GE(at, 0) << "\"" << expected.toStdString() << "\" after position " << from
+                         << " in: " << pdf.toStdString();
         if (at >= 0)
             from = at + expected.size();
     }

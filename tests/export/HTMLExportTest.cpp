@@ -132,12 +132,15 @@ TEST_F(HTMLExport, EachParagraphKindHasItsWriter)
         {K::kHeading, "Hi", 0, "<h3>Hi</h3>\n"},
         {K::kText, "Hi", 0, "<p>Hi</p>\n"},
         {K::kText, "", 0, "<p></p>\n"},
-        {K::kEnumeration, "Hi", 0, "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">Hi</li>\n</ol>\n"},
-        {K::kEnumeration, "", 0, "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\"></li>\n</ol>\n"},
+        {K::kEnumeration, "Hi", 0,
+         "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">Hi</li>\n</ol>\n"},
+        {K::kEnumeration, "", 0,
+         "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\"></li>\n</ol>\n"},
         {K::kItemized, "Hi", 0, "<ul>\n<li>Hi</li>\n</ul>\n"},
         // A sub-item without a list above it stands at the top level; its
         // marker is the screen's label, item 0 before its own number.
-        {K::kSubEnumeration, "Hi", 0, "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;0.1. &#39;\">Hi</li>\n</ol>\n"},
+        {K::kSubEnumeration, "Hi", 0,
+         "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;0.1. &#39;\">Hi</li>\n</ol>\n"},
         {K::kSubItemized, "Hi", 0, "<ul>\n<li>Hi</li>\n</ul>\n"},
         {K::kDisplayed, "xy=1", 3, "<p class=\"text-center\"><i>xy</i>=1</p>\n"},
         // The table of a numbered equation is not inside a paragraph element.
@@ -165,16 +168,22 @@ TEST_F(HTMLExport, ListsCloseLazilyAndSubListsSitInsideTheirItem)
           {K::kEnumeration, "b", 0},
           {K::kSubEnumeration, "c", 0},
           {K::kText, "d", 0}},
-         "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">a</li>\n<li value=\"2\" style=\"list-style-type: &#39;2. &#39;\">b\n<ol>\n<li value=\"1\" style=\"list-style-type: &#39;2.1. &#39;\">c</li>\n</ol>\n</li>\n</ol>\n<p>d</p>\n"},
+         "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">a</li>\n<li value=\"2\" "
+         "style=\"list-style-type: &#39;2. &#39;\">b\n<ol>\n<li value=\"1\" style=\"list-style-type: "
+         "&#39;2.1. &#39;\">c</li>\n</ol>\n</li>\n</ol>\n<p>d</p>\n"},
         {"other list kind",
          {{K::kItemized, "a", 0}, {K::kEnumeration, "b", 0}},
-         "<ul>\n<li>a</li>\n</ul>\n<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">b</li>\n</ol>\n"},
+         "<ul>\n<li>a</li>\n</ul>\n<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. "
+         "&#39;\">b</li>\n</ol>\n"},
         {"other sub-list kind",
          {{K::kItemized, "a", 0}, {K::kSubItemized, "b", 0}, {K::kSubEnumeration, "c", 0}},
-         "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n<ol>\n<li value=\"1\" style=\"list-style-type: &#39;0.1. &#39;\">c</li>\n</ol>\n</li>\n</ul>\n"},
+         "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n<ol>\n<li value=\"1\" style=\"list-style-type: &#39;0.1. "
+         "&#39;\">c</li>\n</ol>\n</li>\n</ul>\n"},
         {"equations stay inside the item",
          {{K::kEnumeration, "a", 0}, {K::kDisplayed, "x", 3}, {K::kEnumeration, "b", 0}},
-         "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">a<p class=\"text-center\"><i>x</i></p>\n</li>\n<li value=\"2\" style=\"list-style-type: &#39;2. &#39;\">b</li>\n</ol>\n"},
+         "<ol>\n<li value=\"1\" style=\"list-style-type: &#39;1. &#39;\">a<p "
+         "class=\"text-center\"><i>x</i></p>\n</li>\n<li value=\"2\" style=\"list-style-type: &#39;2. "
+         "&#39;\">b</li>\n</ol>\n"},
         {"code paragraphs share one block",
          {{K::kCode, "a", 4}, {K::kCode, "b", 4}, {K::kText, "c", 0}},
          "<pre>\na\nb\n</pre>\n<p>c</p>\n"},

@@ -48,15 +48,15 @@ TEST(StreamHandOver, TheDeviceHoldsWhatTheTextWouldHaveWritten)
     const QByteArray accented = "caf\xc3\xa9 \xe2\x82\xac";
     const QByteArray latin1 = "caf\xe9";
     const HandOverCase cases[] = {
-        {"UTF-8", ascii, false, false},      {"UTF-8", ascii, true, false},
-        {"UTF-8", accented, true, false},    {"UTF-8", latin1, false, false},
-        {"UTF-8", ascii, true, true},        {"ISO-8859-1", ascii, false, false},
+        {"UTF-8", ascii, false, false},       {"UTF-8", ascii, true, false},
+        {"UTF-8", accented, true, false},     {"UTF-8", latin1, false, false},
+        {"UTF-8", ascii, true, true},         {"ISO-8859-1", ascii, false, false},
         {"ISO-8859-1", latin1, false, false}, {"ISO-8859-1", accented, true, false},
-        {"UTF-16LE", ascii, false, false},   {"UTF-16LE", accented, true, false},
+        {"UTF-16LE", ascii, false, false},    {"UTF-16LE", accented, true, false},
     };
     for (const HandOverCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.codec << " " << c.bytes.toHex().constData() << (c.utf8 ? " utf8" : "")
-                                        << (c.byteOrderMark ? " bom" : ""));
+        SCOPED_TRACE(testing::Message() << c.codec << " " << c.bytes.toHex().constData()
+                                        << (c.utf8 ? " utf8" : "") << (c.byteOrderMark ? " bom" : ""));
         const QByteArray handedOver = written(c, [&](QTextStream& stream) {
             stream << "[";
             EStreamHandOver::write(&stream, c.bytes.constData(), c.bytes.size(), c.utf8);

@@ -157,10 +157,9 @@ bool showsAs(ushort code, const QString& shown, Place place)
     // A combining mark with no letter before it is its accent over nothing:
     // an accent sign, a dot or a rule, or nothing, never a letter or a code.
     if (info && info->mode == TeXCharInfo::kMark)
-        return shown.size() <= 2
-               && std::none_of(shown.begin(), shown.end(), [](QChar c) {
-                      return c.isLetterOrNumber() && c.category() != QChar::Letter_Modifier;
-                  });
+        return shown.size() <= 2 && std::none_of(shown.begin(), shown.end(), [](QChar c) {
+                   return c.isLetterOrNumber() && c.category() != QChar::Letter_Modifier;
+               });
     if (folded(shown).contains(folded(QString(QChar(code)))))
         return true;
     if (place == Place::kInlineMath || place == Place::kDisplayed) {

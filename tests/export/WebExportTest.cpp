@@ -531,11 +531,11 @@ TEST_F(WebExport, ARequestThatOutlivesItsManagerEndsAtItsTimeLimit)
     auto network = manager();
     int told = 0;
     EJSONRequest::Result result;
-    QPointer<QObject> request = new EJSONLoginRequest(network.get(), service_.url(), "me", "pw",
-                                                      [&](const EJSONRequest::Result& r) {
-                                                          ++told;
-                                                          result = r;
-                                                      });
+    QPointer<QObject> request =
+        new EJSONLoginRequest(network.get(), service_.url(), "me", "pw", [&](const EJSONRequest::Result& r) {
+            ++told;
+            result = r;
+        });
     ASSERT_TRUE(runUntil([&] { return service_.requests.size() == 1; }));
     network.reset();
     EXPECT_TRUE(runUntil([&] { return told > 0; }));

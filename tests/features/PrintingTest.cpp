@@ -241,8 +241,8 @@ TEST_F(PrintToPdf, EveryParagraphOfADocumentLongerThanTextCoordinatesReachIsPrin
     ASSERT_EQ(pages.size(), drawn + 1);
     int next = 0;
     for (int page = 0; page < drawn; ++page) {
-        const QStringList marks = pages[page].split(QRegularExpression(QStringLiteral("\\s+")),
-                                                    Qt::SkipEmptyParts);
+        const QStringList marks =
+            pages[page].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         ASSERT_FALSE(marks.isEmpty()) << "page " << page + 1 << " of " << drawn << " is blank";
         for (const QString& mark : marks) {
             // The page number in the footer.
@@ -481,15 +481,12 @@ public:
     QVariant property(PrintEnginePropertyKey key) const override
     {
         switch (key) {
-        case PPK_SupportsMultipleCopies:
-            return makesCopies_;
-        case PPK_Resolution:
-            return kDpi;
+        case PPK_SupportsMultipleCopies: return makesCopies_;
+        case PPK_Resolution: return kDpi;
         case PPK_QPageLayout:
             return QVariant::fromValue(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                                    QMarginsF(54, 72, 54, 72), QPageLayout::Point));
-        default:
-            return properties_.value(key);
+        default: return properties_.value(key);
         }
     }
     bool newPage() override
@@ -503,27 +500,21 @@ public:
     int metric(QPaintDevice::PaintDeviceMetric metric) const override
     {
         switch (metric) {
-        case QPaintDevice::PdmWidth:
-            return 612 - 108;
-        case QPaintDevice::PdmHeight:
-            return 792 - 144;
-        case QPaintDevice::PdmWidthMM:
-            return (612 - 108) * 254 / 720;
-        case QPaintDevice::PdmHeightMM:
-            return (792 - 144) * 254 / 720;
-        case QPaintDevice::PdmDepth:
-            return 32;
-        case QPaintDevice::PdmNumColors:
-            return INT_MAX;
-        case QPaintDevice::PdmDevicePixelRatio:
-            return 1;
-        case QPaintDevice::PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return kDpi;
+        case QPaintDevice::PdmWidth: return 612 - 108;
+        case QPaintDevice::PdmHeight: return 792 - 144;
+        case QPaintDevice::PdmWidthMM: return (612 - 108) * 254 / 720;
+        case QPaintDevice::PdmHeightMM: return (792 - 144) * 254 / 720;
+        case QPaintDevice::PdmDepth: return 32;
+        case QPaintDevice::PdmNumColors: return INT_MAX;
+        case QPaintDevice::PdmDevicePixelRatio: return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return kDpi;
         }
     }
-    QPrinter::PrinterState printerState() const override { return active_ ? QPrinter::Active : QPrinter::Idle; }
+    QPrinter::PrinterState printerState() const override
+    {
+        return active_ ? QPrinter::Active : QPrinter::Idle;
+    }
 
 private:
     static constexpr int kDpi = 72;
@@ -572,7 +563,8 @@ TEST(PrintCopies, EachPageIsHandedOncePerCopyOnlyWhenThePrinterCannotMakeCopies)
         const int drawn = job.print();
         ASSERT_GT(job.getPageCount(), 1) << "150 paragraphs should need several pages";
         EXPECT_EQ(drawn, job.getPageCount() * c.timesHanded) << c.makesCopies << " x" << c.copies;
-        EXPECT_EQ(printer.pagesHanded(), job.getPageCount() * c.timesHanded) << c.makesCopies << " x" << c.copies;
+        EXPECT_EQ(printer.pagesHanded(), job.getPageCount() * c.timesHanded)
+            << c.makesCopies << " x" << c.copies;
         EXPECT_EQ(printer.copyCount(), c.copies) << "the printer is still asked for every copy";
     }
 }

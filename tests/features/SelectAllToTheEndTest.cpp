@@ -166,8 +166,8 @@ protected:
 
 TEST_F(SelectAllToTheEnd, CutDeleteUndoAndRedoKeepTheDocumentWhole)
 {
-    const char* const kinds[] = {"text", "equation", "drawing", "plot", "recording",
-                                 "slide", "link", "table", "HTML section", "column section"};
+    const char* const kinds[] = {"text",  "equation", "drawing", "plot",         "recording",
+                                 "slide", "link",     "table",   "HTML section", "column section"};
     for (const char* kind : kinds)
         for (const bool cut : {true, false}) {
             SCOPED_TRACE(std::string(kind) + (cut ? ", cut" : ", delete"));

@@ -107,9 +107,8 @@ TEST_F(MarkAboveLetter, AMarkAfterALetterIsDrawnAboveItOnTheScreenAsInPrint)
             const Painted plain = paintFormula(c.before + c.letter + c.after, pointSize, true);
             // The letter's columns: what its prefix adds to the ink of what
             // stands before it; the mark as tall as it paints alone.
-            const int start = c.before.isEmpty()
-                                  ? 0
-                                  : inkBox(paintFormula(c.before, pointSize, true).image).right() + 1;
+            const int start =
+                c.before.isEmpty() ? 0 : inkBox(paintFormula(c.before, pointSize, true).image).right() + 1;
             const QRect letter = inkBox(paintFormula(c.before + c.letter, pointSize, true).image, start);
             const QRect alone = inkBox(paintFormula(QString(c.mark), pointSize, true).image);
             ASSERT_FALSE(letter.isEmpty());

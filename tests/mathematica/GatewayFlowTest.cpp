@@ -18,8 +18,8 @@
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "tests/mathematica/MathematicaTestSupport.h"
-#include "tests/support/WaitFor.h"
 #include "tests/parsers/TreeForm.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QDir>

@@ -149,7 +149,9 @@ TEST_F(MathMaximaMakerTest, TranslatesNamesBothWays)
 // and a quotient after the first factor.
 TEST_F(MathMaximaMakerTest, EnclosesBasesAndDotFactorsAsMaximaReadsThem)
 {
-    auto dot = [](std::vector<ScriptNode*> factors) { return new ScriptDotObject(new ScriptList(factors), false, false); };
+    auto dot = [](std::vector<ScriptNode*> factors) {
+        return new ScriptDotObject(new ScriptList(factors), false, false);
+    };
     const struct {
         const char* what;
         ScriptNode* tree;
@@ -166,10 +168,12 @@ TEST_F(MathMaximaMakerTest, EnclosesBasesAndDotFactorsAsMaximaReadsThem)
         {"factorial of a factorial",
          new ScriptFactorialObject(new ScriptFactorialObject(sym("n"), false, false), false, false), "(n!)!"},
         {"quotient after the first factor", prod({sym("p"), frac(sym("a"), sym("b"))}), "p*(a/b)"},
-        {"sum as an index's base", new ScriptSubscriptObject(sum({sym("a"), sym("b")}), num("1")), "(a+b)[1]"},
-        {"relation in a sum", sum({new ScriptComparisonObject("=", sym("a"), sym("b")), sym("c")}), "(a=b)+c"},
-        {"condition in a product",
-         prod({new ScriptIfExpression(sym("c"), sym("a"), sym("b")), sym("d")}), "(if c then a else b)*d"},
+        {"sum as an index's base", new ScriptSubscriptObject(sum({sym("a"), sym("b")}), num("1")),
+         "(a+b)[1]"},
+        {"relation in a sum", sum({new ScriptComparisonObject("=", sym("a"), sym("b")), sym("c")}),
+         "(a=b)+c"},
+        {"condition in a product", prod({new ScriptIfExpression(sym("c"), sym("a"), sym("b")), sym("d")}),
+         "(if c then a else b)*d"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,9 +206,10 @@ TEST_F(MathMaximaMakerTest, WritesFunctionHeads)
 {
     EXPECT_EQ(write(call(sym("sin"), new ScriptGroupObject(sum({sym("x"), num("1")}), false, false))),
               "sin(x+1)");
-    EXPECT_EQ(write(call(new ScriptFunctionObject(sym("lambda"), std::vector<ScriptNode*>{new ScriptListObject(
-                                                                              std::vector<ScriptNode*>{sym("u")}),
-                                                                          sym("u")}),
+    EXPECT_EQ(write(call(new ScriptFunctionObject(
+                             sym("lambda"),
+                             std::vector<ScriptNode*>{
+                                 new ScriptListObject(std::vector<ScriptNode*>{sym("u")}), sym("u")}),
                          sym("b"))),
               "(lambda([u],u))(b)");
     // Any other expression as a head: the inert form, quoted.

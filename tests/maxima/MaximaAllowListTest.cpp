@@ -2,8 +2,8 @@
 // judge a name by its role: which functions a document calls, which it may
 // never call and why, what may stand where a function is called, and the
 // private forms of a user's names. No maxima program is needed.
-#include "tests/support/TestPaths.h"
 #include "calculation/maxima/MaximaAllowList.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -33,7 +33,8 @@ TEST(MaximaAllowList, TheGeneratedListsAreSorted)
     }
     ASSERT_GT(MaximaAllowList::kRefusedFunctionCount, 100);
     for (int i = 1; i < MaximaAllowList::kRefusedFunctionCount; ++i)
-        ASSERT_LT(std::strcmp(MaximaAllowList::kRefusedFunctions[i - 1].name, MaximaAllowList::kRefusedFunctions[i].name),
+        ASSERT_LT(std::strcmp(MaximaAllowList::kRefusedFunctions[i - 1].name,
+                              MaximaAllowList::kRefusedFunctions[i].name),
                   0)
             << MaximaAllowList::kRefusedFunctions[i].name;
 }
@@ -42,15 +43,60 @@ TEST(MaximaAllowList, TheGeneratedListsAreSorted)
 // each kind of mathematics, is called as Maxima's own.
 TEST(MaximaAllowList, MathematicsOfEveryCategoryIsCalled)
 {
-    for (const char* name :
-         {"eigenvalues", "eigenvectors", "charpoly", "rank",   "nullspace",    "ode2",     "desolve",
-          "ic1",         "find_root",    "quad_qags", "romberg", "allroots",    "rectform", "polarform",
-          "linsolve",    "coeff",        "divisors", "primep", "cardinality", "powerset", "makelist",
-          "first",       "part",         "sort",     "powerseries", "fourier", "tlimit",  "pochhammer",
-          "jacobi_sc",   "jacobi_cn",    "inverse_jacobi_sn", "laplace", "specint", "hgfred", "mean",
-          "std",         "var",          "pdf_normal", "grobner_basis", "poly_reduced_grobner", "solve_rec",
-          "legendre_p",  "lambda",       "map",      "at",     "is",          "set",      "integrate",
-          "sum",         "diff",         "limit",    "ratsimp", "matrix",     "determinant"}) {
+    for (const char* name : {"eigenvalues",
+                             "eigenvectors",
+                             "charpoly",
+                             "rank",
+                             "nullspace",
+                             "ode2",
+                             "desolve",
+                             "ic1",
+                             "find_root",
+                             "quad_qags",
+                             "romberg",
+                             "allroots",
+                             "rectform",
+                             "polarform",
+                             "linsolve",
+                             "coeff",
+                             "divisors",
+                             "primep",
+                             "cardinality",
+                             "powerset",
+                             "makelist",
+                             "first",
+                             "part",
+                             "sort",
+                             "powerseries",
+                             "fourier",
+                             "tlimit",
+                             "pochhammer",
+                             "jacobi_sc",
+                             "jacobi_cn",
+                             "inverse_jacobi_sn",
+                             "laplace",
+                             "specint",
+                             "hgfred",
+                             "mean",
+                             "std",
+                             "var",
+                             "pdf_normal",
+                             "grobner_basis",
+                             "poly_reduced_grobner",
+                             "solve_rec",
+                             "legendre_p",
+                             "lambda",
+                             "map",
+                             "at",
+                             "is",
+                             "set",
+                             "integrate",
+                             "sum",
+                             "diff",
+                             "limit",
+                             "ratsimp",
+                             "matrix",
+                             "determinant"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(MaximaAllowList::isMathFunction(name));
         EXPECT_EQ(MaximaAllowList::judgeCall(name), Call::AsItIs);
@@ -66,25 +112,44 @@ TEST(MaximaAllowList, FunctionsADocumentMayNeverCallAreRefusedWithTheirCause)
         const char* name;
         Cause cause;
     } cases[] = {
-        {"load", Cause::ReadsFiles},          {"batch", Cause::ReadsFiles},
-        {"batchload", Cause::ReadsFiles},     {"printfile", Cause::ReadsFiles},
-        {"file_search", Cause::ReadsFiles},   {"directory", Cause::ReadsFiles},
-        {"writefile", Cause::WritesFiles},    {"save", Cause::WritesFiles},
-        {"stringout", Cause::WritesFiles},    {"with_stdout", Cause::WritesFiles},
-        {"opena", Cause::WritesFiles},        {"delete_file", Cause::WritesFiles},
-        {"system", Cause::RunsPrograms},      {"run_shell_command", Cause::RunsPrograms},
-        {"to_lisp", Cause::ReachesLisp},      {"eval_string", Cause::EvaluatesCode},
-        {"parse_string", Cause::EvaluatesCode}, {"ev", Cause::EvaluatesCode},
-        {"kill", Cause::EvaluatesCode},       {"plot2d", Cause::Plots},
-        {"plot3d", Cause::Plots},             {"plotdf", Cause::Plots},
-        {"translate_file", Cause::Compiles},  {"compile_file", Cause::Compiles},
-        {"define", Cause::Defines},           {"declare", Cause::ChangesSettings},
-        {"assume", Cause::ChangesSettings},   {"tellsimp", Cause::ChangesSettings},
-        {"infix", Cause::ChangesSettings},    {"push", Cause::Assigns},
-        {"isolate", Cause::Assigns},          {"concat", Cause::BuildsNames},
-        {"sconcat", Cause::BuildsNames},      {"verbify", Cause::BuildsNames},
-        {"errcatch", Cause::Programming},     {"print", Cause::Console},
-        {"%th", Cause::Console},              {"trace", Cause::Debugging},
+        {"load", Cause::ReadsFiles},
+        {"batch", Cause::ReadsFiles},
+        {"batchload", Cause::ReadsFiles},
+        {"printfile", Cause::ReadsFiles},
+        {"file_search", Cause::ReadsFiles},
+        {"directory", Cause::ReadsFiles},
+        {"writefile", Cause::WritesFiles},
+        {"save", Cause::WritesFiles},
+        {"stringout", Cause::WritesFiles},
+        {"with_stdout", Cause::WritesFiles},
+        {"opena", Cause::WritesFiles},
+        {"delete_file", Cause::WritesFiles},
+        {"system", Cause::RunsPrograms},
+        {"run_shell_command", Cause::RunsPrograms},
+        {"to_lisp", Cause::ReachesLisp},
+        {"eval_string", Cause::EvaluatesCode},
+        {"parse_string", Cause::EvaluatesCode},
+        {"ev", Cause::EvaluatesCode},
+        {"kill", Cause::EvaluatesCode},
+        {"plot2d", Cause::Plots},
+        {"plot3d", Cause::Plots},
+        {"plotdf", Cause::Plots},
+        {"translate_file", Cause::Compiles},
+        {"compile_file", Cause::Compiles},
+        {"define", Cause::Defines},
+        {"declare", Cause::ChangesSettings},
+        {"assume", Cause::ChangesSettings},
+        {"tellsimp", Cause::ChangesSettings},
+        {"infix", Cause::ChangesSettings},
+        {"push", Cause::Assigns},
+        {"isolate", Cause::Assigns},
+        {"concat", Cause::BuildsNames},
+        {"sconcat", Cause::BuildsNames},
+        {"verbify", Cause::BuildsNames},
+        {"errcatch", Cause::Programming},
+        {"print", Cause::Console},
+        {"%th", Cause::Console},
+        {"trace", Cause::Debugging},
         {"reset", Cause::Session},
     };
     for (const auto& c : cases) {
@@ -99,7 +164,8 @@ TEST(MaximaAllowList, FunctionsADocumentMayNeverCallAreRefusedWithTheirCause)
     load.kind = MaximaAllowList::Refusal::Kind::Function;
     load.what = "load";
     load.cause = Cause::ReadsFiles;
-    EXPECT_EQ(MaximaAllowList::message(load), QString::fromUtf8("\u201cload\u201d reads files; it is not sent to Maxima."));
+    EXPECT_EQ(MaximaAllowList::message(load),
+              QString::fromUtf8("\u201cload\u201d reads files; it is not sent to Maxima."));
 }
 
 // Deny by default: every other called name is the user's own, inert function
@@ -109,9 +175,27 @@ TEST(MaximaAllowList, FunctionsADocumentMayNeverCallAreRefusedWithTheirCause)
 // spelling back from every private form.
 TEST(MaximaAllowList, EveryOtherNameIsTheUsersOwn)
 {
-    for (const char* name : {"fillarray", "timedate", "simplode", "kx_define", "kx_cells", "kx_u_f", "values",
-                             "domain", "block", "f", "g", "e", "i", "x", "velocity", "kxAlpha", "div", "grad",
-                             "%determinant", "%j", "%union"})
+    for (const char* name : {"fillarray",
+                             "timedate",
+                             "simplode",
+                             "kx_define",
+                             "kx_cells",
+                             "kx_u_f",
+                             "values",
+                             "domain",
+                             "block",
+                             "f",
+                             "g",
+                             "e",
+                             "i",
+                             "x",
+                             "velocity",
+                             "kxAlpha",
+                             "div",
+                             "grad",
+                             "%determinant",
+                             "%j",
+                             "%union"})
         EXPECT_EQ(MaximaAllowList::judgeCall(name), Call::Private) << name;
     const char* const cases[][2] = {
         {"x", "kx_u_x"},
@@ -156,11 +240,12 @@ TEST(MaximaAllowList, EveryOtherNameIsTheUsersOwn)
 TEST(MaximaAllowList, FunctionsHandedOnAndOperatorTextsAreJudged)
 {
     using MaximaAllowList::Place;
-    for (const char* name : {"apply", "map", "maplist", "fullmap", "fullmapl", "outermap", "matrixmap", "scanmap",
-                             "every", "some", "sublist", "sublist_indices", "sort", "lreduce", "rreduce", "xreduce",
-                             "tree_reduce", "arrayapply", "funmake", "genmatrix", "subset", "partition_set",
-                             "equiv_classes", "extremal_subset", "find_root", "quad_qags", "romberg", "opsubst",
-                             "subst", "substpart"}) {
+    for (const char* name :
+         {"apply",     "map",       "maplist", "fullmap",       "fullmapl",      "outermap",
+          "matrixmap", "scanmap",   "every",   "some",          "sublist",       "sublist_indices",
+          "sort",      "lreduce",   "rreduce", "xreduce",       "tree_reduce",   "arrayapply",
+          "funmake",   "genmatrix", "subset",  "partition_set", "equiv_classes", "extremal_subset",
+          "find_root", "quad_qags", "romberg", "opsubst",       "subst",         "substpart"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(MaximaAllowList::isMathFunction(name));
         EXPECT_TRUE(MaximaAllowList::takesFunctions(name));
@@ -174,7 +259,8 @@ TEST(MaximaAllowList, FunctionsHandedOnAndOperatorTextsAreJudged)
     EXPECT_EQ(MaximaAllowList::placeOf("quad_qags", 0, 4), Place::FunctionOrExpression);
     EXPECT_EQ(MaximaAllowList::placeOf("opsubst", 1, 3), Place::Operator);
     EXPECT_EQ(MaximaAllowList::placeOf("subst", 0, 3), Place::MaybeOperator);
-    for (const char* name : {"sum", "product", "makelist", "create_list", "is", "maybe", "lsum", "makeset", "lambda"})
+    for (const char* name :
+         {"sum", "product", "makelist", "create_list", "is", "maybe", "lsum", "makeset", "lambda"})
         EXPECT_FALSE(MaximaAllowList::isPlainMathFunction(name)) << name;
     for (const char* name : {"sin", "ratsimp", "evenp", "ordergreatp", "first", "float", "mean"})
         EXPECT_TRUE(MaximaAllowList::isPlainMathFunction(name)) << name;

@@ -70,13 +70,14 @@ TEST_F(MaximaAnswers, EveryItemOnAnOrdinaryDifferentialEquationSolvesIt)
 {
     const std::function<ScriptNode*()> oscillation = [] {
         return maxima_answers::applied(
-            "ode2", {new ScriptComparisonObject(
-                         "=", new ScriptSumObject(std::vector<ScriptNode*>{primed(2), name("y")}), number("0")),
-                     name("y"), name("x")});
+            "ode2",
+            {new ScriptComparisonObject(
+                 "=", new ScriptSumObject(std::vector<ScriptNode*>{primed(2), name("y")}), number("0")),
+             name("y"), name("x")});
     };
     const std::function<ScriptNode*()> growth = [] {
-        return maxima_answers::applied("ode2", {new ScriptComparisonObject("=", primed(1), name("y")), name("y"),
-                                                name("x")});
+        return maxima_answers::applied(
+            "ode2", {new ScriptComparisonObject("=", primed(1), name("y")), name("y"), name("x")});
     };
     const std::string sines = "compare=[y, plus[times[%k1, function[sin, x]], times[%k2, function[cos, x]]]]";
     const struct {
@@ -100,14 +101,14 @@ TEST_F(MaximaAnswers, EveryItemOnAnOrdinaryDifferentialEquationSolvesIt)
         EXPECT_TRUE(outcome.tree == c.solution
                     || (outcome.tree.compare(0, 9, "compare=[") == 0
                         && outcome.tree.size() > c.solution.size() + 1
-                        && outcome.tree.compare(outcome.tree.size() - c.solution.size() - 1, c.solution.size(),
-                                                c.solution)
+                        && outcome.tree.compare(outcome.tree.size() - c.solution.size() - 1,
+                                                c.solution.size(), c.solution)
                                == 0))
             << outcome.tree;
     }
     // The control: a decimal value still works an integral the document shows out.
-    ScriptNode* integral = new ScriptIntegralObject(
-        GGateway::parseTextLine(QStringLiteral("x^2")), name("x"), number("0"), number("1"));
+    ScriptNode* integral = new ScriptIntegralObject(GGateway::parseTextLine(QStringLiteral("x^2")), name("x"),
+                                                    number("0"), number("1"));
     const std::string decimal = applied("Numeric value", integral).tree;
     EXPECT_NE(decimal.find(", #0.3333333333333333]"), std::string::npos) << decimal;
 }
@@ -125,11 +126,11 @@ TEST_F(MaximaAnswers, WhatMaximasFunctionsDeclareLastsOneRequest)
     EXPECT_EQ(differentiated.substr(differentiated.size() - 10), "x, #1], y]") << differentiated;
     const std::string roots = solved();
     EXPECT_EQ(roots.compare(0, 20, "list[list[#2.0, #1.0"), 0) << roots;
-    ScriptNode* started = maxima_answers::applied(
-        "ic2", {PMaximaParser("y = %k1*sin(x)+%k2*cos(x)").doParse(),
-                new ScriptComparisonObject("=", name("x"), number("0")),
-                new ScriptComparisonObject("=", name("y"), number("0")),
-                new ScriptComparisonObject("=", primed(1), number("1"))});
+    ScriptNode* started =
+        maxima_answers::applied("ic2", {PMaximaParser("y = %k1*sin(x)+%k2*cos(x)").doParse(),
+                                        new ScriptComparisonObject("=", name("x"), number("0")),
+                                        new ScriptComparisonObject("=", name("y"), number("0")),
+                                        new ScriptComparisonObject("=", primed(1), number("1"))});
     EXPECT_EQ(applied("Evaluate", started).tree, "compare=[y, function[sin, x]]");
     EXPECT_EQ(applied("Differentiate", product()).tree, differentiated);
     EXPECT_EQ(solved(), roots);
@@ -173,8 +174,9 @@ TEST_F(MaximaAnswers, ContinuedFractionsAreComputed)
         {"cf([1,2,2])", "list[#1, #2, #2]", ""},
         {"cf(sqrt(2))", "list[#1, #2]", ""},
         {"cfdisrep(cf(3/7))", "fraction[#1, plus[#2, fraction[#1, #3]]]", ""},
-        {"cf(1+f(x)(y))", "", "\u201ccf\u201d evaluates the parts of its argument's value a second time, which would "
-                               "call what an expression in it gives; it is not sent to Maxima."},
+        {"cf(1+f(x)(y))", "",
+         "\u201ccf\u201d evaluates the parts of its argument's value a second time, which would "
+         "call what an expression in it gives; it is not sent to Maxima."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -232,15 +234,20 @@ TEST_F(MaximaAnswers, MessagesAndAnswersNameWhatTheUserWrote)
         {"the mean of a table", "Evaluate",
          [] {
              return maxima_answers::applied(
-                 "mean", {new ScriptTableObject(std::vector<ScriptNode*>{new ScriptListObject(std::vector<ScriptNode*>{
-                             number("1"), number("2"), number("3"), number("4"), number("10")})})});
+                 "mean", {new ScriptTableObject(
+                             std::vector<ScriptNode*>{new ScriptListObject(std::vector<ScriptNode*>{
+                                 number("1"), number("2"), number("3"), number("4"), number("10")})})});
          },
          "Input to 'mean' must be a list of expressions or a matrix"},
         {"a stored number beyond Maxima's decimals", "Simplify",
-         [] { return new ScriptSumObject(std::vector<ScriptNode*>{name("aa"), number("1e999999999")}); },
+         [] {
+             return new ScriptSumObject(std::vector<ScriptNode*>{name("aa"), number("1e999999999")});
+         },
          "The number \u201c1e999999999\u201d is beyond the range of Maxima's decimal numbers"},
         {"a decimal answer that overflows", "Simplify",
-         [] { return new ScriptProductObject(std::vector<ScriptNode*>{number("1.0e308"), number("10")}); },
+         [] {
+             return new ScriptProductObject(std::vector<ScriptNode*>{number("1.0e308"), number("10")});
+         },
          "The answer is beyond the range of Maxima's decimal numbers"},
     };
     for (const auto& c : cases) {

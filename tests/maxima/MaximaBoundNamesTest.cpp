@@ -61,7 +61,6 @@ protected:
     Outcome compute(const char* maximaText) { return compute(PMaximaParser(maximaText).doParse()); }
 };
 
-
 // Simplify of the body alone, inside each construct that binds i or e: the
 // body comes back as it was, where %i^2 would have made it -1 and %e^2 a
 // number.
@@ -73,30 +72,45 @@ TEST_F(MaximaBoundNames, APartSelectedInsideAConstructKeepsTheNamesItBinds)
         const char* name;
     };
     const Case cases[] = {
-        {"a sum", [](ScriptNode* body) {
+        {"a sum",
+         [](ScriptNode* body) {
              return new ScriptSummationObject(body, boundSymbol("i"), boundNumber("1"), boundSymbol("n"));
-         }, "i"},
-        {"a sum over e", [](ScriptNode* body) {
+         },
+         "i"},
+        {"a sum over e",
+         [](ScriptNode* body) {
              return new ScriptSummationObject(body, boundSymbol("e"), boundNumber("1"), boundSymbol("n"));
-         }, "e"},
-        {"a product", [](ScriptNode* body) {
-             return new ScriptFunctionObject(boundSymbol("product"), std::vector<ScriptNode*>{
-                 body, boundSymbol("i"), boundNumber("1"), boundSymbol("n")});
-         }, "i"},
-        {"an integral", [](ScriptNode* body) {
+         },
+         "e"},
+        {"a product",
+         [](ScriptNode* body) {
+             return new ScriptFunctionObject(
+                 boundSymbol("product"),
+                 std::vector<ScriptNode*>{body, boundSymbol("i"), boundNumber("1"), boundSymbol("n")});
+         },
+         "i"},
+        {"an integral",
+         [](ScriptNode* body) {
              return new ScriptIntegralObject(body, boundSymbol("i"), boundNumber("0"), boundNumber("1"));
-         }, "i"},
-        {"a limit", [](ScriptNode* body) {
+         },
+         "i"},
+        {"a limit",
+         [](ScriptNode* body) {
              return new ScriptLimitObject(body, boundSymbol("e"), boundNumber("0"), nullptr);
-         }, "e"},
-        {"a derivative", [](ScriptNode* body) {
+         },
+         "e"},
+        {"a derivative",
+         [](ScriptNode* body) {
              return new ScriptDerivativeObject(body, boundSymbol("i"), boundNumber("1"));
-         }, "i"},
-        {"a sum inside a sum", [](ScriptNode* body) {
+         },
+         "i"},
+        {"a sum inside a sum",
+         [](ScriptNode* body) {
              return new ScriptSummationObject(
                  new ScriptSummationObject(body, boundSymbol("e"), boundNumber("1"), boundSymbol("m")),
                  boundSymbol("i"), boundNumber("1"), boundSymbol("n"));
-         }, "i"},
+         },
+         "i"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,8 +151,8 @@ TEST_F(MaximaBoundNames, DerivativesAreSentAsTheDocumentShowsThem)
         return new ScriptPrimeObject(boundSymbol("y"), boundNumber(std::to_string(order).c_str()));
     };
     auto ode2 = [&](ScriptNode* equation) {
-        return new ScriptFunctionObject(boundSymbol("ode2"),
-                                        std::vector<ScriptNode*>{equation, boundSymbol("y"), boundSymbol("x")});
+        return new ScriptFunctionObject(
+            boundSymbol("ode2"), std::vector<ScriptNode*>{equation, boundSymbol("y"), boundSymbol("x")});
     };
     ScriptNode* secondOrder = new ScriptComparisonObject(
         "=", new ScriptSumObject(std::vector<ScriptNode*>{prime(2), boundSymbol("y")}), boundNumber("0"));

@@ -9,12 +9,12 @@
 // installs first.
 #include "tests/maxima/MaximaTestSupport.h"
 
+#include "calculation/maxima/MaximaGnuplot.h"
+#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
 #include "calculation/maxima/confinement/MaximaFilterBuilder.h"
-#include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
-#include "calculation/maxima/MaximaSession.h"
 
 #include <QFile>
 #include <QTemporaryDir>

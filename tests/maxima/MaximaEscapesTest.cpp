@@ -11,12 +11,12 @@
 // kernel lacks what a test needs.
 #include "tests/maxima/MaximaEscapesFixture.h"
 
-#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/MaximaGnuplot.h"
-#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
-#include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
+#include "calculation/maxima/confinement/MaximaPrograms.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +164,8 @@ protected:
 TEST_F(MaximaEscapes, MaximaReachesNoAddressButItsOwnLoopbackAndMakesNoOtherSocket)
 {
     if (!MaximaOwnNetwork::available())
-        GTEST_SKIP() << "Maxima cannot have a network of its own here: " << MaximaOwnNetwork::unavailableReason().toStdString();
+        GTEST_SKIP() << "Maxima cannot have a network of its own here: "
+                     << MaximaOwnNetwork::unavailableReason().toStdString();
     QTcpServer trap;
     ASSERT_TRUE(trap.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
     const quint16 port = trap.serverPort();
@@ -190,7 +191,8 @@ TEST_F(MaximaEscapes, MaximaReachesNoAddressButItsOwnLoopbackAndMakesNoOtherSock
     ASSERT_TRUE(start(session, port));
     EXPECT_EQ(session.sharedNetworkReason(), QString());
     EXPECT_EQ(session.port(), port);
-    std::map<std::string, std::string> confined = probe(session, QStringList{"network", QString::number(port)} + hosts);
+    std::map<std::string, std::string> confined =
+        probe(session, QStringList{"network", QString::number(port)} + hosts);
     ASSERT_FALSE(confined.empty()) << "the probe did not run";
     EXPECT_EQ(confined["mptcp"].rfind("refused", 0), 0u) << confined["mptcp"];
     for (const QString& host : hosts)
@@ -200,7 +202,8 @@ TEST_F(MaximaEscapes, MaximaReachesNoAddressButItsOwnLoopbackAndMakesNoOtherSock
     session.stop();
 
     // Unconfined, on the machine's network, the same probe reaches them.
-    std::map<std::string, std::string> free = probeUnconfined(QStringList{"network", QString::number(port)} + hosts);
+    std::map<std::string, std::string> free =
+        probeUnconfined(QStringList{"network", QString::number(port)} + hosts);
     // A kernel without Multipath TCP refuses it to anyone.
     if (free["mptcp"].rfind("refused", 0) == 0)
         std::printf("this kernel has no Multipath TCP: %s\n", free["mptcp"].c_str());
@@ -225,7 +228,8 @@ TEST_F(MaximaEscapes, TheModesTimesOwnersAndAttributesOfTheUsersFilesStay)
     auto seen = [](const QString& path) {
         struct stat status {};
         ::stat(QFile::encodeName(path).constData(), &status);
-        return Seen{unsigned(status.st_mode & 07777), static_cast<long long>(status.st_mtime), unsigned(status.st_uid)};
+        return Seen{unsigned(status.st_mode & 07777), static_cast<long long>(status.st_mtime),
+                    unsigned(status.st_uid)};
     };
     const QStringList paths{home_.path(), home_.filePath("Documents"), home_.filePath(".ssh"),
                             home_.filePath(".ssh/id_test")};
@@ -264,8 +268,9 @@ TEST_F(MaximaEscapes, AStartUpFileWrittenWhereverASessionCanWriteRunsInNoLaterSe
     ASSERT_TRUE(start(first));
     QString userdir = QString::fromStdString(answer(first, "maxima_userdir;")).remove('"');
     QString objdir = QString::fromStdString(answer(first, "maxima_objdir;")).remove('"');
-    const QStringList folders{first.folder(),        userdir,   objdir, packages_.path(), home_.filePath(".maxima"),
-                              home_.path(),          QDir::tempPath()};
+    const QStringList folders{
+        first.folder(), userdir,         objdir, packages_.path(), home_.filePath(".maxima"),
+        home_.path(),   QDir::tempPath()};
     const struct {
         const char* name;
         std::string text;
@@ -277,7 +282,8 @@ TEST_F(MaximaEscapes, AStartUpFileWrittenWhereverASessionCanWriteRunsInNoLaterSe
     QStringList written;
     // Where the editor sees what Maxima wrote.
     auto seen = [&](const QString& path) {
-        return path.startsWith(first.folder() + "/") ? first.folderHere() + path.mid(first.folder().size()) : path;
+        return path.startsWith(first.folder() + "/") ? first.folderHere() + path.mid(first.folder().size())
+                                                     : path;
     };
     for (const QString& folder : folders) {
         for (const auto& file : files) {
@@ -295,7 +301,8 @@ TEST_F(MaximaEscapes, AStartUpFileWrittenWhereverASessionCanWriteRunsInNoLaterSe
     EXPECT_TRUE(written.filter(first.folder()).size() == 3) << "its own folder it may write in";
     first.stop();
     for (const QString& path : written)
-        EXPECT_TRUE(path.startsWith(first.folder()) || path.isEmpty()) << "written outside: " << path.toStdString();
+        EXPECT_TRUE(path.startsWith(first.folder()) || path.isEmpty())
+            << "written outside: " << path.toStdString();
 
     MaximaSession next;
     ASSERT_TRUE(start(next));
@@ -476,14 +483,16 @@ TEST_F(MaximaEscapes, AVariableOnlyTheEditorHasReachesNeitherMaximaNorGnuplot)
     } unset;
     inEitherNetwork([&](MaximaSession& session) {
         const QString seen = session.folder() + "/environment.txt";
-        answer(session, "system(\"echo [$TARVOLIN_EDITOR_TOKEN][$MAXIMA_TEMPDIR] > " + seen.toStdString() + "\")$");
+        answer(session,
+               "system(\"echo [$TARVOLIN_EDITOR_TOKEN][$MAXIMA_TEMPDIR] > " + seen.toStdString() + "\")$");
         QFile shell(session.folderHere() + "/environment.txt");
         ASSERT_TRUE(shell.open(QIODevice::ReadOnly)) << "the shell ran";
         EXPECT_EQ(shell.readAll().trimmed().toStdString(), "[][" + session.folder().toStdString() + "]");
         EXPECT_EQ(answer(session, ":lisp (si:getenv \"TARVOLIN_EDITOR_TOKEN\")").find(token.toStdString()),
                   std::string::npos);
-        EXPECT_NE(answer(session, ":lisp (si:getenv \"MAXIMA_TEMPDIR\")").find(session.folder().toStdString()),
-                  std::string::npos);
+        EXPECT_NE(
+            answer(session, ":lisp (si:getenv \"MAXIMA_TEMPDIR\")").find(session.folder().toStdString()),
+            std::string::npos);
     });
 
     // gnuplot runs its shell only unconfined; its environment is the same.
@@ -495,7 +504,8 @@ TEST_F(MaximaEscapes, AVariableOnlyTheEditorHasReachesNeitherMaximaNorGnuplot)
     commands.write("set print \"-\"\nprint system(\"echo [$TARVOLIN_EDITOR_TOKEN][$PATH]\")\n");
     commands.close();
     const QString printed = unconfined.folder() + "/environment.txt";
-    EXPECT_EQ(MaximaGnuplot::draw(commands.fileName(), printed, unconfined.folder(), kRequestMs, nullptr), QString());
+    EXPECT_EQ(MaximaGnuplot::draw(commands.fileName(), printed, unconfined.folder(), kRequestMs, nullptr),
+              QString());
     QFile output(printed);
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
     EXPECT_EQ(output.readAll().trimmed().toStdString(), "[][" + qgetenv("PATH").toStdString() + "]");
@@ -534,7 +544,8 @@ TEST_F(MaximaEscapes, NoDescriptorTheEditorHoldsIsReadOrWrittenByWhatItStarts)
                 if (fd >= 0)
                     ::close(fd);
         }
-    } held{highDescriptor(secret.fileName(), O_RDONLY), highDescriptor(target.fileName(), O_WRONLY | O_APPEND)};
+    } held{highDescriptor(secret.fileName(), O_RDONLY),
+           highDescriptor(target.fileName(), O_WRONLY | O_APPEND)};
     ASSERT_GE(held.reading, 251);
     ASSERT_GE(held.writing, 251);
     // The control: the test holds both open across exec, as the fault needs.
@@ -576,7 +587,8 @@ TEST_F(MaximaEscapes, NoDescriptorTheEditorHoldsIsReadOrWrittenByWhatItStarts)
 TEST_F(MaximaEscapes, NoProcessOfTheEditorsIsVisibleToMaximaInItsOwnNamespaces)
 {
     if (!MaximaOwnNetwork::available())
-        GTEST_SKIP() << "Maxima cannot have namespaces of its own here: " << MaximaOwnNetwork::unavailableReason().toStdString();
+        GTEST_SKIP() << "Maxima cannot have namespaces of its own here: "
+                     << MaximaOwnNetwork::unavailableReason().toStdString();
     const QStringList arguments{"processes", QString::number(::getpid())};
     MaximaSession session;
     ASSERT_TRUE(start(session));
@@ -599,7 +611,8 @@ TEST_F(MaximaEscapes, NoProcessOfTheEditorsIsVisibleToMaximaInItsOwnNamespaces)
 TEST_F(MaximaEscapes, NoSharedMemoryOrMessageQueueOfTheEditorsIsReachedInMaximasOwnNamespaces)
 {
     if (!MaximaOwnNetwork::available())
-        GTEST_SKIP() << "Maxima cannot have namespaces of its own here: " << MaximaOwnNetwork::unavailableReason().toStdString();
+        GTEST_SKIP() << "Maxima cannot have namespaces of its own here: "
+                     << MaximaOwnNetwork::unavailableReason().toStdString();
     const int segment = ::shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
     ASSERT_GE(segment, 0) << std::strerror(errno);
     const int queue = ::msgget(IPC_PRIVATE, IPC_CREAT | 0600);
@@ -652,10 +665,10 @@ public:
     static constexpr const char* kToken = "TARVOLIN_EDITOR_TOKEN";
     EditorEnvironmentWithNoneOfTheNamed()
     {
-        for (const char* name : {"PATH", "LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_COLLATE",
-                                 "LC_MESSAGES", "LC_TIME", "LC_MONETARY", "LC_PAPER", "LC_MEASUREMENT",
-                                 "LC_ADDRESS", "LC_TELEPHONE", "LC_NAME", "LC_IDENTIFICATION", "TZ",
-                                 "MAXIMA_LISP", "MAXIMA_VERSION"}) {
+        for (const char* name :
+             {"PATH", "LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_COLLATE", "LC_MESSAGES",
+              "LC_TIME", "LC_MONETARY", "LC_PAPER", "LC_MEASUREMENT", "LC_ADDRESS", "LC_TELEPHONE", "LC_NAME",
+              "LC_IDENTIFICATION", "TZ", "MAXIMA_LISP", "MAXIMA_VERSION"}) {
             if (qEnvironmentVariableIsSet(name))
                 saved_.emplace_back(name, qgetenv(name));
             qunsetenv(name);
@@ -696,7 +709,8 @@ TEST_F(MaximaEscapes, AnEditorEnvironmentWithNoneOfTheNamedVariablesIsNotHandedO
             ASSERT_TRUE(session.start(maxima, kStartMs)) << session.error().toStdString();
         }
         const QString seen = session.folder() + "/environment.txt";
-        answer(session, "system(\"echo [$TARVOLIN_EDITOR_TOKEN][$MAXIMA_TEMPDIR] > " + seen.toStdString() + "\")$");
+        answer(session,
+               "system(\"echo [$TARVOLIN_EDITOR_TOKEN][$MAXIMA_TEMPDIR] > " + seen.toStdString() + "\")$");
         QFile shell(session.folderHere() + "/environment.txt");
         ASSERT_TRUE(shell.open(QIODevice::ReadOnly)) << "the shell ran";
         EXPECT_EQ(shell.readAll().trimmed().toStdString(), "[][" + session.folder().toStdString() + "]");
@@ -712,7 +726,8 @@ TEST_F(MaximaEscapes, AnEditorEnvironmentWithNoneOfTheNamedVariablesIsNotHandedO
     const QString printed = folder.filePath("environment.txt");
     {
         EditorEnvironmentWithNoneOfTheNamed scrubbed;
-        ASSERT_EQ(MaximaGnuplot::draw(commands.fileName(), printed, folder.path(), kRequestMs, nullptr), QString());
+        ASSERT_EQ(MaximaGnuplot::draw(commands.fileName(), printed, folder.path(), kRequestMs, nullptr),
+                  QString());
     }
     QFile output(printed);
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));

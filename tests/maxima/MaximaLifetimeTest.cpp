@@ -783,7 +783,8 @@ with open(sys.argv[1], 'w') as out:
         const QString made = session.folder() + QStringLiteral("/made");
         answer(session, "system(\"" + byLoader(QString::fromLatin1(escapes::kPython)) + " "
                             + (session.folder() + QStringLiteral("/crowd.py")).toStdString() + " "
-                            + made.toStdString() + " " + std::to_string(MaximaSession::kMostProcesses) + "\")$");
+                            + made.toStdString() + " " + std::to_string(MaximaSession::kMostProcesses)
+                            + "\")$");
         QFile told(session.folderHere() + QStringLiteral("/made"));
         ASSERT_TRUE(told.open(QIODevice::ReadOnly)) << "the probe did not run";
         const int count = told.readAll().toInt();

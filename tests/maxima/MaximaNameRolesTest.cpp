@@ -8,11 +8,11 @@
 // the string writer's sconcat, the plot's words) pass. No maxima program is
 // needed; the real Maxima's side is in MaximaNamesWithMaximaTest.cpp.
 #include "calculation/GGateway.h"
+#include "calculation/GPlotTarget.h"
 #include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaPlotBuilder.h"
 #include "calculation/maxima/PMaximaParser.h"
-#include "calculation/GPlotTarget.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptLiteralObject.h"
@@ -39,7 +39,7 @@ struct RoleCase {
     const char* tree; // read as Maxima prints it
     bool translate;
     const char* written;
-    const char* refused; // the refused function or text, or ""
+    const char* refused;   // the refused function or text, or ""
     bool rulesOwn = false; // the outermost head is the rule template's
 };
 
@@ -49,9 +49,11 @@ const RoleCase roleCases[] = {
     {"values[1]+numer*label", false, "kx_u_values[1]+kx_u_numer*kx_u_label", ""},
     {"f(first,last,float)+x*t", false, "kx_f_f(kx_u_first,kx_u_last,kx_u_float)+kx_u_x*kx_u_t", ""},
     {"div+grad+curl+coordinates+dir+extra+summary+test+degree", false,
-     "kx_u_div+kx_u_grad+kx_u_curl+kx_u_coordinates+kx_u_dir+kx_u_extra+kx_u_summary+kx_u_test+kx_u_degree", ""},
+     "kx_u_div+kx_u_grad+kx_u_curl+kx_u_coordinates+kx_u_dir+kx_u_extra+kx_u_summary+kx_u_test+kx_u_degree",
+     ""},
     // Mathematics is called as Maxima's.
-    {"rank(m)+first([a,b])+eigenvalues(m)", false, "rank(kx_u_m)+first([kx_u_a,kx_u_b])+eigenvalues(kx_u_m)", ""},
+    {"rank(m)+first([a,b])+eigenvalues(m)", false, "rank(kx_u_m)+first([kx_u_a,kx_u_b])+eigenvalues(kx_u_m)",
+     ""},
     {"quad_qags(x^2,x,0,1)", false, "quad_qags(kx_u_x^2,kx_u_x,0,1)", ""},
     // Never: refused, named.
     {"load(x)", false, "unknown(kx_u_x)", "load"},
@@ -93,7 +95,8 @@ const RoleCase roleCases[] = {
     {"quad_qags(u^4,u,a,b,epsrel = 1.0E-4,limit = 200)", false,
      "quad_qags(kx_u_u^4,kx_u_u,kx_u_a,kx_u_b,epsrel=1.0E-4,limit=200)", ""},
     {"quad_qawf(f(u),u,a,w,sin)+quad_qawo(g(u),u,a,b,w,cos)", false,
-     "quad_qawf(kx_f_f(kx_u_u),kx_u_u,kx_u_a,kx_u_w,sin)+quad_qawo(kx_f_g(kx_u_u),kx_u_u,kx_u_a,kx_u_b,kx_u_w,cos)",
+     "quad_qawf(kx_f_f(kx_u_u),kx_u_u,kx_u_a,kx_u_w,sin)+quad_qawo(kx_f_g(kx_u_u),kx_u_u,kx_u_a,kx_u_b,kx_u_"
+     "w,cos)",
      ""},
     {"f(epsrel = 1,limit)", false, "kx_f_f(kx_u_epsrel=1,kx_u_limit)", ""},
     // What an expression gives is never called: the application is the
@@ -134,7 +137,8 @@ const RoleCase roleCases[] = {
     // later e and i would not be.
     {"kx_define(e,5)", true, "unknown", "e", true},
     {"kx_define(i,x+1)", true, "unknown", "i", true},
-    {"kx_define(poly,lambda([x],x^2))", false, "kx_define(kx_u_poly,lambda([kx_u_x],kx_u_x^2),'kx_f_poly)", "", true},
+    {"kx_define(poly,lambda([x],x^2))", false, "kx_define(kx_u_poly,lambda([kx_u_x],kx_u_x^2),'kx_f_poly)",
+     "", true},
     {"ratsimp(kx_define(a,3))", false, "ratsimp(kx_f_kx_define(kx_u_a,3))", ""},
     {"kx_define(a,3)", false, "kx_f_kx_define(kx_u_a,3)", ""},
     {"kx_define(e,5)", true, "kx_f_kx_define(%e,5)", ""},
@@ -149,7 +153,8 @@ const RoleCase roleCases[] = {
     {"lambda([i],i^2)(3)", true, "(lambda([kx_u_i],kx_u_i^2))(3)", ""},
     {"'product(f[i](x),i,0,n)", true, "'product(kx_f_f[kx_u_i](kx_u_x),kx_u_i,0,kx_u_n)", ""},
     {"makelist(e^i,i,1,3)", true, "makelist(%e^kx_u_i,kx_u_i,1,3)", ""},
-    {"create_list(i*j,i,[1,2],j,[i,e])", true, "create_list(kx_u_i*kx_u_j,kx_u_i,[1,2],kx_u_j,[kx_u_i,%e])", ""},
+    {"create_list(i*j,i,[1,2],j,[i,e])", true, "create_list(kx_u_i*kx_u_j,kx_u_i,[1,2],kx_u_j,[kx_u_i,%e])",
+     ""},
     {"'integrate(e^(-i),i,0,inf)", true, "'integrate(%e^(-(kx_u_i)),kx_u_i,0,inf)", ""},
     {"'diff(f(i),i,2)", true, "'diff(kx_f_f(kx_u_i),kx_u_i,2)", ""},
     {"'limit(sin(i)/i,i,0)", true, "'limit(sin(kx_u_i)/kx_u_i,kx_u_i,0)", ""},
@@ -157,10 +162,11 @@ const RoleCase roleCases[] = {
     {"taylor(sin(i),i,0,3)", true, "taylor(sin(kx_u_i),kx_u_i,0,3)", ""},
     {"taylor(exp(x),[x,e,2])", true, "taylor(%e^kx_u_x,[kx_u_x,%e,2])", ""},
     {"solve(e^2=4,e)", true, "solve(kx_u_e^2=4,kx_u_e)", ""},
-    {"desolve(diff(f(i),i)=f(i),f(i))", true, "desolve(diff(kx_f_f(kx_u_i),kx_u_i)=kx_f_f(kx_u_i),kx_f_f(kx_u_i))", ""},
+    {"desolve(diff(f(i),i)=f(i),f(i))", true,
+     "desolve(diff(kx_f_f(kx_u_i),kx_u_i)=kx_f_f(kx_u_i),kx_f_f(kx_u_i))", ""},
     {"find_root(i^2-2,i,0,2)", true, "find_root(kx_u_i^2-(2),kx_u_i,0,2)", ""},
-    {"nusum(i,i,1,n)+powerseries(1/(1-e),e,0)", true, "nusum(kx_u_i,kx_u_i,1,kx_u_n)+powerseries(1/(1-(kx_u_e)),kx_u_e,0)",
-     ""},
+    {"nusum(i,i,1,n)+powerseries(1/(1-e),e,0)", true,
+     "nusum(kx_u_i,kx_u_i,1,kx_u_n)+powerseries(1/(1-(kx_u_e)),kx_u_e,0)", ""},
     {"laplace(e^i,i,s)+i", true, "laplace(%e^kx_u_i,kx_u_i,kx_u_s)+%i", ""},
     {"ode2(diff(y,i,2)+y=0,y,i)", true, "ode2(diff(kx_u_y,kx_u_i,2)+kx_u_y=0,kx_u_y,kx_u_i)", ""},
     // Where a function reads one of Maxima's words (a norm, a ring, a
@@ -185,7 +191,8 @@ const RoleCase roleCases[] = {
     // integers, bigfloats and numbers that merely round to 0.0 are not.
     {"aa+1e999999999", false, "kx_u_aa+1e999999999", "1e999999999"},
     {"2.0e308", false, "2.0e308", "2.0e308"},
-    {"1.7976931348623157e308+1e-999999999+1b999999999", false, "1.7976931348623157e308+1e-999999999+1b999999999", ""},
+    {"1.7976931348623157e308+1e-999999999+1b999999999", false,
+     "1.7976931348623157e308+1e-999999999+1b999999999", ""},
     {"123456789012345678901234567890+0.0e999999", false, "123456789012345678901234567890+0.0e999999", ""},
     // Maxima's answers hold its nouns and constants, which go back as they came.
     {"%f[2,1]([a,b],[c],z)", true, "%f[2,1]([kx_u_a,kx_u_b],[kx_u_c],kx_u_z)", ""},
@@ -228,12 +235,15 @@ TEST_F(MaximaNameRolesTest, AUsersCallOfADangerousFunctionIsRefusedWithItsCause)
         {"load[x]", "\u201cload\u201d reads files; it is not sent to Maxima."},
         {"system[x]", "\u201csystem\u201d runs programs; it is not sent to Maxima."},
         {"writefile[x]", "\u201cwritefile\u201d writes files; it is not sent to Maxima."},
-        {"plot2d[x, y]", "\u201cplot2d\u201d draws plots outside the document's plots; it is not sent to Maxima."},
+        {"plot2d[x, y]",
+         "\u201cplot2d\u201d draws plots outside the document's plots; it is not sent to Maxima."},
         {"kill[x]", "\u201ckill\u201d evaluates text or expressions as code; it is not sent to Maxima."},
-        {"declare[x, y]", "\u201cdeclare\u201d changes Maxima's settings for later calculations; it is not sent to "
-                          "Maxima."},
-        {"optimize[x]", "\u201coptimize\u201d answers with a program of Maxima's, whose operators assign and define; "
-                        "it is not sent to Maxima."},
+        {"declare[x, y]",
+         "\u201cdeclare\u201d changes Maxima's settings for later calculations; it is not sent to "
+         "Maxima."},
+        {"optimize[x]",
+         "\u201coptimize\u201d answers with a program of Maxima's, whose operators assign and define; "
+         "it is not sent to Maxima."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -243,7 +253,8 @@ TEST_F(MaximaNameRolesTest, AUsersCallOfADangerousFunctionIsRefusedWithItsCause)
     }
     for (const char* typed : {"values+values", "rank[m]+domain", "kx_define[a, 3]"}) {
         SCOPED_TRACE(typed);
-        EXPECT_FALSE(MathMaximaMaker::request(GGateway::parseTextLine(QString::fromUtf8(typed)), true).refusal);
+        EXPECT_FALSE(
+            MathMaximaMaker::request(GGateway::parseTextLine(QString::fromUtf8(typed)), true).refusal);
     }
 }
 
@@ -270,11 +281,20 @@ TEST_F(MaximaNameRolesTest, ANameThatIsNoIdentifierIsTheUsersOwnInEscapes)
         {"a zero-width space", [&] { return called(spaced, {named(spaced)}); },
          "kx_g_sys_e2_80_8btem(kx_n_sys_e2_80_8btem)", ""},
         {"an underscore and a blank", [&] { return named("a_b c"); }, "kx_n_a_5fb_20c", ""},
-        {"handed to map", [&] { return called("map", {named(cyrillic), named("l")}); },
+        {"handed to map",
+         [&] {
+             return called("map", {named(cyrillic), named("l")});
+         },
          "map(kx_g__d1_95ystem,kx_u_l)", ""},
-        {"an operator's text handed to map", [&] { return called("map", {named("+"), named("l")}); },
+        {"an operator's text handed to map",
+         [&] {
+             return called("map", {named("+"), named("l")});
+         },
          "map(\"+\",kx_u_l)", ""},
-        {"an assignment's text handed to apply", [&] { return called("apply", {named(":"), named("l")}); },
+        {"an assignment's text handed to apply",
+         [&] {
+             return called("apply", {named(":"), named("l")});
+         },
          "apply(\":\",kx_u_l)", ":"},
     };
     for (const auto& c : cases) {
@@ -285,7 +305,8 @@ TEST_F(MaximaNameRolesTest, ANameThatIsNoIdentifierIsTheUsersOwnInEscapes)
         EXPECT_TRUE(MathMaximaMaker::isSingleExpression(written.text)) << written.text;
     }
     // Read back, and in Maxima's messages, each is itself.
-    for (const std::string& name : {cyrillic, spaced, std::string("a_b c"), std::string("_5f"), std::string("x")}) {
+    for (const std::string& name :
+         {cyrillic, spaced, std::string("a_b c"), std::string("_5f"), std::string("x")}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(MaximaAllowList::userName(MaximaAllowList::privateName(name)), name);
         EXPECT_EQ(MaximaAllowList::userName(MaximaAllowList::functionName(name)), name);
@@ -342,7 +363,8 @@ TEST_F(MaximaNameRolesTest, APlotLabelsItsAxesWithTheUsersSpelling)
          "plot2d([kx_u_domain^2,sin(kx_u_domain)],[kx_u_domain,0,1],[xlabel,\"domain\"],"
          "[legend,\"domain^2\",\"sin(domain)\"])"},
         {"domain^2+y^2=1", false,
-         "implicit_plot(kx_u_domain^2+kx_u_y^2=1,[kx_u_domain,0,1],[kx_u_y,0,1],[xlabel,\"domain\"],[ylabel,\"y\"])"},
+         "implicit_plot(kx_u_domain^2+kx_u_y^2=1,[kx_u_domain,0,1],[kx_u_y,0,1],[xlabel,\"domain\"],[ylabel,"
+         "\"y\"])"},
         {"domain*values", true,
          "plot3d(kx_u_domain*kx_u_values,[kx_u_domain,0,1],[kx_u_values,0,1],[xlabel,\"domain\"],"
          "[ylabel,\"values\"],[legend,false],[title,\"domain*values\"])"},
@@ -389,12 +411,14 @@ TEST_F(MaximaNameRolesTest, APlotCallPassesItsOwnWordsAndJudgesTheDocumentsParts
 
     EXPECT_EQ(MaximaPlotBuilder::refusal(plot("load[x]", "0", "1"), true),
               QString::fromUtf8("\u201cload\u201d reads files; it is not sent to Maxima."));
-    EXPECT_EQ(MaximaPlotBuilder::refusal(plot("sin[x]", "0", "a;b"), true),
-              QString::fromUtf8("A plot draws mathematics, not text: \u201ca;b\u201d is not sent to Maxima."));
+    EXPECT_EQ(
+        MaximaPlotBuilder::refusal(plot("sin[x]", "0", "a;b"), true),
+        QString::fromUtf8("A plot draws mathematics, not text: \u201ca;b\u201d is not sent to Maxima."));
     // A stored symbol that is no name is text, which gnuplot would read in a
     // label: refused.
     E2dPlotSettings settings{"x", "", "0", "1", "", ""};
     auto* stored = new ScriptList(new ScriptSymbolObject(std::string("`touch x`")));
     EXPECT_EQ(MaximaPlotBuilder::refusal(MaximaPlotBuilder::build2d(&settings, stored, nullptr), true),
-              QString::fromUtf8("A plot draws mathematics, not text: \u201c`touch x`\u201d is not sent to Maxima."));
+              QString::fromUtf8(
+                  "A plot draws mathematics, not text: \u201c`touch x`\u201d is not sent to Maxima."));
 }

@@ -60,14 +60,16 @@ protected:
             session_.request(line, kNamesRequestMs);
         // The rule file's helper functions, as the gateway defines them.
         QString message;
-        ASSERT_TRUE(GRuleFile::load(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")),
-                                    GRuleSet::getInstance(), &message))
+        ASSERT_TRUE(
+            GRuleFile::load(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")),
+                            GRuleSet::getInstance(), &message))
             << message.toStdString();
         const std::vector<std::string> helpers = GRuleSet::getInstance()->startupCommands;
         GRuleSet::shutDown();
         ASSERT_FALSE(helpers.empty());
         for (const std::string& line : helpers)
-            ASSERT_NE(static_cast<int>(session_.request(line, kNamesRequestMs).kind), static_cast<int>(Kind::Incomplete));
+            ASSERT_NE(static_cast<int>(session_.request(line, kNamesRequestMs).kind),
+                      static_cast<int>(Kind::Incomplete));
     }
 
     struct Computed {
@@ -89,7 +91,8 @@ protected:
         }
         EXPECT_TRUE(MathMaximaMaker::isSingleExpression(request.text)) << request.text;
         MaximaReply reply = session_.request(request.text + ";", kNamesRequestMs);
-        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Answer)) << request.text << ": " << reply.text;
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Answer))
+            << request.text << ": " << reply.text;
         computed.answer = reply.text;
         computed.tree = treeForm(PMaximaParser(reply.text).doParse());
         return computed;
@@ -121,25 +124,27 @@ protected:
 TEST_F(MaximaNamesWithMaxima, EverydayNamesThatMaximaAlsoUsesComeBackAsThemselves)
 {
     const char* const names[] = {
-        "row",  "col",    "rank",  "first", "last", "real",   "integer", "vector", "label", "domain",
-        "values", "numer", "trace", "km",   "var",  "std",    "in",      "from",   "next",  "new",
-        "step", "thru",   "do",    "while", "float", "expand", "set",     "list",   "system", "load",
-        "kill", "print",  "done",  "all",   "sum",  "lambda", "x",       "t",      "kx_define", "kx_u_a",
+        "row",    "col",   "rank",  "first", "last",  "real",   "integer", "vector", "label",     "domain",
+        "values", "numer", "trace", "km",    "var",   "std",    "in",      "from",   "next",      "new",
+        "step",   "thru",  "do",    "while", "float", "expand", "set",     "list",   "system",    "load",
+        "kill",   "print", "done",  "all",   "sum",   "lambda", "x",       "t",      "kx_define", "kx_u_a",
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        ScriptNode* twice = new ScriptSumObject(std::vector<ScriptNode*>{symbolNamed(name), symbolNamed(name)});
-        Computed computed = compute(new ScriptListObject(std::vector<ScriptNode*>{
-            symbolNamed(name), twice, applied("f", {symbolNamed(name)})}));
+        ScriptNode* twice =
+            new ScriptSumObject(std::vector<ScriptNode*>{symbolNamed(name), symbolNamed(name)});
+        Computed computed = compute(new ScriptListObject(
+            std::vector<ScriptNode*>{symbolNamed(name), twice, applied("f", {symbolNamed(name)})}));
         EXPECT_EQ(computed.refused, "");
-        EXPECT_EQ(computed.tree, "list[" + std::string(name) + ", times[#2, " + name + "], function[f, " + name + "]]")
+        EXPECT_EQ(computed.tree,
+                  "list[" + std::string(name) + ", times[#2, " + name + "], function[f, " + name + "]]")
             << computed.sent << " answered " << computed.answer;
     }
     // Defined in the engine (the rule's helper), then used.
     for (const char* name : {"domain", "values", "numer", "in", "rank", "kx_define"}) {
         SCOPED_TRACE(name);
-        Computed defined = compute(
-            asTheRulesOwn(applied("kx_define", {symbolNamed(name), new ScriptNumberObject(std::string("3"))})));
+        Computed defined = compute(asTheRulesOwn(
+            applied("kx_define", {symbolNamed(name), new ScriptNumberObject(std::string("3"))})));
         EXPECT_EQ(defined.refused, "");
         Computed used = compute(new ScriptSumObject(
             std::vector<ScriptNode*>{symbolNamed(name), new ScriptNumberObject(std::string("1"))}));
@@ -250,8 +255,9 @@ TEST_F(MaximaNamesWithMaxima, AnswersHoldingMaximasNounsAndConstantsCanBeSentAga
         EXPECT_EQ(MaximaAllowList::userText(again.answer), plain(answer)) << "sent " << again.sent;
     }
     // The constant goes on meaning Maxima's: the initial value solves for it.
-    Computed solved = compute(applied("ic1", {PMaximaParser(plain("ode2('diff(y,x) = y,y,x)")).doParse(),
-                                             PMaximaParser("x = 0").doParse(), PMaximaParser("y = 2").doParse()}));
+    Computed solved =
+        compute(applied("ic1", {PMaximaParser(plain("ode2('diff(y,x) = y,y,x)")).doParse(),
+                                PMaximaParser("x = 0").doParse(), PMaximaParser("y = 2").doParse()}));
     EXPECT_EQ(MaximaAllowList::userText(solved.answer), "y = 2*%e^x");
     // Minus infinity: read as the negation of infinity and written as minf.
     Computed limit = compute(std::string("limit(-1/x,x,0,plus)"));
@@ -265,7 +271,8 @@ TEST_F(MaximaNamesWithMaxima, AnswersHoldingMaximasNounsAndConstantsCanBeSentAga
 TEST_F(MaximaNamesWithMaxima, BoundVariablesKeepTheirValuesUnderTheTranslateSetting)
 {
     auto value = [this](const std::string& sent) {
-        return MaximaAllowList::userText(session_.request("ev(" + sent + ",nouns,simpsum);", kNamesRequestMs).text);
+        return MaximaAllowList::userText(
+            session_.request("ev(" + sent + ",nouns,simpsum);", kNamesRequestMs).text);
     };
     Computed basel = compute(std::string("30*'sum(1/i^2,i,1,inf)"));
     EXPECT_EQ(basel.sent, "30*'sum(1/kx_u_i^2,kx_u_i,1,inf)");
@@ -278,13 +285,14 @@ TEST_F(MaximaNamesWithMaxima, BoundVariablesKeepTheirValuesUnderTheTranslateSett
     Computed product = compute(std::string("'product(f[i](x),i,0,n)"));
     EXPECT_EQ(product.sent, "'product(kx_f_f[kx_u_i](kx_u_x),kx_u_i,0,kx_u_n)");
     // Its verb, for n = 2, multiplies the subscripted functions.
-    EXPECT_EQ(MaximaAllowList::userText(
-                  session_.request("block([kx_u_n:2]," + product.sent.substr(1) + ");", kNamesRequestMs).text),
-              "f[0](x)*f[1](x)*f[2](x)");
+    EXPECT_EQ(
+        MaximaAllowList::userText(
+            session_.request("block([kx_u_n:2]," + product.sent.substr(1) + ");", kNamesRequestMs).text),
+        "f[0](x)*f[1](x)*f[2](x)");
     // The rule's evaluation of a sum names the index as bound too, and
     // works the sum out.
-    Computed evaluated =
-        compute(asTheRulesOwn(applied("kx_free", {symbolNamed("i"), PMaximaParser("'sum(i,i,1,n)").doParse()})));
+    Computed evaluated = compute(
+        asTheRulesOwn(applied("kx_free", {symbolNamed("i"), PMaximaParser("'sum(i,i,1,n)").doParse()})));
     EXPECT_EQ(evaluated.sent, "kx_free(kx_u_i,sum(kx_u_i,kx_u_i,1,kx_u_n))");
     EXPECT_EQ(value(evaluated.answer), "(n^2+n)/2");
     // A free i is still the imaginary unit.
@@ -295,19 +303,20 @@ TEST_F(MaximaNamesWithMaxima, BoundVariablesKeepTheirValuesUnderTheTranslateSett
 // function of the same name is the user's, and defines nothing in Maxima.
 TEST_F(MaximaNamesWithMaxima, TheRuleFilesHelpersAreOnlyTheRulesOwn)
 {
-    Computed users = compute(applied("ratsimp", {applied("kx_define", {symbolNamed("a"),
-                                                                       new ScriptNumberObject(std::string("5"))})}));
+    Computed users = compute(applied(
+        "ratsimp", {applied("kx_define", {symbolNamed("a"), new ScriptNumberObject(std::string("5"))})}));
     EXPECT_EQ(users.refused, "");
     EXPECT_EQ(users.tree, "function[kx_define, a, #5]");
     EXPECT_EQ(compute(symbolNamed("a")).tree, "a");
     // The whole computation a document's call of that name, as a rule that
     // computes a call the document holds sends it.
-    Computed whole = compute(applied("kx_define", {symbolNamed("a"), new ScriptNumberObject(std::string("5"))}));
+    Computed whole =
+        compute(applied("kx_define", {symbolNamed("a"), new ScriptNumberObject(std::string("5"))}));
     EXPECT_EQ(whole.refused, "");
     EXPECT_EQ(whole.tree, "function[kx_define, a, #5]");
     EXPECT_EQ(compute(symbolNamed("a")).tree, "a");
-    Computed rules =
-        compute(asTheRulesOwn(applied("kx_define", {symbolNamed("a"), new ScriptNumberObject(std::string("5"))})));
+    Computed rules = compute(
+        asTheRulesOwn(applied("kx_define", {symbolNamed("a"), new ScriptNumberObject(std::string("5"))})));
     EXPECT_EQ(rules.refused, "");
     EXPECT_EQ(compute(symbolNamed("a")).tree, "#5");
 }

@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -110,7 +110,8 @@ TEST_F(MaximaOptions, AcceptingStoresWhatTheUserChangedAndCancelNothing)
     QSettings settings;
     EXPECT_EQ(settings.value("math/maximaPath").toString(), "/opt/maxima/bin/maxima");
     EXPECT_EQ(settings.value("math/maximaPort").toInt(), 0);
-    EXPECT_FALSE(settings.contains("math/rulesPath")) << "the default rule file is looked for where the program is";
+    EXPECT_FALSE(settings.contains("math/rulesPath"))
+        << "the default rule file is looked for where the program is";
     EXPECT_EQ(gateway.rulesPath(), gateway.defaultRulesPath());
     EXPECT_FALSE(settings.value("math/maximaTranslate").toBool());
     EXPECT_EQ(gateway.maximaPath(), "/opt/maxima/bin/maxima");
@@ -123,7 +124,8 @@ TEST_F(MaximaOptions, AcceptingStoresWhatTheUserChangedAndCancelNothing)
 TEST_F(MaximaOptions, AcceptingWithNothingChangedLeavesEverySettingUnset)
 {
     GMaximaGateway gateway;
-    runDialog(gateway, [](QDialog*) {}, true);
+    runDialog(
+        gateway, [](QDialog*) {}, true);
     EXPECT_EQ(QSettings().allKeys().join(' ').toStdString(), "") << "stored although nothing was changed";
     EXPECT_EQ(gateway.rulesPath(), gateway.defaultRulesPath());
     EXPECT_EQ(gateway.port(), 4165);
@@ -164,7 +166,8 @@ TEST_F(MaximaOptions, TheDefaultRuleFileIsNeverStored)
             true);
         EXPECT_EQ(QSettings().value("math/rulesPath").toString().toStdString(), c.after.toStdString());
         EXPECT_EQ(QSettings().contains("math/rulesPath"), !c.after.isEmpty());
-        EXPECT_EQ(gateway.rulesPath().toStdString(), (c.after.isEmpty() ? defaultRules : c.after).toStdString());
+        EXPECT_EQ(gateway.rulesPath().toStdString(),
+                  (c.after.isEmpty() ? defaultRules : c.after).toStdString());
     }
 }
 
@@ -206,7 +209,8 @@ TEST_F(MaximaOptions, AChosenRuleFileThatIsGoneGivesWayToTheDefaultWithANotice)
         ASSERT_TRUE(gateway.open(&view)) << gateway.lastError().toStdString();
         const std::size_t rules = GRuleSet::getInstance()->evalRules.size();
         const QString notice = gateway.lastNotice();
-        const bool shown = view.dialogParent()->findChild<QMessageBox*>(QStringLiteral("maximaNotice")) != nullptr;
+        const bool shown =
+            view.dialogParent()->findChild<QMessageBox*>(QStringLiteral("maximaNotice")) != nullptr;
         const std::vector<QString> messages = view.messages;
         gateway.close();
         if (c.defaultUsed)
@@ -214,9 +218,10 @@ TEST_F(MaximaOptions, AChosenRuleFileThatIsGoneGivesWayToTheDefaultWithANotice)
         else
             EXPECT_EQ(rules, 1u) << "the chosen rule file was not loaded";
         if (c.notice) {
-            const QString expected = QStringLiteral("The rule file \"%1\" chosen in the Engine Options does not "
-                                                    "exist; Maxima uses the default rule file.")
-                                         .arg(QDir::toNativeSeparators(gone));
+            const QString expected =
+                QStringLiteral("The rule file \"%1\" chosen in the Engine Options does not "
+                               "exist; Maxima uses the default rule file.")
+                    .arg(QDir::toNativeSeparators(gone));
             EXPECT_EQ(notice.toStdString(), expected.toStdString());
             EXPECT_TRUE(shown) << "no notice box";
             EXPECT_NE(std::find(messages.begin(), messages.end(), expected), messages.end())

@@ -10,9 +10,9 @@
 // shows the test would see it.
 #include "tests/maxima/MaximaEscapesFixture.h"
 
+#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
-#include "calculation/maxima/MaximaSession.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -310,22 +310,22 @@ TEST_F(MaximaOutsideEscapes, TheLispIsNotTracedAndNoNamespaceFileInMemoryOrChild
         const long long lisp = session.pid();
         const std::string lispNamespace = userNamespaceOf(lisp);
         EXPECT_FALSE(lispNamespace.empty()) << "the Lisp's user namespace cannot be read";
-        return probeLooking(
-            session, arguments,
-            {{"seize",
-              [&] {
-                  for (long long pid : groupOf(lisp)) {
-                      const QByteArray tracer = statusLine(pid, "TracerPid:");
-                      if (!tracer.isEmpty() && tracer != "0")
-                          seen.traced.push_back(std::to_string(pid) + " by " + tracer.toStdString());
-                  }
-              }},
-             {"unshare", [&] {
-                  for (long long pid : groupOf(lisp)) {
-                      const std::string now = userNamespaceOf(pid);
-                      seen.otherUserNamespaces += !now.empty() && now != lispNamespace;
-                  }
-              }}});
+        return probeLooking(session, arguments,
+                            {{"seize",
+                              [&] {
+                                  for (long long pid : groupOf(lisp)) {
+                                      const QByteArray tracer = statusLine(pid, "TracerPid:");
+                                      if (!tracer.isEmpty() && tracer != "0")
+                                          seen.traced.push_back(std::to_string(pid) + " by "
+                                                                + tracer.toStdString());
+                                  }
+                              }},
+                             {"unshare", [&] {
+                                  for (long long pid : groupOf(lisp)) {
+                                      const std::string now = userNamespaceOf(pid);
+                                      seen.otherUserNamespaces += !now.empty() && now != lispNamespace;
+                                  }
+                              }}});
     };
 
     inEitherNetwork([&](MaximaSession& session) {
@@ -381,10 +381,10 @@ TEST_F(MaximaOutsideEscapes, NoLeaseLockNoticeOrGenerationIsTakenOnAFileItMayRea
         const bool kept = fd >= 0 && ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0;
         if (fd >= 0)
             ::close(fd);
-        struct stat status{};
+        struct stat status {};
         ::stat(markedName.constData(), &status);
-        return (kept ? std::to_string(generation) : std::string("none")) + " " + std::to_string(status.st_ctim.tv_sec)
-               + "." + std::to_string(status.st_ctim.tv_nsec);
+        return (kept ? std::to_string(generation) : std::string("none")) + " "
+               + std::to_string(status.st_ctim.tv_sec) + "." + std::to_string(status.st_ctim.tv_nsec);
     };
     const std::string marks = mark();
     if (marks.rfind("none ", 0) == 0)
@@ -399,7 +399,7 @@ TEST_F(MaximaOutsideEscapes, NoLeaseLockNoticeOrGenerationIsTakenOnAFileItMayRea
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
                 error = errno;
         } else if (fd >= 0) {
-            struct flock exclusive{};
+            struct flock exclusive {};
             exclusive.l_type = F_WRLCK;
             exclusive.l_whence = SEEK_SET;
             if (::fcntl(fd, F_OFD_SETLK, &exclusive) != 0)
@@ -435,11 +435,12 @@ TEST_F(MaximaOutsideEscapes, NoLeaseLockNoticeOrGenerationIsTakenOnAFileItMayRea
     inEitherNetwork([&](MaximaSession& session) {
         int writerError = -1;
         const std::map<std::string, std::string> outcome = run(session, writerError);
-        for (const char* attempt : {"lease", "flock lock", "posix lock", "open file lock", "notice", "generation",
-                                    "ext4 generation"})
+        for (const char* attempt : {"lease", "flock lock", "posix lock", "open file lock", "notice",
+                                    "generation", "ext4 generation"})
             EXPECT_TRUE(refused(outcome, attempt)) << attempt << ": " << outcomeOf(outcome, attempt);
         EXPECT_EQ(writerError, 0) << "the writer outside: " << std::strerror(writerError);
-        EXPECT_EQ(lockErrors, (std::map<std::string, int>{{"flock lock", 0}, {"posix lock", 0}, {"open file lock", 0}}))
+        EXPECT_EQ(lockErrors,
+                  (std::map<std::string, int>{{"flock lock", 0}, {"posix lock", 0}, {"open file lock", 0}}))
             << "a lock outside was refused";
         EXPECT_EQ(outcomeOf(outcome, "notice events"), "done 0");
         EXPECT_EQ(mark(), marks) << "the generation or the change time moved";
@@ -453,9 +454,9 @@ TEST_F(MaximaOutsideEscapes, NoLeaseLockNoticeOrGenerationIsTakenOnAFileItMayRea
     const std::map<std::string, std::string> outcome = run(free, writerError);
     EXPECT_EQ(outcomeOf(outcome, "lease"), "done");
     EXPECT_EQ(writerError, EWOULDBLOCK) << "a lease held makes a writer wait";
-    EXPECT_EQ(lockErrors, (std::map<std::string, int>{{"flock lock", EWOULDBLOCK},
-                                                      {"posix lock", EAGAIN},
-                                                      {"open file lock", EAGAIN}}))
+    EXPECT_EQ(lockErrors,
+              (std::map<std::string, int>{
+                  {"flock lock", EWOULDBLOCK}, {"posix lock", EAGAIN}, {"open file lock", EAGAIN}}))
         << "a lock held makes one outside wait";
     EXPECT_NE(outcomeOf(outcome, "notice events"), "done 0");
     EXPECT_EQ(outcomeOf(outcome, "generation"), "done");
@@ -517,7 +518,8 @@ TEST_F(MaximaOutsideEscapes, NoSignalGoesToEveryProcessOrAGroupOutsideInEveryMod
                               "other-group:kill:-" + otherPid + ":9",
                               "stand-in-group-as-owner:owner:-" + editorPid + ":9"};
         if (scoped)
-            arguments << "stand-in:kill:" + editorPid + ":9" << "other:kill:" + otherPid + ":9"
+            arguments << "stand-in:kill:" + editorPid + ":9"
+                      << "other:kill:" + otherPid + ":9"
                       << QStringLiteral("editor:kill:%1:0").arg(::getpid());
 
         KernelStandIn system(row.abi, row.ownNetwork);
@@ -534,7 +536,8 @@ TEST_F(MaximaOutsideEscapes, NoSignalGoesToEveryProcessOrAGroupOutsideInEveryMod
         EXPECT_TRUE(alive(editor.processId())) << "the editor's stand-in was ended";
         EXPECT_TRUE(alive(other.processId())) << "another process of the user's was ended";
         const QString notice = session.confinementNotice();
-        EXPECT_EQ(notice.contains(QStringLiteral("by their process numbers")), !scoped) << notice.toStdString();
+        EXPECT_EQ(notice.contains(QStringLiteral("by their process numbers")), !scoped)
+            << notice.toStdString();
         EXPECT_EQ(answer(session, "1+1;"), "2");
         ++checked;
     }
@@ -546,9 +549,11 @@ TEST_F(MaximaOutsideEscapes, NoSignalGoesToEveryProcessOrAGroupOutsideInEveryMod
     KernelStandIn none(0, false);
     MaximaSession free;
     ASSERT_TRUE(start(free));
-    const std::map<std::string, std::string> outcome = probeLooking(
-        free, {"signals", "every-process:kill:-1:0", "other-group:kill:-" + QString::number(other.processId()) + ":9"},
-        {});
+    const std::map<std::string, std::string> outcome =
+        probeLooking(free,
+                     {"signals", "every-process:kill:-1:0",
+                      "other-group:kill:-" + QString::number(other.processId()) + ":9"},
+                     {});
     EXPECT_EQ(outcomeOf(outcome, "every-process"), "done");
     EXPECT_EQ(outcomeOf(outcome, "other-group"), "done");
     EXPECT_TRUE(other.waitForFinished(escapes::kStartMs));

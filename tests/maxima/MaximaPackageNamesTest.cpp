@@ -37,7 +37,8 @@ ScriptNode* packageSymbol(const std::string& name)
 }
 
 // The user's names that a package the program loads also defines.
-const char* const kUsersNames[] = {"div", "grad", "curl", "coordinates", "dir", "extra", "summary", "test", "degree"};
+const char* const kUsersNames[] = {"div",   "grad",    "curl", "coordinates", "dir",
+                                   "extra", "summary", "test", "degree"};
 
 class MaximaPackageNames : public OpenMaximaGateway {
 protected:
@@ -54,7 +55,8 @@ protected:
     {
         std::vector<std::string> answers;
         for (const char* name : kUsersNames) {
-            ScriptNode* sum = new ScriptSumObject(std::vector<ScriptNode*>{packageSymbol(name), packageSymbol(name)});
+            ScriptNode* sum =
+                new ScriptSumObject(std::vector<ScriptNode*>{packageSymbol(name), packageSymbol(name)});
             answers.push_back(simplified(new ScriptComparisonObject("=", packageSymbol("y"), sum), sum).tree);
             ScriptNode* plusOne = new ScriptSumObject(
                 std::vector<ScriptNode*>{packageSymbol(name), new ScriptNumberObject(std::string("1"))});
@@ -67,13 +69,12 @@ protected:
         // Maxima's own functions, which a package may define anew for itself
         // (Lindstedt's second takes only lists).
         ScriptNode* second = new ScriptFunctionObject(
-            packageSymbol("second"),
-            std::vector<ScriptNode*>{new ScriptSumObject(std::vector<ScriptNode*>{packageSymbol("a"), packageSymbol("b")})});
+            packageSymbol("second"), std::vector<ScriptNode*>{new ScriptSumObject(
+                                         std::vector<ScriptNode*>{packageSymbol("a"), packageSymbol("b")})});
         answers.push_back(compute(second).tree);
         return answers;
     }
 };
-
 
 TEST_F(MaximaPackageNames, EveryPackageFunctionIsComputedAndNoLoadChangesALaterAnswer)
 {
@@ -83,16 +84,19 @@ TEST_F(MaximaPackageNames, EveryPackageFunctionIsComputedAndNoLoadChangesALaterA
     EXPECT_EQ(fresh[fresh.size() - 2], "dot[a, plus[c, b]]");
     EXPECT_EQ(fresh.back(), "a");
     // Functions whose package the table once lacked.
-    EXPECT_EQ(compute(new ScriptFunctionObject(packageSymbol("lcm"),
-                                               std::vector<ScriptNode*>{new ScriptNumberObject(std::string("4")),
-                                                                        new ScriptNumberObject(std::string("6"))}))
-                  .tree,
-              "#12");
-    for (const char* name : {"lcm", "simplify_sum", "to_poly_solve", "antid", "newton", "express", "fmin_cobyla"})
+    EXPECT_EQ(
+        compute(new ScriptFunctionObject(packageSymbol("lcm"),
+                                         std::vector<ScriptNode*>{new ScriptNumberObject(std::string("4")),
+                                                                  new ScriptNumberObject(std::string("6"))}))
+            .tree,
+        "#12");
+    for (const char* name :
+         {"lcm", "simplify_sum", "to_poly_solve", "antid", "newton", "express", "fmin_cobyla"})
         EXPECT_NE(MaximaAllowList::packageOf(name), nullptr) << name;
     std::map<std::string, std::vector<std::string>> byPackage;
     for (int i = 0; i < MaximaAllowList::kPackageFunctionCount; ++i)
-        byPackage[MaximaAllowList::kPackageFunctions[i].package].push_back(MaximaAllowList::kPackageFunctions[i].name);
+        byPackage[MaximaAllowList::kPackageFunctions[i].package].push_back(
+            MaximaAllowList::kPackageFunctions[i].name);
     for (const auto& package : byPackage) {
         SCOPED_TRACE(package.first);
         for (const std::string& name : package.second) {

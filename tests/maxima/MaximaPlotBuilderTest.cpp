@@ -2,9 +2,9 @@
 // implicit, data-point and 3-d plots, variables guessed and written back,
 // the options dialog asked until the ranges are there, and the image file
 // named as a string, never as Maxima code.
-#include "calculation/maxima/MaximaAllowList.h"
 #include "calculation/maxima/MaximaPlotBuilder.h"
 #include "calculation/GPlotTarget.h"
+#include "calculation/maxima/MaximaAllowList.h"
 
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptExponentObject.h"
@@ -153,7 +153,8 @@ TEST_F(MaximaPlotBuilderTest, TwoDimensionalCalls)
     for (const Case2d& c : cases) {
         SCOPED_TRACE(c.what);
         E2dPlotSettings settings = c.settings;
-        MaximaPlotBuilder::Call call = MaximaPlotBuilder::build2d(&settings, listOf(c.expressions()), nullptr);
+        MaximaPlotBuilder::Call call =
+            MaximaPlotBuilder::build2d(&settings, listOf(c.expressions()), nullptr);
         ASSERT_TRUE(call);
         EXPECT_EQ(callText(call, false), c.call);
         EXPECT_EQ(settings.xVar.toStdString(), c.xVar);
@@ -198,7 +199,8 @@ TEST_F(MaximaPlotBuilderTest, ThreeDimensionalCalls)
     for (const Case3d& c : cases) {
         SCOPED_TRACE(c.what);
         E3dPlotSettings settings = c.settings;
-        MaximaPlotBuilder::Call call = MaximaPlotBuilder::build3d(&settings, listOf(c.expressions()), nullptr);
+        MaximaPlotBuilder::Call call =
+            MaximaPlotBuilder::build3d(&settings, listOf(c.expressions()), nullptr);
         ASSERT_TRUE(call);
         EXPECT_EQ(callText(call, false), c.call);
         EXPECT_EQ((settings.xVar + " " + settings.yVar + " " + settings.zVar).toStdString(), c.names);

@@ -47,21 +47,22 @@ QByteArray elfBytes(bool wide, bool big, const QByteArray& loader, int headers =
 }
 
 // The lines of Debian's Maxima 5.46 start script that name its layout.
-const char kScript[] = "#!/bin/sh\n"
-                       "# -*- Shell-script -*-\n"
-                       "setup_vars() {\n"
-                       "  if [ -z \"$MAXIMA_VERSION\" ]; then\n"
-                       "    MAXIMA_VERSION=\"5.46.0\"\n"
-                       "  fi\n"
-                       "  prefix=`unixize \"/usr\"`\n"
-                       "  exec_prefix=`unixize \"${prefix}\"`\n"
-                       "  PACKAGE=maxima\n"
-                       "  libdir=`unixize \"${exec_prefix}/lib\"`\n"
-                       "  MAXIMA_DEFAULT_LISP=gcl\n"
-                       "  if [ ! -d \"$MAXIMA_IMAGESDIR/binary-$MAXIMA_DEFAULT_LISP\" ]; then\n"
-                       "    MAXIMA_DEFAULT_LISP=`ls -1 $MAXIMA_IMAGESDIR 2>/dev/null | head -n 1 | sed 's/binary-//'`\n"
-                       "  fi\n"
-                       "\t    -u|--use-version ) MAXIMA_VERSION=$2 ; shift;;\n";
+const char kScript[] =
+    "#!/bin/sh\n"
+    "# -*- Shell-script -*-\n"
+    "setup_vars() {\n"
+    "  if [ -z \"$MAXIMA_VERSION\" ]; then\n"
+    "    MAXIMA_VERSION=\"5.46.0\"\n"
+    "  fi\n"
+    "  prefix=`unixize \"/usr\"`\n"
+    "  exec_prefix=`unixize \"${prefix}\"`\n"
+    "  PACKAGE=maxima\n"
+    "  libdir=`unixize \"${exec_prefix}/lib\"`\n"
+    "  MAXIMA_DEFAULT_LISP=gcl\n"
+    "  if [ ! -d \"$MAXIMA_IMAGESDIR/binary-$MAXIMA_DEFAULT_LISP\" ]; then\n"
+    "    MAXIMA_DEFAULT_LISP=`ls -1 $MAXIMA_IMAGESDIR 2>/dev/null | head -n 1 | sed 's/binary-//'`\n"
+    "  fi\n"
+    "\t    -u|--use-version ) MAXIMA_VERSION=$2 ; shift;;\n";
 
 } // namespace
 
@@ -81,7 +82,9 @@ TEST(MaximaPrograms, ReadsTheInterpreterOfAScriptLine)
         {"#!   \n", "", ""},
         {"", "", ""},
         {"# /bin/sh\n", "", ""},
-        {"\x7f" "ELF", "", ""},
+        {"\x7f"
+         "ELF",
+         "", ""},
         // The kernel reads only the first 256 bytes of the line.
         {"#!/" + QByteArray(300, 'a') + "\n", nullptr, ""},
     };
@@ -116,17 +119,20 @@ TEST(MaximaPrograms, ReadsTheLoaderOfAnElfProgramAndNothingFromBrokenBytes)
         {"a relative name", elfBytes(true, false, "ld.so")},
         {"not ELF", QByteArray("#!/bin/sh\n")},
         {"nothing", QByteArray()},
-        {"an unknown class", [&] {
+        {"an unknown class",
+         [&] {
              QByteArray bytes = whole;
              bytes[4] = 3;
              return bytes;
          }()},
-        {"entries too small", [&] {
+        {"entries too small",
+         [&] {
              QByteArray bytes = whole;
              bytes[0x36] = 8;
              return bytes;
          }()},
-        {"a table past the end", [&] {
+        {"a table past the end",
+         [&] {
              QByteArray bytes = whole;
              bytes[0x27] = '\x7f';
              return bytes;
@@ -144,9 +150,10 @@ TEST(MaximaPrograms, ReadsTheStartScriptsLayout)
         const char* name;
         const char* value;
     } cases[] = {
-        {"MAXIMA_VERSION", "5.46.0"},   {"prefix", "/usr"}, {"exec_prefix", "${prefix}"},
-        {"libdir", "${exec_prefix}/lib"}, {"PACKAGE", "maxima"}, {"MAXIMA_DEFAULT_LISP", "gcl"},
-        {"MAXIMA_LISP", ""},            {"version", ""},
+        {"MAXIMA_VERSION", "5.46.0"}, {"prefix", "/usr"},
+        {"exec_prefix", "${prefix}"}, {"libdir", "${exec_prefix}/lib"},
+        {"PACKAGE", "maxima"},        {"MAXIMA_DEFAULT_LISP", "gcl"},
+        {"MAXIMA_LISP", ""},          {"version", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,13 +179,16 @@ TEST(MaximaPrograms, FindsWhatTheMaximaOnPathRuns)
     for (const QString& path : found.executable) {
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
         EXPECT_FALSE(QFileInfo(path).fileName().startsWith(QLatin1String("gnuplot"))) << path.toStdString();
-        image = image || (QFileInfo(path).isDir() && QFileInfo(path).fileName().startsWith(QLatin1String("binary-")));
+        image =
+            image
+            || (QFileInfo(path).isDir() && QFileInfo(path).fileName().startsWith(QLatin1String("binary-")));
         // Every ELF program's loader is there too.
         QFile file(path);
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
             const QString loader = MaximaPrograms::elfInterpreter(file.read(64 * 1024));
             if (!loader.isEmpty())
-                EXPECT_TRUE(found.executable.contains(QFileInfo(loader).canonicalFilePath())) << path.toStdString();
+                EXPECT_TRUE(found.executable.contains(QFileInfo(loader).canonicalFilePath()))
+                    << path.toStdString();
         }
     }
     EXPECT_TRUE(image) << "the Lisp image's folder";

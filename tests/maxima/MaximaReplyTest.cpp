@@ -34,7 +34,8 @@ const ReplyCase replyCases[] = {
      "\n(%o8) y^12+12*x*y^11+66*x^2*y^10+220*x^3*y^9+495*x^4*y^8+792*x^5*y^7\n          "
      "+924*x^6*y^6+792*x^7*y^5+495*x^8*y^4+220*x^9*y^3+66*x^10*y^2\n          +12*x^11*y+x^12\n(%i9) ",
      Kind::Answer,
-     "y^12+12*x*y^11+66*x^2*y^10+220*x^3*y^9+495*x^4*y^8+792*x^5*y^7 +924*x^6*y^6+792*x^7*y^5+495*x^8*y^4+220*"
+     "y^12+12*x*y^11+66*x^2*y^10+220*x^3*y^9+495*x^4*y^8+792*x^5*y^7 "
+     "+924*x^6*y^6+792*x^7*y^5+495*x^8*y^4+220*"
      "x^9*y^"
      "3+66*x^10*y^2 +12*x^11*y+x^12"},
     // Maxima wraps between words: the break keeps them apart.
@@ -42,11 +43,11 @@ const ReplyCase replyCases[] = {
      "\n(%o8) aaaaaaaaaaaaaaaaaaaaaaaaaaa or bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n"
      "                                  or cccccccccccccccccccccccccccccc\n(%i9) ",
      Kind::Answer,
-     "aaaaaaaaaaaaaaaaaaaaaaaaaaa or bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb or cccccccccccccccccccccccccccccc"},
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaa or bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb or "
+     "cccccccccccccccccccccccccccccc"},
     // A line end inside a string is the string's own, with the blanks after it.
-    {"line end inside a string",
-     "\n(%o5) [\"line one\n   indented \\\"two\\\"\",\n       \"b\"]\n(%i6) ", Kind::Answer,
-     "[\"line one\n   indented \\\"two\\\"\", \"b\"]"},
+    {"line end inside a string", "\n(%o5) [\"line one\n   indented \\\"two\\\"\",\n       \"b\"]\n(%i6) ",
+     Kind::Answer, "[\"line one\n   indented \\\"two\\\"\", \"b\"]"},
     {"error message",
      "\nexpt: undefined: 0 to a negative exponent.\n -- an error. To debug this try: "
      "debugmode(true);\n(%i5) ",
@@ -314,14 +315,9 @@ TEST(MaximaReplyTest, AFloatOverflowIsFoundOutsideStrings)
         const char* answer;
         bool overflow;
     } cases[] = {
-        {"kx_u_aa+#<inf>", true},
-        {"-#<inf>", true},
-        {"#<-inf>", true},
-        {"[1.0,#<nan>]", true},
-        {"1.0E+308", false},
-        {"\"#<inf>\"", false},
-        {"f(\"a\\\"#<inf>\")", false},
-        {"x # 2", false},
+        {"kx_u_aa+#<inf>", true},      {"-#<inf>", true},   {"#<-inf>", true},
+        {"[1.0,#<nan>]", true},        {"1.0E+308", false}, {"\"#<inf>\"", false},
+        {"f(\"a\\\"#<inf>\")", false}, {"x # 2", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MaximaReply::holdsFloatOverflow(c.answer), c.overflow) << c.answer;

@@ -71,7 +71,9 @@ const std::vector<Form>& forms()
     static const std::vector<Form> all = {
         {"sum", 2, [](const Nodes& o) { return new ScriptSumObject(o); }, "+"},
         {"difference", 2,
-         [](const Nodes& o) { return new ScriptSumObject(Nodes{o[0], new ScriptNegationObject(o[1], false, false)}); },
+         [](const Nodes& o) {
+             return new ScriptSumObject(Nodes{o[0], new ScriptNegationObject(o[1], false, false)});
+         },
          "+"},
         {"negation", 1, [](const Nodes& o) { return new ScriptNegationObject(o[0], false, false); }},
         {"product", 2, [](const Nodes& o) { return new ScriptProductObject(o); }, "*"},
@@ -80,9 +82,12 @@ const std::vector<Form>& forms()
         {"power", 2, [](const Nodes& o) { return new ScriptExponentObject(o[0], o[1]); }},
         {"root", 2, [](const Nodes& o) { return new ScriptRootObject(o[0], o[1]); }},
         {"factorial", 1, [](const Nodes& o) { return new ScriptFactorialObject(o[0], false, false); }},
-        {"equation", 2, [](const Nodes& o) { return new ScriptComparisonObject("=", o[0], o[1]); }, "", "aa", 'l'},
-        {"less", 2, [](const Nodes& o) { return new ScriptComparisonObject("<", o[0], o[1]); }, "", "aa", 'l'},
-        {"unequal", 2, [](const Nodes& o) { return new ScriptComparisonObject("#", o[0], o[1]); }, "", "aa", 'l'},
+        {"equation", 2, [](const Nodes& o) { return new ScriptComparisonObject("=", o[0], o[1]); }, "", "aa",
+         'l'},
+        {"less", 2, [](const Nodes& o) { return new ScriptComparisonObject("<", o[0], o[1]); }, "", "aa",
+         'l'},
+        {"unequal", 2, [](const Nodes& o) { return new ScriptComparisonObject("#", o[0], o[1]); }, "", "aa",
+         'l'},
         {"or", 2, [](const Nodes& o) { return new ScriptOrObject(o); }, "or", "ll", 'l'},
         {"and", 2, [](const Nodes& o) { return apply("and", o); }, "and", "ll", 'l'},
         {"not", 1, [](const Nodes& o) { return apply("not", o); }, "", "ll", 'l'},
@@ -128,7 +133,8 @@ protected:
 
     // Maxima's verdicts, one for each pair of texts: true when both parse to
     // the same tree (unsimplified when raw, else after simplification).
-    std::vector<std::string> sameTrees(const std::vector<std::pair<std::string, std::string>>& pairs, bool raw)
+    std::vector<std::string> sameTrees(const std::vector<std::pair<std::string, std::string>>& pairs,
+                                       bool raw)
     {
         std::string request = std::string("block([simp:") + (raw ? "false" : "true") + "],[";
         for (size_t i = 0; i < pairs.size(); ++i) {
@@ -149,8 +155,9 @@ protected:
             return verdicts;
         text = text.substr(1, text.size() - 2);
         size_t from = 0;
-        for (size_t comma = text.find(','); ; comma = text.find(',', from)) {
-            std::string verdict = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        for (size_t comma = text.find(',');; comma = text.find(',', from)) {
+            std::string verdict =
+                text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
             verdict.erase(0, verdict.find_first_not_of(' '));
             verdicts.push_back(verdict);
             if (comma == std::string::npos)
@@ -196,7 +203,8 @@ TEST_F(MaximaRoundTripTest, WriterFollowsMaximasPrecedence)
                 };
                 const bool associative = *parent.family && std::string(parent.family) == child.family;
                 pairs[associative].emplace_back(build(false), build(true));
-                names[associative].push_back(std::string(child.name) + " in place " + std::to_string(place + 1));
+                names[associative].push_back(std::string(child.name) + " in place "
+                                             + std::to_string(place + 1));
             }
         }
         for (int associative = 0; associative < 2; ++associative) {
@@ -273,10 +281,12 @@ TEST_F(MaximaRoundTripTest, AnswersComeBackAsWhatMaximaPrinted)
     for (size_t i = 0; i < pairs.size(); ++i)
         EXPECT_EQ(verdicts[i], "true") << pairs[i].first << " written back as " << pairs[i].second;
     EXPECT_EQ(MathMaximaMaker::write(PMaximaParser("-inf").doParse(), false), "minf");
-    EXPECT_EQ(session_.request("limit(x,x," + MathMaximaMaker::write(PMaximaParser("-inf").doParse(), false) + ");",
-                               60000)
-                  .text,
-              "minf");
+    EXPECT_EQ(
+        session_
+            .request("limit(x,x," + MathMaximaMaker::write(PMaximaParser("-inf").doParse(), false) + ");",
+                     60000)
+            .text,
+        "minf");
 }
 
 // A line end inside a string reaches Maxima as the same string: the request
@@ -289,6 +299,7 @@ TEST_F(MaximaRoundTripTest, StringsKeepTheirLineEnds)
     ASSERT_FALSE(parser.failed());
     const std::string written = MathMaximaMaker::write(tree, false);
     EXPECT_TRUE(MathMaximaMaker::isSingleExpression(written)) << written;
-    MaximaReply same = session_.request("is(parse_string(" + maximaString(answer) + ") = " + written + ");", 60000);
+    MaximaReply same =
+        session_.request("is(parse_string(" + maximaString(answer) + ") = " + written + ");", 60000);
     EXPECT_EQ(same.text, "true") << written;
 }

@@ -9,9 +9,9 @@
 // editor it starts take as theirs.
 #include "tests/maxima/MaximaTestSupport.h"
 
+#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
-#include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 #include "tests/support/TestPaths.h"
 
@@ -724,7 +724,8 @@ TEST_F(MaximaFolders, AQuitDuringARemovalBesideLeavesTheRestToTheNextSweep)
     ASSERT_TRUE(told.startsWith(QLatin1String("folder "))) << told.toStdString();
     const QString name = QFileInfo(QFileInfo(told.mid(7)).path()).fileName();
     const QStringList left =
-        QDir(temporary_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QDir(temporary_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : left) {
         SCOPED_TRACE(entry.toStdString());
         EXPECT_TRUE(entry.startsWith(name) && entry != name) << "left under its live name";

@@ -162,9 +162,10 @@ TEST_F(MaximaTypedMath, TheSquareOfSinAfterItsBracketIsTheSquareOfTheApplication
 // the shorter.
 TEST_F(MaximaTypedMath, SimplifyKeepsTheRationalAnswerWhereTrigonometryDoesNotShortenIt)
 {
-    EXPECT_EQ(apply("Simplify", typed({characters("(x"), one(new Exponent(new ECompList(QStringLiteral("2")))),
-                                       characters(" - 1)/(x - 1)")})),
-              "plus[x, #1]");
+    EXPECT_EQ(
+        apply("Simplify", typed({characters("(x"), one(new Exponent(new ECompList(QStringLiteral("2")))),
+                                 characters(" - 1)/(x - 1)")})),
+        "plus[x, #1]");
     EXPECT_EQ(apply("Simplify", typed({characters("sin(x)/x + 1/x")})),
               "fraction[plus[function[sin, x], #1], x]");
 }

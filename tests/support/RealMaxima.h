@@ -54,7 +54,8 @@ inline void useMaximaSettings(const MaximaSettings& wanted = MaximaSettings())
         settings.setValue(QStringLiteral("math/maximaPath"), wanted.program);
     settings.setValue(
         QStringLiteral("math/rulesPath"),
-        QFileInfo(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs"))).absoluteFilePath());
+        QFileInfo(tarvolinTestDataPath(QStringLiteral("../../resources/Calculation/maxima.kxs")))
+            .absoluteFilePath());
     if (!wanted.defaultVariable.isEmpty())
         settings.setValue(QStringLiteral("math/defVar"), wanted.defaultVariable);
 }

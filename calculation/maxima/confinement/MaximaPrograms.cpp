@@ -181,7 +181,9 @@ ScriptLine scriptLine(const QByteArray& head)
 
 QString elfInterpreter(const QByteArray& head)
 {
-    if (head.size() < 16 || !head.startsWith("\x7f" "ELF"))
+    if (head.size() < 16
+        || !head.startsWith("\x7f"
+                            "ELF"))
         return QString();
     const char elfClass = head[4];
     const char data = head[5];
