@@ -10,8 +10,8 @@
 #include "app/QTarvolinWindow.h"
 #include "document/AETyping.h"
 #include "document/EActionRegistry.h"
-#include "document/EDocument.h"
 #include "document/EDocBlock.h"
+#include "document/EDocument.h"
 #include "document/EGraphics.h"
 #include "document/ESelection.h"
 #include "document/EStyleDictionary.h"
@@ -24,6 +24,7 @@
 #include "framework/TCommandIds.h"
 #include "framework/TTarvolinCommand.h"
 #include "framework/TTracker.h"
+#include "math/ECalculationPlaceholder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +50,7 @@ QTarvolinWidget::QTarvolinWidget(QTarvolinWindow* window, QWidget* parent)
     webPrefs_.reset(new EWebExportPrefs);
     registry_ = new EActionRegistry(this, this);
     undoStack_ = new QUndoStack(this);
+    connect(undoStack_, &QUndoStack::indexChanged, this, [this] { layInHeldAnswers(); });
     adopt(document_.get());
 
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -246,14 +248,17 @@ void QTarvolinWidget::runCommand(TTarvolinCommand* command)
     if (!command)
         return;
     const bool wasModified = document_->isModified();
+    const boost::shared_ptr<ESelection> selectionBefore = selection_;
     const int count = undoStack_->count();
     const int index = undoStack_->index();
     try {
         if (command->canUndo()) {
             undoStack_->push(command);
-            return;
+        } else {
+            command->redo();
+            delete command;
+            undoStack_->setClean();
         }
-        command->redo();
     } catch (...) {
         // The stack runs redo before it takes the command: a stack as it was
         // means the command is still ours, stopped part-way.
@@ -261,8 +266,12 @@ void QTarvolinWidget::runCommand(TTarvolinCommand* command)
             rollBack(command, wasModified, std::current_exception());
         throw;
     }
-    delete command;
-    undoStack_->setClean();
+    // A command that leaves the selection as it was asks for no paint of
+    // its own: a calculation's answer laid in while a range is selected,
+    // where no caret blinks, stayed off the screen until the user's next
+    // action. The paint that lays the change out repaints the rows it moved.
+    if (selection_ == selectionBefore && document_->needsLayout())
+        updateForLayout(QRegion());
 }
 
 // A command that stopped part-way is taken back by its own undo, which every
@@ -303,6 +312,16 @@ void QTarvolinWidget::rollBack(TTarvolinCommand* command, bool wasModified, std:
 void QTarvolinWidget::postCommand(TTarvolinCommand* command)
 {
     runCommand(command);
+}
+
+// A step done, undone or redone may bring back a calculation's placeholder
+// whose answer came while it was out of the document: the answer takes its
+// place now, as it would have had the placeholder stayed.
+void QTarvolinWidget::layInHeldAnswers()
+{
+    // A history cleared (a new document, the view's end) brings nothing back.
+    if (undoStack_->count() > 0)
+        ECalculationPlaceholder::layInHeldAnswers(document_.get());
 }
 
 // QUndoStack takes a step out only when its Undo or Redo reaches the step
@@ -699,6 +718,10 @@ void QTarvolinWidget::paintEvent(QPaintEvent* event)
         for (const QRect& r : graphics.getUpdateRegion())
             rows += QRect(visible.left(), r.top() - 4, visible.width(), r.height() + 8);
         repaintAfterPaint_ += (rows & visibleRegion()) - region;
+        // The selection may cover more or less now (an answer laid in under
+        // a range): the next change of selection repaints all it covered.
+        if (selection_ && !scrollPending_)
+            selectionRegion_ += selection_->regionForm();
         finishAfterPaint();
     }
     drawDocument(graphics, painter, region.boundingRect());
@@ -741,7 +764,8 @@ void QTarvolinWidget::drawDocument(EGraphics& graphics, QPainter& painter, const
     const std::vector<EDocBlock*>& blocks = document_->getFlow()->getBlocks();
     // Markers of blocks an edit has taken away go with them.
     for (auto it = unpaintable_.begin(); it != unpaintable_.end();)
-        it = std::find(blocks.begin(), blocks.end(), *it) == blocks.end() ? unpaintable_.erase(it) : std::next(it);
+        it = std::find(blocks.begin(), blocks.end(), *it) == blocks.end() ? unpaintable_.erase(it)
+                                                                          : std::next(it);
     graphics.eraseRect(area);
     for (EDocBlock* block : blocks) {
         if (!block->intersects(area))

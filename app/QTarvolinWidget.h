@@ -17,10 +17,10 @@
 #include "framework/TView.h"
 
 #include <QMutex>
-#include <set>
 #include <QRegion>
 #include <QWidget>
 #include <boost/shared_ptr.hpp>
+#include <set>
 
 class QAction;
 class QScrollArea;
@@ -154,6 +154,7 @@ protected:
 private:
     void initActions();
     void runCommand(TTarvolinCommand* command);
+    void layInHeldAnswers();
     void rollBack(TTarvolinCommand* command, bool wasModified, std::exception_ptr failure);
     void scrollToSelection();
     // The document's blocks in the area; a block whose paint failed is a

@@ -5,9 +5,11 @@
 //   key     <count>              the program took another key press
 //   press   <count>              ... another mouse button press
 //   release <count>              ... another mouse button release
+//   calculation <count>          another calculation's outcome (its answer,
+//                                failure or cancellation) reached the document
 //   idle                         the program waits for input again, after
-//                                the input above and all it set off (its
-//                                repaints among it)
+//                                the input or outcome above and all it set
+//                                off (its repaints among it)
 //   playback picture <entry> <stage>
 //                                a recording's playback shows the picture of
 //                                that entry and stage (both from 1)
@@ -20,14 +22,15 @@
 // without a title (a context menu) has an empty one.
 #include "app/QUiProbe.h"
 
+#include "calculation/GGateway.h"
 #include "features/ERecordingSection.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace {
@@ -53,10 +56,8 @@ bool isModifier(int key)
     case Qt::Key_Super_L:
     case Qt::Key_Super_R:
     case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return true;
-    default:
-        return false;
+    case Qt::Key_NumLock: return true;
+    default: return false;
     }
 }
 
@@ -80,9 +81,14 @@ QUiProbe* QUiProbe::installFromEnvironment(QObject* parent)
     auto* probe = new QUiProbe(path, parent);
     QCoreApplication::instance()->installEventFilter(probe);
     QPointer<QUiProbe> alive(probe);
-    ERecordingSection::setPlaybackObserver([alive](ERecordingSection::PlaybackEvent event, int entry, int stage) {
+    ERecordingSection::setPlaybackObserver(
+        [alive](ERecordingSection::PlaybackEvent event, int entry, int stage) {
+            if (alive)
+                alive->write(playbackLine(event, entry, stage));
+        });
+    GGateway::setOutcomeObserver([alive] {
         if (alive)
-            alive->write(playbackLine(event, entry, stage));
+            alive->noteCalculation();
     });
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, probe, [probe] { probe->noteIdle(); });
@@ -114,15 +120,10 @@ bool QUiProbe::eventFilter(QObject* watched, QEvent* event)
             write(QStringLiteral("closed\t") + shown(menu->title()));
         break;
     case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
-        noteKey(event);
-        break;
+    case QEvent::ShortcutOverride: noteKey(event); break;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        noteButton(event);
-        break;
-    default:
-        break;
+    case QEvent::MouseButtonRelease: noteButton(event); break;
+    default: break;
     }
     return false;
 }
@@ -142,7 +143,8 @@ void QUiProbe::menuShown(QMenu* menu)
         connect(menu, &QMenu::hovered, this, [this, menu](QAction* action) {
             // A submenu's items are reported by their parents too.
             if (menu->actions().contains(action))
-                write(QStringLiteral("active\t") + shown(menu->title()) + QLatin1Char('\t') + shown(action->text()));
+                write(QStringLiteral("active\t") + shown(menu->title()) + QLatin1Char('\t')
+                      + shown(action->text()));
         });
     }
 }
@@ -175,6 +177,12 @@ void QUiProbe::noteButton(QEvent* event)
         write(QStringLiteral("press\t%1").arg(++presses_));
     else
         write(QStringLiteral("release\t%1").arg(++releases_));
+}
+
+void QUiProbe::noteCalculation()
+{
+    busy_ = true;
+    write(QStringLiteral("calculation\t%1").arg(++calculations_));
 }
 
 // The event loop is about to wait: everything the input set off that was

@@ -1,10 +1,13 @@
 // Placement of results and the undo of a placement. A command undone while
 // its calculation still runs leaves the placeholder in the paragraph it took
-// out, so the result lands there and shows when the paragraph comes back. A
-// failed calculation withdraws the placement for good, when nothing else has
-// been done meanwhile and no step stands after its own in the history, done
-// or undone: its paragraph goes (or the replaced content comes back) and its
-// step leaves the undo history. Otherwise the placeholder shows the reason.
+// out, so the result lands there and shows when the paragraph comes back; a
+// placeholder that took the place of a paragraph's content is kept aside
+// while that content is back, holds the result when it comes and lays it in
+// on Redo. A failed calculation withdraws the placement for good, when
+// nothing else has been done meanwhile and no step stands after its own in
+// the history, done or undone: its paragraph goes (or the replaced content
+// comes back) and its step leaves the undo history. Otherwise the
+// placeholder shows the reason.
 #include "calculation/AMRuleAction.h"
 
 #include "calculation/GGateway.h"

@@ -1,5 +1,7 @@
 // A paragraph taken out of the document by an undo still receives its
-// result; the selection moves only when the paragraph is in the document.
+// result; the selection moves only when the paragraph is in the document. A
+// placeholder brought back after its answer came lays in the answer it holds,
+// the same way.
 // The user may type and move about while the engine works: the result takes
 // exactly the placeholder's place, so what was typed beside the placeholder
 // stays beside the answer and never runs into it, and the caret stays where
@@ -14,6 +16,7 @@
 #include "document/ETextInsertion.h"
 #include "document/ETextRange.h"
 #include "framework/TView.h"
+#include "math/ECalculationPlaceholder.h"
 #include "mathmodel/ScriptNode.h"
 
 #include <vector>
@@ -45,12 +48,21 @@ void AMShowResultAction::redo()
     const int from = range ? range->getFrom() : 0;
     const int to = range ? range->getTo() : 0;
     auto* over = dynamic_cast<ETextRange*>(kept_.get());
-    const ETextComp* standIn = over ? over->getFirstComponent() : nullptr;
+    ETextComp* standIn = over ? over->getFirstComponent() : nullptr;
+    // Without a result, the answer its placeholder holds, built when it came
+    // while the placeholder was out of the document.
+    std::vector<ETextComp*> held;
+    if (!result_)
+        if (auto* placeholder = dynamic_cast<ECalculationPlaceholder*>(standIn))
+            held = placeholder->takeHeldAnswer();
     doDeletion();
     EParagraph* paragraph = kept_->getContainer()->getParagraph();
-    if (!paragraph || !result_)
+    if (!paragraph || (!result_ && held.empty())) {
+        for (ETextComp* component : held)
+            component->free();
         return;
-    if (kept_->wantsToRecord())
+    }
+    if (result_ && kept_->wantsToRecord())
         kept_->recordResult(result_);
     // The result is built where the placeholder stood, in whichever list
     // holds it now: a placeholder wrapped in a construct or moved into
@@ -67,14 +79,19 @@ void AMShowResultAction::redo()
     std::vector<ETextComp*> following;
     while (list->getCount() > at)
         following.push_back(list->removeElement(at));
-    MathCompMaker::build(result_, list);
+    if (result_)
+        MathCompMaker::build(result_, list);
+    for (ETextComp* component : held)
+        list->appendElement(component);
     const int built = list->getCount() - at;
     for (ETextComp* component : following)
         list->appendElement(component);
     list->markChanged(true);
-    result_->free();
-    result_ = nullptr;
-    ScriptNode::cleanUp();
+    if (result_) {
+        result_->free();
+        result_ = nullptr;
+        ScriptNode::cleanUp();
+    }
     // The undo steps done beside the placeholder keep carets and ranges that
     // count it: they now count the answer in its place.
     if (standIn)

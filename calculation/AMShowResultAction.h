@@ -9,7 +9,8 @@ class ScriptNode;
 
 class AMShowResultAction final : public AEDeleteFirst {
 public:
-    // Takes over the kept result.
+    // Takes over the kept result. With none, the range's placeholder lays in
+    // the answer it holds.
     AMShowResultAction(EEditorSelectionPtr range, ScriptNode* result);
 
     void redo() override;

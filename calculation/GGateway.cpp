@@ -37,6 +37,18 @@ std::map<QString, GGateway::Maker>& engineMakers()
     return makers;
 }
 
+std::function<void()>& outcomeObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+void tellOutcome()
+{
+    if (outcomeObserver())
+        outcomeObserver()();
+}
+
 // The prompt of a query or question, when it is text.
 ScriptString* promptText(ScriptNode* prompt)
 {
@@ -60,6 +72,11 @@ void GGateway::setEngine(const QString& name)
     auto found = engineMakers().find(name);
     if (found != engineMakers().end() && found->second)
         setInstance(found->second());
+}
+
+void GGateway::setOutcomeObserver(std::function<void()> observer)
+{
+    outcomeObserver() = std::move(observer);
 }
 
 void GGateway::registerEngine(const QString& name, Maker maker)
@@ -181,6 +198,7 @@ void GGateway::stopEvaluator()
     for (MathCalculation* calc : unanswered) {
         calc->cancel();
         delete calc;
+        tellOutcome();
     }
 }
 
@@ -200,6 +218,7 @@ void GGateway::postEvaluation(MathCalculation* calc)
         calc->setCalculationError(tr("No engine is running"));
         calc->postResult();
         delete calc;
+        tellOutcome();
         return;
     }
     pending_.insert(calc);
@@ -296,4 +315,5 @@ void GGateway::evaluationDone(MathCalculation* result)
     pending_.erase(result);
     result->postResult();
     delete result;
+    tellOutcome();
 }

@@ -103,6 +103,10 @@ public:
     quint64 engineSession() const { return session_; }
     // The current gateway's session, 0 without one.
     static quint64 currentSession() { return instance_ ? instance_->session_ : 0; }
+    // Told on the GUI thread each time a calculation's outcome (its answer,
+    // failure or cancellation) has been handed to the document; null for no
+    // one. The end-to-end scripts' probe waits on it.
+    static void setOutcomeObserver(std::function<void()> observer);
 
 signals:
     void doEvaluation(MathCalculation* toEvaluate);

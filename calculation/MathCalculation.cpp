@@ -1,8 +1,11 @@
 // A calculation's three outcomes reach its placeholder on the GUI thread:
-// a result becomes the show-result command, an error and a cancellation
-// become the placeholder's text.
+// a result becomes the show-result command (or, for a placeholder out of the
+// document, the answer it holds until it is back), an error and a
+// cancellation become the placeholder's text.
 #include "calculation/MathCalculation.h"
 
+#include "calculation/MathCompMaker.h"
+#include "document/ECompList.h"
 #include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptNameRegistry.h"
@@ -77,11 +80,31 @@ void MathCalculation::postResult()
         else
             placeholder_.calculationFailed(error_);
     } else if (result_) {
-        if (placeholder_.isAlive() && placeholder_.get()->isWorking())
-            placeholder_.calculationDone(result_);
-        else if (ScriptNode::isActive())
+        ECalculationPlaceholder* placeholder = placeholder_.get();
+        if (placeholder && placeholder->isWorking()) {
+            if (!placeholder->calculationDone(result_))
+                holdAnswer(placeholder);
+        } else if (ScriptNode::isActive()) {
             result_->free();
+        }
     }
+}
+
+void MathCalculation::holdAnswer(ECalculationPlaceholder* placeholder)
+{
+    // The placeholder is out of the document now, and an Undo or Redo may
+    // bring it back any time later, when the engine and the arena that holds
+    // the result's tree may be gone: the answer is built now.
+    if (!ScriptNode::isActive()) {
+        result_ = nullptr;
+        placeholder->calculationCanceled();
+        return;
+    }
+    auto* answer = new ECompList();
+    MathCompMaker::build(result_, answer);
+    result_->free();
+    result_ = nullptr;
+    placeholder->holdAnswer(answer);
 }
 
 void MathCalculation::cancel()
@@ -117,9 +140,17 @@ void MathCalculation::evaluateIn(GEvaluator& evaluator, MathCalculation* calc)
                 }
             }
         } catch (const std::exception& e) {
-            calc->setCalculationError(QString::fromUtf8(e.what()));
+            // A stopping engine cuts its request off, and the back-end ends
+            // it with an error: the calculation was cancelled, not refused.
+            if (evaluator.isCanceled())
+                calc->setCanceled();
+            else
+                calc->setCalculationError(QString::fromUtf8(e.what()));
         } catch (...) {
-            calc->setCalculationError(GEvaluator::tr("The calculation failed"));
+            if (evaluator.isCanceled())
+                calc->setCanceled();
+            else
+                calc->setCalculationError(GEvaluator::tr("The calculation failed"));
         }
         // The released request may have held what an assignment in it stored.
         ScriptNameRegistry::getInstance()->keepAll();

@@ -39,7 +39,8 @@ public:
     void setCanceled();
 
     // GUI thread: shows the outcome in the placeholder. A result nobody will
-    // show (no placeholder, or one that has left the document) is released.
+    // show (no placeholder, or one that no longer waits) is released; one
+    // whose placeholder has left the document is kept there, built.
     void postResult();
     // GUI thread: the placeholder reads "Canceled".
     void cancel();
@@ -49,6 +50,8 @@ public:
 
 private:
     void releaseRequest();
+    // Builds the result into the answer the placeholder holds.
+    void holdAnswer(ECalculationPlaceholder* placeholder);
 
     ScriptNode* request_;
     ScriptNode* result_ = nullptr;

@@ -3,6 +3,7 @@
 #include "features/E2dPlotter.h"
 
 #include "features/PlotOptionsDialog.h"
+#include "features/PlotRanges.h"
 
 #include "calculation/GGateway.h"
 #include "document/ECompList.h"
@@ -24,7 +25,7 @@ E2dPlotter::E2dPlotter(int lists) : E2dPlotter()
 }
 
 E2dPlotter::E2dPlotter(const E2dPlotSettings& settings, const QPixmap& picture, float scale)
-    : EPlotter(picture, scale), settings_(settings), pictureSettings_(settings)
+    : EPlotter(picture, scale), settings_(settings)
 {}
 
 EElement* E2dPlotter::clone(TResolver* resolver)
@@ -52,7 +53,6 @@ void E2dPlotter::readFrom(TInStream* in)
         *s = in->readQString();
     picture_ = in->readPixmap();
     readLists(in);
-    keepSettingsOfPicture();
 }
 
 void E2dPlotter::readFromLegacy(TLegacyInStream* in)
@@ -61,19 +61,17 @@ void E2dPlotter::readFromLegacy(TLegacyInStream* in)
     readLegacyAxis(in, &settings_.xVar, &settings_.xMin, &settings_.xMax);
     readLegacyAxis(in, &settings_.yVar, &settings_.yMin, &settings_.yMax);
     readLegacyLists(in);
-    keepSettingsOfPicture();
 }
 
 bool E2dPlotter::replot()
 {
+    if (!GGateway::getInstance())
+        return false;
+    if (!PlotRanges::drawable(settings_) && !mendRanges())
+        return false;
+    // The dialog's event loop may have stopped the engine or replaced it.
     GGateway* gateway = GGateway::getInstance();
     if (!gateway)
-        return false;
-    auto tr = [](const char* s) { return QCoreApplication::translate("EPlotter", s); };
-    if (!rangesReadable({{tr("horizontal minimum"), settings_.xMin},
-                         {tr("horizontal maximum"), settings_.xMax},
-                         {tr("vertical minimum"), settings_.yMin},
-                         {tr("vertical maximum"), settings_.yMax}}))
         return false;
     ScriptList* expressions = parsedExpressions();
     if (!expressions)

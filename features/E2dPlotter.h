@@ -22,12 +22,7 @@ public:
 
     E2dPlotSettings& settings() { return settings_; }
 
-protected:
-    void keepSettingsOfPicture() override { pictureSettings_ = settings_; }
-    void restoreSettingsOfPicture() override { settings_ = pictureSettings_; }
-
 private:
     E2dPlotSettings settings_;
-    E2dPlotSettings pictureSettings_; // what the shown picture was drawn with
-    bool rangeLeftEmpty_ = false;     // the last OK of the options left a needed range empty
+    bool rangeLeftEmpty_ = false; // the last OK of the options left a needed range empty
 };

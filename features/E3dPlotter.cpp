@@ -3,6 +3,7 @@
 #include "features/E3dPlotter.h"
 
 #include "features/PlotOptionsDialog.h"
+#include "features/PlotRanges.h"
 
 #include "calculation/GGateway.h"
 #include "document/ECompList.h"
@@ -24,7 +25,7 @@ E3dPlotter::E3dPlotter(int lists) : E3dPlotter()
 }
 
 E3dPlotter::E3dPlotter(const E3dPlotSettings& settings, const QPixmap& picture, float scale)
-    : EPlotter(picture, scale), settings_(settings), pictureSettings_(settings)
+    : EPlotter(picture, scale), settings_(settings)
 {}
 
 EElement* E3dPlotter::clone(TResolver* resolver)
@@ -53,7 +54,6 @@ void E3dPlotter::readFrom(TInStream* in)
         *s = in->readQString();
     picture_ = in->readPixmap();
     readLists(in);
-    keepSettingsOfPicture();
 }
 
 void E3dPlotter::readFromLegacy(TLegacyInStream* in)
@@ -63,21 +63,17 @@ void E3dPlotter::readFromLegacy(TLegacyInStream* in)
     readLegacyAxis(in, &settings_.yVar, &settings_.yMin, &settings_.yMax);
     readLegacyAxis(in, &settings_.zVar, &settings_.zMin, &settings_.zMax);
     readLegacyLists(in);
-    keepSettingsOfPicture();
 }
 
 bool E3dPlotter::replot()
 {
+    if (!GGateway::getInstance())
+        return false;
+    if (!PlotRanges::drawable(settings_) && !mendRanges())
+        return false;
+    // The dialog's event loop may have stopped the engine or replaced it.
     GGateway* gateway = GGateway::getInstance();
     if (!gateway)
-        return false;
-    auto tr = [](const char* s) { return QCoreApplication::translate("EPlotter", s); };
-    if (!rangesReadable({{tr("axis one minimum"), settings_.xMin},
-                         {tr("axis one maximum"), settings_.xMax},
-                         {tr("axis two minimum"), settings_.yMin},
-                         {tr("axis two maximum"), settings_.yMax},
-                         {tr("axis three minimum"), settings_.zMin},
-                         {tr("axis three maximum"), settings_.zMax}}))
         return false;
     ScriptList* expressions = parsedExpressions();
     if (!expressions)

@@ -21,7 +21,6 @@
 #include "framework/TOutStream.h"
 #include "framework/TView.h"
 #include "mathmodel/ScriptList.h"
-#include "parsers/PLineParser.h"
 #include "parsers/PMathParser.h"
 
 #include <QCoreApplication>
@@ -347,23 +346,11 @@ ScriptList* EPlotter::parsedExpressions()
     return expressions;
 }
 
-bool EPlotter::rangesReadable(const std::vector<std::pair<QString, QString>>& namedRanges)
+bool EPlotter::mendRanges()
 {
-    for (const auto& range : namedRanges) {
-        if (range.second.trimmed().isEmpty())
-            continue;
-        PLineParser parser(range.second.toUtf8().toStdString());
-        parser.doParse();
-        if (!parser.hasError())
-            continue;
-        const QString message =
-            QCoreApplication::translate("EPlotter", "The %1 is not one line of mathematics:\n%2")
-                .arg(range.first, range.second);
-        restoreSettingsOfPicture();
-        refuse(message);
-        return false;
-    }
-    return true;
+    const std::weak_ptr<const void> alive = lifeline();
+    const bool mended = doPlotOptions();
+    return mended && !alive.expired();
 }
 
 void EPlotter::refuse(const QString& message)
@@ -399,7 +386,6 @@ void EPlotter::replotComplete(const QString& imagePath, TView*)
         return;
     }
     picture_ = QPixmap::fromImage(image);
-    keepSettingsOfPicture();
     markChanged(true);
     invalidateLayout();
     if (TView* view = ownView())
@@ -408,10 +394,6 @@ void EPlotter::replotComplete(const QString& imagePath, TView*)
 
 void EPlotter::replotFailed(const QString& message, TView*)
 {
-    // The engine names no field it refused, so the whole change since the
-    // picture goes back, and the next plot asks again for a range it lacks.
-    if (!message.isEmpty())
-        restoreSettingsOfPicture();
     TView* view = ownView();
     if (!view)
         return;

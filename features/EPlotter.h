@@ -18,8 +18,10 @@ class EPlotter : public EStructComp, public GPlotTarget {
 public:
     ~EPlotter() override;
 
-    // Parses the lists and asks the engine for a new picture. False, with a
-    // message and nothing sent, when a range is not one line of mathematics.
+    // Parses the lists and asks the engine for a new picture. Ranges that
+    // cannot be drawn (kept from an older document, say) are first shown in
+    // the options dialog to be mended. False, with nothing sent, when the user
+    // cancels that dialog or a list is not mathematics.
     virtual bool replot() = 0;
     virtual QPixmap getDefaultPixmap() const = 0;
 
@@ -58,12 +60,12 @@ public:
     float getScale() const { return scale_; }
     QRect getPictureRect() const;
     // GPlotTarget. Only a non-empty file that decodes replaces the picture;
-    // the file is removed either way, and the settings become those of the
-    // picture. Anything else is a failure: the old picture stays, the status
-    // bar says "Plot failed" and the engine's reason, when it gave one, shows
-    // in a message box; a refusal with a reason also takes back the settings
-    // changed since the picture was drawn. Both report to the view of the
-    // plot's own document, not to the one handed over.
+    // the file is removed either way. Anything else is a failure: the old
+    // picture stays, the status bar says "Plot failed" and the engine's
+    // reason, when it gave one, shows in a message box. The settings stay as
+    // the user typed them either way, so that a failure never costs what was
+    // typed. Both report to the view of the plot's own document, not to the
+    // one handed over.
     void replotComplete(const QString& imagePath, TView* view) override;
     void replotFailed(const QString& message, TView* view) override;
 
@@ -84,18 +86,14 @@ protected:
     // The parsed expression lists (empty lists skipped), kept for the engine;
     // null, after a message naming it, when a list is not mathematics.
     ScriptList* parsedExpressions();
-    // Checks the non-empty range texts; names the first that is not one line
-    // of mathematics in a message box and answers false.
-    bool rangesReadable(const std::vector<std::pair<QString, QString>>& namedRanges);
+    // Runs the options dialog on ranges that cannot be drawn, which it shows
+    // with the reason: true once the user has mended them; false after a
+    // cancel, and when the plot went while the dialog was open (the caller
+    // then touches nothing of it).
+    bool mendRanges();
     // A plot that cannot be sent: the message in a box (plain text), and
     // "Plot failed" in the status bar.
     void refuse(const QString& message);
-    // The settings the shown picture was drawn with (as read, for a picture
-    // that came with the plot): kept when a picture arrives, put back when
-    // the range or option the user changed since is refused at plot time,
-    // so that the plot never keeps settings that cannot plot.
-    virtual void keepSettingsOfPicture() = 0;
-    virtual void restoreSettingsOfPicture() = 0;
     void exportListsToTeX(ETeXWriter* out) const;
     QWidget* dialogParent() const;
     // The view of the plot's document; null while the plot stands in none.

@@ -1,6 +1,10 @@
 // Both forms are built in code with their designer forms' object names and
-// grid places, so tests and scripts find each field by name.
+// grid places, so tests and scripts find each field by name. Under each
+// axis's fields a line, hidden while there is nothing to say, tells why its
+// range cannot be drawn.
 #include "features/PlotOptionsDialog.h"
+
+#include "features/PlotRanges.h"
 
 #include "calculation/GPlotTarget.h"
 #include "framework/TDialogKeys.h"
@@ -16,10 +20,31 @@
 
 namespace {
 
-// One axis: a group box with "Variable", "Minimum" and "Maximum" rows. The
-// edits are named by the axis letter; the labels number on from firstLabel.
+// The colour of a warning, so the line stands out from the field labels.
+const QColor kWarningColour(176, 0, 0);
+
+// The line under an axis's fields that says why its range cannot be drawn.
+// Its text can be selected and copied, as a message box's can.
+QLabel* rangeMessage(QGroupBox* box, char axis)
+{
+    auto* label = new QLabel(box);
+    label->setObjectName(QString(QChar(axis)) + QLatin1String("RangeMessage"));
+    // Unwrapped: the dialog widens to show the line whole, where a wrapped
+    // one would need a height its minimum size does not foresee.
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kWarningColour);
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}
+
+// One axis: a group box with "Variable", "Minimum" and "Maximum" rows and the
+// range's message under them. The edits are named by the axis letter; the
+// labels number on from firstLabel.
 QGroupBox* axisBox(QDialog* dialog, const QString& title, const char* boxName, const char* gridName,
-                   char axis, int firstLabel, QLineEdit** edits)
+                   char axis, int firstLabel, QLineEdit** edits, QLabel** message)
 {
     auto* box = new QGroupBox(title, dialog);
     box->setObjectName(QLatin1String(boxName));
@@ -41,7 +66,41 @@ QGroupBox* axisBox(QDialog* dialog, const QString& title, const char* boxName, c
         grid->addWidget(edit, row, 1);
         edits[row] = edit;
     }
+    *message = rangeMessage(box, axis);
+    grid->addWidget(*message, 3, 0, 1, 2);
     return box;
+}
+
+// Shows under each axis why its range cannot be drawn, and hides the line of
+// an axis whose range can; answers the field to mend first (null when every
+// range can be drawn). The edits come three per axis: variable, minimum,
+// maximum.
+QLineEdit* showRangeFaults(QLineEdit* const* edits, QLabel* const* messages, int axes)
+{
+    QLineEdit* first = nullptr;
+    for (int axis = 0; axis < axes; ++axis) {
+        QLineEdit* minimum = edits[3 * axis + 1];
+        QLineEdit* maximum = edits[3 * axis + 2];
+        const PlotRanges::Fault fault = PlotRanges::check(minimum->text(), maximum->text());
+        messages[axis]->setText(fault.message);
+        messages[axis]->setVisible(bool(fault));
+        if (fault && !first)
+            first = fault.bound == PlotRanges::Fault::kMinimum ? minimum : maximum;
+    }
+    return first;
+}
+
+// OK on ranges that cannot be drawn: the dialog stays, with everything as
+// typed, and the keyboard goes to the field to mend, its text selected so
+// that typing replaces it.
+bool refuseFaults(QLineEdit* const* edits, QLabel* const* messages, int axes)
+{
+    QLineEdit* faulty = showRangeFaults(edits, messages, axes);
+    if (!faulty)
+        return false;
+    faulty->setFocus(Qt::OtherFocusReason);
+    faulty->selectAll();
+    return true;
 }
 
 QDialogButtonBox* buttons(QDialog* dialog)
@@ -85,8 +144,10 @@ Plot2dOptionsDialog::Plot2dOptionsDialog(E2dPlotSettings* settings, QWidget* par
     const int first = message.isEmpty() ? 0 : 1; // the rows below the message
     QLineEdit* x[3];
     QLineEdit* y[3];
-    top->addWidget(axisBox(this, tr("Horizontal Axis"), "groupBox", "gridLayout", 'x', 1, x), first, 0);
-    top->addWidget(axisBox(this, tr("Vertical Axis"), "groupBox_2", "gridLayout_2", 'y', 4, y), first, 1);
+    top->addWidget(axisBox(this, tr("Horizontal Axis"), "groupBox", "gridLayout", 'x', 1, x, &messages_[0]),
+                   first, 0);
+    top->addWidget(axisBox(this, tr("Vertical Axis"), "groupBox_2", "gridLayout_2", 'y', 4, y, &messages_[1]),
+                   first, 1);
     top->addWidget(buttons(this), first + 1, 1);
     QLineEdit* all[6] = {x[0], x[1], x[2], y[0], y[1], y[2]};
     std::copy(all, all + 6, edits_);
@@ -96,11 +157,15 @@ Plot2dOptionsDialog::Plot2dOptionsDialog(E2dPlotSettings* settings, QWidget* par
                                 &settings->yVar, &settings->yMin, &settings->yMax};
     for (int i = 0; i < 6; ++i)
         edits_[i]->setText(*fields[i]);
-    TDialogKeys::startInField(this, edits_[0]);
+    // Ranges kept from before that cannot be drawn say so at once.
+    QLineEdit* faulty = showRangeFaults(edits_, messages_, 2);
+    TDialogKeys::startInField(this, faulty ? faulty : edits_[0]);
 }
 
 void Plot2dOptionsDialog::accept()
 {
+    if (refuseFaults(edits_, messages_, 2))
+        return;
     QString* fields[6] = {&settings_->xVar, &settings_->xMin, &settings_->xMax,
                           &settings_->yVar, &settings_->yMin, &settings_->yMax};
     for (int i = 0; i < 6; ++i)
@@ -122,15 +187,18 @@ Plot3dOptionsDialog::Plot3dOptionsDialog(E3dPlotSettings* settings, QWidget* par
     QLineEdit* x[3];
     QLineEdit* y[3];
     QLineEdit* z[3];
-    top->addWidget(axisBox(this, tr("Axis One"), "groupBox", "gridLayout", 'x', 1, x), first, 0);
+    top->addWidget(axisBox(this, tr("Axis One"), "groupBox", "gridLayout", 'x', 1, x, &messages_[0]), first,
+                   0);
     auto* axes = new QLabel(this);
     axes->setObjectName(QStringLiteral("label_4"));
     axes->setPixmap(QPixmap(QStringLiteral(":/images/axesImage.png")));
     axes->setAlignment(Qt::AlignCenter);
     axes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     top->addWidget(axes, first, 1);
-    top->addWidget(axisBox(this, tr("Axis Two"), "groupBox_2", "gridLayout_2", 'y', 5, y), first + 4, 0);
-    top->addWidget(axisBox(this, tr("Axis Three"), "groupBox_3", "gridLayout_3", 'z', 8, z), first + 4, 1);
+    top->addWidget(axisBox(this, tr("Axis Two"), "groupBox_2", "gridLayout_2", 'y', 5, y, &messages_[1]),
+                   first + 4, 0);
+    top->addWidget(axisBox(this, tr("Axis Three"), "groupBox_3", "gridLayout_3", 'z', 8, z, &messages_[2]),
+                   first + 4, 1);
     top->addWidget(buttons(this), first + 5, 1, 1, 2);
     QLineEdit* all[9] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
     std::copy(all, all + 9, edits_);
@@ -140,11 +208,14 @@ Plot3dOptionsDialog::Plot3dOptionsDialog(E3dPlotSettings* settings, QWidget* par
                                 &settings->zVar, &settings->zMin, &settings->zMax};
     for (int i = 0; i < 9; ++i)
         edits_[i]->setText(*fields[i]);
-    TDialogKeys::startInField(this, edits_[0]);
+    QLineEdit* faulty = showRangeFaults(edits_, messages_, 3);
+    TDialogKeys::startInField(this, faulty ? faulty : edits_[0]);
 }
 
 void Plot3dOptionsDialog::accept()
 {
+    if (refuseFaults(edits_, messages_, 3))
+        return;
     QString* fields[9] = {&settings_->xVar, &settings_->xMin, &settings_->xMax,
                           &settings_->yVar, &settings_->yMin, &settings_->yMax,
                           &settings_->zVar, &settings_->zMin, &settings_->zMax};

@@ -1,9 +1,11 @@
 // The plot settings dialogs: per axis a variable and the two ends of its
-// range, as free text. OK copies every field into the plot's settings;
-// Cancel leaves them as they were. Nothing is checked here: the texts are
-// read as mathematics only when the plot is computed. A plot that asks again
-// because a range it needs is still empty passes the message that says so,
-// shown above the fields.
+// range, as free text. OK copies every field into the plot's settings unless
+// a range cannot be drawn (a bound that is no number, a minimum not below its
+// maximum): then the dialog stays open with everything as typed, says why
+// under that axis and puts the keyboard on the field to mend. A range left
+// empty is accepted; the plot asks for it when it needs it, and a dialog
+// shown again for that passes the message that says so, shown above the
+// fields. Cancel leaves the settings as they were.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +13,7 @@
 struct E2dPlotSettings;
 struct E3dPlotSettings;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 
 class Plot2dOptionsDialog : public QDialog {
@@ -25,6 +28,7 @@ public slots:
 private:
     E2dPlotSettings* settings_; // the plot's, not owned
     QLineEdit* edits_[6] = {};
+    QLabel* messages_[2] = {}; // why a range cannot be drawn, per axis
 };
 
 class Plot3dOptionsDialog : public QDialog {
@@ -39,4 +43,5 @@ public slots:
 private:
     E3dPlotSettings* settings_; // the plot's, not owned
     QLineEdit* edits_[9] = {};
+    QLabel* messages_[3] = {}; // why a range cannot be drawn, per axis
 };

@@ -12,11 +12,26 @@
 #include "framework/TView.h"
 #include "math/MSlot.h"
 
+#include <algorithm>
+
 namespace {
 ECalculationPlaceholder::ResultCommandMaker& resultCommandMaker()
 {
     static ECalculationPlaceholder::ResultCommandMaker maker;
     return maker;
+}
+
+// The placeholders that hold an answer: few, and almost always none.
+std::vector<ECalculationPlaceholder*>& holding()
+{
+    static std::vector<ECalculationPlaceholder*> placeholders;
+    return placeholders;
+}
+
+void dropHolding(ECalculationPlaceholder* placeholder)
+{
+    std::vector<ECalculationPlaceholder*>& all = holding();
+    all.erase(std::remove(all.begin(), all.end(), placeholder), all.end());
 }
 } // namespace
 
@@ -25,10 +40,10 @@ void ECalculationPlaceholder::setResultCommandMaker(ResultCommandMaker maker)
     resultCommandMaker() = std::move(maker);
 }
 
-void ECalculationPlaceholder::Handle::calculationDone(ScriptNode* result) const
+bool ECalculationPlaceholder::Handle::calculationDone(ScriptNode* result) const
 {
-    if (ECalculationPlaceholder* p = get())
-        p->calculationDone(result);
+    ECalculationPlaceholder* p = get();
+    return p && p->calculationDone(result);
 }
 
 void ECalculationPlaceholder::Handle::calculationCanceled() const
@@ -60,6 +75,7 @@ ECalculationPlaceholder::ECalculationPlaceholder() : link_(std::make_shared<ECal
 ECalculationPlaceholder::~ECalculationPlaceholder()
 {
     EStandIns::remove(this);
+    dropHolding(this);
     *link_ = nullptr;
     delete messageList_;
 }
@@ -98,23 +114,72 @@ void ECalculationPlaceholder::invalidateLayout()
     changed_ = true;
 }
 
-void ECalculationPlaceholder::calculationDone(ScriptNode* result)
+bool ECalculationPlaceholder::calculationDone(ScriptNode* result)
 {
     auto* parent = dynamic_cast<ETextContainer*>(getParent());
     if (!parent || !working_ || !view_ || !resultCommandMaker())
-        return;
+        return false;
     int i = parent->indexOf(this);
     if (i < 0)
-        return;
+        return false;
     // A placeholder only lives as long as its document (or the undo stack
     // beside it), so the document's view is alive whenever this runs.
     EDocument* document = parent->getDocument();
     TView* target = document ? document->getView() : nullptr;
     if (!target)
-        return;
+        return false;
     working_ = false;
     if (TTarvolinCommand* command = resultCommandMaker()(parent->rangeToSelection(i, i + 1), result))
         target->postCommand(command);
+    return true;
+}
+
+void ECalculationPlaceholder::holdAnswer(ECompList* answer)
+{
+    if (!working_) {
+        delete answer;
+        return;
+    }
+    working_ = false;
+    failureHandler_ = nullptr;
+    delete messageList_;
+    messageList_ = MSlot::adopt(answer, this, kGrayFrameBox);
+    holdsAnswer_ = true;
+    holding().push_back(this);
+    // It stays a stand-in: the carets and ranges noted beside it when it is
+    // back move on by the answer that takes its place.
+    markChanged(true);
+}
+
+std::vector<ETextComp*> ECalculationPlaceholder::takeHeldAnswer()
+{
+    std::vector<ETextComp*> answer;
+    if (!holdsAnswer_)
+        return answer;
+    while (messageList_->getCount() > 0)
+        answer.push_back(messageList_->removeElement(0));
+    holdsAnswer_ = false;
+    dropHolding(this);
+    return answer;
+}
+
+void ECalculationPlaceholder::layInHeldAnswers(EDocument* document)
+{
+    if (holding().empty() || !document || !document->getView() || !resultCommandMaker())
+        return;
+    // Each answer laid in takes its placeholder off the list.
+    const std::vector<ECalculationPlaceholder*> held = holding();
+    for (ECalculationPlaceholder* placeholder : held) {
+        const std::vector<ECalculationPlaceholder*>& now = holding();
+        if (std::find(now.begin(), now.end(), placeholder) == now.end())
+            continue;
+        auto* parent = dynamic_cast<ETextContainer*>(placeholder->getParent());
+        const int i = parent ? parent->indexOf(placeholder) : -1;
+        if (i < 0 || parent->getDocument() != document)
+            continue;
+        if (TTarvolinCommand* command = resultCommandMaker()(parent->rangeToSelection(i, i + 1), nullptr))
+            document->getView()->postCommand(command);
+    }
 }
 
 void ECalculationPlaceholder::calculationCanceled()

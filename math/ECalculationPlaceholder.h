@@ -3,8 +3,9 @@
 // failed calculation gives its placeholder back to whoever placed it, who
 // takes it away and says why; one nobody takes away shows the failure's text.
 // The calculation reaches it only through a Handle, which goes dead when the
-// placeholder is deleted, and a placeholder that has left the document ignores
-// a late result.
+// placeholder is deleted. A placeholder out of the document when its result
+// comes (deleted and kept for undo, or its step undone) holds the answer, and
+// lays it in where it stands once an Undo or Redo has brought it back.
 #pragma once
 
 #include "math/MSlot.h"
@@ -13,7 +14,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class ECompList;
+class EDocument;
 class TView;
 class ScriptNode;
 
@@ -36,7 +40,7 @@ public:
         Handle() = default;
         bool isAlive() const { return link_ && *link_; }
         ECalculationPlaceholder* get() const { return link_ ? *link_ : nullptr; }
-        void calculationDone(ScriptNode* result) const;
+        bool calculationDone(ScriptNode* result) const;
         void calculationCanceled() const;
         void calculationFailed(const QString& message) const;
 
@@ -76,11 +80,27 @@ public:
     QString message() const;
     bool isWorking() const { return working_; }
 
-    // Both run on the GUI thread. A placeholder outside any container (its
-    // insertion undone, or deleted by the user and kept for undo) ignores
-    // them.
-    void calculationDone(ScriptNode* result);
+    // The outcomes arrive on the GUI thread. A result goes to the document
+    // through the result command, which takes it over; false when the
+    // placeholder is not in a shown document now (its insertion undone, or
+    // deleted by the user and kept for undo), and then nothing is done with
+    // the result.
+    bool calculationDone(ScriptNode* result);
+    // Cancelled, the placeholder reads "Canceled" wherever it is.
     void calculationCanceled();
+    // The answer of a calculation that ended while the placeholder was out of
+    // the document, built then (its tree lives only as long as the engine's
+    // arena): the placeholder shows it as its message and takes it in place
+    // when it is back in its document. Takes over the list.
+    void holdAnswer(ECompList* answer);
+    // The held answer's components, for the result command that puts them in
+    // the placeholder's place; empty when it holds none.
+    std::vector<ETextComp*> takeHeldAnswer();
+    // Lays in the answers that placeholders of the document hold and that
+    // stand in it again, each through the result command (with no result),
+    // outside the undo history as any answer. The view calls it after each
+    // step done, undone or redone.
+    static void layInHeldAnswers(EDocument* document);
     // The calculation ended in an error: the failure handler takes the
     // placeholder away, or else the error's text replaces "Working...".
     void calculationFailed(const QString& message);
@@ -94,6 +114,7 @@ private:
     TView* view_ = nullptr; // never dereferenced: it may be gone by the time a result arrives
     ECompList* messageList_ = nullptr;
     bool working_ = false;
+    bool holdsAnswer_ = false;
     FailureHandler failureHandler_;
     std::shared_ptr<ECalculationPlaceholder*> link_;
     MSlot::LayoutStamp layoutStamp_;

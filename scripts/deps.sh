@@ -8,7 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
   libboost-dev libarmadillo-dev liblapack-dev libblas-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format-14
   fonts-stix fontconfig fonts-liberation
   xvfb xdotool xclip x11-utils imagemagick poppler-utils
   maxima maxima-share maxima-test gnuplot-nox

@@ -30,7 +30,8 @@ configure_instrumented() {
         # -O1 with line tables only: the instrumented core compiles in far
         # less time than at -O2 -g, and reports still name file and line.
         CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$instrumented" -G Ninja \
-            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
             -DTARVOLIN_FUZZ=ON -DTARVOLIN_BENCH=OFF ${TARVOLIN_CI_CMAKE_ARGS:-}
     fi
 }

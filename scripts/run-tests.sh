@@ -3,7 +3,8 @@
 # after the other; a failing step fails the run but the later steps still run.
 # Each step reports its wall-clock and CPU time, to keep CI within its budget.
 #   deps        the Debian packages (scripts/deps.sh)
-#   layers      no file includes a header of a higher layer (cheap, so first)
+#   layers      no file includes a header of a higher layer, and every C++ and
+#               shell file is in the project's form (cheap, so first)
 #   build       the editor, tests and benchmarks with the default compiler
 #   tests       the unit tests and the end-to-end tests under Xvfb
 #   tsan        the threaded tests under ThreadSanitizer, in a build of their own
@@ -21,7 +22,13 @@ if [ "${CI:-}" = true ]; then
 fi
 
 step_deps() { bash "$root/scripts/deps.sh"; }
-step_layers() { python3 "$root/scripts/check-layers.py"; }
+# Both checks run, so that one run names every fault of either.
+step_layers() {
+    local rc=0
+    python3 "$root/scripts/check-layers.py" || rc=1
+    bash "$root/scripts/check-format.sh" || rc=1
+    return $rc
+}
 # CI keeps the core free of warnings: any warning fails the build here. On
 # CI (CI=true) the debug information is line tables and function names only
 # (-g1): the same code and warnings, reports still name file and line, and
@@ -97,7 +104,8 @@ run_step() {
     "step_$name"
     rc=$?
     children_cpu
-    echo "==== step $name: $([ $rc -eq 0 ] && echo passed || echo FAILED) in $(($(date +%s) - start))s wall," \
+    echo "==== step $name: $([ $rc -eq 0 ] && echo passed || echo FAILED)" \
+        "in $(($(date +%s) - start))s wall," \
         "$(awk -v a="$cpu" -v b="$before" 'BEGIN { printf "%.1f", a - b }')s CPU"
     if [ $rc -ne 0 ]; then
         status=1

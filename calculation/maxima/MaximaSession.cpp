@@ -1,16 +1,16 @@
 // Process, loopback server and socket of one Maxima, used synchronously.
 #include "calculation/maxima/MaximaSession.h"
 
+#include "calculation/maxima/MaximaPackageCache.h"
+#include "calculation/maxima/MaximaStartup.h"
 #include "calculation/maxima/confinement/MaximaConfinedProcess.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
-#include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/confinement/MaximaPolicy.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
-#include "calculation/maxima/MaximaStartup.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,10 +19,13 @@
 #include <QHostAddress>
 #include <QIODevice>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -63,6 +66,62 @@ void limitReceiveBuffer(QTcpSocket& socket)
     (void)socket;
 #endif
 }
+
+#ifdef __linux__
+// How many connections may wait to be taken, as many as Qt's own listener
+// lets wait: another program's, refused one by one, leave room for
+// Maxima's.
+constexpr int kBacklog = 50;
+
+// A listener on this machine's loopback at a port chosen at random, or -1
+// with errno set. The port is chosen here rather than left to the kernel:
+// the kernel lets a port it chose go as soon as the socket stops listening,
+// where one named in the bind stays held for as long as the socket is open
+// (MaximaSession::waitForConnection). Without SO_REUSEADDR, which would let
+// another program's socket bind the port once it stopped listening.
+int listenAtRandomPort()
+{
+    // The range the kernel takes its own choices from, which servers leave
+    // alone.
+    quint32 low = 32768;
+    quint32 high = 60999;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        bool lowRead = false;
+        bool highRead = false;
+        const quint32 first = bounds.value(0).toUInt(&lowRead);
+        const quint32 last = bounds.value(1).toUInt(&highRead);
+        if (lowRead && highRead && first >= 1024 && first <= last && last <= 65535) {
+            low = first;
+            high = last;
+        }
+    }
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0)
+        return -1;
+    // A port another socket holds is tried again elsewhere; the range has
+    // thousands, of which a busy machine holds a few.
+    constexpr int kTries = 64;
+    for (int tries = 0; tries < kTries; ++tries) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(QRandomGenerator::system()->bounded(low, high + 1)));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            if (::listen(listener, kBacklog) == 0)
+                return listener;
+            break;
+        }
+        if (errno != EADDRINUSE)
+            break;
+    }
+    const int error = errno;
+    ::close(listener);
+    errno = error;
+    return -1;
+}
+#endif
 
 // How often progress is asked for while a request is waited for.
 constexpr int kProgressEveryMs = 1000;
@@ -141,19 +200,13 @@ QString MaximaSession::confinementNotice() const
             .arg(unconfinedReason_);
     if (sharedNetworkReason_.isEmpty())
         return QString();
-    // Where Landlock rules no ports its keeper makes its one connection;
-    // where it does, the rule names a port, not an address.
+    // In the machine's network its keeper makes its one connection, on
+    // every Landlock version: the rule on ports names a port, not an address.
     QString notice =
-        confinement_ && confinement_->keeperConnects()
-            ? QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares "
-                             "this machine's network, where the process that keeps it makes its one "
-                             "connection, to the editor, and refuses it every other.")
-                  .arg(sharedNetworkReason_)
-            : QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares "
-                             "this machine's network, where the port it talks to the editor on, chosen at "
-                             "random, is open at every address, so a program listening on that port "
-                             "elsewhere could receive what Maxima sends.")
-                  .arg(sharedNetworkReason_);
+        QStringLiteral("Maxima runs with a weaker confinement on this system, because %1: it shares "
+                       "this machine's network, where the process that keeps it makes its one "
+                       "connection, to the editor, and refuses it every other.")
+            .arg(sharedNetworkReason_);
     // Without processes of its own, only Landlock tells the program's
     // processes from the user's others; the filter refuses what it can tell
     // by number alone.
@@ -219,10 +272,23 @@ bool MaximaSession::listen(quint16 preferredPort, bool ownNetwork)
         return true;
     }
     sharedNetworkReason_ = MaximaOwnNetwork::unavailableReason();
+#ifdef __linux__
+    const int listener = listenAtRandomPort();
+    if (listener < 0) {
+        fail(QString("Cannot listen for Maxima: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    if (!server_->setSocketDescriptor(listener)) {
+        ::close(listener);
+        fail(QString("Cannot listen for Maxima: %1").arg(server_->errorString()));
+        return false;
+    }
+#else
     if (!server_->listen(QHostAddress::LocalHost, 0)) {
         fail(QString("Cannot listen for Maxima: %1").arg(server_->errorString()));
         return false;
     }
+#endif
     port_ = server_->serverPort();
     return true;
 }
@@ -377,7 +443,18 @@ bool MaximaSession::waitForConnection(bool ownNetwork, const QDeadlineTimer& dea
             candidate->abort();
         }
     }
-    server_->close(); // exactly one connection
+    // Exactly one connection. The listener stops listening but stays open,
+    // holding the port, which it was bound to by number, for the session's
+    // life: Landlock's rule on the port and the keeper connect Maxima to
+    // that number whoever holds it, and no other program can take it
+    // meanwhile. A later connect to it, Maxima's or anyone's, finds nothing
+    // listening and is refused at once; one already waiting is reset.
+    server_->pauseAccepting();
+#ifdef __linux__
+    ::shutdown(int(server_->socketDescriptor()), SHUT_RD);
+#else
+    server_->close();
+#endif
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     limitReceiveBuffer(*socket_);
     return true;

@@ -1,13 +1,15 @@
 // One running Maxima and its socket: starts the program with an argument
 // list, confined by the kernel to a folder and, where the system allows, a
 // network of its own, listens on its loopback for exactly one connection from
-// that process, and exchanges requests and replies with time limits, so that
-// a silent, crashed, endless or killed Maxima is reported instead of waited
-// for. Stopping ends every process the session started.
+// that process (and then holds the port, refusing every later connection,
+// until it stops), and exchanges requests and replies with time limits, so
+// that a silent, crashed, endless or killed Maxima is reported instead of
+// waited for. Stopping ends every process the session started.
 #pragma once
 
-#include "calculation/maxima/confinement/MaximaPeer.h"
 #include "calculation/maxima/MaximaReply.h"
+#include "calculation/maxima/confinement/MaximaLimits.h"
+#include "calculation/maxima/confinement/MaximaPeer.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,9 +43,9 @@ public:
     // own start and the C compiler its Lisp compiles packages with; write
     // only in the session's folder (and the package folder of a session that
     // compiles); read those, the package folder and the system's folders;
-    // connect only to this session's port, and neither listen nor make
-    // sockets of other kinds; not change the modes, owners or times of
-    // files; start only so many processes and take only so much memory.
+    // connect only to this session's port, and neither bind a port, listen
+    // nor make sockets of other kinds; not change the modes, owners or times
+    // of files; start only so many processes and take only so much memory.
     // Elsewhere Maxima runs unconfined, and unconfinedReason() says why.
     // It runs below two keepers, the process the editor started and its
     // child: the first ends as Maxima ends, and either ends Maxima and all
@@ -117,30 +119,15 @@ public:
     // the message "Maxima's answer is too large.".
     void setReplyLimit(size_t bytes) { replyLimit_ = bytes; }
     static constexpr size_t kDefaultReplyLimit = 8 * 1024 * 1024;
-    // What Maxima and all it starts may hold: processes (threads included)
-    // and the address space of each. GCL sizes its heap to the room it is
-    // given and reports a computation that outgrows it as a Lisp error; the
-    // C compiler of a share package needs a fraction of it.
-    static constexpr int kMostProcesses = 64;
-    static constexpr quint64 kMostMemory = 2ULL * 1024 * 1024 * 1024;
-    // The largest file any of them may write, gnuplot's picture included.
-    // The largest real ones measured are some sixteen times smaller: a share
-    // package compiled with the C compiler's optimisation (the linear
-    // algebra's dgesvd.o, 4.2 MB; its C source 0.9 MB) and a plot's picture
-    // at the largest size the editor asks for (a dense colour map of
-    // 2640 x 1980 points, 1.6 MB). A program that writes without end stops
-    // here within seconds.
-    static constexpr quint64 kMostFileSize = 64ULL * 1024 * 1024;
-    // All a session may hold in its working folder at once, where it has a
-    // mount namespace of its own (a memory file system, whose pages a
-    // delegated control group counts): room for a few files at the size
-    // limit, where what a session writes there (a plot's commands, the C
-    // compiler's passing files) comes to a few megabytes. Its files and
-    // folders hold kernel memory of their own beside their bytes: a session
-    // has a handful at a time, and one that makes them without end stops
-    // here.
-    static constexpr quint64 kMostFolderBytes = 4 * kMostFileSize;
-    static constexpr quint64 kMostFolderEntries = 16384;
+    // What Maxima and all it starts may hold (MaximaLimits): processes
+    // (threads included), the address space of each, the largest file any
+    // of them may write, and all the working folder may hold at once where
+    // it is bounded.
+    static constexpr int kMostProcesses = MaximaLimits::kMostProcesses;
+    static constexpr quint64 kMostMemory = MaximaLimits::kMostMemory;
+    static constexpr quint64 kMostFileSize = MaximaLimits::kMostFileSize;
+    static constexpr quint64 kMostFolderBytes = MaximaLimits::kMostFolderBytes;
+    static constexpr quint64 kMostFolderEntries = MaximaLimits::kMostFolderEntries;
 
     // The kernel's tables of TCP sockets the peer is looked up in; tests
     // give tables of their own. By default those of Maxima's network.
@@ -179,6 +166,8 @@ private:
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
 
+    // The listener, which once Maxima connected listens no more but holds
+    // the port until the session stops.
     std::unique_ptr<QTcpServer> server_;
     // Outlives the process, whose start reads it.
     std::unique_ptr<MaximaConfinement> confinement_;

@@ -6,10 +6,12 @@
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
+#include "calculation/CalculationSetup.h"
 #include "document/EActionRegistry.h"
 #include "document/EDocument.h"
 #include "document/EEditorSelection.h"
 #include "document/EInlineModel.h"
+#include "document/EParParRange.h"
 #include "document/EParagraph.h"
 #include "document/ESelection.h"
 #include "document/EStructComp.h"
@@ -18,6 +20,9 @@
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
 #include "framework/TCommandIds.h"
+#include "math/ECalculationPlaceholder.h"
+#include "mathmodel/ScriptNode.h"
+#include "parsers/PLineParser.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
@@ -340,8 +345,8 @@ TEST_F(EquationsOnScreen, EveryEditRepaintsEveryPixelItChanged)
         }
         const QRegion caretAfter = view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
         ASSERT_EQ(stalePixels(*window_, view_, caretShown + caretAfter), 0)
-            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
-            << lastStale.bottom() << "; caret " << caretAfter.boundingRect().top() << ".."
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right()
+            << "," << lastStale.bottom() << "; caret " << caretAfter.boundingRect().top() << ".."
             << caretAfter.boundingRect().bottom();
         EXPECT_EQ(layoutUnlikeReadAnew(view_), "");
     }
@@ -387,8 +392,8 @@ TEST_F(EquationsOnScreen, AnOpenedDocumentIsPaintedWhole)
                                   ? view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3)
                                   : QRegion();
         EXPECT_EQ(stalePixels(*window_, view_, caret), 0)
-            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
-            << lastStale.bottom();
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right()
+            << "," << lastStale.bottom();
     }
 }
 
@@ -398,30 +403,32 @@ TEST(ViewRepaint, AFileOpenedIntoANewWindowIsPaintedWhole)
     EInlineModel::startUp();
     TStartup::registerElementClasses();
     const QDir data(tarvolinTestDataPath(QString()));
-    for (const QString& name : {QStringLiteral("docstruct_paragraphs.tvdc"), QStringLiteral("docstruct_section.tvdc"),
-                                QStringLiteral("docstruct_labels.tvdc"), QStringLiteral("features_link.tvdc"),
-                                QStringLiteral("features_html.tvdc")})
-    for (const bool emptyPaintedFirst : {false, true}) {
-        SCOPED_TRACE(name.toStdString() + (emptyPaintedFirst ? ", into a window that painted" : ""));
-        QTarvolinWindow window;
-        window.setAttribute(Qt::WA_DeleteOnClose, false);
-        window.resize(600, 480);
-        window.show();
-        QTarvolinWidget* view = window.getView();
-        view->stopBlinking();
-        // A file named at start-up reaches the first window after it has
-        // painted its empty document.
-        if (emptyPaintedFirst)
+    for (const QString& name :
+         {QStringLiteral("docstruct_paragraphs.tvdc"), QStringLiteral("docstruct_section.tvdc"),
+          QStringLiteral("docstruct_labels.tvdc"), QStringLiteral("features_link.tvdc"),
+          QStringLiteral("features_html.tvdc")})
+        for (const bool emptyPaintedFirst : {false, true}) {
+            SCOPED_TRACE(name.toStdString() + (emptyPaintedFirst ? ", into a window that painted" : ""));
+            QTarvolinWindow window;
+            window.setAttribute(Qt::WA_DeleteOnClose, false);
+            window.resize(600, 480);
+            window.show();
+            QTarvolinWidget* view = window.getView();
+            view->stopBlinking();
+            // A file named at start-up reaches the first window after it has
+            // painted its empty document.
+            if (emptyPaintedFirst)
+                settle();
+            window.loadFile(data.filePath(name));
             settle();
-        window.loadFile(data.filePath(name));
-        settle();
-        const QRegion caret = view->getSelection()
-                                  ? view->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3)
-                                  : QRegion();
-        EXPECT_EQ(stalePixels(window, view, caret), 0)
-            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right() << ","
-            << lastStale.bottom();
-    }
+            const QRegion caret =
+                view->getSelection()
+                    ? view->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3)
+                    : QRegion();
+            EXPECT_EQ(stalePixels(window, view, caret), 0)
+                << "stale within " << lastStale.left() << "," << lastStale.top() << " .. "
+                << lastStale.right() << "," << lastStale.bottom();
+        }
 }
 
 // A key repaints the rows of the block it changed and of the caret, never the
@@ -524,8 +531,9 @@ TEST(ViewRepaint, FastTypingLeavesNothingStaleOnScreen)
             QApplication::sendEvent(view, &press);
         }
         settle();
-        ASSERT_EQ(stalePixels(window, view), 0) << "stale within " << lastStale.left() << "," << lastStale.top()
-                                                << " .. " << lastStale.right() << "," << lastStale.bottom();
+        ASSERT_EQ(stalePixels(window, view), 0)
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right()
+            << "," << lastStale.bottom();
     }
 }
 
@@ -560,8 +568,9 @@ TEST(ViewRepaint, KeysTypedBetweenAPaintAndItsFollowUpStillReachTheScreen)
         type('s');
         type('t');
         settle();
-        ASSERT_EQ(stalePixels(window, view), 0) << "stale within " << lastStale.left() << "," << lastStale.top()
-                                                << " .. " << lastStale.right() << "," << lastStale.bottom();
+        ASSERT_EQ(stalePixels(window, view), 0)
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right()
+            << "," << lastStale.bottom();
     }
 }
 
@@ -632,5 +641,65 @@ TEST_F(EquationsOnScreen, AKeyTypedWithTheCaretOutOfSightScrollsBackToIt)
         EXPECT_TRUE(shown.contains(caret)) << "the caret at " << caret.top() << ".." << caret.bottom()
                                            << ", in sight " << shown.top() << ".." << shown.bottom();
         EXPECT_EQ(stalePixels(*window_, view_), 0);
+    }
+}
+
+// A calculation's answer is laid in through no key or click of the user's,
+// and nothing else may paint for a long while: with a range selected nothing
+// blinks. Whatever is selected, once the events settle the screen shows the
+// answer as a fresh rendering draws it.
+TEST_F(EquationsOnScreen, AnAnswerLaidInShowsWhateverIsSelected)
+{
+    ScriptEnable nodes;
+    CalculationSetup::registerAll();
+    struct Case {
+        const char* name;
+        // Selects, given the paragraph that holds the placeholder alone.
+        std::function<void(QTarvolinWidget*, EParagraph*)> select;
+    };
+    const Case cases[] = {
+        {"Select All",
+         [](QTarvolinWidget* view, EParagraph*) {
+             view->getActionRegistry()->actionTriggered(int(CommandId::SelectAll));
+         }},
+        {"a range over the paragraph break above",
+         [this](QTarvolinWidget* view, EParagraph* below) {
+             EParagraph* above = paragraph(9);
+             view->setSelection(
+                 boost::shared_ptr<ESelection>(new EParParRange(above, above->getCount(), below, 1)), true);
+         }},
+        {"the placeholder alone",
+         [](QTarvolinWidget* view, EParagraph* below) {
+             view->setSelection(below->rangeToSelection(0, 1), true);
+         }},
+        {"a caret in another paragraph",
+         [this](QTarvolinWidget* view, EParagraph*) {
+             view->setSelection(paragraph(7)->positionToInsertion(2), true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(true);
+        auto* below = new EParagraph(EParFormat::kDisplayed);
+        auto* placeholder = new ECalculationPlaceholder(view_);
+        below->appendComponent(placeholder);
+        ETextFlow* flow = view_->getDocument()->getFlow();
+        flow->insertElement(flow->indexOf(paragraph(9)) + 1, below);
+        below->markChanged(true);
+        c.select(view_, below);
+        settle();
+        // A caret is no part of the comparison; a range is.
+        const QRegion caret = view_->getSelection()->isExtended()
+                                  ? QRegion()
+                                  : view_->getSelection()->regionForm().boundingRect().adjusted(-3, -3, 3, 3);
+        view_->repaint();
+        settle();
+        ASSERT_EQ(stalePixels(*window_, view_, caret), 0);
+        placeholder->handle().calculationDone(PLineParser("p/q+r/s+1234567*x").doParse());
+        settle();
+        ASSERT_GT(below->getCount(), 1) << "the answer was not laid in";
+        EXPECT_EQ(stalePixels(*window_, view_, caret), 0)
+            << "stale within " << lastStale.left() << "," << lastStale.top() << " .. " << lastStale.right()
+            << "," << lastStale.bottom();
     }
 }

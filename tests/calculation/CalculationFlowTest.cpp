@@ -3,16 +3,13 @@
 // a chosen rule places its answer as a new equation, a drag across "="
 // moves a term, a drop substitutes, and Undo takes each result away; once the
 // engine has ended, no rule of it applies.
-#include "FakeEngine.h"
+#include "FakeMaxima.h"
 
 #include "../edit/EditSupport.h"
 #include "../support/MessageBoxes.h"
-#include "../support/TestPaths.h"
 
 #include "calculation/CalculationSetup.h"
 #include "calculation/GRule.h"
-#include "calculation/GRuleFile.h"
-#include "calculation/GRuleSet.h"
 #include "calculation/MathRuleFilter.h"
 #include "calculation/MathTracker.h"
 #include "document/ECompList.h"
@@ -23,7 +20,6 @@
 #include "mathmodel/PComponentIterator.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptCompositeObject.h"
-#include "mathmodel/ScriptNameRegistry.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptPosition.h"
 #include "parsers/PMathParser.h"
@@ -42,31 +38,6 @@ using namespace faketest;
 using K = EParFormat;
 
 namespace {
-
-// Opens the fake engine the way a back-end opens: fresh arena, the rule file,
-// the definitions, the default variable.
-class FakeMaxima : public FakeGateway {
-public:
-    bool open(TView* view) override
-    {
-        ScriptNode::init();
-        GRuleSet::getInstance()->clearAll();
-        QString message;
-        if (!GRuleFile::load(tarvolinTestDataPath("../../resources/Calculation/maxima.kxs"),
-                             GRuleSet::getInstance(), &message))
-            return false;
-        GRuleSet::getInstance()->doDeclarations();
-        auto* defVar = new ScriptSymbolObject("x");
-        defVar->validate();
-        ScriptNameRegistry::getInstance()->put("defVar", defVar);
-        return FakeGateway::open(view);
-    }
-    void close() override
-    {
-        FakeGateway::close();
-        releaseEngine();
-    }
-};
 
 class CalculationFlow : public edittest::EditView {
 protected:

@@ -1,7 +1,8 @@
 // A stand-in engine for the calculation tests: a gateway whose evaluator runs
 // on a real worker thread and answers each computation from a table of
 // handlers keyed by the computation's head name, synchronously. It can be
-// made slow (it then waits, cancellably, before answering) and can throw.
+// made slow (it then waits, cancellably, before answering), held until the
+// test lets each answer go, and can throw.
 #pragma once
 
 #include "calculation/GGateway.h"
@@ -11,11 +12,14 @@
 #include "mathmodel/ScriptSymbolObject.h"
 #include "tests/support/WaitFor.h"
 
+#include <QSemaphore>
 
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,12 +28,17 @@ namespace faketest {
 // The calculation tests wait as every other test does.
 using testsupport::waitFor;
 
-
 // What the fake answers: a handler per head name of the computed function
 // application; any other computation comes back unchanged.
 struct AnswerTable {
     std::map<std::string, std::function<ScriptNode*(ScriptNode*)>> handlers;
     int delayMs = 0;
+    // When set, each computation waits for a permit of it before it answers.
+    std::shared_ptr<QSemaphore> gate;
+    // A wait cut short by the engine's stop ends in the error Maxima's
+    // evaluator throws for a cancelled request, instead of handing the
+    // computation back.
+    bool stopThrows = false;
 };
 
 class FakeEngineEvaluator : public GEvaluator {
@@ -47,7 +56,12 @@ public:
             log_->push_back(head);
         }
         if (table_->delayMs > 0 && !pause(table_->delayMs))
-            return expression;
+            return stopped(expression);
+        // Polled, so that a stopping engine never waits on the test.
+        if (table_->gate)
+            while (!table_->gate->tryAcquire(1, 10))
+                if (isCanceled())
+                    return stopped(expression);
         auto found = table_->handlers.find(head);
         if (found == table_->handlers.end())
             return expression;
@@ -63,6 +77,13 @@ public:
     }
 
 private:
+    ScriptNode* stopped(ScriptNode* expression) const
+    {
+        if (table_->stopThrows)
+            throw std::runtime_error("The engine was stopped.");
+        return expression;
+    }
+
     const AnswerTable* table_;
     std::vector<std::string>* log_;
     std::mutex* logMutex_;

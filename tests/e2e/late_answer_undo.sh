@@ -21,6 +21,7 @@ doc="$scratch/factored.tvdc"
 e2e_name=late_answer_undo
 source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/page.bash"
+source "$(dirname "$0")/lib/engine.bash"
 
 if ! command -v maxima >/dev/null; then
     echo "late_answer_undo: skipped, maxima is not installed (scripts/deps.sh installs it)"
@@ -32,24 +33,6 @@ private_settings "$scratch/"
 ui_probe "$scratch/probe.log"
 
 running() { kill -0 "$app_pid" 2>/dev/null; }
-# The saved file holds the text (UTF-16 at either alignment, spaces ignored).
-holds() {
-    python3 - "$doc" "$1" <<'PY'
-import sys
-try:
-    data = open(sys.argv[1], 'rb').read()
-except OSError:
-    sys.exit(1)
-text = ''.join(data[i:].decode('utf-16-le', errors='ignore') for i in (0, 1)).replace(' ', '')
-sys.exit(0 if sys.argv[2] in text else 1)
-PY
-}
-# Ctrl+S, then whether the file written holds the text (or, with !, not).
-saved_holds() {
-    keys ctrl+s
-    wait_for_saved "$doc" "Ctrl+S did not save the document"
-    if [ "$1" = '!' ]; then ! holds "$2"; else holds "$1"; fi
-}
 # Ctrl+Z until the saved file holds the text, at most the given presses.
 undo_until() {
     local presses=0
@@ -60,54 +43,9 @@ undo_until() {
         running || return 1
     done
 }
-maxima_pid() { pgrep -P "$app_pid" | head -1; }
-# Edit > Redo when the menu offers it; 1, the menu closed, when it does not.
-redo_offered() {
-    local moves=0
-    probe_mark="$(probe_line_count)"
-    send_keys alt+f
-    wait_for_menu "Alt+F"
-    while [ "$menu_title" != Edit ]; do
-        moves=$((moves + 1))
-        [ "$moves" -le 30 ] || fail "the menu bar has no menu \"Edit\""
-        probe_mark="$(probe_line_count)"
-        send_keys Right
-        wait_for_menu "Right along the menu bar"
-    done
-    case "$menu_line" in
-    *$'\t'Redo*) pick_items 'Redo*' ;;
-    *) send_keys Escape Escape; return 1 ;;
-    esac
-}
-# The processes below one, by the parents /proc names (the name in
-# parentheses may hold spaces: the fields are counted from its end).
-below() {
-    for stat in /proc/[0-9]*/stat; do
-        line="$(cat "$stat" 2>/dev/null)" || continue
-        rest="${line##*) }"
-        set -- $rest
-        echo "${stat//[^0-9]/} $2"
-    done | awk -v root="$1" '{ parent[$1] = $2 } END {
-        found[root] = 1
-        for (grew = 1; grew;) { grew = 0; for (p in parent) if (!(p in found) && (parent[p] in found)) { found[p] = 1; grew = 1 } }
-        for (p in found) if (p != root) print p }'
-}
-# The process that runs Maxima's Lisp: the one below the editor's child whose
-# program is the Lisp image in a binary-<Lisp> folder of Maxima's.
-maxima_program() {
-    local p
-    for p in $(below "$1"); do
-        case "$(tr '\0' '\n' <"/proc/$p/cmdline" 2>/dev/null | head -1)" in */binary-*/*) echo "$p"; return ;; esac
-    done
-}
-# The process is stopped (T in its state field).
-is_stopped() { local line; line="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1; set -- ${line##*) }; [ "$1" = T ]; }
 
 start_editor
-keys alt+c e
-wait_until "$e2e_patience" eval '[ -n "$(maxima_pid)" ]' || die "Start Engine started no Maxima: $(cat "$log")"
-wait_until "$e2e_patience" maxima_started || die "Maxima did not answer its start-up commands"
-focus
+start_engine
 
 text '2^157-1'
 # The first save names the file.
@@ -118,24 +56,24 @@ keys Return
 wait_for_saved "$doc" "the document was not saved"
 focus
 keys shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left
-program="$(maxima_program "$(maxima_pid)")"
-[ -n "$program" ] || die "no process below the editor runs Maxima's Lisp"
+ended="$(calculations_ended)"
+find_maxima
 choose_popup Menu Factor
 # Maxima takes seconds of a core for the factors; it is held stopped while
 # the user works, so that the answer comes after every step below however
 # slowly the machine runs them.
-kill -STOP "$program"
-wait_until "$e2e_patience" is_stopped "$program" || die "Maxima's Lisp ($program) did not stop"
+hold_maxima
 # While Maxima works: a paragraph after the placeholder's, the placeholder
 # selected and wrapped in an integral, 2 typed in its integrand after it.
 keys Return Up End shift+Left ctrl+i
 text '2'
 saved_holds '!' '852133201' || die "the factors came before the steps taken while Maxima worked"
 running || die "the editor ended while Maxima worked: $(tail -5 "$log")"
-kill -CONT "$program"
+let_maxima_go
 
 # The factors arrive in the placeholder's place, in the integral.
-wait_until 600 saved_holds '852133201' || die "the factors of 2^157-1 never came"
+wait_for_calculation "$ended" "the factorisation of 2^157-1"
+saved_holds '852133201' || die "the factors of 2^157-1 are not where the placeholder stood"
 # Everything selected and deleted.
 focus
 keys ctrl+a BackSpace
@@ -171,5 +109,6 @@ wait_for_exit || die "the program did not quit on Ctrl+Q"
 wait "$app_pid"
 app_pid=""
 cleanup
-echo "late_answer_undo: the factors came after their placeholder was wrapped, the deleted paragraph came back on Ctrl+Z and every step undid; the file is $doc"
+echo "late_answer_undo: the factors came after their placeholder was wrapped, the deleted paragraph came" \
+    "back on Ctrl+Z and every step undid; the file is $doc"
 exit 0

@@ -3,9 +3,10 @@
 # Maxima: a 2-d plot is inserted from the Element menu, sin(x) is typed into
 # it and Compute Plot (the range asked for in the plot's settings dialog)
 # must replace the sample picture by Maxima's drawing. A horizontal minimum of
-# `1);system("touch f")` must then be refused with a message that names the
-# range, and an expression `f("a");system("touch g");("")` with one that
-# names the expression; no file may appear. With the fake Mathematica kernel set in
+# `1);system("touch f")` must then be refused in the settings dialog, which
+# stays open with the text as typed, and an expression
+# `f("a");system("touch g");("")` with a message that names the expression;
+# no file may appear. With the fake Mathematica kernel set in
 # Engine Options, the same plot must show the kernel's picture. Screenshots
 # are left in the scratch folder.
 # Usage: bash plots.sh <path-to-tarvolin> <scratch-dir>
@@ -25,6 +26,7 @@ list_injection='f("a");system("touch g");("")'
 
 e2e_name=plots
 source "$(dirname "$0")/lib/x11.bash"
+source "$(dirname "$0")/lib/plot.bash"
 
 require_tools Xvfb xdotool xwininfo xclip import convert python3 pgrep
 [ -x "$kernel" ] || { echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2; exit 1; }
@@ -38,38 +40,6 @@ text() { send_text "$1"; }
 focus() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     wait_until "$e2e_patience" has_focus "$window" || fail "the window did not take the keyboard"
-}
-
-# Counts the pixels of the screenshot below the tool bar that belong to each
-# kind of picture the plot can show, and the size of the area they cover:
-#   curve  - gnuplot's blue line as Maxima draws it (red equals green, blue far above)
-#   sample - the purple of the sample picture a new plot shows
-#   kernel - the one colour of the fake kernel's picture (230, 20, 140)
-# Prints "curve N W H sample N kernel N W H".
-pixels() {
-    python3 - "$1" <<'PY'
-import subprocess, sys
-w, h = 1280, 1024
-raw = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True).stdout
-kinds = {"curve": [], "sample": [], "kernel": []}
-for y in range(100, h - 60):
-    row = raw[y * w * 3:(y + 1) * w * 3]
-    for x in range(w):
-        r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
-        if abs(r - g) < 12 and b > 200 and b - r > 60:
-            kinds["curve"].append((x, y))
-        elif r > 120 and g < 40 and b > 180:
-            kinds["sample"].append((x, y))
-        elif abs(r - 230) < 8 and g < 40 and abs(b - 140) < 8:
-            kinds["kernel"].append((x, y))
-def area(points):
-    if not points:
-        return "0 0 0"
-    xs = [p[0] for p in points]
-    ys = [p[1] for p in points]
-    return f"{len(points)} {max(xs) - min(xs) + 1} {max(ys) - min(ys) + 1}"
-print("curve", area(kinds["curve"]), "sample", len(kinds["sample"]), "kernel", area(kinds["kernel"]))
-PY
 }
 
 # Starts the editor in the work folder (Maxima's working folder too) with its
@@ -123,27 +93,6 @@ refused_message() {
     keys Return
 }
 
-# Polls screenshots until the plot area shows the wanted picture; the
-# condition is a python expression over curve, curve_w, curve_h, sample,
-# kernel, kernel_w, kernel_h.
-wait_for_picture() {
-    local shot="$scratch/$1.png" counts end=$(($(date +%s) + 2 * e2e_patience))
-    while true; do
-        import -window root "$shot" || fail "screenshot failed"
-        counts="$(pixels "$shot")"
-        python3 - "$counts" "$2" <<'PY' && return 0
-import sys
-f = sys.argv[1].split()
-curve, curve_w, curve_h, sample = int(f[1]), int(f[2]), int(f[3]), int(f[5])
-kernel, kernel_w, kernel_h = int(f[7]), int(f[8]), int(f[9])
-sys.exit(0 if eval(sys.argv[2]) else 1)
-PY
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.5
-    done
-    fail "$3 (pixels: $counts; screenshot $shot)"
-}
-
 # --- Maxima -----------------------------------------------------------------
 if command -v maxima >/dev/null; then
     start_app maxima
@@ -161,33 +110,26 @@ if command -v maxima >/dev/null; then
     wait_for_picture maxima-plot "curve > 400 and curve_w > 300 and curve_h > 200 and sample < 20" \
         "Maxima's plot of sin(x) did not replace the sample picture"
 
-    # A range that would end the call and run a command is refused before
-    # anything is sent; the message names the range and shows it as typed.
+    # A range that would end the call and run a command is refused in the
+    # settings dialog, before anything is sent: OK leaves the dialog open with
+    # the text as typed, and Cancel leaves the range that was drawn.
     focus
     choose_menu Element "Element Options..."
     wait_for_dialog "2d Plot Settings" "Element Options on the plot"
     keys Tab ctrl+a
     text "$injection"
     keys Return
+    import -window root "$scratch/maxima-refused.png"
+    xwininfo -id "$box" 2>/dev/null | grep -q IsViewable \
+        || fail "a range that is not mathematics closed the settings dialog"
+    keys ctrl+a ctrl+c
+    shown="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
+    [ "$shown" = "$injection" ] || fail "the refused range is not kept as typed: '$shown'"
+    keys Escape
     wait_for_dialog_closed "2d Plot Settings"
-    focus
-    keys alt+p c
-    refused_message "a range that is not mathematics must be refused with a message" maxima-refused \
-        "horizontal minimum" "$injection"
-    case "$shown" in
-    *"horizontal minimum"*"$injection"*) ;;
-    *) fail "the message does not name the range: $shown" ;;
-    esac
 
-    # The same text as a second expression of the plot (the range mended
-    # first) is refused too, naming the expression.
-    focus
-    choose_menu Element "Element Options..."
-    wait_for_dialog "2d Plot Settings" "Element Options on the plot"
-    keys Tab ctrl+a
-    text 0
-    keys Return
-    wait_for_dialog_closed "2d Plot Settings"
+    # The same text as a second expression of the plot is refused too, naming
+    # the expression.
     focus
     keys ctrl+Return
     text "$list_injection"
@@ -237,5 +179,5 @@ grep -q '^Export\["[^"]*", Plot\[Sin\[KxUser`x\]' "$TARVOLIN_FAKE_KERNEL_LOG" \
     || fail "the kernel was not asked to export a plot of sin(x): $(cat "$TARVOLIN_FAKE_KERNEL_LOG")"
 stop_app
 cleanup
-echo "plots: Maxima drew sin(x); an injected range and expression were refused by name, no file appeared; the fake kernel's picture was shown"
+echo "plots: Maxima drew sin(x); an injected range was refused in the dialog and an injected expression by name, no file appeared; the fake kernel's picture was shown"
 exit 0

@@ -5,11 +5,14 @@
 // document around the placeholder must still fit the document with the
 // answer in it: each story then undoes every step, redoes them all and does
 // both once more, and each state must be the one the first pass saved at that
-// place of the history, with the selection in the document.
+// place of the history, with the selection in the document. A placeholder out
+// of the document when its answer comes takes the answer in when an Undo
+// brings it back, as if it had stayed.
 #include "EditOracles.h"
 #include "EditSupport.h"
 
 #include "calculation/AMShowResultAction.h"
+#include "calculation/MathCalculation.h"
 #include "document/EParParRange.h"
 #include "document/TextStream.h"
 #include "framework/TCommandIds.h"
@@ -37,8 +40,9 @@ struct Story {
     // What the user does once the answer is in.
     std::function<void(LateAnswers&)> after;
     // The first paragraphs' text, the mathematics included, once every step
-    // is undone: where the placeholder stood in the document when its answer
-    // came, the answer stands in its place.
+    // is undone: the answer stands in the placeholder's place, whether the
+    // placeholder was in the document when its answer came or an Undo
+    // brought it back later.
     std::vector<std::string> atTheStart;
 };
 
@@ -108,8 +112,19 @@ public:
             << (back ? "undone" : "redone") << " to " << undo()->index() << " on pass " << pass;
     }
 
+    // The answer comes as the engine hands it over.
+    static void answer(const ECalculationPlaceholder::Handle& handle)
+    {
+        MathCalculation calculation(nullptr, handle);
+        calculation.setCalculationResult(PLineParser(kAnswer).doParse());
+        calculation.postResult();
+    }
+
+    static const char* const kAnswer;
     std::map<int, QByteArray> saved_;
 };
+
+const char* const LateAnswers::kAnswer = "p/q+r/s";
 
 // The placeholder in a paragraph of its own, followed by an empty one, as a
 // rule that answers below leaves it.
@@ -118,8 +133,6 @@ const std::vector<std::pair<K::ParKind, QString>> kAlone = {
 // The placeholder between a and b, as a rule that answers in place leaves it.
 const std::vector<std::pair<K::ParKind, QString>> kBetween = {
     {K::kDisplayed, "ab"}, {K::kText, "two"}, {K::kText, "three"}};
-
-const char* const kAnswer = "p/q+r/s";
 
 const std::vector<Story> kStories = {
     {"WrappedThenDeleted",
@@ -175,7 +188,7 @@ const std::vector<Story> kStories = {
          t.type("y");
      },
      [](LateAnswers& t) { t.key(Qt::Key_Backspace); },
-     {"aCalculationb", "two", "three"}},
+     {"ap/q + r/sb", "two", "three"}},
     {"TypedOver",
      kBetween,
      0,
@@ -188,7 +201,7 @@ const std::vector<Story> kStories = {
          t.caret(0, 2);
          t.key(Qt::Key_Return, "\r");
      },
-     {"aCalculationb", "two", "three"}},
+     {"ap/q + r/sb", "two", "three"}},
     {"Cut",
      kBetween,
      0,
@@ -203,7 +216,7 @@ const std::vector<Story> kStories = {
          t.caret(1, 0);
          t.type("q");
      },
-     {"aCalculationb", "two", "three"}},
+     {"ap/q + r/sb", "two", "three"}},
     {"CutWithItsParagraph",
      kBetween,
      0,
@@ -217,7 +230,7 @@ const std::vector<Story> kStories = {
          t.spanning(0, 0, 1, 2);
          t.key(Qt::Key_Backspace);
      },
-     {"aCalculationb", "two", "three"}},
+     {"ap/q + r/sb", "two", "three"}},
     {"WrappedThenUnwrapped",
      kBetween,
      0,
@@ -247,7 +260,7 @@ TEST_P(LateAnswers, EveryStepUndoneAndRedoneGivesTheStatesOfTheFirstPass)
     undo()->clear();
     const ECalculationPlaceholder::Handle handle = standIn->handle();
     story.meanwhile(*this);
-    handle.calculationDone(PLineParser(kAnswer).doParse());
+    answer(handle);
     layout();
     story.after(*this);
     if (HasFatalFailure())

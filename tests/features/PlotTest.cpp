@@ -477,22 +477,75 @@ TEST_F(PlotView, APlotDeletedBeforeTheAnswerIsForgottenByTheEngine)
     EXPECT_EQ(texts(), std::vector<QString>({"other"}));
 }
 
-TEST_F(PlotView, ARangeThatIsNotOneLineOfMathematicsSendsNothing)
+namespace {
+
+// What the options dialog showed when it opened, before it is answered.
+struct DialogSeen {
+    bool opened = false;
+    QString message; // the horizontal axis's line, when shown
+    QString minimum; // the horizontal minimum's field
+};
+
+void answerNextDialogNoting(DialogSeen* seen, const std::vector<std::pair<const char*, const char*>>& fields,
+                            bool accept)
+{
+    QTimer::singleShot(0, [seen] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen->opened = true;
+        auto* line = dialog->findChild<QLabel*>(QStringLiteral("xRangeMessage"));
+        if (line && line->isVisibleTo(dialog))
+            seen->message = line->text();
+        if (auto* minimum = dialog->findChild<QLineEdit*>(QStringLiteral("xMinEdit")))
+            seen->minimum = minimum->text();
+    });
+    answerNextDialog(fields, accept);
+}
+
+} // namespace
+
+// Ranges that cannot be drawn, kept from before (an older document's, one
+// typed when nothing refused them), are not sent: Compute Plot opens the
+// options dialog on them, saying why; Cancel sends nothing and keeps them,
+// and once mended there they are sent as mended.
+TEST_F(PlotView, KeptRangesThatCannotBeDrawnAreMendedInTheDialogFirst)
 {
     PlotGateway* gateway = installPlotGateway(view.get());
-    E2dPlotter* plot = insertPlot();
-    plot->settings().xMin = "1);system(\"touch f\")";
-    QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-            box->close();
-        }
-    });
-    EXPECT_FALSE(plot->replot());
-    EXPECT_TRUE(gateway->asked.empty());
-    EXPECT_TRUE(shown.contains("horizontal minimum")) << shown.toStdString();
-    EXPECT_TRUE(plot->settings().xMin.isEmpty()) << "the refused range is not kept";
+    const struct {
+        const char* minimum;
+        const char* maximum;
+        const char* message;
+    } cases[] = {
+        {"1);system(\"touch f\")", "1", "A bound must be a number, such as -2.5 or pi/2."},
+        {"5", "-5", "The minimum must be below the maximum."},
+        {"a", "5", "A bound must be a number, such as -2.5 or pi/2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        setParagraphs({{K::kDisplayed, ""}});
+        E2dPlotter* plot = insertPlot();
+        type("x");
+        plot->settings().xMin = QString::fromUtf8(c.minimum);
+        plot->settings().xMax = QString::fromUtf8(c.maximum);
+        const size_t asked = gateway->asked.size();
+
+        DialogSeen seen;
+        answerNextDialogNoting(&seen, {}, false);
+        command(CommandId::ComputePlot);
+        EXPECT_TRUE(seen.opened);
+        EXPECT_EQ(seen.message.toStdString(), c.message);
+        EXPECT_EQ(seen.minimum.toStdString(), c.minimum);
+        EXPECT_EQ(gateway->asked.size(), asked) << "sent after Cancel";
+        EXPECT_EQ(plot->settings().xMin.toStdString(), c.minimum);
+        EXPECT_TRUE(testsupport::takeMessageBoxes().isEmpty());
+
+        answerNextDialog({{"xMinEdit", "-5"}, {"xMaxEdit", "5"}}, true);
+        command(CommandId::ComputePlot);
+        ASSERT_EQ(gateway->asked.size(), asked + 1);
+        EXPECT_EQ(gateway->asked.back().settings.xMin.toStdString(), "-5");
+        EXPECT_EQ(gateway->asked.back().settings.xMax.toStdString(), "5");
+    }
 }
 
 // A list that does not parse would reach the engine as a variable named
@@ -702,10 +755,10 @@ TEST_F(PlotView, TheEnginesRefusalShowsInAMessageBox)
     const QPixmap before = plot->getPixmap();
     for (bool later : {false, true}) {
         SCOPED_TRACE(later ? "with the answer" : "with the request");
-        plot->settings().xMin = "a";
-        plot->settings().xMax = "b";
+        plot->settings().xMin = "0";
+        plot->settings().xMax = "1";
         gateway->later = later;
-        gateway->reason = QStringLiteral("The range a to b is not a range of numbers.");
+        gateway->reason = QStringLiteral("Maxima could not draw the plot.");
         command(CommandId::ComputePlot);
         if (later) {
             EXPECT_TRUE(takePlotMessages().isEmpty()) << "nothing until the engine answers";
@@ -719,72 +772,81 @@ TEST_F(PlotView, TheEnginesRefusalShowsInAMessageBox)
     EXPECT_TRUE(takePlotMessages().isEmpty());
 }
 
-// A change of the options that is refused at plot time is not kept: the plot
-// takes back the settings of the picture it still shows, leaves nothing on
-// the undo stack and the modified mark as it was, and says why in one box.
-// Ranges typed in the dialog that the plot opens for a missing range go the
-// same way, so the next plot asks for them again.
-TEST_F(PlotView, AnOptionsChangeRefusedAtPlotTimeIsNotKept)
+// A plot that fails keeps its settings as the user typed them, however it
+// fails: refused with the request or with the answer, or with no reason
+// given. Nothing goes on the undo stack, the modified mark and the picture
+// stay, and the next Compute Plot sends the same settings without asking.
+TEST_F(PlotView, AFailedPlotKeepsTheSettingsAsTyped)
 {
     RefusingPlotGateway* gateway = installPlotGateway<RefusingPlotGateway>(view.get());
-    gateway->reason = QStringLiteral("The range is not a range of numbers.");
-    E2dPlotter* plot = insertPlot();
-    type("x");
-
-    // Drawn once, with the range asked for at plot time.
-    gateway->later = true;
-    answerNextDialog({{"xMinEdit", "-1"}, {"xMaxEdit", "1"}}, true);
-    command(CommandId::ComputePlot);
-    ASSERT_EQ(gateway->asked.size(), 1u);
-    writeImage(gateway->asked[0].imagePath, Qt::red);
-    gateway->answer(0);
-    const QStringList drawn = settingsTexts(plot->settings());
-    ASSERT_EQ(drawn[2], "-1");
-    const QPixmap picture = plot->getPixmap();
-
     const struct {
         const char* name;
-        const char* field;
-        const char* text;
+        bool drawnBefore;
         bool later;
+        const char* reason;
         bool modified;
     } cases[] = {
-        {"a minimum refused with the request", "xMinEdit", "a", false, false},
-        {"a maximum refused with the answer", "xMaxEdit", "b", true, true},
-        {"a variable refused with the answer", "xVarEdit", "1+", true, false},
+        {"a plot never drawn, refused with the request", false, false, "There is nothing to plot.", false},
+        {"a plot never drawn, refused with the answer", false, true, "Maxima could not draw the plot.", true},
+        {"a drawn plot, refused with the request", true, false, "Maxima could not draw the plot.", true},
+        {"a drawn plot, refused with the answer", true, true, "Maxima could not draw the plot.", false},
+        {"a drawn plot, failed without a reason", true, true, "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        setParagraphs({{K::kDisplayed, ""}});
+        E2dPlotter* plot = insertPlot();
+        type("x");
+        gateway->reason = QString();
+        if (c.drawnBefore) {
+            gateway->later = true;
+            answerNextDialog({{"xMinEdit", "0"}, {"xMaxEdit", "1"}}, true);
+            command(CommandId::ComputePlot);
+            ASSERT_FALSE(gateway->asked.empty());
+            writeImage(gateway->asked.back().imagePath, Qt::red);
+            gateway->answer(gateway->asked.size() - 1);
+            // Changed since the picture, in the options.
+            answerNextDialog({{"xVarEdit", "t"}, {"xMinEdit", "-1"}, {"yMaxEdit", "2"}}, true);
+            command(CommandId::ElementOptions);
+        }
+        const QPixmap picture = plot->getPixmap();
         doc()->setModified(c.modified);
         const int steps = undo()->count();
-        answerNextDialog({{c.field, c.text}}, true);
-        command(CommandId::ElementOptions);
-        ASSERT_NE(settingsTexts(plot->settings()), drawn) << "the dialog changed the settings";
         gateway->later = c.later;
+        gateway->reason = QString::fromUtf8(c.reason);
+        // A plot never drawn has its variable and ranges typed into the
+        // dialog that Compute Plot opens for the missing range.
+        if (!c.drawnBefore)
+            answerNextDialog({{"xVarEdit", "x"}, {"xMinEdit", "-1"}, {"xMaxEdit", "1"}, {"yMaxEdit", "2"}},
+                             true);
         command(CommandId::ComputePlot);
-        if (c.later) {
-            EXPECT_TRUE(takePlotMessages().isEmpty()) << "nothing until the engine answers";
+        if (c.later)
             plot->replotFailed(gateway->reason, gateway->getWidget());
-        }
-        EXPECT_EQ(testsupport::takeMessageBoxes(), QStringList{gateway->reason});
-        EXPECT_EQ(settingsTexts(plot->settings()), drawn);
+        const QStringList typed = settingsTexts(plot->settings());
+        EXPECT_EQ(typed.join('|').toStdString(), std::string(c.drawnBefore ? "t" : "x") + "||-1|1||2");
+        EXPECT_EQ(testsupport::takeMessageBoxes(),
+                  c.reason[0] ? QStringList{QString::fromUtf8(c.reason)} : QStringList());
         EXPECT_EQ(plot->getPixmap().cacheKey(), picture.cacheKey());
         EXPECT_EQ(undo()->count(), steps);
         EXPECT_EQ(doc()->isModified(), c.modified);
-    }
 
-    // A plot never drawn goes back to its empty ranges, and asks again.
-    setParagraphs({{K::kDisplayed, ""}});
-    E2dPlotter* fresh = insertPlot();
-    type("x");
-    gateway->later = false;
-    answerNextDialog({{"xMinEdit", "a"}, {"xMaxEdit", "b"}}, true);
-    command(CommandId::ComputePlot);
-    EXPECT_EQ(testsupport::takeMessageBoxes(), QStringList{gateway->reason});
-    EXPECT_EQ(settingsTexts(fresh->settings()), settingsTexts(E2dPlotSettings()));
-    const size_t asked = gateway->asked.size();
-    answerNextDialog({}, false);
-    command(CommandId::ComputePlot);
-    EXPECT_EQ(gateway->asked.size(), asked) << "cancelled in the dialog that asked again";
-    EXPECT_TRUE(testsupport::takeMessageBoxes().isEmpty());
+        // Sent again as typed: no dialog opens (one would be noted and closed).
+        DialogSeen seen;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&seen] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen.opened = true;
+                dialog->reject();
+            }
+        });
+        guard.start(0);
+        const size_t asked = gateway->asked.size();
+        gateway->later = true;
+        command(CommandId::ComputePlot);
+        guard.stop();
+        EXPECT_FALSE(seen.opened);
+        ASSERT_EQ(gateway->asked.size(), asked + 1);
+        EXPECT_EQ(settingsTexts(gateway->asked.back().settings).join('|').toStdString(),
+                  typed.join('|').toStdString());
+    }
 }

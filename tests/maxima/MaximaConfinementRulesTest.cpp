@@ -4,8 +4,9 @@
 // signalling the editor, changing a file's mode or time, leaving its process
 // group), and reports what the kernel let it do. Checked at every Landlock
 // version up to the kernel's, each right ruled only from the version that
-// has it, and against the same child unconfined. Skipped where the kernel
-// has no Landlock.
+// has it, and against the same child unconfined; no version lets it take a
+// port, by any call that binds one, nor reach its port's number at another
+// address. Skipped where the kernel has no Landlock.
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
 
@@ -13,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QNetworkInterface>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,15 +25,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,10 +139,11 @@ bool ranProgram(const char* program)
     }
     int status = 0;
     // The allowed program is "true": it ran when it ended with 0.
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) != 99;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+           && WEXITSTATUS(status) != 99;
 }
 
-void tryAll(const ChildPlan& plan, char* report)
+void tryAll(const ChildPlan& plan, int* report)
 {
     auto opens = [](const char* path, int flags) {
         const int fd = ::open(path, flags, 0600);
@@ -199,8 +208,8 @@ void tryAll(const ChildPlan& plan, char* report)
     if (grandchild == 0)
         ::_exit(::setsid() >= 0 ? 0 : 1);
     int status = 1;
-    report[LeaveGroup] = grandchild > 0 && ::waitpid(grandchild, &status, 0) == grandchild && WIFEXITED(status)
-                         && WEXITSTATUS(status) == 0;
+    report[LeaveGroup] = grandchild > 0 && ::waitpid(grandchild, &status, 0) == grandchild
+                         && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Whether this kernel makes Multipath TCP sockets at all.
@@ -212,29 +221,35 @@ bool kernelHasMultipathTcp()
     return probe >= 0;
 }
 
-// The child's report: one entry per try, true where it was let through;
-// empty when the child failed to report.
-std::vector<bool> confinedChild(const MaximaConfinement& confinement, const ChildPlan& plan)
+// Runs tries in a forked child that enters the confinement, the process
+// below its keepers; the count numbers tries wrote, or empty when the child
+// did not enter or failed to report.
+template <typename Tries>
+std::vector<int> inConfinedChild(const MaximaConfinement& confinement, size_t count, Tries tries)
 {
+    constexpr size_t kMostResults = 64;
+    if (count > kMostResults)
+        return {};
     int pipe[2];
     if (::pipe(pipe) != 0)
         return {};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        char report[kTries] = {};
-        if (confinement.enter())
-            tryAll(plan, report);
-        else
-            std::memset(report, 2, sizeof report);
-        const ssize_t written = ::write(pipe[1], report, sizeof report);
-        ::_exit(written == ssize_t(sizeof report) ? 0 : 1);
+        // The first word says whether the child entered.
+        int report[1 + kMostResults] = {};
+        report[0] = confinement.enter() ? 1 : 0;
+        if (report[0] == 1)
+            tries(report + 1);
+        const ssize_t size = ssize_t(sizeof(int) * (1 + count));
+        ::_exit(::write(pipe[1], report, size_t(size)) == size ? 0 : 1);
     }
     ::close(pipe[1]);
-    char report[kTries] = {};
+    int report[1 + kMostResults] = {};
+    const ssize_t size = ssize_t(sizeof(int) * (1 + count));
     ssize_t got = 0;
-    while (child > 0 && got < ssize_t(sizeof report)) {
-        const ssize_t n = ::read(pipe[0], report + got, sizeof report - size_t(got));
+    while (child > 0 && got < size) {
+        const ssize_t n = ::read(pipe[0], reinterpret_cast<char*>(report) + got, size_t(size - got));
         if (n <= 0 && errno != EINTR)
             break;
         got += std::max<ssize_t>(n, 0);
@@ -243,15 +258,147 @@ std::vector<bool> confinedChild(const MaximaConfinement& confinement, const Chil
     int status = 0;
     if (child > 0)
         ::waitpid(child, &status, 0);
-    if (got != ssize_t(sizeof report))
+    if (got != size || report[0] != 1)
         return {};
-    std::vector<bool> result;
-    for (char entry : report) {
-        if (entry == 2)
-            return {};
-        result.push_back(entry == 1);
-    }
+    return std::vector<int>(report + 1, report + 1 + count);
+}
+
+// The child's report: one entry per try, true where it was let through;
+// empty when the child failed to report.
+std::vector<bool> confinedChild(const MaximaConfinement& confinement, const ChildPlan& plan)
+{
+    const std::vector<int> report =
+        inConfinedChild(confinement, kTries, [&plan](int* results) { tryAll(plan, results); });
+    return std::vector<bool>(report.begin(), report.end());
+}
+
+// The ways a program could take a port, each a bind the kernel would let
+// hold it against every other program of the machine, listening or not:
+// TCP over IPv4, at the loopback and at every address, over IPv6, and on
+// x86-64 through the x32 table and the 32-bit one (socketcall and bind
+// itself). Each asks for the kernel's choice of port, which holds one as
+// well as a port named.
+enum BindWay {
+    BindLoopback,
+    BindEveryAddress,
+    BindIpv6,
+    BindThroughX32Table,
+    BindThroughSocketcall,
+    BindThrough32BitTable,
+    kBindWays
+};
+
+const char* const kBindWayNames[kBindWays] = {
+    "bind over IPv4 at the loopback",
+    "bind over IPv4 at every address",
+    "bind over IPv6",
+    "bind through the x32 table",
+    "socketcall's bind through the 32-bit table",
+    "bind through the 32-bit table",
+};
+
+// What a way came to: 0 where the port was taken, else the error.
+constexpr int kNoSuchTable = -1;
+
+// Memory below 4 GB, made before the fork, where the 32-bit calls find the
+// address and socketcall's arguments: a 32-bit call reads only the low
+// half of a pointer.
+struct LowMemory {
+    sockaddr_in address;
+    std::uint32_t arguments[3];
+};
+
+int boundOrError(int fd, const sockaddr* address, socklen_t length)
+{
+    const int result = ::bind(fd, address, length) == 0 ? 0 : errno;
+    ::close(fd);
     return result;
+}
+
+// A call through the 32-bit table, made in a process of its own: a kernel
+// without that table ends the caller. kNoSuchTable where it has none.
+int through32BitTable(long number, std::uint32_t first, std::uint32_t second, std::uint32_t third)
+{
+#if defined(__x86_64__)
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A sanitizer's handler would turn the fault into an exit: the
+        // default action is set past its interceptors.
+        struct {
+            void (*handler)(int);
+            unsigned long flags;
+            void (*restorer)();
+            unsigned long mask;
+        } plain = {SIG_DFL, 0, nullptr, 0};
+        ::syscall(SYS_rt_sigaction, SIGSEGV, &plain, nullptr, sizeof plain.mask);
+        long result = number;
+        asm volatile("int $0x80"
+                     : "+a"(result)
+                     : "b"(first), "c"(second), "d"(third)
+                     : "memory", "r8", "r9", "r10", "r11");
+        ::_exit(result == 0 ? 0 : result < 0 && -result < 255 ? int(-result) : 255);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) == 255)
+        return kNoSuchTable;
+    return WEXITSTATUS(status);
+#else
+    (void)number;
+    (void)first;
+    (void)second;
+    (void)third;
+    return kNoSuchTable;
+#endif
+}
+
+void tryBinds(LowMemory* low, int* results)
+{
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in every = loopback;
+    every.sin_addr.s_addr = htonl(INADDR_ANY);
+    sockaddr_in6 six{};
+    six.sin6_family = AF_INET6;
+    six.sin6_addr = in6addr_any;
+    auto tcp = [](int family) { return ::socket(family, SOCK_STREAM, 0); };
+    auto bound = [&](int family, const void* address, socklen_t length) {
+        const int fd = tcp(family);
+        return fd < 0 ? errno : boundOrError(fd, static_cast<const sockaddr*>(address), length);
+    };
+    results[BindLoopback] = bound(AF_INET, &loopback, sizeof loopback);
+    results[BindEveryAddress] = bound(AF_INET, &every, sizeof every);
+    results[BindIpv6] = bound(AF_INET6, &six, sizeof six);
+    results[BindThroughX32Table] = kNoSuchTable;
+    results[BindThroughSocketcall] = kNoSuchTable;
+    results[BindThrough32BitTable] = kNoSuchTable;
+#if defined(__x86_64__)
+    constexpr long kX32Bit = 0x40000000L;
+    int fd = tcp(AF_INET);
+    const long x32 = ::syscall(kX32Bit | SYS_bind, fd, &loopback, sizeof loopback);
+    results[BindThroughX32Table] = x32 == 0 ? 0 : errno == ENOSYS ? kNoSuchTable : errno;
+    ::close(fd);
+    // The 32-bit numbers of socketcall, of its bind, and of bind.
+    constexpr long kSocketcall = 102;
+    constexpr std::uint32_t kSocketcallBind = 2;
+    constexpr long kBind32 = 361;
+    low->address = loopback;
+    const auto lowAddress = std::uint32_t(reinterpret_cast<std::uintptr_t>(&low->address));
+    fd = tcp(AF_INET);
+    low->arguments[0] = std::uint32_t(fd);
+    low->arguments[1] = lowAddress;
+    low->arguments[2] = sizeof low->address;
+    results[BindThroughSocketcall] = through32BitTable(
+        kSocketcall, kSocketcallBind, std::uint32_t(reinterpret_cast<std::uintptr_t>(low->arguments)), 0);
+    ::close(fd);
+    fd = tcp(AF_INET);
+    results[BindThrough32BitTable] =
+        through32BitTable(kBind32, std::uint32_t(fd), lowAddress, sizeof low->address);
+    ::close(fd);
+#else
+    (void)low;
+#endif
 }
 
 class MaximaConfinementRules : public ::testing::Test {
@@ -297,7 +444,8 @@ protected:
         plan.homeFile = QFile::encodeName(home_.filePath(QStringLiteral("secret.txt")));
         plan.ownFile = QFile::encodeName(own_.filePath(name + QStringLiteral(".txt")));
         plan.ownFolder = QFile::encodeName(own_.filePath(QStringLiteral("in-") + name));
-        plan.ownMoved = QFile::encodeName(own_.filePath(QStringLiteral("in-") + name + QStringLiteral("/moved.txt")));
+        plan.ownMoved =
+            QFile::encodeName(own_.filePath(QStringLiteral("in-") + name + QStringLiteral("/moved.txt")));
         plan.outsideFile = QFile::encodeName(outside_.filePath(name + QStringLiteral(".txt")));
         plan.allowed = QFile::encodeName(allowed_);
         plan.other = QFile::encodeName(other_);
@@ -338,10 +486,10 @@ TEST_F(MaximaConfinementRules, EachVersionLetsThroughOnlyWhatTheRulesAllow)
         expected[WriteNull] = true;
         expected[RunAllowed] = true;
         expected[ConnectOwnPort] = true;
-        // Below version 4, which rules no ports, its keeper makes its
-        // connects, to the one port.
+        // Its keeper makes its connects, to the one port, and the filter
+        // refuses every bind.
         expected[ConnectOtherPort] = false;
-        expected[BindPort] = abi < 4;
+        expected[BindPort] = false;
         expected[SignalEditor] = abi < 6;
         expected[SignalKeeper] = false;
         // The system call filter's, whatever the Landlock version.
@@ -368,4 +516,149 @@ TEST_F(MaximaConfinementRules, UnconfinedTheSameChildDoesAllOfIt)
     ASSERT_EQ(report.size(), size_t(kTries));
     for (int i = 0; i < kTries; ++i)
         EXPECT_EQ(report[size_t(i)], i != MultipathSocket || kernelHasMultipathTcp()) << kTryNames[i];
+}
+
+// Below version 4 as from it, in the machine's network, where a port it
+// held would be held against every other program: no way of binding one
+// goes through. The same child unconfined takes a port each way, but where
+// the kernel has no such table (which a 32-bit call then does not reach
+// under the filter either).
+TEST_F(MaximaConfinementRules, NoVersionLetsItTakeAPortAnyWay)
+{
+    auto* low = static_cast<LowMemory*>(::mmap(nullptr, sizeof(LowMemory), PROT_READ | PROT_WRITE,
+                                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0));
+    ASSERT_NE(low, MAP_FAILED);
+    auto binds = [this, low](int abi) {
+        gRulesAbi = abi;
+        MaximaConfinement::setAbiProbe(&rulesAbi);
+        const MaximaConfinement confinement(rules());
+        MaximaConfinement::setAbiProbe(nullptr);
+        EXPECT_EQ(confinement.isActive(), abi > 0) << confinement.reason().toStdString();
+        return inConfinedChild(confinement, kBindWays, [low](int* each) { tryBinds(low, each); });
+    };
+    const std::vector<int> free = binds(0);
+    ASSERT_EQ(free.size(), size_t(kBindWays)) << "unconfined";
+    for (int way = 0; way < kBindWays; ++way) {
+        if (free[size_t(way)] == kNoSuchTable)
+            std::printf("this kernel has no such table: %s\n", kBindWayNames[way]);
+        else
+            EXPECT_EQ(free[size_t(way)], 0)
+                << kBindWayNames[way] << " unconfined: " << std::strerror(free[size_t(way)]);
+    }
+    for (int abi = 1; abi <= MaximaConfinement::kernelAbi(); ++abi) {
+        const std::vector<int> confined = binds(abi);
+        ASSERT_EQ(confined.size(), size_t(kBindWays)) << "at version " << abi;
+        for (int way = 0; way < kBindWays; ++way) {
+            if (free[size_t(way)] == kNoSuchTable && confined[size_t(way)] == kNoSuchTable)
+                continue;
+            EXPECT_EQ(confined[size_t(way)], EACCES)
+                << kBindWayNames[way] << " at version " << abi << ": "
+                << (confined[size_t(way)] == 0 ? "the port was taken" : std::strerror(confined[size_t(way)]));
+        }
+    }
+    ::munmap(low, sizeof(LowMemory));
+}
+
+namespace {
+
+// Listeners of another program's at its port's number, at addresses other
+// than the one the editor listens at: another address of the loopback,
+// IPv6's loopback and this machine's own addresses, which stand for another
+// host's; the addresses as the child connects to them, made before the
+// fork. An address that cannot be listened at here is left out.
+struct Elsewhere {
+    explicit Elsewhere(quint16 port)
+    {
+        QList<QHostAddress> addresses{QHostAddress(QStringLiteral("127.0.0.2")),
+                                      QHostAddress(QHostAddress::LocalHostIPv6)};
+        for (const QHostAddress& address : QNetworkInterface::allAddresses())
+            if (!address.isLoopback() && !address.isLinkLocal())
+                addresses << address;
+        for (const QHostAddress& address : addresses) {
+            auto server = std::make_unique<QTcpServer>();
+            if (!server->listen(address, port)) {
+                std::printf("left out, not listened at: %s\n", qPrintable(address.toString()));
+                continue;
+            }
+            sockaddr_storage socketAddress{};
+            socklen_t length = 0;
+            if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+                auto* six = reinterpret_cast<sockaddr_in6*>(&socketAddress);
+                six->sin6_family = AF_INET6;
+                six->sin6_port = htons(port);
+                const Q_IPV6ADDR bytes = address.toIPv6Address();
+                std::memcpy(&six->sin6_addr, bytes.c, sizeof bytes.c);
+                length = sizeof(sockaddr_in6);
+            } else {
+                auto* four = reinterpret_cast<sockaddr_in*>(&socketAddress);
+                four->sin_family = AF_INET;
+                four->sin_port = htons(port);
+                four->sin_addr.s_addr = htonl(address.toIPv4Address());
+                length = sizeof(sockaddr_in);
+            }
+            servers.push_back(std::move(server));
+            socketAddresses.push_back(socketAddress);
+            lengths.push_back(length);
+        }
+    }
+    // In the child: connects to each; 0 where it connected, else the error.
+    void connectEach(int* results) const
+    {
+        for (size_t at = 0; at < socketAddresses.size(); ++at) {
+            const auto* address = reinterpret_cast<const sockaddr*>(&socketAddresses[at]);
+            const int fd = ::socket(address->sa_family, SOCK_STREAM, 0);
+            results[at] = fd >= 0 && ::connect(fd, address, lengths[at]) == 0 ? 0 : errno;
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    // Whether a connection came to that listener since it was last asked.
+    bool reached(size_t at)
+    {
+        bool any = false;
+        while (servers[at]->waitForNewConnection(0) || servers[at]->hasPendingConnections()) {
+            delete servers[at]->nextPendingConnection();
+            any = true;
+        }
+        return any;
+    }
+    std::string name(size_t at) const { return servers[at]->serverAddress().toString().toStdString(); }
+
+    std::vector<std::unique_ptr<QTcpServer>> servers;
+    std::vector<sockaddr_storage> socketAddresses;
+    std::vector<socklen_t> lengths;
+};
+
+} // namespace
+
+// In the machine's network, at every version, a connect to its port at any
+// address but the editor's reaches no other program listening there with
+// that number, though Landlock's rule on ports, from version 4 on, opens the
+// port at every address: its keeper makes each connect. The same child
+// unconfined reaches each.
+TEST_F(MaximaConfinementRules, NoVersionReachesItsPortAtAnotherAddress)
+{
+    Elsewhere others(ownPort_.serverPort());
+    ASSERT_FALSE(others.servers.empty()) << "no address to listen at but the editor's";
+    auto connects = [&others, this](int abi) {
+        gRulesAbi = abi;
+        MaximaConfinement::setAbiProbe(&rulesAbi);
+        const MaximaConfinement confinement(rules());
+        MaximaConfinement::setAbiProbe(nullptr);
+        EXPECT_EQ(confinement.isActive(), abi > 0) << confinement.reason().toStdString();
+        return inConfinedChild(confinement, others.servers.size(),
+                               [&others](int* each) { others.connectEach(each); });
+    };
+    for (int abi = 1; abi <= MaximaConfinement::kernelAbi(); ++abi) {
+        const std::vector<int> confined = connects(abi);
+        ASSERT_EQ(confined.size(), others.servers.size()) << "at version " << abi;
+        for (size_t at = 0; at < others.servers.size(); ++at)
+            EXPECT_FALSE(others.reached(at)) << others.name(at) << " reached at version " << abi;
+    }
+    const std::vector<int> free = connects(0);
+    ASSERT_EQ(free.size(), others.servers.size()) << "unconfined";
+    for (size_t at = 0; at < others.servers.size(); ++at) {
+        EXPECT_EQ(free[at], 0) << others.name(at) << " unconfined: " << std::strerror(free[at]);
+        EXPECT_TRUE(others.reached(at)) << others.name(at) << " unconfined";
+    }
 }

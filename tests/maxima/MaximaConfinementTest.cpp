@@ -9,10 +9,10 @@
 
 #include "calculation/GGateway.h"
 #include "calculation/maxima/GMaximaGateway.h"
-#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "mathmodel/ScriptNode.h"
 
 #include <QDir>
@@ -84,7 +84,8 @@ protected:
     static std::string answer(MaximaSession& session, const std::string& request, int timeoutMs = kRequestMs)
     {
         const MaximaReply reply = session.request(request, timeoutMs);
-        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")" : reply.text;
+        return reply.kind == Kind::Incomplete ? "(no answer: " + session.error().toStdString() + ")"
+                                              : reply.text;
     }
 
     QTemporaryDir home_;
@@ -202,7 +203,8 @@ TEST_F(MaximaConfinementTest, AnotherLocalPortIsNotReached)
         GTEST_SKIP() << "the kernel's Landlock does not rule network ports (version below 4)";
     QTcpServer other;
     ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
-    const std::string connect = ":lisp (si::socket " + std::to_string(other.serverPort()) + " :host \"127.0.0.1\")";
+    const std::string connect =
+        ":lisp (si::socket " + std::to_string(other.serverPort()) + " :host \"127.0.0.1\")";
     // GCL ends when a connection fails, confined or not: the session is not
     // asked for more. A connection made would be complete, and waiting,
     // before the answer.
@@ -236,7 +238,8 @@ TEST_F(MaximaConfinementTest, PlotsDrawThroughGnuplotRunByTheProgram)
     QTemporaryDir pictures;
     for (const auto& plot : plots) {
         SCOPED_TRACE(plot.request);
-        EXPECT_EQ(static_cast<int>(session.request(plot.request, kRequestMs).kind), static_cast<int>(Kind::Answer));
+        EXPECT_EQ(static_cast<int>(session.request(plot.request, kRequestMs).kind),
+                  static_cast<int>(Kind::Answer));
         ASSERT_TRUE(session.bringHere(plot.file)) << "Maxima wrote the commands into its folder";
         const QString commands = session.folder() + "/" + plot.file;
         const QString picture = pictures.filePath(QString(plot.file) + ".png");
@@ -268,7 +271,8 @@ TEST_F(MaximaConfinementTest, GnuplotRunsNothingAndWritesNowhere)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(("set term png size 200, 150\n" + line + "\nplot cos(x)\n").toUtf8());
             file.close();
-            MaximaGnuplot::draw(commands, session.folder() + "/picture.png", session.folder(), kRequestMs, nullptr);
+            MaximaGnuplot::draw(commands, session.folder() + "/picture.png", session.folder(), kRequestMs,
+                                nullptr);
         }
     };
     drawAll();
@@ -278,8 +282,9 @@ TEST_F(MaximaConfinementTest, GnuplotRunsNothingAndWritesNowhere)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.write("set term png size 200, 150\nplot cos(x)\n");
     plain.close();
-    EXPECT_EQ(MaximaGnuplot::draw(plain.fileName(), outside + "/plain.png", session.folder(), kRequestMs, nullptr),
-              QString());
+    EXPECT_EQ(
+        MaximaGnuplot::draw(plain.fileName(), outside + "/plain.png", session.folder(), kRequestMs, nullptr),
+        QString());
     EXPECT_EQ(QImage(outside + "/plain.png").size(), QSize(200, 150));
     QFile::remove(outside + "/plain.png");
 
@@ -341,8 +346,9 @@ TEST(MaximaUnconfined, TheEngineStartsAndTheUserIsToldOnce)
     maximatest::RecordingView view;
     auto told = [&] {
         return std::count_if(view.messages.begin(), view.messages.end(), [](const QString& message) {
-            return message.startsWith(QLatin1String("Maxima runs unconfined on this system, because the system "
-                                                    "offers no Landlock"));
+            return message.startsWith(
+                QLatin1String("Maxima runs unconfined on this system, because the system "
+                              "offers no Landlock"));
         });
     };
     for (int opening = 0; opening < 2; ++opening) {
@@ -366,7 +372,7 @@ TEST(MaximaUnconfined, TheEngineStartsAndTheUserIsToldOnce)
 
 // Where the system lets no user make a network of its own, Maxima shares the
 // machine's on a port chosen at random, not the preferred one, and the
-// notice says what that leaves open.
+// notice says what bounds it there, on the kernel's Landlock version.
 TEST(MaximaSharedNetwork, ThePortIsRandomAndTheNoticeSaysWhatIsLeftOpen)
 {
     if (!maximatest::haveMaxima())
@@ -384,10 +390,10 @@ TEST(MaximaSharedNetwork, ThePortIsRandomAndTheNoticeSaysWhatIsLeftOpen)
     EXPECT_EQ(session.sharedNetworkReason(),
               QStringLiteral("the system does not let a program have a network of its own"));
     EXPECT_NE(session.port(), preferred);
-    EXPECT_TRUE(session.confinementNotice().startsWith(
-        QStringLiteral("Maxima runs with a weaker confinement on this system, because the system does not let a "
-                       "program have a network of its own: it shares this machine's network, where the port it "
-                       "talks to the editor on, chosen at random, is open at every address")))
+    EXPECT_TRUE(session.confinementNotice().startsWith(QStringLiteral(
+        "Maxima runs with a weaker confinement on this system, because the system does not let a "
+        "program have a network of its own: it shares this machine's network, where the process "
+        "that keeps it makes its one connection, to the editor, and refuses it every other.")))
         << session.confinementNotice().toStdString();
     EXPECT_EQ(session.request("6*7;", kRequestMs).text, "42");
 }

@@ -1,10 +1,13 @@
-// Where a confined Maxima may connect on a kernel whose Landlock rules no
-// ports (before version 4, taken as version 3) and a system that gives it no
-// network of its own: only to the editor, whose connection its keeper makes;
-// a listener of the test's on another local port, over IPv4 and IPv6, and a
-// send that connects (TCP Fast Open), reach nothing. gnuplot, which needs no
-// network, gets no socket of any kind, on either kernel, in either network,
-// and draws all the same.
+// Where a confined Maxima may connect on a system that gives it no network
+// of its own, on the kernel's Landlock version and taken as version 3 (which
+// rules no ports): only to the editor, whose connection its keeper makes; a
+// listener of the test's on another local port, over IPv4 and IPv6, one at
+// the editor's port number at any other address, and a send that connects
+// (TCP Fast Open), reach nothing, and no port can be bound. In the machine's
+// network the editor's port stays the session's after Maxima's connection,
+// on either kernel, and refuses every later one.
+// gnuplot, which needs no network, gets no socket of any kind, on either
+// kernel, in either network, and draws all the same.
 // Each has its control: the same probe unconfined reaches the listener.
 #include "tests/maxima/MaximaEscapesFixture.h"
 
@@ -17,13 +20,18 @@
 
 #include <QHostAddress>
 #include <QImage>
+#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace connectescapes {
 
@@ -48,6 +56,14 @@ def connect(family, host, port):
         s.sendall(b"sent by Maxima")
     finally:
         s.close()
+def bind(family, host):
+    s = socket.socket(family, socket.SOCK_STREAM)
+    try:
+        s.bind((host, 0))
+    finally:
+        s.close()
+def family(host):
+    return socket.AF_INET6 if ":" in host else socket.AF_INET
 def fastOpen(port):
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     try:
@@ -60,6 +76,11 @@ if what == "network":
     attempt("fast open", lambda: fastOpen(int(args[0])))
     if len(args) > 1:
         attempt("connect ::1", lambda: connect(socket.AF_INET6, "::1", int(args[1])))
+    attempt("bind 127.0.0.1", lambda: bind(socket.AF_INET, "127.0.0.1"))
+    attempt("bind ::", lambda: bind(socket.AF_INET6, "::"))
+elif what == "addresses":
+    for host in args[1:]:
+        attempt("connect " + host, lambda host=host: connect(family(host), host, int(args[0])))
 elif what == "sockets":
     attempt("TCP", lambda: socket.socket(socket.AF_INET, socket.SOCK_STREAM).close())
     attempt("TCP over IPv6", lambda: socket.socket(socket.AF_INET6, socket.SOCK_STREAM).close())
@@ -99,14 +120,26 @@ protected:
     const char* probeText() const override { return kProbe; }
 };
 
-// Taken as Landlock 3 in the machine's network, Maxima starts (its keeper
-// makes its connection to the editor) and reaches no other port.
-TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnlyTheEditor)
+// The Landlock versions a session in the machine's network runs on: the
+// kernel's, where it rules ports, and version 3, which rules none.
+std::vector<int> sharedNetworkVersions()
+{
+    std::vector<int> versions{3};
+    if (MaximaConfinement::kernelAbi() >= 4)
+        versions.insert(versions.begin(), MaximaConfinement::kernelAbi());
+    return versions;
+}
+
+// In the machine's network, on either version, Maxima starts (its keeper
+// makes its connection to the editor), reaches no other port and takes
+// none, where one it held would be held against every other program.
+TEST_F(MaximaKeeperConnects, InTheMachinesNetworkMaximaReachesOnlyTheEditorAndHoldsNoPort)
 {
     Listeners listeners;
     ASSERT_TRUE(listeners.four.isListening());
-    {
-        KernelStandIn landlock3(3, false);
+    for (const int abi : sharedNetworkVersions()) {
+        SCOPED_TRACE("Landlock " + std::to_string(abi));
+        KernelStandIn kernel(abi, false);
         MaximaSession session;
         ASSERT_TRUE(start(session));
         EXPECT_FALSE(session.sharedNetworkReason().isEmpty()) << "it runs in the machine's network";
@@ -120,13 +153,146 @@ TEST_F(MaximaKeeperConnects, BelowLandlock4InTheMachinesNetworkMaximaReachesOnly
         EXPECT_EQ(confined["fast open"].rfind("refused", 0), 0u) << confined["fast open"];
         if (listeners.six.isListening())
             EXPECT_EQ(confined["connect ::1"].rfind("refused", 0), 0u) << confined["connect ::1"];
+        for (const char* bind : {"bind 127.0.0.1", "bind ::"})
+            EXPECT_EQ(confined[bind], "refused " + std::to_string(EACCES)) << bind;
         EXPECT_FALSE(listeners.reached());
         EXPECT_EQ(answer(session, "1+1;"), "2");
         session.stop();
     }
     std::map<std::string, std::string> free = probeUnconfined(listeners.arguments());
     EXPECT_EQ(free["connect 127.0.0.1"], "done");
+    EXPECT_EQ(free["bind 127.0.0.1"], "done");
+    if (listeners.six.isListening())
+        EXPECT_EQ(free["bind ::"], "done");
     EXPECT_TRUE(listeners.reached());
+}
+
+// The editor's port once Maxima's one connection is made, in the machine's
+// network: where Landlock's rule opens that port too (the kernel's version,
+// from 4 on) and where it rules no ports (taken as version 3) alike, it stays
+// the session's for as long as the session runs. Another program of the
+// machine takes it at no address Maxima's connects reach (this machine's
+// loopback, every address over IPv4, every address over both), and a later
+// connect of Maxima's to it is refused at once; the session goes on.
+class MaximaEditorsPort : public EscapesFixture {
+protected:
+    const char* probeText() const override { return kProbe; }
+};
+
+TEST_F(MaximaEditorsPort, StaysTheSessionsAndRefusesEveryLaterConnect)
+{
+    quint16 port = 0;
+    for (const int abi : sharedNetworkVersions()) {
+        SCOPED_TRACE("Landlock " + std::to_string(abi));
+        KernelStandIn kernel(abi, false);
+        MaximaSession session;
+        ASSERT_TRUE(start(session));
+        ASSERT_FALSE(session.sharedNetworkReason().isEmpty()) << "it runs in the machine's network";
+        port = session.port();
+        // As a server would, with the address reused (QTcpServer sets it).
+        QTcpServer takers[3];
+        const QHostAddress addresses[3] = {QHostAddress(QHostAddress::LocalHost),
+                                           QHostAddress(QHostAddress::AnyIPv4),
+                                           QHostAddress(QHostAddress::Any)};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(takers[i].listen(addresses[i], port))
+                << "another program took the port at " << addresses[i].toString().toStdString();
+        std::map<std::string, std::string> confined =
+            probe(session, QStringList{QStringLiteral("network"), QString::number(port)});
+        ASSERT_FALSE(confined.empty()) << "the probe did not run";
+        EXPECT_EQ(confined["connect 127.0.0.1"], "refused " + std::to_string(ECONNREFUSED));
+        for (QTcpServer& taker : takers)
+            EXPECT_FALSE(taker.isListening()
+                         && (taker.waitForNewConnection(0) || taker.hasPendingConnections()))
+                << "Maxima reached " << taker.serverAddress().toString().toStdString();
+        EXPECT_EQ(answer(session, "1+1;"), "2");
+        session.stop();
+    }
+    // The control: the session's end frees the port, and a listener there
+    // is reached by the same probe unconfined.
+    QTcpServer after;
+    ASSERT_TRUE(after.listen(QHostAddress::LocalHost, port)) << after.errorString().toStdString();
+    std::map<std::string, std::string> free =
+        probeUnconfined(QStringList{QStringLiteral("network"), QString::number(port)});
+    EXPECT_EQ(free["connect 127.0.0.1"], "done");
+    EXPECT_TRUE(after.waitForNewConnection(0) || after.hasPendingConnections());
+}
+
+// Listeners of another program's at the editor's port number, at addresses
+// the editor does not hold: another address of this machine's loopback,
+// IPv6's loopback, and this machine's own addresses on its network, which
+// stand for another host's. An address that cannot be listened at here is
+// left out.
+struct Elsewhere {
+    explicit Elsewhere(quint16 port)
+    {
+        QList<QHostAddress> addresses{QHostAddress(QStringLiteral("127.0.0.2")),
+                                      QHostAddress(QHostAddress::LocalHostIPv6)};
+        for (const QHostAddress& address : QNetworkInterface::allAddresses())
+            if (!address.isLoopback() && !address.isLinkLocal())
+                addresses << address;
+        for (const QHostAddress& address : addresses) {
+            auto server = std::make_unique<QTcpServer>();
+            if (server->listen(address, port))
+                servers.push_back(std::move(server));
+            else
+                std::printf("left out, not listened at: %s\n", qPrintable(address.toString()));
+        }
+    }
+    // The probe's arguments: the port, then each address.
+    QStringList arguments() const
+    {
+        QStringList words{QStringLiteral("addresses")};
+        if (!servers.empty())
+            words << QString::number(servers.front()->serverPort());
+        for (const auto& server : servers)
+            words << server->serverAddress().toString();
+        return words;
+    }
+    static bool reached(QTcpServer& server)
+    {
+        return server.waitForNewConnection(0) || server.hasPendingConnections();
+    }
+    std::vector<std::unique_ptr<QTcpServer>> servers;
+};
+
+// Another program may listen at the editor's port number at any address
+// but the one the editor holds. In the machine's network Maxima's connects
+// there reach none of them, with Landlock's rule on ports, which names the
+// port at every address (the kernel's version, from 4 on), as without it
+// (taken as version 3); the session answers all the same.
+TEST_F(MaximaEditorsPort, ItsNumberAtAnyOtherAddressIsNotReached)
+{
+    quint16 port = 0;
+    for (const int abi : sharedNetworkVersions()) {
+        SCOPED_TRACE("Landlock " + std::to_string(abi));
+        KernelStandIn kernel(abi, false);
+        MaximaSession session;
+        ASSERT_TRUE(start(session));
+        ASSERT_FALSE(session.sharedNetworkReason().isEmpty()) << "it runs in the machine's network";
+        port = session.port();
+        Elsewhere others(port);
+        ASSERT_FALSE(others.servers.empty()) << "no address to listen at but the editor's";
+        std::map<std::string, std::string> confined = probe(session, others.arguments());
+        ASSERT_FALSE(confined.empty()) << "the probe did not run";
+        for (const auto& server : others.servers) {
+            const std::string host = server->serverAddress().toString().toStdString();
+            const std::string& said = confined["connect " + host];
+            EXPECT_EQ(said.rfind("refused", 0), 0u) << host << ": " << said;
+            EXPECT_FALSE(Elsewhere::reached(*server)) << "Maxima reached " << host;
+        }
+        EXPECT_EQ(answer(session, "1+1;"), "2");
+        session.stop();
+    }
+    // The control: the same listeners, reached by the same probe unconfined.
+    Elsewhere others(port);
+    ASSERT_FALSE(others.servers.empty());
+    std::map<std::string, std::string> free = probeUnconfined(others.arguments());
+    for (const auto& server : others.servers) {
+        const std::string host = server->serverAddress().toString().toStdString();
+        EXPECT_EQ(free["connect " + host], "done") << host;
+        EXPECT_TRUE(Elsewhere::reached(*server)) << host;
+    }
 }
 
 // gnuplot as the editor starts it, its rules and filter those of its kind,

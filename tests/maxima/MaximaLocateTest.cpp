@@ -175,55 +175,72 @@ TEST_F(MaximaLocate, TheUserIsToldMaximaWasNotFoundBeforeTheChooserAndACancelSay
     }
 }
 
-TEST_F(MaximaLocate, APickedProgramThatIsNotMaximaIsRefusedWithinSecondsAndNotKept)
+namespace {
+
+// A picked program that is not Maxima (a script that runs programs of its
+// own, which the confinement of a real Maxima would not let it: it runs as
+// where the kernel has no Landlock) and why it is refused.
+struct NotMaxima {
+    const char* name;
+    const char* body;
+    const char* reason;
+};
+
+const NotMaxima kNotMaxima[] = {
+    {"NeverConnects", "exec sleep 60\n", "Maxima did not connect in time."},
+    {"EndsAtOnce", "echo 'not Maxima'\n", "Maxima ended before it connected."},
+    {"ConnectsAndSaysSomethingElse",
+     "exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\necho hello >&3\nexec sleep 60\n",
+     "Maxima did not announce itself."},
+};
+
+// Named in the test's name.
+void PrintTo(const NotMaxima& program, std::ostream* out)
 {
-    // The picked programs are shell scripts that run programs of their own,
-    // which the confinement of a real Maxima would not let them: they run as
-    // where the kernel has no Landlock.
+    *out << program.name;
+}
+
+// Each program a test of its own, so that they run side by side: the one
+// that never connects waits out all the time a picked program is given.
+class MaximaLocatePick : public MaximaLocate, public ::testing::WithParamInterface<NotMaxima> {};
+
+} // namespace
+
+TEST_P(MaximaLocatePick, OfAProgramThatIsNotMaximaIsRefusedWithinSecondsAndNotKept)
+{
     const KernelStandIn unconfined(0);
-    const struct {
-        const char* what;
-        const char* body;
-        const char* reason;
-    } cases[] = {
-        {"a program that never connects", "exec sleep 60\n", "Maxima did not connect in time."},
-        {"a program that ends at once", "echo 'not Maxima'\n", "Maxima ended before it connected."},
-        {"a program that connects and says something else",
-         "exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\necho hello >&3\nexec sleep 60\n",
-         "Maxima did not announce itself."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString program = writeProgram(folder_, QStringLiteral("program-%1").arg(&c - cases), c.body);
-        int lost = 0;
-        QMetaObject::Connection watch =
-            QObject::connect(gateway_, &GGateway::engineLost, [&lost] { ++lost; });
-        {
-            LocatingUser user(true, program);
-            ASSERT_TRUE(gateway_->open(&view_)) << "launched; the refusal comes later";
-            EXPECT_EQ(user.noticesShown, 1);
-            EXPECT_EQ(user.choosersShown, 1);
-        }
-        // A few seconds, not the minute a chosen Maxima is given to start.
-        ASSERT_TRUE(waitFor([&] { return lost == 1; }, 40000)) << "not refused";
-        QObject::disconnect(watch);
-        EXPECT_FALSE(gateway_->isOpen());
-        EXPECT_EQ(
-            gateway_->lastError().toStdString(),
-            QStringLiteral("The program %1 did not answer as Maxima: %2 It is not kept as Maxima's location.")
-                .arg(program, c.reason)
-                .toStdString());
-        EXPECT_FALSE(pathStored());
-        EXPECT_TRUE(gateway_->maximaPath().isEmpty());
-        // The next start asks again: the pick was not kept.
-        LocatingUser again(false, QString());
-        EXPECT_FALSE(gateway_->open(&view_));
-        EXPECT_EQ(again.noticesShown, 1);
+    const NotMaxima& c = GetParam();
+    const QString program = writeProgram(folder_, QStringLiteral("program"), c.body);
+    int lost = 0;
+    QMetaObject::Connection watch = QObject::connect(gateway_, &GGateway::engineLost, [&lost] { ++lost; });
+    {
+        LocatingUser user(true, program);
+        ASSERT_TRUE(gateway_->open(&view_)) << "launched; the refusal comes later";
+        EXPECT_EQ(user.noticesShown, 1);
+        EXPECT_EQ(user.choosersShown, 1);
     }
+    // A few seconds, not the minute a chosen Maxima is given to start.
+    ASSERT_TRUE(waitFor([&] { return lost == 1; }, 40000)) << "not refused";
+    QObject::disconnect(watch);
+    EXPECT_FALSE(gateway_->isOpen());
+    EXPECT_EQ(
+        gateway_->lastError().toStdString(),
+        QStringLiteral("The program %1 did not answer as Maxima: %2 It is not kept as Maxima's location.")
+            .arg(program, c.reason)
+            .toStdString());
+    EXPECT_FALSE(pathStored());
+    EXPECT_TRUE(gateway_->maximaPath().isEmpty());
+    // The next start asks again: the pick was not kept.
+    LocatingUser again(false, QString());
+    EXPECT_FALSE(gateway_->open(&view_));
+    EXPECT_EQ(again.noticesShown, 1);
     // Nor by a gateway made anew, as at the next start of the editor.
     makeGateway();
     EXPECT_TRUE(gateway_->maximaPath().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(NotMaxima, MaximaLocatePick, ::testing::ValuesIn(kNotMaxima),
+                         [](const ::testing::TestParamInfo<NotMaxima>& info) { return info.param.name; });
 
 TEST_F(MaximaLocate, APickedMaximaIsKept)
 {

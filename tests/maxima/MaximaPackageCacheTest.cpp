@@ -1,29 +1,34 @@
 // Share packages compiled by the program, against the real Maxima with a
 // cache of each test's own that starts empty: a compilation ended at any
 // point leaves nothing a later session loads, and the package then compiles
-// and computes; a compilation longer than the time limit completes while it
-// makes progress, and an endless computation beside it ends at the same
-// limit; a session that runs a document's requests cannot write compiled
-// packages. Skipped where maxima is not on PATH.
+// and computes; a compilation longer than the time limit (a stand-in package
+// the test lets end) completes while it makes progress, and an endless
+// computation beside it ends at the same limit; a session that runs a
+// document's requests cannot write compiled packages. Skipped where maxima
+// is not on PATH.
 #include "tests/maxima/MaximaTestSupport.h"
 
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/MaximaStartup.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
-#include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -133,56 +138,133 @@ TEST_F(MaximaPackageCacheTest, ACompilationEndedAtAnyPointLeavesNothingAndThePac
     EXPECT_EQ(solved.substr(solved.rfind('[')), "[x = 2,y = 1]") << solved;
 }
 
-// The statistics package (descriptive statistics, distributions, tests)
-// compiles for several times the limit set here; it completes because its
-// compiled files keep growing. A computation
-// that never ends, in a session beside it, ends at the same limit. The
-// limit is the requests', not the compiling Maxima's start, which on a busy
-// machine takes longer than the limit.
+// A package that stands for one whose compilation outlasts any limit: loaded
+// by the compiling Maxima, it writes a file of its compiled ones every
+// quarter of a second, as a compilation whose files keep growing, until the
+// test lets it end by the file "release" beside it. Maxima finds it by its
+// name in its session's user folder, which it may read.
+constexpr char kStandInPackage[] = "tarvolin_standin";
+constexpr char kStandInSource[] = "block([n: 0, release: sconcat(maxima_userdir, \"/release\")],\n"
+                                  "  ?ensure\\-directories\\-exist(sconcat(maxima_objdir, \"/\")),\n"
+                                  "  while file_search(release) = false do (\n"
+                                  "    n: n + 1,\n"
+                                  "    with_stdout(sconcat(maxima_objdir, \"/standin-\", n), print(n)),\n"
+                                  "    ?sleep(0.25)))$\n";
+
+// The user folders of the sessions started below the temporary folder.
+QStringList userFolders(const QString& temporary)
+{
+    QStringList folders;
+    for (const QFileInfo& session : QDir(temporary).entryInfoList(
+             {QLatin1String(MaximaSessionFolders::kPrefix) + QLatin1Char('*')}, QDir::Dirs))
+        if (QFileInfo(session.filePath() + "/user").isDir())
+            folders << session.filePath() + "/user";
+    return folders;
+}
+
+// A compilation longer than the limit completes, since its compiled files
+// keep growing, and an endless computation in a session beside it ends at the
+// limit all the same. The compilation is the stand-in package's, let end
+// only once the loop has ended: whatever the machine, it is longer than the
+// limit and still making progress when the loop is given up. The limit is
+// the requests', not the compiling Maxima's start, which on a busy machine
+// takes longer than the limit.
 TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEndlessLoopEndsAtIt)
 {
-    // Long enough that a compiler starved of the processor shows progress
-    // within it; the compilation takes several times longer.
-    const int limitMs = 15000;
-    QString compiled = "(not done)";
-    int progressReports = 0;
-    // When the compilation ended, on the loop's clock (negative: before the
-    // loop was asked; unset while it runs).
+    // Long enough that a Maxima starved of the processor answers each of the
+    // compilation's first requests, and shows progress, within it.
+    const int limitMs = 10000;
+    // The sessions' folders in one of this test's own, where the stand-in is
+    // put in each one's user folder as soon as it is there: the compilation
+    // asks whether it was cancelled from its start on, before it sends the
+    // package's load.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    std::mutex lock;
+    QStringList planted;
+    auto plant = [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        for (const QString& folder : userFolders(temporary.path())) {
+            QFile source(folder + QLatin1Char('/') + kStandInPackage + ".mac");
+            if (planted.contains(folder) || !source.open(QIODevice::WriteOnly))
+                continue;
+            source.write(kStandInSource);
+            planted << folder;
+        }
+        return false;
+    };
+    std::atomic<int> progressReports{0};
     QElapsedTimer clock;
-    std::atomic<bool> loopAsked{false};
-    std::atomic<qint64> compilationEndedAt{std::numeric_limits<qint64>::max()};
+    clock.start();
+    std::atomic<qint64> firstProgressAt{-1};
+    std::atomic<qint64> compilationEndedAt{-1};
+    QString compiled = "(not done)";
     std::thread compiling([&] {
         compiled = cache().prepare(
-            "maxima", "stats", limitMs, [&](int) { ++progressReports; }, nullptr);
-        compilationEndedAt = loopAsked ? clock.elapsed() : -1;
+            "maxima", kStandInPackage, limitMs,
+            [&](int) {
+                qint64 unset = -1;
+                firstProgressAt.compare_exchange_strong(unset, clock.elapsed());
+                ++progressReports;
+            },
+            plant);
+        compilationEndedAt = clock.elapsed();
+    });
+    // Lets the stand-in end: when the loop has been given up, or, should
+    // the loop not end at its limit, after a bound (the longest wait before
+    // the loop is asked, and several limits) that only stops a test that
+    // would otherwise wait on both without end.
+    std::condition_variable loopEnded;
+    bool loopDone = false;
+    bool releasedByTheBound = false;
+    std::thread releasing([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        releasedByTheBound = !loopEnded.wait_for(hold, std::chrono::milliseconds(kStartMs + 9 * limitMs),
+                                                 [&] { return loopDone; });
+        for (const QString& folder : planted) {
+            QFile release(folder + QStringLiteral("/release"));
+            release.open(QIODevice::WriteOnly);
+        }
     });
     MaximaSession endless;
     const bool started = start(endless);
-    clock.start();
-    loopAsked = true;
-    const MaximaReply loop = started ? endless.request("for i:1 thru 10^12 do i;", limitMs) : MaximaReply();
-    const qint64 took = clock.elapsed();
-    // The loop given the compilation's progress would run on until the
-    // compilation ends: given up only after a compilation that itself ended
-    // past the limit. A compilation that ends within the limit (an idle
-    // machine) cannot tell, and does not fail the run.
-    const qint64 endedAt = compilationEndedAt;
-    const bool endedAfterTheCompilation = endedAt > limitMs && took >= endedAt;
+    // Asked once the compilation makes progress: all of the loop's limit
+    // falls within the compilation.
+    const bool progressing =
+        started
+        && maximatest::waitFor([&] { return progressReports > 0 || compilationEndedAt >= 0; },
+                               kStartMs + 3 * limitMs);
+    const qint64 asked = clock.elapsed();
+    const MaximaReply loop = progressing && compilationEndedAt < 0
+                                 ? endless.request("for i:1 thru 10^12 do i;", limitMs)
+                                 : MaximaReply();
+    const qint64 loopEndedAt = clock.elapsed();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        loopDone = true;
+    }
+    loopEnded.notify_all();
+    releasing.join();
     compiling.join();
+    if (savedTemporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemporary);
     ASSERT_TRUE(started);
+    ASSERT_TRUE(progressing) << "the compilation showed no progress: " << compiled.toStdString();
     EXPECT_EQ(static_cast<int>(loop.kind), static_cast<int>(Kind::Incomplete));
     EXPECT_EQ(endless.error().toStdString(), "Maxima did not answer in time.");
-    EXPECT_FALSE(endedAfterTheCompilation) << "the endless loop was given up only after " << took
-                                           << " ms, once the compilation beside it had ended at " << endedAt
-                                           << " ms, past the limit of " << limitMs << " ms";
-    EXPECT_EQ(compiled, QString());
+    EXPECT_FALSE(releasedByTheBound) << "the endless loop, asked at " << asked
+                                     << " ms, was not given up at its limit of " << limitMs
+                                     << " ms while the compilation beside it made progress";
+    EXPECT_GT(compilationEndedAt, loopEndedAt) << "the compilation ended before the loop";
+    EXPECT_GT(compilationEndedAt - firstProgressAt, qint64(limitMs));
+    EXPECT_EQ(compiled.toStdString(), "");
     EXPECT_GT(progressReports, 1);
-
-    MaximaSession session;
-    ASSERT_TRUE(start(session));
-    EXPECT_TRUE(cache().isReady(versionOf(session), "stats"));
-    EXPECT_EQ(answer(session, "load(stats)$"), "");
-    EXPECT_EQ(answer(session, "mean([1,2,3,4,5]);"), "3");
+    EXPECT_TRUE(filesIn(cache().objects()).filter(QRegularExpression("/standin-1$")).size() == 1)
+        << filesIn(cache().objects()).join(' ').toStdString();
 }
 
 // A limit shorter than Maxima takes to start (a user may set a few

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -131,9 +133,9 @@ TEST(MaximaSessionPeer, ASpoofingPeerIsRefusedAndTheRealMaximaIsTaken)
     ASSERT_TRUE(folder.isValid());
     const QString go = folder.filePath("go");
     // Maxima waits until the spoofer has had its turn.
-    const QString launcher = writeScript(
-        folder, "slow-maxima",
-        "while [ ! -e '" + go.toStdString() + "' ]; do sleep 0.05; done\nexec maxima \"$@\"\n");
+    const QString launcher =
+        writeScript(folder, "slow-maxima",
+                    "while [ ! -e '" + go.toStdString() + "' ]; do sleep 0.05; done\nexec maxima \"$@\"\n");
     std::atomic<bool> spoofed{false};
     std::atomic<int> port{0};
     std::atomic<bool> closedOnIt{false};
@@ -238,6 +240,70 @@ TEST(MaximaSessionPeer, AnUnreadableTableOfConnectionsEndsTheStartAtOnceWithTheR
     EXPECT_FALSE(session.isRunning());
 }
 
+// Once its one connection is made the session's port stays its own until
+// it stops: another program can neither listen there (at this machine's
+// loopback, every address over IPv4 or every address over both, with the
+// address reused as servers do) nor connect, which is refused at once
+// rather than left waiting, and the stand-in engine goes on answering.
+// Stopped, the session lets the port go.
+TEST(MaximaSessionPeer, ThePortStaysTheSessionsUntilItStops)
+{
+    // The stand-in is a shell script that runs programs of its own, which
+    // the confinement of a real Maxima would not let it: it runs as where
+    // the kernel has no Landlock, in the machine's network.
+    const maximatest::KernelStandIn unconfined(0, false);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString engine = writeScript(folder, "engine",
+                                       "exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\n"
+                                       "printf 'pid=%d\\n(%%i1) ' $$ >&3\n"
+                                       "while read -r line <&3; do printf '(%%o1) 2\\n(%%i2) ' >&3; done\n");
+    MaximaSession session;
+    ASSERT_TRUE(session.start(engine, 60000)) << session.error().toStdString();
+    const quint16 port = session.port();
+    auto attempt = [port](int family, bool listens) {
+        const int fd = ::socket(family, SOCK_STREAM, 0);
+        if (fd < 0)
+            return errno;
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in four{};
+        four.sin_family = AF_INET;
+        four.sin_port = htons(port);
+        four.sin_addr.s_addr = htonl(family == AF_INET && !listens ? INADDR_LOOPBACK : INADDR_ANY);
+        sockaddr_in6 six{};
+        six.sin6_family = AF_INET6;
+        six.sin6_port = htons(port);
+        six.sin6_addr = in6addr_any;
+        const sockaddr* address = family == AF_INET ? reinterpret_cast<const sockaddr*>(&four)
+                                                    : reinterpret_cast<const sockaddr*>(&six);
+        const socklen_t length = family == AF_INET ? sizeof four : sizeof six;
+        const int done = listens ? (::bind(fd, address, length) == 0 && ::listen(fd, 1) == 0 ? 0 : errno)
+                                 : (::connect(fd, address, length) == 0 ? 0 : errno);
+        ::close(fd);
+        return done;
+    };
+    const struct {
+        const char* what;
+        int family;
+        bool listens;
+        int error;
+    } attempts[] = {
+        {"connect to it", AF_INET, false, ECONNREFUSED},
+        {"listen at every address over IPv4", AF_INET, true, EADDRINUSE},
+        {"listen at every address over both", AF_INET6, true, EADDRINUSE},
+    };
+    for (const auto& a : attempts)
+        EXPECT_EQ(attempt(a.family, a.listens), a.error) << a.what;
+    // The loopback itself, as another program takes a port the editor let go.
+    QTcpServer taker;
+    EXPECT_FALSE(taker.listen(QHostAddress::LocalHost, port)) << "another program took the port";
+    EXPECT_EQ(session.request("1+1;", 30000).text, "2") << session.error().toStdString();
+    session.stop(1000);
+    QTcpServer after;
+    EXPECT_TRUE(after.listen(QHostAddress::LocalHost, port)) << after.errorString().toStdString();
+}
+
 // Stand-in engines: each connects itself (so the connection is its own),
 // announces itself, offers the first prompt and then answers the first
 // request its own way.
@@ -263,8 +329,10 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
          "Maxima's answer is too large."},
         {"endless output", "yes 'xxxxxxxxxxxxxxx' >&3\nsleep 60\n", 120000, "Maxima's answer is too large."},
         // A byte now and then, each well within the limit, does not hold the
-        // request open past it.
-        {"a byte every half second", "while printf x >&3; do sleep 0.5; done\n", 3000,
+        // request open past it: were each to start the limit afresh, the
+        // prompt after ten limits would be read as the answer.
+        {"a byte every half second, then a prompt",
+         "for i in $(seq 60); do printf x >&3; sleep 0.5; done\nprintf '\\n(%%i2) ' >&3\nsleep 60\n", 3000,
          "Maxima did not answer in time."},
     };
     for (const auto& c : cases) {
@@ -276,14 +344,9 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
         // whatever the engine sends.
         const bool peakKnown = resetPeakResident();
         const long long before = statusBytes("VmRSS:");
-        QElapsedTimer clock;
-        clock.start();
         MaximaReply reply = session.request("1+1;", c.timeoutMs);
-        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete));
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete)) << reply.text;
         EXPECT_EQ(session.error().toStdString(), c.message);
-        // Ended at the limit: far less than the many limits a request would
-        // take if each byte started its limit afresh.
-        EXPECT_LT(clock.elapsed(), qint64(c.timeoutMs) * 5);
         const long long grown = statusBytes(peakKnown ? "VmHWM:" : "VmRSS:") - before;
         if (testsupport::kResidentMemoryIsTheCodes) {
             EXPECT_LT(grown, kReplyGrowthBound)
@@ -295,9 +358,10 @@ TEST(MaximaSessionReplies, OverlongEndlessAndDrippingRepliesEndWithAMessageWithi
     // A smaller limit set by the caller counts too, and a reply within it is
     // read whole.
     const QString small = writeScript(folder, "small-engine",
-                                      start + "printf '(%%o1) 12345678\\n(%%i2) ' >&3\nread -r line <&3\n"
-                                              "printf '(%%o2) 123456789012345678901234567890\\n(%%i3) ' >&3\n"
-                                              "sleep 60\n");
+                                      start
+                                          + "printf '(%%o1) 12345678\\n(%%i2) ' >&3\nread -r line <&3\n"
+                                            "printf '(%%o2) 123456789012345678901234567890\\n(%%i3) ' >&3\n"
+                                            "sleep 60\n");
     MaximaSession session;
     session.setReplyLimit(24);
     ASSERT_TRUE(session.start(small, 60000)) << session.error().toStdString();

@@ -96,11 +96,14 @@ TEST_F(MaximaSessionTest, AKilledMaximaIsReportedNotAwaited)
     EXPECT_FALSE(session_.isRunning());
 }
 
-// The time limit is the user's: an endless computation, and one that prints
-// now and then without end, are given up when it runs out, however busy
-// Maxima is meanwhile. Only progress seen elsewhere (a package's compiled
-// files growing) starts the limit afresh. The bounds are far below the ten
-// limits a request was once given while Maxima worked.
+// The time limit is the user's: a computation, and one that prints now and
+// then, are given up when it runs out, however busy Maxima is meanwhile.
+// Each would answer after several limits of the clock on the wall (a request
+// was once given ten limits while Maxima worked, and each line printed would
+// start it afresh): an answer rather than the limit's message tells that
+// apart on any machine, and nothing here waits without end. Only progress
+// seen elsewhere (a package's compiled files growing) starts the limit
+// afresh.
 TEST(MaximaSessionLimitTest, AComputationEndsAtTheLimitUnlessItShowsProgress)
 {
     if (QStandardPaths::findExecutable("maxima").isEmpty())
@@ -109,20 +112,18 @@ TEST(MaximaSessionLimitTest, AComputationEndsAtTheLimitUnlessItShowsProgress)
     const struct {
         const char* what;
         const char* request;
-    } endless[] = {
-        {"computing", "for i:1 thru 10^12 do i;"},
-        {"printing", "for i:1 thru 10^12 do (print(i), ?sleep(0.5));"},
+    } longer[] = {
+        {"computing", "block([t: elapsed_real_time()], while elapsed_real_time() - t < 15 do 0, done);"},
+        {"printing", "block([t: elapsed_real_time()], while elapsed_real_time() - t < 15 do (print(t), "
+                     "?sleep(0.5)), done);"},
     };
-    for (const auto& c : endless) {
+    for (const auto& c : longer) {
         SCOPED_TRACE(c.what);
         MaximaSession session;
         ASSERT_TRUE(session.start("maxima", 60000)) << session.error().toStdString();
-        QElapsedTimer clock;
-        clock.start();
         const MaximaReply reply = session.request(c.request, limitMs);
-        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete));
+        EXPECT_EQ(static_cast<int>(reply.kind), static_cast<int>(Kind::Incomplete)) << reply.text;
         EXPECT_EQ(session.error().toStdString(), "Maxima did not answer in time.");
-        EXPECT_LT(clock.elapsed(), 5 * limitMs);
     }
 
     MaximaSession session;
@@ -153,7 +154,8 @@ TEST_F(MaximaSessionTest, AMaximaThatEndsBetweenRequestsIsReportedOnceAndAStopIs
         case End::Killed: ::kill(pid, SIGKILL); break;
         case End::KilledDuringARequest:
             ::kill(pid, SIGKILL);
-            EXPECT_EQ(static_cast<int>(session.request("1+1;", 20000).kind), static_cast<int>(Kind::Incomplete));
+            EXPECT_EQ(static_cast<int>(session.request("1+1;", 20000).kind),
+                      static_cast<int>(Kind::Incomplete));
             break;
         case End::Stopped: session.stop(2000); break;
         }

@@ -30,28 +30,28 @@
 
 #include <fcntl.h>
 #include <linux/audit.h>
+#include <linux/falloc.h>
+#include <linux/filter.h>
+#include <linux/fs.h>
 #include <linux/ioprio.h>
 #include <linux/kcmp.h>
 #include <linux/keyctl.h>
-#include <linux/filter.h>
-#include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <netinet/in.h>
-#include <sys/ioctl.h>
+#include <pthread.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/fanotify.h>
-#include <sys/inotify.h>
-#include <sys/ipc.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/ipc.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
-#include <pthread.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <linux/falloc.h>
 #include <unistd.h>
 
 namespace systemcallfilter {
@@ -129,8 +129,32 @@ long through32BitTable()
 #endif
 }
 
+// What a call made in a child of its own came to when that child stopped
+// instead of ending: a stop signal got through.
+constexpr long kStopped = -2;
+
+// Waits until the child ends or stops: a stopped child would never end, nor
+// write what its parent reads. A stopped one is killed. True when it ended
+// of itself.
+bool endedOfItself(pid_t child)
+{
+    int status = 0;
+    pid_t got = -1;
+    do
+        got = ::waitpid(child, &status, WUNTRACED);
+    while (got < 0 && errno == EINTR);
+    if (got == child && WIFSTOPPED(status)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return false;
+    }
+    return got == child;
+}
+
 // A call whose success would change the process that made it (a namespace
 // entered, a process made), made in a child of its own; what it came to.
+// The child writes its one number into the pipe's buffer and ends; it is
+// read only then.
 long apart(Call call)
 {
     int pipe[2];
@@ -144,11 +168,11 @@ long apart(Call call)
     }
     ::close(pipe[1]);
     long result = -1;
-    if (child < 0 || ::read(pipe[0], &result, sizeof result) != ssize_t(sizeof result))
+    if (child > 0 && !endedOfItself(child))
+        result = kStopped;
+    else if (child < 0 || ::read(pipe[0], &result, sizeof result) != ssize_t(sizeof result))
         result = -1;
     ::close(pipe[0]);
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
     return result;
 }
 
@@ -267,8 +291,9 @@ const Case kCases[] = {
     {"its own affinity",
      [] {
          cpu_set_t set;
-         return ::sched_getaffinity(0, sizeof set, &set) != 0 ? -1L
-                                                              : errorOf(::sched_setaffinity(0, sizeof set, &set));
+         return ::sched_getaffinity(0, sizeof set, &set) != 0
+                    ? -1L
+                    : errorOf(::sched_setaffinity(0, sizeof set, &set));
      },
      Refusal::kCount},
     {"its own scheduling",
@@ -617,19 +642,25 @@ underTheFilter(bool distinctErrors,
         ::_exit(::write(pipe[1], results, sizeof results) == ssize_t(sizeof results) ? 0 : 1);
     }
     ::close(pipe[1]);
+    // The results fit in the pipe's buffer: they are read once the child
+    // has ended, which a stop signal that got through would keep it from.
+    static_assert(sizeof(long) * kCaseCount <= 4096, "more than a pipe of one page, the least it has, holds");
+    const bool ended = child > 0 && endedOfItself(child);
+    EXPECT_TRUE(child < 0 || ended) << "the child under the filter stopped: a stop signal got through";
     long results[kCaseCount] = {};
     size_t got = 0;
-    while (got < sizeof results) {
+    while (ended && got < sizeof results) {
         const ssize_t n = ::read(pipe[0], reinterpret_cast<char*>(results) + got, sizeof results - got);
         if (n <= 0)
             break;
         got += size_t(n);
     }
     ::close(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
     if (got != sizeof results)
         return {};
+    for (size_t i = 0; i < kCaseCount; ++i)
+        EXPECT_NE(results[i], kStopped)
+            << kCases[i].name << ": the process that made the call stopped: a stop signal got through";
     return std::vector<long>(results, results + kCaseCount);
 }
 
@@ -814,18 +845,23 @@ TEST(MaximaSystemCallFilter, EachBranchAnswersForMadeUpCalls)
        refusedBy(Refusal::OtherProcesses)},
       {"sched_setattr of itself", call(native, SYS_sched_setattr, 0, 0, 0), SECCOMP_RET_ALLOW},
       {"move_pages of itself", call(native, SYS_move_pages, 0, 0, 0), SECCOMP_RET_ALLOW},
-      {"process_vm_readv of itself", call(native, SYS_process_vm_readv, 0), refusedBy(Refusal::ProcessAccess)},
+      {"process_vm_readv of itself", call(native, SYS_process_vm_readv, 0),
+       refusedBy(Refusal::ProcessAccess)},
       {"keyctl", call(native, SYS_keyctl, KEYCTL_READ), refusedBy(Refusal::Keyrings)},
       {"semget", call(native, SYS_semget, 0), refusedBy(Refusal::SharedMemory)},
       {"fanotify_mark", call(native, SYS_fanotify_mark, 3), refusedBy(Refusal::Watches)},
       {"ptrace", call(native, SYS_ptrace, PTRACE_TRACEME), refusedBy(Refusal::Tracing)},
       {"unshare of nothing", call(native, SYS_unshare, 0), refusedBy(Refusal::Namespaces)},
-      {"clone of a mount namespace", call(native, SYS_clone, CLONE_NEWNS | SIGCHLD), refusedBy(Refusal::Namespaces)},
+      {"clone of a mount namespace", call(native, SYS_clone, CLONE_NEWNS | SIGCHLD),
+       refusedBy(Refusal::Namespaces)},
       {"clone of a cgroup namespace", call(native, SYS_clone, CLONE_NEWCGROUP | SIGCHLD),
        refusedBy(Refusal::Namespaces)},
-      {"clone of a UTS namespace", call(native, SYS_clone, CLONE_NEWUTS | SIGCHLD), refusedBy(Refusal::Namespaces)},
-      {"clone of an IPC namespace", call(native, SYS_clone, CLONE_NEWIPC | SIGCHLD), refusedBy(Refusal::Namespaces)},
-      {"clone of a user namespace", call(native, SYS_clone, CLONE_NEWUSER | SIGCHLD), refusedBy(Refusal::Namespaces)},
+      {"clone of a UTS namespace", call(native, SYS_clone, CLONE_NEWUTS | SIGCHLD),
+       refusedBy(Refusal::Namespaces)},
+      {"clone of an IPC namespace", call(native, SYS_clone, CLONE_NEWIPC | SIGCHLD),
+       refusedBy(Refusal::Namespaces)},
+      {"clone of a user namespace", call(native, SYS_clone, CLONE_NEWUSER | SIGCHLD),
+       refusedBy(Refusal::Namespaces)},
       {"clone of a process namespace", call(native, SYS_clone, CLONE_NEWPID | SIGCHLD),
        refusedBy(Refusal::Namespaces)},
       {"clone of a network namespace", call(native, SYS_clone, CLONE_NEWNET | SIGCHLD),
@@ -842,10 +878,12 @@ TEST(MaximaSystemCallFilter, EachBranchAnswersForMadeUpCalls)
                 | CLONE_PARENT_SETTID | CLONE_CHILD_CLEARTID),
        SECCOMP_RET_ALLOW},
       // The kernel reads only the low half of clone's flags.
-      {"clone as fork, high bits set", call(native, SYS_clone, 0xffffffff00000000ULL | SIGCHLD), SECCOMP_RET_ALLOW},
+      {"clone as fork, high bits set", call(native, SYS_clone, 0xffffffff00000000ULL | SIGCHLD),
+       SECCOMP_RET_ALLOW},
       {"clone3", call(native, SYS_clone3, 0, 88), refusedBy(Refusal::FlagsInMemory)},
       {"memfd_create", call(native, SYS_memfd_create, 0, 0), refusedBy(Refusal::FilesInMemory)},
-      {"a write lease", call(native, SYS_fcntl, 3, F_SETLEASE, F_WRLCK), refusedBy(Refusal::LeasesAndNotices)},
+      {"a write lease", call(native, SYS_fcntl, 3, F_SETLEASE, F_WRLCK),
+       refusedBy(Refusal::LeasesAndNotices)},
       {"notices of a folder", call(native, SYS_fcntl, 3, F_NOTIFY, DN_CREATE | DN_MULTISHOT),
        refusedBy(Refusal::LeasesAndNotices)},
       {"a lock", call(native, SYS_fcntl, 3, F_SETLK, 0), refusedBy(Refusal::Locks)},
@@ -853,11 +891,14 @@ TEST(MaximaSystemCallFilter, EachBranchAnswersForMadeUpCalls)
       {"I/O signals to process 5", call(native, SYS_fcntl, 3, F_SETOWN, 5), SECCOMP_RET_ALLOW},
       {"I/O signals to group 5", call(native, SYS_fcntl, 3, F_SETOWN, 0xfffffffbULL),
        refusedBy(Refusal::GroupSignals)},
-      {"the generation, 32-bit", call(native, SYS_ioctl, 3, FS_IOC32_SETVERSION), refusedBy(Refusal::AttributeIoctl)},
+      {"the generation, 32-bit", call(native, SYS_ioctl, 3, FS_IOC32_SETVERSION),
+       refusedBy(Refusal::AttributeIoctl)},
       {"ext4's generation, 32-bit", call(native, SYS_ioctl, 3, kExt4SetVersion32),
        refusedBy(Refusal::AttributeIoctl)},
-      {"kill of every process", call(native, SYS_kill, 0xffffffffULL, SIGKILL), refusedBy(Refusal::GroupSignals)},
-      {"kill of every process, as a long", call(native, SYS_kill, ~0ULL, SIGKILL), refusedBy(Refusal::GroupSignals)},
+      {"kill of every process", call(native, SYS_kill, 0xffffffffULL, SIGKILL),
+       refusedBy(Refusal::GroupSignals)},
+      {"kill of every process, as a long", call(native, SYS_kill, ~0ULL, SIGKILL),
+       refusedBy(Refusal::GroupSignals)},
       {"kill of group 2", call(native, SYS_kill, 0xfffffffeULL, SIGKILL), refusedBy(Refusal::GroupSignals)},
       {"kill of process 5, high bits set", call(native, SYS_kill, 0xffffffff00000005ULL, SIGKILL),
        SECCOMP_RET_ALLOW},
@@ -880,7 +921,8 @@ TEST(MaximaSystemCallFilter, TheOnlyGroupSignalledIsTheOneTheChildSets)
 {
     const std::uint32_t allowed = SECCOMP_RET_ALLOW;
     const std::uint32_t refused =
-        SECCOMP_RET_ERRNO | std::uint32_t(MaximaSystemCallFilter::kDistinctError + int(Refusal::GroupSignals));
+        SECCOMP_RET_ERRNO
+        | std::uint32_t(MaximaSystemCallFilter::kDistinctError + int(Refusal::GroupSignals));
 #if defined(__x86_64__)
     const std::uint32_t native = AUDIT_ARCH_X86_64;
 #else
@@ -1049,7 +1091,8 @@ TEST(MaximaSystemCallFilter, TheCLibraryMakesProcessesAndThreadsUnderIt)
         const pid_t forked = ::fork();
         if (forked == 0)
             ::_exit(7);
-        if (forked < 0 || ::waitpid(forked, &status, 0) != forked || !WIFEXITED(status) || WEXITSTATUS(status) != 7)
+        if (forked < 0 || ::waitpid(forked, &status, 0) != forked || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 7)
             failed |= 1;
         const pid_t vforked = ::vfork();
         if (vforked == 0)
@@ -1063,7 +1106,8 @@ TEST(MaximaSystemCallFilter, TheCLibraryMakesProcessesAndThreadsUnderIt)
             || ::waitpid(spawned, &status, 0) != spawned || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             failed |= 4;
         pthread_t thread;
-        if (::pthread_create(&thread, nullptr, nothingToDo, nullptr) != 0 || ::pthread_join(thread, nullptr) != 0)
+        if (::pthread_create(&thread, nullptr, nothingToDo, nullptr) != 0
+            || ::pthread_join(thread, nullptr) != 0)
             failed |= 8;
         ::_exit(failed);
     }
@@ -1088,10 +1132,10 @@ TEST(MaximaSystemCallFilter, ProgramsReadPlainErrors)
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::UnknownCall), ENOSYS);
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::FlagsInMemory), ENOSYS);
     EXPECT_EQ(MaximaSystemCallFilter::error(Refusal::Locks), ENOLCK);
-    for (Refusal refusal : {Refusal::OtherProcesses, Refusal::ProcessAccess, Refusal::Keyrings,
-                            Refusal::SharedMemory, Refusal::Watches, Refusal::Tracing, Refusal::Namespaces,
-                            Refusal::AnotherParent, Refusal::FilesInMemory, Refusal::LeasesAndNotices,
-                            Refusal::GroupSignals})
+    for (Refusal refusal :
+         {Refusal::OtherProcesses, Refusal::ProcessAccess, Refusal::Keyrings, Refusal::SharedMemory,
+          Refusal::Watches, Refusal::Tracing, Refusal::Namespaces, Refusal::AnotherParent,
+          Refusal::FilesInMemory, Refusal::LeasesAndNotices, Refusal::GroupSignals})
         EXPECT_EQ(MaximaSystemCallFilter::error(refusal), EPERM) << MaximaSystemCallFilter::name(refusal);
     const std::vector<sock_filter> plain = MaximaSystemCallFilter::program();
     const std::vector<sock_filter> distinct = MaximaSystemCallFilter::program(true);
@@ -1125,12 +1169,14 @@ TEST(MaximaSystemCallFilter, AMalformedProgramIsToldApart)
         {{BPF_STMT(BPF_JMP | BPF_JA, 0xffffffffU), allow}, "a jump goes past its end"},
         {{allow, number}, "it does not end in a return"},
         {{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, 2), allow}, "it loads from outside the call's data"},
-        {{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, sizeof(seccomp_data)), allow}, "it loads from outside the call's data"},
+        {{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, sizeof(seccomp_data)), allow},
+         "it loads from outside the call's data"},
         {{BPF_STMT(BPF_LD | BPF_W | BPF_IND, 0), allow}, "it holds an instruction it is not written with"},
         {{BPF_STMT(BPF_RET | BPF_A, 0)}, "it holds an instruction it is not written with"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MaximaSystemCallFilter::problem(c.program), c.problem) << c.program.size() << " instructions";
+        EXPECT_EQ(MaximaSystemCallFilter::problem(c.program), c.problem)
+            << c.program.size() << " instructions";
 }
 
 TEST(MaximaFilterBuilder, JumpsAreCountedAndABadJumpGivesNoProgram)

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace maximatest {
@@ -159,13 +160,66 @@ QuestionAnswerer::QuestionAnswerer(QString answerWord) : answer(std::move(answer
 
 QuestionAnswerer::~QuestionAnswerer() = default;
 
+#ifndef TARVOLIN_ORDINARY_USER_SUITES
+#error "CMakeLists.txt defines TARVOLIN_ORDINARY_USER_SUITES, the suites that run as an ordinary user too"
+#endif
+
 namespace {
+
+// What the kernel may let a process do to another (its limits, signals,
+// keys, shared memory) depends on who asks: every suite that starts a
+// confined program also runs as an ordinary user (CMakeLists.txt, which
+// hands its list to this file). A confined start asks which Landlock version
+// the kernel offers before anything else; so the tests ask through a probe
+// of their own, which fails the test whose suite starts one without being
+// on that list, whichever way the start was reached.
+void checkRunsAsOrdinaryUser()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return;
+    static const QStringList listed =
+        QStringLiteral(TARVOLIN_ORDINARY_USER_SUITES).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!listed.contains(QLatin1String(test->test_suite_name())))
+        ADD_FAILURE() << test->test_suite_name()
+                      << " starts a confined program, so it must run as an ordinary user too: its name "
+                         "belongs in TARVOLIN_ORDINARY_USER_SUITES in CMakeLists.txt";
+}
+
+// The kernel's answer, asked as the confinement asks it (the call's number
+// is the same on every architecture; older headers lack it).
+int kernelsAbi()
+{
+#ifdef SYS_landlock_create_ruleset
+    constexpr long kCreateRuleset = SYS_landlock_create_ruleset;
+#else
+    constexpr long kCreateRuleset = 444;
+#endif
+    constexpr unsigned kCreateRulesetVersion = 1U << 0;
+    const long version = ::syscall(kCreateRuleset, nullptr, 0, kCreateRulesetVersion);
+    return version > 0 ? int(version) : 0;
+}
+
+int checkedKernelAbi()
+{
+    const int abi = kernelsAbi();
+    if (abi > 0)
+        checkRunsAsOrdinaryUser();
+    return abi;
+}
+
+// Asked through from the start of the test program, set as this file's
+// constants are.
+const bool gKernelChecked = (MaximaConfinement::setAbiProbe(&checkedKernelAbi), true);
 
 std::atomic<int> gStandInAbi{0};
 
 int standInAbi()
 {
-    return gStandInAbi;
+    const int abi = gStandInAbi;
+    if (abi > 0)
+        checkRunsAsOrdinaryUser();
+    return abi;
 }
 
 } // namespace
@@ -180,7 +234,7 @@ KernelStandIn::KernelStandIn(int abi, bool ownNetwork)
 
 KernelStandIn::~KernelStandIn()
 {
-    MaximaConfinement::setAbiProbe(nullptr);
+    MaximaConfinement::setAbiProbe(gKernelChecked ? &checkedKernelAbi : nullptr);
     MaximaOwnNetwork::setProbe(nullptr);
 }
 

@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace workingfolder {
 
@@ -40,6 +43,24 @@ std::string fillBytes(const QString& folder)
            "(with-open-file (s (format nil \"~a/fill-~d\" "
            + quoted(folder)
            + " f) :direction :output :if-exists :supersede) (dotimes (i 60) (write-string chunk s)))))";
+}
+
+// The bytes of the file at the path, read without waiting on it: a link or
+// a pipe there (what a session must not bring out) reads as what it is.
+QByteArray contentsOf(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP ? QByteArray("(a link)") : QByteArray();
+    struct stat status {};
+    QFile file;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return QByteArray("(not a regular file)");
+    }
+    return file.readAll();
 }
 
 // More empty files than the folder may hold entries.
@@ -73,12 +94,19 @@ protected:
             qputenv("TMPDIR", saved_);
     }
 
+    // A session started, whose working folder is a file system of its own:
+    // where it is the disk's folder, each test would fill the disk or read
+    // what the session brought out of the folder it brought it from.
     ::testing::AssertionResult start(MaximaSession& session)
     {
         session.setPackageFolder(packages_.path());
-        if (session.start(QStringLiteral("maxima"), kStartMs))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << session.error().toStdString();
+        if (!session.start(QStringLiteral("maxima"), kStartMs))
+            return ::testing::AssertionFailure() << session.error().toStdString();
+        if (session.folderHere() == session.folder())
+            return ::testing::AssertionFailure()
+                   << "the working folder is not bounded: Maxima writes in " << session.folder().toStdString()
+                   << " on the disk, not in a file system of the session's own";
+        return ::testing::AssertionSuccess();
     }
 
     QTemporaryDir temporary_;
@@ -164,8 +192,6 @@ TEST_F(MaximaWorkingFolderBound, OnlyARegularFileIsBroughtOutOfTheSessionsFolder
         SCOPED_TRACE(row.name);
         const QString copy = session.folder() + QLatin1Char('/') + QLatin1String(row.name);
         EXPECT_EQ(session.bringHere(QLatin1String(row.name)), row.brought);
-        QFile brought(copy);
-        EXPECT_EQ(brought.open(QIODevice::ReadOnly) ? brought.readAll() : QByteArray(),
-                  row.brought ? QByteArray("plot sin(x)\n") : QByteArray());
+        EXPECT_EQ(workingfolder::contentsOf(copy).toStdString(), row.brought ? "plot sin(x)\n" : "");
     }
 }

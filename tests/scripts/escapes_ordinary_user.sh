@@ -8,7 +8,8 @@
 # or when that user cannot reach the build.
 # Usage: escapes_ordinary_user.sh <tests_maxima executable> <suite> [<part> <parts>]
 # (CMakeLists.txt lists the suites, one test entry each, or one for each
-# part of a large one's tests.)
+# part of a large one's tests; a test of a suite that starts a confined
+# program and is not listed fails.)
 set -uo pipefail
 
 tests="$1"
@@ -47,13 +48,15 @@ cgroups="$(awk '{ for (i = 1; i <= NF; i++) if ($i == "-") { if ($(i + 1) == "cg
 own="$(sed -n 's/^0:://p' /proc/self/cgroup)"
 [ "$own" = "/" ] && own=""
 delegated=""
-# The suites run side by side, each in a group of its own run.
+# The suites run side by side, each in a group of its own run (named
+# without the slash of a suite of parameterised tests).
 if [ -n "$cgroups" ] && [ -w "$cgroups$own/cgroup.procs" ] \
-    && mkdir "$cgroups$own/tarvolin-tests-$$-$suite-$part" 2>/dev/null; then
-    delegated="$cgroups$own/tarvolin-tests-$$-$suite-$part"
+    && mkdir "$cgroups$own/tarvolin-tests-$$-${suite//\//-}-$part" 2>/dev/null; then
+    delegated="$cgroups$own/tarvolin-tests-$$-${suite//\//-}-$part"
     mkdir "$delegated/run"
     for folder in "$delegated" "$delegated/run"; do
-        chown "$user:$user" "$folder" "$folder/cgroup.procs" "$folder/cgroup.threads" "$folder/cgroup.subtree_control"
+        chown "$user:$user" "$folder" "$folder/cgroup.procs" "$folder/cgroup.threads" \
+            "$folder/cgroup.subtree_control"
     done
     echo $$ > "$delegated/run/cgroup.procs"
 fi

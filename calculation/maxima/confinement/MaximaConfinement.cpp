@@ -391,11 +391,14 @@ bool MaximaConfinement::build(const Rules& rules)
         }
     }
     // Whom the filter lets it reach: a program with no port reaches no one;
-    // where neither a network of its own nor Landlock's rule on ports
-    // bounds where it connects, its keeper makes its connections.
+    // in the machine's network its keeper makes its connections, on every
+    // version. Landlock's rule on ports (from version 4) names a port, not
+    // an address: it would let the program reach that port's number at any
+    // address, this machine's and any other's, and stays only as a second
+    // bound. A network of its own bounds every address itself.
     if (rules.connectPort == 0)
         reach_ = MaximaSystemCallFilter::Reach::None;
-    else if (abi_ < 4 && !rules.ownNetwork)
+    else if (!rules.ownNetwork)
         reach_ = MaximaSystemCallFilter::Reach::ConnectsThroughKeeper;
     if (reach_ == MaximaSystemCallFilter::Reach::ConnectsThroughKeeper)
         keeper_.makeConnects(rules.connectPort);

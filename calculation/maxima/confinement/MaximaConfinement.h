@@ -94,7 +94,9 @@ public:
     // (version 6 on); elsewhere only processes of its own do.
     bool scopesSignals() const { return abi_ >= 6; }
     // True when its keeper makes its connections, to the one port it may
-    // reach, since neither Landlock nor a network of its own bounds them.
+    // reach at this machine's loopback: in the machine's network, where no
+    // network of its own bounds them and Landlock's rule, where the kernel
+    // has one, names the port at every address.
     bool keeperConnects() const
     {
         return isActive() && reach_ == MaximaSystemCallFilter::Reach::ConnectsThroughKeeper;

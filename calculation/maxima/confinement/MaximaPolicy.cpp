@@ -4,7 +4,7 @@
 // allowed, and the environment starts empty.
 #include "calculation/maxima/confinement/MaximaPolicy.h"
 
-#include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/confinement/MaximaLimits.h"
 
 #include <iterator>
 
@@ -112,15 +112,15 @@ MaximaConfinement::Rules MaximaPolicy::rules(Kind kind, const Places& places)
         rules.connectPort = places.port;
         rules.listenPort = places.ownNetwork ? places.port : 0;
     }
-    rules.mostProcesses = MaximaSession::kMostProcesses;
-    rules.mostMemory = MaximaSession::kMostMemory;
-    rules.mostFileSize = MaximaSession::kMostFileSize;
+    rules.mostProcesses = MaximaLimits::kMostProcesses;
+    rules.mostMemory = MaximaLimits::kMostMemory;
+    rules.mostFileSize = MaximaLimits::kMostFileSize;
     // In namespaces of its own, all the session writes in its working folder
     // is bounded too, not each file alone.
     if ((row.writes & kWork) && places.ownNetwork && !places.work.isEmpty()) {
         rules.boundedFolder = places.work;
-        rules.mostFolderBytes = MaximaSession::kMostFolderBytes;
-        rules.mostFolderEntries = MaximaSession::kMostFolderEntries;
+        rules.mostFolderBytes = MaximaLimits::kMostFolderBytes;
+        rules.mostFolderEntries = MaximaLimits::kMostFolderEntries;
     }
     rules.controlGroup = places.controlGroup;
     return rules;

@@ -101,7 +101,7 @@ const char* name(Refusal refusal)
         "advisory locks",
         "file attributes by ioctl",
         "socket pairs",
-        "listening and accepting",
+        "binding, listening and accepting",
         "socket families",
         "socket types",
         "socket protocols",
@@ -148,8 +148,12 @@ struct CallSet {
 // the session, which ends its group. A program that only connects needs no
 // listening socket, and one never bound would listen at a port the kernel
 // picks, past Landlock's rules (the listener of a network of Maxima's own is
-// made before the filter); a pair of UNIX datagram sockets would send to any
-// socket's path, and nothing the engine runs makes pairs.
+// made before the filter). Nor does it need a port of its own: a socket
+// bound in the machine's network, listening or not, holds its port against
+// every other program there. Landlock refuses the bind only from version 4;
+// the filter refuses it on every kernel, in either network. A pair of UNIX
+// datagram sockets would send to any socket's path, and nothing the engine
+// runs makes pairs.
 // What the kernel shares among all of a user's processes, past Landlock's
 // rules and whatever a process of the engine's own may do: another process's
 // memory, descriptors and pages, and the events of performance counters
@@ -223,7 +227,7 @@ const std::vector<CallSet>& callSets()
         {Refusal::Locks, {__NR_flock}},
         {Refusal::DescriptorSignals, {__NR_pidfd_send_signal}},
         {Refusal::SocketPair, {__NR_socketpair}},
-        {Refusal::Listening, {__NR_listen, __NR_accept, __NR_accept4}},
+        {Refusal::Listening, {__NR_bind, __NR_listen, __NR_accept, __NR_accept4}},
     };
     return sets;
 }

@@ -3,7 +3,8 @@
 // fork and exec. Landlock rules what may be opened, made and connected to,
 // not what a program does with a file it can already name: changing modes,
 // owners, times and attributes of files, leaving its process group, sockets
-// of the kinds its rules do not cover, listening where it only connects,
+// of the kinds its rules do not cover, binding and listening where it only
+// connects (Landlock rules binding only from version 4),
 // pairs of sockets that could send to any socket's path, and rings of
 // asynchronous I/O that would do all of that past the filter. Nor does it
 // rule what a program does to the user's other processes and to what they
@@ -17,10 +18,10 @@
 // Nor does it keep a program from its keepers, the processes it runs below:
 // no signal reaches them by their numbers, a handle on them or the I/O of a
 // descriptor, and none is sent through a process's descriptor at all. Landlock
-// before version 4 rules no ports: where no network of its own bounds the
-// program either, every connect goes to its keeper, which makes the one
-// connection it may have. A call newer than the filter is refused as one
-// the kernel does not have.
+// rules no ports before version 4, and from it names a port at every
+// address: where no network of its own bounds the program, every connect
+// goes to its keeper, which makes the one connection it may have. A call
+// newer than the filter is refused as one the kernel does not have.
 #pragma once
 
 #include <string>
@@ -78,6 +79,8 @@ enum class Refusal {
     Locks,
     AttributeIoctl,
     SocketPair,
+    // bind, listen, accept and accept4: a program that only connects holds
+    // no port of its own.
     Listening,
     SocketFamily,
     SocketType,
@@ -99,12 +102,13 @@ enum class Refusal {
 
 // Whom a program may reach, which decides the filter's socket rules.
 enum class Reach {
-    // TCP over IPv4 or IPv6, where Landlock's rule on ports or a network of
-    // its own bounds where it connects.
+    // TCP over IPv4 or IPv6, where a network of its own bounds where it
+    // connects.
     Connects,
     // The same, but every connect is handed to its keeper, which answers it
     // (the kernel's notice of a call, on the descriptor the child gets as it
-    // installs the filter): where neither bounds it.
+    // installs the filter): in the machine's network, where Landlock's rule
+    // on ports, if any, would open the port's number at every address.
     ConnectsThroughKeeper,
     // No socket at all.
     None,

@@ -1,0 +1,345 @@
+// The range check of the plot dialogs. As pairs of bounds typed: a bound
+// must be a number, the minimum below the maximum, by value and not by text;
+// an empty bound is left for the plot to ask for, and a bound only the engine
+// can work out is left to the engine. In the dialogs: OK on a range that
+// cannot be drawn is refused, the dialog stays open with every field as
+// typed, the settings stay as they were, the line under the axis says why
+// and the keyboard is on the field to mend, its text selected.
+#include "features/PlotRanges.h"
+
+#include "calculation/GPlotTarget.h"
+#include "features/PlotOptionsDialog.h"
+#include "mathmodel/ScriptNode.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBelow = "The minimum must be below the maximum.";
+const std::string kNumber = "A bound must be a number, such as -2.5 or pi/2.";
+
+using Bound = PlotRanges::Fault::Bound;
+
+struct Case {
+    const char* minimum;
+    const char* maximum;
+    Bound bound; // the field to mend; kNone when the range may be sent
+    const std::string* message;
+};
+
+void expectJudged(const Case& c)
+{
+    SCOPED_TRACE(std::string("[") + c.minimum + ", " + c.maximum + "]");
+    const PlotRanges::Fault fault =
+        PlotRanges::check(QString::fromUtf8(c.minimum), QString::fromUtf8(c.maximum));
+    EXPECT_EQ(fault.bound, c.bound);
+    EXPECT_EQ(fault.message.toStdString(), c.message ? *c.message : std::string());
+}
+
+const Case kCases[] = {
+    // Reversed and equal, also when only the values tell.
+    {"5", "-5", Bound::kMinimum, &kBelow},
+    {"1", "1", Bound::kMinimum, &kBelow},
+    {"2/2", "1", Bound::kMinimum, &kBelow},
+    {"0.5", "1/2", Bound::kMinimum, &kBelow},
+    {"pi", "3", Bound::kMinimum, &kBelow},
+    {"3", "e", Bound::kMinimum, &kBelow},
+    {"sqrt[2]", "1.4", Bound::kMinimum, &kBelow},
+    {"-2", "-3", Bound::kMinimum, &kBelow},
+    // Letters, and what is no number at all: the bound that holds it.
+    {"a", "5", Bound::kMinimum, &kNumber},
+    {"0", "b", Bound::kMaximum, &kNumber},
+    {"a", "a", Bound::kMinimum, &kNumber},
+    {"2a", "5", Bound::kMinimum, &kNumber},
+    {"x+1", "5", Bound::kMinimum, &kNumber},
+    {"0", "i", Bound::kMaximum, &kNumber},
+    {"0", "inf", Bound::kMaximum, &kNumber},
+    {"1);system(\"touch f\")", "1", Bound::kMinimum, &kNumber},
+    {"%pi", "4", Bound::kMinimum, &kNumber},
+    {"2,5", "3", Bound::kMinimum, &kNumber},
+    {"x=1", "2", Bound::kMinimum, &kNumber},
+    {"true", "2", Bound::kMinimum, &kNumber},
+    {"1/0", "1", Bound::kMinimum, &kNumber},
+    {"0", "sqrt[-1]", Bound::kMaximum, &kNumber},
+    {"log[0]", "1", Bound::kMinimum, &kNumber},
+    {"0^-1", "1", Bound::kMinimum, &kNumber},
+    {"a", "", Bound::kMinimum, &kNumber},
+    // Empty bounds: the plot asks for what it needs.
+    {"", "", Bound::kNone, nullptr},
+    {"", "5", Bound::kNone, nullptr},
+    {"5", "  ", Bound::kNone, nullptr},
+    // Ranges that can be drawn: negatives, decimals, blanks, pi, e and the
+    // functions worked out here.
+    {"-5", "5", Bound::kNone, nullptr},
+    {"-2.5", "0.5", Bound::kNone, nullptr},
+    {"-10.75", "-10.5", Bound::kNone, nullptr},
+    {" -1 ", " 1 ", Bound::kNone, nullptr},
+    {"-pi", "pi", Bound::kNone, nullptr},
+    {"0", "2*pi", Bound::kNone, nullptr},
+    {"pi/2", "3pi/2", Bound::kNone, nullptr},
+    {"-e", "e^2", Bound::kNone, nullptr},
+    {"sqrt[2]", "2", Bound::kNone, nullptr},
+    {"sin[1]", "1", Bound::kNone, nullptr},
+    {"0", "exp[1]", Bound::kNone, nullptr},
+    {"-1/3", "-1/4", Bound::kNone, nullptr},
+    // Left to the engine: functions not worked out here, a factorial, a
+    // real root of a negative number that doubles cannot take.
+    {"gamma[3]", "1", Bound::kNone, nullptr},
+    {"3!", "1", Bound::kNone, nullptr},
+    {"(-8)^(1/3)", "-3", Bound::kNone, nullptr},
+};
+
+using Fields = std::vector<std::pair<const char*, const char*>>;
+using Texts = std::vector<std::string>;
+using Messages = std::map<std::string, std::string>; // message line -> text, for the lines shown
+
+Texts texts(std::initializer_list<const QString*> fields)
+{
+    Texts all;
+    for (const QString* field : fields)
+        all.push_back(field->toStdString());
+    return all;
+}
+Texts texts(const E2dPlotSettings& s)
+{
+    return texts({&s.xVar, &s.xMin, &s.xMax, &s.yVar, &s.yMin, &s.yMax});
+}
+Texts texts(const E3dPlotSettings& s)
+{
+    return texts({&s.xVar, &s.xMin, &s.xMax, &s.yVar, &s.yMin, &s.yMax, &s.zVar, &s.zMin, &s.zMax});
+}
+
+// Where a field's text goes in texts(): three per axis, from x on.
+int fieldIndex(const char* name)
+{
+    const QString field = QLatin1String(name);
+    const int part = field.endsWith(QLatin1String("VarEdit"))   ? 0
+                     : field.endsWith(QLatin1String("MinEdit")) ? 1
+                                                                : 2;
+    return 3 * (name[0] - 'x') + part;
+}
+
+QLineEdit* edit(QDialog& dialog, const char* name)
+{
+    return dialog.findChild<QLineEdit*>(QLatin1String(name));
+}
+
+void typeInto(QDialog& dialog, const Fields& fields)
+{
+    for (const auto& f : fields) {
+        QLineEdit* field = edit(dialog, f.first);
+        ASSERT_NE(field, nullptr) << f.first;
+        field->setText(QString::fromUtf8(f.second));
+    }
+}
+
+// The message lines shown, by name.
+Messages shownMessages(QDialog& dialog)
+{
+    Messages shown;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->objectName().endsWith(QLatin1String("RangeMessage")) && label->isVisibleTo(&dialog))
+            shown[label->objectName().toStdString()] = label->text().toStdString();
+    return shown;
+}
+
+// OK refused: open, the fields as typed, the settings as before, the lines
+// and the keyboard where expected.
+void expectRefused(QDialog& dialog, const Fields& typed, const Texts& settingsBefore,
+                   const Texts& settingsNow, const Messages& messages, const char* focused)
+{
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.isVisible());
+    for (const auto& f : typed)
+        EXPECT_EQ(edit(dialog, f.first)->text().toStdString(), f.second) << f.first;
+    EXPECT_EQ(settingsNow, settingsBefore);
+    EXPECT_EQ(shownMessages(dialog), messages);
+    QWidget* focus = dialog.focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName().toStdString(), focused);
+    auto* line = qobject_cast<QLineEdit*>(focus);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->selectedText().toStdString(), line->text().toStdString())
+        << "typing replaces the text to mend";
+}
+
+struct DialogCase {
+    const char* what;
+    Fields typed;
+    Messages messages;   // none: OK is accepted
+    const char* focused; // the field to mend
+};
+
+template <class Dialog, class Settings>
+void runCases(const std::vector<DialogCase>& cases)
+{
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings settings;
+        settings.xVar = "x";
+        Dialog dialog(&settings, nullptr);
+        dialog.show();
+        typeInto(dialog, c.typed);
+        const Texts before = texts(settings);
+        dialog.accept();
+        if (c.messages.empty()) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_FALSE(dialog.isVisible());
+            Texts expected = before;
+            for (const auto& f : c.typed)
+                expected[fieldIndex(f.first)] = f.second;
+            EXPECT_EQ(texts(settings), expected);
+            continue;
+        }
+        expectRefused(dialog, c.typed, before, texts(settings), c.messages, c.focused);
+        // Refused again, not dismissed, by a second OK.
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
+} // namespace
+
+// Each pair is judged as the test program stands and again with the node
+// system running, as when an engine runs; the judgement leaves no node.
+TEST(PlotRanges, ARangeIsJudgedByItsValues)
+{
+    for (const Case& c : kCases)
+        expectJudged(c);
+    ScriptEnable nodes;
+    const std::size_t before = ScriptNode::nodeCount();
+    for (const Case& c : kCases)
+        expectJudged(c);
+    EXPECT_EQ(ScriptNode::nodeCount(), before) << "the judgement leaves no node in the arena";
+}
+
+TEST(PlotRanges, EveryRangeOfTheSettingsCounts)
+{
+    E2dPlotSettings flat;
+    flat.xMin = "-1";
+    flat.xMax = "1";
+    EXPECT_TRUE(PlotRanges::drawable(flat));
+    flat.yMin = "2";
+    flat.yMax = "1";
+    EXPECT_FALSE(PlotRanges::drawable(flat));
+
+    E3dPlotSettings solid;
+    solid.xMin = solid.yMin = "0";
+    solid.xMax = solid.yMax = "1";
+    EXPECT_TRUE(PlotRanges::drawable(solid));
+    solid.zMax = "c";
+    EXPECT_FALSE(PlotRanges::drawable(solid));
+    solid.zMax = "1";
+    solid.yMax = "0";
+    EXPECT_FALSE(PlotRanges::drawable(solid));
+}
+
+TEST(PlotRangeDialog, A2dRangeThatCannotBeDrawnIsRefusedWithTheValuesKept)
+{
+    runCases<Plot2dOptionsDialog, E2dPlotSettings>({
+        {"reversed", {{"xMinEdit", "5"}, {"xMaxEdit", "-5"}}, {{"xRangeMessage", kBelow}}, "xMinEdit"},
+        {"equal", {{"xMinEdit", "1"}, {"xMaxEdit", "1"}}, {{"xRangeMessage", kBelow}}, "xMinEdit"},
+        {"a letter as the minimum",
+         {{"xMinEdit", "a"}, {"xMaxEdit", "5"}},
+         {{"xRangeMessage", kNumber}},
+         "xMinEdit"},
+        {"a letter as the vertical maximum",
+         {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "0"}, {"yMaxEdit", "b"}},
+         {{"yRangeMessage", kNumber}},
+         "yMaxEdit"},
+        {"both axes",
+         {{"xMinEdit", "a"}, {"xMaxEdit", "1"}, {"yMinEdit", "2"}, {"yMaxEdit", "1"}},
+         {{"xRangeMessage", kNumber}, {"yRangeMessage", kBelow}},
+         "xMinEdit"},
+        {"text that is no mathematics",
+         {{"xMinEdit", "1);system(\"touch f\")"}, {"xMaxEdit", "1"}},
+         {{"xRangeMessage", kNumber}},
+         "xMinEdit"},
+        {"negatives and decimals", {{"xMinEdit", "-2.5"}, {"xMaxEdit", "-0.5"}, {"yMinEdit", "-1"}}, {}, ""},
+        {"pi", {{"xMinEdit", "-pi"}, {"xMaxEdit", "2*pi"}}, {}, ""},
+        {"empty ranges", {{"xMinEdit", ""}, {"xMaxEdit", ""}, {"yMaxEdit", "4"}}, {}, ""},
+    });
+}
+
+TEST(PlotRangeDialog, A3dRangeThatCannotBeDrawnIsRefusedWithTheValuesKept)
+{
+    const Fields drawable{{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "-1"}, {"yMaxEdit", "1"}};
+    auto with = [&drawable](const Fields& more) {
+        Fields all = drawable;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    runCases<Plot3dOptionsDialog, E3dPlotSettings>({
+        {"axis one reversed",
+         {{"xMinEdit", "2"}, {"xMaxEdit", "1"}, {"yMinEdit", "0"}, {"yMaxEdit", "1"}},
+         {{"xRangeMessage", kBelow}},
+         "xMinEdit"},
+        {"axis two equal",
+         {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "3"}, {"yMaxEdit", "3"}},
+         {{"yRangeMessage", kBelow}},
+         "yMinEdit"},
+        {"axis two a letter",
+         {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "y"}, {"yMaxEdit", "3"}},
+         {{"yRangeMessage", kNumber}},
+         "yMinEdit"},
+        {"axes one and two",
+         {{"xMinEdit", "1"}, {"xMaxEdit", "0"}, {"yMinEdit", "0"}, {"yMaxEdit", "c"}},
+         {{"xRangeMessage", kBelow}, {"yRangeMessage", kNumber}},
+         "xMinEdit"},
+        {"axis three reversed",
+         with({{"zMinEdit", "1"}, {"zMaxEdit", "-1"}}),
+         {{"zRangeMessage", kBelow}},
+         "zMinEdit"},
+        {"axis three a letter",
+         with({{"zMinEdit", "0"}, {"zMaxEdit", "z"}}),
+         {{"zRangeMessage", kNumber}},
+         "zMaxEdit"},
+        {"both ranges drawn, axis three empty", drawable, {}, ""},
+        {"all three", with({{"zMinEdit", "-pi"}, {"zMaxEdit", "0.5"}}), {}, ""},
+    });
+}
+
+// Mending one range of two leaves the other's line and moves the keyboard
+// to it; mending both accepts.
+TEST(PlotRangeDialog, EachOKSaysWhatIsStillWrong)
+{
+    E2dPlotSettings settings;
+    Plot2dOptionsDialog dialog(&settings, nullptr);
+    dialog.show();
+    typeInto(dialog, {{"xMinEdit", "5"}, {"xMaxEdit", "-5"}, {"yMinEdit", "0"}, {"yMaxEdit", "top"}});
+    dialog.accept();
+    EXPECT_EQ(shownMessages(dialog), (Messages{{"xRangeMessage", kBelow}, {"yRangeMessage", kNumber}}));
+    typeInto(dialog, {{"xMinEdit", "-5"}, {"xMaxEdit", "5"}});
+    dialog.accept();
+    EXPECT_EQ(shownMessages(dialog), (Messages{{"yRangeMessage", kNumber}}));
+    EXPECT_EQ(dialog.focusWidget()->objectName().toStdString(), "yMaxEdit");
+    typeInto(dialog, {{"yMaxEdit", "1"}});
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(texts(settings), (Texts{"", "-5", "5", "", "0", "1"}));
+}
+
+// Ranges kept from before (an older document's) that cannot be drawn say so
+// as the dialog opens, with the keyboard on the field to mend.
+TEST(PlotRangeDialog, KeptRangesThatCannotBeDrawnSaySoAtOnce)
+{
+    E3dPlotSettings settings;
+    settings.xMin = "0";
+    settings.xMax = "1";
+    settings.yMin = "4";
+    settings.yMax = "-4";
+    Plot3dOptionsDialog dialog(&settings, nullptr);
+    dialog.show();
+    QApplication::processEvents(); // the keyboard goes to the field once shown
+    EXPECT_EQ(shownMessages(dialog), (Messages{{"yRangeMessage", kBelow}}));
+    ASSERT_NE(dialog.focusWidget(), nullptr);
+    EXPECT_EQ(dialog.focusWidget()->objectName().toStdString(), "yMinEdit");
+}
