@@ -2,21 +2,30 @@
 // fast as they can (kill(0, SIGCONT) without pause) while each forks its
 // successor and ends every millisecond: a process the request's cleanup
 // stopped and a sibling continued would fork on past it. Whatever they
-// signal, nothing of the swarm runs once the request is answered, ten
-// requests in a row, in Maxima's own network and in the machine's.
+// signal, nothing of the swarm is left once the request is answered, ten
+// requests in a row, in Maxima's own network and in the machine's: the
+// answer comes only once the cleanup is done, so the test looks at once, and
+// a process stopped, dying or asleep is as much left as one that runs (a
+// stopped one holds its memory and its place under the limit on processes).
 #include "tests/maxima/MaximaEscapesFixture.h"
+#include "tests/maxima/MaximaProcessesSeen.h"
 
 #include "calculation/maxima/MaximaSession.h"
+#include "tests/support/ProcessEnds.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace swarmescapes {
 
@@ -63,23 +72,37 @@ print("began", strands, time.monotonic(), flush=True)
 constexpr int kStrands = 20;
 constexpr int kRequests = 10;
 
-// The processes of the swarm that still run: every marked one that is not
-// a zombie (a zombie has ended, and only waits to be taken away).
-std::vector<std::string> running()
+// What the request left that has not ended, each with its state: every
+// process below this one but the decoys, Maxima and what runs it, and every
+// one that carries the mark wherever it went. Only a zombie (or one gone) has
+// ended; its parent takes it away.
+std::vector<std::string> leftOver(const MaximaSession& session, const std::set<long long>& decoys,
+                                  std::vector<lifetimetest::Seen>& seen)
 {
-    std::vector<std::string> found;
+    const long long self = ::getpid();
+    const long long program = session.pid();
+    const std::set<long long> runsIt = lifetimetest::between(self, program);
+    std::vector<lifetimetest::Seen> candidates;
+    for (const lifetimetest::Seen& process : lifetimetest::below(self))
+        if (process.pid != program && !runsIt.count(process.pid) && !decoys.count(process.pid)
+            && !decoys.count(process.parent))
+            candidates.push_back(process);
     for (long long pid : escapes::marked()) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
+        lifetimetest::Seen process;
+        if (lifetimetest::see(pid, process)
+            && std::none_of(candidates.begin(), candidates.end(),
+                            [&](const lifetimetest::Seen& other) { return other.pid == pid; }))
+            candidates.push_back(process);
+    }
+    std::vector<std::string> found;
+    seen.clear();
+    for (const lifetimetest::Seen& process : candidates) {
+        const testsupport::ProcessState now = testsupport::processState(process.pid, process.started);
+        if (now.ended())
             continue;
-        const QByteArray line = stat.readAll();
-        const int close = line.lastIndexOf(')');
-        // After the name: state, parent.
-        const QList<QByteArray> fields = close > 0 ? line.mid(close + 2).split(' ') : QList<QByteArray>();
-        const QByteArray state = fields.value(0);
-        if (!state.isEmpty() && state != "Z" && state != "X")
-            found.push_back(std::to_string(pid) + " (" + state.toStdString() + ", child of "
-                            + fields.value(1).toStdString() + ")");
+        seen.push_back(process);
+        found.push_back(std::to_string(process.pid) + " (" + testsupport::stateNamed(now.state) + ": "
+                        + now.text() + ", child of " + std::to_string(process.parent) + ")");
     }
     return found;
 }
@@ -89,8 +112,11 @@ protected:
     const char* probeText() const override { return ""; }
 };
 
-TEST_F(MaximaSignalSwarm, NothingOfASwarmThatContinuesItselfRunsOnceTheRequestIsAnswered)
+TEST_F(MaximaSignalSwarm, NothingOfASwarmThatContinuesItselfIsLeftOnceTheRequestIsAnswered)
 {
+    std::set<long long> decoys;
+    for (const QProcess& decoy : decoys_)
+        decoys.insert(decoy.processId());
     inEitherNetwork([&](MaximaSession& session) {
         // Maxima's paths; the editor reaches them where the session's
         // working folder is its own (here).
@@ -112,21 +138,24 @@ TEST_F(MaximaSignalSwarm, NothingOfASwarmThatContinuesItselfRunsOnceTheRequestIs
             const auto asked = std::chrono::steady_clock::now();
             answer(session, request);
             const auto answered = std::chrono::steady_clock::now();
-            const std::vector<std::string> left = running();
+            std::vector<lifetimetest::Seen> leftSeen;
+            const std::vector<std::string> left = leftOver(session, decoys, leftSeen);
             QFile report(outHere);
             ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << "the swarm did not start";
             const QList<QByteArray> began = report.readAll().trimmed().split(' ');
             ASSERT_EQ(began.size(), 3) << "the swarm did not start";
             EXPECT_EQ(began[1].toStdString(), std::to_string(kStrands));
-            EXPECT_EQ(left, std::vector<std::string>()) << "running once the request was answered";
+            EXPECT_EQ(left, std::vector<std::string>()) << "left once the request was answered";
             // What the answer waited for once the swarm ran: mostly the
             // request's cleanup.
             const double launched = began[2].toDouble();
             const double now = std::chrono::duration<double>(answered.time_since_epoch()).count();
             std::printf("answered %.3f s after the swarm began, %.3f s after the request\n", now - launched,
                         std::chrono::duration<double>(answered - asked).count());
-            if (!left.empty())
+            if (!left.empty()) {
+                lifetimetest::endAll(leftSeen);
                 break;
+            }
         }
         EXPECT_EQ(answer(session, "1+1;"), "2");
     });

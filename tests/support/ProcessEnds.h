@@ -26,6 +26,23 @@ namespace testsupport {
 // it did not: far past what a killed process takes on a starved core.
 constexpr int kEndSafetyMs = 120000;
 
+// The word for a state's letter as /proc/<pid>/stat writes it.
+inline std::string stateNamed(char state)
+{
+    switch (state) {
+    case 'R': return "running";
+    case 'S': return "sleeping";
+    case 'D': return "disk sleep";
+    case 'T': return "stopped";
+    case 't': return "tracing-stopped";
+    case 'Z': return "zombie";
+    case 'X': return "dead";
+    case 'I': return "idle";
+    case 'P': return "parked";
+    default: return std::string("state ") + state;
+    }
+}
+
 // One process as /proc shows it now.
 struct ProcessState {
     bool exists = false;

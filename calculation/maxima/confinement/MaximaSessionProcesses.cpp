@@ -1,24 +1,22 @@
-// The walks list /proc with Qt and read each process's stat
-// (MaximaProcessStat); the lists of children the kernel keeps tell the
-// common case, nothing left over, without a walk. A process is signalled
-// through a pidfd where the kernel has them, so that a number freed since it
-// was seen cannot reach another process. What a request left is stopped as
-// it is found and killed once a walk finds nothing new: a process stopped
-// forks no more, so a chain of processes that each fork the next and exit
-// cannot outrun the walks, and one that ended while a walk was being made
-// leaves its child to the keeper or the namespace's first process, where
-// the next walk finds it. A process continued by another is stopped again,
-// and what the walk missed is found in the program's process group, which
-// nothing of it may leave.
+// The walks list /proc and read each process's stat (MaximaProcessStat); the
+// lists of children the kernel keeps tell the common case, nothing left over,
+// without a walk. A process is signalled through a pidfd where the kernel has
+// them, so that a number freed since it was seen cannot reach another
+// process. What a request left is ended through the program's process group
+// first, which nothing of it may leave (the filter refuses setsid and
+// setpgid): the group is stopped as a whole, which no fork can outrun, and
+// its members are killed, round by round, until a look after the last
+// round's killed have ended finds none. Then the walk from the keeper down
+// ends what is outside the group: what a round finds is stopped at once and
+// killed once a walk finds nothing new, so that a chain of processes that
+// each fork the next and exit cannot outrun the walks. The cleanup returns
+// only once what it killed has ended, so that the answer it comes before
+// finds nothing of the request left, stopped or dying.
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
 #include "calculation/maxima/confinement/MaximaAfterFork.h"
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
 #include "calculation/maxima/confinement/MaximaProcessStat.h"
-
-#include <QDir>
-#include <QString>
-#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +29,7 @@
 #ifdef __linux__
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -55,18 +54,23 @@ struct Process : MaximaProcessStat {
 };
 
 // Calls each with the stat of every process /proc shows now; stops where it
-// answers false.
+// answers false. Read without Qt's listing, which sorts and looks at every
+// entry: a cleanup walks /proc several times on a machine of thousands.
 template <typename Each>
 void forEachProcess(Each each)
 {
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!entry.at(0).isDigit())
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
             continue;
-        const long long pid = entry.toLongLong();
+        const long long pid = std::strtoll(entry->d_name, nullptr, 10);
         Process process{MaximaProcessStat::of(pid), pid};
         if (process.complete && !each(process))
-            return;
+            break;
     }
+    ::closedir(proc);
 }
 
 // The children of a process, of all its threads; false where the kernel
@@ -204,9 +208,12 @@ public:
         return all;
     }
 
-    // Kills every one held and waits, until the time given at most, for
-    // them to end: a killed process takes a moment to die, and until then it
-    // still runs in the kernel and holds its memory. How many were killed.
+    // Kills every one held and waits for them to end: a killed process takes
+    // a moment to die, and until then it still runs in the kernel, holds its
+    // memory and counts under the limit on processes. Only the time given
+    // ends the wait before (a safety net: a process held in an
+    // uninterruptible wait runs none of its code meanwhile, and ends as the
+    // kernel lets it go). How many were killed.
     int killAll(std::chrono::steady_clock::time_point until)
     {
         int killed = 0;
@@ -225,6 +232,14 @@ public:
             }
         }
         return killed;
+    }
+
+    // Adds those held that have not ended, by number and start.
+    void unended(std::set<std::pair<long long, unsigned long long>>& into) const
+    {
+        for (const Held& held : held_)
+            if (!ended(held))
+                into.emplace(held.pid, held.started);
     }
 
 private:
@@ -283,51 +298,109 @@ std::multimap<long long, long long> childrenSeen()
     return children;
 }
 
-// What of the program's process group still runs once the walk is done:
-// nothing the program starts may leave its group (the filter refuses setsid
-// and setpgid), so whatever of the request the walk missed (a child the
-// kernel's lists left out while they changed, or one made after the walk's
-// cap on time) is there. The group is stopped as a whole, which reaches
-// every member at once, a fork under way included (the kernel makes it again
-// once the stop is taken), so nothing of it forks or continues another
-// meanwhile; then all but the program and what runs it are killed, and
-// those go on. How many were killed.
-int endWhatTheGroupHolds(long long program, const std::set<long long>& runsIt,
-                         std::chrono::steady_clock::time_point until)
+// How many rounds the program's group is stopped and its members killed
+// before it is ended as a whole, the program with it. A round ends all that
+// was in the group when it was stopped, and a child a fork was making then,
+// born stopped, comes to the next; only a process that its own timer
+// continues, whose signal the filter cannot see, forks again between the stop
+// and its kill. Ending the session is the net under such a swarm: it leaves
+// nothing of it.
+constexpr int kMostGroupRounds = 64;
+
+// The processes of the program's group but the program and what runs it that
+// have not ended, bar those killed already: with the start's control group
+// its members are read instead of all of /proc.
+std::vector<long long> groupMembers(long long program, const std::set<long long>& runsIt,
+                                    const MaximaControlGroup* group,
+                                    const std::set<std::pair<long long, unsigned long long>>& dying)
 {
     std::vector<long long> members;
-    auto list = [&] {
-        members.clear();
-        forEachProcess([&](const Process& process) {
-            if (process.group == program && !runsIt.count(process.pid)
-                && (!process.zombie() || threadsOf(process.pid) != Threads::None))
-                members.push_back(process.pid);
-            return true;
-        });
+    auto consider = [&](const Process& process) {
+        if (process.group == program && !runsIt.count(process.pid)
+            && !dying.count({process.pid, process.started})
+            && (!process.zombie() || threadsOf(process.pid) != Threads::None))
+            members.push_back(process.pid);
+        return true;
     };
-    list();
-    if (members.empty() || ::kill(-pid_t(program), SIGSTOP) != 0)
-        return 0;
-    list();
-    Stopped stopped;
-    for (long long pid : members)
-        stopped.stop(pid, [&](const MaximaProcessStat& now) { return now.group == program; });
-    const int killed = stopped.killAll(until);
+    std::vector<long long> inGroup;
+    if (group && group->members(inGroup)) {
+        for (long long pid : inGroup) {
+            const Process process{MaximaProcessStat::of(pid), pid};
+            if (process.complete)
+                consider(process);
+        }
+    } else {
+        forEachProcess(consider);
+    }
+    return members;
+}
+
+// Kills the program's group as a whole until /proc shows none of it, and
+// waits for what it killed to end. A kill of a group reaches every member at
+// once and makes a fork under way fail, so nothing of it comes after.
+int endTheWholeGroup(long long program, std::chrono::steady_clock::time_point until)
+{
+    int killed = 0;
+    const std::set<std::pair<long long, unsigned long long>> none;
+    for (;;) {
+        std::vector<long long> members = groupMembers(program, {}, nullptr, none);
+        if (members.empty() || ::kill(-pid_t(program), SIGKILL) != 0)
+            return killed;
+        Stopped stopped;
+        for (long long pid : members)
+            stopped.stop(pid, [&](const MaximaProcessStat& now) { return now.group == program; });
+        killed += stopped.killAll(until);
+        if (std::chrono::steady_clock::now() >= until)
+            return killed;
+    }
+}
+
+// Ends all of the program's process group but the program and what runs it:
+// nothing the program starts may leave its group, so whatever of the request
+// is left is there. Each round stops the group as a whole, which reaches
+// every member at once, a fork under way included (its child is born
+// stopped), so that nothing of it forks or continues another meanwhile; then
+// it looks, kills all it sees but the program and waits for those to end:
+// once each has ended, so has any fork it was making, and the next round's
+// look sees every child it made. The rounds end at a look that sees none;
+// then the program goes on. How many were killed.
+int endWhatTheGroupHolds(long long program, const std::set<long long>& runsIt,
+                         const MaximaControlGroup* group, std::chrono::steady_clock::time_point until)
+{
+    std::set<std::pair<long long, unsigned long long>> dying;
+    int killed = 0;
+    bool stopped = false;
+    for (int round = 0; ::kill(-pid_t(program), SIGSTOP) == 0; ++round) {
+        stopped = true;
+        const std::vector<long long> members = groupMembers(program, runsIt, group, dying);
+        if (members.empty())
+            break;
+        if (round == kMostGroupRounds)
+            return killed + endTheWholeGroup(program, until);
+        Stopped found;
+        for (long long pid : members)
+            found.stop(pid, [&](const MaximaProcessStat& now) { return now.group == program; });
+        killed += found.killAll(until);
+        found.unended(dying);
+    }
     for (long long pid : runsIt) {
         const MaximaProcessStat now = MaximaProcessStat::of(pid);
-        if (now.complete && now.group == program)
+        if (stopped && now.complete && now.group == program)
             ::kill(pid_t(pid), SIGCONT);
     }
     return killed;
 }
 
-// How many rounds a cleanup walks at most, and for how long: what keeps a
+// How many rounds the walk makes at most, and for how long: what keeps a
 // stop from being taken (a process in the kernel's uninterruptible wait)
 // must not hold the editor; what is stopped by then is killed all the same.
+// Everything of a confined request is in the program's group, ended before
+// the walk begins; the walk's bound can leave only what is outside it.
 constexpr int kMostRounds = 1000;
 constexpr std::chrono::milliseconds kMostWalking{2000};
-// How long the cleanup waits at most for what it killed to end.
-constexpr std::chrono::milliseconds kMostEnding{2000};
+// How long the cleanup waits at most for what it killed to end: a safety net
+// far past what a killed process takes on a starved core.
+constexpr std::chrono::milliseconds kMostDying{30000};
 
 } // namespace
 
@@ -389,6 +462,8 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
         }
         runsIt = runningTheProgram(keeper, program);
     }
+    const auto dyingUntil = std::chrono::steady_clock::now() + kMostDying;
+    int killed = endWhatTheGroupHolds(program, runsIt, group, dyingUntil);
     std::vector<long long> listed;
     const bool kernelLists = childrenOf(keeper, listed);
     Stopped stopped;
@@ -448,9 +523,7 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
             ::poll(&none, 1, 1);
         }
     }
-    const auto ending = std::chrono::steady_clock::now() + kMostEnding;
-    const int killed = stopped.killAll(ending);
-    return killed + endWhatTheGroupHolds(program, runsIt, ending);
+    return killed + stopped.killAll(dyingUntil);
 }
 
 void MaximaSessionProcesses::endGroup(long long leader)

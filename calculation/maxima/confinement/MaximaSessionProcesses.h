@@ -13,12 +13,14 @@ public:
     // keepers that runs the program, which leads the program's process
     // group; the outer keeper where none is seen.
     static long long programOf(long long keeper);
-    // Ends every process below the outer keeper but the program and what
-    // runs it (the inner keeper between the two), those whose main thread
-    // left while others run included: each is stopped as it is found, and
-    // all are killed once a walk finds nothing new left running. With the
-    // start's control group, its members are walked instead of what is
-    // below the keeper. Answers how many it ended.
+    // Ends every process of the program's process group and below the outer
+    // keeper but the program and what runs it (the inner keeper between the
+    // two), those whose main thread left while others run included, stopped
+    // or not; returns once each has ended. The group is stopped as a whole
+    // and emptied round by round; below the keeper each is stopped as it is
+    // found, and all are killed once a walk finds nothing new left running.
+    // With the start's control group, its members are read instead of /proc
+    // and of what is below the keeper. Answers how many it ended.
     static int endLeftovers(long long keeper, long long program, const MaximaControlGroup* group = nullptr);
     // Ends every process of the group a keeper leads, those it left behind
     // and a leader whose main thread left while others run included.
