@@ -648,6 +648,40 @@ bool alike(Token a, Token b)
     return kind == TokenKind::Head || a == b;
 }
 
+// Where tokens held around one placeholder (or the run its answer may be)
+// came back with every token on both sides of it kept: the place of the
+// placeholder among them, whose answer took its place; -1 where they did not.
+// Told apart by the longest run of tokens they share, an answer holding a
+// letter like one beside it could be taken to stand on the letter's other
+// side, in the region of another command.
+int answeredInPlace(const std::vector<Token>& was, const std::vector<Token>& is)
+{
+    int at = -1;
+    for (size_t i = 0; i < was.size(); ++i) {
+        const TokenKind kind = kindOf(was[i]);
+        if (kind != TokenKind::Placeholder && kind != TokenKind::AnyRun)
+            continue;
+        if (at >= 0)
+            return -1;
+        at = int(i);
+    }
+    if (at < 0 || is.size() + 1 < was.size())
+        return -1;
+    const auto kept = [](Token a, Token b) { return matchesOne(a, b) || alike(a, b); };
+    for (size_t i = 0; i < size_t(at); ++i)
+        if (!kept(was[i], is[i]))
+            return -1;
+    const size_t after = was.size() - size_t(at) - 1;
+    for (size_t i = 1; i <= after; ++i)
+        if (!kept(was[was.size() - i], is[is.size() - i]))
+            return -1;
+    // A placeholder still there was not answered.
+    const auto answer = is.begin() + at;
+    const bool waits = std::any_of(answer, is.end() - long(after),
+                                   [](Token t) { return kindOf(t) == TokenKind::Placeholder; });
+    return waits ? -1 : at;
+}
+
 // The runs of tokens taken out and put in between the longest run of tokens
 // two rows share, from the last to the first, at their places in the first.
 // A token restyled since is one they share: what matters is where the rows'
@@ -775,10 +809,12 @@ void movedInHistory(std::vector<CommandModel>* commands, size_t index, bool back
     const std::vector<Token>& was = !back && command.keeps == Keeps::TypedAnew ? command.typed : command.held;
     const int length = back ? r.out : r.in;
     const size_t current = back ? index : index + 1;
-    if (int(was.size()) == length)
-        carryContentChange(commands, current, r.at, was,
-                           std::vector<Token>(left.begin() + r.at, left.begin() + r.at + middle), back,
-                           !back);
+    const std::vector<Token> is(left.begin() + r.at, left.begin() + r.at + middle);
+    const int answered = int(was.size()) == length ? answeredInPlace(was, is) : -1;
+    if (answered >= 0)
+        carryChange(commands, current, r.at + answered, 1, middle - length, back, !back);
+    else if (int(was.size()) == length)
+        carryContentChange(commands, current, r.at, was, is, back, !back);
     else
         carryChange(commands, current, r.at, length, middle - length, back, !back);
     moved(&command, back, found, left, middle);

@@ -103,6 +103,16 @@ const std::vector<RunStory> kStories = {
      [](editrun::Story& s) {
          s.span(0, 1, 1, 1).command(CommandId::Cut).caret(0, 0).kind(CommandId::FormatHeading).undo().redo();
      }},
+    // An answer that lands in a construct taken around its placeholder comes
+    // back with the construct's Undo where the placeholder stood, before the
+    // letters typed after it, though it holds a letter like theirs: their
+    // Undo takes out those letters only.
+    {"AnswerInAConstructAroundItsPlaceholderBeforeTypedLetters",
+     {{K::kEquation, "y"}},
+     [](editrun::Story& s) {
+         s.calculate(0, 0, 3).caret(1, 1).type("xq").range(1, 0, 2).command(CommandId::Group);
+         s.answerAll().undo().undo().undo().redo().redo();
+     }},
 };
 
 TEST_P(EditRunStories, EveryUndoAndRedoLeavesTheBodyWorkedOutForIt)
