@@ -50,21 +50,9 @@ undo_until() {
 
 start_editor
 start_engine
-text '2^227-1'
-keys ctrl+s
-wait_for_dialog "Save File" "Ctrl+S on a new document"
-text "$doc"
-keys Return
-wait_for_saved "$doc" "the document was not saved"
-focus
 
 # Deleted while Maxima works, brought back by Ctrl+Z once the answer is in.
-keys shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left
-ended="$(calculations_ended)"
-find_maxima
-choose_popup Menu Factor
-hold_maxima
-[ "$(calculations_ended)" = "$ended" ] || die "the factors came before Maxima could be held"
+factor_held "$doc"
 keys ctrl+a BackSpace
 saved_holds '!' 'Calc' || die "Select All and Backspace left the placeholder"
 let_maxima_go

@@ -34,20 +34,7 @@ ui_probe "$scratch/probe.log"
 
 start_editor
 start_engine
-text '2^227-1'
-# The first save names the file.
-keys ctrl+s
-wait_for_dialog "Save File" "Ctrl+S on a new document"
-text "$doc"
-keys Return
-wait_for_saved "$doc" "the document was not saved"
-focus
-keys shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left
-ended="$(calculations_ended)"
-find_maxima
-choose_popup Menu Factor
-hold_maxima
-[ "$(calculations_ended)" = "$ended" ] || die "the factors came before Maxima could be held"
+factor_held "$doc"
 keys ctrl+a
 import -window root "$scratch/working.png" || die "screenshot failed"
 let_maxima_go

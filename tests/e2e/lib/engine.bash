@@ -69,6 +69,28 @@ hold_maxima() {
 }
 let_maxima_go() { kill -CONT "$held"; }
 
+# Types 2^227-1 into the editor just started, saves it as the file given,
+# and has Maxima factor it (which takes it seconds), held stopped before it
+# can answer: the user's steps come while the calculation waits. Sets
+# `ended` to the outcomes seen before the request.
+# Usage: factor_held <file>; <the user's steps>; let_maxima_go
+factor_held() {
+    text '2^227-1'
+    # The first save names the file.
+    keys ctrl+s
+    wait_for_dialog "Save File" "Ctrl+S on a new document"
+    text "$1"
+    keys Return
+    wait_for_saved "$1" "the document was not saved"
+    focus
+    keys shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left
+    ended="$(calculations_ended)"
+    find_maxima
+    choose_popup Menu Factor
+    hold_maxima
+    [ "$(calculations_ended)" = "$ended" ] || die "the factors came before Maxima could be held"
+}
+
 # The saved document holds the text (UTF-16 at either alignment, spaces
 # ignored); with "Calc", a calculation's placeholder, which is stored as its
 # tag alone.
