@@ -950,11 +950,20 @@ void QTarvolinWidget::scrollToSelection()
         return;
     // The scroll area counts a point one past the viewport's far edge as in
     // sight, and halving rounds down: a pixel more on each side keeps the
-    // caret's last column and row in the view.
+    // caret's last column and row in the view. Sideways, in a document with
+    // a line that runs on past the page, the caret keeps an eighth of the
+    // view between it and the edge it goes towards, so that what it stands
+    // beside shows too: at that line's ends, the page's margins. Elsewhere
+    // the view scrolls no more than it must, which a window narrower than
+    // the page would otherwise do on every key near its edge.
+    const ETextFlow* flow = document_->getFlow();
+    const bool overlong = flow && flow->getWidestBlock() > flow->getCoreLocation().width();
+    const int sideways = overlong ? scrollArea_->viewport()->width() / 8 : 0;
     if (selection_->isExtended())
         scrollArea_->ensureVisible(r.right(), r.bottom(), 1, 1);
     else
-        scrollArea_->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
+        scrollArea_->ensureVisible(r.center().x(), r.center().y(), std::max(r.width() / 2 + 1, sideways),
+                                   r.height() / 2 + 1);
 }
 
 void QTarvolinWidget::moveEvent(QMoveEvent* event)

@@ -454,7 +454,11 @@ void EDocument::restoreUnits(EParagraph* paragraph)
 
 QRect EDocument::getCoreLocation() const
 {
-    return flow_->getCoreLocation().adjusted(-margin_, -margin_, margin_, margin_);
+    // A line that runs on past the page widens the document to its end, so
+    // that a view reaches it.
+    QRect page = flow_->getCoreLocation();
+    page.setRight(std::max(page.right(), page.left() + flow_->getWidestBlock()));
+    return page.adjusted(-margin_, -margin_, margin_, margin_);
 }
 
 bool EDocument::containsPoint(const QPoint& p) const
@@ -469,11 +473,14 @@ void EDocument::draw(EGraphics* g, const QRect& update)
     if (!g->isPrinting()) {
         const QRect r = getExtendedLocation();
         const int m = margin_;
+        // Right of the page's text there is the margin, and where a line
+        // runs on past the page, the rows beside it that no block paints.
+        const int pageRight = flow_->getCoreLocation().right();
         // Only where this paint draws: the strips of a long document run
         // down millions of rows.
         const QRect strips[] = {
             QRect(QPoint(r.left(), r.top()), QPoint(m, r.bottom())),
-            QRect(QPoint(r.right() - m, r.top()), QPoint(r.right(), r.bottom())),
+            QRect(QPoint(pageRight, r.top()), QPoint(r.right(), r.bottom())),
             QRect(QPoint(m, r.top()), QPoint(r.right() - m, m)),
             QRect(QPoint(m, r.bottom() - m), QPoint(r.right() - m, r.bottom())),
         };

@@ -14,6 +14,7 @@
 #include "document/ETextLayout.h"
 
 #include <algorithm>
+#include <limits>
 
 const EParFormat* gDefaultParagraphFormat = nullptr;
 
@@ -103,7 +104,7 @@ void EParFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutL
             continue;
         }
         verticalSpaceLine(layout, unsigned(lineStart - 1), false, g);
-        justifyLine(layout, unsigned(lineStart - 1), lineWidth, maxWidth, false);
+        justifyLine(layout, unsigned(lineStart - 1), lineWidth, maxWidth, false, g);
         auto* marker = new NewLineMarker(p, unit->getStart());
         marker->computeLayout(g);
         layout.push_back(marker);
@@ -111,7 +112,7 @@ void EParFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELayoutL
         lineStart = layout.size();
     }
     verticalSpaceLine(layout, unsigned(lineStart - 1), true, g);
-    justifyLine(layout, unsigned(lineStart - 1), lineWidth, maxWidth, true);
+    justifyLine(layout, unsigned(lineStart - 1), lineWidth, maxWidth, true, g);
     p->setTextIndent(firstLineIndent(p, g) + getLabelOffset(p, g));
     g->popDownSize();
 }
@@ -148,21 +149,22 @@ void EParFormat::levelLine(ELayoutList& layout, unsigned m)
     }
 }
 
-void EParFormat::justifyLine(ELayoutList& layout, unsigned m, int lineWidth, int maxWidth, bool) const
+void EParFormat::justifyLine(ELayoutList& layout, unsigned m, int lineWidth, int maxWidth, bool,
+                             EGraphics*) const
 {
     levelLine(layout, m);
     layout.back()->expandRight(maxWidth - lineWidth);
 }
 
-void ETextParFormat::justifyLine(ELayoutList& layout, unsigned m, int lineWidth, int maxWidth,
-                                 bool lastLine) const
+void ETextParFormat::justifyLine(ELayoutList& layout, unsigned m, int lineWidth, int maxWidth, bool lastLine,
+                                 EGraphics* g) const
 {
     int total = 0;
     for (size_t i = m + 1; i < layout.size(); ++i)
         if (layout[i]->isWhitespace())
             total += layout[i]->getCoreWidth();
     if (lastLine || total == 0) {
-        EParFormat::justifyLine(layout, m, lineWidth, maxWidth, lastLine);
+        EParFormat::justifyLine(layout, m, lineWidth, maxWidth, lastLine, g);
         return;
     }
     levelLine(layout, m);
@@ -181,9 +183,13 @@ void ETextParFormat::justifyLine(ELayoutList& layout, unsigned m, int lineWidth,
     }
 }
 
-void ECenteredFormat::justifyLine(ELayoutList& layout, unsigned m, int lineWidth, int maxWidth, bool) const
+void ECenteredFormat::justifyLine(ELayoutList& layout, unsigned m, int lineWidth, int maxWidth, bool,
+                                  EGraphics* g) const
 {
-    const int half = (maxWidth - lineWidth) / 2;
+    // A line wider than the room (an overlong unit) starts at its left edge
+    // and runs on past the right one: centred, half of what it overflows by
+    // stood left of the page, where neither a view nor a printer reaches.
+    const int half = std::max((maxWidth - lineWidth) / 2, -roomLeftOfEdge(g));
     layout[m]->expandRight(half);
     levelLine(layout, m);
     layout.back()->expandRight(half);
@@ -519,6 +525,11 @@ void EEquationFormat::computeLayout(EParagraph* p, const ELayoutList& units, ELa
     }
 }
 
+int EEquationFormat::roomLeftOfEdge(EGraphics* g) const
+{
+    return g->getLabelInset();
+}
+
 void EEquationFormat::setBasepoint(ELayoutList& layout, ERefSource* label, const QPoint& origin,
                                    EGraphics* g) const
 {
@@ -541,6 +552,16 @@ void EEquationFormat::setBasepoint(ELayoutList& layout, ERefSource* label, const
         }
     }
     placeFrom(layout, 1, origin, QPoint(origin.x() + marker->getWidth(), first.y()));
+    if (!label)
+        return;
+    // A first line that runs on past the page would pass under the label:
+    // the label follows it instead, a margin after its end.
+    int lineEnd = std::numeric_limits<int>::min();
+    for (size_t i = 1; i < layout.size() && !layout[i]->isLineBreak(); ++i)
+        if (!layout[i]->isWhitespace())
+            lineEnd = std::max(lineEnd, layout[i]->getCoreLocation().right());
+    if (lineEnd > g->getRightEdge())
+        label->setBasepoint(QPoint(lineEnd + 2 * g->spacing(), first.y()));
 }
 
 ERefSource* EEquationFormat::generateReference(EParagraph* p) const

@@ -64,8 +64,8 @@ public:
     virtual bool allowsVerticalFormat() const { return true; }
     virtual const EParFormat* getNextFormat(bool) const { return this; }
     virtual void narrowInsertion(const EParagraph*, QRect& r) const;
-    virtual void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth,
-                             bool lastLine) const;
+    virtual void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth, bool lastLine,
+                             EGraphics* g) const;
     // Writes the paragraph through the HTML writer's operation for its kind.
     virtual void writeHTMLParagraph(const EParagraph* p, EHTMLBlockWriter* out) const;
 
@@ -89,8 +89,8 @@ class ETextParFormat : public EParFormat {
 public:
     ParKind getKind() const override { return kText; }
     bool allowsVerticalFormat() const override { return false; }
-    void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth,
-                     bool lastLine) const override;
+    void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth, bool lastLine,
+                     EGraphics* g) const override;
 };
 
 class ECodeFormat : public EParFormat {
@@ -200,9 +200,13 @@ public:
     int textLineSpacing(EGraphics* g) const override;
     int spaceBefore(EGraphics* g) const override;
     int spaceAfter(EGraphics* g) const override;
-    void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth,
-                     bool lastLine) const override;
+    void justifyLine(ELayoutList& layout, unsigned marker, int lineWidth, int maxWidth, bool lastLine,
+                     EGraphics* g) const override;
     void narrowInsertion(const EParagraph*, QRect& r) const override { narrowCentered(r); }
+
+protected:
+    // How far left of the edges a line wider than them may start.
+    virtual int roomLeftOfEdge(EGraphics*) const { return 0; }
 };
 
 class ETitleFormat : public ECenteredFormat {
@@ -237,6 +241,11 @@ public:
     QString makeReferenceText(const ESectionCode& code, bool bracketed) const override;
     bool putsLabelOnRight() const override { return true; }
     int positionNextToLabel(const EParagraph* p) const override;
+
+protected:
+    // Lines are centred between the label insets; one wider than that room
+    // may use the inset on the left, as far as the page's edge.
+    int roomLeftOfEdge(EGraphics* g) const override;
 };
 
 extern const EParFormat* gDefaultParagraphFormat;

@@ -35,6 +35,7 @@
 #include "framework/TResolver.h"
 
 #include <QHash>
+#include <QPainter>
 #include <algorithm>
 #include <limits>
 #include <typeinfo>
@@ -549,6 +550,8 @@ void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
 {
     changedRowsKnown_ = false;
     if (!shown_) {
+        // A hidden line that ran past the page does no longer.
+        width_ = std::min(width_, g->getRightEdge() - g->getLeftEdge());
         EBlockLayout::setOrigin(at, g);
         return;
     }
@@ -623,7 +626,11 @@ void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
         changedRowsKnown_ = true;
     }
     rowsShown_ = std::move(shown);
-    width_ = width;
+    // A line that runs on past the page's right edge (an overlong unit)
+    // widens the box to its end: the box is what paints, takes clicks and
+    // sets how far a view scrolls.
+    const int drawn = layouts_.empty() ? std::numeric_limits<int>::min() : drawnRight(0, layouts_.size() - 1, true);
+    width_ = drawn > at.x() ? std::max(width, drawn - at.x() + 1) : width;
     // A flow reports the span of the blocks it placed as one rectangle.
     if (!directFlow())
         g->getUpdateRegion() += getExtendedLocation();
@@ -678,6 +685,18 @@ void EParagraph::shownRows(std::vector<ShownRow>& rows) const
     }
 }
 
+int EParagraph::drawnRight(size_t first, size_t last, bool withLabel) const
+{
+    const std::vector<ETextLayout*>& layouts = units();
+    int right = std::numeric_limits<int>::min();
+    for (size_t i = first; i <= last && i < layouts.size(); ++i)
+        if (!layouts[i]->isWhitespace() && !layouts[i]->isLineBreak())
+            right = std::max(right, layouts[i]->getCoreLocation().right());
+    if (withLabel && reference_)
+        right = std::max(right, reference_->getCoreLocation().right());
+    return right;
+}
+
 void EParagraph::forgetRowsShown()
 {
     rowsShown_.reset();
@@ -698,8 +717,11 @@ void EParagraph::draw(EGraphics* g)
         const int m = std::max(4, box.height() / 4);
         return box.adjusted(-m, -m, m, m).intersects(area);
     };
+    // A unit wider than its line draws past its box, which the line ends at
+    // the page's edge: its core tells where it draws.
     for (ETextLayout* unit : units())
-        if (!limited || !unit->paintsOnlyItsRow() || reaches(unit->getExtendedLocation()))
+        if (!limited || !unit->paintsOnlyItsRow()
+            || reaches(unit->getExtendedLocation() | unit->getCoreLocation()))
             unit->draw(g);
     if (reference_) {
         if (!limited || reaches(reference_->getCoreLocation()))
@@ -738,16 +760,37 @@ void EParagraph::drawLine(const EPrintingLine* line, EGraphics* g) const
 {
     g->setStyle(getDefaultStyle());
     g->pushDownSize(format_->getBaseDownSize(this));
-    if (line->getFirst() == 1) {
+    const std::vector<ETextLayout*>& layouts = units();
+    const int n = static_cast<int>(layouts.size());
+    // Paper has no scrolling: a line that runs on past the page's right edge
+    // (an overlong unit) is drawn smaller, about the start of its baseline,
+    // to end at the edge. The band keeps its height; the line only shrinks
+    // within it.
+    QPainter* painter = g->getPainter();
+    const bool firstLine = line->getFirst() == 1;
+    const int right = line->getFirst() < n
+                          ? drawnRight(size_t(line->getFirst()), size_t(line->getLast()), firstLine)
+                          : std::numeric_limits<int>::min();
+    const int left = origin_.x();
+    const bool squeezed = painter && right > g->getRightEdge() && g->getRightEdge() > left;
+    if (squeezed) {
+        const qreal scale = qreal(g->getRightEdge() - left) / qreal(right - left);
+        const qreal baseline = layouts[size_t(line->getFirst())]->getBasepoint().y();
+        painter->save();
+        painter->translate(left, baseline);
+        painter->scale(scale, scale);
+        painter->translate(-left, -baseline);
+    }
+    if (firstLine) {
         if (reference_)
             reference_->draw(g);
         else
             format_->adornParagraph(const_cast<EParagraph*>(this), g);
     }
-    const std::vector<ETextLayout*>& layouts = units();
-    const int n = static_cast<int>(layouts.size());
     for (int i = line->getFirst(); i <= line->getLast() && i < n; ++i)
         layouts[size_t(i)]->draw(g);
+    if (squeezed)
+        painter->restore();
     g->popDownSize();
 }
 
@@ -774,9 +817,8 @@ TTracker* EParagraph::reactToMouse(TView* view, const QPoint& point, bool shift,
         q.setX(core.left() + 1);
     else if (q.x() > core.right())
         q.setX(core.right() - 2);
-    for (ETextLayout* unit : units())
-        if (unit->containsPoint(q))
-            return unit->reactToMouse(view, q, shift, control);
+    if (ETextLayout* unit = unitAt(q))
+        return unit->reactToMouse(view, q, shift, control);
     // Below the last line, or beside a line shorter than the press height.
     return new SelectionTracker(view, point, positionToInsertion(getCount()), false);
 }
@@ -787,10 +829,22 @@ TCursor EParagraph::classifyCursor(TView* view, const QPoint& p, bool shift)
         return TCursor::arrowCursor();
     const QRect core = getCoreLocation();
     if (p.x() >= core.left() && p.x() <= core.right())
-        for (ETextLayout* unit : units())
-            if (unit->containsPoint(p))
-                return unit->classifyCursor(view, p, shift);
+        if (ETextLayout* unit = unitAt(p))
+            return unit->classifyCursor(view, p, shift);
     return TCursor::textCursor();
+}
+
+ETextLayout* EParagraph::unitAt(const QPoint& p) const
+{
+    for (ETextLayout* unit : units())
+        if (unit->containsPoint(p))
+            return unit;
+    // A unit wider than its line draws on past its box, which the line's
+    // justification ends at the page's edge.
+    for (ETextLayout* unit : units())
+        if (!unit->isWhitespace() && unit->getCoreLocation().contains(p))
+            return unit;
+    return nullptr;
 }
 
 boost::shared_ptr<EEditorSelection> EParagraph::positionToInsertion(int position)

@@ -183,7 +183,13 @@ private:
         std::vector<ShownRow> rows;
     };
     void shownRows(std::vector<ShownRow>& rows) const;
+    // The right end of what the units first..last draw (spaces aside, which
+    // may trail past the edge as typed), with the label when asked; the
+    // smallest int when they draw nothing.
+    int drawnRight(size_t first, size_t last, bool withLabel) const;
     void forgetRowsShown();
+    // The unit under the point, or null.
+    ETextLayout* unitAt(const QPoint& p) const;
     // Releases the units and forgets that they were let go.
     void clearUnits();
     // Notes whether the units are words, spaces and line markers alone.

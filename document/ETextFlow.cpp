@@ -530,10 +530,16 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
     // paint after this layout must draw again.
     int spanTop = std::numeric_limits<int>::max();
     int spanBottom = std::numeric_limits<int>::min();
+    // A whole walk finds the widest block anew as it places each; one that
+    // places none, or finds the widest narrowed, counts over all of them.
+    bool recountWidest = false;
+    if (whole)
+        widest_ = 0;
     // Every block already stands where this walk would put it.
     if (whole && placedWhole_ && wholePass_ && o == placedAt_) {
         height_ = placedHeight_;
         from = elements_.size();
+        recountWidest = true;
     }
     placedWhole_ = false;
     for (size_t i = from; i < elements_.size(); ++i) {
@@ -555,8 +561,13 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
             const int height = heightBefore - (p.y() - b->getOrigin().y());
             static_cast<EParagraph*>(b)->reviseEstimate(std::max(height, kLeastGuess));
         }
+        const int widthBefore = b->getWidth();
         b->setOrigin(p, g);
         const QRect after = b->getExtendedLocation();
+        if (b->getWidth() > widest_)
+            widest_ = b->getWidth();
+        else if (!whole && widthBefore == widest_ && b->getWidth() < widthBefore)
+            recountWidest = true;
         int rowsTop = 0;
         int rowsBottom = 0;
         if (b->takeChangedRows(rowsTop, rowsBottom)) {
@@ -580,6 +591,11 @@ void ETextFlow::setOrigin(const QPoint& o, EGraphics* g)
         height_ = 0;
         for (const EDocBlock* b : elements_)
             height_ += b->getHeight();
+    }
+    if (recountWidest) {
+        widest_ = 0;
+        for (const EDocBlock* b : elements_)
+            widest_ = std::max(widest_, b->getWidth());
     }
     wholePass_ = false;
     staleFrom_ = std::numeric_limits<size_t>::max();

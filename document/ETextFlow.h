@@ -11,6 +11,7 @@
 #include "framework/EElement.h"
 #include "framework/TCursor.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -107,6 +108,9 @@ public:
     float getFraction() const { return fraction_; }
     void setFraction(float f);
     const std::vector<EDocBlock*>& getBlocks() const { return elements_; }
+    // The width of the widest block as last placed: the page's, or more
+    // where a line runs on past the page's right edge.
+    int getWidestBlock() const { return std::max(width_, widest_); }
     // The index of a block of this flow, found by its place on the page
     // where it has one; the block count when it is not in the flow. Every
     // key asks (the menu's insert commands look where the caret's paragraph
@@ -169,4 +173,7 @@ private:
     bool placedWhole_ = false;
     QPoint placedAt_;
     int placedHeight_ = 0;
+    // The widest block's width: kept up as blocks are placed, and counted
+    // over all of them again when it may have narrowed.
+    int widest_ = 0;
 };

@@ -3,6 +3,7 @@
 // rendering of the view draws, including lines that made the view grow and
 // scroll, and the layout drawn must be the one the document read anew gets.
 #include "../document/DocModelSupport.h"
+#include "ScreenPixels.h"
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
@@ -36,37 +37,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace screenpixels;
+
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 6; ++i)
-        QApplication::processEvents();
-}
-
-// Pixels of the view's visible part that differ between the screen and a
-// fresh rendering (grey levels compared coarsely, so antialiasing agrees).
-QRect lastStale;
-
-int stalePixels(QTarvolinWindow& window, QTarvolinWidget* view, const QRegion& ignored = QRegion())
-{
-    lastStale = QRect();
-    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
-    const QRect visible = view->visibleRegion().boundingRect();
-    const QImage fresh = view->grab(visible).toImage();
-    const QPoint origin = view->mapTo(&window, visible.topLeft());
-    int stale = 0;
-    for (int y = 0; y < visible.height(); ++y)
-        for (int x = 0; x < visible.width(); ++x) {
-            const QPoint s = origin + QPoint(x, y);
-            if (shown.rect().contains(s) && !ignored.contains(visible.topLeft() + QPoint(x, y))
-                && qGray(shown.pixel(s)) / 64 != qGray(fresh.pixel(x, y)) / 64) {
-                ++stale;
-                lastStale |= QRect(visible.topLeft() + QPoint(x, y), QSize(1, 1));
-            }
-        }
-    return stale;
-}
 
 // A paint can only be as right as the layout it draws, and a fresh rendering
 // of the view draws the same layout: the view's layout is also compared with

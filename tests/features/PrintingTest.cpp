@@ -6,6 +6,7 @@
 #include "app/QTarvolinWidget.h"
 #include "document/ECompList.h"
 #include "document/EDocument.h"
+#include "document/EFormatDictionary.h"
 #include "document/EGraphics.h"
 #include "document/EInlineModel.h"
 #include "document/EParagraph.h"
@@ -346,6 +347,50 @@ TEST_F(PrintToPdf, ADocumentWithoutBandsPrintsOneEmptyPage)
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(pdfPages(pdf), 1);
     EXPECT_EQ(footer(pdf, 1), QStringLiteral("1")) << "the empty page still carries its number";
+}
+
+namespace {
+
+// The printed PDF of lines wider than the page is read back whole: the
+// tools that read it must be there, or the test cannot judge.
+class PrintWideLines : public PrintToPdf {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(tool("pdftotext").isEmpty()) << "poppler's pdftotext is needed";
+        PrintToPdf::SetUp();
+    }
+};
+
+} // namespace
+
+// A number of 200 digits is several pages wide: alone on its line in a
+// centred paragraph and in text, it prints whole, between the lines around
+// it. pdftotext keeps only what lies on the page, so a line cut off at
+// either side of the page loses digits.
+TEST_F(PrintWideLines, ALineWiderThanThePagePrintsWhole)
+{
+    QString number;
+    for (int i = 0; i < 200; ++i)
+        number += QChar('0' + (i * 7 + 3) % 10);
+    for (EParFormat::ParKind kind :
+         {EParFormat::kTitle, EParFormat::kDisplayed, EParFormat::kEquation, EParFormat::kText}) {
+        SCOPED_TRACE(int(kind));
+        std::unique_ptr<EDocument> d(new EDocument(QStringLiteral("First line\n\nLast line")));
+        auto* p = static_cast<EParagraph*>(d->getFlow()->getBlocks().at(1));
+        p->setFormat(EFormatDictionary::getInstance()->getFormat(kind));
+        p->appendMathText(number);
+        int drawn = 0, pages = 0;
+        const QString pdf = print(d.get(), &drawn, &pages);
+        EXPECT_EQ(pages, 1);
+        QString text = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        const int first = text.indexOf(QStringLiteral("Firstline"));
+        const int at = text.indexOf(number);
+        EXPECT_GE(first, 0) << text.toStdString();
+        EXPECT_GT(at, first) << "the number whole, after the first line: " << text.toStdString();
+        EXPECT_GT(text.indexOf(QStringLiteral("Lastline")), at) << text.toStdString();
+    }
 }
 
 TEST(PrintingLayout, AScreenPaintDuringPrintingNeitherWaitsNorDrawsThePrintersLayout)
