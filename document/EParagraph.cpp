@@ -629,7 +629,8 @@ void EParagraph::setOrigin(const QPoint& at, EGraphics* g)
     // A line that runs on past the page's right edge (an overlong unit)
     // widens the box to its end: the box is what paints, takes clicks and
     // sets how far a view scrolls.
-    const int drawn = layouts_.empty() ? std::numeric_limits<int>::min() : drawnRight(0, layouts_.size() - 1, true);
+    const int drawn =
+        layouts_.empty() ? std::numeric_limits<int>::min() : drawnRight(0, layouts_.size() - 1, true);
     width_ = drawn > at.x() ? std::max(width, drawn - at.x() + 1) : width;
     // A flow reports the span of the blocks it placed as one rectangle.
     if (!directFlow())
