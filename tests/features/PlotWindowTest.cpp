@@ -6,6 +6,7 @@
 // has closed. A window closing under a plot's settings dialog takes the
 // dialog along.
 #include "../document/DocModelSupport.h"
+#include "../support/WaitFor.h"
 
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
@@ -125,6 +126,7 @@ TEST(PlotInWindow, AnAnswerWithoutAPictureKeepsTheOldOneAndTheStatusBarSaysSo)
             plot->replotFailed(QString::fromLatin1(c.engineReason), gateway->getWidget());
         else
             plot->replotComplete(request.second, gateway->getWidget());
+        ASSERT_TRUE(testsupport::waitFor([plot] { return !plot->isReadingPicture(); })) << c.name;
         EXPECT_EQ(window.statusBar()->currentMessage(), QString::fromLatin1(c.status)) << c.name;
         EXPECT_EQ(plot->getPixmap().cacheKey(), picture) << c.name;
         EXPECT_FALSE(QFile::exists(request.second)) << c.name;
@@ -150,6 +152,7 @@ TEST(PlotInWindow, APlotInAnotherWindowReportsThereAlsoAfterTheEnginesWindowClos
     // Handed the engine's view, a failure still shows in the plot's window.
     ASSERT_TRUE(plot->replot());
     plot->replotComplete(gateway->asked.back().second, gateway->getWidget());
+    ASSERT_TRUE(testsupport::waitFor([plot] { return !plot->isReadingPicture(); }));
     EXPECT_EQ(other.statusBar()->currentMessage(), QStringLiteral("Plot failed"));
     EXPECT_TRUE(starter->statusBar()->currentMessage().isEmpty());
 
@@ -162,6 +165,7 @@ TEST(PlotInWindow, APlotInAnotherWindowReportsThereAlsoAfterTheEnginesWindowClos
     image.fill(Qt::green);
     ASSERT_TRUE(image.save(gateway->asked.back().second, "PNG"));
     plot->replotComplete(gateway->asked.back().second, gateway->getWidget());
+    ASSERT_TRUE(testsupport::waitFor([plot] { return !plot->isReadingPicture(); }));
     EXPECT_EQ(plot->getPixmap().toImage().pixelColor(0, 0), QColor(Qt::green));
 
     GGateway::setEngine(QStringLiteral("None"));
