@@ -3,32 +3,28 @@
 // a picture of half a billion pixels. These tests hand a plot in a real window
 // pictures written here, never held whole, and check what the plot takes,
 // what it refuses and what that costs the window.
-#include "../document/DocModelSupport.h"
+#include "PlotWindowSupport.h"
+
 #include "../support/MessageBoxes.h"
 #include "../support/ResidentMemory.h"
 #include "../support/WaitFor.h"
 
-#include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
-#include "calculation/GGateway.h"
-#include "calculation/GPlotTarget.h"
-#include "document/EDocument.h"
 #include "document/EInlineModel.h"
 #include "document/EParagraph.h"
-#include "document/ETextFlow.h"
 #include "features/E2dPlotter.h"
-#include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptNode.h"
 
 #include <QFile>
 #include <QImage>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace plotwindowtest;
 
 namespace {
 
@@ -135,34 +131,6 @@ bool writeBlackPng(const QString& path, quint32 width, quint32 height)
     return file.error() == QFile::NoError;
 }
 
-// An engine that keeps each request's plot and fresh image path and writes no
-// picture itself; the size it asks for is the window's, as a real engine's is.
-class PictureGateway : public GGateway {
-public:
-    bool open(TView* view) override
-    {
-        setWidget(view);
-        setOpened(true);
-        return true;
-    }
-    void close() override { setOpened(false); }
-    QString engineName() const override { return QStringLiteral("PictureFake"); }
-    void do2dPlot(GPlotTarget* plot, E2dPlotSettings*, ScriptList* expressions) override
-    {
-        if (expressions)
-            expressions->free();
-        asked.emplace_back(plot, folder.filePath(QStringLiteral("plot-%1.png").arg(asked.size())));
-    }
-    void forgetPlotter(GPlotTarget* plot) override
-    {
-        for (auto& request : asked)
-            if (request.first == plot)
-                request.first = nullptr;
-    }
-    std::vector<std::pair<GPlotTarget*, QString>> asked;
-    QTemporaryDir folder;
-};
-
 // The size a real window asks its engines for: twice the screen width of
 // nine tenths of the page, at three quarters of that height.
 const QSize kAsked(1100, 825);
@@ -175,31 +143,22 @@ protected:
         TStartup::registerElementClasses();
         ScriptNode::init();
         window = std::make_unique<QTarvolinWindow>();
-        GGateway::registerEngine("PictureFake", [] { return new PictureGateway; });
-        GGateway::setEngine("PictureFake");
-        gateway = static_cast<PictureGateway*>(GGateway::getInstance());
+        GGateway::registerEngine("WindowPlotFake", [] { return new AnsweringGateway; });
+        GGateway::setEngine("WindowPlotFake");
+        gateway = static_cast<AnsweringGateway*>(GGateway::getInstance());
         gateway->setPlotSize(kAsked.width(), kAsked.height());
         gateway->open(window->getView());
-        plot = addPlot();
+        plot = addPlot(*window);
     }
     void TearDown() override
     {
         testsupport::takeMessageBoxes();
         window.reset();
         GGateway::setEngine(QStringLiteral("None"));
-        GGateway::registerEngine("PictureFake", nullptr);
+        GGateway::registerEngine("WindowPlotFake", nullptr);
     }
-    E2dPlotter* addPlot()
-    {
-        EDocument* document = window->getView()->getDocument();
-        auto* paragraph = static_cast<EParagraph*>(document->getFlow()->getElement(0));
-        auto* added = new E2dPlotter(1);
-        paragraph->appendComponent(added);
-        paragraph->markChanged(true);
-        docmodel::layOut(document);
-        return added;
-    }
-    // A request of the plot, answered with a picture of the given size.
+    // A request of the plot, and the engine's picture for it, of the given
+    // size; where the picture lies.
     QString askAndDraw(E2dPlotter* which, QSize size)
     {
         EXPECT_TRUE(which->replot());
@@ -210,7 +169,7 @@ protected:
     QString status() const { return window->statusBar()->currentMessage(); }
 
     std::unique_ptr<QTarvolinWindow> window;
-    PictureGateway* gateway = nullptr;
+    AnsweringGateway* gateway = nullptr;
     E2dPlotter* plot = nullptr;
 };
 
@@ -311,10 +270,10 @@ TEST_F(PlotPicture, APlotThatGoesWhileItsPictureIsReadIsNotTouchedAgain)
     const QString gone = askAndDraw(plot, kAsked);
     plot->replotComplete(gone, gateway->getWidget());
     ASSERT_TRUE(plot->isReadingPicture());
-    auto* paragraph = static_cast<EParagraph*>(window->getView()->getDocument()->getFlow()->getElement(0));
+    EParagraph* paragraph = firstParagraph(*window);
     paragraph->removeElement(paragraph->indexOf(plot))->free();
 
-    E2dPlotter* next = addPlot();
+    E2dPlotter* next = addPlot(*window);
     const QString path = askAndDraw(next, QSize(30, 20));
     next->replotComplete(path, gateway->getWidget());
     ASSERT_TRUE(testsupport::waitFor([next] { return !next->isReadingPicture(); }));

@@ -5,6 +5,8 @@
 // it; a plot in another window reports there, also once that first window
 // has closed. A window closing under a plot's settings dialog takes the
 // dialog along.
+#include "PlotWindowSupport.h"
+
 #include "../document/DocModelSupport.h"
 #include "../support/WaitFor.h"
 
@@ -35,49 +37,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-// An engine that keeps each request's plot and fresh image path, writes no
-// picture itself and forgets a plot that goes.
-class AnsweringGateway : public GGateway {
-public:
-    bool open(TView* view) override
-    {
-        setWidget(view);
-        setOpened(true);
-        return true;
-    }
-    void close() override { setOpened(false); }
-    QString engineName() const override { return QStringLiteral("WindowPlotFake"); }
-    void do2dPlot(GPlotTarget* plot, E2dPlotSettings*, ScriptList* expressions) override
-    {
-        if (expressions)
-            expressions->free();
-        asked.emplace_back(plot, folder.filePath(QStringLiteral("plot-%1.png").arg(asked.size())));
-    }
-    void forgetPlotter(GPlotTarget* plot) override
-    {
-        for (auto& request : asked)
-            if (request.first == plot)
-                request.first = nullptr;
-    }
-    std::vector<std::pair<GPlotTarget*, QString>> asked;
-    QTemporaryDir folder;
-};
-
-template <class Plot = E2dPlotter>
-Plot* addPlot(QTarvolinWindow& window)
-{
-    EDocument* document = window.getView()->getDocument();
-    auto* paragraph = static_cast<EParagraph*>(document->getFlow()->getElement(0));
-    auto* plot = new Plot(1);
-    paragraph->appendComponent(plot);
-    paragraph->markChanged(true);
-    docmodel::layOut(document);
-    return plot;
-}
-
-} // namespace
+using namespace plotwindowtest;
 
 TEST(PlotInWindow, AnAnswerWithoutAPictureKeepsTheOldOneAndTheStatusBarSaysSo)
 {
