@@ -270,7 +270,9 @@ TEST_F(PlotPicture, APlotThatGoesWhileItsPictureIsReadIsNotTouchedAgain)
     const QString gone = askAndDraw(plot, kAsked);
     plot->replotComplete(gone, gateway->getWidget());
     ASSERT_TRUE(plot->isReadingPicture());
+    // The paragraph's layout lets go of the plot before it goes.
     EParagraph* paragraph = firstParagraph(*window);
+    paragraph->markChanged(true);
     paragraph->removeElement(paragraph->indexOf(plot))->free();
 
     E2dPlotter* next = addPlot(*window);
