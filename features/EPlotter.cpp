@@ -2,6 +2,7 @@
 #include "features/EPlotter.h"
 
 #include "features/APlotCommands.h"
+#include "features/EPlotPictureReader.h"
 #include "features/EPlotPictureSelection.h"
 #include "math/MScriptForms.h"
 
@@ -24,9 +25,7 @@
 #include "parsers/PMathParser.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -375,17 +374,32 @@ TView* EPlotter::ownView() const
 // not be the plot's own and may be gone: the plot reports to its own view.
 void EPlotter::replotComplete(const QString& imagePath, TView*)
 {
-    QImage image;
-    const QFileInfo info(imagePath);
-    if (!imagePath.isEmpty() && info.isFile() && info.size() > 0)
-        image = QImageReader(imagePath).read();
-    if (!imagePath.isEmpty())
-        QFile::remove(imagePath);
-    if (image.isNull()) {
+    if (imagePath.isEmpty()) {
         replotFailed(QString(), nullptr);
         return;
     }
-    picture_ = QPixmap::fromImage(image);
+    if (!pictureReceiver_)
+        pictureReceiver_ = std::make_unique<QObject>();
+    // What the plot asked for: the engine's picture size, and the plot's
+    // width on the page in the screen's pixels.
+    GGateway* gateway = GGateway::getInstance();
+    const QSize asked = gateway ? QSize(gateway->plotWidth(), gateway->plotHeight()) : QSize();
+    const qreal pixelRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    ++picturesReading_;
+    EPlotPictureReader::readLater(imagePath, EPlotPictureBound::forPlot(asked, pictureWidth_, pixelRatio),
+                                  pictureReceiver_.get(), [this](EPlotPicture picture) {
+                                      --picturesReading_;
+                                      takePicture(std::move(picture));
+                                  });
+}
+
+void EPlotter::takePicture(EPlotPicture picture)
+{
+    if (picture.image.isNull()) {
+        replotFailed(picture.refusal, nullptr);
+        return;
+    }
+    picture_ = QPixmap::fromImage(std::move(picture.image));
     markChanged(true);
     invalidateLayout();
     if (TView* view = ownView())

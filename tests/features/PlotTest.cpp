@@ -4,6 +4,7 @@
 // before the answer, a missing or empty image).
 #include "../edit/EditSupport.h"
 #include "../support/MessageBoxes.h"
+#include "../support/WaitFor.h"
 
 #include "calculation/GGateway.h"
 #include "calculation/GPlotTarget.h"
@@ -73,11 +74,15 @@ public:
             if (a.plot == plot)
                 a.plot = nullptr;
     }
-    // The answer of request i, as the engine gives it on the GUI thread.
+    // The answer of request i, as the engine gives it on the GUI thread;
+    // back once the plot has taken or refused the picture.
     void answer(size_t i)
     {
-        if (asked.at(i).plot)
-            asked[i].plot->replotComplete(asked[i].imagePath, getWidget());
+        auto* plot = dynamic_cast<EPlotter*>(asked.at(i).plot);
+        if (!plot)
+            return;
+        plot->replotComplete(asked[i].imagePath, getWidget());
+        EXPECT_TRUE(testsupport::waitFor([plot] { return !plot->isReadingPicture(); }));
     }
     std::vector<Asked> asked;
     QTemporaryDir folder;
