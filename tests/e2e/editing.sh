@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end editing: on a private Xvfb display, types a plain paragraph, a
 # heading and an enumerated list into a fresh window with real key presses,
-# saves through the Save dialog, quits, opens the saved file again and takes a
-# screenshot. The file must hold every typed text, and the reopened window
-# must show text on its page.
+# selects it all and presses Alt+Z and Alt+Q, which are no command and must
+# leave the page as it was, saves through the Save dialog, quits, opens the
+# saved file again and takes a screenshot. The file must hold every typed
+# text, and the reopened window must show text on its page.
 # Usage: bash editing.sh <path-to-tarvolin> <scratch-dir>
 set -uo pipefail
 exe="$1"
@@ -61,6 +62,23 @@ text "first item"
 keys Return
 text "second item"
 import -window root "$scratch/typed.png" || fail "screenshot of the typed document failed"
+
+# The document area of a screenshot as raw pixels: below the menu and tool
+# bars, above the status bar, as page_ink takes it.
+page_pixels() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    convert "$1" -crop "$((WIDTH - 20))x$((HEIGHT - 110))+$X+$((Y + 70))" +repage -depth 8 rgb:- | md5sum
+}
+# Keys with Alt that are no menu's type nothing, over a selection too: the
+# whole document selected, the page must look the same after them.
+keys ctrl+a
+import -window root "$scratch/selected.png" || fail "screenshot of the selection failed"
+keys alt+z alt+q
+import -window root "$scratch/after-alt.png" || fail "screenshot after Alt+Z failed"
+[ "$(page_pixels "$scratch/selected.png")" = "$(page_pixels "$scratch/after-alt.png")" ] \
+    || fail "Alt+Z and Alt+Q over the selection changed the page" \
+        "(screenshots $scratch/selected.png, $scratch/after-alt.png)"
 
 keys ctrl+s
 wait_for_dialog "Save File" "Ctrl+S on a new document"
