@@ -281,10 +281,11 @@ TEST_F(EditView, CommandModifiersOverWholeParagraphsTypeNothing)
     setParagraphs({{K::kHeading, "Fractions"}, {K::kText, "S=5/6"}});
     command(CommandId::SelectAll);
     const QByteArray before = docmodel::bodyBytes(doc());
+    const int steps = undo()->count();
     key(Qt::Key_F, "f", Qt::AltModifier);
     key(Qt::Key_Z, "z", Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(docmodel::bodyBytes(doc()), before);
-    EXPECT_EQ(undo()->count(), 0);
+    EXPECT_EQ(undo()->count(), steps);
 
     caret(1, 5);
     key(Qt::Key_Return, "\r", Qt::ControlModifier);

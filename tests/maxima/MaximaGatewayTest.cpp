@@ -809,10 +809,10 @@ TEST_F(MaximaGateway, ARangeMaximaRefusesIsToldWithItsAxisAndWhy)
          "1",
          R::kUnclear,
          false},
-        {"axis three",
+        {"axis two of a surface",
          {},
-         {"x", "y", "z", "0", "1", "0", "1", "gamma[3]", "1"},
-         2,
+         {"x", "y", "", "0", "1", "gamma[3]", "1", "", ""},
+         1,
          "gamma[3]",
          "1",
          R::kNotBelow,
@@ -830,7 +830,8 @@ TEST_F(MaximaGateway, ARangeMaximaRefusesIsToldWithItsAxisAndWhy)
         ASSERT_TRUE(
             waitFor([&] { return plot.completed.size() + plot.failures.size() + plot.refusals.size() > 0; }));
         EXPECT_TRUE(plot.completed.empty());
-        EXPECT_EQ(plot.failures, std::vector<QString>());
+        for (const QString& failure : plot.failures)
+            ADD_FAILURE() << "failed rather than refused: " << failure.toStdString();
         ASSERT_EQ(plot.refusals.size(), 1u);
         const GRangeRefusal& told = plot.refusals[0];
         EXPECT_EQ(told.axis, c.axis);
