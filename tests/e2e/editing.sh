@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end editing: on a private Xvfb display, types a plain paragraph, a
 # heading and an enumerated list into a fresh window with real key presses,
-# selects it all and presses Alt+Z and Alt+Q, which are no command and must
-# leave the page as it was, saves through the Save dialog, quits, opens the
+# the last character with AltGr on a German keyboard, selects it all and
+# presses Alt+Z and Alt+Q, which are no command and must leave the page as
+# it was, saves through the Save dialog, quits, opens the
 # saved file again and takes a screenshot. The file must hold every typed
 # text, and the reopened window must show text on its page.
 # Usage: bash editing.sh <path-to-tarvolin> <scratch-dir>
@@ -18,7 +19,7 @@ log="$scratch/editing.log"
 e2e_name=editing
 source "$(dirname "$0")/lib/x11.bash"
 
-require_tools Xvfb xdotool import convert python3
+require_tools Xvfb xdotool import convert python3 setxkbmap
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 ui_probe "$scratch/probe.log"
@@ -61,6 +62,11 @@ choose_menu Format List Enumerated
 text "first item"
 keys Return
 text "second item"
+# AltGr composes characters: on a German keyboard AltGr+Q types "@", which
+# stays typed, where Alt with a letter types nothing.
+setxkbmap -display "$DISPLAY" de || fail "setxkbmap could not set a German keyboard"
+keys ISO_Level3_Shift+q
+setxkbmap -display "$DISPLAY" us || fail "setxkbmap could not set the US keyboard again"
 import -window root "$scratch/typed.png" || fail "screenshot of the typed document failed"
 
 # The document area of a screenshot as raw pixels: below the menu and tool
@@ -91,7 +97,7 @@ quit
 python3 - "$doc" <<'PY' || fail "the saved file lacks typed text"
 import sys
 data = open(sys.argv[1], 'rb').read()
-missing = [t for t in ("Plain text paragraph", "A heading", "first item", "second item")
+missing = [t for t in ("Plain text paragraph", "A heading", "first item", "second item@")
            if t.encode('utf-16-le') not in data]
 if missing:
     print("missing:", missing, file=sys.stderr)
