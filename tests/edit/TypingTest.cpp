@@ -3,9 +3,12 @@
 #include "EditSupport.h"
 
 #include "document/AEBreakParagraph.h"
+#include "document/EBlockSpanRange.h"
 #include "document/EParFormat.h"
 #include "document/ETextInsertion.h"
 #include "framework/TCommandIds.h"
+
+#include <functional>
 
 using namespace edittest;
 
@@ -273,19 +276,34 @@ TEST_F(EditView, OnlyKeysWithoutACommandModifierType)
     }
 }
 
-// The same over whole paragraphs: a stray Alt+F over a selected title and
-// the paragraph after it leaves both, while the keys that are commands with
-// Control still act.
+// The same over whole paragraphs: a stray Alt+F over a title and the
+// paragraph after it, selected by Select All or from one to the other,
+// leaves both, while the keys that are commands with Control still act.
 TEST_F(EditView, CommandModifiersOverWholeParagraphsTypeNothing)
 {
-    setParagraphs({{K::kHeading, "Fractions"}, {K::kText, "S=5/6"}});
-    command(CommandId::SelectAll);
-    const QByteArray before = docmodel::bodyBytes(doc());
-    const int steps = undo()->count();
-    key(Qt::Key_F, "f", Qt::AltModifier);
-    key(Qt::Key_Z, "z", Qt::AltModifier | Qt::ShiftModifier);
-    EXPECT_EQ(docmodel::bodyBytes(doc()), before);
-    EXPECT_EQ(undo()->count(), steps);
+    const struct {
+        const char* what;
+        std::function<void()> select;
+    } selections[] = {
+        {"Select All", [this] { command(CommandId::SelectAll); }},
+        {"from the title's start to the paragraph's end",
+         [this] {
+             view->setSelection(EBlockSpanRange::make(flow(), EBlockSpanRange::End::inParagraph(par(0), 0),
+                                                      EBlockSpanRange::End::inParagraph(par(1), 5)),
+                                true);
+         }},
+    };
+    for (const auto& s : selections) {
+        SCOPED_TRACE(s.what);
+        setParagraphs({{K::kHeading, "Fractions"}, {K::kText, "S=5/6"}});
+        s.select();
+        const QByteArray before = docmodel::bodyBytes(doc());
+        const int steps = undo()->count();
+        key(Qt::Key_F, "f", Qt::AltModifier);
+        key(Qt::Key_Z, "z", Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(docmodel::bodyBytes(doc()), before);
+        EXPECT_EQ(undo()->count(), steps);
+    }
 
     caret(1, 5);
     key(Qt::Key_Return, "\r", Qt::ControlModifier);
