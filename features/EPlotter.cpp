@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -404,10 +405,12 @@ void EPlotter::takePicture(EPlotPicture picture)
     invalidateLayout();
     if (TView* view = ownView())
         view->invalidate();
+    GGateway::tellPlotOutcome();
 }
 
 void EPlotter::replotFailed(const QString& message, TView*)
 {
+    GGateway::tellPlotOutcome();
     TView* view = ownView();
     if (!view)
         return;
@@ -425,6 +428,30 @@ void EPlotter::replotFailed(const QString& message, TView*)
     box->setObjectName(QStringLiteral("plotMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+void EPlotter::replotRangeRefused(const GRangeRefusal& refusal, const QString&, TView*)
+{
+    GGateway::tellPlotOutcome();
+    TView* view = ownView();
+    if (!view)
+        return;
+    const PlotRanges::Refusal told = PlotRanges::refusal(refusal);
+    refused_.erase(std::remove_if(refused_.begin(), refused_.end(),
+                                  [&told](const PlotRanges::Refusal& r) { return r.axis == told.axis; }),
+                   refused_.end());
+    refused_.push_back(told);
+    view->setStatusMessage(QCoreApplication::translate("EPlotter", "Plot failed") + QStringLiteral(": ")
+                           + told.fault.message);
+    // The answer may come in the middle of the engine's socket handling: the
+    // dialog, which waits, opens after it.
+    const std::weak_ptr<const void> alive = lifeline();
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, alive] {
+        if (alive.expired())
+            return;
+        if (TView* own = ownView())
+            own->postCommand(new APlotCommand(this));
+    });
 }
 
 void EPlotter::exportListsToTeX(ETeXWriter* out) const

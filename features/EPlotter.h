@@ -7,6 +7,7 @@
 
 #include "calculation/GPlotTarget.h"
 #include "document/EStructComp.h"
+#include "features/PlotRanges.h"
 
 #include <QPixmap>
 
@@ -75,6 +76,13 @@ public:
     void replotFailed(const QString& message, TView* view) override;
     // From a picture's hand-over until the plot has taken or refused it.
     bool isReadingPicture() const { return picturesReading_ > 0; }
+    // A range the engine refused is told as the options dialog tells its
+    // own faults: "Plot failed" and the reason in the user's words in the
+    // status bar, and the dialog opens on the ranges with the reason under
+    // the axis, once the engine's answer is handled, as Compute Plot opens
+    // it on ranges that cannot be drawn. Until that range changes, Compute
+    // Plot opens the dialog again rather than sending it.
+    void replotRangeRefused(const GRangeRefusal& refusal, const QString& message, TView* view) override;
 
 protected:
     EPlotter(const QPixmap& picture, float scale);
@@ -109,6 +117,8 @@ protected:
     void takePicture(EPlotPicture picture);
 
     std::vector<ECompList*> lists_;
+    // The ranges the engine refused, the latest per axis; not stored.
+    PlotRanges::Refusals refused_;
     QPixmap picture_;
     float scale_ = 90.0f;
     int pictureWidth_ = 0;

@@ -34,24 +34,59 @@ print("curve", area(kinds["curve"]), "sample", len(kinds["sample"]), "kernel", a
 PY
 }
 
-# Polls screenshots until the plot area shows the wanted picture; the
-# condition is a python expression over curve, curve_w, curve_h, sample,
-# kernel, kernel_w, kernel_h.
-# Usage: wait_for_picture <screenshot-name> <condition> <failure-message>
-wait_for_picture() {
-    local shot="$scratch/$1.png" counts end=$(($(date +%s) + 2 * e2e_patience))
-    while true; do
-        import -window root "$shot" || fail "screenshot failed"
-        counts="$(pixels "$shot")"
-        python3 - "$counts" "$2" <<'PY' && return 0
+# Takes a screenshot and tells whether the plot area shows the wanted
+# picture; the condition is a python expression over curve, curve_w,
+# curve_h, sample, kernel, kernel_w, kernel_h. Leaves the counts in `counts`.
+# Usage: picture_holds <screenshot-path> <condition>
+picture_holds() {
+    import -window root "$1" || fail "screenshot failed"
+    counts="$(pixels "$1")"
+    python3 - "$counts" "$2" <<'PY'
 import sys
 f = sys.argv[1].split()
 curve, curve_w, curve_h, sample = int(f[1]), int(f[2]), int(f[3]), int(f[5])
 kernel, kernel_w, kernel_h = int(f[7]), int(f[8]), int(f[9])
 sys.exit(0 if eval(sys.argv[2]) else 1)
 PY
+}
+
+# Polls screenshots until the plot area shows the wanted picture (the
+# condition as for picture_holds).
+# Usage: wait_for_picture <screenshot-name> <condition> <failure-message>
+wait_for_picture() {
+    local shot="$scratch/$1.png" end=$(($(date +%s) + 2 * e2e_patience))
+    while true; do
+        picture_holds "$shot" "$2" && return 0
         [ "$(date +%s)" -ge "$end" ] && break
         sleep 0.5
     done
     fail "$3 (pixels: $counts; screenshot $shot)"
+}
+
+# The screen shows the wanted picture now: for a picture the editor has
+# finished showing (after send_keys, or wait_for_plot_answer), one look.
+# Usage: expect_picture <screenshot-name> <condition> <failure-message>
+expect_picture() {
+    picture_holds "$scratch/$1.png" "$2" || fail "$3 (pixels: $counts; screenshot $scratch/$1.png)"
+}
+
+# With the editor's probe on (ui_probe): the number of engine answers to
+# plots (picture, failure or refused range) the editors have taken in.
+plots_answered() { grep -ac "^plot	" "$probe_file" 2>/dev/null || true; }
+
+# The editor has shown everything an answer or an input set off: the last
+# of those lines is idle.
+plot_answer_handled() {
+    [ "$(grep -aE '^(key|press|release|calculation|plot|idle)' "$probe_file" | tail -1)" = idle ]
+}
+
+# Waits until the editor has taken one more answer to a plot than `before`
+# and shown what it set off (a new picture, a message, a dialog); the bound
+# is twice the patience, as Maxima and gnuplot draw.
+# Usage: wait_for_plot_answer <before> <what>
+wait_for_plot_answer() {
+    local before="$1"
+    wait_until $((2 * e2e_patience)) eval '[ "$(plots_answered)" -gt "$before" ]' \
+        || fail "no answer to the plot came ($2)"
+    wait_until "$e2e_patience" plot_answer_handled || fail "the editor did not finish with the answer ($2)"
 }
