@@ -68,6 +68,7 @@ differing=()
 if [ ${#cpp[@]} -gt 0 ]; then
     batches="$(mktemp -d)"
     trap 'rm -rf "$batches"' EXIT
+    # shellcheck disable=SC2016 # the batch's own shell expands them
     if ! printf '%s\0' "${cpp[@]}" | xargs -0 -P "$jobs" -n 40 sh -c '
         out="$(mktemp -p "$1")" || exit 1
         shift

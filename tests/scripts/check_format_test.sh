@@ -149,6 +149,7 @@ stand_in "a formatter killed by SIGSEGV" "killed by signal 11" 'kill -SEGV $$'
 stand_in "a formatter that fails without a word" "exit status 2" 'exit 2'
 stand_in "a formatter that warns and exits 0" "warning: the style could not be read" \
     'echo "warning: the style could not be read" >&2'
+# shellcheck disable=SC2016 # the stand-in expands them
 stand_in "a formatter that complains of form, then of something else" "Error reading the style" \
     'for file; do :; done
 printf "%s:1:1: error: code should be clang-formatted [-Wclang-format-violations]\nx\n^\n" "$file" >&2
