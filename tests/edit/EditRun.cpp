@@ -35,6 +35,7 @@
 #include "document/WordLayout.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
+#include "framework/TResolver.h"
 #include "math/ECalculationPlaceholder.h"
 #include "math/MConstructs.h"
 #include "mathmodel/ScriptNode.h"
@@ -266,6 +267,15 @@ struct PlaceholderAt {
     int paragraph;
 };
 
+// A calculation the run posted: its placeholder, the answer planned for it,
+// whether that answer lays anything in, and the step that posted it in words.
+struct Posted {
+    ECalculationPlaceholder::Handle placeholder;
+    int answer;
+    bool shown;
+    std::string what;
+};
+
 class Run {
 public:
     Run(Choices choices, uint8_t flags) : choices_(choices), flags_(flags), version_(versionOf(flags)) {}
@@ -302,6 +312,7 @@ public:
     std::string letEngineAnswer(bool all);
     void undoOnce();
     void redoOnce();
+    void layHeldAnswersWith(Story::HeldAnswerLayer layer) { heldLayer_ = std::move(layer); }
 
 private:
     int pick(int n) { return choices_.pick(n); }
@@ -335,6 +346,12 @@ private:
     // The first placeholder that reads "Working..." though the engine holds
     // no calculation; empty when there is none, or the engine holds one.
     std::string workingFault() const;
+    // The first placeholder in the document of a calculation that answered
+    // with something to lay in; empty when there is none.
+    std::string answeredFault() const;
+    // What the view is to lay in for the answer a placeholder held, over
+    // the range of the placeholder alone.
+    HeldAnswer heldAnswerAt(const EEditorSelection* range) const;
     std::string editPlaceholder();
     // The calculations the engine holds answer, oldest first, until count
     // are left; false when the engine does not answer.
@@ -371,6 +388,11 @@ private:
     // rule's whose answer is not shown.
     int held_ = 0;
     std::deque<bool> shown_;
+    // Every calculation posted, and each answer as the view builds it.
+    std::vector<Posted> posted_;
+    std::vector<std::unique_ptr<ECompList>> answers_;
+    // What lays in a held answer, where a story makes it other than the view.
+    Story::HeldAnswerLayer heldLayer_;
     // The rule the next rule menu chooses.
     int menuChoice_ = -1;
     // The saved body the last check saw, and the layout of the document
@@ -453,7 +475,10 @@ bool Run::startView()
     engine_ = RunEngine::install();
     ownView_.reset(new QTarvolinWidget(nullptr));
     view_ = ownView_.get();
-    judge_.reset(new Judge(view_->getUndoStack(), view_->getDocument(), [this] { return workingFault(); }));
+    judge_.reset(new Judge(view_->getUndoStack(), view_->getDocument(), [this] {
+        const std::string working = workingFault();
+        return working.empty() ? answeredFault() : working;
+    }));
     view_->stopBlinking();
     // The run lays the document out itself, as a paint would; a paint of the
     // view's own, on a context of the screen's, must not come between.
@@ -470,13 +495,21 @@ bool Run::startView()
         area_->show();
     }
     const bool opened = engine_->open(view_);
+    for (int answer = 0; opened && answer < answerCount(); ++answer) {
+        answers_.emplace_back(new ECompList());
+        ScriptNode* tree = GGateway::parseTextLine(QString::fromUtf8(answerText(answer)));
+        MathCompMaker::build(tree, answers_.back().get());
+        tree->free();
+    }
     // An Undo or Redo that brings back a placeholder holding its answer has
     // the view lay the answer in before it returns: the move is judged by
     // the body it left before that, and the answer as a change of its own.
     ECalculationPlaceholder::setResultCommandMaker(
         [this](boost::shared_ptr<EEditorSelection> range, ScriptNode* result) {
             if (!result)
-                judge_->heldAnswerComing();
+                judge_->heldAnswerComing(heldAnswerAt(range.get()));
+            if (!result && heldLayer_)
+                return heldLayer_(range);
             return showResult(std::move(range), result);
         });
     MathRuleFilter::setMenuRunner([this](TView*, const QStringList& entries, const QPoint&) {
@@ -844,6 +877,7 @@ std::string Run::postCalculation(int p, int from, int to, int rule, int answer, 
                                                           : int(body.tokens.size());
     }
     const int pending = engine_->pendingCalculations();
+    const std::vector<PlaceholderAt> before = placeholders();
     engine_->plan(answer);
     event(hint, [&] {
         QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), view_->mapToGlobal(QPoint(5, 5)));
@@ -857,6 +891,16 @@ std::string Run::postCalculation(int p, int from, int to, int rule, int answer, 
     }
     ++held_;
     shown_.push_back(answer >= 0 && rule != 3);
+    for (const PlaceholderAt& now : placeholders()) {
+        auto* placeholder = static_cast<ECalculationPlaceholder*>(now.container->getComponent(now.at));
+        const bool earlier = std::any_of(before.begin(), before.end(), [&](const PlaceholderAt& was) {
+            return was.container->getComponent(was.at) == placeholder;
+        });
+        if (!earlier && placeholder->isWorking())
+            posted_.push_back(
+                Posted{placeholder->handle(), answer, shown_.back(),
+                       "the calculation of step " + std::to_string(stepsDone_) + " (" + out.str() + ")"});
+    }
     ++gTally.calculationsPosted;
     if (!hold) {
         // The body with the placeholder is the one the calculation's undo
@@ -908,6 +952,107 @@ std::string Run::workingFault() const
                    + " reads \"Working...\" though the engine holds no calculation";
     }
     return std::string();
+}
+
+std::string Run::answeredFault() const
+{
+    std::vector<PlaceholderAt> all;
+    bool walked = false;
+    for (const Posted& calculation : posted_) {
+        const ECalculationPlaceholder* placeholder = calculation.placeholder.get();
+        if (!calculation.shown || !placeholder || placeholder->isWorking())
+            continue;
+        if (!walked)
+            all = placeholders(), walked = true;
+        for (const PlaceholderAt& p : all)
+            if (p.container->getComponent(p.at) == placeholder)
+                return "the placeholder of " + calculation.what + " stands at " + std::to_string(p.at)
+                       + (p.container == par(p.paragraph) ? " of" : " in a construct of") + " paragraph "
+                       + std::to_string(p.paragraph) + ", reading \"" + placeholder->message().toStdString()
+                       + "\", though its calculation answered";
+    }
+    return std::string();
+}
+
+// The placeholder's place: the component of its paragraph that is it or
+// holds it, and the lists from there down to it. What must take that
+// component's place: the answer planned for the calculation, as the view
+// builds it, in the placeholder's place alone.
+HeldAnswer Run::heldAnswerAt(const EEditorSelection* selection) const
+{
+    HeldAnswer held;
+    const auto* range = dynamic_cast<const ETextRange*>(selection);
+    ETextContainer* container = range ? range->getContainer() : nullptr;
+    const auto* placeholder =
+        container ? dynamic_cast<const ECalculationPlaceholder*>(container->getComponent(range->getFrom()))
+                  : nullptr;
+    held.placeholder = "over a range that holds no placeholder";
+    if (!placeholder)
+        return held;
+    // Each list's index in its construct and the place in it, outermost first.
+    std::vector<std::pair<int, int>> lists;
+    int position = range->getFrom();
+    while (container && !dynamic_cast<EParagraph*>(container)) {
+        auto* list = dynamic_cast<ECompList*>(container);
+        auto* structure = list ? dynamic_cast<EStructComp*>(list->getParent()) : nullptr;
+        auto* above = structure ? dynamic_cast<ETextContainer*>(structure->getParent()) : nullptr;
+        if (!above)
+            return held;
+        lists.insert(lists.begin(), {structure->getIndexOfList(list), position});
+        position = above->indexOf(structure);
+        container = above;
+    }
+    auto* paragraph = dynamic_cast<EParagraph*>(container);
+    held.paragraph = paragraph ? flow()->indexOf(paragraph) : -1;
+    held.position = position;
+    held.lists = lists;
+    const auto posted = std::find_if(posted_.begin(), posted_.end(),
+                                     [&](const Posted& p) { return p.placeholder.get() == placeholder; });
+    held.placeholder =
+        (posted != posted_.end() ? "of " + posted->what : std::string("of no calculation posted"))
+        + (lists.empty() ? ", at " : ", in the construct at ") + std::to_string(position) + " of paragraph "
+        + std::to_string(held.paragraph);
+    ETextComp* outermost = paragraph ? paragraph->getComponent(position) : nullptr;
+    const bool answered =
+        posted != posted_.end() && posted->answer >= 0 && posted->answer < int(answers_.size());
+    if (!outermost || !answered)
+        return held;
+    const ECompList* answer = answers_[size_t(posted->answer)].get();
+    if (lists.empty()) {
+        held.was = {placeholderToken()};
+        held.is = tokensOfComponents(clonesOf(answer));
+    } else {
+        // A copy of the construct as it stands, and one with the answer in
+        // place of the placeholder's copy.
+        TResolver resolver;
+        auto* as = static_cast<ETextComp*>(outermost->clone(&resolver));
+        auto* answeredCopy = static_cast<ETextComp*>(outermost->clone(&resolver));
+        resolver.resolveAll();
+        held.was = tokensOfComponents({as});
+        ETextComp* inner = answeredCopy;
+        for (size_t k = 0; k < lists.size(); ++k) {
+            auto* structure = dynamic_cast<EStructComp*>(inner);
+            ECompList* list = structure ? structure->getComponentList(lists[k].first) : nullptr;
+            if (!list || lists[k].second >= list->getCount()) {
+                answeredCopy->free();
+                return held;
+            }
+            if (k + 1 < lists.size()) {
+                inner = list->getComponent(lists[k].second);
+                continue;
+            }
+            list->removeElement(lists[k].second)->free();
+            int at = lists[k].second;
+            for (ETextComp* component : clonesOf(answer))
+                list->insertElement(at++, component);
+        }
+        held.is = tokensOfComponents({answeredCopy});
+    }
+    // A rule that answers in place of a part of an equation answers with the
+    // whole equation, the part replaced: what the placeholder shows of the
+    // answer it holds tells whether it is the one planned.
+    held.known = !held.is.empty() && answer->stringForm() == placeholder->message();
+    return held;
 }
 
 // What the user does to a calculation's placeholder while the calculation
@@ -1270,11 +1415,13 @@ std::string Run::play(const std::string& name, const std::function<void()>& act)
     recent_.append(QString::fromStdString(name));
     std::string found = stepFault_;
     stepFault_.clear();
-    if (found.empty() && blocks() > 0)
+    // What a note finds names its step already.
+    const std::string noted = found.empty() ? noteState(name, docmodel::bodyBytes(doc())) : std::string();
+    if (found.empty() && noted.empty() && blocks() > 0)
         found = check(stepsDone_);
-    if (found.empty())
-        found = noteState(name, blocks() > 0 ? bytes_ : docmodel::bodyBytes(doc()));
     ++stepsDone_;
+    if (!noted.empty())
+        return fault(noted);
     return found.empty() ? found : fault(name + ": " + found);
 }
 
@@ -1285,9 +1432,9 @@ std::string Run::end()
         if (letEngineAnswer(true).empty())
             return fault("the engine never answered the calculations held at the end");
         if (blocks() > 0) {
-            std::string found = check(7);
+            std::string found = noteState("the answers held to the end", docmodel::bodyBytes(doc()));
             if (found.empty())
-                found = noteState("the answers held to the end", docmodel::bodyBytes(doc()));
+                found = check(7);
             if (!found.empty())
                 return fault("the answers held to the end: " + found);
         }
@@ -1307,6 +1454,7 @@ Outcome Run::go(int steps)
     }
     startDocument(startingParagraphs(flags_ & kTall), true);
     for (int i = 0; i < steps && !choices_.exhausted() && blocks() > 0; ++i) {
+        stepsDone_ = i;
         std::string action = step();
         ++outcome.steps;
         ++gTally.steps;
@@ -1327,15 +1475,21 @@ Outcome Run::go(int steps)
             }
         std::string found = stepFault_;
         stepFault_.clear();
-        if (found.empty() && blocks() > 0)
-            found = check(i);
         if (!found.empty()) {
             outcome.fault = fault("step " + std::to_string(i) + " (" + action + "): " + found);
             break;
         }
-        found = noteState(action, blocks() > 0 ? bytes_ : docmodel::bodyBytes(doc()));
+        // The history and the placeholders are judged before the layout: a
+        // fault of theirs shows in the layout too, where it tells less.
+        found = noteState(action, docmodel::bodyBytes(doc()));
         if (!found.empty()) {
             outcome.fault = fault("step " + std::to_string(i) + ": " + found);
+            break;
+        }
+        if (blocks() > 0)
+            found = check(i);
+        if (!found.empty()) {
+            outcome.fault = fault("step " + std::to_string(i) + " (" + action + "): " + found);
             break;
         }
     }
@@ -1359,7 +1513,8 @@ std::string tallyLine()
         << t.answeredLater << " answered at a later step, " << t.placeholderEdits
         << " placeholders edited while they waited; " << t.outsideChanges << " changes outside the history, "
         << t.answersOutOfSight << " answers that landed out of sight, " << t.heldAnswersLaidIn
-        << " held answers laid in by an Undo or Redo, " << t.statesWithNoCalculation
+        << " held answers laid in by an Undo or Redo (" << t.heldAnswersWhole << " of them compared whole), "
+        << t.statesWithNoCalculation
         << " states with no calculation in the engine where no placeholder read \"Working...\"; "
         << t.commands << " commands made, " << t.regionsFromSelection
         << " where their selection told the region they changed, " << t.commandsUnknown
@@ -1483,6 +1638,13 @@ Story& Story::answerAll()
 {
     if (fault_.empty())
         fault_ = run_->play("the engine answers", [&] { run_->letEngineAnswer(true); });
+    return *this;
+}
+
+Story& Story::layHeldAnswersWith(HeldAnswerLayer layer)
+{
+    if (fault_.empty())
+        run_->layHeldAnswersWith(std::move(layer));
     return *this;
 }
 

@@ -4,7 +4,13 @@
 #include "EditRunJudge.h"
 
 #include "../document/DocModelSupport.h"
+#include "document/ECompList.h"
+#include "document/EDocument.h"
+#include "document/EParagraph.h"
+#include "document/EStructComp.h"
+#include "document/ETextFlow.h"
 #include "framework/TCommandIds.h"
+#include "framework/TResolver.h"
 
 #include <QUndoStack>
 
@@ -43,6 +49,100 @@ bool holdsStandIns(const Expected& expected)
 
 } // namespace
 
+std::vector<ETextComp*> clonesOf(const ETextContainer* list)
+{
+    TResolver resolver;
+    std::vector<ETextComp*> clones;
+    for (int i = 0; i < list->getCount(); ++i)
+        clones.push_back(static_cast<ETextComp*>(list->getComponent(i)->clone(&resolver)));
+    resolver.resolveAll();
+    return clones;
+}
+
+std::vector<Token> tokensOfComponents(const std::vector<ETextComp*>& components)
+{
+    EDocument scratch;
+    ETextFlow* flow = scratch.getFlow();
+    while (flow->getCount() > 0)
+        flow->removeElement(0)->free();
+    auto* paragraph = new EParagraph(EParFormat::kText);
+    flow->appendElement(paragraph);
+    for (ETextComp* component : components)
+        paragraph->appendElement(component);
+    const Body body = readBody(docmodel::bodyBytes(&scratch));
+    if (!body.fault.empty() || body.blockStarts.size() != 1)
+        return std::vector<Token>();
+    return std::vector<Token>(body.tokens.begin() + body.blockStarts[0] + 1, body.tokens.end());
+}
+
+// Where a construct holds an answer that is not known, its inside is judged
+// apart, in the bodies before and after the answer read anew: the list that
+// held the placeholder must hold what it held with any run of components in
+// the placeholder's place, and the rest of the construct must be as it was.
+// The difference in words, or an empty string.
+std::string insideDifference(const QByteArray& before, const QByteArray& after, const HeldAnswer& answer)
+{
+    struct Inside {
+        bool found = false;
+        // The components of the list that held the placeholder, and the
+        // construct with that list emptied.
+        std::vector<Token> list;
+        std::vector<Token> rest;
+    };
+    const auto inside = [&](const QByteArray& bytes) {
+        Inside in;
+        const std::unique_ptr<EDocument> document = docmodel::readBody(bytes);
+        ETextFlow* flow = document->getFlow();
+        auto* paragraph = answer.paragraph < flow->getCount()
+                              ? dynamic_cast<EParagraph*>(flow->getElement(answer.paragraph))
+                              : nullptr;
+        if (!paragraph || answer.position >= paragraph->getCount() || answer.lists.empty())
+            return in;
+        TResolver resolver;
+        auto* copy = static_cast<ETextComp*>(paragraph->getComponent(answer.position)->clone(&resolver));
+        resolver.resolveAll();
+        ETextComp* at = copy;
+        for (size_t k = 0; k < answer.lists.size(); ++k) {
+            auto* structure = dynamic_cast<EStructComp*>(at);
+            ECompList* list = structure ? structure->getComponentList(answer.lists[k].first) : nullptr;
+            const bool last = k + 1 == answer.lists.size();
+            if (!list || (!last && answer.lists[k].second >= list->getCount())) {
+                copy->free();
+                return in;
+            }
+            if (!last) {
+                at = list->getComponent(answer.lists[k].second);
+                continue;
+            }
+            in.list = tokensOfComponents(clonesOf(list));
+            while (list->getCount() > 0)
+                list->removeElement(0)->free();
+        }
+        in.rest = tokensOfComponents({copy});
+        in.found = true;
+        return in;
+    };
+    const Inside was = inside(before);
+    const Inside is = inside(after);
+    if (!was.found || !is.found)
+        return "the construct that held the placeholder is not there to be read";
+    if (is.rest != was.rest)
+        return "the construct that held the placeholder changed outside the list that held it";
+    const int place = answer.lists.back().second;
+    if (place >= int(was.list.size()))
+        return "the list that held the placeholder was shorter than its place";
+    Expected expected;
+    expected.known = true;
+    expected.tokens = was.list;
+    expected.tokens[size_t(place)] = anyRun();
+    expected.at = place;
+    expected.end = place + 1;
+    if (matches(expected, is.list))
+        return std::string();
+    return "the list that held the placeholder holds " + tokensInWords(is.list, 0, int(is.list.size()))
+           + ", expected " + tokensInWords(expected.tokens, 0, int(expected.tokens.size()));
+}
+
 Judge::Judge(QUndoStack* undo, EDocument* document, std::function<std::string()> stateFault)
     : undo_(undo), document_(document), stateFault_(std::move(stateFault))
 {}
@@ -52,10 +152,41 @@ void Judge::start()
     lastBody_ = docmodel::bodyBytes(document_);
 }
 
-void Judge::heldAnswerComing()
+void Judge::heldAnswerComing(const HeldAnswer& answer)
 {
-    if (move_.pending)
-        move_.beforeAnswers.push_back(docmodel::bodyBytes(document_));
+    if (!move_.pending)
+        return;
+    const QByteArray before = docmodel::bodyBytes(document_);
+    const std::shared_ptr<const Body> body = tokensOf(before);
+    const std::vector<Token>& tokens = body->tokens;
+    Expected expected;
+    const size_t p = size_t(answer.paragraph);
+    const int at = p < body->blockStarts.size() ? body->blockStarts[p] + 1 + answer.position : -1;
+    if (body->fault.empty() && at >= 0 && at < int(tokens.size())) {
+        // What the run read the component as must be what the body holds, or
+        // its reading of the answer is not to be trusted either.
+        const bool whole = answer.known && answer.was == std::vector<Token>{tokens[size_t(at)]};
+        expected.known = true;
+        expected.tokens.assign(tokens.begin(), tokens.begin() + at);
+        if (whole) {
+            expected.tokens.insert(expected.tokens.end(), answer.is.begin(), answer.is.end());
+        } else {
+            // Any run of components in the placeholder's place, or any
+            // construct in place of the one that holds it.
+            trace("  the answer " + answer.placeholder + " held is not known: a stand-in takes its place");
+            expected.tokens.push_back(kindOf(tokens[size_t(at)]) == TokenKind::Placeholder ? anyRun()
+                                                                                           : anyOne());
+        }
+        const int end = int(expected.tokens.size());
+        expected.tokens.insert(expected.tokens.end(), tokens.begin() + at + 1, tokens.end());
+        expected.at = whole ? int(expected.tokens.size()) : at;
+        expected.end = whole ? expected.at : end;
+    } else {
+        trace("  the answer " + answer.placeholder + " held lies where no paragraph of the body shows it");
+    }
+    move_.beforeAnswers.push_back(before);
+    move_.afterAnswers.push_back(expected);
+    move_.answered.push_back(answer);
 }
 
 std::shared_ptr<const Body> Judge::tokensOf(const QByteArray& bytes)
@@ -117,48 +248,72 @@ std::string Judge::noteState(const std::string& action, const QByteArray& now)
 {
     const std::shared_ptr<const Body> seen = tokensOf(now);
     const Body& found = *seen;
-    std::string fault;
+    // What the state shows, told after what the history does: a move or an
+    // answer laid in wrongly shows in the state too, where it tells less.
+    std::string unread;
+    std::string state;
     if (!found.fault.empty()) {
-        fault = action + ": " + found.fault;
+        unread = action + ": " + found.fault;
     } else {
         ++gTally.numberings;
-        const std::string numbering = numberingFault(found);
-        if (!numbering.empty())
-            fault = action + ": " + numbering;
-        const std::string working = fault.empty() ? stateFault_() : std::string();
-        if (!working.empty())
-            fault = action + ": " + working;
+        state = numberingFault(found);
+        if (state.empty())
+            state = stateFault_();
+        if (!state.empty())
+            state = action + ": " + state;
     }
+    std::string fault;
     if (move_.pending && !move_.beforeAnswers.empty()) {
         std::vector<QByteArray> bodies = move_.beforeAnswers;
+        const std::vector<Expected> laidIn = move_.afterAnswers;
+        const std::vector<HeldAnswer> answered = move_.answered;
         const std::shared_ptr<const Body> moved = tokensOf(bodies.front());
         const std::string judged =
             moved->fault.empty()
                 ? judgeMove(action + " (before the answers it brought back were laid in)", *moved)
                 : action + ": " + moved->fault;
-        if (fault.empty())
-            fault = judged;
+        fault = judged;
         bodies.push_back(now);
         for (size_t i = 1; judged.empty() && i < bodies.size(); ++i) {
-            // Each answer takes its own placeholder's place.
+            // Each answer takes its own placeholder's place, and nothing else
+            // changes.
             const std::shared_ptr<const Body> before = tokensOf(bodies[i - 1]);
             const std::shared_ptr<const Body> after = tokensOf(bodies[i]);
+            const Expected& expected = laidIn[i - 1];
+            const HeldAnswer& answer = answered[i - 1];
+            std::string wrong;
+            if (expected.known && !matches(expected, after->tokens)) {
+                wrong = expectedDifference(*after, expected)
+                        + " (the body before it with that placeholder alone replaced by its answer)";
+                const std::string inside =
+                    answer.lists.empty() ? std::string() : insideDifference(bodies[i - 1], bodies[i], answer);
+                if (!inside.empty())
+                    wrong += "; inside the construct, " + inside;
+            } else if (expected.known && holdsStandIns(expected) && !answer.lists.empty())
+                wrong = insideDifference(bodies[i - 1], bodies[i], answer);
+            if (!wrong.empty()) {
+                fault = action + ": the answer the placeholder " + answer.placeholder
+                        + " held, laid in as the move brought it back: " + wrong;
+                break;
+            }
             if (before->tokens == after->tokens)
                 continue;
             trace("  an answer its placeholder held laid in at " + std::to_string(undo()->index()));
             ++gTally.heldAnswersLaidIn;
+            if (expected.known && !holdsStandIns(expected))
+                ++gTally.heldAnswersWhole;
             carryOutsideChange(&models_, size_t(undo()->index()), before->tokens, after->tokens, true);
         }
     } else if (move_.pending) {
-        const std::string judged = judgeMove(action, found);
-        if (fault.empty())
-            fault = judged;
+        fault = judgeMove(action, found);
     } else if (found.fault.empty()) {
         noteStep(action, found);
     }
     events_.clear();
     lastBody_ = now;
-    return fault;
+    if (!unread.empty())
+        return unread;
+    return fault.empty() ? state : fault;
 }
 
 // An Undo or Redo against the body worked out for it before it was made.

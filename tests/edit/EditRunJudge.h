@@ -19,6 +19,8 @@
 #include <vector>
 
 class EDocument;
+class ETextComp;
+class ETextContainer;
 class QUndoCommand;
 class QUndoStack;
 
@@ -48,6 +50,31 @@ struct RunHint {
     bool betweenBlocks = false;
 };
 
+// An answer a placeholder held while it was out of the document, about to be
+// laid in as an Undo or Redo brought the placeholder back: the component of
+// a paragraph that is the placeholder or holds it, the tokens that component
+// reads as now, and the ones that must take its place (the placeholder alone
+// replaced by the answer).
+struct HeldAnswer {
+    // The placeholder in words, for a report.
+    std::string placeholder;
+    int paragraph = -1;
+    int position = 0;
+    // Where the component is a construct: each list from it down to the
+    // placeholder, by its index in its construct, and the place in it.
+    std::vector<std::pair<int, int>> lists;
+    // False where the run cannot tell what the answer is.
+    bool known = false;
+    std::vector<Token> was;
+    std::vector<Token> is;
+};
+
+// Components as the tokens of a saved body (EditRunHistory.h), read from a
+// document of their own that holds them in one paragraph, and goes with them.
+std::vector<Token> tokensOfComponents(const std::vector<ETextComp*>& components);
+// Clones of a container's components.
+std::vector<ETextComp*> clonesOf(const ETextContainer* container);
+
 class Judge {
 public:
     // The history of a view and its document; stateFault answers what the
@@ -71,8 +98,9 @@ public:
     // worked out from the last body and its command.
     void prepareMove(bool back);
     // The view lays in an answer a placeholder held, as an Undo or Redo
-    // brought the placeholder back: noted before it does.
-    void heldAnswerComing();
+    // brought the placeholder back: noted before it does. The body after it
+    // must be the one before it with that component alone changed so.
+    void heldAnswerComing(const HeldAnswer& answer);
     // The body is the document's as saved now: its numbering is checked, an
     // Undo or Redo about to be noted is compared with the body worked out
     // for it, and the commands a step made are kept.
@@ -95,8 +123,11 @@ private:
         Expected expected;
         // The bodies before each answer a placeholder the move brought back
         // held was laid in (a change outside the history the view makes at
-        // once, one answer at a time): the first is the body the move left.
+        // once, one answer at a time), the first the body the move left; and
+        // for each the body expected after it, and the placeholder in words.
         std::vector<QByteArray> beforeAnswers;
+        std::vector<Expected> afterAnswers;
+        std::vector<HeldAnswer> answered;
     };
     // What each event since the last note did to the history: the command it
     // pushed, or the one it merged typing into; the bodies before and after

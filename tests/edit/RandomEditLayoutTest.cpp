@@ -205,6 +205,10 @@ TEST_P(FixedRuns, EveryStepHoldsTheOracles)
         EXPECT_GE(after.calculationsPosted - before.calculationsPosted, 10);
         EXPECT_GE(after.answeredLater - before.answeredLater, 5);
         EXPECT_GE(after.placeholderEdits - before.placeholderEdits, 3);
+        // Answers held while their placeholders were out of the document are
+        // laid in as Undo and Redo bring them back, each compared with the
+        // answer planned for it in its placeholder's place.
+        EXPECT_GE(after.heldAnswersWhole - before.heldAnswersWhole, 3);
     }
     EXPECT_EQ(outcome.steps, kFixedSteps);
     EXPECT_LE(outcome.bytesUsed, input.size()) << "the run read past its choices";
