@@ -415,6 +415,34 @@ TTarvolinCommand* showResult(boost::shared_ptr<EEditorSelection> range, ScriptNo
     return new AMShowResultAction(std::move(range), result);
 }
 
+// A place in a container as seen from the paragraph that holds it: the place
+// there of the component that is or holds it, and each construct's list from
+// that component down to the container, by its index in its construct and
+// the place in it. No paragraph where the container is in none.
+struct PlaceInParagraph {
+    EParagraph* paragraph = nullptr;
+    int position = 0;
+    std::vector<std::pair<int, int>> lists;
+};
+
+PlaceInParagraph placeInParagraph(ETextContainer* container, int position)
+{
+    PlaceInParagraph at;
+    while (container && !dynamic_cast<EParagraph*>(container)) {
+        auto* list = dynamic_cast<ECompList*>(container);
+        auto* structure = list ? dynamic_cast<EStructComp*>(list->getParent()) : nullptr;
+        auto* above = structure ? dynamic_cast<ETextContainer*>(structure->getParent()) : nullptr;
+        if (!above)
+            return at;
+        at.lists.insert(at.lists.begin(), {structure->getIndexOfList(list), position});
+        position = above->indexOf(structure);
+        container = above;
+    }
+    at.paragraph = dynamic_cast<EParagraph*>(container);
+    at.position = position;
+    return at;
+}
+
 const std::vector<std::pair<EParFormat::ParKind, QString>>& startingParagraphs(bool tall)
 {
     using K = EParFormat;
@@ -651,20 +679,15 @@ RunHint Run::hintOfSelection(bool backspace)
             a = b = caret->getPosition();
         }
         // In a construct's list: the construct that stands in the paragraph.
-        while (container && !dynamic_cast<EParagraph*>(container)) {
-            auto* list = dynamic_cast<ECompList*>(container);
-            auto* structure = list ? dynamic_cast<EStructComp*>(list->getParent()) : nullptr;
-            auto* above = structure ? dynamic_cast<ETextContainer*>(structure->getParent()) : nullptr;
-            if (!above)
-                return hint;
-            a = above->indexOf(structure);
-            b = a + 1;
-            container = above;
-            hint.withinComponent = true;
-        }
-        auto* p = dynamic_cast<EParagraph*>(container);
+        const PlaceInParagraph at = placeInParagraph(container, a);
+        EParagraph* p = at.paragraph;
         if (!p)
             return hint;
+        if (!at.lists.empty()) {
+            a = at.position;
+            b = a + 1;
+            hint.withinComponent = true;
+        }
         from = place(p, a);
         to = place(p, b);
         // Backspace at a caret takes what stands before it, and at the
@@ -989,21 +1012,13 @@ HeldAnswer Run::heldAnswerAt(const EEditorSelection* selection) const
     held.placeholder = "over a range that holds no placeholder";
     if (!placeholder)
         return held;
-    // Each list's index in its construct and the place in it, outermost first.
-    std::vector<std::pair<int, int>> lists;
-    int position = range->getFrom();
-    while (container && !dynamic_cast<EParagraph*>(container)) {
-        auto* list = dynamic_cast<ECompList*>(container);
-        auto* structure = list ? dynamic_cast<EStructComp*>(list->getParent()) : nullptr;
-        auto* above = structure ? dynamic_cast<ETextContainer*>(structure->getParent()) : nullptr;
-        if (!above)
-            return held;
-        lists.insert(lists.begin(), {structure->getIndexOfList(list), position});
-        position = above->indexOf(structure);
-        container = above;
-    }
-    auto* paragraph = dynamic_cast<EParagraph*>(container);
-    held.paragraph = paragraph ? flow()->indexOf(paragraph) : -1;
+    const PlaceInParagraph at = placeInParagraph(container, range->getFrom());
+    EParagraph* paragraph = at.paragraph;
+    if (!paragraph)
+        return held;
+    const std::vector<std::pair<int, int>>& lists = at.lists;
+    const int position = at.position;
+    held.paragraph = flow()->indexOf(paragraph);
     held.position = position;
     held.lists = lists;
     const auto posted = std::find_if(posted_.begin(), posted_.end(),
@@ -1012,7 +1027,7 @@ HeldAnswer Run::heldAnswerAt(const EEditorSelection* selection) const
         (posted != posted_.end() ? "of " + posted->what : std::string("of no calculation posted"))
         + (lists.empty() ? ", at " : ", in the construct at ") + std::to_string(position) + " of paragraph "
         + std::to_string(held.paragraph);
-    ETextComp* outermost = paragraph ? paragraph->getComponent(position) : nullptr;
+    ETextComp* outermost = paragraph->getComponent(position);
     const bool answered =
         posted != posted_.end() && posted->answer >= 0 && posted->answer < int(answers_.size());
     if (!outermost || !answered)

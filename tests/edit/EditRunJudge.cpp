@@ -75,6 +75,8 @@ std::vector<Token> tokensOfComponents(const std::vector<ETextComp*>& components)
     return std::vector<Token>(body.tokens.begin() + body.blockStarts[0] + 1, body.tokens.end());
 }
 
+namespace {
+
 // Where a construct holds an answer that is not known, its inside is judged
 // apart, in the bodies before and after the answer read anew: the list that
 // held the placeholder must hold what it held with any run of components in
@@ -142,6 +144,8 @@ std::string insideDifference(const QByteArray& before, const QByteArray& after, 
     return "the list that held the placeholder holds " + tokensInWords(is.list, 0, int(is.list.size()))
            + ", expected " + tokensInWords(expected.tokens, 0, int(expected.tokens.size()));
 }
+
+} // namespace
 
 Judge::Judge(QUndoStack* undo, EDocument* document, std::function<std::string()> stateFault)
     : undo_(undo), document_(document), stateFault_(std::move(stateFault))
