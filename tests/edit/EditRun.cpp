@@ -1014,6 +1014,7 @@ HeldAnswer Run::heldAnswerAt(const EEditorSelection* selection) const
         return held;
     const PlaceInParagraph at = placeInParagraph(container, range->getFrom());
     EParagraph* paragraph = at.paragraph;
+    held.placeholder = "in no paragraph";
     if (!paragraph)
         return held;
     const std::vector<std::pair<int, int>>& lists = at.lists;
@@ -1057,9 +1058,9 @@ HeldAnswer Run::heldAnswerAt(const EEditorSelection* selection) const
                 continue;
             }
             list->removeElement(lists[k].second)->free();
-            int at = lists[k].second;
+            int into = lists[k].second;
             for (ETextComp* component : clonesOf(answer))
-                list->insertElement(at++, component);
+                list->insertElement(into++, component);
         }
         held.is = tokensOfComponents({answeredCopy});
     }

@@ -219,8 +219,8 @@ TEST_P(FixedRuns, EveryStepHoldsTheOracles)
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedRuns, FixedRuns, ::testing::ValuesIn(kFixedRuns),
-                         [](const ::testing::TestParamInfo<FixedRun>& info) {
-                             return "Seed" + std::to_string(info.param.seed);
+                         [](const ::testing::TestParamInfo<FixedRun>& run) {
+                             return "Seed" + std::to_string(run.param.seed);
                          });
 
 // A kept input goes on playing what it found: the first version's steps are
