@@ -575,6 +575,29 @@ bool keyNeedsWholeDocument(const QKeyEvent* key)
     return key->text().isEmpty() || !key->text().at(0).isPrint();
 }
 
+// The text a key types. A key held with Control, Alt or Meta is a command
+// (a menu's shortcut takes it before it gets here) or nothing, whatever text
+// the platform gives it: Alt+Z comes with "z". AltGr, which composes
+// characters, is no such modifier: X11 reports it as a group switch of its
+// own, macOS's Option is Qt's Alt and Windows reports AltGr as Control with
+// Alt, and the characters they make are typed.
+QString typedText(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers held = key->modifiers();
+    if (held & Qt::GroupSwitchModifier)
+        return key->text();
+#if defined(Q_OS_MACOS)
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::MetaModifier;
+#else
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+#if defined(Q_OS_WIN)
+    if ((held & (Qt::ControlModifier | Qt::AltModifier)) == (Qt::ControlModifier | Qt::AltModifier))
+        return key->text();
+#endif
+#endif
+    return held & commands ? QString() : key->text();
+}
+
 } // namespace
 
 bool QTarvolinWidget::event(QEvent* event)
@@ -614,7 +637,7 @@ void QTarvolinWidget::keyPressEvent(QKeyEvent* event)
     // Some platforms report Shift+Tab as Tab with Shift: the handlers know it
     // as Backtab only.
     const int asked = key == Qt::Key_Tab && shift ? int(Qt::Key_Backtab) : key;
-    TTarvolinCommand* command = keyStack_.reactToKey(asked, event->text(), shift, control);
+    TTarvolinCommand* command = keyStack_.reactToKey(asked, typedText(event), shift, control);
     if (!command) {
         QWidget::keyPressEvent(event);
         return;

@@ -7,6 +7,9 @@
 //   release <count>              ... another mouse button release
 //   calculation <count>          another calculation's outcome (its answer,
 //                                failure or cancellation) reached the document
+//   plot <count>                 another engine's answer to a plot (its
+//                                picture, failure or refusal of a range)
+//                                reached the document
 //   idle                         the program waits for input again, after
 //                                the input or outcome above and all it set
 //                                off (its repaints among it)
@@ -86,9 +89,10 @@ QUiProbe* QUiProbe::installFromEnvironment(QObject* parent)
             if (alive)
                 alive->write(playbackLine(event, entry, stage));
         });
-    GGateway::setOutcomeObserver([alive] {
+    GGateway::setOutcomeObserver([alive](GGateway::Outcome outcome) {
         if (alive)
-            alive->noteCalculation();
+            alive->noteOutcome(outcome == GGateway::Outcome::Plot ? "plot" : "calculation",
+                               outcome == GGateway::Outcome::Plot ? &alive->plots_ : &alive->calculations_);
     });
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, probe, [probe] { probe->noteIdle(); });
@@ -179,10 +183,10 @@ void QUiProbe::noteButton(QEvent* event)
         write(QStringLiteral("release\t%1").arg(++releases_));
 }
 
-void QUiProbe::noteCalculation()
+void QUiProbe::noteOutcome(const char* kind, int* count)
 {
     busy_ = true;
-    write(QStringLiteral("calculation\t%1").arg(++calculations_));
+    write(QStringLiteral("%1\t%2").arg(QLatin1String(kind)).arg(++*count));
 }
 
 // The event loop is about to wait: everything the input set off that was

@@ -1,12 +1,12 @@
 // A test hook for the end-to-end scripts, off unless TARVOLIN_UI_PROBE names
 // a file: it writes there the items of every menu the program shows, the item
 // that becomes active, the menus that close, the key presses and mouse
-// buttons the program took, the calculations whose outcome reached the
-// document, when it has finished with them, and the pictures a recording's
-// playback shows. A script can then choose a menu item by its
+// buttons the program took, the calculations and plots whose outcome
+// reached the document, when it has finished with them, and the pictures a
+// recording's playback shows. A script can then choose a menu item by its
 // text, as a user reads it, wait until the program has handled its input
-// instead of sleeping, and follow playback by its state instead of by
-// screenshots taken on a clock.
+// instead of sleeping, and follow playback and plots by their state instead
+// of by screenshots taken on a clock.
 #pragma once
 
 #include <QEvent>
@@ -31,7 +31,8 @@ private:
     void noteKey(QEvent* event);
     void noteButton(QEvent* event);
     void noteIdle();
-    void noteCalculation();
+    // Another outcome of the kind (a line's first word) reached the document.
+    void noteOutcome(const char* kind, int* count);
 
     QFile file_;
     int keys_ = 0;
@@ -40,6 +41,7 @@ private:
     int presses_ = 0;
     int releases_ = 0;
     int calculations_ = 0;
+    int plots_ = 0;
     ulong lastButtonTimestamp_ = 0;
     QEvent::Type lastButtonType_ = QEvent::None;
     // Whether input came since the last time the program waited for more.

@@ -37,16 +37,16 @@ std::map<QString, GGateway::Maker>& engineMakers()
     return makers;
 }
 
-std::function<void()>& outcomeObserver()
+std::function<void(GGateway::Outcome)>& outcomeObserver()
 {
-    static std::function<void()> observer;
+    static std::function<void(GGateway::Outcome)> observer;
     return observer;
 }
 
-void tellOutcome()
+void tellOutcome(GGateway::Outcome outcome = GGateway::Outcome::Calculation)
 {
     if (outcomeObserver())
-        outcomeObserver()();
+        outcomeObserver()(outcome);
 }
 
 // The prompt of a query or question, when it is text.
@@ -74,9 +74,14 @@ void GGateway::setEngine(const QString& name)
         setInstance(found->second());
 }
 
-void GGateway::setOutcomeObserver(std::function<void()> observer)
+void GGateway::setOutcomeObserver(std::function<void(Outcome)> observer)
 {
     outcomeObserver() = std::move(observer);
+}
+
+void GGateway::tellPlotOutcome()
+{
+    tellOutcome(Outcome::Plot);
 }
 
 void GGateway::registerEngine(const QString& name, Maker maker)

@@ -104,9 +104,14 @@ public:
     // The current gateway's session, 0 without one.
     static quint64 currentSession() { return instance_ ? instance_->session_ : 0; }
     // Told on the GUI thread each time a calculation's outcome (its answer,
-    // failure or cancellation) has been handed to the document; null for no
-    // one. The end-to-end scripts' probe waits on it.
-    static void setOutcomeObserver(std::function<void()> observer);
+    // failure or cancellation) has been handed to the document, and each
+    // time an engine's answer to a plot (its picture, failure or a range it
+    // refused) has reached the plot; null for no one. The end-to-end
+    // scripts' probe waits on it.
+    enum class Outcome { Calculation, Plot };
+    static void setOutcomeObserver(std::function<void(Outcome)> observer);
+    // For the plots, which take their answers themselves.
+    static void tellPlotOutcome();
 
 signals:
     void doEvaluation(MathCalculation* toEvaluate);

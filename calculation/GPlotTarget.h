@@ -21,6 +21,21 @@ struct E3dPlotSettings {
     QString xVar, yVar, zVar, xMin, xMax, yMin, yMax, zMin, zMax;
 };
 
+// A range the engine would not draw, as its answer tells: the axis (0 the
+// horizontal or first, then 1 and 2), its bounds as the request sent them,
+// why, and the bound to mend.
+struct GRangeRefusal {
+    enum Reason {
+        kNoNumber, // a bound is no number
+        kNotBelow, // the minimum is not below the maximum
+        kUnclear   // one of the two; the answer does not tell which
+    };
+    int axis = 0;
+    QString minimum, maximum;
+    Reason reason = kUnclear;
+    bool atMaximum = false;
+};
+
 class GPlotTarget {
 public:
     GPlotTarget() = default;
@@ -40,6 +55,13 @@ public:
     virtual void replotComplete(const QString& imagePath, TView* view) = 0;
     // GUI thread: the request gave no picture; the plot keeps the one it has.
     virtual void replotFailed(const QString& message, TView* view) = 0;
+    // GUI thread: the request gave no picture because the engine refused a
+    // range (message in the engine's words); a plot that cannot say more
+    // takes it as any failure.
+    virtual void replotRangeRefused(const GRangeRefusal&, const QString& message, TView* view)
+    {
+        replotFailed(message, view);
+    }
 
     // Expires when the plot is deleted: a caller that runs an event loop
     // while it holds the plot (its options dialog) checks it afterwards.

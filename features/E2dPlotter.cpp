@@ -67,7 +67,7 @@ bool E2dPlotter::replot()
 {
     if (!GGateway::getInstance())
         return false;
-    if (!PlotRanges::drawable(settings_) && !mendRanges())
+    if (!PlotRanges::drawable(settings_, refused_) && !mendRanges())
         return false;
     // The dialog's event loop may have stopped the engine or replaced it.
     GGateway* gateway = GGateway::getInstance();
@@ -90,7 +90,8 @@ bool E2dPlotter::doPlotOptions()
     const QString message = rangeMissing && rangeLeftEmpty_ ? QCoreApplication::translate(
                                 "EPlotter", "The horizontal minimum and maximum are needed to plot.")
                                                             : QString();
-    QPointer<Plot2dOptionsDialog> dialog = new Plot2dOptionsDialog(&settings_, dialogParent(), message);
+    QPointer<Plot2dOptionsDialog> dialog =
+        new Plot2dOptionsDialog(&settings_, dialogParent(), message, refused_);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return false;

@@ -69,7 +69,7 @@ bool E3dPlotter::replot()
 {
     if (!GGateway::getInstance())
         return false;
-    if (!PlotRanges::drawable(settings_) && !mendRanges())
+    if (!PlotRanges::drawable(settings_, refused_) && !mendRanges())
         return false;
     // The dialog's event loop may have stopped the engine or replaced it.
     GGateway* gateway = GGateway::getInstance();
@@ -94,7 +94,8 @@ bool E3dPlotter::doPlotOptions()
         rangeMissing && rangeLeftEmpty_
             ? QCoreApplication::translate("EPlotter", "The ranges of axes one and two are needed to plot.")
             : QString();
-    QPointer<Plot3dOptionsDialog> dialog = new Plot3dOptionsDialog(&settings_, dialogParent(), message);
+    QPointer<Plot3dOptionsDialog> dialog =
+        new Plot3dOptionsDialog(&settings_, dialogParent(), message, refused_);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return false;

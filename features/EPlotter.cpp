@@ -2,6 +2,7 @@
 #include "features/EPlotter.h"
 
 #include "features/APlotCommands.h"
+#include "features/EPlotPictureReader.h"
 #include "features/EPlotPictureSelection.h"
 #include "math/MScriptForms.h"
 
@@ -24,10 +25,9 @@
 #include "parsers/PMathParser.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -375,25 +375,42 @@ TView* EPlotter::ownView() const
 // not be the plot's own and may be gone: the plot reports to its own view.
 void EPlotter::replotComplete(const QString& imagePath, TView*)
 {
-    QImage image;
-    const QFileInfo info(imagePath);
-    if (!imagePath.isEmpty() && info.isFile() && info.size() > 0)
-        image = QImageReader(imagePath).read();
-    if (!imagePath.isEmpty())
-        QFile::remove(imagePath);
-    if (image.isNull()) {
+    if (imagePath.isEmpty()) {
         replotFailed(QString(), nullptr);
         return;
     }
-    picture_ = QPixmap::fromImage(image);
+    if (!pictureReceiver_)
+        pictureReceiver_ = std::make_unique<QObject>();
+    // What the plot asked for: the engine's picture size, and the plot's
+    // width on the page in the screen's pixels.
+    GGateway* gateway = GGateway::getInstance();
+    const QSize asked = gateway ? QSize(gateway->plotWidth(), gateway->plotHeight()) : QSize();
+    const qreal pixelRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    ++picturesReading_;
+    EPlotPictureReader::readLater(imagePath, EPlotPictureBound::forPlot(asked, pictureWidth_, pixelRatio),
+                                  pictureReceiver_.get(), [this](EPlotPicture picture) {
+                                      --picturesReading_;
+                                      takePicture(std::move(picture));
+                                  });
+}
+
+void EPlotter::takePicture(EPlotPicture picture)
+{
+    if (picture.image.isNull()) {
+        replotFailed(picture.refusal, nullptr);
+        return;
+    }
+    picture_ = QPixmap::fromImage(std::move(picture.image));
     markChanged(true);
     invalidateLayout();
     if (TView* view = ownView())
         view->invalidate();
+    GGateway::tellPlotOutcome();
 }
 
 void EPlotter::replotFailed(const QString& message, TView*)
 {
+    GGateway::tellPlotOutcome();
     TView* view = ownView();
     if (!view)
         return;
@@ -411,6 +428,30 @@ void EPlotter::replotFailed(const QString& message, TView*)
     box->setObjectName(QStringLiteral("plotMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+void EPlotter::replotRangeRefused(const GRangeRefusal& refusal, const QString&, TView*)
+{
+    GGateway::tellPlotOutcome();
+    TView* view = ownView();
+    if (!view)
+        return;
+    const PlotRanges::Refusal told = PlotRanges::refusal(refusal);
+    refused_.erase(std::remove_if(refused_.begin(), refused_.end(),
+                                  [&told](const PlotRanges::Refusal& r) { return r.axis == told.axis; }),
+                   refused_.end());
+    refused_.push_back(told);
+    view->setStatusMessage(QCoreApplication::translate("EPlotter", "Plot failed") + QStringLiteral(": ")
+                           + told.fault.message);
+    // The answer may come in the middle of the engine's socket handling: the
+    // dialog, which waits, opens after it.
+    const std::weak_ptr<const void> alive = lifeline();
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, alive] {
+        if (alive.expired())
+            return;
+        if (TView* own = ownView())
+            own->postCommand(new APlotCommand(this));
+    });
 }
 
 void EPlotter::exportListsToTeX(ETeXWriter* out) const

@@ -7,12 +7,16 @@
 
 #include "calculation/GPlotTarget.h"
 #include "document/EStructComp.h"
+#include "features/PlotRanges.h"
 
 #include <QPixmap>
 
+#include <memory>
 #include <vector>
 
+class QObject;
 class ScriptList;
+struct EPlotPicture;
 
 class EPlotter : public EStructComp, public GPlotTarget {
 public:
@@ -59,15 +63,26 @@ public:
     QPixmap getPixmap() const { return picture_; }
     float getScale() const { return scale_; }
     QRect getPictureRect() const;
-    // GPlotTarget. Only a non-empty file that decodes replaces the picture;
-    // the file is removed either way. Anything else is a failure: the old
-    // picture stays, the status bar says "Plot failed" and the engine's
-    // reason, when it gave one, shows in a message box. The settings stay as
-    // the user typed them either way, so that a failure never costs what was
-    // typed. Both report to the view of the plot's own document, not to the
-    // one handed over.
+    // GPlotTarget. The file is read on the reading thread and removed
+    // either way (EPlotPictureReader); only a PNG that decodes, no larger
+    // than the plot asked for, replaces the picture, once the window's
+    // thread gets it back. Anything else is a failure: the old picture stays,
+    // the status bar says "Plot failed" and the reason, when there is one
+    // (the engine's, or a picture far too large), shows in a message box.
+    // The settings stay as the user typed them either way, so that a
+    // failure never costs what was typed. Both report to the view of the
+    // plot's own document, not to the one handed over.
     void replotComplete(const QString& imagePath, TView* view) override;
     void replotFailed(const QString& message, TView* view) override;
+    // From a picture's hand-over until the plot has taken or refused it.
+    bool isReadingPicture() const { return picturesReading_ > 0; }
+    // A range the engine refused is told as the options dialog tells its
+    // own faults: "Plot failed" and the reason in the user's words in the
+    // status bar, and the dialog opens on the ranges with the reason under
+    // the axis, once the engine's answer is handled, as Compute Plot opens
+    // it on ranges that cannot be drawn. Until that range changes, Compute
+    // Plot opens the dialog again rather than sending it.
+    void replotRangeRefused(const GRangeRefusal& refusal, const QString& message, TView* view) override;
 
 protected:
     EPlotter(const QPixmap& picture, float scale);
@@ -98,11 +113,20 @@ protected:
     QWidget* dialogParent() const;
     // The view of the plot's document; null while the plot stands in none.
     TView* ownView() const;
+    // What the reading thread made of a picture handed over.
+    void takePicture(EPlotPicture picture);
 
     std::vector<ECompList*> lists_;
+    // The ranges the engine refused, the latest per axis; not stored.
+    PlotRanges::Refusals refused_;
     QPixmap picture_;
     float scale_ = 90.0f;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
     int spacing_ = 0;
+    // Where the reading thread's outcomes arrive; made at the first picture
+    // handed over, and deleted with the plot, so that an outcome for a plot
+    // that has gone is dropped.
+    std::unique_ptr<QObject> pictureReceiver_;
+    int picturesReading_ = 0;
 };

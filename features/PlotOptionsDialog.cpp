@@ -17,6 +17,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,13 +76,14 @@ QGroupBox* axisBox(QDialog* dialog, const QString& title, const char* boxName, c
 // an axis whose range can; answers the field to mend first (null when every
 // range can be drawn). The edits come three per axis: variable, minimum,
 // maximum.
-QLineEdit* showRangeFaults(QLineEdit* const* edits, QLabel* const* messages, int axes)
+QLineEdit* showRangeFaults(QLineEdit* const* edits, QLabel* const* messages, int axes,
+                           const PlotRanges::Refusals& refused)
 {
     QLineEdit* first = nullptr;
     for (int axis = 0; axis < axes; ++axis) {
         QLineEdit* minimum = edits[3 * axis + 1];
         QLineEdit* maximum = edits[3 * axis + 2];
-        const PlotRanges::Fault fault = PlotRanges::check(minimum->text(), maximum->text());
+        const PlotRanges::Fault fault = PlotRanges::check(minimum->text(), maximum->text(), axis, refused);
         messages[axis]->setText(fault.message);
         messages[axis]->setVisible(bool(fault));
         if (fault && !first)
@@ -93,9 +95,10 @@ QLineEdit* showRangeFaults(QLineEdit* const* edits, QLabel* const* messages, int
 // OK on ranges that cannot be drawn: the dialog stays, with everything as
 // typed, and the keyboard goes to the field to mend, its text selected so
 // that typing replaces it.
-bool refuseFaults(QLineEdit* const* edits, QLabel* const* messages, int axes)
+bool refuseFaults(QLineEdit* const* edits, QLabel* const* messages, int axes,
+                  const PlotRanges::Refusals& refused)
 {
-    QLineEdit* faulty = showRangeFaults(edits, messages, axes);
+    QLineEdit* faulty = showRangeFaults(edits, messages, axes, refused);
     if (!faulty)
         return false;
     faulty->setFocus(Qt::OtherFocusReason);
@@ -132,8 +135,9 @@ void chainTabs(QLineEdit* const* edits, int n)
 
 } // namespace
 
-Plot2dOptionsDialog::Plot2dOptionsDialog(E2dPlotSettings* settings, QWidget* parent, const QString& message)
-    : QDialog(parent), settings_(settings)
+Plot2dOptionsDialog::Plot2dOptionsDialog(E2dPlotSettings* settings, QWidget* parent, const QString& message,
+                                         PlotRanges::Refusals refused)
+    : QDialog(parent), settings_(settings), refused_(std::move(refused))
 {
     setObjectName(QStringLiteral("Plot2dOptions"));
     setWindowTitle(tr("2d Plot Settings"));
@@ -158,13 +162,13 @@ Plot2dOptionsDialog::Plot2dOptionsDialog(E2dPlotSettings* settings, QWidget* par
     for (int i = 0; i < 6; ++i)
         edits_[i]->setText(*fields[i]);
     // Ranges kept from before that cannot be drawn say so at once.
-    QLineEdit* faulty = showRangeFaults(edits_, messages_, 2);
+    QLineEdit* faulty = showRangeFaults(edits_, messages_, 2, refused_);
     TDialogKeys::startInField(this, faulty ? faulty : edits_[0]);
 }
 
 void Plot2dOptionsDialog::accept()
 {
-    if (refuseFaults(edits_, messages_, 2))
+    if (refuseFaults(edits_, messages_, 2, refused_))
         return;
     QString* fields[6] = {&settings_->xVar, &settings_->xMin, &settings_->xMax,
                           &settings_->yVar, &settings_->yMin, &settings_->yMax};
@@ -173,8 +177,9 @@ void Plot2dOptionsDialog::accept()
     QDialog::accept();
 }
 
-Plot3dOptionsDialog::Plot3dOptionsDialog(E3dPlotSettings* settings, QWidget* parent, const QString& message)
-    : QDialog(parent), settings_(settings)
+Plot3dOptionsDialog::Plot3dOptionsDialog(E3dPlotSettings* settings, QWidget* parent, const QString& message,
+                                         PlotRanges::Refusals refused)
+    : QDialog(parent), settings_(settings), refused_(std::move(refused))
 {
     setObjectName(QStringLiteral("Plot3dOptions"));
     setWindowTitle(tr("3d Plot Settings"));
@@ -208,13 +213,13 @@ Plot3dOptionsDialog::Plot3dOptionsDialog(E3dPlotSettings* settings, QWidget* par
                                 &settings->zVar, &settings->zMin, &settings->zMax};
     for (int i = 0; i < 9; ++i)
         edits_[i]->setText(*fields[i]);
-    QLineEdit* faulty = showRangeFaults(edits_, messages_, 3);
+    QLineEdit* faulty = showRangeFaults(edits_, messages_, 3, refused_);
     TDialogKeys::startInField(this, faulty ? faulty : edits_[0]);
 }
 
 void Plot3dOptionsDialog::accept()
 {
-    if (refuseFaults(edits_, messages_, 3))
+    if (refuseFaults(edits_, messages_, 3, refused_))
         return;
     QString* fields[9] = {&settings_->xVar, &settings_->xMin, &settings_->xMax,
                           &settings_->yVar, &settings_->yMin, &settings_->yMax,

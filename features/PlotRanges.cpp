@@ -1,157 +1,17 @@
-// The range check of the plot dialogs. A bound's tree is valued by a walk of
-// its own rather than by the drawings' evaluator, which takes a quotient by
-// zero for zero: here that is no number, as it is to the engines.
+// The range check of the plot dialogs: a bound is read with the one-line
+// parser and valued where that is certain (ScriptRealValue).
 #include "features/PlotRanges.h"
 
 #include "calculation/GPlotTarget.h"
-#include "mathmodel/ScriptAtom.h"
-#include "mathmodel/ScriptComparisonObject.h"
-#include "mathmodel/ScriptExponentObject.h"
-#include "mathmodel/ScriptFractionObject.h"
-#include "mathmodel/ScriptFunctionObject.h"
-#include "mathmodel/ScriptNegationObject.h"
 #include "mathmodel/ScriptNodeStoreScope.h"
-#include "mathmodel/ScriptNumberObject.h"
-#include "mathmodel/ScriptProductObject.h"
-#include "mathmodel/ScriptSqrtObject.h"
-#include "mathmodel/ScriptSumObject.h"
-#include "mathmodel/ScriptSymbolObject.h"
+#include "mathmodel/ScriptRealValue.h"
 #include "parsers/PLineParser.h"
 
 #include <QCoreApplication>
 
-#include <cmath>
-
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kE = 2.718281828459045;
-
-// A bound's value: a real number; certainly none (a letter, a quotient by
-// zero, a root of a negative number); or unknown here, for the engine to
-// work out (a function this walk does not know, a power it cannot take in
-// doubles, which the engine may take as a real root).
-struct Value {
-    enum Kind { kReal, kNone, kUnknown };
-    Kind kind;
-    double x;
-};
-
-Value real(double x)
-{
-    return {std::isfinite(x) ? Value::kReal : Value::kUnknown, x};
-}
-const Value kNoNumber{Value::kNone, 0.0};
-const Value kUnknown{Value::kUnknown, 0.0};
-
-Value valueOf(ScriptNode* node);
-
-// The arguments combined from the start value, or the first that is not
-// real: none before unknown, since a letter anywhere makes no number.
-template <class Combine>
-Value combined(ScriptCompositeObject* object, double start, Combine combine)
-{
-    // Nothing to combine: true or false read while the node system is down,
-    // which leaves no node for the word.
-    if (object->argCount() == 0)
-        return kNoNumber;
-    double result = start;
-    bool unknown = false;
-    for (int i = 0; i < object->argCount(); ++i) {
-        const Value v = valueOf(object->argAt(i));
-        if (v.kind == Value::kNone)
-            return kNoNumber;
-        unknown = unknown || v.kind == Value::kUnknown;
-        if (!unknown)
-            result = combine(result, v.x);
-    }
-    return unknown ? kUnknown : real(result);
-}
-
-// The functions whose names the engines read as this walk does.
-Value functionValue(ScriptFunctionObject* call)
-{
-    auto* head = dynamic_cast<ScriptSymbolObject*>(call->getHead());
-    const Value argument = call->argCount() == 2 ? valueOf(call->argAt(1)) : kUnknown;
-    if (argument.kind != Value::kReal)
-        return argument.kind == Value::kNone ? kNoNumber : kUnknown;
-    const std::string name = head ? head->text() : std::string();
-    const double x = argument.x;
-    if (name == "sin")
-        return real(std::sin(x));
-    if (name == "cos")
-        return real(std::cos(x));
-    if (name == "tan")
-        return real(std::tan(x));
-    if (name == "exp")
-        return real(std::exp(x));
-    if (name == "sqrt")
-        return x < 0 ? kNoNumber : real(std::sqrt(x));
-    if (name == "log")
-        return x <= 0 ? kNoNumber : real(std::log(x));
-    return kUnknown;
-}
-
-Value valueOf(ScriptNode* node)
-{
-    if (!node)
-        return kNoNumber;
-    if (auto* number = dynamic_cast<ScriptNumberObject*>(node))
-        return number->isNumeric() ? real(number->numericValue()) : kUnknown;
-    if (auto* symbol = dynamic_cast<ScriptSymbolObject*>(node)) {
-        // pi is read as the constant. A free e goes as Euler's number when
-        // the engine translates it, as it does unless told otherwise; any
-        // other name is a letter, which no engine plots to.
-        if (symbol->text() == "kxPi")
-            return real(kPi);
-        if (symbol->text() == "kxE" || symbol->text() == "e")
-            return real(kE);
-        return kNoNumber;
-    }
-    if (auto* negation = dynamic_cast<ScriptNegationObject*>(node)) {
-        const Value v = valueOf(negation->firstArg());
-        return v.kind == Value::kReal ? real(-v.x) : v;
-    }
-    if (auto* sum = dynamic_cast<ScriptSumObject*>(node))
-        return combined(sum, 0.0, [](double a, double b) { return a + b; });
-    if (auto* product = dynamic_cast<ScriptProductObject*>(node))
-        return combined(product, 1.0, [](double a, double b) { return a * b; });
-    if (auto* fraction = dynamic_cast<ScriptFractionObject*>(node)) {
-        const Value denominator = valueOf(fraction->secondArg());
-        if (denominator.kind == Value::kReal && denominator.x == 0.0)
-            return kNoNumber;
-        const Value numerator = valueOf(fraction->firstArg());
-        if (numerator.kind == Value::kNone || denominator.kind == Value::kNone)
-            return kNoNumber;
-        if (numerator.kind == Value::kUnknown || denominator.kind == Value::kUnknown)
-            return kUnknown;
-        return real(numerator.x / denominator.x);
-    }
-    if (auto* power = dynamic_cast<ScriptExponentObject*>(node)) {
-        const Value base = valueOf(power->firstArg());
-        const Value exponent = valueOf(power->secondArg());
-        if (base.kind == Value::kNone || exponent.kind == Value::kNone)
-            return kNoNumber;
-        if (base.kind == Value::kUnknown || exponent.kind == Value::kUnknown)
-            return kUnknown;
-        if (base.x == 0.0 && exponent.x < 0.0)
-            return kNoNumber;
-        return real(std::pow(base.x, exponent.x));
-    }
-    if (auto* root = dynamic_cast<ScriptSqrtObject*>(node)) {
-        const Value v = valueOf(root->firstArg());
-        if (v.kind != Value::kReal)
-            return v;
-        return v.x < 0.0 ? kNoNumber : real(std::sqrt(v.x));
-    }
-    if (auto* call = dynamic_cast<ScriptFunctionObject*>(node))
-        return functionValue(call);
-    // An equation or true and false are no number; a factorial and the rest
-    // are the engine's to work out.
-    if (dynamic_cast<ScriptComparisonObject*>(node) || dynamic_cast<ScriptAtom*>(node))
-        return kNoNumber;
-    return kUnknown;
-}
+using ScriptRealValue::Value;
 
 // The value of a bound as typed, not blank.
 Value boundValue(const QString& text)
@@ -163,7 +23,7 @@ Value boundValue(const QString& text)
     ScriptNodeStoreScope scope(&nodes);
     PLineParser parser(text.toUtf8().toStdString());
     ScriptNode* tree = parser.doParse();
-    const Value value = parser.hasError() ? kNoNumber : valueOf(tree);
+    const Value value = parser.hasError() ? Value{Value::kNone, 0.0} : ScriptRealValue::of(tree);
     ScriptNode::deleteAll();
     return value;
 }
@@ -171,6 +31,16 @@ Value boundValue(const QString& text)
 QString tr(const char* text)
 {
     return QCoreApplication::translate("PlotOptions", text);
+}
+
+QString notANumber()
+{
+    return tr("A bound must be a number, such as -2.5 or pi/2.");
+}
+
+QString notBelow()
+{
+    return tr("The minimum must be below the maximum.");
 }
 
 } // namespace
@@ -181,26 +51,53 @@ Fault check(const QString& minimum, const QString& maximum)
 {
     const bool hasMinimum = !minimum.trimmed().isEmpty();
     const bool hasMaximum = !maximum.trimmed().isEmpty();
-    const Value low = hasMinimum ? boundValue(minimum) : kUnknown;
-    const Value high = hasMaximum ? boundValue(maximum) : kUnknown;
-    const QString notANumber = tr("A bound must be a number, such as -2.5 or pi/2.");
+    const Value low = hasMinimum ? boundValue(minimum) : Value{Value::kUnknown, 0.0};
+    const Value high = hasMaximum ? boundValue(maximum) : Value{Value::kUnknown, 0.0};
     if (low.kind == Value::kNone)
-        return {Fault::kMinimum, notANumber};
+        return {Fault::kMinimum, notANumber()};
     if (high.kind == Value::kNone)
-        return {Fault::kMaximum, notANumber};
+        return {Fault::kMaximum, notANumber()};
     if (low.kind == Value::kReal && high.kind == Value::kReal && !(low.x < high.x))
-        return {Fault::kMinimum, tr("The minimum must be below the maximum.")};
+        return {Fault::kMinimum, notBelow()};
     return {};
 }
 
-bool drawable(const E2dPlotSettings& s)
+Refusal refusal(const GRangeRefusal& engine)
 {
-    return !check(s.xMin, s.xMax) && !check(s.yMin, s.yMax);
+    Refusal told;
+    told.axis = engine.axis;
+    told.minimum = engine.minimum;
+    told.maximum = engine.maximum;
+    told.fault.bound = engine.atMaximum ? Fault::kMaximum : Fault::kMinimum;
+    switch (engine.reason) {
+    case GRangeRefusal::kNoNumber: told.fault.message = notANumber(); break;
+    case GRangeRefusal::kNotBelow: told.fault.message = notBelow(); break;
+    case GRangeRefusal::kUnclear:
+        told.fault.message = tr("The bounds must be numbers, the minimum below the maximum.");
+        break;
+    }
+    return told;
 }
 
-bool drawable(const E3dPlotSettings& s)
+Fault check(const QString& minimum, const QString& maximum, int axis, const Refusals& refused)
 {
-    return !check(s.xMin, s.xMax) && !check(s.yMin, s.yMax) && !check(s.zMin, s.zMax);
+    if (Fault own = check(minimum, maximum))
+        return own;
+    for (const Refusal& r : refused)
+        if (r.axis == axis && r.minimum == minimum && r.maximum == maximum)
+            return r.fault;
+    return {};
+}
+
+bool drawable(const E2dPlotSettings& s, const Refusals& refused)
+{
+    return !check(s.xMin, s.xMax, 0, refused) && !check(s.yMin, s.yMax, 1, refused);
+}
+
+bool drawable(const E3dPlotSettings& s, const Refusals& refused)
+{
+    return !check(s.xMin, s.xMax, 0, refused) && !check(s.yMin, s.yMax, 1, refused)
+           && !check(s.zMin, s.zMax, 2, refused);
 }
 
 } // namespace PlotRanges

@@ -3,14 +3,18 @@
 // below the maximum. A bound is read as the engines read it, one line of
 // mathematics, and its value worked out here where that is certain; what
 // only the engine can work out (a function this code does not know) is left
-// to the engine. A bound left empty is no fault here: a plot asks for a range
-// it needs when it is computed.
+// to the engine, and a range the engine then refused is judged by what it
+// said. A bound left empty is no fault here: a plot asks for a range it needs
+// when it is computed.
 #pragma once
 
 #include <QString>
 
+#include <vector>
+
 struct E2dPlotSettings;
 struct E3dPlotSettings;
+struct GRangeRefusal;
 
 namespace PlotRanges {
 
@@ -24,8 +28,25 @@ struct Fault {
 
 Fault check(const QString& minimum, const QString& maximum);
 
-// Every range of the settings can be drawn as far as can be told here.
-bool drawable(const E2dPlotSettings& settings);
-bool drawable(const E3dPlotSettings& settings);
+// A range the engine refused, by its axis (0 the horizontal or first) and
+// its bounds as sent, with what the user is told of it.
+struct Refusal {
+    int axis = 0;
+    QString minimum, maximum;
+    Fault fault;
+};
+using Refusals = std::vector<Refusal>;
+
+// The engine's refusal in the user's words, as the check gives its own.
+Refusal refusal(const GRangeRefusal& engine);
+
+// The check's fault, or else the engine's for these very bounds on that
+// axis: a range refused once is not sent again as it stands.
+Fault check(const QString& minimum, const QString& maximum, int axis, const Refusals& refused);
+
+// Every range of the settings can be drawn as far as can be told here, and
+// none is one the engine refused.
+bool drawable(const E2dPlotSettings& settings, const Refusals& refused = Refusals());
+bool drawable(const E3dPlotSettings& settings, const Refusals& refused = Refusals());
 
 } // namespace PlotRanges

@@ -5,13 +5,17 @@
 // user's spelling of the names, any tree
 // written back as Maxima input must stay one expression, and every text the
 // classification hands on must be UTF-8 whatever the bytes were; the node
-// arena is swept after each input so memory stays flat.
+// arena is swept after each input so memory stays flat. An error read as the
+// refusal of a plot's range names one of the ranges sent.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "calculation/GPlotTarget.h"
 #include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaAllowList.h"
+#include "calculation/maxima/MaximaPlotBuilder.h"
 #include "calculation/maxima/MaximaReply.h"
 #include "calculation/maxima/PMaximaParser.h"
 #include "mathmodel/ScriptLiteralObject.h"
@@ -85,6 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (reply.kind == MaximaReply::Kind::Question && reply.answers.empty())
         __builtin_trap();
+    // An error read as the refusal of a plot's range names one of the
+    // ranges sent, with their bounds, and nothing else.
+    if (reply.kind == MaximaReply::Kind::Error) {
+        const std::vector<MaximaPlotBuilder::Range> sent{
+            {0, QStringLiteral("x"), QStringLiteral("0"), QStringLiteral("1")},
+            {1, QStringLiteral("y"), QStringLiteral("a"), QStringLiteral("b")}};
+        GRangeRefusal refusal;
+        refusal.axis = -1;
+        if (MaximaPlotBuilder::refusedRange(QString::fromUtf8(reply.text.c_str(), int(reply.text.size())),
+                                            sent, &refusal)) {
+            if (refusal.axis < 0 || refusal.axis > 1 || refusal.minimum != sent[size_t(refusal.axis)].minimum
+                || refusal.maximum != sent[size_t(refusal.axis)].maximum)
+                __builtin_trap();
+        }
+    }
     ScriptNode::cleanUp();
     return 0;
 }

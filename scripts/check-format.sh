@@ -58,25 +58,84 @@ done < <(sources)
 status=0
 jobs="$(nproc)"
 
-# Each batch of files writes the names clang-format complains of to a file
-# of its own: the batches' output through one pipe would come interleaved.
+# Each batch of files writes what clang-format said, and how it ended, to
+# files of its own: the batches' output through one pipe would come
+# interleaved. Only a batch that ended cleanly, or with complaints about form
+# and nothing else, was looked at: a formatter that cannot look (a style key
+# it does not know, a crash) says so in some other way, and fails the check.
+echo "== ${#cpp[@]} C++ files against .clang-format ($formatter)"
 differing=()
 if [ ${#cpp[@]} -gt 0 ]; then
-    names="$(mktemp -d)"
-    trap 'rm -rf "$names"' EXIT
-    printf '%s\0' "${cpp[@]}" | xargs -0 -P "$jobs" -n 40 sh -c '
-        "$0" --style=file --dry-run --Werror --ferror-limit=1 "$@" 2>&1 >/dev/null \
-            | sed -n "s/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p" \
-            >"$(mktemp -p "'"$names"'")"' "$formatter" || true
-    mapfile -t differing < <(cat "$names"/* | sort -u)
+    batches="$(mktemp -d)"
+    trap 'rm -rf "$batches"' EXIT
+    # shellcheck disable=SC2016 # the batch's own shell expands them
+    if ! printf '%s\0' "${cpp[@]}" | xargs -0 -P "$jobs" -n 40 sh -c '
+        out="$(mktemp -p "$1")" || exit 1
+        shift
+        "$0" --style=file --dry-run --Werror --ferror-limit=1 "$@" >"$out" 2>&1
+        echo "$? $#" >"$out.status"' "$formatter" "$batches"; then
+        status=1
+        echo "   a batch of files could not be handed to $formatter"
+    fi
+    if ! python3 - "$batches" "$formatter" "${#cpp[@]}" <<'PY'; then
+import glob, os, re, signal, sys
+batches, formatter, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+complaint = re.compile(r"^(.*):[0-9]+:[0-9]+: error: code should be clang-formatted")
+caret = re.compile(r"^[ \t]*\^[~ \t]*$")
+differing = set()
+failed = False
+looked = 0
+for ending in sorted(glob.glob(os.path.join(batches, "*.status"))):
+    code, files = (int(word) for word in open(ending).read().split())
+    with open(ending[: -len(".status")], "rb") as said:
+        lines = said.read().decode("utf-8", "replace").splitlines()
+    # A complaint comes with the line it points into and a caret below that.
+    names, other, i = [], [], 0
+    while i < len(lines):
+        found = complaint.match(lines[i])
+        if found and i + 2 < len(lines) and caret.match(lines[i + 2]):
+            names.append(found.group(1))
+            i += 3
+        else:
+            other.append(lines[i])
+            i += 1
+    if (code == 0 and not lines) or (code == 1 and names and not other):
+        looked += files
+        differing.update(names)
+        continue
+    failed = True
+    if code > 128:
+        try:
+            how = "killed by signal %d (%s)" % (code - 128, signal.Signals(code - 128).name)
+        except ValueError:
+            how = "killed by signal %d" % (code - 128)
+    else:
+        how = "exit status %d" % code
+    print("   %s did not check a batch of %d files: %s; it said:" % (formatter, files, how))
+    for line in (other or ["(nothing)"])[:20]:
+        print("      " + line)
+    if len(other) > 20:
+        print("      ... (%d lines more)" % (len(other) - 20))
+if not failed and looked != count:
+    failed = True
+    print("   %s checked %d of the %d files" % (formatter, looked, count))
+with open(os.path.join(batches, "differing"), "w") as out:
+    out.writelines(name + "\n" for name in sorted(differing))
+sys.exit(1 if failed else 0)
+PY
+        status=1
+    fi
+    mapfile -t differing <"$batches/differing"
 fi
-echo "== ${#cpp[@]} C++ files against .clang-format ($formatter)"
 if [ ${#differing[@]} -gt 0 ]; then
     status=1
     printf '   differs: %s\n' "${differing[@]}"
     if [ -n "$fix" ]; then
-        printf '%s\0' "${differing[@]}" | xargs -0 -P "$jobs" -n 40 "$formatter" --style=file -i
-        echo "   rewritten in place"
+        if printf '%s\0' "${differing[@]}" | xargs -0 -P "$jobs" -n 40 "$formatter" --style=file -i; then
+            echo "   rewritten in place"
+        else
+            echo "   $formatter failed to rewrite them"
+        fi
     else
         echo "   mend: bash scripts/check-format.sh --fix (runs $formatter -i on the files above)"
     fi

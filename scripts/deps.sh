@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format-14
   fonts-stix fontconfig fonts-liberation
-  xvfb xdotool xclip x11-utils imagemagick poppler-utils
+  xvfb x11-xkb-utils xkb-data xdotool xclip x11-utils imagemagick poppler-utils
   maxima maxima-share maxima-test gnuplot-nox
   texlive-latex-base python3-html5lib
   chromium

@@ -36,8 +36,9 @@ configure_instrumented() {
     fi
 }
 
-# Builds the given targets in the instrumented folder.
+# Builds the given targets in the instrumented folder; TARVOLIN_JOBS caps the
+# parallel compilers, as for the other builds.
 build_instrumented() {
     configure_instrumented
-    cmake --build "$instrumented" -j "$(nproc)" --target "$@"
+    cmake --build "$instrumented" -j "${TARVOLIN_JOBS:-$(nproc)}" --target "$@"
 }

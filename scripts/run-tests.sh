@@ -40,7 +40,10 @@ step_build() {
     fi
     TARVOLIN_CMAKE_ARGS="$args" bash "$root/scripts/build.sh"
 }
-step_tests() { ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600; }
+# Twice as many tests as cores at a time: most of them mostly wait (on
+# Maxima, the window, pdflatex, the browser), and every test passes beside as
+# many others (the project's rule for its tests).
+step_tests() { ctest --test-dir "$build" -j "$((2 * $(nproc)))" --output-on-failure --timeout 600; }
 step_tsan() { await_prebuild tsan && bash "$root/scripts/tsan.sh"; }
 step_sanitizers() { await_prebuild sanitizers && bash "$root/scripts/sanitize.sh"; }
 step_fuzz() { await_prebuild fuzz && bash "$root/scripts/fuzz.sh"; }

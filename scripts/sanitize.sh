@@ -29,4 +29,7 @@ fi
 build_instrumented "${tests[@]}" maxima_test_packages
 [ -n "${TARVOLIN_BUILD_ONLY:-}" ] && exit 0
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$instrumented" -j "$(nproc)" --output-on-failure --timeout 900 "$@"
+# Twice as many test programs as cores at a time: the three shards of the
+# Maxima tests, the longest by far, mostly wait on Maxima, and on two cores
+# they would otherwise not all run side by side.
+ctest --test-dir "$instrumented" -j "$((2 * $(nproc)))" --output-on-failure --timeout 900 "$@"

@@ -2,15 +2,16 @@
 # Fills fuzz/corpus/<target>/ from the project's own data, so each fuzz run
 # starts from real inputs rather than from nothing: the golden documents and
 # stored construct bodies under tests/data, clipboard payloads made from those
-# bodies, the expressions and JSON texts the parser tests read, and the fixed
-# runs of the edit sequences' unit test. With a build folder as
-# argument, the documents its tests wrote (the page of every construct, the
-# document the editing end-to-end test typed and saved) are added too.
+# bodies, the expressions and JSON texts the parser tests read, the fixed
+# runs of the edit sequences' unit test, and the pictures those documents
+# hold and gnuplot's picture of a plot. With a build folder as argument, the
+# documents its tests wrote (the page of every construct, the document the
+# editing end-to-end test typed and saved) are added too.
 # Usage: bash scripts/seed-fuzz.sh [build-folder]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 exec python3 - "$root" "${1:-}" <<'PY'
-import os, re, shutil, struct, sys
+import os, re, shutil, struct, subprocess, sys, zlib
 
 root, build = sys.argv[1], sys.argv[2]
 data = os.path.join(root, "tests", "data")
@@ -114,6 +115,46 @@ for seed, tall, version in ((1, False, 0), (2, False, 0), (3, False, 0), (4, Fal
     flags = (3 if tall else 0) | version << 2
     put("edit_sequences", "fixed-run-%d" % seed,
         bytes([flags]) + struct.pack("<H", 300) + bytes(choices[:6000]))
+
+# Plot pictures: every PNG the documents and stored bodies under tests/data
+# hold (the plots' and pictures' own), cut out whole by walking its chunks.
+def pngs(content):
+    signature = b"\x89PNG\r\n\x1a\n"
+    at = content.find(signature)
+    while at >= 0:
+        end = at + 8
+        while end + 8 <= len(content):
+            length = struct.unpack(">I", content[end:end + 4])[0]
+            kind = content[end + 4:end + 8]
+            end += 12 + length
+            if kind == b"IEND":
+                if end <= len(content):
+                    yield content[at:end]
+                break
+        at = content.find(signature, at + 8)
+
+seen = []
+for folder, _, names in sorted(os.walk(data)):
+    for name in sorted(names):
+        for i, png in enumerate(pngs(read(os.path.join(folder, name)))):
+            if png not in seen:
+                seen.append(png)
+                put("plot_picture", "%s-%d.png" % (os.path.splitext(name)[0], i), png)
+# gnuplot's picture of a plot, in the terminal Maxima's plots are drawn in.
+if shutil.which("gnuplot"):
+    drawn = subprocess.run(["gnuplot"], input=b"set term png giant size 1123, 842\nplot sin(x)\n",
+                           capture_output=True).stdout
+    if drawn.startswith(b"\x89PNG"):
+        put("plot_picture", "gnuplot-sin.png", drawn)
+# A picture whose header declares far more than its data holds, its check
+# mended so that the reader looks at the size: what a plot refuses unread.
+def declaring(png, width, height):
+    body = b"IHDR" + struct.pack(">II", width, height) + png[24:29]
+    return png[:12] + body + struct.pack(">I", zlib.crc32(body)) + png[33:]
+
+if seen:
+    put("plot_picture", "declares-23000x23000.png", declaring(seen[0], 23000, 23000))
+    put("plot_picture", "declares-1x1000000.png", declaring(seen[0], 1, 1000000))
 
 # One-line expressions: the inputs of the line parser's tests.
 tests = read(os.path.join(root, "tests", "parsers", "PLineParserTest.cpp")).decode("utf-8")

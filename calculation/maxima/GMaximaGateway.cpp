@@ -297,6 +297,7 @@ void GMaximaGateway::shutDownEngine()
     // The plots waiting for a picture get none.
     std::map<int, GPlotTarget*> waiting;
     waiting.swap(pendingPlots_);
+    sentRanges_.clear();
     for (auto& entry : waiting)
         entry.second->replotFailed(tr("The engine was stopped before the plot was drawn."), getWidget());
     if (ScriptNode::isActive()) {
@@ -465,6 +466,7 @@ void GMaximaGateway::sendPlot(GPlotTarget* plotter, MaximaPlotBuilder::Call& cal
     }
     const int id = ++nextPlotId_;
     pendingPlots_[id] = plotter;
+    sentRanges_[id] = call.ranges;
     plotter->replotPending();
     QMetaObject::invokeMethod(evaluator, "doPlot", Qt::QueuedConnection, Q_ARG(int, id),
                               Q_ARG(QString, QString::fromStdString(text)), Q_ARG(QString, commands),
@@ -479,6 +481,12 @@ void GMaximaGateway::forgetPlotter(GPlotTarget* plotter)
 
 void GMaximaGateway::plotDone(int requestId, QString imagePath, QString error)
 {
+    std::vector<MaximaPlotBuilder::Range> ranges;
+    auto sent = sentRanges_.find(requestId);
+    if (sent != sentRanges_.end()) {
+        ranges.swap(sent->second);
+        sentRanges_.erase(sent);
+    }
     auto found = pendingPlots_.find(requestId);
     if (found == pendingPlots_.end()) {
         // The plot went, or the engine was stopped, while Maxima drew: nobody
@@ -489,8 +497,11 @@ void GMaximaGateway::plotDone(int requestId, QString imagePath, QString error)
     }
     GPlotTarget* plotter = found->second;
     pendingPlots_.erase(found);
+    GRangeRefusal refused;
     if (error.isEmpty() && !imagePath.isEmpty())
         plotter->replotComplete(imagePath, getWidget());
+    else if (MaximaPlotBuilder::refusedRange(error, ranges, &refused))
+        plotter->replotRangeRefused(refused, error, getWidget());
     else
         plotter->replotFailed(error, getWidget());
 }

@@ -116,4 +116,6 @@ private:
     std::vector<std::string> commands_;
     int nextPlotId_ = 1;
     std::map<int, GPlotTarget*> pendingPlots_;
+    // The ranges each request sent, to tell which one Maxima refused.
+    std::map<int, std::vector<MaximaPlotBuilder::Range>> sentRanges_;
 };

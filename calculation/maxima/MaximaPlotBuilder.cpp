@@ -8,11 +8,14 @@
 #include "calculation/GPlotTarget.h"
 #include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaAllowList.h"
+#include "calculation/maxima/PMaximaParser.h"
 #include "mathmodel/ScriptComparisonObject.h"
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptListObject.h"
 #include "mathmodel/ScriptLiteralObject.h"
+#include "mathmodel/ScriptNodeStoreScope.h"
+#include "mathmodel/ScriptRealValue.h"
 #include "mathmodel/ScriptString.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "mathmodel/ScriptTableObject.h"
@@ -156,6 +159,7 @@ Call build2d(E2dPlotSettings* settings, ScriptList* expressions, const AskOption
     }
     std::vector<ScriptNode*> arguments;
     ScriptNode* xRange = range(x, settings->xMin, settings->xMax);
+    call.ranges.push_back({0, x, settings->xMin, settings->xMax});
     if (!implicit) {
         std::vector<ScriptNode*> plotted;
         std::vector<ScriptNode*> styles{word("style", call.own)};
@@ -171,10 +175,12 @@ Call build2d(E2dPlotSettings* settings, ScriptList* expressions, const AskOption
         }
         arguments.push_back(itemOrList(plotted));
         arguments.push_back(xRange);
-        if (!settings->yMin.isEmpty() && !settings->yMax.isEmpty())
+        if (!settings->yMin.isEmpty() && !settings->yMax.isEmpty()) {
             // The vertical range of an explicit plot is Maxima's word y.
             arguments.push_back(new ScriptListObject(
                 std::vector<ScriptNode*>{word("y", call.own), bound(settings->yMin), bound(settings->yMax)}));
+            call.ranges.push_back({1, QStringLiteral("y"), settings->yMin, settings->yMax});
+        }
         if (hasTable)
             arguments.push_back(owned(new ScriptListObject(styles), call.own));
         call.tree = new ScriptFunctionObject(word("plot2d", call.own), arguments);
@@ -190,6 +196,7 @@ Call build2d(E2dPlotSettings* settings, ScriptList* expressions, const AskOption
     arguments.push_back(itemOrList(equations));
     arguments.push_back(xRange);
     arguments.push_back(range(y, settings->yMin, settings->yMax));
+    call.ranges.push_back({1, y, settings->yMin, settings->yMax});
     call.tree = new ScriptFunctionObject(word("implicit_plot", call.own), arguments);
     return call;
 }
@@ -239,8 +246,11 @@ Call build3d(E3dPlotSettings* settings, ScriptList* expressions, const AskOption
     }
     std::vector<ScriptNode*> arguments{itemOrList(plotted), range(x, settings->xMin, settings->xMax),
                                        range(y, settings->yMin, settings->yMax)};
-    if (!z.isEmpty() && !settings->zMin.isEmpty() && !settings->zMax.isEmpty())
+    call.ranges = {{0, x, settings->xMin, settings->xMax}, {1, y, settings->yMin, settings->yMax}};
+    if (!z.isEmpty() && !settings->zMin.isEmpty() && !settings->zMax.isEmpty()) {
         arguments.push_back(range(z, settings->zMin, settings->zMax));
+        call.ranges.push_back({2, z, settings->zMin, settings->zMax});
+    }
     call.tree = new ScriptFunctionObject(word("plot3d", call.own), arguments);
     return call;
 }
@@ -345,7 +355,76 @@ std::vector<ScriptNode*> userLabels(ScriptFunctionObject* call, Own& own, bool t
     return options;
 }
 
+// Maxima's words for a range it would not draw, before the range it found.
+const char kRefusedRange[] = "range must be of the form [variable, min, max]; found:";
+
+// The list Maxima printed at or after `from`, brackets and all (it may break
+// the line before it); empty when none closes.
+QString printedList(const QString& text, int from)
+{
+    const int open = text.indexOf(QLatin1Char('['), from);
+    int depth = 0;
+    for (int i = std::max(open, 0); open >= 0 && i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('['))
+            ++depth;
+        else if (text[i] == QLatin1Char(']') && --depth == 0)
+            return text.mid(open, i - open + 1);
+    }
+    return QString();
+}
+
+// Why Maxima refused the bounds it found, judged as the dialog judges typed
+// ones: it floats both and wants the first below the second.
+void judge(ScriptNode* low, ScriptNode* high, GRangeRefusal* refusal)
+{
+    using ScriptRealValue::Value;
+    const Value a = ScriptRealValue::of(low);
+    const Value b = ScriptRealValue::of(high);
+    refusal->atMaximum = false;
+    if (a.kind == Value::kNone) {
+        refusal->reason = GRangeRefusal::kNoNumber;
+    } else if (b.kind == Value::kNone) {
+        refusal->reason = GRangeRefusal::kNoNumber;
+        refusal->atMaximum = true;
+    } else if (a.kind == Value::kReal && b.kind == Value::kReal && !(a.x < b.x)) {
+        refusal->reason = GRangeRefusal::kNotBelow;
+    } else {
+        // A bound only Maxima can value: that one, or the order, is wrong.
+        refusal->reason = GRangeRefusal::kUnclear;
+        refusal->atMaximum = a.kind == Value::kReal && b.kind == Value::kUnknown;
+    }
+}
+
 } // namespace
+
+bool refusedRange(const QString& answer, const std::vector<Range>& sent, GRangeRefusal* refusal)
+{
+    const int at = answer.indexOf(QLatin1String(kRefusedRange));
+    if (at < 0)
+        return false;
+    const QString found = printedList(answer, at + int(sizeof(kRefusedRange)) - 1);
+    // Read into a registry of its own: the answer comes on the GUI thread,
+    // where no arena may be, or one a sweep must not find these nodes in.
+    ScriptNodeRegistry nodes;
+    ScriptNodeStoreScope scope(&nodes);
+    PMaximaParser parser(found.toUtf8().toStdString());
+    auto* list = dynamic_cast<ScriptListObject*>(parser.doParse());
+    bool named = false;
+    if (list && !parser.failed() && list->argCount() == 3) {
+        const QString variable = symbolText(list->argAt(0));
+        const auto range = std::find_if(sent.begin(), sent.end(),
+                                        [&variable](const Range& r) { return r.variable == variable; });
+        if (range != sent.end()) {
+            named = true;
+            refusal->axis = range->axis;
+            refusal->minimum = range->minimum;
+            refusal->maximum = range->maximum;
+            judge(list->argAt(1), list->argAt(2), refusal);
+        }
+    }
+    ScriptNode::deleteAll();
+    return named;
+}
 
 QString refusal(const Call& call, bool translate)
 {

@@ -13,9 +13,11 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 struct E2dPlotSettings;
 struct E3dPlotSettings;
+struct GRangeRefusal;
 class ScriptList;
 class ScriptNode;
 
@@ -28,9 +30,17 @@ using AskOptions = std::function<bool()>;
 // function, the words of its options and the texts of its labels. The
 // document's parts in it (the plotted mathematics, the variables, the
 // bounds) are judged like any request.
+// A range the call sends: its axis (0 the horizontal or first), the
+// variable Maxima names it by, and the bounds as the settings hold them.
+struct Range {
+    int axis;
+    QString variable, minimum, maximum;
+};
+
 struct Call {
     ScriptNode* tree = nullptr;
     std::unordered_set<const ScriptNode*> own;
+    std::vector<Range> ranges;
     explicit operator bool() const { return tree != nullptr; }
 };
 
@@ -47,6 +57,11 @@ QString refusal(const Call& call, bool translate);
 // The share packages of the functions the plotted mathematics calls, which
 // Maxima must have loaded before it draws.
 std::set<std::string> packages(const Call& call, bool translate);
+
+// Whether Maxima's answer to the call is its refusal of one of the ranges
+// sent (a bound that is no number, a minimum not below its maximum), and
+// then which range and why, as far as the bounds it names tell.
+bool refusedRange(const QString& answer, const std::vector<Range>& sent, GRangeRefusal* refusal);
 
 // The request text: the call with the image file as an option (none when
 // imageFile is empty) and the labels of its axes, legend and title in the

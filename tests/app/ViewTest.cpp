@@ -149,16 +149,24 @@ TEST_F(ViewKeys, PageKeysScrollWithoutAskingTheHandlers)
     EXPECT_TRUE(log_.empty());
 }
 
-TEST_F(ViewKeys, KeysCarryTheirTextAndModifiers)
+// A key with Control, Alt or Meta reaches the handlers as the command it may
+// be, by its code and modifiers, without the text the platform gave it: no
+// handler types it.
+TEST_F(ViewKeys, KeysCarryTheirModifiersAndOnlyTypingKeysTheirText)
 {
     handler_.answerKeys = true;
     handler_.keyUndoable = true;
     sendKey(&view_, Qt::Key_B, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, "B");
     EXPECT_EQ(handler_.lastKey, int(Qt::Key_B));
-    EXPECT_EQ(handler_.lastText, "B");
+    EXPECT_EQ(handler_.lastText, "");
     EXPECT_TRUE(handler_.lastShift);
     EXPECT_TRUE(handler_.lastControl);
     EXPECT_EQ(view_.getUndoStack()->count(), 1);
+
+    sendKey(&view_, Qt::Key_B, Qt::ShiftModifier, "B");
+    EXPECT_EQ(handler_.lastText, "B");
+    EXPECT_TRUE(handler_.lastShift);
+    EXPECT_FALSE(handler_.lastControl);
 }
 
 TEST_F(ViewKeys, UnansweredKeysAreLeftToTheParents)

@@ -26,11 +26,7 @@ log="$scratch/maxima.log"
 e2e_name=maxima
 source "$(dirname "$0")/lib/x11.bash"
 
-if ! command -v maxima >/dev/null; then
-    echo "maxima: skipped, maxima is not installed (scripts/deps.sh installs it)"
-    exit 0
-fi
-require_tools Xvfb xdotool import convert python3 pgrep xclip
+require_tools maxima Xvfb xdotool import convert python3 pgrep xclip
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 ui_probe "$scratch/probe.log"

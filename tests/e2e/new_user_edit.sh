@@ -20,11 +20,7 @@ log="$scratch/new_user_edit.log"
 e2e_name=new_user_edit
 source "$(dirname "$0")/lib/x11.bash"
 
-if ! command -v maxima >/dev/null; then
-    echo "new_user_edit: skipped, maxima is not installed (scripts/deps.sh installs it)"
-    exit 0
-fi
-require_tools Xvfb xdotool import convert python3 pgrep xclip
+require_tools maxima Xvfb xdotool import convert python3 pgrep xclip
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 # With the editor's menu probe (where the shared library has it) the menus

@@ -2,14 +2,19 @@
 # End-to-end plot ranges in the real window on a private Xvfb display, with
 # the real Maxima. First, ranges no picture can be drawn with: a 2-d plot of
 # sin(x) is computed, and in the settings dialog that Compute Plot opens a
-# reversed range (5 to -5), an equal one (-5 to -5) and a letter as a bound
-# must each keep the dialog open, say why beside the range and keep every
-# value typed; a range mended from there must then be drawn. Second, a plot
-# that fails must keep what was typed: an empty plot, its variable and range
-# typed into the dialog Compute Plot opens, fails ("There is nothing to
-# plot."), and its settings must still hold them; the expression typed, the
-# next Compute Plot must draw without asking again. Screenshots are left in
-# the scratch folder.
+# reversed range (5 to -5), an equal one (-5 to -5), a letter as a bound and
+# a factorial above the maximum (3! to -5) must each keep the dialog open,
+# say why beside the range and keep every value typed; a range mended from
+# there must then be drawn. A range only Maxima can value, which it refuses
+# (gamma[3] to 1), must open the dialog again with the reason in the same
+# words, and OK on it as it stands be refused; mended there, it is drawn.
+# Second, a plot that fails must keep what was typed: an empty plot, its
+# variable and range typed into the dialog Compute Plot opens, fails ("There
+# is nothing to plot."), and its settings must still hold them; the
+# expression typed, the next Compute Plot must draw without asking again.
+# Each picture is judged on one screenshot, taken once the editor has shown
+# what the plot's answer set off (the probe says when). Screenshots are left
+# in the scratch folder.
 # Usage: bash plot_ranges.sh <path-to-tarvolin> <scratch-dir>
 set -uo pipefail
 # Absolute paths: the editor runs in a folder of its own.
@@ -72,6 +77,15 @@ compute_plot() {
     keys alt+p c
 }
 
+# Compute Plot, and the answer Maxima gives to it shown.
+# Usage: plot_answered <what>
+plot_answered() {
+    local before
+    before="$(plots_answered)"
+    compute_plot
+    wait_for_plot_answer "$before" "$1"
+}
+
 # The text of the field that has the keyboard, as a user copies it.
 copied=""
 copy_focused() {
@@ -104,14 +118,18 @@ raw = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{left}+{top}", "+repag
 red = [(i % w, i // w) for i in range(len(raw) // 3)
        if raw[3 * i] > 100 and raw[3 * i] - raw[3 * i + 1] > 70 and raw[3 * i] - raw[3 * i + 2] > 70]
 # The topmost band of red rows is the message; the red of the Cancel
-# button's icon lies further down.
-rows = sorted({p[1] for p in red})
+# button's icon lies further down. A row of the message holds many red
+# pixels, one of a field's text cursor, which is reddish and blinks, one.
+per_row = {}
+for p in red:
+    per_row[p[1]] = per_row.get(p[1], 0) + 1
+rows = sorted(y for y, n in per_row.items() if n >= 5)
 band = rows[:1]
 for y in rows[1:]:
     if y - band[-1] > 6:
         break
     band.append(y)
-red = [p for p in red if band[0] <= p[1] <= band[-1]]
+red = [p for p in red if band and band[0] <= p[1] <= band[-1]]
 if red:
     xs, ys = [p[0] for p in red], [p[1] for p in red]
     print((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2)
@@ -149,7 +167,7 @@ start_app ranges
 focus
 choose_menu Element "2d Plot"
 text 'sin(x)'
-wait_for_picture ranges-sample "sample > 200" "a new plot does not show the sample picture"
+expect_picture ranges-sample "sample > 200" "a new plot does not show the sample picture"
 compute_plot
 wait_for_dialog "2d Plot Settings" "Compute Plot asks for the missing range"
 # The variable, x, is filled in already.
@@ -166,11 +184,40 @@ refused "an equal range" ranges-equal -5 -5 "$below"
 text a
 keys Return
 refused "a letter as the minimum" ranges-letter a -5 "$number"
+text '3!'
+keys Return
+refused "a factorial above the maximum" ranges-factorial '3!' -5 "$below"
+before="$(plots_answered)"
 text -20
 keys Return
 wait_for_dialog_closed "a range that can be drawn"
-wait_for_picture ranges-drawn "curve > 400 and curve_w > 300 and curve_h > 200 and sample < 20" \
-    "the mended range was not drawn"
+wait_for_plot_answer "$before" "the mended range"
+drawn="curve > 400 and curve_w > 300 and curve_h > 200 and sample < 20"
+expect_picture ranges-drawn "$drawn" "the mended range was not drawn"
+drawn_before="$counts"
+
+# Maxima refuses a range the dialog cannot value: the dialog opens again,
+# saying why in the dialog's own words, and the picture stays.
+focus
+choose_menu Element "Element Options..."
+wait_for_dialog "2d Plot Settings" "Element Options on the drawn plot"
+keys Tab
+text 'gamma[3]'
+keys Tab
+text 1
+keys Return
+wait_for_dialog_closed "a range only Maxima can value"
+plot_answered "the range Maxima refuses"
+wait_for_dialog "2d Plot Settings" "the range Maxima refused opens the dialog again"
+refused "a range Maxima refused" ranges-maxima 'gamma[3]' 1 "$below"
+before="$(plots_answered)"
+text 0
+keys Return
+wait_for_dialog_closed "the range mended after Maxima refused it"
+wait_for_plot_answer "$before" "the range mended after Maxima refused it"
+expect_picture ranges-maxima-drawn "$drawn" "the range mended after Maxima refused it was not drawn"
+[ "$counts" != "$drawn_before" ] \
+    || fail "the picture of 0 to 1 is that of -20 to -5 (screenshot $scratch/ranges-maxima-drawn.png)"
 stop_app
 
 # --- A failed plot keeps what was typed --------------------------------------
@@ -203,13 +250,13 @@ wait_for_dialog_closed "Cancel"
 # The caret is still in the plot's expression.
 focus
 text 'sin(t)'
-compute_plot
 # Asked again, the dialog would stand over a plot that never changes.
-wait_for_picture kept-drawn "curve > 400 and curve_w > 300 and curve_h > 200 and sample < 20" \
-    "the kept range was not drawn"
+plot_answered "Compute Plot on the kept range"
+expect_picture kept-drawn "$drawn" "the kept range was not drawn"
 stop_app
 
 cleanup
-echo "plot_ranges: a reversed, an equal and a non-number range were refused in the dialog" \
-    "with the values kept, the mended range drawn; a failed plot kept its settings"
+echo "plot_ranges: a reversed, an equal, a non-number and a factorial range were refused in the dialog" \
+    "with the values kept, the mended range drawn; a range Maxima refused opened the dialog again" \
+    "with the reason; a failed plot kept its settings"
 exit 0

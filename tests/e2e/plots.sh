@@ -28,7 +28,7 @@ e2e_name=plots
 source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/plot.bash"
 
-require_tools Xvfb xdotool xwininfo xclip import convert python3 pgrep
+require_tools maxima Xvfb xdotool xwininfo xclip import convert python3 pgrep md5sum
 [ -x "$kernel" ] || {
     echo "$e2e_name: the fake kernel is not built beside the editor ($kernel)" >&2
     exit 1
@@ -97,63 +97,59 @@ refused_message() {
 }
 
 # --- Maxima -----------------------------------------------------------------
-if command -v maxima >/dev/null; then
-    start_app maxima
-    keys alt+c e
-    wait_until "$e2e_patience" eval '[ -n "$(pgrep -P "$app_pid")" ]' \
-        || fail "Start Engine started no Maxima: $(cat "$log")"
-    # Compute Plot is offered once Maxima has answered its start-up
-    # commands; until then the start-up notice shows.
-    wait_until "$e2e_patience" maxima_started || fail "Maxima did not answer its start-up commands"
+start_app maxima
+keys alt+c e
+wait_until "$e2e_patience" eval '[ -n "$(pgrep -P "$app_pid")" ]' \
+    || fail "Start Engine started no Maxima: $(cat "$log")"
+# Compute Plot is offered once Maxima has answered its start-up
+# commands; until then the start-up notice shows.
+wait_until "$e2e_patience" maxima_started || fail "Maxima did not answer its start-up commands"
 
-    insert_plot
-    wait_for_picture maxima-sample "sample > 200" "a new plot does not show the sample picture"
-    compute_new_plot
-    # Maxima's curve spans the picture, and nothing of the sample is left.
-    wait_for_picture maxima-plot "curve > 400 and curve_w > 300 and curve_h > 200 and sample < 20" \
-        "Maxima's plot of sin(x) did not replace the sample picture"
+insert_plot
+wait_for_picture maxima-sample "sample > 200" "a new plot does not show the sample picture"
+compute_new_plot
+# Maxima's curve spans the picture, and nothing of the sample is left.
+wait_for_picture maxima-plot "curve > 400 and curve_w > 300 and curve_h > 200 and sample < 20" \
+    "Maxima's plot of sin(x) did not replace the sample picture"
 
-    # A range that would end the call and run a command is refused in the
-    # settings dialog, before anything is sent: OK leaves the dialog open with
-    # the text as typed, and Cancel leaves the range that was drawn.
-    focus
-    choose_menu Element "Element Options..."
-    wait_for_dialog "2d Plot Settings" "Element Options on the plot"
-    keys Tab ctrl+a
-    text "$injection"
-    keys Return
-    import -window root "$scratch/maxima-refused.png"
-    xwininfo -id "$box" 2>/dev/null | grep -q IsViewable \
-        || fail "a range that is not mathematics closed the settings dialog"
-    keys ctrl+a ctrl+c
-    shown="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
-    [ "$shown" = "$injection" ] || fail "the refused range is not kept as typed: '$shown'"
-    keys Escape
-    wait_for_dialog_closed "2d Plot Settings"
+# A range that would end the call and run a command is refused in the
+# settings dialog, before anything is sent: OK leaves the dialog open with
+# the text as typed, and Cancel leaves the range that was drawn.
+focus
+choose_menu Element "Element Options..."
+wait_for_dialog "2d Plot Settings" "Element Options on the plot"
+keys Tab ctrl+a
+text "$injection"
+keys Return
+import -window root "$scratch/maxima-refused.png"
+xwininfo -id "$box" 2>/dev/null | grep -q IsViewable \
+    || fail "a range that is not mathematics closed the settings dialog"
+keys ctrl+a ctrl+c
+shown="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
+[ "$shown" = "$injection" ] || fail "the refused range is not kept as typed: '$shown'"
+keys Escape
+wait_for_dialog_closed "2d Plot Settings"
 
-    # The same text as a second expression of the plot is refused too, naming
-    # the expression.
-    focus
-    keys ctrl+Return
-    text "$list_injection"
-    focus
-    keys alt+p c
-    refused_message "an expression that is not mathematics must be refused with a message" \
-        maxima-refused-list "Expression 2" "$list_injection"
-    case "$shown" in
-    *"Expression 2"*"$list_injection"*) ;;
-    *) fail "the message does not name the expression: $shown" ;;
-    esac
-    # Had the text reached Maxima, the file would appear within moments.
-    touched() { found="$(find "$scratch" -name f -o -name g 2>/dev/null)"; [ -n "$found" ]; }
-    wait_until 2 touched && fail "document text reached Maxima and ran: $found"
-    wait_for_picture maxima-kept "curve > 400 and sample < 20" "the refused plot lost its picture"
-    ls "$TMPDIR"/tarvolin-plots-*/ >/dev/null 2>&1 \
-        || fail "Maxima's pictures were not drawn in the private folder under TMPDIR"
-    stop_app
-else
-    echo "plots: Maxima part skipped, maxima is not installed (scripts/deps.sh installs it)"
-fi
+# The same text as a second expression of the plot is refused too, naming
+# the expression.
+focus
+keys ctrl+Return
+text "$list_injection"
+focus
+keys alt+p c
+refused_message "an expression that is not mathematics must be refused with a message" \
+    maxima-refused-list "Expression 2" "$list_injection"
+case "$shown" in
+*"Expression 2"*"$list_injection"*) ;;
+*) fail "the message does not name the expression: $shown" ;;
+esac
+# Had the text reached Maxima, the file would appear within moments.
+touched() { found="$(find "$scratch" -name f -o -name g 2>/dev/null)"; [ -n "$found" ]; }
+wait_until 2 touched && fail "document text reached Maxima and ran: $found"
+wait_for_picture maxima-kept "curve > 400 and sample < 20" "the refused plot lost its picture"
+ls "$TMPDIR"/tarvolin-plots-*/ >/dev/null 2>&1 \
+    || fail "Maxima's pictures were not drawn in the private folder under TMPDIR"
+stop_app
 
 # --- Mathematica with the fake kernel ---------------------------------------
 export TARVOLIN_FAKE_KERNEL_LOG="$scratch/kernel.log"

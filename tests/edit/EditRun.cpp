@@ -3,13 +3,14 @@
 // choices; after each, the document is laid out as the view lays it out and
 // checked (EditOracles.h). Each command a step makes is kept with the region
 // of the body it changed, told by the selection it was made on, and what it
-// holds; an Undo or Redo is compared with the body worked out from the one it
-// found and its command (EditRunHistory.h), never with what an earlier Undo or
-// Redo left. A calculation goes to the run's engine (EditRunEngine.h), which
+// holds (EditRunJudge.h); an Undo or Redo is compared with the body worked out
+// from the one it found and its command (EditRunHistory.h), never with what an
+// earlier Undo or Redo left. A calculation goes to the run's engine (EditRunEngine.h), which
 // answers at once or at a later step, so that the user edits while it runs.
 #include "EditRun.h"
 #include "EditRunEngine.h"
 #include "EditRunHistory.h"
+#include "EditRunJudge.h"
 
 #include "../document/DocModelSupport.h"
 #include "app/QTarvolinWidget.h"
@@ -34,6 +35,7 @@
 #include "document/WordLayout.h"
 #include "framework/TClipboard.h"
 #include "framework/TCommandIds.h"
+#include "framework/TResolver.h"
 #include "math/ECalculationPlaceholder.h"
 #include "math/MConstructs.h"
 #include "mathmodel/ScriptNode.h"
@@ -252,55 +254,10 @@ const int kStepsOfVersion[] = {26, 35, countOf(kSteps)};
 static_assert(sizeof(kStepsOfVersion) / sizeof(kStepsOfVersion[0]) == kNewestVersion + 1,
               "every version has its count of steps");
 
-Tally gTally;
-
 constexpr int kViewWidth = 700;
 constexpr int kViewHeight = 500;
 
-// With TARVOLIN_EDIT_RUN_TRACE set, every step is told on the standard error
-// once done, and every undo and redo of the passes over the history before
-// it runs, so that a run that crashes shows how it got there.
-void trace(const std::string& what)
-{
-    static const bool tracing = !qEnvironmentVariableIsEmpty("TARVOLIN_EDIT_RUN_TRACE");
-    if (tracing) {
-        std::fputs((what + "\n").c_str(), stderr);
-        std::fflush(stderr);
-    }
-}
-
 } // namespace
-
-// Where the selection a command is made on lies among the tokens of the body
-// (EditRunHistory.h): its first token and how many it covers.
-struct RunHint {
-    bool known = false;
-    int at = 0;
-    int out = 0;
-    // The selection lies in a construct's list: the command changes that
-    // construct, one token of the paragraph.
-    bool withinComponent = false;
-    // The typing style the selection gives is one of the styles; over mixed
-    // styles typing takes the style of the caret it leaves, whenever it runs.
-    bool styleFixed = true;
-    // It begins between blocks, not in a paragraph.
-    bool betweenBlocks = false;
-};
-
-// An Undo or Redo about to be made: the body worked out for it from the one
-// it finds and what its command holds.
-struct PendingMove {
-    bool pending = false;
-    bool back = false;
-    int indexBefore = 0;
-    int countBefore = 0;
-    size_t command = 0;
-    Expected expected;
-    // The bodies before each answer a placeholder the move brought back
-    // held was laid in (a change outside the history the view makes at
-    // once, one answer at a time): the first is the body the move left.
-    std::vector<QByteArray> beforeAnswers;
-};
 
 // A calculation's placeholder in the document: its container, its place
 // there, and the paragraph it lies in.
@@ -308,6 +265,15 @@ struct PlaceholderAt {
     ETextContainer* container;
     int at;
     int paragraph;
+};
+
+// A calculation the run posted: its placeholder, the answer planned for it,
+// whether that answer lays anything in, and the step that posted it in words.
+struct Posted {
+    ECalculationPlaceholder::Handle placeholder;
+    int answer;
+    bool shown;
+    std::string what;
 };
 
 class Run {
@@ -346,6 +312,7 @@ public:
     std::string letEngineAnswer(bool all);
     void undoOnce();
     void redoOnce();
+    void layHeldAnswersWith(Story::HeldAnswerLayer layer) { heldLayer_ = std::move(layer); }
 
 private:
     int pick(int n) { return choices_.pick(n); }
@@ -379,6 +346,12 @@ private:
     // The first placeholder that reads "Working..." though the engine holds
     // no calculation; empty when there is none, or the engine holds one.
     std::string workingFault() const;
+    // The first placeholder in the document of a calculation that answered
+    // with something to lay in; empty when there is none.
+    std::string answeredFault() const;
+    // What the view is to lay in for the answer a placeholder held, over
+    // the range of the placeholder alone.
+    HeldAnswer heldAnswerAt(const EEditorSelection* range) const;
     std::string editPlaceholder();
     // The calculations the engine holds answer, oldest first, until count
     // are left; false when the engine does not answer.
@@ -386,33 +359,21 @@ private:
     void closeMessages();
 
     std::string check(int stepIndex);
-    // The body is the document's as saved now: its numbering is checked, an
-    // Undo or Redo about to be noted is compared with the body worked out
-    // for it, and the commands a step made are kept.
-    std::string noteState(const std::string& action, const QByteArray& now);
+    std::string noteState(const std::string& action, const QByteArray& now)
+    {
+        return judge_->noteState(action, now);
+    }
     // A note within a step: its fault is the step's.
     void noteWithinStep(const std::string& action, const QByteArray& now);
-    std::string judgeMove(const std::string& action, const Body& found);
-    void noteStep(const std::string& action, const Body& found);
-    CommandModel modelOf(const QUndoCommand* command, const Body& before, const Body& after,
-                         const RunHint& hint);
-    // The run's commands brought in line with the undo stack: those it
-    // dropped go, those a step pushed come with what `action` did; answers
-    // the places of the new ones.
-    std::vector<size_t> followHistory(const std::string& action, bool stepped = false);
-    void prepareMove(bool back);
-    // Makes a change that is no undo step and carries it to the commands.
-    void outside(const std::function<void()>& change, bool answer = false);
-    // The tokens of a body, read once for the bodies seen lately; the
-    // pointer keeps them for as long as the caller holds it.
-    std::shared_ptr<const Body> tokensOf(const QByteArray& bytes);
+    void outside(const std::function<void()>& change, bool answer = false)
+    {
+        judge_->outside(change, answer);
+    }
+    std::shared_ptr<const Body> tokensOf(const QByteArray& bytes) { return judge_->tokensOf(bytes); }
     RunHint hintOfSelection(bool backspace);
-    // Sends an event of the user's; a command it pushes, or typing it merges
-    // into the command on top, is kept with the bodies before and after it and
-    // the selection it was made on.
-    void event(const RunHint& hint, const std::function<void()>& send);
+    void event(const RunHint& hint, const std::function<void()>& send) { judge_->event(hint, send); }
     std::string undoAndRedoAll();
-    std::string stepName(int index) const;
+    std::string stepName(int index) const { return judge_->stepName(index); }
     std::string fault(const std::string& what) const;
 
     Choices choices_;
@@ -427,52 +388,25 @@ private:
     // rule's whose answer is not shown.
     int held_ = 0;
     std::deque<bool> shown_;
+    // Every calculation posted, and each answer as the view builds it.
+    std::vector<Posted> posted_;
+    std::vector<std::unique_ptr<ECompList>> answers_;
+    // What lays in a held answer, where a story makes it other than the view.
+    Story::HeldAnswerLayer heldLayer_;
     // The rule the next rule menu chooses.
     int menuChoice_ = -1;
     // The saved body the last check saw, and the layout of the document
     // read anew from it.
     QByteArray bytes_;
     FreshLayout fresh_;
-    // The command at each place of the undo history, the step that made it,
-    // and what the run knows of it.
-    std::vector<const QUndoCommand*> commands_;
-    std::vector<std::string> madeBy_;
-    std::vector<CommandModel> models_;
-    // What each event since the last note did to the history: the command it
-    // pushed, or the one it merged typing into; the bodies before and after
-    // it, and the selection it was made on.
-    struct Event {
-        const QUndoCommand* command;
-        bool merged;
-        QByteArray before;
-        QByteArray after;
-        RunHint hint;
-    };
-    std::vector<Event> events_;
-    bool outside_ = false;
+    std::unique_ptr<Judge> judge_;
     // The first fault a note within the step found.
     std::string stepFault_;
-    PendingMove move_;
-    // The place in the undo history and its length the last note saw.
-    int lastIndex_ = 0;
-    int lastCount_ = 0;
-    // The body the last note saw, and the tokens of the bodies read lately.
-    QByteArray lastBody_;
-    std::vector<std::pair<QByteArray, std::shared_ptr<const Body>>> bodies_;
     QStringList recent_;
     int stepsDone_ = 0;
 };
 
 namespace {
-
-Expected bodyUnchanged(const std::vector<Token>& tokens)
-{
-    Expected expected;
-    expected.known = true;
-    expected.tokens = tokens;
-    expected.at = expected.end = int(tokens.size());
-    return expected;
-}
 
 // The view's command for an answer: a result, or with none the answer the
 // range's placeholder holds.
@@ -481,10 +415,32 @@ TTarvolinCommand* showResult(boost::shared_ptr<EEditorSelection> range, ScriptNo
     return new AMShowResultAction(std::move(range), result);
 }
 
-bool holdsStandIns(const Expected& expected)
+// A place in a container as seen from the paragraph that holds it: the place
+// there of the component that is or holds it, and each construct's list from
+// that component down to the container, by its index in its construct and
+// the place in it. No paragraph where the container is in none.
+struct PlaceInParagraph {
+    EParagraph* paragraph = nullptr;
+    int position = 0;
+    std::vector<std::pair<int, int>> lists;
+};
+
+PlaceInParagraph placeInParagraph(ETextContainer* container, int position)
 {
-    return std::any_of(expected.tokens.begin() + expected.at, expected.tokens.begin() + expected.end,
-                       isWildcard);
+    PlaceInParagraph at;
+    while (container && !dynamic_cast<EParagraph*>(container)) {
+        auto* list = dynamic_cast<ECompList*>(container);
+        auto* structure = list ? dynamic_cast<EStructComp*>(list->getParent()) : nullptr;
+        auto* above = structure ? dynamic_cast<ETextContainer*>(structure->getParent()) : nullptr;
+        if (!above)
+            return at;
+        at.lists.insert(at.lists.begin(), {structure->getIndexOfList(list), position});
+        position = above->indexOf(structure);
+        container = above;
+    }
+    at.paragraph = dynamic_cast<EParagraph*>(container);
+    at.position = position;
+    return at;
 }
 
 const std::vector<std::pair<EParFormat::ParKind, QString>>& startingParagraphs(bool tall)
@@ -547,6 +503,10 @@ bool Run::startView()
     engine_ = RunEngine::install();
     ownView_.reset(new QTarvolinWidget(nullptr));
     view_ = ownView_.get();
+    judge_.reset(new Judge(view_->getUndoStack(), view_->getDocument(), [this] {
+        const std::string working = workingFault();
+        return working.empty() ? answeredFault() : working;
+    }));
     view_->stopBlinking();
     // The run lays the document out itself, as a paint would; a paint of the
     // view's own, on a context of the screen's, must not come between.
@@ -563,13 +523,21 @@ bool Run::startView()
         area_->show();
     }
     const bool opened = engine_->open(view_);
+    for (int answer = 0; opened && answer < answerCount(); ++answer) {
+        answers_.emplace_back(new ECompList());
+        ScriptNode* tree = GGateway::parseTextLine(QString::fromUtf8(answerText(answer)));
+        MathCompMaker::build(tree, answers_.back().get());
+        tree->free();
+    }
     // An Undo or Redo that brings back a placeholder holding its answer has
     // the view lay the answer in before it returns: the move is judged by
     // the body it left before that, and the answer as a change of its own.
     ECalculationPlaceholder::setResultCommandMaker(
         [this](boost::shared_ptr<EEditorSelection> range, ScriptNode* result) {
-            if (!result && move_.pending)
-                move_.beforeAnswers.push_back(docmodel::bodyBytes(doc()));
+            if (!result)
+                judge_->heldAnswerComing(heldAnswerAt(range.get()));
+            if (!result && heldLayer_)
+                return heldLayer_(range);
             return showResult(std::move(range), result);
         });
     MathRuleFilter::setMenuRunner([this](TView*, const QStringList& entries, const QPoint&) {
@@ -609,7 +577,7 @@ void Run::startDocument(const std::vector<std::pair<EParFormat::ParKind, QString
     setSelection(par(0)->positionToInsertion(0));
     layout();
     undo()->clear();
-    lastBody_ = docmodel::bodyBytes(doc());
+    judge_->start();
 }
 
 void Run::layout()
@@ -640,42 +608,16 @@ void Run::command(int id)
     layout();
 }
 
-void Run::event(const RunHint& hint, const std::function<void()>& send)
-{
-    // What a change outside the history does is noted as that.
-    if (outside_) {
-        send();
-        return;
-    }
-    const int index = undo()->index();
-    const int count = undo()->count();
-    const QUndoCommand* top = index > 0 ? undo()->command(index - 1) : nullptr;
-    send();
-    const int now = undo()->index();
-    const QUndoCommand* onTop = now > 0 ? undo()->command(now - 1) : nullptr;
-    const bool pushed = now != index || undo()->count() != count || onTop != top;
-    // Typing goes into the typing command on top when it goes on where that
-    // one ended.
-    const bool merged = !pushed && onTop && onTop->id() == UndoId::Typing;
-    if (!pushed && !merged)
-        return;
-    const QByteArray after = docmodel::bodyBytes(doc());
-    if (merged && after == lastBody_)
-        return;
-    events_.push_back(Event{onTop, merged, lastBody_, after, hint});
-    lastBody_ = after;
-}
-
 void Run::undoOnce()
 {
-    prepareMove(true);
+    judge_->prepareMove(true);
     undo()->undo();
     layout();
 }
 
 void Run::redoOnce()
 {
-    prepareMove(false);
+    judge_->prepareMove(false);
     undo()->redo();
     layout();
 }
@@ -690,17 +632,6 @@ void Run::mouse(QEvent::Type type, const QPoint& point)
     });
 }
 
-std::shared_ptr<const Body> Run::tokensOf(const QByteArray& bytes)
-{
-    for (const auto& seen : bodies_)
-        if (seen.first == bytes)
-            return seen.second;
-    if (bodies_.size() >= 6)
-        bodies_.erase(bodies_.begin());
-    bodies_.emplace_back(bytes, std::make_shared<const Body>(readBody(bytes)));
-    return bodies_.back().second;
-}
-
 RunHint Run::hintOfSelection(bool backspace)
 {
     RunHint hint;
@@ -708,7 +639,7 @@ RunHint Run::hintOfSelection(bool backspace)
     if (!editor)
         return hint;
     hint.styleFixed = gStyles && gStyles->findEntry(editor->getStyle());
-    const std::shared_ptr<const Body> held = tokensOf(lastBody_);
+    const std::shared_ptr<const Body> held = tokensOf(judge_->lastBody());
     const Body& body = *held;
     // The token of a place in a paragraph of the flow, and of a place between
     // blocks.
@@ -748,20 +679,15 @@ RunHint Run::hintOfSelection(bool backspace)
             a = b = caret->getPosition();
         }
         // In a construct's list: the construct that stands in the paragraph.
-        while (container && !dynamic_cast<EParagraph*>(container)) {
-            auto* list = dynamic_cast<ECompList*>(container);
-            auto* structure = list ? dynamic_cast<EStructComp*>(list->getParent()) : nullptr;
-            auto* above = structure ? dynamic_cast<ETextContainer*>(structure->getParent()) : nullptr;
-            if (!above)
-                return hint;
-            a = above->indexOf(structure);
-            b = a + 1;
-            container = above;
-            hint.withinComponent = true;
-        }
-        auto* p = dynamic_cast<EParagraph*>(container);
+        const PlaceInParagraph at = placeInParagraph(container, a);
+        EParagraph* p = at.paragraph;
         if (!p)
             return hint;
+        if (!at.lists.empty()) {
+            a = at.position;
+            b = a + 1;
+            hint.withinComponent = true;
+        }
         from = place(p, a);
         to = place(p, b);
         // Backspace at a caret takes what stands before it, and at the
@@ -962,7 +888,7 @@ std::string Run::postCalculation(int p, int from, int to, int rule, int answer, 
     }
     // The rule puts its placeholder in a paragraph of its own below, or in
     // place of the paragraph's content.
-    const std::shared_ptr<const Body> held = tokensOf(lastBody_);
+    const std::shared_ptr<const Body> held = tokensOf(judge_->lastBody());
     const Body& body = *held;
     RunHint hint;
     hint.known = size_t(p) < body.blockStarts.size();
@@ -974,6 +900,7 @@ std::string Run::postCalculation(int p, int from, int to, int rule, int answer, 
                                                           : int(body.tokens.size());
     }
     const int pending = engine_->pendingCalculations();
+    const std::vector<PlaceholderAt> before = placeholders();
     engine_->plan(answer);
     event(hint, [&] {
         QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), view_->mapToGlobal(QPoint(5, 5)));
@@ -987,6 +914,16 @@ std::string Run::postCalculation(int p, int from, int to, int rule, int answer, 
     }
     ++held_;
     shown_.push_back(answer >= 0 && rule != 3);
+    for (const PlaceholderAt& now : placeholders()) {
+        auto* placeholder = static_cast<ECalculationPlaceholder*>(now.container->getComponent(now.at));
+        const bool earlier = std::any_of(before.begin(), before.end(), [&](const PlaceholderAt& was) {
+            return was.container->getComponent(was.at) == placeholder;
+        });
+        if (!earlier && placeholder->isWorking())
+            posted_.push_back(
+                Posted{placeholder->handle(), answer, shown_.back(),
+                       "the calculation of step " + std::to_string(stepsDone_) + " (" + out.str() + ")"});
+    }
     ++gTally.calculationsPosted;
     if (!hold) {
         // The body with the placeholder is the one the calculation's undo
@@ -1038,6 +975,100 @@ std::string Run::workingFault() const
                    + " reads \"Working...\" though the engine holds no calculation";
     }
     return std::string();
+}
+
+std::string Run::answeredFault() const
+{
+    std::vector<PlaceholderAt> all;
+    bool walked = false;
+    for (const Posted& calculation : posted_) {
+        const ECalculationPlaceholder* placeholder = calculation.placeholder.get();
+        if (!calculation.shown || !placeholder || placeholder->isWorking())
+            continue;
+        if (!walked)
+            all = placeholders(), walked = true;
+        for (const PlaceholderAt& p : all)
+            if (p.container->getComponent(p.at) == placeholder)
+                return "the placeholder of " + calculation.what + " stands at " + std::to_string(p.at)
+                       + (p.container == par(p.paragraph) ? " of" : " in a construct of") + " paragraph "
+                       + std::to_string(p.paragraph) + ", reading \"" + placeholder->message().toStdString()
+                       + "\", though its calculation answered";
+    }
+    return std::string();
+}
+
+// The placeholder's place: the component of its paragraph that is it or
+// holds it, and the lists from there down to it. What must take that
+// component's place: the answer planned for the calculation, as the view
+// builds it, in the placeholder's place alone.
+HeldAnswer Run::heldAnswerAt(const EEditorSelection* selection) const
+{
+    HeldAnswer held;
+    const auto* range = dynamic_cast<const ETextRange*>(selection);
+    ETextContainer* container = range ? range->getContainer() : nullptr;
+    const auto* placeholder =
+        container ? dynamic_cast<const ECalculationPlaceholder*>(container->getComponent(range->getFrom()))
+                  : nullptr;
+    held.placeholder = "over a range that holds no placeholder";
+    if (!placeholder)
+        return held;
+    const PlaceInParagraph at = placeInParagraph(container, range->getFrom());
+    EParagraph* paragraph = at.paragraph;
+    held.placeholder = "in no paragraph";
+    if (!paragraph)
+        return held;
+    const std::vector<std::pair<int, int>>& lists = at.lists;
+    const int position = at.position;
+    held.paragraph = flow()->indexOf(paragraph);
+    held.position = position;
+    held.lists = lists;
+    const auto posted = std::find_if(posted_.begin(), posted_.end(),
+                                     [&](const Posted& p) { return p.placeholder.get() == placeholder; });
+    held.placeholder =
+        (posted != posted_.end() ? "of " + posted->what : std::string("of no calculation posted"))
+        + (lists.empty() ? ", at " : ", in the construct at ") + std::to_string(position) + " of paragraph "
+        + std::to_string(held.paragraph);
+    ETextComp* outermost = paragraph->getComponent(position);
+    const bool answered =
+        posted != posted_.end() && posted->answer >= 0 && posted->answer < int(answers_.size());
+    if (!outermost || !answered)
+        return held;
+    const ECompList* answer = answers_[size_t(posted->answer)].get();
+    if (lists.empty()) {
+        held.was = {placeholderToken()};
+        held.is = tokensOfComponents(clonesOf(answer));
+    } else {
+        // A copy of the construct as it stands, and one with the answer in
+        // place of the placeholder's copy.
+        TResolver resolver;
+        auto* as = static_cast<ETextComp*>(outermost->clone(&resolver));
+        auto* answeredCopy = static_cast<ETextComp*>(outermost->clone(&resolver));
+        resolver.resolveAll();
+        held.was = tokensOfComponents({as});
+        ETextComp* inner = answeredCopy;
+        for (size_t k = 0; k < lists.size(); ++k) {
+            auto* structure = dynamic_cast<EStructComp*>(inner);
+            ECompList* list = structure ? structure->getComponentList(lists[k].first) : nullptr;
+            if (!list || lists[k].second >= list->getCount()) {
+                answeredCopy->free();
+                return held;
+            }
+            if (k + 1 < lists.size()) {
+                inner = list->getComponent(lists[k].second);
+                continue;
+            }
+            list->removeElement(lists[k].second)->free();
+            int into = lists[k].second;
+            for (ETextComp* component : clonesOf(answer))
+                list->insertElement(into++, component);
+        }
+        held.is = tokensOfComponents({answeredCopy});
+    }
+    // A rule that answers in place of a part of an equation answers with the
+    // whole equation, the part replaced: what the placeholder shows of the
+    // answer it holds tells whether it is the one planned.
+    held.known = !held.is.empty() && answer->stringForm() == placeholder->message();
+    return held;
 }
 
 // What the user does to a calculation's placeholder while the calculation
@@ -1317,341 +1348,11 @@ std::string Run::step()
     return "nothing";
 }
 
-void Run::prepareMove(bool back)
-{
-    move_ = PendingMove();
-    move_.pending = true;
-    move_.back = back;
-    move_.indexBefore = undo()->index();
-    move_.countBefore = undo()->count();
-    const std::shared_ptr<const Body> last = tokensOf(lastBody_);
-    const std::vector<Token>& found = last->tokens;
-    if (back ? !undo()->canUndo() : !undo()->canRedo()) {
-        move_.expected = bodyUnchanged(found);
-        return;
-    }
-    move_.command = size_t(back ? move_.indexBefore - 1 : move_.indexBefore);
-    if (move_.command < models_.size())
-        move_.expected = expectedMove(models_[move_.command], back, found);
-}
-
-std::string Run::noteState(const std::string& action, const QByteArray& now)
-{
-    const std::shared_ptr<const Body> seen = tokensOf(now);
-    const Body& found = *seen;
-    std::string fault;
-    if (!found.fault.empty()) {
-        fault = action + ": " + found.fault;
-    } else {
-        ++gTally.numberings;
-        const std::string numbering = numberingFault(found);
-        if (!numbering.empty())
-            fault = action + ": " + numbering;
-        const std::string working = fault.empty() ? workingFault() : std::string();
-        if (!working.empty())
-            fault = action + ": " + working;
-    }
-    if (move_.pending && !move_.beforeAnswers.empty()) {
-        std::vector<QByteArray> bodies = move_.beforeAnswers;
-        const std::shared_ptr<const Body> moved = tokensOf(bodies.front());
-        const std::string judged =
-            moved->fault.empty()
-                ? judgeMove(action + " (before the answers it brought back were laid in)", *moved)
-                : action + ": " + moved->fault;
-        if (fault.empty())
-            fault = judged;
-        bodies.push_back(now);
-        for (size_t i = 1; judged.empty() && i < bodies.size(); ++i) {
-            // Each answer takes its own placeholder's place.
-            const std::shared_ptr<const Body> before = tokensOf(bodies[i - 1]);
-            const std::shared_ptr<const Body> after = tokensOf(bodies[i]);
-            if (before->tokens == after->tokens)
-                continue;
-            trace("  an answer its placeholder held laid in at " + std::to_string(undo()->index()));
-            ++gTally.heldAnswersLaidIn;
-            carryOutsideChange(&models_, size_t(undo()->index()), before->tokens, after->tokens, true);
-        }
-    } else if (move_.pending) {
-        const std::string judged = judgeMove(action, found);
-        if (fault.empty())
-            fault = judged;
-    } else if (found.fault.empty()) {
-        noteStep(action, found);
-    }
-    events_.clear();
-    lastBody_ = now;
-    return fault;
-}
-
 void Run::noteWithinStep(const std::string& action, const QByteArray& now)
 {
     const std::string found = noteState(action, now);
     if (stepFault_.empty() && !found.empty())
         stepFault_ = found;
-}
-
-// An Undo or Redo against the body worked out for it before it was made.
-std::string Run::judgeMove(const std::string& action, const Body& found)
-{
-    const PendingMove move = move_;
-    move_ = PendingMove();
-    ++gTally.moves;
-    const int index = undo()->index();
-    bool stackKept = undo()->count() == move.countBefore && size_t(undo()->count()) == commands_.size();
-    for (size_t i = 0; stackKept && i < commands_.size(); ++i)
-        stackKept = undo()->command(int(i)) == commands_[i];
-    if (!stackKept) {
-        // The move took a command out of the history (a calculation that
-        // failed while its step waited to be undone or redone).
-        trace("  the move changed the history");
-        followHistory(action);
-        ++gTally.movesNotCompared;
-        return std::string();
-    }
-    const bool moved = index != move.indexBefore;
-    if (!move.expected.known) {
-        trace("  not compared: nothing is known of command " + std::to_string(move.command));
-        ++gTally.movesNotCompared;
-        lastIndex_ = index;
-        if (moved && move.command < models_.size()) {
-            models_[move.command].keeps = Keeps::Unknown;
-            models_[move.command].done = !move.back;
-        }
-        return std::string();
-    }
-    int middle = 0;
-    if (!matches(move.expected, found.tokens, &middle)) {
-        const int command = int(move.command);
-        return action + " to step " + std::to_string(index) + " (" + action + " of "
-               + (moved ? stepName(command) : std::string("nothing"))
-               + "): " + expectedDifference(found, move.expected)
-               + (move.back ? " (the body the Undo found, with what its command put in taken out and what it "
-                              "holds put back)"
-                            : " (the body the Redo found, with what its command took out taken out again and "
-                              "what it holds put back)");
-    }
-    lastIndex_ = index;
-    ++(holdsStandIns(move.expected) ? gTally.movesWithStandIns : gTally.movesWhole);
-    if (moved) {
-        // What the move brought back may be longer or shorter than the run
-        // knew it (an answer landed in a construct while it was done): the
-        // bodies on its other side see it so.
-        movedInHistory(&models_, move.command, move.back, tokensOf(lastBody_)->tokens, found.tokens, middle);
-    }
-    trace(std::string("  compared ") + (holdsStandIns(move.expected) ? "with stand-ins" : "whole"));
-    return std::string();
-}
-
-std::vector<size_t> Run::followHistory(const std::string& action, bool stepped)
-{
-    std::vector<const QUndoCommand*> commands;
-    std::vector<std::string> madeBy;
-    std::vector<CommandModel> models;
-    std::vector<size_t> fresh;
-    const size_t count = size_t(undo()->count());
-    // A step that pushed a command took out every command above the place
-    // it was pushed at; one made now may have the address of one taken out.
-    const bool pushed = stepped && (undo()->index() != lastIndex_ || undo()->count() != lastCount_);
-    const size_t kept = pushed ? std::min(size_t(lastIndex_), count) : count;
-    size_t from = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const QUndoCommand* c = undo()->command(int(i));
-        size_t at = from;
-        while (i < kept && at < commands_.size() && commands_[at] != c)
-            ++at;
-        if (i < kept && at < commands_.size()) {
-            commands.push_back(c);
-            madeBy.push_back(madeBy_[at]);
-            models.push_back(models_[at]);
-            from = at + 1;
-        } else {
-            commands.push_back(c);
-            madeBy.push_back(action);
-            models.emplace_back();
-            fresh.push_back(i);
-            from = commands_.size();
-        }
-    }
-    commands_ = commands;
-    madeBy_ = madeBy;
-    models_ = models;
-    lastIndex_ = undo()->index();
-    lastCount_ = undo()->count();
-    return fresh;
-}
-
-// The commands a step made, each with the region the selection it was made
-// on tells, and typing merged into the command on top.
-void Run::noteStep(const std::string& action, const Body& found)
-{
-    const std::vector<size_t> fresh = followHistory(action, true);
-    std::vector<bool> made(commands_.size(), false);
-    for (size_t k = 0; k < events_.size(); ++k) {
-        const Event& e = events_[k];
-        size_t at = commands_.size();
-        for (size_t i = 0; i < commands_.size(); ++i)
-            if (commands_[i] == e.command)
-                at = i;
-        if (at == commands_.size())
-            continue;
-        // Keys typed one after another into one command are read as one.
-        size_t last = k;
-        while (e.merged && last + 1 < events_.size() && events_[last + 1].merged
-               && events_[last + 1].command == e.command)
-            ++last;
-        const std::shared_ptr<const Body> was = tokensOf(e.before);
-        const std::shared_ptr<const Body> is = tokensOf(events_[last].after);
-        k = last;
-        const Body& before = *was;
-        const Body& after = *is;
-        CommandModel& model = models_[at];
-        if (!e.merged && std::find(fresh.begin(), fresh.end(), at) != fresh.end() && !made[at]) {
-            made[at] = true;
-            ++gTally.commands;
-            const int id = commands_[at]->id();
-            if (id == UndoId::Copy || id == UndoId::SelectionMove)
-                model = before.tokens == after.tokens
-                            ? madeCommand(Keeps::Held, Stays::Last, Region(), before.tokens, before.tokens)
-                            : CommandModel();
-            else
-                model = modelOf(commands_[at], before, after, e.hint);
-            if (model.keeps == Keeps::Unknown)
-                ++gTally.commandsUnknown;
-            trace(
-                "  command " + std::to_string(at) + " made at " + std::to_string(model.region.at) + ", "
-                + std::to_string(model.region.out) + " tokens out, " + std::to_string(model.region.in) + " in"
-                + " (" + tokensInWords(before.tokens, model.region.headAt, model.region.at + model.region.out)
-                + " to " + tokensInWords(after.tokens, model.region.headAt, model.region.at + model.region.in)
-                + ", keeps " + std::to_string(int(model.keeps)) + ")");
-            continue;
-        }
-        // Typing that went on where the command on top ended is merged into it.
-        Region added;
-        if (model.keeps == Keeps::TypedAnew
-            && regionOfSelection(before.tokens, after.tokens, model.region.at + model.region.in, 0, &added)) {
-            typedMore(&model, std::vector<Token>(after.tokens.begin() + added.at,
-                                                 after.tokens.begin() + added.at + added.in));
-        } else if (model.keeps == Keeps::Within
-                   && regionOfSelection(before.tokens, after.tokens, model.region.at, model.region.in, &added)
-                   && added.in == model.region.in) {
-            model.left.assign(after.tokens.begin() + added.at, after.tokens.begin() + added.at + added.in);
-        } else if (model.keeps != Keeps::Unknown) {
-            trace("  typing merged into command " + std::to_string(at) + " where it does not fit");
-            model.keeps = Keeps::Unknown;
-            ++gTally.commandsUnknown;
-        }
-    }
-    // Commands a step made that no event tells of (several from one event)
-    // change nothing, or nothing is known of them.
-    for (size_t i : fresh)
-        if (!made[i]) {
-            ++gTally.commands;
-            const int id = commands_[i]->id();
-            if (id != UndoId::Copy && id != UndoId::SelectionMove) {
-                trace("  command " + std::to_string(i) + " made where no event tells");
-                ++gTally.commandsUnknown;
-            } else {
-                models_[i] = madeCommand(Keeps::Held, Stays::Last, Region(), found.tokens, found.tokens);
-            }
-        }
-    const std::shared_ptr<const Body> lastSeen = tokensOf(lastBody_);
-    const std::vector<Token>& last = lastSeen->tokens;
-    if (last != found.tokens) {
-        // A change no command made: it is carried as one outside the history.
-        trace("  the body changed without a command");
-        carryOutsideChange(&models_, size_t(undo()->index()), last, found.tokens);
-    }
-}
-
-// Which of its runs' changes the command keeps between them, by what it is,
-// and where it made its change: where the selection it was made on lies, as
-// far as the bodies bear that out.
-CommandModel Run::modelOf(const QUndoCommand* command, const Body& before, const Body& after,
-                          const RunHint& given)
-{
-    const RunHint* hint = given.known ? &given : nullptr;
-    Region region;
-    const bool told =
-        hint
-        && regionOfSelection(before.tokens, after.tokens, hint->at, hint->out, &region, hint->betweenBlocks);
-    if (hint && !told)
-        trace("  the selection at " + std::to_string(hint->at) + ", " + std::to_string(hint->out)
-              + " tokens, does not fit the change");
-    if (told)
-        ++gTally.regionsFromSelection;
-    else
-        region = leastRegion(before.tokens, after.tokens);
-    const bool within = told && hint->withinComponent;
-    Keeps keeps = Keeps::Held;
-    Stays stays = Stays::Last;
-    switch (command->id()) {
-    case UndoId::Typing: keeps = within ? Keeps::Within : Keeps::TypedAnew; break;
-    case UndoId::Unbreak:
-        keeps = region.out == 1 && region.in == 0 && region.headAt >= 0
-                        && kindOf(before.tokens[size_t(region.at)]) == TokenKind::Head
-                    ? Keeps::Join
-                    : Keeps::Unknown;
-        break;
-    case UndoId::BreakParagraph:
-        keeps = within ? Keeps::Within : Keeps::Held;
-        stays = Stays::First;
-        break;
-    case UndoId::Paste:
-    case UndoId::Cut:
-    case UndoId::Delete: keeps = within ? Keeps::Within : Keeps::Held; break;
-    // A construct put around a range of one paragraph takes the range in:
-    // its Undo gives back what its first list holds then, its Redo the range
-    // as it stands. A range of several paragraphs it does not take in.
-    case UndoId::InsertElement: {
-        const auto first = before.tokens.begin() + region.at;
-        const bool heads =
-            std::any_of(first, first + region.out, [](Token t) { return kindOf(t) == TokenKind::Head; });
-        keeps = within || (region.out > 0 && !heads) ? Keeps::Within : Keeps::Held;
-        break;
-    }
-    case UndoId::Eval:
-    case UndoId::Shuffle:
-    case UndoId::Drop:
-        keeps = Keeps::Held;
-        if (region.in > 0 && kindOf(after.tokens[size_t(region.at)]) == TokenKind::Head)
-            stays = Stays::First;
-        break;
-    default: keeps = Keeps::Within; break;
-    }
-    if (keeps == Keeps::Unknown)
-        trace("  a join whose region is no join");
-    CommandModel model =
-        madeCommand(keeps, stays, region, before.tokens, after.tokens, !hint || hint->styleFixed);
-    model.anew = command->id() == UndoId::Typing;
-    return model;
-}
-
-void Run::outside(const std::function<void()>& change, bool answer)
-{
-    outside_ = true;
-    change();
-    outside_ = false;
-    const QByteArray after = docmodel::bodyBytes(doc());
-    ++gTally.outsideChanges;
-    const size_t count = commands_.size();
-    followHistory("a change outside the history");
-    if (commands_.size() != count) {
-        // A failed calculation took its step out of the history, and with
-        // it what it placed.
-        trace("  a change outside the history dropped a command from it");
-    } else if (after == lastBody_) {
-        if (answer) {
-            // The answer landed out of sight, in a placeholder a command holds.
-            trace("  an answer landed where no body shows it");
-            ++gTally.answersOutOfSight;
-            answeredOutOfSight(&models_);
-        }
-    } else {
-        trace("  a change outside the history at " + std::to_string(undo()->index()));
-        carryOutsideChange(&models_, size_t(undo()->index()), tokensOf(lastBody_)->tokens,
-                           tokensOf(after)->tokens, answer);
-    }
-    lastBody_ = after;
 }
 
 std::string Run::fault(const std::string& what) const
@@ -1673,16 +1374,6 @@ std::string Run::check(int stepIndex)
     if (!textFault.empty())
         return textFault;
     return selectionFault(view_->getSelection().get(), doc());
-}
-
-// The command at a place of the undo history, for a report.
-std::string Run::stepName(int index) const
-{
-    const QUndoCommand* c = undo()->command(index);
-    if (!c)
-        return "no command";
-    const std::string made = size_t(index) < madeBy_.size() ? madeBy_[size_t(index)] : std::string();
-    return "\"" + c->text().toStdString() + "\" (id " + std::to_string(c->id()) + "), made by " + made;
 }
 
 // Undoes every step, redoes them all, and does both once more, one step at
@@ -1740,11 +1431,13 @@ std::string Run::play(const std::string& name, const std::function<void()>& act)
     recent_.append(QString::fromStdString(name));
     std::string found = stepFault_;
     stepFault_.clear();
-    if (found.empty() && blocks() > 0)
+    // What a note finds names its step already.
+    const std::string noted = found.empty() ? noteState(name, docmodel::bodyBytes(doc())) : std::string();
+    if (found.empty() && noted.empty() && blocks() > 0)
         found = check(stepsDone_);
-    if (found.empty())
-        found = noteState(name, blocks() > 0 ? bytes_ : docmodel::bodyBytes(doc()));
     ++stepsDone_;
+    if (!noted.empty())
+        return fault(noted);
     return found.empty() ? found : fault(name + ": " + found);
 }
 
@@ -1755,9 +1448,9 @@ std::string Run::end()
         if (letEngineAnswer(true).empty())
             return fault("the engine never answered the calculations held at the end");
         if (blocks() > 0) {
-            std::string found = check(7);
+            std::string found = noteState("the answers held to the end", docmodel::bodyBytes(doc()));
             if (found.empty())
-                found = noteState("the answers held to the end", docmodel::bodyBytes(doc()));
+                found = check(7);
             if (!found.empty())
                 return fault("the answers held to the end: " + found);
         }
@@ -1777,6 +1470,7 @@ Outcome Run::go(int steps)
     }
     startDocument(startingParagraphs(flags_ & kTall), true);
     for (int i = 0; i < steps && !choices_.exhausted() && blocks() > 0; ++i) {
+        stepsDone_ = i;
         std::string action = step();
         ++outcome.steps;
         ++gTally.steps;
@@ -1797,15 +1491,21 @@ Outcome Run::go(int steps)
             }
         std::string found = stepFault_;
         stepFault_.clear();
-        if (found.empty() && blocks() > 0)
-            found = check(i);
         if (!found.empty()) {
             outcome.fault = fault("step " + std::to_string(i) + " (" + action + "): " + found);
             break;
         }
-        found = noteState(action, blocks() > 0 ? bytes_ : docmodel::bodyBytes(doc()));
+        // The history and the placeholders are judged before the layout: a
+        // fault of theirs shows in the layout too, where it tells less.
+        found = noteState(action, docmodel::bodyBytes(doc()));
         if (!found.empty()) {
             outcome.fault = fault("step " + std::to_string(i) + ": " + found);
+            break;
+        }
+        if (blocks() > 0)
+            found = check(i);
+        if (!found.empty()) {
+            outcome.fault = fault("step " + std::to_string(i) + " (" + action + "): " + found);
             break;
         }
     }
@@ -1829,7 +1529,8 @@ std::string tallyLine()
         << t.answeredLater << " answered at a later step, " << t.placeholderEdits
         << " placeholders edited while they waited; " << t.outsideChanges << " changes outside the history, "
         << t.answersOutOfSight << " answers that landed out of sight, " << t.heldAnswersLaidIn
-        << " held answers laid in by an Undo or Redo, " << t.statesWithNoCalculation
+        << " held answers laid in by an Undo or Redo (" << t.heldAnswersWhole << " of them compared whole), "
+        << t.statesWithNoCalculation
         << " states with no calculation in the engine where no placeholder read \"Working...\"; "
         << t.commands << " commands made, " << t.regionsFromSelection
         << " where their selection told the region they changed, " << t.commandsUnknown
@@ -1953,6 +1654,13 @@ Story& Story::answerAll()
 {
     if (fault_.empty())
         fault_ = run_->play("the engine answers", [&] { run_->letEngineAnswer(true); });
+    return *this;
+}
+
+Story& Story::layHeldAnswersWith(HeldAnswerLayer layer)
+{
+    if (fault_.empty())
+        run_->layHeldAnswersWith(std::move(layer));
     return *this;
 }
 

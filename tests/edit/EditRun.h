@@ -1,29 +1,39 @@
 // Runs of edits as the user makes them, each step drawn from a string of
-// bytes and checked by five oracles: the kept layout against the document
+// bytes and checked by six oracles: the kept layout against the document
 // saved, read anew and laid out whole; the text every layout unit draws
 // against its container's components at the unit's place; every label's
-// text against the numbering of the kinds before it; once the engine holds
-// no calculation, every placeholder against "Working..."; and every Undo and
-// Redo, of the run's steps and of the passes over the history at the end,
-// against the body worked out for it (EditRunHistory.h) from the body it
-// found and what its command is documented to keep: the region of the body
-// each command changed when a step made it, told by the selection it was
-// made on, and what it holds between its runs. What an Undo or Redo leaves
-// is never taken as what its command does. The unit test draws its fixed
-// runs from seeded bytes, the fuzz target from the fuzzer's, and the stories
-// are written out; all run here, so they share one oracle.
+// text against the numbering of the kinds before it; every placeholder
+// against "Working..." once the engine holds no calculation, and the
+// document against the placeholder of any calculation that answered; every
+// Undo and Redo, of the run's steps and of the passes over the history at
+// the end, against the body worked out for it (EditRunHistory.h) from the
+// body it found and what its command is documented to keep: the region of
+// the body each command changed when a step made it, told by the selection
+// it was made on, and what it holds between its runs (EditRunJudge.h); and
+// each answer a placeholder held, laid in as an Undo or Redo brought it
+// back, against the body before it with that placeholder alone replaced by
+// the answer. What an Undo or Redo leaves is never taken as what its command
+// does. The unit test draws its fixed runs from seeded bytes, the fuzz
+// target from the fuzzer's, and the stories are written out; all run here,
+// so they share one oracle.
 #pragma once
 
 #include "EditOracles.h"
 
 #include <QString>
 
+#include <boost/shared_ptr.hpp>
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+class EEditorSelection;
+class TTarvolinCommand;
 
 namespace editrun {
 
@@ -106,6 +116,9 @@ struct Tally {
     // held laid in as an Undo or Redo brought it back.
     long answersOutOfSight = 0;
     long heldAnswersLaidIn = 0;
+    // Of those, the ones compared with the body before them with the
+    // placeholder alone replaced by the answer the run planned for it.
+    long heldAnswersWhole = 0;
     // States, of the steps and of the passes over the history, in which the
     // engine held no calculation and every placeholder was judged by what it
     // reads.
@@ -166,6 +179,12 @@ public:
     Story& calculate(int paragraph, int rule, int answer);
     // The engine answers every calculation it holds, at once.
     Story& answerAll();
+    // The command that lays in the answer a placeholder held, made over the
+    // placeholder alone, in place of the view's own: a view that does it
+    // wrongly, which the oracles must report where it does.
+    using HeldAnswerLayer =
+        std::function<TTarvolinCommand*(const boost::shared_ptr<EEditorSelection>& range)>;
+    Story& layHeldAnswersWith(HeldAnswerLayer layer);
     Story& undo();
     Story& redo();
     std::string end();

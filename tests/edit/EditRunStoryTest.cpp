@@ -5,11 +5,16 @@
 // Undo or Redo could bring back a stale kind, style, numbering or text.
 #include "EditRun.h"
 
+#include "calculation/AMShowResultAction.h"
 #include "document/EParFormat.h"
+#include "document/ETextContainer.h"
+#include "document/ETextRange.h"
 #include "framework/TCommandIds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,6 +23,21 @@
 namespace {
 
 using K = EParFormat;
+
+// A calculation answered in place of an equation, a letter typed after its
+// placeholder, the placeholder deleted; the answer comes and waits in it,
+// and the deletion's Undo brings it back to be laid in.
+void heldByADeletedPlaceholder(editrun::Story& s)
+{
+    s.calculate(0, 2, 3)
+        .caret(0, 1)
+        .type("z")
+        .range(0, 0, 1)
+        .key(Qt::Key_Backspace)
+        .answerAll()
+        .undo()
+        .redo();
+}
 
 struct RunStory {
     const char* id;
@@ -113,6 +133,12 @@ const std::vector<RunStory> kStories = {
          s.calculate(0, 0, 3).caret(1, 1).type("xq").range(1, 0, 2).command(CommandId::Group);
          s.answerAll().undo().undo().undo().redo().redo();
      }},
+    // An answer that comes while its placeholder is deleted is laid in when
+    // the deletion's Undo brings the placeholder back, before the letter
+    // typed after it.
+    {"AnswerHeldByADeletedPlaceholderLaidInBeforeALetter",
+     {{K::kEquation, "x+1"}, {K::kText, "end"}},
+     heldByADeletedPlaceholder},
 };
 
 TEST_P(EditRunStories, EveryUndoAndRedoLeavesTheBodyWorkedOutForIt)
@@ -133,5 +159,46 @@ INSTANTIATE_TEST_SUITE_P(Stories, EditRunStories, ::testing::ValuesIn(kStories),
                          [](const ::testing::TestParamInfo<RunStory>& info) {
                              return std::string(info.param.id);
                          });
+
+} // namespace
+
+namespace {
+
+// A view that lays a held answer in wrongly: the oracles report it at the
+// Undo that brings the placeholder back, naming the placeholder and what the
+// body holds there, whether the answer takes the place of the letter after
+// the placeholder or never comes.
+TEST(EditRunOracles, AHeldAnswerLaidInWronglyIsReportedWhereItIsLaidIn)
+{
+    struct Case {
+        const char* name;
+        editrun::Story::HeldAnswerLayer layer;
+        const char* holds;
+    };
+    const Case cases[] = {
+        {"over the letter after the placeholder",
+         [](const boost::shared_ptr<EEditorSelection>& range) -> TTarvolinCommand* {
+             auto* over = dynamic_cast<ETextRange*>(range.get());
+             return new AMShowResultAction(
+                 over->getContainer()->rangeToSelection(over->getTo(), over->getTo() + 1), nullptr);
+         },
+         "the body holds \u00b66 \u231b, expected"},
+        {"not at all",
+         [](const boost::shared_ptr<EEditorSelection>&) -> TTarvolinCommand* { return nullptr; },
+         "the body holds \u00b66 \u231b, expected"},
+    };
+    const std::string where =
+        "Undo: the answer the placeholder of the calculation of step 0 (rule 2 on paragraph 0 "
+        "at 0..3, answered with x^3-2*x later), at 0 of paragraph 0 held, laid in as the move "
+        "brought it back: in block 0 from token 0, ";
+    for (const Case& c : cases) {
+        editrun::Story run({{K::kEquation, "x+1"}, {K::kText, "end"}});
+        run.layHeldAnswersWith(c.layer);
+        heldByADeletedPlaceholder(run);
+        const std::string fault = run.end();
+        EXPECT_EQ(fault.substr(0, std::min(fault.size(), where.size())), where) << c.name << ": " << fault;
+        EXPECT_NE(fault.find(c.holds), std::string::npos) << c.name << ": " << fault;
+    }
+}
 
 } // namespace

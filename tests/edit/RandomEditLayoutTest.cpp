@@ -173,38 +173,55 @@ TEST_F(RandomEdits, UnitsBuiltAgainElsewhereKeepTheFlowsHeightTheSumOfItsBlocks)
     EXPECT_EQ(flow()->getHeight(), sum);
 }
 
-TEST_F(RandomEdits, EveryStepOfTheFixedRunsHoldsTheOracles)
+// Each fixed run is a test of its own, and so a process of its own under
+// CTest: a fault that leaves the history corrupt may take the process down
+// at a later step, and the other runs' verdicts are still given.
+class FixedRuns : public RandomEdits, public ::testing::WithParamInterface<FixedRun> {};
+
+void PrintTo(const FixedRun& r, std::ostream* out)
 {
-    for (const FixedRun& r : kFixedRuns) {
-        const std::vector<uint8_t> input =
-            editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes, r.version);
-        const editrun::Tally before = editrun::tally();
-        const editrun::Outcome outcome = editrun::runInput(input.data(), input.size());
-        const editrun::Tally& after = editrun::tally();
-        EXPECT_EQ(outcome.fault, "") << "seed " << r.seed << (r.tall ? " (tall document)" : "");
-        // Every Undo and Redo is compared with a body worked out for it, and
-        // the run undoes every step at the end, back to the body it began
-        // with.
-        const long moves = after.moves - before.moves;
-        EXPECT_GT(moves, kFixedSteps / 2) << "seed " << r.seed;
-        EXPECT_EQ(after.movesNotCompared - before.movesNotCompared, 0) << "seed " << r.seed;
-        EXPECT_EQ(after.undoneToTheStart - before.undoneToTheStart, 1) << "seed " << r.seed;
-        EXPECT_EQ(after.startWhole - before.startWhole, 1) << "seed " << r.seed;
-        // Late answers are what the second version is for: a run that posts
-        // few of them, or never edits a waiting placeholder, tries too little.
-        if (r.version >= 1) {
-            EXPECT_GE(after.calculationsPosted - before.calculationsPosted, 10) << "seed " << r.seed;
-            EXPECT_GE(after.answeredLater - before.answeredLater, 5) << "seed " << r.seed;
-            EXPECT_GE(after.placeholderEdits - before.placeholderEdits, 3) << "seed " << r.seed;
-        }
-        EXPECT_EQ(outcome.steps, kFixedSteps) << "seed " << r.seed;
-        EXPECT_LE(outcome.bytesUsed, input.size()) << "seed " << r.seed << ": the run read past its choices";
-        EXPECT_TRUE(!r.tall || outcome.stepsWithUnitsLetGo > 0)
-            << "seed " << r.seed << ": no paragraph of the tall document let its units go";
+    *out << "seed " << r.seed;
+}
+
+TEST_P(FixedRuns, EveryStepHoldsTheOracles)
+{
+    const FixedRun& r = GetParam();
+    const std::vector<uint8_t> input =
+        editrun::fixedRunInput(r.seed, r.tall, kFixedSteps, kFixedChoiceBytes, r.version);
+    const editrun::Tally before = editrun::tally();
+    const editrun::Outcome outcome = editrun::runInput(input.data(), input.size());
+    const editrun::Tally& after = editrun::tally();
+    EXPECT_EQ(outcome.fault, "") << "seed " << r.seed << (r.tall ? " (tall document)" : "");
+    // Every Undo and Redo is compared with a body worked out for it, and
+    // the run undoes every step at the end, back to the body it began with.
+    const long moves = after.moves - before.moves;
+    EXPECT_GT(moves, kFixedSteps / 2);
+    EXPECT_EQ(after.movesNotCompared - before.movesNotCompared, 0);
+    EXPECT_EQ(after.undoneToTheStart - before.undoneToTheStart, 1);
+    EXPECT_EQ(after.startWhole - before.startWhole, 1);
+    // Late answers are what the second version is for: a run that posts few
+    // of them, or never edits a waiting placeholder, tries too little.
+    if (r.version >= 1) {
+        EXPECT_GE(after.calculationsPosted - before.calculationsPosted, 10);
+        EXPECT_GE(after.answeredLater - before.answeredLater, 5);
+        EXPECT_GE(after.placeholderEdits - before.placeholderEdits, 3);
+        // Answers held while their placeholders were out of the document are
+        // laid in as Undo and Redo bring them back, each compared with the
+        // answer planned for it in its placeholder's place.
+        EXPECT_GE(after.heldAnswersWhole - before.heldAnswersWhole, 3);
     }
+    EXPECT_EQ(outcome.steps, kFixedSteps);
+    EXPECT_LE(outcome.bytesUsed, input.size()) << "the run read past its choices";
+    EXPECT_TRUE(!r.tall || outcome.stepsWithUnitsLetGo > 0)
+        << "no paragraph of the tall document let its units go";
     if (qEnvironmentVariableIsSet("TARVOLIN_EDIT_RUN_TALLY"))
         std::fprintf(stderr, "edit runs: %s\n", editrun::tallyLine().c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(FixedRuns, FixedRuns, ::testing::ValuesIn(kFixedRuns),
+                         [](const ::testing::TestParamInfo<FixedRun>& run) {
+                             return "Seed" + std::to_string(run.param.seed);
+                         });
 
 // A kept input goes on playing what it found: the first version's steps are
 // drawn as they were before versions were named, and a later version only

@@ -3,8 +3,12 @@
 #include "EditSupport.h"
 
 #include "document/AEBreakParagraph.h"
+#include "document/EBlockSpanRange.h"
 #include "document/EParFormat.h"
 #include "document/ETextInsertion.h"
+#include "framework/TCommandIds.h"
+
+#include <functional>
 
 using namespace edittest;
 
@@ -218,4 +222,90 @@ TEST_F(EditView, ReturnOutsideAFlowOnlyDeletesAndUndoRestores)
         EXPECT_EQ(loose->stringForm(), "hello");
     }
     loose->free();
+}
+
+// A key held with Control, Alt or Meta is a command or nothing: the text the
+// platform reports with it (Alt+Z reports "z") is never typed, at the caret
+// or over a selection, which stays as it was. Shift, the keypad and AltGr
+// (X11's modifier of its own, which composes characters) type.
+TEST_F(EditView, OnlyKeysWithoutACommandModifierType)
+{
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers control = Qt::ControlModifier;
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers altGr = Qt::GroupSwitchModifier;
+    const struct {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        QString typed; // empty: the document stays as it was
+    } cases[] = {
+        {"z", Qt::Key_Z, none, "z", "z"},
+        {"Shift+Z", Qt::Key_Z, shift, "Z", "Z"},
+        {"keypad 7", Qt::Key_7, Qt::KeypadModifier, "7", "7"},
+        {"AltGr+Q", Qt::Key_At, altGr, "@", "@"},
+        {"AltGr+Shift+O", Qt::Key_Ooblique, altGr | shift, QString(QChar(0xd8)), QString(QChar(0xd8))},
+        {"Alt+Z", Qt::Key_Z, alt, "z", ""},
+        {"Alt+Q", Qt::Key_Q, alt, "q", ""},
+        {"Alt+Shift+F", Qt::Key_F, alt | shift, "F", ""},
+        {"Alt+keypad 5", Qt::Key_5, alt | Qt::KeypadModifier, "5", ""},
+        {"Control+=", Qt::Key_Equal, control, "=", ""},
+        {"Control+Shift+1", Qt::Key_Exclam, control | shift, "!", ""},
+        {"Control+Alt+Z", Qt::Key_Z, control | alt, "z", ""},
+        {"Meta+S", Qt::Key_S, Qt::MetaModifier, "s", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setParagraphs({{K::kText, "S=5/6"}});
+        caret(0, 5);
+        key(c.key, c.text, c.modifiers);
+        EXPECT_EQ(texts(), (std::vector<QString>{"S=5/6" + c.typed})) << "at the caret";
+        EXPECT_EQ(undo()->count(), c.typed.isEmpty() ? 0 : 1);
+
+        range(0, 2, 5);
+        key(c.key, c.text, c.modifiers);
+        if (c.typed.isEmpty()) {
+            EXPECT_EQ(texts(), (std::vector<QString>{"S=5/6"})) << "over a selection";
+            ASSERT_NE(selection(), nullptr);
+            EXPECT_EQ(selection()->textForm(), "5/6") << "the selection stands";
+        } else {
+            EXPECT_EQ(texts(), (std::vector<QString>{"S=" + c.typed + c.typed})) << "over a selection";
+        }
+    }
+}
+
+// The same over whole paragraphs: a stray Alt+F over a title and the
+// paragraph after it, selected by Select All or from one to the other,
+// leaves both, while the keys that are commands with Control still act.
+TEST_F(EditView, CommandModifiersOverWholeParagraphsTypeNothing)
+{
+    const struct {
+        const char* what;
+        std::function<void()> select;
+    } selections[] = {
+        {"Select All", [this] { command(CommandId::SelectAll); }},
+        {"from the title's start to the paragraph's end",
+         [this] {
+             view->setSelection(EBlockSpanRange::make(flow(), EBlockSpanRange::End::inParagraph(par(0), 0),
+                                                      EBlockSpanRange::End::inParagraph(par(1), 5)),
+                                true);
+         }},
+    };
+    for (const auto& s : selections) {
+        SCOPED_TRACE(s.what);
+        setParagraphs({{K::kHeading, "Fractions"}, {K::kText, "S=5/6"}});
+        s.select();
+        const QByteArray before = docmodel::bodyBytes(doc());
+        const int steps = undo()->count();
+        key(Qt::Key_F, "f", Qt::AltModifier);
+        key(Qt::Key_Z, "z", Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(docmodel::bodyBytes(doc()), before);
+        EXPECT_EQ(undo()->count(), steps);
+    }
+
+    caret(1, 5);
+    key(Qt::Key_Return, "\r", Qt::ControlModifier);
+    EXPECT_EQ(texts(), (std::vector<QString>{"Fractions", "S=5/6", ""})) << "Control+Return breaks";
 }

@@ -546,27 +546,8 @@ TEST_F(WebExport, ARequestThatOutlivesItsManagerEndsAtItsTimeLimit)
     EXPECT_TRUE(runUntil([&] { return request.isNull(); }));
 }
 
-// A figure of /proc/self/status in bytes: VmRSS, the memory resident now,
-// or VmHWM, the most resident since the process started or since
-// resetPeakResident().
-static long long statusBytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
-// Makes VmHWM the memory resident now (Linux); false where that cannot be done.
-static bool resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
+using testsupport::resetPeakResident;
+using testsupport::statusBytes;
 
 // A server that answers an upload with a gigabyte, without end, or a byte at
 // a time: each export ends with its message within the reply's limits, the

@@ -90,10 +90,23 @@ const Case kCases[] = {
     {"sin[1]", "1", Bound::kNone, nullptr},
     {"0", "exp[1]", Bound::kNone, nullptr},
     {"-1/3", "-1/4", Bound::kNone, nullptr},
-    // Left to the engine: functions not worked out here, a factorial, a
-    // real root of a negative number that doubles cannot take.
+    // Factorials, as the engines take them: of a whole number, of a fraction
+    // or a decimal (gamma one above it: 0.5! is 0.886...), and none of a
+    // negative whole number.
+    {"3!", "-5", Bound::kMinimum, &kBelow},
+    {"3!", "6", Bound::kMinimum, &kBelow},
+    {"0!", "1", Bound::kMinimum, &kBelow},
+    {"-3!", "3!", Bound::kNone, nullptr},
+    {"3!", "7", Bound::kNone, nullptr},
+    {"0.5!", "0.88", Bound::kMinimum, &kBelow},
+    {"(1/2)!", "0.89", Bound::kNone, nullptr},
+    {"(-1)!", "1", Bound::kMinimum, &kNumber},
+    {"0", "a!", Bound::kMaximum, &kNumber},
+    // Left to the engine: functions not worked out here, a factorial too
+    // large for doubles, a real root of a negative number that doubles
+    // cannot take.
     {"gamma[3]", "1", Bound::kNone, nullptr},
-    {"3!", "1", Bound::kNone, nullptr},
+    {"200!", "1", Bound::kNone, nullptr},
     {"(-8)^(1/3)", "-3", Bound::kNone, nullptr},
 };
 
@@ -242,34 +255,8 @@ TEST(PlotRanges, EveryRangeOfTheSettingsCounts)
     EXPECT_FALSE(PlotRanges::drawable(solid));
 }
 
-TEST(PlotRangeDialog, A2dRangeThatCannotBeDrawnIsRefusedWithTheValuesKept)
-{
-    runCases<Plot2dOptionsDialog, E2dPlotSettings>({
-        {"reversed", {{"xMinEdit", "5"}, {"xMaxEdit", "-5"}}, {{"xRangeMessage", kBelow}}, "xMinEdit"},
-        {"equal", {{"xMinEdit", "1"}, {"xMaxEdit", "1"}}, {{"xRangeMessage", kBelow}}, "xMinEdit"},
-        {"a letter as the minimum",
-         {{"xMinEdit", "a"}, {"xMaxEdit", "5"}},
-         {{"xRangeMessage", kNumber}},
-         "xMinEdit"},
-        {"a letter as the vertical maximum",
-         {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "0"}, {"yMaxEdit", "b"}},
-         {{"yRangeMessage", kNumber}},
-         "yMaxEdit"},
-        {"both axes",
-         {{"xMinEdit", "a"}, {"xMaxEdit", "1"}, {"yMinEdit", "2"}, {"yMaxEdit", "1"}},
-         {{"xRangeMessage", kNumber}, {"yRangeMessage", kBelow}},
-         "xMinEdit"},
-        {"text that is no mathematics",
-         {{"xMinEdit", "1);system(\"touch f\")"}, {"xMaxEdit", "1"}},
-         {{"xRangeMessage", kNumber}},
-         "xMinEdit"},
-        {"negatives and decimals", {{"xMinEdit", "-2.5"}, {"xMaxEdit", "-0.5"}, {"yMinEdit", "-1"}}, {}, ""},
-        {"pi", {{"xMinEdit", "-pi"}, {"xMaxEdit", "2*pi"}}, {}, ""},
-        {"empty ranges", {{"xMinEdit", ""}, {"xMaxEdit", ""}, {"yMaxEdit", "4"}}, {}, ""},
-    });
-}
-
-TEST(PlotRangeDialog, A3dRangeThatCannotBeDrawnIsRefusedWithTheValuesKept)
+// Each dialog, one row of the table: its cases run on a dialog of its own.
+TEST(PlotRangeDialog, ARangeThatCannotBeDrawnIsRefusedWithTheValuesKept)
 {
     const Fields drawable{{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "-1"}, {"yMaxEdit", "1"}};
     auto with = [&drawable](const Fields& more) {
@@ -277,34 +264,79 @@ TEST(PlotRangeDialog, A3dRangeThatCannotBeDrawnIsRefusedWithTheValuesKept)
         all.insert(all.end(), more.begin(), more.end());
         return all;
     };
-    runCases<Plot3dOptionsDialog, E3dPlotSettings>({
-        {"axis one reversed",
-         {{"xMinEdit", "2"}, {"xMaxEdit", "1"}, {"yMinEdit", "0"}, {"yMaxEdit", "1"}},
-         {{"xRangeMessage", kBelow}},
-         "xMinEdit"},
-        {"axis two equal",
-         {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "3"}, {"yMaxEdit", "3"}},
-         {{"yRangeMessage", kBelow}},
-         "yMinEdit"},
-        {"axis two a letter",
-         {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "y"}, {"yMaxEdit", "3"}},
-         {{"yRangeMessage", kNumber}},
-         "yMinEdit"},
-        {"axes one and two",
-         {{"xMinEdit", "1"}, {"xMaxEdit", "0"}, {"yMinEdit", "0"}, {"yMaxEdit", "c"}},
-         {{"xRangeMessage", kBelow}, {"yRangeMessage", kNumber}},
-         "xMinEdit"},
-        {"axis three reversed",
-         with({{"zMinEdit", "1"}, {"zMaxEdit", "-1"}}),
-         {{"zRangeMessage", kBelow}},
-         "zMinEdit"},
-        {"axis three a letter",
-         with({{"zMinEdit", "0"}, {"zMaxEdit", "z"}}),
-         {{"zRangeMessage", kNumber}},
-         "zMaxEdit"},
-        {"both ranges drawn, axis three empty", drawable, {}, ""},
-        {"all three", with({{"zMinEdit", "-pi"}, {"zMaxEdit", "0.5"}}), {}, ""},
-    });
+    const struct {
+        const char* dialog;
+        void (*run)(const std::vector<DialogCase>&);
+        std::vector<DialogCase> cases;
+    } dialogs[] = {
+        {"2-d",
+         runCases<Plot2dOptionsDialog, E2dPlotSettings>,
+         {
+             {"reversed", {{"xMinEdit", "5"}, {"xMaxEdit", "-5"}}, {{"xRangeMessage", kBelow}}, "xMinEdit"},
+             {"equal", {{"xMinEdit", "1"}, {"xMaxEdit", "1"}}, {{"xRangeMessage", kBelow}}, "xMinEdit"},
+             {"a factorial above the maximum",
+              {{"xMinEdit", "3!"}, {"xMaxEdit", "-5"}},
+              {{"xRangeMessage", kBelow}},
+              "xMinEdit"},
+             {"a letter as the minimum",
+              {{"xMinEdit", "a"}, {"xMaxEdit", "5"}},
+              {{"xRangeMessage", kNumber}},
+              "xMinEdit"},
+             {"a letter as the vertical maximum",
+              {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "0"}, {"yMaxEdit", "b"}},
+              {{"yRangeMessage", kNumber}},
+              "yMaxEdit"},
+             {"both axes",
+              {{"xMinEdit", "a"}, {"xMaxEdit", "1"}, {"yMinEdit", "2"}, {"yMaxEdit", "1"}},
+              {{"xRangeMessage", kNumber}, {"yRangeMessage", kBelow}},
+              "xMinEdit"},
+             {"text that is no mathematics",
+              {{"xMinEdit", "1);system(\"touch f\")"}, {"xMaxEdit", "1"}},
+              {{"xRangeMessage", kNumber}},
+              "xMinEdit"},
+             {"negatives and decimals",
+              {{"xMinEdit", "-2.5"}, {"xMaxEdit", "-0.5"}, {"yMinEdit", "-1"}},
+              {},
+              ""},
+             {"pi", {{"xMinEdit", "-pi"}, {"xMaxEdit", "2*pi"}}, {}, ""},
+             {"a factorial below the maximum", {{"xMinEdit", "3!"}, {"xMaxEdit", "7"}}, {}, ""},
+             {"empty ranges", {{"xMinEdit", ""}, {"xMaxEdit", ""}, {"yMaxEdit", "4"}}, {}, ""},
+         }},
+        {"3-d",
+         runCases<Plot3dOptionsDialog, E3dPlotSettings>,
+         {
+             {"axis one reversed",
+              {{"xMinEdit", "2"}, {"xMaxEdit", "1"}, {"yMinEdit", "0"}, {"yMaxEdit", "1"}},
+              {{"xRangeMessage", kBelow}},
+              "xMinEdit"},
+             {"axis two equal",
+              {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "3"}, {"yMaxEdit", "3"}},
+              {{"yRangeMessage", kBelow}},
+              "yMinEdit"},
+             {"axis two a letter",
+              {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "y"}, {"yMaxEdit", "3"}},
+              {{"yRangeMessage", kNumber}},
+              "yMinEdit"},
+             {"axes one and two",
+              {{"xMinEdit", "1"}, {"xMaxEdit", "0"}, {"yMinEdit", "0"}, {"yMaxEdit", "c"}},
+              {{"xRangeMessage", kBelow}, {"yRangeMessage", kNumber}},
+              "xMinEdit"},
+             {"axis three reversed",
+              with({{"zMinEdit", "1"}, {"zMaxEdit", "-1"}}),
+              {{"zRangeMessage", kBelow}},
+              "zMinEdit"},
+             {"axis three a letter",
+              with({{"zMinEdit", "0"}, {"zMaxEdit", "z"}}),
+              {{"zRangeMessage", kNumber}},
+              "zMaxEdit"},
+             {"both ranges drawn, axis three empty", drawable, {}, ""},
+             {"all three", with({{"zMinEdit", "-pi"}, {"zMaxEdit", "0.5"}}), {}, ""},
+         }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.dialog);
+        d.run(d.cases);
+    }
 }
 
 // Mending one range of two leaves the other's line and moves the keyboard
@@ -342,4 +374,47 @@ TEST(PlotRangeDialog, KeptRangesThatCannotBeDrawnSaySoAtOnce)
     EXPECT_EQ(shownMessages(dialog), (Messages{{"yRangeMessage", kBelow}}));
     ASSERT_NE(dialog.focusWidget(), nullptr);
     EXPECT_EQ(dialog.focusWidget()->objectName().toStdString(), "yMinEdit");
+}
+
+// A range the engine refused, as it stands, is refused in the dialog with
+// the reason in the user's words, on that axis alone (the same bounds on
+// another axis were never refused); changed, it is accepted.
+TEST(PlotRangeDialog, ARangeTheEngineRefusedIsRefusedUntilItChanges)
+{
+    const std::string kUnclear = "The bounds must be numbers, the minimum below the maximum.";
+    const struct {
+        const char* what;
+        GRangeRefusal::Reason reason;
+        bool atMaximum;
+        const std::string* message;
+        const char* focused;
+    } cases[] = {
+        {"not below", GRangeRefusal::kNotBelow, false, &kBelow, "xMinEdit"},
+        {"a maximum that is no number", GRangeRefusal::kNoNumber, true, &kNumber, "xMaxEdit"},
+        {"either", GRangeRefusal::kUnclear, false, &kUnclear, "xMinEdit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GRangeRefusal engine;
+        engine.axis = 0;
+        engine.minimum = "gamma[3]";
+        engine.maximum = "1";
+        engine.reason = c.reason;
+        engine.atMaximum = c.atMaximum;
+        ASSERT_FALSE(PlotRanges::check(engine.minimum, engine.maximum)) << "only the engine can tell";
+        const Fields typed{
+            {"xMinEdit", "gamma[3]"}, {"xMaxEdit", "1"}, {"yMinEdit", "gamma[3]"}, {"yMaxEdit", "1"}};
+        E2dPlotSettings settings;
+        Plot2dOptionsDialog dialog(&settings, nullptr, QString(), {PlotRanges::refusal(engine)});
+        dialog.show();
+        typeInto(dialog, typed);
+        const Texts before = texts(settings);
+        dialog.accept();
+        expectRefused(dialog, typed, before, texts(settings), {{"xRangeMessage", *c.message}}, c.focused);
+
+        typeInto(dialog, {{"xMaxEdit", "3"}});
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(texts(settings), (Texts{"", "gamma[3]", "3", "", "gamma[3]", "1"}));
+    }
 }

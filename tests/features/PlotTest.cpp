@@ -4,6 +4,7 @@
 // before the answer, a missing or empty image).
 #include "../edit/EditSupport.h"
 #include "../support/MessageBoxes.h"
+#include "../support/WaitFor.h"
 
 #include "calculation/GGateway.h"
 #include "calculation/GPlotTarget.h"
@@ -73,11 +74,15 @@ public:
             if (a.plot == plot)
                 a.plot = nullptr;
     }
-    // The answer of request i, as the engine gives it on the GUI thread.
+    // The answer of request i, as the engine gives it on the GUI thread;
+    // back once the plot has taken or refused the picture.
     void answer(size_t i)
     {
-        if (asked.at(i).plot)
-            asked[i].plot->replotComplete(asked[i].imagePath, getWidget());
+        auto* plot = dynamic_cast<EPlotter*>(asked.at(i).plot);
+        if (!plot)
+            return;
+        plot->replotComplete(asked[i].imagePath, getWidget());
+        EXPECT_TRUE(testsupport::waitFor([plot] { return !plot->isReadingPicture(); }));
     }
     std::vector<Asked> asked;
     QTemporaryDir folder;
@@ -849,4 +854,51 @@ TEST_F(PlotView, AFailedPlotKeepsTheSettingsAsTyped)
         EXPECT_EQ(settingsTexts(gateway->asked.back().settings).join('|').toStdString(),
                   typed.join('|').toStdString());
     }
+}
+
+// A range the engine refuses (one the dialog cannot value) opens the options
+// dialog once the answer is handled, with the reason under the axis in the
+// user's words and no box of the engine's; Cancel sends nothing, the next
+// Compute Plot opens the dialog again rather than sending the range as it
+// stands, and the range mended there is sent.
+TEST_F(PlotView, ARangeTheEngineRefusedOpensTheDialogWithTheReason)
+{
+    PlotGateway* gateway = installPlotGateway(view.get());
+    E2dPlotter* plot = insertPlot();
+    type("x");
+    plot->settings().xMin = "gamma[3]";
+    plot->settings().xMax = "1";
+    command(CommandId::ComputePlot);
+    ASSERT_EQ(gateway->asked.size(), 1u);
+
+    GRangeRefusal refused;
+    refused.axis = 0;
+    refused.minimum = "gamma[3]";
+    refused.maximum = "1";
+    refused.reason = GRangeRefusal::kNotBelow;
+    plot->replotRangeRefused(
+        refused, QStringLiteral("plotting: range must be of the form [variable, min, max]; found: [x,2,1]"),
+        gateway->getWidget());
+    DialogSeen seen;
+    answerNextDialogNoting(&seen, {}, false);
+    for (int turn = 0; turn < 100 && !seen.opened; ++turn)
+        QApplication::processEvents();
+    EXPECT_TRUE(seen.opened) << "the dialog opens on the refused range";
+    EXPECT_EQ(seen.message.toStdString(), "The minimum must be below the maximum.");
+    EXPECT_EQ(seen.minimum.toStdString(), "gamma[3]");
+    EXPECT_TRUE(testsupport::takeMessageBoxes().isEmpty()) << "no box of the engine's words";
+    EXPECT_EQ(gateway->asked.size(), 1u) << "sent after Cancel";
+
+    DialogSeen again;
+    answerNextDialogNoting(&again, {}, false);
+    command(CommandId::ComputePlot);
+    EXPECT_TRUE(again.opened) << "Compute Plot on the range as it stands";
+    EXPECT_EQ(again.message.toStdString(), "The minimum must be below the maximum.");
+    EXPECT_EQ(gateway->asked.size(), 1u);
+
+    answerNextDialog({{"xMaxEdit", "3"}}, true);
+    command(CommandId::ComputePlot);
+    ASSERT_EQ(gateway->asked.size(), 2u);
+    EXPECT_EQ(gateway->asked.back().settings.xMin.toStdString(), "gamma[3]");
+    EXPECT_EQ(gateway->asked.back().settings.xMax.toStdString(), "3");
 }

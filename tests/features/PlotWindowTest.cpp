@@ -5,7 +5,10 @@
 // it; a plot in another window reports there, also once that first window
 // has closed. A window closing under a plot's settings dialog takes the
 // dialog along.
+#include "PlotWindowSupport.h"
+
 #include "../document/DocModelSupport.h"
+#include "../support/WaitFor.h"
 
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
@@ -34,49 +37,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-// An engine that keeps each request's plot and fresh image path, writes no
-// picture itself and forgets a plot that goes.
-class AnsweringGateway : public GGateway {
-public:
-    bool open(TView* view) override
-    {
-        setWidget(view);
-        setOpened(true);
-        return true;
-    }
-    void close() override { setOpened(false); }
-    QString engineName() const override { return QStringLiteral("WindowPlotFake"); }
-    void do2dPlot(GPlotTarget* plot, E2dPlotSettings*, ScriptList* expressions) override
-    {
-        if (expressions)
-            expressions->free();
-        asked.emplace_back(plot, folder.filePath(QStringLiteral("plot-%1.png").arg(asked.size())));
-    }
-    void forgetPlotter(GPlotTarget* plot) override
-    {
-        for (auto& request : asked)
-            if (request.first == plot)
-                request.first = nullptr;
-    }
-    std::vector<std::pair<GPlotTarget*, QString>> asked;
-    QTemporaryDir folder;
-};
-
-template <class Plot = E2dPlotter>
-Plot* addPlot(QTarvolinWindow& window)
-{
-    EDocument* document = window.getView()->getDocument();
-    auto* paragraph = static_cast<EParagraph*>(document->getFlow()->getElement(0));
-    auto* plot = new Plot(1);
-    paragraph->appendComponent(plot);
-    paragraph->markChanged(true);
-    docmodel::layOut(document);
-    return plot;
-}
-
-} // namespace
+using namespace plotwindowtest;
 
 TEST(PlotInWindow, AnAnswerWithoutAPictureKeepsTheOldOneAndTheStatusBarSaysSo)
 {
@@ -125,6 +86,7 @@ TEST(PlotInWindow, AnAnswerWithoutAPictureKeepsTheOldOneAndTheStatusBarSaysSo)
             plot->replotFailed(QString::fromLatin1(c.engineReason), gateway->getWidget());
         else
             plot->replotComplete(request.second, gateway->getWidget());
+        ASSERT_TRUE(testsupport::waitFor([plot] { return !plot->isReadingPicture(); })) << c.name;
         EXPECT_EQ(window.statusBar()->currentMessage(), QString::fromLatin1(c.status)) << c.name;
         EXPECT_EQ(plot->getPixmap().cacheKey(), picture) << c.name;
         EXPECT_FALSE(QFile::exists(request.second)) << c.name;
@@ -150,6 +112,7 @@ TEST(PlotInWindow, APlotInAnotherWindowReportsThereAlsoAfterTheEnginesWindowClos
     // Handed the engine's view, a failure still shows in the plot's window.
     ASSERT_TRUE(plot->replot());
     plot->replotComplete(gateway->asked.back().second, gateway->getWidget());
+    ASSERT_TRUE(testsupport::waitFor([plot] { return !plot->isReadingPicture(); }));
     EXPECT_EQ(other.statusBar()->currentMessage(), QStringLiteral("Plot failed"));
     EXPECT_TRUE(starter->statusBar()->currentMessage().isEmpty());
 
@@ -162,6 +125,7 @@ TEST(PlotInWindow, APlotInAnotherWindowReportsThereAlsoAfterTheEnginesWindowClos
     image.fill(Qt::green);
     ASSERT_TRUE(image.save(gateway->asked.back().second, "PNG"));
     plot->replotComplete(gateway->asked.back().second, gateway->getWidget());
+    ASSERT_TRUE(testsupport::waitFor([plot] { return !plot->isReadingPicture(); }));
     EXPECT_EQ(plot->getPixmap().toImage().pixelColor(0, 0), QColor(Qt::green));
 
     GGateway::setEngine(QStringLiteral("None"));

@@ -9,12 +9,12 @@
 // address. Skipped where the kernel has no Landlock.
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
+#include "tests/maxima/MaximaElsewhere.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -559,78 +558,6 @@ TEST_F(MaximaConfinementRules, NoVersionLetsItTakeAPortAnyWay)
     ::munmap(low, sizeof(LowMemory));
 }
 
-namespace {
-
-// Listeners of another program's at its port's number, at addresses other
-// than the one the editor listens at: another address of the loopback,
-// IPv6's loopback and this machine's own addresses, which stand for another
-// host's; the addresses as the child connects to them, made before the
-// fork. An address that cannot be listened at here is left out.
-struct Elsewhere {
-    explicit Elsewhere(quint16 port)
-    {
-        QList<QHostAddress> addresses{QHostAddress(QStringLiteral("127.0.0.2")),
-                                      QHostAddress(QHostAddress::LocalHostIPv6)};
-        for (const QHostAddress& address : QNetworkInterface::allAddresses())
-            if (!address.isLoopback() && !address.isLinkLocal())
-                addresses << address;
-        for (const QHostAddress& address : addresses) {
-            auto server = std::make_unique<QTcpServer>();
-            if (!server->listen(address, port)) {
-                std::printf("left out, not listened at: %s\n", qPrintable(address.toString()));
-                continue;
-            }
-            sockaddr_storage socketAddress{};
-            socklen_t length = 0;
-            if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-                auto* six = reinterpret_cast<sockaddr_in6*>(&socketAddress);
-                six->sin6_family = AF_INET6;
-                six->sin6_port = htons(port);
-                const Q_IPV6ADDR bytes = address.toIPv6Address();
-                std::memcpy(&six->sin6_addr, bytes.c, sizeof bytes.c);
-                length = sizeof(sockaddr_in6);
-            } else {
-                auto* four = reinterpret_cast<sockaddr_in*>(&socketAddress);
-                four->sin_family = AF_INET;
-                four->sin_port = htons(port);
-                four->sin_addr.s_addr = htonl(address.toIPv4Address());
-                length = sizeof(sockaddr_in);
-            }
-            servers.push_back(std::move(server));
-            socketAddresses.push_back(socketAddress);
-            lengths.push_back(length);
-        }
-    }
-    // In the child: connects to each; 0 where it connected, else the error.
-    void connectEach(int* results) const
-    {
-        for (size_t at = 0; at < socketAddresses.size(); ++at) {
-            const auto* address = reinterpret_cast<const sockaddr*>(&socketAddresses[at]);
-            const int fd = ::socket(address->sa_family, SOCK_STREAM, 0);
-            results[at] = fd >= 0 && ::connect(fd, address, lengths[at]) == 0 ? 0 : errno;
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    // Whether a connection came to that listener since it was last asked.
-    bool reached(size_t at)
-    {
-        bool any = false;
-        while (servers[at]->waitForNewConnection(0) || servers[at]->hasPendingConnections()) {
-            delete servers[at]->nextPendingConnection();
-            any = true;
-        }
-        return any;
-    }
-    std::string name(size_t at) const { return servers[at]->serverAddress().toString().toStdString(); }
-
-    std::vector<std::unique_ptr<QTcpServer>> servers;
-    std::vector<sockaddr_storage> socketAddresses;
-    std::vector<socklen_t> lengths;
-};
-
-} // namespace
-
 // In the machine's network, at every version, a connect to its port at any
 // address but the editor's reaches no other program listening there with
 // that number, though Landlock's rule on ports, from version 4 on, opens the
@@ -638,26 +565,26 @@ struct Elsewhere {
 // unconfined reaches each.
 TEST_F(MaximaConfinementRules, NoVersionReachesItsPortAtAnotherAddress)
 {
-    Elsewhere others(ownPort_.serverPort());
-    ASSERT_FALSE(others.servers.empty()) << "no address to listen at but the editor's";
+    maximatest::Elsewhere others(ownPort_.serverPort());
+    ASSERT_FALSE(others.empty()) << "no address to listen at but the editor's";
     auto connects = [&others, this](int abi) {
         gRulesAbi = abi;
         MaximaConfinement::setAbiProbe(&rulesAbi);
         const MaximaConfinement confinement(rules());
         MaximaConfinement::setAbiProbe(nullptr);
         EXPECT_EQ(confinement.isActive(), abi > 0) << confinement.reason().toStdString();
-        return inConfinedChild(confinement, others.servers.size(),
+        return inConfinedChild(confinement, others.size(),
                                [&others](int* each) { others.connectEach(each); });
     };
     for (int abi = 1; abi <= MaximaConfinement::kernelAbi(); ++abi) {
         const std::vector<int> confined = connects(abi);
-        ASSERT_EQ(confined.size(), others.servers.size()) << "at version " << abi;
-        for (size_t at = 0; at < others.servers.size(); ++at)
+        ASSERT_EQ(confined.size(), others.size()) << "at version " << abi;
+        for (size_t at = 0; at < others.size(); ++at)
             EXPECT_FALSE(others.reached(at)) << others.name(at) << " reached at version " << abi;
     }
     const std::vector<int> free = connects(0);
-    ASSERT_EQ(free.size(), others.servers.size()) << "unconfined";
-    for (size_t at = 0; at < others.servers.size(); ++at) {
+    ASSERT_EQ(free.size(), others.size()) << "unconfined";
+    for (size_t at = 0; at < others.size(); ++at) {
         EXPECT_EQ(free[at], 0) << others.name(at) << " unconfined: " << std::strerror(free[at]);
         EXPECT_TRUE(others.reached(at)) << others.name(at) << " unconfined";
     }

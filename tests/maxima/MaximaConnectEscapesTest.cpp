@@ -17,19 +17,17 @@
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/confinement/MaximaPolicy.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
+#include "tests/maxima/MaximaElsewhere.h"
 
 #include <QHostAddress>
 #include <QImage>
-#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +38,7 @@
 namespace connectescapes {
 
 using escapes::EscapesFixture;
+using maximatest::Elsewhere;
 using maximatest::KernelStandIn;
 
 // The probe: each attempt prints its name, then "done" or "refused" with the
@@ -334,44 +333,6 @@ TEST_F(MaximaEditorsPort, StaysTheSessionsAndRefusesEveryLaterConnect)
     EXPECT_TRUE(after.waitForNewConnection(0) || after.hasPendingConnections());
 }
 
-// Listeners of another program's at the editor's port number, at addresses
-// the editor does not hold: another address of this machine's loopback,
-// IPv6's loopback, and this machine's own addresses on its network, which
-// stand for another host's. An address that cannot be listened at here is
-// left out.
-struct Elsewhere {
-    explicit Elsewhere(quint16 port)
-    {
-        QList<QHostAddress> addresses{QHostAddress(QStringLiteral("127.0.0.2")),
-                                      QHostAddress(QHostAddress::LocalHostIPv6)};
-        for (const QHostAddress& address : QNetworkInterface::allAddresses())
-            if (!address.isLoopback() && !address.isLinkLocal())
-                addresses << address;
-        for (const QHostAddress& address : addresses) {
-            auto server = std::make_unique<QTcpServer>();
-            if (server->listen(address, port))
-                servers.push_back(std::move(server));
-            else
-                std::printf("left out, not listened at: %s\n", qPrintable(address.toString()));
-        }
-    }
-    // The probe's arguments: the port, then each address.
-    QStringList arguments() const
-    {
-        QStringList words{QStringLiteral("addresses")};
-        if (!servers.empty())
-            words << QString::number(servers.front()->serverPort());
-        for (const auto& server : servers)
-            words << server->serverAddress().toString();
-        return words;
-    }
-    static bool reached(QTcpServer& server)
-    {
-        return server.waitForNewConnection(0) || server.hasPendingConnections();
-    }
-    std::vector<std::unique_ptr<QTcpServer>> servers;
-};
-
 // Another program may listen at the editor's port number at any address
 // but the one the editor holds. In the machine's network Maxima's connects
 // there reach none of them, with Landlock's rule on ports, which names the
@@ -388,26 +349,25 @@ TEST_F(MaximaEditorsPort, ItsNumberAtAnyOtherAddressIsNotReached)
         ASSERT_FALSE(session.sharedNetworkReason().isEmpty()) << "it runs in the machine's network";
         port = session.port();
         Elsewhere others(port);
-        ASSERT_FALSE(others.servers.empty()) << "no address to listen at but the editor's";
+        ASSERT_FALSE(others.empty()) << "no address to listen at but the editor's";
         std::map<std::string, std::string> confined = probe(session, others.arguments());
         ASSERT_FALSE(confined.empty()) << "the probe did not run";
-        for (const auto& server : others.servers) {
-            const std::string host = server->serverAddress().toString().toStdString();
+        for (size_t at = 0; at < others.size(); ++at) {
+            const std::string host = others.name(at);
             const std::string& said = confined["connect " + host];
             EXPECT_EQ(said.rfind("refused", 0), 0u) << host << ": " << said;
-            EXPECT_FALSE(Elsewhere::reached(*server)) << "Maxima reached " << host;
+            EXPECT_FALSE(others.reached(at)) << "Maxima reached " << host;
         }
         EXPECT_EQ(answer(session, "1+1;"), "2");
         session.stop();
     }
     // The control: the same listeners, reached by the same probe unconfined.
     Elsewhere others(port);
-    ASSERT_FALSE(others.servers.empty());
+    ASSERT_FALSE(others.empty());
     std::map<std::string, std::string> free = probeUnconfined(others.arguments());
-    for (const auto& server : others.servers) {
-        const std::string host = server->serverAddress().toString().toStdString();
-        EXPECT_EQ(free["connect " + host], "done") << host;
-        EXPECT_TRUE(Elsewhere::reached(*server)) << host;
+    for (size_t at = 0; at < others.size(); ++at) {
+        EXPECT_EQ(free["connect " + others.name(at)], "done") << others.name(at);
+        EXPECT_TRUE(others.reached(at)) << others.name(at);
     }
 }
 

@@ -1,8 +1,9 @@
 // The Maxima gateway against the real Maxima: start to ready, answers and
 // error texts, a question put to the user, document text that must stay data
-// in every slot, plots with a picture of their own, an engine killed or
-// stopped in the middle of a long calculation, and a plot's range dialog or a
-// question of Maxima still open when the engine ends. Skipped where maxima is
+// in every slot, plots with a picture of their own, ranges Maxima refuses,
+// an engine killed or stopped in the middle of a long calculation, and a
+// plot's range dialog or a question of Maxima still open when the engine
+// ends. Skipped where maxima is
 // not on PATH (CI has it).
 #include "tests/maxima/MaximaTestSupport.h"
 
@@ -763,4 +764,80 @@ TEST_F(MaximaGateway, AQuestionStillOpenWhenTheEngineStopsCloses)
     EXPECT_FALSE(leftOpen) << "the question stayed open after the engine stopped";
     EXPECT_FALSE(outcome->error.empty());
     EXPECT_FALSE(gateway_->isOpen());
+}
+
+// Ranges the real Maxima refuses, bounds the dialog cannot value among them:
+// the plot hears which range, its bounds as sent and why, as Maxima's answer
+// tells it, rather than Maxima's words alone.
+TEST_F(MaximaGateway, ARangeMaximaRefusesIsToldWithItsAxisAndWhy)
+{
+    openAndWait();
+    using R = GRangeRefusal;
+    const E3dPlotSettings none3d{};
+    const struct {
+        const char* what;
+        E2dPlotSettings flat; // sent when the solid plot has no variables
+        E3dPlotSettings solid;
+        int axis;
+        const char* minimum;
+        const char* maximum;
+        R::Reason reason;
+        bool atMaximum;
+    } cases[] = {
+        {"a factorial above the maximum",
+         {"x", "", "3!", "-5", "", ""},
+         none3d,
+         0,
+         "3!",
+         "-5",
+         R::kNotBelow,
+         false},
+        {"the vertical range",
+         {"x", "", "0", "1", "gamma[3]", "1"},
+         none3d,
+         1,
+         "gamma[3]",
+         "1",
+         R::kNotBelow,
+         false},
+        {"a letter as the maximum", {"x", "", "0", "b", "", ""}, none3d, 0, "0", "b", R::kNoNumber, true},
+        {"a bound only Maxima values",
+         {"x", "", "gamma[1/3]", "1", "", ""},
+         none3d,
+         0,
+         "gamma[1/3]",
+         "1",
+         R::kUnclear,
+         false},
+        {"axis two of a surface",
+         {},
+         {"x", "y", "", "0", "1", "gamma[3]", "1", "", ""},
+         1,
+         "gamma[3]",
+         "1",
+         R::kNotBelow,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingPlot plot;
+        E2dPlotSettings flat = c.flat;
+        E3dPlotSettings solid = c.solid;
+        if (solid.xVar.isEmpty())
+            gateway_->do2dPlot(&plot, &flat, sineOfX());
+        else
+            gateway_->do3dPlot(&plot, &solid, sineOfX());
+        ASSERT_TRUE(
+            waitFor([&] { return plot.completed.size() + plot.failures.size() + plot.refusals.size() > 0; }));
+        EXPECT_TRUE(plot.completed.empty());
+        for (const QString& failure : plot.failures)
+            ADD_FAILURE() << "failed rather than refused: " << failure.toStdString();
+        ASSERT_EQ(plot.refusals.size(), 1u);
+        const GRangeRefusal& told = plot.refusals[0];
+        EXPECT_EQ(told.axis, c.axis);
+        EXPECT_EQ(told.minimum.toStdString(), c.minimum);
+        EXPECT_EQ(told.maximum.toStdString(), c.maximum);
+        EXPECT_EQ(told.reason, c.reason);
+        EXPECT_EQ(told.atMaximum, c.atMaximum);
+    }
 }

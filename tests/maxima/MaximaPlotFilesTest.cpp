@@ -7,10 +7,7 @@
 
 #include "calculation/GPlotTarget.h"
 #include "calculation/maxima/GMaximaGateway.h"
-#include "mathmodel/ScriptFunctionObject.h"
-#include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptNode.h"
-#include "mathmodel/ScriptSymbolObject.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,14 +20,6 @@
 using namespace maximatest;
 
 namespace {
-
-ScriptList* sine()
-{
-    auto* list = new ScriptList(new ScriptFunctionObject(new ScriptSymbolObject(std::string("sin")),
-                                                         new ScriptSymbolObject(std::string("x"))));
-    list->validate();
-    return list;
-}
 
 QStringList picturesIn(const QString& folder)
 {
@@ -61,13 +50,13 @@ TEST(MaximaPlotFiles, OnlyThePicturesHandedToAPlotStayInTheFolder)
     RecordingPlot kept;
     RecordingPlot broken;
     RecordingPlot last;
-    gateway->do2dPlot(&kept, &range, sine());
+    gateway->do2dPlot(&kept, &range, sineOfX());
     {
         RecordingPlot gone;
-        gateway->do2dPlot(&gone, &range, sine());
+        gateway->do2dPlot(&gone, &range, sineOfX());
     } // deleted while Maxima draws
-    gateway->do2dPlot(&broken, &refused, sine());
-    gateway->do2dPlot(&last, &range, sine());
+    gateway->do2dPlot(&broken, &refused, sineOfX());
+    gateway->do2dPlot(&last, &range, sineOfX());
     // Maxima answers in order: once the last is done, every answer is in.
     ASSERT_TRUE(waitFor([&] { return last.completed.size() + last.failures.size() == 1; }));
     ASSERT_EQ(kept.completed.size(), 1u);

@@ -13,6 +13,7 @@
 #include "mathmodel/ReplaceVisitor.h"
 #include "mathmodel/ScriptAtom.h"
 #include "mathmodel/ScriptFunctionObject.h"
+#include "mathmodel/ScriptList.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptSymbolObject.h"
 #include "tests/parsers/TreeForm.h"
@@ -62,6 +63,14 @@ void RecordingView::postCommand(TTarvolinCommand* command)
 TEventHandlerStack& RecordingView::handlerStack(Stack which)
 {
     return *stacks_[static_cast<int>(which)];
+}
+
+ScriptList* sineOfX()
+{
+    auto* list = new ScriptList(new ScriptFunctionObject(new ScriptSymbolObject(std::string("sin")),
+                                                         new ScriptSymbolObject(std::string("x"))));
+    list->validate();
+    return list;
 }
 
 bool waitFor(const std::function<bool()>& done, int milliseconds, int pause)

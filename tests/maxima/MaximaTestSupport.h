@@ -17,6 +17,7 @@
 
 class GEvaluator;
 class GMaximaGateway;
+class ScriptList;
 class ScriptNode;
 
 namespace maximatest {
@@ -54,13 +55,21 @@ public:
     void replotPending() override { ++pending; }
     void replotComplete(const QString& imagePath, TView*) override { completed.push_back(imagePath); }
     void replotFailed(const QString& message, TView*) override { failures.push_back(message); }
+    void replotRangeRefused(const GRangeRefusal& refusal, const QString&, TView*) override
+    {
+        refusals.push_back(refusal);
+    }
 
     std::function<bool()> options;
     int optionRuns = 0;
     int pending = 0;
     std::vector<QString> completed;
     std::vector<QString> failures;
+    std::vector<GRangeRefusal> refusals;
 };
+
+// The expressions of a plot of sin(x), kept, as a plot hands them over.
+ScriptList* sineOfX();
 
 // Runs the event loop until done() or the time is up, asking done() every
 // pause milliseconds.

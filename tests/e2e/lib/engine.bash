@@ -55,10 +55,13 @@ start_engine() {
 }
 
 # Maxima's Lisp is held stopped while the user works, so that the outcome
-# comes after every step however slowly the machine runs them. The process
-# is found before the request (a walk of /proc takes seconds on a loaded
-# machine, longer than some answers), and kept in `held` to let go again.
-# Usage: find_maxima; <the request>; hold_maxima; <the user's steps>; let_maxima_go
+# comes after every step however slowly the machine runs them. It is held
+# before the request is made: the request waits unread in its connection, as
+# it would behind a long calculation, so that no answer can come before the
+# user's steps however quickly Maxima works it out. The process is found
+# first (a walk of /proc takes seconds on a loaded machine) and kept in
+# `held` to let go again.
+# Usage: find_maxima; hold_maxima; <the request>; <the user's steps>; let_maxima_go
 find_maxima() {
     held="$(maxima_program "$(maxima_pid)")"
     [ -n "$held" ] || die "no process below the editor runs Maxima's Lisp"
@@ -69,13 +72,14 @@ hold_maxima() {
 }
 let_maxima_go() { kill -CONT "$held"; }
 
-# Types 2^227-1 into the editor just started, saves it as the file given,
-# and has Maxima factor it (which takes it seconds), held stopped before it
-# can answer: the user's steps come while the calculation waits. Sets
-# `ended` to the outcomes seen before the request.
-# Usage: factor_held <file>; <the user's steps>; let_maxima_go
+# Types the expression into the document (2^109-1, say), saves it as the
+# file given, selects what was typed (one Shift+Left a key) and has Maxima
+# factor it, held stopped: the user's steps come while the calculation
+# waits. Sets `ended` to the outcomes seen before the request.
+# Usage: factor_held <file> <expression>; <the user's steps>; let_maxima_go
 factor_held() {
-    text '2^227-1'
+    local presses=()
+    text "$2"
     # The first save names the file.
     keys ctrl+s
     wait_for_dialog "Save File" "Ctrl+S on a new document"
@@ -83,12 +87,13 @@ factor_held() {
     keys Return
     wait_for_saved "$1" "the document was not saved"
     focus
-    keys shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left
+    for _ in $(seq 1 "${#2}"); do presses+=(shift+Left); done
+    keys "${presses[@]}"
     ended="$(calculations_ended)"
     find_maxima
-    choose_popup Menu Factor
     hold_maxima
-    [ "$(calculations_ended)" = "$ended" ] || die "the factors came before Maxima could be held"
+    choose_popup Menu Factor
+    [ "$(calculations_ended)" = "$ended" ] || die "the factors of $2 came while Maxima was held"
 }
 
 # The saved document holds the text (UTF-16 at either alignment, spaces
