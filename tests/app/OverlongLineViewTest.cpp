@@ -64,18 +64,7 @@ std::string where(const QRect& r)
 // paragraph of the given kind that holds the long number as mathematics.
 class OverlongLineView : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        EInlineModel::startUp();
-        TStartup::registerElementClasses();
-        window_.reset(new QTarvolinWindow);
-        window_->setAttribute(Qt::WA_DeleteOnClose, false);
-        window_->resize(960, 640);
-        window_->show();
-        view_ = window_->getView();
-        view_->stopBlinking();
-        view_->setFocus();
-    }
+    void SetUp() override { view_ = showWindow(window_, QSize(960, 640)); }
 
     void open(K kind)
     {

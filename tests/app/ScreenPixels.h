@@ -5,14 +5,33 @@
 
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
+#include "app/TStartup.h"
+#include "document/EInlineModel.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QRegion>
 #include <QScreen>
 #include <cstdlib>
+#include <memory>
 
 namespace screenpixels {
+
+// A main window of the size shown, its view holding the keyboard with the
+// caret stopped in its drawn phase, so that a fresh rendering draws it alike.
+inline QTarvolinWidget* showWindow(std::unique_ptr<QTarvolinWindow>& window, const QSize& size)
+{
+    EInlineModel::startUp();
+    TStartup::registerElementClasses();
+    window.reset(new QTarvolinWindow);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->resize(size);
+    window->show();
+    QTarvolinWidget* view = window->getView();
+    view->stopBlinking();
+    view->setFocus();
+    return view;
+}
 
 // Runs the events that a change posts, and those that they post in turn
 // (a paint, the view's size after it, the scroll that follows).

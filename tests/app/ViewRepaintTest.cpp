@@ -136,18 +136,7 @@ void press(QWidget* view, int key, const QString& text, Qt::KeyboardModifiers mo
 // stopped in its drawn phase so that a fresh rendering draws it alike.
 class EquationsOnScreen : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        EInlineModel::startUp();
-        TStartup::registerElementClasses();
-        window_.reset(new QTarvolinWindow);
-        window_->setAttribute(Qt::WA_DeleteOnClose, false);
-        window_->resize(600, 480);
-        window_->show();
-        view_ = window_->getView();
-        view_->stopBlinking();
-        view_->setFocus();
-    }
+    void SetUp() override { view_ = showWindow(window_, QSize(600, 480)); }
 
     // Long blocks wrap within the page's width, narrower than a wide window.
     void open(bool withEquations, bool longBlocks = false, bool wide = false)
