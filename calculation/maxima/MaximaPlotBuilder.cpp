@@ -247,9 +247,12 @@ Call build3d(E3dPlotSettings* settings, ScriptList* expressions, const AskOption
     std::vector<ScriptNode*> arguments{itemOrList(plotted), range(x, settings->xMin, settings->xMax),
                                        range(y, settings->yMin, settings->yMax)};
     call.ranges = {{0, x, settings->xMin, settings->xMax}, {1, y, settings->yMin, settings->yMax}};
-    if (!z.isEmpty() && !settings->zMin.isEmpty() && !settings->zMax.isEmpty()) {
-        arguments.push_back(range(z, settings->zMin, settings->zMax));
-        call.ranges.push_back({2, z, settings->zMin, settings->zMax});
+    if (!settings->zMin.isEmpty() && !settings->zMax.isEmpty()) {
+        // The vertical range of a surface is Maxima's word z, whatever the
+        // third name: Maxima takes no other there.
+        arguments.push_back(new ScriptListObject(
+            std::vector<ScriptNode*>{word("z", call.own), bound(settings->zMin), bound(settings->zMax)}));
+        call.ranges.push_back({2, QStringLiteral("z"), settings->zMin, settings->zMax});
     }
     call.tree = new ScriptFunctionObject(word("plot3d", call.own), arguments);
     return call;

@@ -816,6 +816,14 @@ TEST_F(MaximaGateway, ARangeMaximaRefusesIsToldWithItsAxisAndWhy)
          "gamma[3]",
          "1",
          R::kNotBelow,
+         false}, // Maxima takes a surface's vertical range only as its own word z.
+        {"the vertical range of a surface",
+         {},
+         {"x", "y", "c", "0", "1", "0", "1", "3!", "-5"},
+         2,
+         "3!",
+         "-5",
+         R::kNotBelow,
          false},
     };
     for (const auto& c : cases) {

@@ -393,6 +393,23 @@ TEST_F(MaximaNameRolesTest, APlotLabelsItsAxesWithTheUsersSpelling)
     }
 }
 
+// A surface's vertical range is Maxima's own option z, whatever the user's
+// third name: Maxima takes no other name there and refuses the plot.
+TEST_F(MaximaNameRolesTest, ASurfacesVerticalRangeIsMaximasOwnWord)
+{
+    for (const char* third : {"z", "c", ""}) {
+        SCOPED_TRACE(third);
+        E3dPlotSettings settings{"x", "y", QString::fromLatin1(third), "0", "1", "0", "1", "-1", "2"};
+        auto* list = new ScriptList();
+        list->append(GGateway::parseTextLine(QStringLiteral("x*y")));
+        MaximaPlotBuilder::Call call = MaximaPlotBuilder::build3d(&settings, list, nullptr);
+        ASSERT_TRUE(call);
+        EXPECT_TRUE(MaximaPlotBuilder::refusal(call, true).isEmpty());
+        const std::string written = MaximaPlotBuilder::write(call, true, QString());
+        EXPECT_NE(written.find(",[z,-(1),2]"), std::string::npos) << written;
+    }
+}
+
 // The plot call's own words and its image file pass because the builder
 // made them; the plotted mathematics is judged like any request, and a plot
 // holds no text of the document's.
