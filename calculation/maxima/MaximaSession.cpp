@@ -254,6 +254,7 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
     pending_.clear();
     leader_ = -1;
     program_ = -1;
+    held_ = false;
     const QDeadlineTimer deadline(timeoutMs);
     const bool ownNetwork = MaximaOwnNetwork::available();
     return listen(preferredPort, ownNetwork) && makeFolder() && startChild(program, ownNetwork, deadline)
@@ -604,6 +605,7 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     }
     pending_.clear();
     inRequest_ = true;
+    resume();
     socket_->write((line + "\n").c_str());
     socket_->flush();
     MaximaReply reply = gather(timeoutMs);
@@ -631,10 +633,15 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
         return MaximaReply();
     }
     // Answered, failed or given up: nothing the request started is left
-    // beside Maxima. Only while the keeper is not seen to have ended: until
-    // then its number is not free to name another process.
-    if (program_ > 0 && process_ && process_->state() == QProcess::Running)
+    // beside Maxima, and Maxima with its group is held stopped until the
+    // next request, so that nothing a document's code leaves to run once
+    // the answer is out (a hook in Maxima's reader) runs meanwhile. Only
+    // while the keeper is not seen to have ended: until then the program's
+    // number is not free to name another process.
+    if (program_ > 0 && process_ && process_->state() == QProcess::Running) {
         MaximaSessionProcesses::endLeftovers(leader_, program_, confinement_->group());
+        held_ = true;
+    }
     // The caller hears of this loss from the reply; it is not reported twice.
     if (reply.kind == MaximaReply::Kind::Incomplete && !isRunning())
         lost_ = nullptr;
@@ -658,14 +665,29 @@ void MaximaSession::setLostHandler(std::function<void()> handler)
     QObject::connect(socket_.get(), &QAbstractSocket::disconnected, lost);
 }
 
+void MaximaSession::resume()
+{
+    // Continued, Maxima reads what is written next; whatever else of its
+    // group is there stays stopped until the request's cleanup ends it.
+    if (held_ && program_ > 0 && process_ && process_->state() == QProcess::Running)
+        MaximaSessionProcesses::resume(leader_, program_);
+    held_ = false;
+}
+
 void MaximaSession::stop(int timeoutMs)
 {
     // An end asked for is no loss.
     lost_ = nullptr;
-    if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
+    if (held_ && program_ > 0 && process_ && process_->state() == QProcess::Running) {
+        // Held stopped, Maxima would read no "quit();", and continued it
+        // would run what a document's code left for it first: it is ended
+        // as it stands, and the keepers end as it ends.
+        MaximaSessionProcesses::endGroup(program_);
+    } else if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
         socket_->write("quit();\n");
         socket_->flush();
     }
+    held_ = false;
     if (process_ && process_->state() != QProcess::NotRunning) {
         // Let go, the keepers end Maxima and all it started; killed, the
         // outer keeper leaves the inner one to do so.

@@ -6,12 +6,15 @@
 // first, which nothing of it may leave (the filter refuses setsid and
 // setpgid): the group is stopped as a whole, which no fork can outrun, and
 // its members are killed, round by round, until a look after the last
-// round's killed have ended finds none. Then the walk from the keeper down
-// ends what is outside the group: what a round finds is stopped at once and
-// killed once a walk finds nothing new, so that a chain of processes that
-// each fork the next and exit cannot outrun the walks. The cleanup returns
-// only once what it killed has ended, so that the answer it comes before
-// finds nothing of the request left, stopped or dying.
+// round's killed have ended, and after the program itself has taken its
+// stop, finds none. The group, the program with it, stays stopped: nothing
+// of it runs until the next request continues the program alone. Then the
+// walk from the keeper down ends what is outside the group: what a round
+// finds is stopped at once and killed once a walk finds nothing new, so that
+// a chain of processes that each fork the next and exit cannot outrun the
+// walks. The cleanup returns only once what it killed has ended, so that the
+// answer it comes before finds nothing of the request left, stopped or
+// dying.
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
 #include "calculation/maxima/confinement/MaximaAfterFork.h"
@@ -33,6 +36,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -355,6 +359,20 @@ int endTheWholeGroup(long long program, std::chrono::steady_clock::time_point un
     }
 }
 
+// True once every process of the program's group that runs the program (the
+// program itself) has taken its stop, or has ended: a stop is taken at the
+// process's next return from the kernel, so a fork it was making has made
+// its child, born stopped, by then.
+bool programHeld(long long program, const std::set<long long>& runsIt)
+{
+    for (long long pid : runsIt) {
+        const MaximaProcessStat now = MaximaProcessStat::of(pid);
+        if (now.complete && now.group == program && threadsOf(pid) == Threads::Running)
+            return false;
+    }
+    return true;
+}
+
 // Ends all of the program's process group but the program and what runs it:
 // nothing the program starts may leave its group, so whatever of the request
 // is left is there. Each round stops the group as a whole, which reaches
@@ -362,20 +380,27 @@ int endTheWholeGroup(long long program, std::chrono::steady_clock::time_point un
 // stopped), so that nothing of it forks or continues another meanwhile; then
 // it looks, kills all it sees but the program and waits for those to end:
 // once each has ended, so has any fork it was making, and the next round's
-// look sees every child it made. The rounds end at a look that sees none;
-// then the program goes on. How many were killed.
+// look sees every child it made. The rounds end at a look that sees none,
+// made once the program has taken its stop, which a child of the program's
+// own fork then cannot have come after. The program is left stopped with its
+// group. How many were killed.
 int endWhatTheGroupHolds(long long program, const std::set<long long>& runsIt,
                          const MaximaControlGroup* group, std::chrono::steady_clock::time_point until)
 {
     std::set<std::pair<long long, unsigned long long>> dying;
     int killed = 0;
-    bool stopped = false;
-    for (int round = 0; ::kill(-pid_t(program), SIGSTOP) == 0; ++round) {
-        stopped = true;
+    for (int round = 0; ::kill(-pid_t(program), SIGSTOP) == 0;) {
         const std::vector<long long> members = groupMembers(program, runsIt, group, dying);
-        if (members.empty())
-            break;
-        if (round == kMostGroupRounds)
+        if (members.empty()) {
+            // The program held in the kernel (its own vfork, a slow disk)
+            // runs none of its code meanwhile either.
+            if (programHeld(program, runsIt) || std::chrono::steady_clock::now() >= until)
+                break;
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 1, 1);
+            continue;
+        }
+        if (round++ == kMostGroupRounds)
             return killed + endTheWholeGroup(program, until);
         Stopped found;
         for (long long pid : members)
@@ -383,12 +408,56 @@ int endWhatTheGroupHolds(long long program, const std::set<long long>& runsIt,
         killed += found.killAll(until);
         found.unended(dying);
     }
-    for (long long pid : runsIt) {
-        const MaximaProcessStat now = MaximaProcessStat::of(pid);
-        if (stopped && now.complete && now.group == program)
-            ::kill(pid_t(pid), SIGCONT);
-    }
     return killed;
+}
+
+// How often a stop is looked for without a pause before the looks are
+// spaced.
+constexpr int kQuickLooks = 64;
+
+// Stops the program's group as a whole and waits until the program has
+// taken its stop (or the time given has run out); false where the program
+// leads no group.
+bool holdTheGroup(long long program, const std::set<long long>& runsIt,
+                  std::chrono::steady_clock::time_point until)
+{
+    if (::kill(-pid_t(program), SIGSTOP) != 0)
+        return false;
+    // The stop is taken as soon as the program is next scheduled, which is
+    // mostly at once: first looked for without a pause, then every
+    // millisecond.
+    for (int look = 0; !programHeld(program, runsIt) && std::chrono::steady_clock::now() < until; ++look) {
+        if (look < kQuickLooks) {
+            ::sched_yield();
+            continue;
+        }
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 1, 1);
+    }
+    return true;
+}
+
+// True where nothing but the program and what runs it is below the keeper,
+// or, with the start's control group, in that group, as the kernel's lists
+// tell at once.
+bool onlyWhatRunsTheProgram(long long keeper, long long program, const std::set<long long>& runsIt,
+                            const MaximaControlGroup* group)
+{
+    std::vector<long long> members;
+    if (group)
+        return group->members(members) && std::all_of(members.begin(), members.end(), [&](long long pid) {
+                   return runsIt.count(pid);
+               });
+    // The keeper's one child leads to the program, which has none.
+    std::vector<long long> children;
+    if (!childrenOf(keeper, children) || children.size() != 1)
+        return false;
+    long long at = children.front();
+    std::vector<long long> next;
+    if (at != program && childrenOf(at, next) && next.size() == 1 && next.front() == program)
+        at = program;
+    std::vector<long long> programs;
+    return at == program && childrenOf(program, programs) && programs.empty();
 }
 
 // How many rounds the walk makes at most, and for how long: what keeps a
@@ -437,33 +506,18 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
 {
     if (keeper <= 1 || program <= 1 || keeper == program)
         return 0;
-    std::set<long long> runsIt;
-    std::vector<long long> members;
-    if (group) {
-        runsIt = runningTheProgram(keeper, program);
-        // The group lists the start's processes exactly; mostly it holds
-        // only the program and what runs it.
-        if (group->members(members)
-            && std::all_of(members.begin(), members.end(), [&](long long pid) { return runsIt.count(pid); }))
-            return 0;
-    } else {
-        // Mostly there is nothing: the keeper's one child leads to the
-        // program, which has none. The kernel's lists of children tell so at
-        // once.
-        std::vector<long long> children;
-        if (childrenOf(keeper, children) && children.size() == 1) {
-            long long at = children.front();
-            std::vector<long long> next;
-            if (at != program && childrenOf(at, next) && next.size() == 1 && next.front() == program)
-                at = program;
-            std::vector<long long> programs;
-            if (at == program && childrenOf(program, programs) && programs.empty())
-                return 0;
-        }
-        runsIt = runningTheProgram(keeper, program);
-    }
+    const std::set<long long> runsIt = runningTheProgram(keeper, program);
     const auto dyingUntil = std::chrono::steady_clock::now() + kMostDying;
+    // Mostly nothing is left: the group is stopped first, so that nothing
+    // forks between the look and the stop, and looked at once the program
+    // has taken its stop, with any child of its own fork born by then.
+    if (holdTheGroup(program, runsIt, dyingUntil) && onlyWhatRunsTheProgram(keeper, program, runsIt, group))
+        return 0;
     int killed = endWhatTheGroupHolds(program, runsIt, group, dyingUntil);
+    // What is outside the program's group: mostly nothing.
+    if (onlyWhatRunsTheProgram(keeper, program, runsIt, group))
+        return killed;
+    std::vector<long long> members;
     std::vector<long long> listed;
     const bool kernelLists = childrenOf(keeper, listed);
     Stopped stopped;
@@ -526,6 +580,17 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
     return killed + stopped.killAll(dyingUntil);
 }
 
+void MaximaSessionProcesses::resume(long long keeper, long long program)
+{
+    if (keeper <= 1 || program <= 1 || keeper == program)
+        return;
+    for (long long pid : runningTheProgram(keeper, program)) {
+        const MaximaProcessStat now = MaximaProcessStat::of(pid);
+        if (now.complete && now.group == program)
+            ::kill(pid_t(pid), SIGCONT);
+    }
+}
+
 void MaximaSessionProcesses::endGroup(long long leader)
 {
     if (leader <= 1)
@@ -572,6 +637,7 @@ int MaximaSessionProcesses::endLeftovers(long long, long long, const MaximaContr
 {
     return 0;
 }
+void MaximaSessionProcesses::resume(long long, long long) {}
 void MaximaSessionProcesses::endGroup(long long) {}
 long long MaximaSessionProcesses::groupTicks(long long)
 {
