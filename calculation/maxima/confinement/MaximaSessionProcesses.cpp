@@ -527,7 +527,12 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
     // (ended, its child taken in by the keeper or the namespace's first
     // process) makes the round see others. A stop that comes while a process
     // forks is taken once the child is made, so only a round that begins
-    // with every one stopped sees every child they made.
+    // with every one stopped sees every child they made. The program's group
+    // is the rounds' above alone, held stopped: the walk leaves it be, and
+    // only what left the group (where no filter keeps it there) is its own.
+    auto outsideTheGroup = [&](long long pid, const MaximaProcessStat& now) {
+        return !runsIt.count(pid) && now.group != program;
+    };
     std::set<long long> lastSeen;
     const auto until = std::chrono::steady_clock::now() + kMostWalking;
     for (int round = 0; round < kMostRounds && std::chrono::steady_clock::now() < until; ++round) {
@@ -539,7 +544,9 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
             for (long long pid : members) {
                 seen.insert(pid);
                 if (!runsIt.count(pid) && !stopped.holds(pid)
-                    && stopped.stop(pid, [&](const MaximaProcessStat&) { return group->holds(pid); }))
+                    && stopped.stop(pid, [&](const MaximaProcessStat& now) {
+                           return group->holds(pid) && outsideTheGroup(pid, now);
+                       }))
                     stoppedNew = true;
             }
         } else {
@@ -562,8 +569,9 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
                         continue;
                     queue.push_back(child);
                     if (!runsIt.count(child) && !stopped.holds(child)
-                        && stopped.stop(child,
-                                        [&](const MaximaProcessStat& now) { return now.parent == parent; }))
+                        && stopped.stop(child, [&](const MaximaProcessStat& now) {
+                               return now.parent == parent && outsideTheGroup(child, now);
+                           }))
                         stoppedNew = true;
                 }
             }
