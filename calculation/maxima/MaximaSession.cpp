@@ -8,6 +8,7 @@
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/confinement/MaximaPolicy.h"
+#include "calculation/maxima/confinement/MaximaProcessStat.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
@@ -363,6 +364,16 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
     return true;
 }
 
+long long MaximaSession::innerKeeper() const
+{
+    // The program's parent, while that is the outer keeper's child: the
+    // program's number stays the program's until its keeper takes its end.
+    const long long inner = program_ > 0 ? MaximaProcessStat::of(program_).parent : -1;
+    return inner > 1 && leader_ > 1 && inner != leader_ && MaximaProcessStat::of(inner).parent == leader_
+               ? inner
+               : -1;
+}
+
 QString MaximaSession::whyEnded() const
 {
     const bool ended = process_->waitForFinished(0) || process_->state() != QProcess::Running;
@@ -428,7 +439,7 @@ bool MaximaSession::waitForConnection(bool ownNetwork, const QDeadlineTimer& dea
         // The session owns it from now on, not the server.
         candidate->setParent(nullptr);
         const MaximaPeer::Check peer =
-            MaximaPeer::check(qintptr(candidate->socketDescriptor()), pid(), tables);
+            MaximaPeer::check(qintptr(candidate->socketDescriptor()), pid(), tables, innerKeeper());
         if (peer.verdict == MaximaPeer::Verdict::Unknown) {
             // Waiting on would end in a refusal of the real Maxima a minute later.
             candidate->abort();

@@ -156,6 +156,9 @@ private:
     bool readBanner(const QDeadlineTimer& deadline);
     // Why the child ended before it connected, or empty while it runs.
     QString whyEnded() const;
+    // The inner keeper, between the outer one and the program; -1 where
+    // none is seen.
+    long long innerKeeper() const;
     QString userFolder() const;
 
     MaximaReply gather(int timeoutMs);
