@@ -2,9 +2,11 @@
 // on a real worker thread and answers each computation from a table of
 // handlers keyed by the computation's head name, synchronously. It can be
 // made slow (it then waits, cancellably, before answering), held until the
-// test lets each answer go, and can throw.
+// test lets each answer go, and can throw. Another holds every computation
+// in a wait no stop cuts short until the test lets it go.
 #pragma once
 
+#include "calculation/EngineWait.h"
 #include "calculation/GGateway.h"
 #include "mathmodel/GEvaluator.h"
 #include "mathmodel/ScriptFunctionObject.h"
@@ -15,6 +17,7 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +25,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace faketest {
 
@@ -145,6 +150,69 @@ private:
     QString name_;
     std::vector<std::string> log_;
     std::mutex logMutex_;
+};
+
+// What holds an engine's thread in a wait that no stop cuts short, as a
+// process the kernel holds holds a cleanup that waits for its end: a pipe of
+// the test's, read until the test writes to it.
+struct Hold {
+    Hold()
+    {
+        if (::pipe(ends) != 0)
+            ends[0] = ends[1] = -1;
+    }
+    ~Hold()
+    {
+        for (int end : ends)
+            if (end >= 0)
+                ::close(end);
+    }
+    void release()
+    {
+        if (released.exchange(true))
+            return;
+        const char byte = 0;
+        while (::write(ends[1], &byte, 1) < 0 && errno == EINTR) {}
+    }
+    int ends[2] = {-1, -1};
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> released{false};
+};
+
+// Each computation waits on the hold, marked as a wait no stop cuts short,
+// and touches nothing of the gateway's; a stopped engine's computation then
+// ends in the error Maxima's evaluator throws for a cancelled request.
+class HeldEvaluator : public GEvaluator {
+public:
+    HeldEvaluator(QSemaphore* semaphore, std::shared_ptr<Hold> hold)
+        : GEvaluator(semaphore), hold_(std::move(hold))
+    {}
+    ScriptNode* doComputation(ScriptNode* expression) override
+    {
+        {
+            EngineWait wait;
+            hold_->waiting = true;
+            char byte = 0;
+            while (::read(hold_->ends[0], &byte, 1) < 0 && errno == EINTR) {}
+        }
+        if (isCanceled())
+            throw std::runtime_error("The engine was stopped.");
+        return expression;
+    }
+
+private:
+    std::shared_ptr<Hold> hold_;
+};
+
+class HeldGateway : public FakeGateway {
+public:
+    explicit HeldGateway(std::shared_ptr<Hold> hold) : hold_(std::move(hold)) {}
+
+protected:
+    GEvaluator* makeEvaluator(QSemaphore* semaphore) override { return new HeldEvaluator(semaphore, hold_); }
+
+private:
+    std::shared_ptr<Hold> hold_;
 };
 
 } // namespace faketest

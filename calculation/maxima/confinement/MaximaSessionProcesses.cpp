@@ -17,6 +17,7 @@
 // dying.
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
+#include "calculation/EngineWait.h"
 #include "calculation/maxima/confinement/MaximaAfterFork.h"
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
 #include "calculation/maxima/confinement/MaximaProcessStat.h"
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -153,6 +155,35 @@ Threads threadsOf(long long pid)
     return found;
 }
 
+// How long a wait of the cleanup lasts before it counts as one no stop of
+// the engine cuts short: longer than a process takes to stop or to end on a
+// busy machine, so that it is the kernel that holds it (an uninterruptible
+// wait), not the scheduler.
+constexpr std::chrono::milliseconds kMoment{100};
+
+// A wait of the cleanup: once it has lasted a moment, it is marked as a wait
+// no stop cuts short, so that a stopping engine lets its thread go
+// (EngineWait) rather than wait with it.
+class LongWait {
+public:
+    // Told before each pause of the wait; the longest pause that keeps the
+    // mark in time, at most the one given.
+    std::chrono::milliseconds pause(std::chrono::milliseconds most)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!marked_ && now - begun_ >= kMoment)
+            marked_.emplace();
+        if (marked_)
+            return most;
+        return std::min(most, std::chrono::duration_cast<std::chrono::milliseconds>(begun_ + kMoment - now)
+                                  + std::chrono::milliseconds(1));
+    }
+
+private:
+    std::chrono::steady_clock::time_point begun_ = std::chrono::steady_clock::now();
+    std::optional<EngineWait> marked_;
+};
+
 // The processes a walk stopped, each held by a pidfd where the kernel has
 // them, so that the kill at the end reaches that very process.
 class Stopped {
@@ -224,6 +255,8 @@ public:
         for (const Held& held : held_)
             if (signal(held, SIGKILL))
                 ++killed;
+        // What keeps a killed process from ending for long is the kernel's.
+        LongWait waiting;
         for (const Held& held : held_) {
             while (!ended(held)) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -232,7 +265,8 @@ public:
                     return killed;
                 // A pidfd turns readable once its process has ended.
                 pollfd end{held.handle, POLLIN, 0};
-                ::poll(&end, held.handle >= 0 ? 1 : 0, held.handle >= 0 ? int(left.count()) : 1);
+                ::poll(&end, held.handle >= 0 ? 1 : 0,
+                       held.handle >= 0 ? int(waiting.pause(left).count()) : 1);
             }
         }
         return killed;
@@ -389,17 +423,21 @@ int endWhatTheGroupHolds(long long program, const std::set<long long>& runsIt,
 {
     std::set<std::pair<long long, unsigned long long>> dying;
     int killed = 0;
+    std::optional<LongWait> stopping;
     for (int round = 0; ::kill(-pid_t(program), SIGSTOP) == 0;) {
         const std::vector<long long> members = groupMembers(program, runsIt, group, dying);
         if (members.empty()) {
-            // The program held in the kernel (its own vfork, a slow disk)
-            // runs none of its code meanwhile either.
+            // The program held in the kernel (a slow disk) runs none of its
+            // code meanwhile either.
             if (programHeld(program, runsIt) || std::chrono::steady_clock::now() >= until)
                 break;
+            if (!stopping)
+                stopping.emplace();
             pollfd none{-1, 0, 0};
-            ::poll(&none, 1, 1);
+            ::poll(&none, 1, int(stopping->pause(std::chrono::milliseconds(1)).count()));
             continue;
         }
+        stopping.reset();
         if (round++ == kMostGroupRounds)
             return killed + endTheWholeGroup(program, until);
         Stopped found;
@@ -415,26 +453,20 @@ int endWhatTheGroupHolds(long long program, const std::set<long long>& runsIt,
 // spaced.
 constexpr int kQuickLooks = 64;
 
-// Stops the program's group as a whole and waits until the program has
-// taken its stop (or the time given has run out); false where the program
-// leads no group.
-bool holdTheGroup(long long program, const std::set<long long>& runsIt,
-                  std::chrono::steady_clock::time_point until)
+// Stops the program's group as a whole; true once the program has taken its
+// stop, as it mostly does at once, as soon as it is next scheduled (looked
+// for without a pause). Where it has not by then (a vfork of its own waits
+// for a child stopped with it), the rounds below wait for it.
+bool holdTheGroup(long long program, const std::set<long long>& runsIt)
 {
     if (::kill(-pid_t(program), SIGSTOP) != 0)
         return false;
-    // The stop is taken as soon as the program is next scheduled, which is
-    // mostly at once: first looked for without a pause, then every
-    // millisecond.
-    for (int look = 0; !programHeld(program, runsIt) && std::chrono::steady_clock::now() < until; ++look) {
-        if (look < kQuickLooks) {
-            ::sched_yield();
-            continue;
-        }
-        pollfd none{-1, 0, 0};
-        ::poll(&none, 1, 1);
+    for (int look = 0; look < kQuickLooks; ++look) {
+        if (programHeld(program, runsIt))
+            return true;
+        ::sched_yield();
     }
-    return true;
+    return programHeld(program, runsIt);
 }
 
 // True where nothing but the program and what runs it is below the keeper,
@@ -511,7 +543,7 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
     // Mostly nothing is left: the group is stopped first, so that nothing
     // forks between the look and the stop, and looked at once the program
     // has taken its stop, with any child of its own fork born by then.
-    if (holdTheGroup(program, runsIt, dyingUntil) && onlyWhatRunsTheProgram(keeper, program, runsIt, group))
+    if (holdTheGroup(program, runsIt) && onlyWhatRunsTheProgram(keeper, program, runsIt, group))
         return 0;
     int killed = endWhatTheGroupHolds(program, runsIt, group, dyingUntil);
     // What is outside the program's group: mostly nothing.
@@ -534,6 +566,7 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
         return !runsIt.count(pid) && now.group != program;
     };
     std::set<long long> lastSeen;
+    LongWait stopping;
     const auto until = std::chrono::steady_clock::now() + kMostWalking;
     for (int round = 0; round < kMostRounds && std::chrono::steady_clock::now() < until; ++round) {
         const bool allStopped = stopped.allStopped();
@@ -582,7 +615,7 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
         if (!stoppedNew && !allStopped) {
             // A stop on its way.
             pollfd none{-1, 0, 0};
-            ::poll(&none, 1, 1);
+            ::poll(&none, 1, int(stopping.pause(std::chrono::milliseconds(1)).count()));
         }
     }
     return killed + stopped.killAll(dyingUntil);
