@@ -1,6 +1,7 @@
 // Process, loopback server and socket of one Maxima, used synchronously.
 #include "calculation/maxima/MaximaSession.h"
 
+#include "calculation/EngineWait.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaStartup.h"
 #include "calculation/maxima/confinement/MaximaConfinedProcess.h"
@@ -27,6 +28,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -123,6 +125,18 @@ int listenAtRandomPort()
     return -1;
 }
 #endif
+
+// A cleanup's long wait is one no stop of the engine cuts short: the
+// engine's thread is then let go if the engine stops (EngineWait).
+thread_local std::optional<EngineWait> tLongWait;
+
+void markLongWait(bool begins)
+{
+    if (begins)
+        tLongWait.emplace();
+    else
+        tLongWait.reset();
+}
 
 // How often progress is asked for while a request is waited for.
 constexpr int kProgressEveryMs = 1000;
@@ -650,6 +664,7 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     // while the keeper is not seen to have ended: until then the program's
     // number is not free to name another process.
     if (program_ > 0 && process_ && process_->state() == QProcess::Running) {
+        MaximaSessionProcesses::watchLongWaits(&markLongWait);
         MaximaSessionProcesses::endLeftovers(leader_, program_, confinement_->group());
         held_ = true;
     }

@@ -18,7 +18,6 @@
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
-#include "tests/support/ProcessEnds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,11 +28,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <future>
 #include <memory>
-#include <thread>
 
 using namespace faketest;
 
@@ -215,19 +211,7 @@ TEST_F(WindowEngine, StopAnswersAtOnceWhileTheEnginesThreadIsHeldAndAStartWaitsF
     request->validate();
     fake()->postEvaluation(new MathCalculation(request, ECalculationPlaceholder::Handle()));
     ASSERT_TRUE(waitFor([&] { return hold->waiting.load(); }));
-    // The hold goes only once the stop has answered; a stop that waits for
-    // the thread would wait for ever, so a net lets it go long after.
-    std::promise<void> answered;
-    std::future<void> asked = answered.get_future();
-    std::thread net([&] {
-        if (asked.wait_for(std::chrono::milliseconds(testsupport::kEndSafetyMs))
-            == std::future_status::timeout)
-            hold->release();
-    });
-    actions.stop->trigger();
-    const bool heldWhenAnswered = !hold->released;
-    answered.set_value();
-    net.join();
+    const bool heldWhenAnswered = hold->answersWhileHeld([&] { actions.stop->trigger(); });
     EXPECT_TRUE(heldWhenAnswered) << "Stop Engine waited for the engine's thread";
     EXPECT_EQ(actions.enabled(), kClosed);
     ASSERT_TRUE(GGateway::engineEnding());

@@ -12,18 +12,22 @@
 #include "mathmodel/ScriptFunctionObject.h"
 #include "mathmodel/ScriptNode.h"
 #include "mathmodel/ScriptSymbolObject.h"
+#include "tests/support/ProcessEnds.h"
 #include "tests/support/WaitFor.h"
 
 #include <QSemaphore>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -173,6 +177,25 @@ struct Hold {
             return;
         const char byte = 0;
         while (::write(ends[1], &byte, 1) < 0 && errno == EINTR) {}
+    }
+    // Runs the stop and tells whether it answered while the hold still held
+    // the engine's thread. The hold goes only once the stop has answered; a
+    // stop that waits for the thread would wait for ever, so a net lets it
+    // go long after.
+    bool answersWhileHeld(const std::function<void()>& stop)
+    {
+        std::promise<void> answered;
+        std::future<void> asked = answered.get_future();
+        std::thread net([&] {
+            if (asked.wait_for(std::chrono::milliseconds(testsupport::kEndSafetyMs))
+                == std::future_status::timeout)
+                release();
+        });
+        stop();
+        const bool held = !released;
+        answered.set_value();
+        net.join();
+        return held;
     }
     int ends[2] = {-1, -1};
     std::atomic<bool> waiting{false};

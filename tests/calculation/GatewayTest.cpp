@@ -24,7 +24,6 @@
 #include "mathmodel/ScriptSumObject.h"
 #include "mathmodel/ScriptVariable.h"
 #include "mathmodel/ScriptVerify.h"
-#include "tests/support/ProcessEnds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,12 +32,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 using namespace faketest;
 
@@ -421,22 +417,12 @@ TEST_F(Gateway, StopAndQuitAnswerAtOnceWhileTheEnginesThreadWaitsOnWhatAStopCann
         ECalculationPlaceholder* p = placeholder();
         gateway->postEvaluation(calculation(compute("held", new ScriptNumberObject("1")), p));
         ASSERT_TRUE(waitFor([&] { return hold->waiting.load(); }));
-        // The hold goes only once the stop has answered; a stop that waits
-        // for the thread would wait for ever, so a net lets it go long after.
-        std::promise<void> answered;
-        std::future<void> asked = answered.get_future();
-        std::thread net([&] {
-            if (asked.wait_for(std::chrono::milliseconds(testsupport::kEndSafetyMs))
-                == std::future_status::timeout)
-                hold->release();
+        const bool heldWhenAnswered = hold->answersWhileHeld([&] {
+            if (quitting)
+                GGateway::setEngine(QStringLiteral("None"));
+            else
+                gateway->close();
         });
-        if (quitting)
-            GGateway::setEngine(QStringLiteral("None"));
-        else
-            gateway->close();
-        const bool heldWhenAnswered = !hold->released;
-        answered.set_value();
-        net.join();
         EXPECT_TRUE(heldWhenAnswered) << "the stop waited for the engine's thread";
         EXPECT_EQ(p->message(), "Canceled");
         if (!quitting)

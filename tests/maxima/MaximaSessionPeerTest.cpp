@@ -289,8 +289,11 @@ TEST(MaximaSessionPeer, AnUnreadableTableOfConnectionsEndsTheStartAtOnceWithTheR
 // it stops: another program can neither listen there (at this machine's
 // loopback, every address over IPv4 or every address over both, with the
 // address reused as servers do) nor connect, which is refused at once
-// rather than left waiting, and the stand-in engine goes on answering.
-// Stopped, the session lets the port go.
+// rather than left waiting, and the stand-in engine goes on answering. The
+// connection is not what holds the port: where it closes while the session
+// runs (the stand-in closes its end and goes on), the port stays the
+// session's all the same, and no other program can take it for what of the
+// session's connects to it later. Stopped, the session lets the port go.
 TEST(MaximaSessionPeer, ThePortStaysTheSessionsUntilItStops)
 {
     // The stand-in is a shell script that runs programs of its own, which
@@ -299,46 +302,36 @@ TEST(MaximaSessionPeer, ThePortStaysTheSessionsUntilItStops)
     const maximatest::KernelStandIn unconfined(0, false);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString engine = writeScript(folder, "engine",
-                                       "exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\n"
-                                       "printf 'pid=%d\\n(%%i1) ' $$ >&3\n"
-                                       "while read -r line <&3; do printf '(%%o1) 2\\n(%%i2) ' >&3; done\n");
-    MaximaSession session;
-    ASSERT_TRUE(session.start(engine, 60000)) << session.error().toStdString();
-    const quint16 port = session.port();
-    expectThePortTheSessions(port);
-    EXPECT_EQ(session.request("1+1;", 30000).text, "2") << session.error().toStdString();
-    session.stop(1000);
-    QTcpServer after;
-    EXPECT_TRUE(after.listen(QHostAddress::LocalHost, port)) << after.errorString().toStdString();
-}
-
-// Maxima's connection is not what holds the port: where it closes while the
-// session runs (the stand-in engine closes its end and goes on), the port
-// stays the session's all the same until the session stops, and no other
-// program can take it for what of the session's connects to it later.
-TEST(MaximaSessionPeer, ThePortStaysTheSessionsWhenItsConnectionClosesWhileItRuns)
-{
-    // The stand-in is a shell script that runs programs of its own, which
-    // the confinement of a real Maxima would not let it: it runs as where
-    // the kernel has no Landlock, in the machine's network.
-    const maximatest::KernelStandIn unconfined(0, false);
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString engine = writeScript(folder, "engine",
-                                       "exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\n"
-                                       "printf 'pid=%d\\n(%%i1) ' $$ >&3\n"
-                                       "read -r line <&3\nprintf '(%%o1) 2\\n(%%i2) ' >&3\n"
-                                       "read -r line <&3\nexec 3>&-\nsleep 60\n");
-    MaximaSession session;
-    ASSERT_TRUE(session.start(engine, 60000)) << session.error().toStdString();
-    const quint16 port = session.port();
-    EXPECT_EQ(session.request("1+1;", 30000).text, "2") << session.error().toStdString();
-    EXPECT_EQ(static_cast<int>(session.request("2+2;", 30000).kind), static_cast<int>(Kind::Incomplete));
-    expectThePortTheSessions(port);
-    session.stop(1000);
-    QTcpServer after;
-    EXPECT_TRUE(after.listen(QHostAddress::LocalHost, port)) << after.errorString().toStdString();
+    const struct {
+        const char* what;
+        const char* answering;
+        bool closes;
+    } cases[] = {
+        {"while the connection stands", "while read -r line <&3; do printf '(%%o1) 2\\n(%%i2) ' >&3; done\n",
+         false},
+        {"once the connection closed while the session runs",
+         "read -r line <&3\nprintf '(%%o1) 2\\n(%%i2) ' >&3\nread -r line <&3\nexec 3>&-\nsleep 60\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString engine = writeScript(folder, "engine",
+                                           std::string("exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\n"
+                                                       "printf 'pid=%d\\n(%%i1) ' $$ >&3\n")
+                                               + c.answering);
+        MaximaSession session;
+        ASSERT_TRUE(session.start(engine, 60000)) << session.error().toStdString();
+        const quint16 port = session.port();
+        EXPECT_EQ(session.request("1+1;", 30000).text, "2") << session.error().toStdString();
+        if (c.closes)
+            EXPECT_EQ(static_cast<int>(session.request("2+2;", 30000).kind),
+                      static_cast<int>(Kind::Incomplete));
+        expectThePortTheSessions(port);
+        if (!c.closes)
+            EXPECT_EQ(session.request("2+2;", 30000).text, "2") << session.error().toStdString();
+        session.stop(1000);
+        QTcpServer after;
+        EXPECT_TRUE(after.listen(QHostAddress::LocalHost, port)) << after.errorString().toStdString();
+    }
 }
 
 // Stand-in engines: each connects itself (so the connection is its own),

@@ -17,7 +17,6 @@
 // dying.
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
-#include "calculation/EngineWait.h"
 #include "calculation/maxima/confinement/MaximaAfterFork.h"
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
 #include "calculation/maxima/confinement/MaximaProcessStat.h"
@@ -161,19 +160,34 @@ Threads threadsOf(long long pid)
 // wait), not the scheduler.
 constexpr std::chrono::milliseconds kMoment{100};
 
-// A wait of the cleanup: once it has lasted a moment, it is marked as a wait
-// no stop cuts short, so that a stopping engine lets its thread go
-// (EngineWait) rather than wait with it.
+// Who is told of this thread's long waits (MaximaSessionProcesses).
+thread_local void (*tLongWaits)(bool begins) = nullptr;
+
+// A wait of the cleanup: once it has lasted a moment, the thread's watcher
+// is told, so that a stopping engine lets its thread go rather than wait
+// with it, and told again as the wait ends.
 class LongWait {
 public:
+    LongWait() = default;
+    LongWait(const LongWait&) = delete;
+    LongWait& operator=(const LongWait&) = delete;
+    ~LongWait()
+    {
+        if (told_)
+            told_(false);
+    }
     // Told before each pause of the wait; the longest pause that keeps the
-    // mark in time, at most the one given.
+    // telling in time, at most the one given.
     std::chrono::milliseconds pause(std::chrono::milliseconds most)
     {
         const auto now = std::chrono::steady_clock::now();
-        if (!marked_ && now - begun_ >= kMoment)
-            marked_.emplace();
-        if (marked_)
+        if (!long_ && now - begun_ >= kMoment) {
+            long_ = true;
+            told_ = tLongWaits;
+            if (told_)
+                told_(true);
+        }
+        if (long_)
             return most;
         return std::min(most, std::chrono::duration_cast<std::chrono::milliseconds>(begun_ + kMoment - now)
                                   + std::chrono::milliseconds(1));
@@ -181,7 +195,8 @@ public:
 
 private:
     std::chrono::steady_clock::time_point begun_ = std::chrono::steady_clock::now();
-    std::optional<EngineWait> marked_;
+    bool long_ = false;
+    void (*told_)(bool) = nullptr;
 };
 
 // The processes a walk stopped, each held by a pidfd where the kernel has
@@ -621,6 +636,11 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
     return killed + stopped.killAll(dyingUntil);
 }
 
+void MaximaSessionProcesses::watchLongWaits(void (*watcher)(bool begins))
+{
+    tLongWaits = watcher;
+}
+
 void MaximaSessionProcesses::resume(long long keeper, long long program)
 {
     if (keeper <= 1 || program <= 1 || keeper == program)
@@ -679,6 +699,7 @@ int MaximaSessionProcesses::endLeftovers(long long, long long, const MaximaContr
     return 0;
 }
 void MaximaSessionProcesses::resume(long long, long long) {}
+void MaximaSessionProcesses::watchLongWaits(void (*)(bool)) {}
 void MaximaSessionProcesses::endGroup(long long) {}
 long long MaximaSessionProcesses::groupTicks(long long)
 {

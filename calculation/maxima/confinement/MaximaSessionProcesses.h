@@ -25,6 +25,11 @@ public:
     // instead of /proc and of what is below the keeper. Answers how many it
     // ended.
     static int endLeftovers(long long keeper, long long program, const MaximaControlGroup* group = nullptr);
+    // Told, on the calling thread alone, as a wait of a cleanup there that
+    // has lasted longer than a process takes to stop or end on a busy
+    // machine begins (true), a wait on what the kernel holds, and as it ends
+    // (false); null for none.
+    static void watchLongWaits(void (*watcher)(bool begins));
     // Continues the program and what runs it within its group, which
     // endLeftovers left stopped; whatever else of the group is there stays
     // stopped.
