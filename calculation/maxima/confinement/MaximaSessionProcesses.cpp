@@ -12,9 +12,11 @@
 // walk from the keeper down ends what is outside the group: what a round
 // finds is stopped at once and killed once a walk finds nothing new, so that
 // a chain of processes that each fork the next and exit cannot outrun the
-// walks. The cleanup returns only once what it killed has ended, so that the
-// answer it comes before finds nothing of the request left, stopped or
-// dying.
+// walks; a walk that takes too long kills what it holds and walks again, and
+// only a walk that finds nothing left running ends the cleanup, however long
+// that takes. The cleanup returns only once what it killed has ended, so
+// that the answer it comes before finds nothing of the request left, stopped
+// or dying.
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
 #include "calculation/maxima/confinement/MaximaAfterFork.h"
@@ -507,16 +509,90 @@ bool onlyWhatRunsTheProgram(long long keeper, long long program, const std::set<
     return at == program && childrenOf(program, programs) && programs.empty();
 }
 
-// How many rounds the walk makes at most, and for how long: what keeps a
-// stop from being taken (a process in the kernel's uninterruptible wait)
-// must not hold the editor; what is stopped by then is killed all the same.
-// Everything of a confined request is in the program's group, ended before
-// the walk begins; the walk's bound can leave only what is outside it.
-constexpr int kMostRounds = 1000;
+// How long a walk looks before what it stopped is killed: what keeps a stop
+// from being taken (a process in the kernel's uninterruptible wait) or a
+// swarm that outruns the looks must not hold the walk, which then kills what
+// it holds, whose forks under way fail or have made their child by then, and
+// walks again. Only a walk that finds nothing left running ends the cleanup.
 constexpr std::chrono::milliseconds kMostWalking{2000};
 // How long the cleanup waits at most for what it killed to end: a safety net
 // far past what a killed process takes on a starved core.
 constexpr std::chrono::milliseconds kMostDying{30000};
+
+// One walk below the keeper over what is outside the program's group, round
+// by round: what a round finds is stopped at once; the walk rests at a round
+// that stopped nothing new and saw the same processes as the last one, every
+// one stopped before it looked. A process that moved (ended, its child taken
+// in by the keeper or the namespace's first process) makes the round see
+// others. A stop that comes while a process forks is taken once the child is
+// made, so only a round that begins with every one stopped sees every child
+// they made. The program's group is the rounds' of endWhatTheGroupHolds
+// alone, held stopped: the walk leaves it be, and only what left the group
+// (where no filter keeps it there) is its own. True where it came to rest;
+// false where its time ran out first, with what it found held in stopped.
+bool walkOnce(long long keeper, long long program, const std::set<long long>& runsIt,
+              const MaximaControlGroup* group, bool kernelLists,
+              const std::set<std::pair<long long, unsigned long long>>& dying, Stopped& stopped)
+{
+    auto outsideTheGroup = [&](long long pid, const MaximaProcessStat& now) {
+        return !runsIt.count(pid) && now.group != program && !dying.count({pid, now.started});
+    };
+    std::vector<long long> members;
+    std::set<long long> lastSeen;
+    LongWait stopping;
+    const auto until = std::chrono::steady_clock::now() + kMostWalking;
+    while (std::chrono::steady_clock::now() < until) {
+        const bool allStopped = stopped.allStopped();
+        std::set<long long> seen;
+        bool stoppedNew = false;
+        if (group) {
+            group->members(members);
+            for (long long pid : members) {
+                seen.insert(pid);
+                if (!runsIt.count(pid) && !stopped.holds(pid)
+                    && stopped.stop(pid, [&](const MaximaProcessStat& now) {
+                           return group->holds(pid) && outsideTheGroup(pid, now);
+                       }))
+                    stoppedNew = true;
+            }
+        } else {
+            // From the keeper down, through the program and what runs it and
+            // through what is stopped already, whose children came before
+            // their stop.
+            const std::multimap<long long, long long> known =
+                kernelLists ? std::multimap<long long, long long>() : childrenSeen();
+            std::vector<long long> queue{keeper};
+            for (size_t at = 0; at < queue.size(); ++at) {
+                const long long parent = queue[at];
+                std::vector<long long> children;
+                if (kernelLists)
+                    childrenOf(parent, children);
+                else
+                    for (auto [from, to] = known.equal_range(parent); from != to; ++from)
+                        children.push_back(from->second);
+                for (long long child : children) {
+                    if (!seen.insert(child).second)
+                        continue;
+                    queue.push_back(child);
+                    if (!runsIt.count(child) && !stopped.holds(child)
+                        && stopped.stop(child, [&](const MaximaProcessStat& now) {
+                               return now.parent == parent && outsideTheGroup(child, now);
+                           }))
+                        stoppedNew = true;
+                }
+            }
+        }
+        if (!stoppedNew && seen == lastSeen && allStopped)
+            return true;
+        lastSeen = std::move(seen);
+        if (!stoppedNew && !allStopped) {
+            // A stop on its way.
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 1, int(stopping.pause(std::chrono::milliseconds(1)).count()));
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -564,76 +640,19 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
     // What is outside the program's group: mostly nothing.
     if (onlyWhatRunsTheProgram(keeper, program, runsIt, group))
         return killed;
-    std::vector<long long> members;
     std::vector<long long> listed;
     const bool kernelLists = childrenOf(keeper, listed);
-    Stopped stopped;
-    // Round by round: what a round finds is stopped at once; the cleanup
-    // ends at a round that stopped nothing new and saw the same processes as
-    // the last one, every one stopped before it looked. A process that moved
-    // (ended, its child taken in by the keeper or the namespace's first
-    // process) makes the round see others. A stop that comes while a process
-    // forks is taken once the child is made, so only a round that begins
-    // with every one stopped sees every child they made. The program's group
-    // is the rounds' above alone, held stopped: the walk leaves it be, and
-    // only what left the group (where no filter keeps it there) is its own.
-    auto outsideTheGroup = [&](long long pid, const MaximaProcessStat& now) {
-        return !runsIt.count(pid) && now.group != program;
-    };
-    std::set<long long> lastSeen;
-    LongWait stopping;
-    const auto until = std::chrono::steady_clock::now() + kMostWalking;
-    for (int round = 0; round < kMostRounds && std::chrono::steady_clock::now() < until; ++round) {
-        const bool allStopped = stopped.allStopped();
-        std::set<long long> seen;
-        bool stoppedNew = false;
-        if (group) {
-            group->members(members);
-            for (long long pid : members) {
-                seen.insert(pid);
-                if (!runsIt.count(pid) && !stopped.holds(pid)
-                    && stopped.stop(pid, [&](const MaximaProcessStat& now) {
-                           return group->holds(pid) && outsideTheGroup(pid, now);
-                       }))
-                    stoppedNew = true;
-            }
-        } else {
-            // From the keeper down, through the program and what runs it and
-            // through what is stopped already, whose children came before
-            // their stop.
-            const std::multimap<long long, long long> known =
-                kernelLists ? std::multimap<long long, long long>() : childrenSeen();
-            std::vector<long long> queue{keeper};
-            for (size_t at = 0; at < queue.size(); ++at) {
-                const long long parent = queue[at];
-                std::vector<long long> children;
-                if (kernelLists)
-                    childrenOf(parent, children);
-                else
-                    for (auto [from, to] = known.equal_range(parent); from != to; ++from)
-                        children.push_back(from->second);
-                for (long long child : children) {
-                    if (!seen.insert(child).second)
-                        continue;
-                    queue.push_back(child);
-                    if (!runsIt.count(child) && !stopped.holds(child)
-                        && stopped.stop(child, [&](const MaximaProcessStat& now) {
-                               return now.parent == parent && outsideTheGroup(child, now);
-                           }))
-                        stoppedNew = true;
-                }
-            }
-        }
-        if (!stoppedNew && seen == lastSeen && allStopped)
-            break;
-        lastSeen = std::move(seen);
-        if (!stoppedNew && !allStopped) {
-            // A stop on its way.
-            pollfd none{-1, 0, 0};
-            ::poll(&none, 1, int(stopping.pause(std::chrono::milliseconds(1)).count()));
-        }
+    // Killed but not ended (held in the kernel): they run none of their code
+    // again, and a later walk leaves them be.
+    std::set<std::pair<long long, unsigned long long>> dying;
+    for (;;) {
+        Stopped stopped;
+        const bool rested = walkOnce(keeper, program, runsIt, group, kernelLists, dying, stopped);
+        killed += stopped.killAll(dyingUntil);
+        stopped.unended(dying);
+        if (rested)
+            return killed;
     }
-    return killed + stopped.killAll(dyingUntil);
 }
 
 void MaximaSessionProcesses::watchLongWaits(void (*watcher)(bool begins))

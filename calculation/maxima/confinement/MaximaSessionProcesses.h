@@ -21,9 +21,10 @@ public:
     // which has taken its stop once this returns: nothing of the program's
     // runs until resume(). Below the keeper what is outside the group is
     // stopped as it is found, and all of it killed once a walk finds nothing
-    // new left running. With the start's control group, its members are read
-    // instead of /proc and of what is below the keeper. Answers how many it
-    // ended.
+    // new left running, or once a walk has taken too long, after which the
+    // walks go on: it returns only once nothing is left running. With the
+    // start's control group, its members are read instead of /proc and of
+    // what is below the keeper. Answers how many it ended.
     static int endLeftovers(long long keeper, long long program, const MaximaControlGroup* group = nullptr);
     // Told, on the calling thread alone, as a wait of a cleanup there that
     // has lasted longer than a process takes to stop or end on a busy
