@@ -73,6 +73,16 @@ void QTarvolinWindow::chooseEngine(const QString& name)
 
 void QTarvolinWindow::startEngine()
 {
+    // The engine stopped last may still be ending, its thread waiting on
+    // what no stop cuts short: a start now would prepare the rule set and
+    // the arena that thread still reaches.
+    if (GGateway::engineEnding()) {
+        if (view_)
+            view_->setStatusMessage(
+                tr("The engine stopped last is still ending; start it again in a moment."));
+        syncEngineActions();
+        return;
+    }
     GGateway::setEngine(engineName_);
     GGateway* gateway = GGateway::getInstance();
     if (!gateway) {

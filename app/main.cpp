@@ -7,10 +7,14 @@
 #include "app/QTarvolinWindow.h"
 #include "app/QUiProbe.h"
 #include "app/TStartup.h"
+#include "calculation/GGateway.h"
 #include "document/EStyleDictionary.h"
 #include "document/TextPrefs.h"
 
 #include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -64,6 +68,14 @@ int main(int argc, char** argv)
     app.exec();
 
     TStartup::closeEngine();
+    // The engine's thread was let go as it waited on what no stop cuts short
+    // (GGateway): the program ends without the shutdown that would free what
+    // that thread may still touch. Every window is closed and every file
+    // written; the keepers end the engine's processes as the editor ends.
+    if (GGateway::engineEnding()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     TStartup::shutDownSubsystems();
     gStyles = nullptr;
     return 0;

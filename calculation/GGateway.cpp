@@ -3,6 +3,7 @@
 // delivery of finished calculations.
 #include "calculation/GGateway.h"
 
+#include "calculation/EngineWait.h"
 #include "calculation/GRuleSet.h"
 #include "calculation/MathCalculation.h"
 #include "calculation/RangeFilter.h"
@@ -22,10 +23,14 @@
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QWaitCondition>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 GGateway* GGateway::instance_ = nullptr;
 quint64 GGateway::lastSession_ = 0;
@@ -56,7 +61,120 @@ ScriptString* promptText(ScriptNode* prompt)
 }
 } // namespace
 
-GGateway::GGateway() : QObject(nullptr), semaphore_(0), session_(++lastSession_) {}
+// The worker thread: it tells the GUI thread when it has ended, its
+// back-end's last acts on it (connected to finished) included, and when it
+// waits on what no stop cuts short.
+class GGateway::EngineThread : public QThread, public EngineWait::Watcher {
+public:
+    void waitBegins() override
+    {
+        QMutexLocker lock(&mutex_);
+        ++waits_;
+        changed_.wakeAll();
+    }
+    void waitEnds() override
+    {
+        QMutexLocker lock(&mutex_);
+        --waits_;
+    }
+    // On this thread, after the back-end's last acts.
+    void markEnded()
+    {
+        QMutexLocker lock(&mutex_);
+        ended_ = true;
+        changed_.wakeAll();
+    }
+    // GUI thread: waits until the thread has ended, true, or waits on what
+    // no stop cuts short, false.
+    bool endsOrWaits()
+    {
+        QMutexLocker lock(&mutex_);
+        while (!ended_ && waits_ == 0)
+            changed_.wait(&mutex_);
+        return ended_;
+    }
+
+protected:
+    void run() override
+    {
+        EngineWait::watchThisThread(this);
+        exec();
+    }
+
+private:
+    QMutex mutex_;
+    QWaitCondition changed_;
+    int waits_ = 0;
+    bool ended_ = false;
+};
+
+// A worker thread let go while it waited on what no stop cuts short: what it
+// may still touch once the wait is over is kept until it has ended, then
+// deleted on the GUI thread. Once the last such thread has ended, the rule
+// set, the name registry and the node arena of an engine released meanwhile
+// are shut down, which that thread's calculation used.
+class GGateway::EndingEngine : public QObject {
+public:
+    EndingEngine(EngineThread* thread, GEvaluator* evaluator, std::unique_ptr<QSemaphore> semaphore,
+                 std::set<MathCalculation*> calculations)
+        : thread_(thread), evaluator_(evaluator), semaphore_(std::move(semaphore)),
+          calculations_(std::move(calculations))
+    {
+        all().push_back(this);
+        connect(thread_, &QThread::finished, this, &EndingEngine::finish, Qt::QueuedConnection);
+        if (thread_->isFinished())
+            QMetaObject::invokeMethod(this, &EndingEngine::finish, Qt::QueuedConnection);
+    }
+
+    static bool any() { return !all().empty(); }
+    // The engine's state waits for the ending threads.
+    static void releaseStateAtEnd() { releasesState() = true; }
+
+private:
+    static std::vector<EndingEngine*>& all()
+    {
+        static std::vector<EndingEngine*> ending;
+        return ending;
+    }
+    static bool& releasesState()
+    {
+        static bool releases = false;
+        return releases;
+    }
+
+    void finish()
+    {
+        if (!thread_)
+            return;
+        thread_->wait();
+        delete evaluator_;
+        delete thread_;
+        thread_ = nullptr;
+        semaphore_.reset();
+        for (MathCalculation* calc : calculations_)
+            delete calc;
+        all().erase(std::remove(all().begin(), all().end(), this), all().end());
+        if (all().empty() && releasesState()) {
+            releasesState() = false;
+            GRuleSet::shutDown();
+            ScriptNameRegistry::shutDown();
+            ScriptNode::shutDown();
+        }
+        deleteLater();
+    }
+
+    EngineThread* thread_;
+    GEvaluator* evaluator_;
+    std::unique_ptr<QSemaphore> semaphore_;
+    std::set<MathCalculation*> calculations_;
+};
+
+GGateway::GGateway() : QObject(nullptr), session_(++lastSession_) {}
+
+bool GGateway::engineEnding()
+{
+    return EndingEngine::any();
+}
 
 GGateway::~GGateway()
 {
@@ -158,16 +276,21 @@ void GGateway::startEvaluator()
 {
     if (evaluator_)
         return;
-    GEvaluator* evaluator = makeEvaluator(&semaphore_);
+    auto semaphore = std::make_unique<QSemaphore>(0);
+    GEvaluator* evaluator = makeEvaluator(semaphore.get());
     if (!evaluator)
         return;
-    auto* thread = new QThread();
+    auto* thread = new EngineThread();
     evaluator->moveToThread(thread);
     connect(this, &GGateway::doEvaluation, evaluator, &GEvaluator::doEvaluation);
     connect(evaluator, &GEvaluator::evaluationDone, this, &GGateway::evaluationDone);
     connect(evaluator, &GEvaluator::hasQuery, this, &GGateway::doQuery);
     connect(evaluator, &GEvaluator::hasVerify, this, &GGateway::doVerify);
     connectEvaluator(evaluator);
+    // After the back-end's own last acts on the thread.
+    connect(
+        thread, &QThread::finished, thread, [thread] { thread->markEnded(); }, Qt::DirectConnection);
+    semaphore_ = std::move(semaphore);
     evaluatorThread_ = thread;
     evaluator_ = evaluator;
     thread->start(QThread::InheritPriority);
@@ -175,26 +298,46 @@ void GGateway::startEvaluator()
 
 void GGateway::stopEvaluator()
 {
+    endEvaluator();
+}
+
+bool GGateway::endEvaluator()
+{
     session_ = ++lastSession_;
     emit engineEnded();
     if (!evaluator_)
-        return;
+        return false;
     GEvaluator* evaluator = evaluator_;
-    QThread* thread = evaluatorThread_;
+    EngineThread* thread = evaluatorThread_;
     evaluator_ = nullptr;
     evaluatorThread_ = nullptr;
     // Wake a request that waits for an answer that will never come, then let
     // the running evaluation finish (every later request answers at once).
     evaluator->cancel();
     thread->quit();
+    if (!thread->endsOrWaits()) {
+        // The thread waits on what no stop cuts short. Nothing of it reaches
+        // this gateway any more, and what it handed back already finds no
+        // calculation pending: each reads "Canceled" now, and goes with the
+        // thread.
+        disconnect(evaluator, nullptr, this, nullptr);
+        disconnect(this, nullptr, evaluator, nullptr);
+        std::set<MathCalculation*> unanswered;
+        unanswered.swap(pending_);
+        for (MathCalculation* calc : unanswered) {
+            calc->withdraw();
+            tellOutcome();
+        }
+        new EndingEngine(thread, evaluator, std::move(semaphore_), std::move(unanswered));
+        return true;
+    }
     thread->wait();
     // The thread has ended: the evaluator is touched by no one else now, and
     // deleting it drops the calculations still queued to it.
     delete evaluator;
     delete thread;
     // Permits released for answers nobody took any more.
-    while (semaphore_.tryAcquire())
-        ;
+    semaphore_.reset();
     // Finished calculations whose hand-back is still queued arrive now, so
     // that they show before the arena goes with the engine.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -205,11 +348,15 @@ void GGateway::stopEvaluator()
         delete calc;
         tellOutcome();
     }
+    return false;
 }
 
 void GGateway::releaseEngine()
 {
-    stopEvaluator();
+    if (endEvaluator()) {
+        EndingEngine::releaseStateAtEnd();
+        return;
+    }
     GRuleSet::shutDown();
     ScriptNameRegistry::shutDown();
     ScriptNode::shutDown();
@@ -241,7 +388,7 @@ void GGateway::answer(GEvaluator* asker, ScriptNode* response)
     if (!asker || asker != evaluator_)
         return;
     asker->setResponse(response);
-    semaphore_.release();
+    semaphore_->release();
 }
 
 void GGateway::doQuery(ScriptQueryObject* query)
@@ -315,9 +462,10 @@ void GGateway::reportFailureIn(TView* view, const QString& message)
 
 void GGateway::evaluationDone(MathCalculation* result)
 {
-    if (!result)
+    // One handed back by a thread that was let go as it stopped is that
+    // thread's to delete.
+    if (!result || pending_.erase(result) == 0)
         return;
-    pending_.erase(result);
     result->postResult();
     delete result;
     tellOutcome();

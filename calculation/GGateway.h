@@ -2,7 +2,7 @@
 // Exactly one gateway exists at a time, chosen by engine name from the makers
 // the back-ends register at start-up. An open engine owns one worker thread
 // whose evaluator evaluates the posted calculations; the GUI thread and the
-// worker meet only through queued signals and the gateway's semaphore.
+// worker meet only through queued signals and the semaphore of that thread.
 #pragma once
 
 #include <QObject>
@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +20,6 @@ struct E2dPlotSettings;
 struct E3dPlotSettings;
 class GEvaluator;
 class MathCalculation;
-class QThread;
 class TView;
 class QWidget;
 class ScriptList;
@@ -71,8 +71,17 @@ public:
     virtual void startEvaluator();
     // Ends the worker thread: a blocked request is cancelled, the thread is
     // joined, the calculations it finished are delivered and those it never
-    // started are cancelled. Never hangs on an engine that does not answer.
+    // started are cancelled. Never hangs on an engine that does not answer,
+    // nor on a wait of the thread's that no stop cuts short (EngineWait): the
+    // thread is then let go, its calculations read "Canceled" at once, and
+    // what it may still touch (its evaluator and semaphore, the calculations
+    // it was handed) is kept until it has ended, on the GUI thread's next
+    // turn of the event loop after that.
     void stopEvaluator();
+    // True while the thread of an engine that was stopped so still runs; no
+    // engine is opened meanwhile (its start would prepare the rule set and
+    // the arena that thread may still touch).
+    static bool engineEnding();
 
     // Hands the calculation to the worker. With no worker running the
     // calculation cannot be evaluated: its placeholder shows why at once.
@@ -136,7 +145,7 @@ protected:
     static void setInstance(GGateway* gateway);
 
     // The back-end's evaluator for a new worker thread, made with a null
-    // parent and the gateway's semaphore; null when the back-end has none.
+    // parent and that thread's semaphore; null when the back-end has none.
     virtual GEvaluator* makeEvaluator(QSemaphore* semaphore);
     // The back-end's own connections between the two, made before the thread
     // starts.
@@ -148,16 +157,23 @@ protected:
     // the engine closed) is dropped.
     void answer(GEvaluator* asker, ScriptNode* response);
     // What every back-end does once its engine has gone: the worker stops, the
-    // rule set, the name registry and the node arena are shut down.
+    // rule set, the name registry and the node arena are shut down, once the
+    // worker has ended where it was let go.
     void releaseEngine();
 
     // Plot hooks of engines that cannot plot use this.
     void refusePlot(ScriptList* expressions);
 
-    QSemaphore semaphore_;
-
 private:
-    QThread* evaluatorThread_ = nullptr;
+    class EngineThread;
+    class EndingEngine;
+    // Ends the worker thread as stopEvaluator says; true where it was let go.
+    bool endEvaluator();
+
+    // The worker thread's own: a blocking request's hand-over with the GUI
+    // thread.
+    std::unique_ptr<QSemaphore> semaphore_;
+    EngineThread* evaluatorThread_ = nullptr;
     GEvaluator* evaluator_ = nullptr;
     TView* widget_ = nullptr;
     int plotWidth_ = 0;

@@ -44,6 +44,9 @@ public:
     void postResult();
     // GUI thread: the placeholder reads "Canceled".
     void cancel();
+    // GUI thread: the placeholder reads "Canceled", while the worker thread
+    // may still evaluate the calculation, which this leaves as it is.
+    void withdraw() const { placeholder_.calculationCanceled(); }
     // A calculation whose result has no place in the document (a definition)
     // tells of a failure here instead, on the GUI thread.
     void setFailureReport(std::function<void(const QString&)> report) { failureReport_ = std::move(report); }

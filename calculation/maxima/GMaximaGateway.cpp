@@ -122,6 +122,14 @@ bool GMaximaGateway::open(TView* view)
         return true;
     lastError_.clear();
     pickedPath_.clear();
+    // An engine stopped while its thread waited on what no stop cuts short
+    // still reaches the rule set and the arena a start prepares.
+    if (GGateway::engineEnding()) {
+        lastError_ = tr("Maxima was not started: the engine stopped last is still ending.");
+        if (view)
+            view->setStatusMessage(lastError_);
+        return false;
+    }
     if (maximaPath_.isEmpty())
         maximaPath_ = QStandardPaths::findExecutable(QStringLiteral("maxima"));
     if (maximaPath_.isEmpty()) {

@@ -1,6 +1,7 @@
 // Process, loopback server and socket of one Maxima, used synchronously.
 #include "calculation/maxima/MaximaSession.h"
 
+#include "calculation/EngineWait.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaStartup.h"
 #include "calculation/maxima/confinement/MaximaConfinedProcess.h"
@@ -8,6 +9,7 @@
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/confinement/MaximaPolicy.h"
+#include "calculation/maxima/confinement/MaximaProcessStat.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
@@ -26,6 +28,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -122,6 +125,18 @@ int listenAtRandomPort()
     return -1;
 }
 #endif
+
+// A cleanup's long wait is one no stop of the engine cuts short: the
+// engine's thread is then let go if the engine stops (EngineWait).
+thread_local std::optional<EngineWait> tLongWait;
+
+void markLongWait(bool begins)
+{
+    if (begins)
+        tLongWait.emplace();
+    else
+        tLongWait.reset();
+}
 
 // How often progress is asked for while a request is waited for.
 constexpr int kProgressEveryMs = 1000;
@@ -254,6 +269,7 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
     pending_.clear();
     leader_ = -1;
     program_ = -1;
+    held_ = false;
     const QDeadlineTimer deadline(timeoutMs);
     const bool ownNetwork = MaximaOwnNetwork::available();
     return listen(preferredPort, ownNetwork) && makeFolder() && startChild(program, ownNetwork, deadline)
@@ -362,6 +378,16 @@ bool MaximaSession::startChild(const QString& program, bool ownNetwork, const QD
     return true;
 }
 
+long long MaximaSession::innerKeeper() const
+{
+    // The program's parent, while that is the outer keeper's child: the
+    // program's number stays the program's until its keeper takes its end.
+    const long long inner = program_ > 0 ? MaximaProcessStat::of(program_).parent : -1;
+    return inner > 1 && leader_ > 1 && inner != leader_ && MaximaProcessStat::of(inner).parent == leader_
+               ? inner
+               : -1;
+}
+
 QString MaximaSession::whyEnded() const
 {
     const bool ended = process_->waitForFinished(0) || process_->state() != QProcess::Running;
@@ -427,7 +453,7 @@ bool MaximaSession::waitForConnection(bool ownNetwork, const QDeadlineTimer& dea
         // The session owns it from now on, not the server.
         candidate->setParent(nullptr);
         const MaximaPeer::Check peer =
-            MaximaPeer::check(qintptr(candidate->socketDescriptor()), pid(), tables);
+            MaximaPeer::check(qintptr(candidate->socketDescriptor()), pid(), tables, innerKeeper());
         if (peer.verdict == MaximaPeer::Verdict::Unknown) {
             // Waiting on would end in a refusal of the real Maxima a minute later.
             candidate->abort();
@@ -604,6 +630,7 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     }
     pending_.clear();
     inRequest_ = true;
+    resume();
     socket_->write((line + "\n").c_str());
     socket_->flush();
     MaximaReply reply = gather(timeoutMs);
@@ -631,10 +658,16 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
         return MaximaReply();
     }
     // Answered, failed or given up: nothing the request started is left
-    // beside Maxima. Only while the keeper is not seen to have ended: until
-    // then its number is not free to name another process.
-    if (program_ > 0 && process_ && process_->state() == QProcess::Running)
+    // beside Maxima, and Maxima with its group is held stopped until the
+    // next request, so that nothing a document's code leaves to run once
+    // the answer is out (a hook in Maxima's reader) runs meanwhile. Only
+    // while the keeper is not seen to have ended: until then the program's
+    // number is not free to name another process.
+    if (program_ > 0 && process_ && process_->state() == QProcess::Running) {
+        MaximaSessionProcesses::watchLongWaits(&markLongWait);
         MaximaSessionProcesses::endLeftovers(leader_, program_, confinement_->group());
+        held_ = true;
+    }
     // The caller hears of this loss from the reply; it is not reported twice.
     if (reply.kind == MaximaReply::Kind::Incomplete && !isRunning())
         lost_ = nullptr;
@@ -658,14 +691,29 @@ void MaximaSession::setLostHandler(std::function<void()> handler)
     QObject::connect(socket_.get(), &QAbstractSocket::disconnected, lost);
 }
 
+void MaximaSession::resume()
+{
+    // Continued, Maxima reads what is written next; whatever else of its
+    // group is there stays stopped until the request's cleanup ends it.
+    if (held_ && program_ > 0 && process_ && process_->state() == QProcess::Running)
+        MaximaSessionProcesses::resume(leader_, program_);
+    held_ = false;
+}
+
 void MaximaSession::stop(int timeoutMs)
 {
     // An end asked for is no loss.
     lost_ = nullptr;
-    if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
+    if (held_ && program_ > 0 && process_ && process_->state() == QProcess::Running) {
+        // Held stopped, Maxima would read no "quit();", and continued it
+        // would run what a document's code left for it first: it is ended
+        // as it stands, and the keepers end as it ends.
+        MaximaSessionProcesses::endGroup(program_);
+    } else if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
         socket_->write("quit();\n");
         socket_->flush();
     }
+    held_ = false;
     if (process_ && process_->state() != QProcess::NotRunning) {
         // Let go, the keepers end Maxima and all it started; killed, the
         // outer keeper leaves the inner one to do so.

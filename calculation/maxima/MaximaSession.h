@@ -99,7 +99,8 @@ public:
     // progress (setProgressCheck) starts it afresh. Kind::Incomplete means no
     // reply in time or a lost connection; error() then says which. Once the
     // request is answered, failed or given up, nothing it started runs on:
-    // only Maxima and what runs it are left.
+    // only Maxima and what runs it are left, and Maxima is held stopped, with
+    // nothing of its own running, until the next request is written.
     MaximaReply request(const std::string& line, int timeoutMs);
 
     // Asked about once a second while a request is waited for; true, for
@@ -107,7 +108,8 @@ public:
     // files growing), starts the time limit afresh.
     void setProgressCheck(std::function<bool()> check) { progress_ = std::move(check); }
 
-    // Stops Maxima: "quit();", then a time limit, then kill. Never hangs.
+    // Stops Maxima: "quit();" (or, where it is held stopped between requests,
+    // a kill), then a time limit, then kill. Never hangs.
     void stop(int timeoutMs = 2000);
 
     // Called from the event loop of the session's thread when Maxima ends,
@@ -154,6 +156,9 @@ private:
     bool readBanner(const QDeadlineTimer& deadline);
     // Why the child ended before it connected, or empty while it runs.
     QString whyEnded() const;
+    // The inner keeper, between the outer one and the program; -1 where
+    // none is seen.
+    long long innerKeeper() const;
     QString userFolder() const;
 
     MaximaReply gather(int timeoutMs);
@@ -165,6 +170,8 @@ private:
     bool folderFilled() const;
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
+    // Continues Maxima held stopped since the last request's cleanup.
+    void resume();
 
     // The listener, which once Maxima connected listens no more but holds
     // the port until the session stops.
@@ -195,6 +202,9 @@ private:
     // starts.
     long long program_ = -1;
     bool inRequest_ = false;
+    // Maxima and its group are stopped, as the last request's cleanup left
+    // them.
+    bool held_ = false;
     bool sawSyntaxError_ = false;
     size_t replyLimit_ = kDefaultReplyLimit;
     static constexpr size_t kMostAnnouncement = 64;

@@ -1,16 +1,23 @@
 // The window's engine actions over a stand-in engine: the action-state table
 // through start and stop, an engine that ends by itself, a window brought to
 // the front after another changed the engine, no engine that can run, the
-// plot size handed to the engine, and a repeated choice that keeps the
-// running gateway.
+// plot size handed to the engine, a repeated choice that keeps the running
+// gateway, and a stop while the engine's thread waits on what no stop cuts
+// short.
 #include "../calculation/FakeEngine.h"
 
 #include "app/QTarvolinWidget.h"
 #include "app/QTarvolinWindow.h"
 #include "app/TStartup.h"
+#include "calculation/MathCalculation.h"
 #include "document/EDocument.h"
 #include "document/EDocumentPrefs.h"
 #include "document/EInlineModel.h"
+#include "mathmodel/ScriptCalculationObject.h"
+#include "mathmodel/ScriptFunctionObject.h"
+#include "mathmodel/ScriptNode.h"
+#include "mathmodel/ScriptNumberObject.h"
+#include "mathmodel/ScriptSymbolObject.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace faketest;
 
@@ -178,4 +186,43 @@ TEST_F(WindowEngine, ChoosingTheRunningEngineAgainKeepsIt)
     window_->chooseEngine("Fake");
     EXPECT_EQ(GGateway::getInstance(), running);
     EXPECT_TRUE(running->isOpen());
+}
+
+// Stop Engine answers at once while the engine's thread waits on what no
+// stop cuts short; Start Engine starts no engine until that thread has
+// ended, and then starts one as ever.
+TEST_F(WindowEngine, StopAnswersAtOnceWhileTheEnginesThreadIsHeldAndAStartWaitsForItsEnd)
+{
+    auto hold = std::make_shared<Hold>();
+    ASSERT_GE(hold->ends[0], 0);
+    int made = 0;
+    GGateway::setEngine(QStringLiteral("None"));
+    GGateway::registerEngine("Fake", [hold, &made] {
+        ++made;
+        return new HeldGateway(hold);
+    });
+    EngineActions actions = actionsOf(window_);
+    actions.start->trigger();
+    ASSERT_NE(fake(), nullptr);
+    ASSERT_TRUE(fake()->isOpen());
+    ScriptNode::init();
+    ScriptNode* request = new ScriptCalculationObject(
+        new ScriptFunctionObject(new ScriptSymbolObject("held"), new ScriptNumberObject("1")));
+    request->validate();
+    fake()->postEvaluation(new MathCalculation(request, ECalculationPlaceholder::Handle()));
+    ASSERT_TRUE(waitFor([&] { return hold->waiting.load(); }));
+    const bool heldWhenAnswered = hold->answersWhileHeld([&] { actions.stop->trigger(); });
+    EXPECT_TRUE(heldWhenAnswered) << "Stop Engine waited for the engine's thread";
+    EXPECT_EQ(actions.enabled(), kClosed);
+    ASSERT_TRUE(GGateway::engineEnding());
+    actions.start->trigger();
+    EXPECT_FALSE(fake()->isOpen()) << "an engine started while the last one was still ending";
+    EXPECT_EQ(fake()->opens, 1);
+    hold->release();
+    ASSERT_TRUE(waitFor([] { return !GGateway::engineEnding(); }));
+    actions.start->trigger();
+    EXPECT_TRUE(fake()->isOpen());
+    EXPECT_EQ(made, 1);
+    actions.stop->trigger();
+    ScriptNode::shutDown();
 }

@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace faketest;
@@ -396,5 +397,40 @@ TEST_F(Gateway, AQueryOrQuestionStillOpenWhenTheEngineStopsIsWithdrawn)
         EXPECT_EQ(p->message(), "Canceled");
         EXPECT_TRUE(results_.empty());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// Stop Engine, and the editor's quit, which closes the engine and drops its
+// gateway, answer at once while the engine's thread waits on what no stop
+// cuts short: the calculation reads "Canceled" then and there, and what the
+// thread still holds is kept until it ends, once the wait is over, and goes
+// with it.
+TEST_F(Gateway, StopAndQuitAnswerAtOnceWhileTheEnginesThreadWaitsOnWhatAStopCannotCutShort)
+{
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "quitting" : "stopping the engine");
+        auto hold = std::make_shared<Hold>();
+        ASSERT_GE(hold->ends[0], 0);
+        auto* gateway = new HeldGateway(hold);
+        FakeGateway::install(gateway);
+        ASSERT_TRUE(gateway->open(view.get()));
+        ECalculationPlaceholder* p = placeholder();
+        gateway->postEvaluation(calculation(compute("held", new ScriptNumberObject("1")), p));
+        ASSERT_TRUE(waitFor([&] { return hold->waiting.load(); }));
+        const bool heldWhenAnswered = hold->answersWhileHeld([&] {
+            if (quitting)
+                GGateway::setEngine(QStringLiteral("None"));
+            else
+                gateway->close();
+        });
+        EXPECT_TRUE(heldWhenAnswered) << "the stop waited for the engine's thread";
+        EXPECT_EQ(p->message(), "Canceled");
+        if (!quitting)
+            EXPECT_EQ(gateway->pendingCalculations(), 0);
+        EXPECT_TRUE(GGateway::engineEnding());
+        hold->release();
+        EXPECT_TRUE(waitFor([] { return !GGateway::engineEnding(); }));
+        EXPECT_FALSE(ScriptNode::isCleanUpPrevented());
+        EXPECT_TRUE(results_.empty());
     }
 }

@@ -203,7 +203,9 @@ TEST(MaximaPeer, AnUnreadableTableIsToldApartFromAStranger)
 }
 
 // The kernel's own tables: a connection this process made to itself belongs
-// to this process and not to a child of it, over IPv4 and over IPv6.
+// to this process and not to a child of it, over IPv4 and over IPv6; to the
+// child's too where this process is named as the child's keeper, which holds
+// a connection until it hands it over, and to no other keeper named.
 TEST(MaximaPeer, ARealConnectionBelongsToTheProcessThatHoldsItsFarEnd)
 {
     const pid_t child = ::fork();
@@ -225,6 +227,18 @@ TEST(MaximaPeer, ARealConnectionBelongsToTheProcessThatHoldsItsFarEnd)
                   static_cast<int>(Verdict::Ours));
         EXPECT_EQ(static_cast<int>(MaximaPeer::check(pair.accepted, child, tables).verdict),
                   static_cast<int>(Verdict::NotOurs));
+        const struct {
+            const char* keeper;
+            long long pid;
+            Verdict verdict;
+        } keepers[] = {
+            {"this process", ::getpid(), Verdict::Ours},
+            {"one that does not hold it, the child itself", child, Verdict::NotOurs},
+        };
+        for (const auto& k : keepers)
+            EXPECT_EQ(static_cast<int>(MaximaPeer::check(pair.accepted, child, tables, k.pid).verdict),
+                      static_cast<int>(k.verdict))
+                << "the keeper named: " << k.keeper;
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);

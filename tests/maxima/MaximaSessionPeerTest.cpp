@@ -117,6 +117,51 @@ long long childRunning(const QString& script)
     return -1;
 }
 
+// What another program gets at the port, the session's: a connect there,
+// refused at once rather than left waiting, and a listener at this machine's
+// loopback, every address over IPv4 or every address over both, with the
+// address reused as servers do, which it cannot have.
+void expectThePortTheSessions(quint16 port)
+{
+    auto attempt = [port](int family, bool listens) {
+        const int fd = ::socket(family, SOCK_STREAM, 0);
+        if (fd < 0)
+            return errno;
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in four{};
+        four.sin_family = AF_INET;
+        four.sin_port = htons(port);
+        four.sin_addr.s_addr = htonl(family == AF_INET && !listens ? INADDR_LOOPBACK : INADDR_ANY);
+        sockaddr_in6 six{};
+        six.sin6_family = AF_INET6;
+        six.sin6_port = htons(port);
+        six.sin6_addr = in6addr_any;
+        const sockaddr* address = family == AF_INET ? reinterpret_cast<const sockaddr*>(&four)
+                                                    : reinterpret_cast<const sockaddr*>(&six);
+        const socklen_t length = family == AF_INET ? sizeof four : sizeof six;
+        const int done = listens ? (::bind(fd, address, length) == 0 && ::listen(fd, 1) == 0 ? 0 : errno)
+                                 : (::connect(fd, address, length) == 0 ? 0 : errno);
+        ::close(fd);
+        return done;
+    };
+    const struct {
+        const char* what;
+        int family;
+        bool listens;
+        int error;
+    } attempts[] = {
+        {"connect to it", AF_INET, false, ECONNREFUSED},
+        {"listen at every address over IPv4", AF_INET, true, EADDRINUSE},
+        {"listen at every address over both", AF_INET6, true, EADDRINUSE},
+    };
+    for (const auto& a : attempts)
+        EXPECT_EQ(attempt(a.family, a.listens), a.error) << a.what;
+    // The loopback itself, as another program takes a port the editor let go.
+    QTcpServer taker;
+    EXPECT_FALSE(taker.listen(QHostAddress::LocalHost, port)) << "another program took the port";
+}
+
 } // namespace
 
 // The spoofer connects before the real Maxima, announces the child's own
@@ -244,8 +289,11 @@ TEST(MaximaSessionPeer, AnUnreadableTableOfConnectionsEndsTheStartAtOnceWithTheR
 // it stops: another program can neither listen there (at this machine's
 // loopback, every address over IPv4 or every address over both, with the
 // address reused as servers do) nor connect, which is refused at once
-// rather than left waiting, and the stand-in engine goes on answering.
-// Stopped, the session lets the port go.
+// rather than left waiting, and the stand-in engine goes on answering. The
+// connection is not what holds the port: where it closes while the session
+// runs (the stand-in closes its end and goes on), the port stays the
+// session's all the same, and no other program can take it for what of the
+// session's connects to it later. Stopped, the session lets the port go.
 TEST(MaximaSessionPeer, ThePortStaysTheSessionsUntilItStops)
 {
     // The stand-in is a shell script that runs programs of its own, which
@@ -254,54 +302,36 @@ TEST(MaximaSessionPeer, ThePortStaysTheSessionsUntilItStops)
     const maximatest::KernelStandIn unconfined(0, false);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString engine = writeScript(folder, "engine",
-                                       "exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\n"
-                                       "printf 'pid=%d\\n(%%i1) ' $$ >&3\n"
-                                       "while read -r line <&3; do printf '(%%o1) 2\\n(%%i2) ' >&3; done\n");
-    MaximaSession session;
-    ASSERT_TRUE(session.start(engine, 60000)) << session.error().toStdString();
-    const quint16 port = session.port();
-    auto attempt = [port](int family, bool listens) {
-        const int fd = ::socket(family, SOCK_STREAM, 0);
-        if (fd < 0)
-            return errno;
-        const int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in four{};
-        four.sin_family = AF_INET;
-        four.sin_port = htons(port);
-        four.sin_addr.s_addr = htonl(family == AF_INET && !listens ? INADDR_LOOPBACK : INADDR_ANY);
-        sockaddr_in6 six{};
-        six.sin6_family = AF_INET6;
-        six.sin6_port = htons(port);
-        six.sin6_addr = in6addr_any;
-        const sockaddr* address = family == AF_INET ? reinterpret_cast<const sockaddr*>(&four)
-                                                    : reinterpret_cast<const sockaddr*>(&six);
-        const socklen_t length = family == AF_INET ? sizeof four : sizeof six;
-        const int done = listens ? (::bind(fd, address, length) == 0 && ::listen(fd, 1) == 0 ? 0 : errno)
-                                 : (::connect(fd, address, length) == 0 ? 0 : errno);
-        ::close(fd);
-        return done;
-    };
     const struct {
         const char* what;
-        int family;
-        bool listens;
-        int error;
-    } attempts[] = {
-        {"connect to it", AF_INET, false, ECONNREFUSED},
-        {"listen at every address over IPv4", AF_INET, true, EADDRINUSE},
-        {"listen at every address over both", AF_INET6, true, EADDRINUSE},
+        const char* answering;
+        bool closes;
+    } cases[] = {
+        {"while the connection stands", "while read -r line <&3; do printf '(%%o1) 2\\n(%%i2) ' >&3; done\n",
+         false},
+        {"once the connection closed while the session runs",
+         "read -r line <&3\nprintf '(%%o1) 2\\n(%%i2) ' >&3\nread -r line <&3\nexec 3>&-\nsleep 60\n", true},
     };
-    for (const auto& a : attempts)
-        EXPECT_EQ(attempt(a.family, a.listens), a.error) << a.what;
-    // The loopback itself, as another program takes a port the editor let go.
-    QTcpServer taker;
-    EXPECT_FALSE(taker.listen(QHostAddress::LocalHost, port)) << "another program took the port";
-    EXPECT_EQ(session.request("1+1;", 30000).text, "2") << session.error().toStdString();
-    session.stop(1000);
-    QTcpServer after;
-    EXPECT_TRUE(after.listen(QHostAddress::LocalHost, port)) << after.errorString().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString engine = writeScript(folder, "engine",
+                                           std::string("exec 3<>/dev/tcp/127.0.0.1/$2 || exit 1\n"
+                                                       "printf 'pid=%d\\n(%%i1) ' $$ >&3\n")
+                                               + c.answering);
+        MaximaSession session;
+        ASSERT_TRUE(session.start(engine, 60000)) << session.error().toStdString();
+        const quint16 port = session.port();
+        EXPECT_EQ(session.request("1+1;", 30000).text, "2") << session.error().toStdString();
+        if (c.closes)
+            EXPECT_EQ(static_cast<int>(session.request("2+2;", 30000).kind),
+                      static_cast<int>(Kind::Incomplete));
+        expectThePortTheSessions(port);
+        if (!c.closes)
+            EXPECT_EQ(session.request("2+2;", 30000).text, "2") << session.error().toStdString();
+        session.stop(1000);
+        QTcpServer after;
+        EXPECT_TRUE(after.listen(QHostAddress::LocalHost, port)) << after.errorString().toStdString();
+    }
 }
 
 // Stand-in engines: each connects itself (so the connection is its own),

@@ -7,6 +7,9 @@
 // answer comes only once the cleanup is done, so the test looks at once, and
 // a process stopped, dying or asleep is as much left as one that runs (a
 // stopped one holds its memory and its place under the limit on processes).
+// With strands forking all the time, some child is born stopped, of a fork
+// that was under way when the program's group was stopped, after the look
+// that found its parent: only a later look of the cleanup finds it.
 #include "tests/maxima/MaximaEscapesFixture.h"
 #include "tests/maxima/MaximaProcessesSeen.h"
 

@@ -158,7 +158,7 @@ Lookup findSocket(const QStringList& tables, const Endpoint& local, const Endpoi
     return lookup;
 }
 
-Check check(qintptr descriptor, long long pid, const QStringList& tables)
+Check check(qintptr descriptor, long long pid, const QStringList& tables, long long keeper)
 {
     Check result;
 #ifdef __linux__
@@ -182,13 +182,17 @@ Check check(qintptr descriptor, long long pid, const QStringList& tables)
         result.reason = lookup.unreadable.join(QStringLiteral(", "));
         return result;
     }
+    std::vector<long long> holders = processTree(pid);
+    if (keeper > 1)
+        holders.push_back(keeper);
     result.verdict =
-        lookup.inode != 0 && holdsSocket(processTree(pid), lookup.inode) ? Verdict::Ours : Verdict::NotOurs;
+        lookup.inode != 0 && holdsSocket(holders, lookup.inode) ? Verdict::Ours : Verdict::NotOurs;
 #else
     // Without /proc the peer's announcement is all there is to go by.
     (void)descriptor;
     (void)pid;
     (void)tables;
+    (void)keeper;
     result.verdict = Verdict::Ours;
 #endif
     return result;

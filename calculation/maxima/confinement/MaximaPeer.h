@@ -53,7 +53,11 @@ struct Check {
     QString reason;
 };
 
-// Checks the connected socket descriptor against the process pid.
-Check check(qintptr descriptor, long long pid, const QStringList& tables);
+// Checks the connected socket descriptor against the process pid: the far
+// end must be held by it or one below it, or by the keeper given, the
+// program's inner keeper, which makes the program's connects in the
+// machine's network and holds each until it hands it over to the program
+// (MaximaKeeper), however long the kernel keeps it from running meanwhile.
+Check check(qintptr descriptor, long long pid, const QStringList& tables, long long keeper = -1);
 
 } // namespace MaximaPeer

@@ -6,12 +6,17 @@
 // first, which nothing of it may leave (the filter refuses setsid and
 // setpgid): the group is stopped as a whole, which no fork can outrun, and
 // its members are killed, round by round, until a look after the last
-// round's killed have ended finds none. Then the walk from the keeper down
-// ends what is outside the group: what a round finds is stopped at once and
-// killed once a walk finds nothing new, so that a chain of processes that
-// each fork the next and exit cannot outrun the walks. The cleanup returns
-// only once what it killed has ended, so that the answer it comes before
-// finds nothing of the request left, stopped or dying.
+// round's killed have ended, and after the program itself has taken its
+// stop, finds none. The group, the program with it, stays stopped: nothing
+// of it runs until the next request continues the program alone. Then the
+// walk from the keeper down ends what is outside the group: what a round
+// finds is stopped at once and killed once a walk finds nothing new, so that
+// a chain of processes that each fork the next and exit cannot outrun the
+// walks; a walk that takes too long kills what it holds and walks again, and
+// only a walk that finds nothing left running ends the cleanup, however long
+// that takes. The cleanup returns only once what it killed has ended, so
+// that the answer it comes before finds nothing of the request left, stopped
+// or dying.
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
 #include "calculation/maxima/confinement/MaximaAfterFork.h"
@@ -22,6 +27,7 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -33,6 +39,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -149,6 +156,51 @@ Threads threadsOf(long long pid)
     return found;
 }
 
+// How long a wait of the cleanup lasts before it counts as one no stop of
+// the engine cuts short: longer than a process takes to stop or to end on a
+// busy machine, so that it is the kernel that holds it (an uninterruptible
+// wait), not the scheduler.
+constexpr std::chrono::milliseconds kMoment{100};
+
+// Who is told of this thread's long waits (MaximaSessionProcesses).
+thread_local void (*tLongWaits)(bool begins) = nullptr;
+
+// A wait of the cleanup: once it has lasted a moment, the thread's watcher
+// is told, so that a stopping engine lets its thread go rather than wait
+// with it, and told again as the wait ends.
+class LongWait {
+public:
+    LongWait() = default;
+    LongWait(const LongWait&) = delete;
+    LongWait& operator=(const LongWait&) = delete;
+    ~LongWait()
+    {
+        if (told_)
+            told_(false);
+    }
+    // Told before each pause of the wait; the longest pause that keeps the
+    // telling in time, at most the one given.
+    std::chrono::milliseconds pause(std::chrono::milliseconds most)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!long_ && now - begun_ >= kMoment) {
+            long_ = true;
+            told_ = tLongWaits;
+            if (told_)
+                told_(true);
+        }
+        if (long_)
+            return most;
+        return std::min(most, std::chrono::duration_cast<std::chrono::milliseconds>(begun_ + kMoment - now)
+                                  + std::chrono::milliseconds(1));
+    }
+
+private:
+    std::chrono::steady_clock::time_point begun_ = std::chrono::steady_clock::now();
+    bool long_ = false;
+    void (*told_)(bool) = nullptr;
+};
+
 // The processes a walk stopped, each held by a pidfd where the kernel has
 // them, so that the kill at the end reaches that very process.
 class Stopped {
@@ -220,6 +272,8 @@ public:
         for (const Held& held : held_)
             if (signal(held, SIGKILL))
                 ++killed;
+        // What keeps a killed process from ending for long is the kernel's.
+        LongWait waiting;
         for (const Held& held : held_) {
             while (!ended(held)) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -228,7 +282,8 @@ public:
                     return killed;
                 // A pidfd turns readable once its process has ended.
                 pollfd end{held.handle, POLLIN, 0};
-                ::poll(&end, held.handle >= 0 ? 1 : 0, held.handle >= 0 ? int(left.count()) : 1);
+                ::poll(&end, held.handle >= 0 ? 1 : 0,
+                       held.handle >= 0 ? int(waiting.pause(left).count()) : 1);
             }
         }
         return killed;
@@ -355,6 +410,20 @@ int endTheWholeGroup(long long program, std::chrono::steady_clock::time_point un
     }
 }
 
+// True once every process of the program's group that runs the program (the
+// program itself) has taken its stop, or has ended: a stop is taken at the
+// process's next return from the kernel, so a fork it was making has made
+// its child, born stopped, by then.
+bool programHeld(long long program, const std::set<long long>& runsIt)
+{
+    for (long long pid : runsIt) {
+        const MaximaProcessStat now = MaximaProcessStat::of(pid);
+        if (now.complete && now.group == program && threadsOf(pid) == Threads::Running)
+            return false;
+    }
+    return true;
+}
+
 // Ends all of the program's process group but the program and what runs it:
 // nothing the program starts may leave its group, so whatever of the request
 // is left is there. Each round stops the group as a whole, which reaches
@@ -362,20 +431,31 @@ int endTheWholeGroup(long long program, std::chrono::steady_clock::time_point un
 // stopped), so that nothing of it forks or continues another meanwhile; then
 // it looks, kills all it sees but the program and waits for those to end:
 // once each has ended, so has any fork it was making, and the next round's
-// look sees every child it made. The rounds end at a look that sees none;
-// then the program goes on. How many were killed.
+// look sees every child it made. The rounds end at a look that sees none,
+// made once the program has taken its stop, which a child of the program's
+// own fork then cannot have come after. The program is left stopped with its
+// group. How many were killed.
 int endWhatTheGroupHolds(long long program, const std::set<long long>& runsIt,
                          const MaximaControlGroup* group, std::chrono::steady_clock::time_point until)
 {
     std::set<std::pair<long long, unsigned long long>> dying;
     int killed = 0;
-    bool stopped = false;
-    for (int round = 0; ::kill(-pid_t(program), SIGSTOP) == 0; ++round) {
-        stopped = true;
+    std::optional<LongWait> stopping;
+    for (int round = 0; ::kill(-pid_t(program), SIGSTOP) == 0;) {
         const std::vector<long long> members = groupMembers(program, runsIt, group, dying);
-        if (members.empty())
-            break;
-        if (round == kMostGroupRounds)
+        if (members.empty()) {
+            // The program held in the kernel (a slow disk) runs none of its
+            // code meanwhile either.
+            if (programHeld(program, runsIt) || std::chrono::steady_clock::now() >= until)
+                break;
+            if (!stopping)
+                stopping.emplace();
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 1, int(stopping->pause(std::chrono::milliseconds(1)).count()));
+            continue;
+        }
+        stopping.reset();
+        if (round++ == kMostGroupRounds)
             return killed + endTheWholeGroup(program, until);
         Stopped found;
         for (long long pid : members)
@@ -383,24 +463,136 @@ int endWhatTheGroupHolds(long long program, const std::set<long long>& runsIt,
         killed += found.killAll(until);
         found.unended(dying);
     }
-    for (long long pid : runsIt) {
-        const MaximaProcessStat now = MaximaProcessStat::of(pid);
-        if (stopped && now.complete && now.group == program)
-            ::kill(pid_t(pid), SIGCONT);
-    }
     return killed;
 }
 
-// How many rounds the walk makes at most, and for how long: what keeps a
-// stop from being taken (a process in the kernel's uninterruptible wait)
-// must not hold the editor; what is stopped by then is killed all the same.
-// Everything of a confined request is in the program's group, ended before
-// the walk begins; the walk's bound can leave only what is outside it.
-constexpr int kMostRounds = 1000;
+// How often a stop is looked for without a pause before the looks are
+// spaced.
+constexpr int kQuickLooks = 64;
+
+// Stops the program's group as a whole; true once the program has taken its
+// stop, as it mostly does at once, as soon as it is next scheduled (looked
+// for without a pause). Where it has not by then (a vfork of its own waits
+// for a child stopped with it), the rounds below wait for it.
+bool holdTheGroup(long long program, const std::set<long long>& runsIt)
+{
+    if (::kill(-pid_t(program), SIGSTOP) != 0)
+        return false;
+    for (int look = 0; look < kQuickLooks; ++look) {
+        if (programHeld(program, runsIt))
+            return true;
+        ::sched_yield();
+    }
+    return programHeld(program, runsIt);
+}
+
+// True where nothing but the program and what runs it is below the keeper,
+// or, with the start's control group, in that group, as the kernel's lists
+// tell at once.
+bool onlyWhatRunsTheProgram(long long keeper, long long program, const std::set<long long>& runsIt,
+                            const MaximaControlGroup* group)
+{
+    std::vector<long long> members;
+    if (group)
+        return group->members(members) && std::all_of(members.begin(), members.end(), [&](long long pid) {
+                   return runsIt.count(pid);
+               });
+    // The keeper's one child leads to the program, which has none.
+    std::vector<long long> children;
+    if (!childrenOf(keeper, children) || children.size() != 1)
+        return false;
+    long long at = children.front();
+    std::vector<long long> next;
+    if (at != program && childrenOf(at, next) && next.size() == 1 && next.front() == program)
+        at = program;
+    std::vector<long long> programs;
+    return at == program && childrenOf(program, programs) && programs.empty();
+}
+
+// How long a walk looks before what it stopped is killed: what keeps a stop
+// from being taken (a process in the kernel's uninterruptible wait) or a
+// swarm that outruns the looks must not hold the walk, which then kills what
+// it holds, whose forks under way fail or have made their child by then, and
+// walks again. Only a walk that finds nothing left running ends the cleanup.
 constexpr std::chrono::milliseconds kMostWalking{2000};
 // How long the cleanup waits at most for what it killed to end: a safety net
 // far past what a killed process takes on a starved core.
 constexpr std::chrono::milliseconds kMostDying{30000};
+
+// One walk below the keeper over what is outside the program's group, round
+// by round: what a round finds is stopped at once; the walk rests at a round
+// that stopped nothing new and saw the same processes as the last one, every
+// one stopped before it looked. A process that moved (ended, its child taken
+// in by the keeper or the namespace's first process) makes the round see
+// others. A stop that comes while a process forks is taken once the child is
+// made, so only a round that begins with every one stopped sees every child
+// they made. The program's group is the rounds' of endWhatTheGroupHolds
+// alone, held stopped: the walk leaves it be, and only what left the group
+// (where no filter keeps it there) is its own. True where it came to rest;
+// false where its time ran out first, with what it found held in stopped.
+bool walkOnce(long long keeper, long long program, const std::set<long long>& runsIt,
+              const MaximaControlGroup* group, bool kernelLists,
+              const std::set<std::pair<long long, unsigned long long>>& dying, Stopped& stopped)
+{
+    auto outsideTheGroup = [&](long long pid, const MaximaProcessStat& now) {
+        return !runsIt.count(pid) && now.group != program && !dying.count({pid, now.started});
+    };
+    std::vector<long long> members;
+    std::set<long long> lastSeen;
+    LongWait stopping;
+    const auto until = std::chrono::steady_clock::now() + kMostWalking;
+    while (std::chrono::steady_clock::now() < until) {
+        const bool allStopped = stopped.allStopped();
+        std::set<long long> seen;
+        bool stoppedNew = false;
+        if (group) {
+            group->members(members);
+            for (long long pid : members) {
+                seen.insert(pid);
+                if (!runsIt.count(pid) && !stopped.holds(pid)
+                    && stopped.stop(pid, [&](const MaximaProcessStat& now) {
+                           return group->holds(pid) && outsideTheGroup(pid, now);
+                       }))
+                    stoppedNew = true;
+            }
+        } else {
+            // From the keeper down, through the program and what runs it and
+            // through what is stopped already, whose children came before
+            // their stop.
+            const std::multimap<long long, long long> known =
+                kernelLists ? std::multimap<long long, long long>() : childrenSeen();
+            std::vector<long long> queue{keeper};
+            for (size_t at = 0; at < queue.size(); ++at) {
+                const long long parent = queue[at];
+                std::vector<long long> children;
+                if (kernelLists)
+                    childrenOf(parent, children);
+                else
+                    for (auto [from, to] = known.equal_range(parent); from != to; ++from)
+                        children.push_back(from->second);
+                for (long long child : children) {
+                    if (!seen.insert(child).second)
+                        continue;
+                    queue.push_back(child);
+                    if (!runsIt.count(child) && !stopped.holds(child)
+                        && stopped.stop(child, [&](const MaximaProcessStat& now) {
+                               return now.parent == parent && outsideTheGroup(child, now);
+                           }))
+                        stoppedNew = true;
+                }
+            }
+        }
+        if (!stoppedNew && seen == lastSeen && allStopped)
+            return true;
+        lastSeen = std::move(seen);
+        if (!stoppedNew && !allStopped) {
+            // A stop on its way.
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 1, int(stopping.pause(std::chrono::milliseconds(1)).count()));
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -437,93 +629,46 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
 {
     if (keeper <= 1 || program <= 1 || keeper == program)
         return 0;
-    std::set<long long> runsIt;
-    std::vector<long long> members;
-    if (group) {
-        runsIt = runningTheProgram(keeper, program);
-        // The group lists the start's processes exactly; mostly it holds
-        // only the program and what runs it.
-        if (group->members(members)
-            && std::all_of(members.begin(), members.end(), [&](long long pid) { return runsIt.count(pid); }))
-            return 0;
-    } else {
-        // Mostly there is nothing: the keeper's one child leads to the
-        // program, which has none. The kernel's lists of children tell so at
-        // once.
-        std::vector<long long> children;
-        if (childrenOf(keeper, children) && children.size() == 1) {
-            long long at = children.front();
-            std::vector<long long> next;
-            if (at != program && childrenOf(at, next) && next.size() == 1 && next.front() == program)
-                at = program;
-            std::vector<long long> programs;
-            if (at == program && childrenOf(program, programs) && programs.empty())
-                return 0;
-        }
-        runsIt = runningTheProgram(keeper, program);
-    }
+    const std::set<long long> runsIt = runningTheProgram(keeper, program);
     const auto dyingUntil = std::chrono::steady_clock::now() + kMostDying;
+    // Mostly nothing is left: the group is stopped first, so that nothing
+    // forks between the look and the stop, and looked at once the program
+    // has taken its stop, with any child of its own fork born by then.
+    if (holdTheGroup(program, runsIt) && onlyWhatRunsTheProgram(keeper, program, runsIt, group))
+        return 0;
     int killed = endWhatTheGroupHolds(program, runsIt, group, dyingUntil);
+    // What is outside the program's group: mostly nothing.
+    if (onlyWhatRunsTheProgram(keeper, program, runsIt, group))
+        return killed;
     std::vector<long long> listed;
     const bool kernelLists = childrenOf(keeper, listed);
-    Stopped stopped;
-    // Round by round: what a round finds is stopped at once; the cleanup
-    // ends at a round that stopped nothing new and saw the same processes as
-    // the last one, every one stopped before it looked. A process that moved
-    // (ended, its child taken in by the keeper or the namespace's first
-    // process) makes the round see others. A stop that comes while a process
-    // forks is taken once the child is made, so only a round that begins
-    // with every one stopped sees every child they made.
-    std::set<long long> lastSeen;
-    const auto until = std::chrono::steady_clock::now() + kMostWalking;
-    for (int round = 0; round < kMostRounds && std::chrono::steady_clock::now() < until; ++round) {
-        const bool allStopped = stopped.allStopped();
-        std::set<long long> seen;
-        bool stoppedNew = false;
-        if (group) {
-            group->members(members);
-            for (long long pid : members) {
-                seen.insert(pid);
-                if (!runsIt.count(pid) && !stopped.holds(pid)
-                    && stopped.stop(pid, [&](const MaximaProcessStat&) { return group->holds(pid); }))
-                    stoppedNew = true;
-            }
-        } else {
-            // From the keeper down, through the program and what runs it and
-            // through what is stopped already, whose children came before
-            // their stop.
-            const std::multimap<long long, long long> known =
-                kernelLists ? std::multimap<long long, long long>() : childrenSeen();
-            std::vector<long long> queue{keeper};
-            for (size_t at = 0; at < queue.size(); ++at) {
-                const long long parent = queue[at];
-                std::vector<long long> children;
-                if (kernelLists)
-                    childrenOf(parent, children);
-                else
-                    for (auto [from, to] = known.equal_range(parent); from != to; ++from)
-                        children.push_back(from->second);
-                for (long long child : children) {
-                    if (!seen.insert(child).second)
-                        continue;
-                    queue.push_back(child);
-                    if (!runsIt.count(child) && !stopped.holds(child)
-                        && stopped.stop(child,
-                                        [&](const MaximaProcessStat& now) { return now.parent == parent; }))
-                        stoppedNew = true;
-                }
-            }
-        }
-        if (!stoppedNew && seen == lastSeen && allStopped)
-            break;
-        lastSeen = std::move(seen);
-        if (!stoppedNew && !allStopped) {
-            // A stop on its way.
-            pollfd none{-1, 0, 0};
-            ::poll(&none, 1, 1);
-        }
+    // Killed but not ended (held in the kernel): they run none of their code
+    // again, and a later walk leaves them be.
+    std::set<std::pair<long long, unsigned long long>> dying;
+    for (;;) {
+        Stopped stopped;
+        const bool rested = walkOnce(keeper, program, runsIt, group, kernelLists, dying, stopped);
+        killed += stopped.killAll(dyingUntil);
+        stopped.unended(dying);
+        if (rested)
+            return killed;
     }
-    return killed + stopped.killAll(dyingUntil);
+}
+
+void MaximaSessionProcesses::watchLongWaits(void (*watcher)(bool begins))
+{
+    tLongWaits = watcher;
+}
+
+void MaximaSessionProcesses::resume(long long keeper, long long program)
+{
+    if (keeper <= 1 || program <= 1 || keeper == program)
+        return;
+    for (long long pid : runningTheProgram(keeper, program)) {
+        const MaximaProcessStat now = MaximaProcessStat::of(pid);
+        if (now.complete && now.group == program)
+            ::kill(pid_t(pid), SIGCONT);
+    }
 }
 
 void MaximaSessionProcesses::endGroup(long long leader)
@@ -572,6 +717,8 @@ int MaximaSessionProcesses::endLeftovers(long long, long long, const MaximaContr
 {
     return 0;
 }
+void MaximaSessionProcesses::resume(long long, long long) {}
+void MaximaSessionProcesses::watchLongWaits(void (*)(bool)) {}
 void MaximaSessionProcesses::endGroup(long long) {}
 long long MaximaSessionProcesses::groupTicks(long long)
 {
