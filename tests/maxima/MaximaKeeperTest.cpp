@@ -31,8 +31,10 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -565,14 +567,41 @@ std::string runsOf(long long pid)
 // moment the chain is gone) until it is let go.
 class Starving {
 public:
-    explicit Starving(long long keeper) : keeper_(keeper)
+    explicit Starving(long long keeper)
+        : keeper_(keeper), handle_(int(::syscall(SYS_pidfd_open, pid_t(keeper), 0)))
     {
+        if (handle_ < 0) {
+            why_ = std::string("no handle on it: ") + std::strerror(errno);
+            return;
+        }
+        if (::sched_getaffinity(pid_t(keeper), sizeof given_, &given_) != 0) {
+            why_ = std::string("its cores not read: ") + std::strerror(errno);
+            return;
+        }
         sched_param none{};
-        why_ = ::sched_setscheduler(pid_t(keeper), SCHED_IDLE, &none) == 0
-                   ? std::string()
-                   : std::string("the idle class not given: ") + std::strerror(errno);
+        if (::sched_setscheduler(pid_t(keeper), SCHED_IDLE, &none) != 0) {
+            why_ = std::string("the idle class not given: ") + std::strerror(errno);
+            return;
+        }
+        // Woken once (by the end of a child it does not have, which it looks
+        // for and goes back to its watch), it runs once in its new class,
+        // and sleeps again owed nothing: the scheduler would otherwise still
+        // owe it what it was owed at its old weight, the more for the idle
+        // class's weight, and let it run at once the next time it is woken.
+        // That is done now, on every core it was given, before the chain
+        // and the busy threads fill its cores, among which a process of the
+        // idle class may wait minutes for a turn.
+        const std::string ran = runsOf(keeper_);
+        ::kill(pid_t(keeper_), SIGCHLD);
+        if (!maximatest::waitFor([&] { return runsOf(keeper_) != ran; }, testsupport::kEndSafetyMs, 10))
+            why_ = "it did not run once woken";
     }
-    ~Starving() { letGo(); }
+    ~Starving()
+    {
+        letGo();
+        if (handle_ >= 0)
+            ::close(handle_);
+    }
     Starving(const Starving&) = delete;
     Starving& operator=(const Starving&) = delete;
 
@@ -593,12 +622,22 @@ public:
             });
         return std::string();
     }
+    // The busy threads stopped, and the keeper given back the cores it had
+    // and, where the test may (root), its old class, so that it ends what
+    // is left of the session soon.
     void letGo()
     {
         stop_ = true;
         for (std::thread& thread : busy_)
             thread.join();
         busy_.clear();
+        // Only while it has not ended: its number is then no other's.
+        pollfd ended{handle_, POLLIN, 0};
+        if (why_.empty() && ::poll(&ended, 1, 0) == 0) {
+            sched_param none{};
+            ::sched_setscheduler(pid_t(keeper_), SCHED_OTHER, &none);
+            ::sched_setaffinity(pid_t(keeper_), sizeof given_, &given_);
+        }
     }
 
 private:
@@ -606,6 +645,8 @@ private:
     // a 341st of an ordinary process's, lets it run before the test looks.
     static constexpr int kBusyPerCore = 8;
     long long keeper_;
+    int handle_;
+    cpu_set_t given_{};
     std::string why_;
     std::atomic<bool> stop_{false};
     std::vector<std::thread> busy_;
