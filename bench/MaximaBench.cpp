@@ -253,7 +253,9 @@ void BM_MaximaSignalThroughKeeper(benchmark::State& state)
     MaximaConfinement::setAbiProbe(nullptr);
     MaximaOwnNetwork::setProbe(nullptr);
     if (!directStarted || !keeperStarted) {
-        state.SkipWithError("session start failed");
+        const std::string why = "session start failed: "
+                                + (directStarted ? throughKeeper.error() : direct.error()).toStdString();
+        state.SkipWithError(why.c_str());
         return;
     }
     constexpr int kSignals = 2000;
