@@ -799,20 +799,35 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
     }
     const auto ended = std::chrono::steady_clock::now();
     // However little processor time that keeper gets, nothing of Maxima's
-    // group runs on: it all ends before that keeper has run once. What the
+    // group runs on: it is all killed before that keeper has run once. What the
     // chain and Maxima come to is waited for, each end through its pidfd.
     if (starved) {
-        const std::vector<lifetimetest::Seen> group = keepertest::leftOnceEnded(
-            [&] { return keepertest::joined({session.back()}, keepertest::markedAnywhere(editorNumber)); },
-            ended);
-        const std::string ranAfter = keepertest::runsOf(inner.pid);
+        auto groupNow = [&] {
+            return keepertest::joined({session.back()}, keepertest::markedAnywhere(editorNumber));
+        };
+        // What that keeper had run by the first look that found each process
+        // of the group killed, dying or gone, read right after it: ended
+        // with the program's group, that keeper may run once the group is
+        // killed, and no sooner.
+        std::string ranAfter;
+        maximatest::waitFor(
+            [&] {
+                const bool killed =
+                    lifetimetest::runningFree(lifetimetest::runningFree(keepertest::notEnded(groupNow())))
+                        .empty();
+                ranAfter = keepertest::runsOf(inner.pid);
+                return killed;
+            },
+            testsupport::kEndSafetyMs, 1);
+        const std::vector<lifetimetest::Seen> group = keepertest::leftOnceEnded(groupNow, ended);
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ended);
         EXPECT_TRUE(group.empty()) << "left " << testsupport::kEndSafetyMs / 1000
                                    << " s after the editor ended:" << lifetimetest::described(group);
         // Gone, it has run.
-        EXPECT_EQ(ranAfter, ranBefore) << "Maxima's group ended only once the keeper it runs below had run, "
-                                       << took.count() << " ms after the editor's end";
+        EXPECT_EQ(ranAfter, ranBefore)
+            << "Maxima's group was killed only once the keeper it runs below had run, " << took.count()
+            << " ms after the editor's end";
         std::printf("%s: Maxima's group %s %lld ms after the editor's end, the keeper it runs below %s\n",
                     c.id, group.empty() ? "ended" : "still running", static_cast<long long>(took.count()),
                     ranAfter == ranBefore ? "not run" : "run");
