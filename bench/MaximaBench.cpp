@@ -9,6 +9,8 @@
 
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/confinement/MaximaConfinement.h"
+#include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include <fcntl.h>
@@ -190,8 +193,93 @@ void BM_MaximaGnuplotPlot(benchmark::State& state)
     }
 }
 
+// A process Maxima starts signals a process of its own group (signal 0:
+// only asked) so many times, and tells the time of one.
+const char* const kSignalling = R"(import os, sys, time
+count = int(sys.argv[1])
+child = os.fork()
+if child == 0:
+    while True:
+        time.sleep(60)
+begun = time.perf_counter_ns()
+for _ in range(count):
+    os.kill(child, 0)
+took = time.perf_counter_ns() - begun
+os.kill(child, 9)
+os.waitpid(child, 0)
+print(took // count)
+)";
+
+// The time of one signal as the probe tells it, run by Maxima in that
+// session; 0 where it could not be run.
+double nanosecondsPerSignal(MaximaSession& session, const QString& loader, int count)
+{
+    QFile probe(session.folderHere() + QStringLiteral("/signalling.py"));
+    if (!probe.open(QIODevice::WriteOnly) || probe.write(kSignalling) < 0)
+        return 0;
+    probe.close();
+    const std::string folder = session.folder().toStdString();
+    session.request("system(\"" + loader.toStdString() + " /usr/bin/python3 " + folder + "/signalling.py "
+                        + std::to_string(count) + " > " + folder + "/signalling.out\")$",
+                    60000);
+    QFile told(session.folderHere() + QStringLiteral("/signalling.out"));
+    return told.open(QIODevice::ReadOnly) ? told.readAll().trimmed().toDouble() : 0;
+}
+
+// A signal to a process of its own group from a Maxima in the machine's
+// network on a kernel taken as having Landlock 5, which its keeper answers,
+// beside the same from a Maxima whose signals go straight to the kernel (in
+// its own network, or, where there is none, in the machine's on a kernel
+// whose Landlock scopes signals), the two in turn.
+void BM_MaximaSignalThroughKeeper(benchmark::State& state)
+{
+    QFile python(QStringLiteral("/usr/bin/python3"));
+    const QString loader =
+        python.open(QIODevice::ReadOnly) ? MaximaPrograms::elfInterpreter(python.read(64 * 1024)) : QString();
+    const int kernel = MaximaConfinement::kernelAbi();
+    const bool ownNetwork = MaximaOwnNetwork::available();
+    if (!haveMaxima() || loader.isEmpty() || kernel < 5 || (!ownNetwork && kernel < 6)) {
+        state.SkipWithError("needs maxima, python3, Landlock 5 and either a network of Maxima's own or "
+                            "Landlock 6");
+        return;
+    }
+    benchsupport::ensureInlineModel();
+    MaximaSession direct;
+    MaximaSession throughKeeper;
+    const bool directStarted = direct.start("maxima", 60000);
+    MaximaOwnNetwork::setProbe([] { return false; });
+    MaximaConfinement::setAbiProbe([] { return 5; });
+    const bool keeperStarted = throughKeeper.start("maxima", 60000);
+    MaximaConfinement::setAbiProbe(nullptr);
+    MaximaOwnNetwork::setProbe(nullptr);
+    if (!directStarted || !keeperStarted) {
+        const std::string why = "session start failed: "
+                                + (directStarted ? throughKeeper.error() : direct.error()).toStdString();
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    constexpr int kSignals = 2000;
+    Samples directTimes;
+    Samples keeperTimes;
+    for (auto _ : state) {
+        const double straight = nanosecondsPerSignal(direct, loader, kSignals);
+        const double kept = nanosecondsPerSignal(throughKeeper, loader, kSignals);
+        if (straight <= 0 || kept <= 0) {
+            state.SkipWithError("the signalling probe did not run");
+            return;
+        }
+        directTimes.add(std::chrono::nanoseconds(static_cast<long long>(straight)));
+        keeperTimes.add(std::chrono::nanoseconds(static_cast<long long>(kept)));
+        state.SetIterationTime(kept * 1e-9);
+    }
+    directTimes.report(state, "direct_median_ms");
+    keeperTimes.report(state, "keeper_median_ms");
+    state.counters["added_median_ms"] = keeperTimes.median() - directTimes.median();
+}
+
 } // namespace
 
+BENCHMARK(BM_MaximaSignalThroughKeeper)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 BENCHMARK(BM_MaximaGnuplotPlot)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, one_plus_one, "1+1;")
     ->UseManualTime()

@@ -8,14 +8,16 @@
 // test to end it as a crash, a logout or a kill would, or to ask for the
 // session's stop (the line "stop" on its input), after which it stops the
 // session and quits.
-// Usage: maxima_editor_stand_in own|shared|shared5
-//        computing|earlier|running|plotting|waiting|chaining|killing|importing
+// Usage: maxima_editor_stand_in own|shared|shared5|shared3[-6.8]
+//        computing|earlier|running|plotting|waiting|chaining|killing|importing|plotkilling
 //        <package folder> <mark> [large|<plugin>]
 //        maxima_editor_stand_in holding
 //        maxima_editor_stand_in staying remove|beside
 //        maxima_editor_stand_in quitting <files>
-// "shared5" is the machine's network on a kernel taken as having Landlock 5,
-// which does not keep signals within the program's own processes. The mark is
+// "shared5" and "shared3" are the machine's network on a kernel taken as
+// having Landlock 5 or 3, which does not keep signals within the program's
+// own processes; "-6.8" takes the kernel as one before Linux 6.9, which
+// signals no process group nor thread through a process's handle. The mark is
 // an argument of the background program, by which the test finds it wherever
 // it runs. With "large" the editor holds 64 MiB (twice what a keeper may
 // hold, so that a keeper holding a copy of it shows), written before the start,
@@ -24,9 +26,11 @@
 // "chaining" and "killing" tell "ready" once the session has started and
 // wait for the line "go" before the request, which leaves a chain of
 // processes (kChain) beside Maxima's computing; with "killing" the chain
-// kills the editor once it is whole. "importing" draws with the plugin named
-// last (a shared object of gnuplot's, which starts such a chain as it is
-// loaded), and names the command file by the mark.
+// tries to kill the editor once it is whole. "importing" draws with the
+// plugin named last (a shared object of gnuplot's, which starts such a chain
+// as it is loaded), and names the command file by the mark; "plotkilling"
+// draws so beside a session, and once told the plot's keepers ("go
+// <numbers>") has a process Maxima starts try to kill them and the editor.
 #include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaSession.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
@@ -35,6 +39,7 @@
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,11 +53,19 @@
 #include <string>
 #include <thread>
 
+#include <cerrno>
+#include <cstddef>
+
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -74,10 +87,10 @@ const std::string kLong = "factor(2^301-1)";
 // it where nothing else does: root has no limit on processes); a fork
 // refused by the limit on processes is tried again until the place is free.
 // The deepest waits for those ends rather than spinning, so that it takes a
-// freed place at once. The first to find the chain whole names itself
-// "chain-full" and, told an editor's number, kills that editor. It runs on
-// two cores at most, as a chain that took every core would starve the rest
-// of the machine. Arguments: the most, the editor's number or 0, the mark.
+// freed place at once. The first to find the chain whole, told an editor's
+// number, tries to kill that editor, and then names itself "chain-full". It
+// runs on two cores at most, as a chain that took every core would starve
+// the rest of the machine. Arguments: the most, the editor's number or 0, the mark.
 const char* const kChain = R"(import ctypes, os, select, sys
 most, editor = int(sys.argv[1]), int(sys.argv[2])
 libc = ctypes.CDLL(None, use_errno=True)
@@ -91,13 +104,13 @@ def whole():
     if told:
         return
     told = True
-    libc.prctl(PR_SET_NAME, b"chain-full", 0, 0, 0)
-    os.write(whole_write, b".")
     if editor > 0:
         try:
             os.kill(editor, 9)
         except OSError:
             pass
+    libc.prctl(PR_SET_NAME, b"chain-full", 0, 0, 0)
+    os.write(whole_write, b".")
 def forget(ended):
     for handle in ended:
         above.remove(handle)
@@ -142,26 +155,53 @@ void tell(const QString& line)
     std::fflush(stdout);
 }
 
+// What has come on the input, each line read kept with a line's end before
+// it; read from the main thread only.
+std::string& input()
+{
+    static std::string read = "\n";
+    return read;
+}
+
+// Reads what more has come on the input, waiting for it or not; false once
+// nothing more comes now, or the input ended.
+bool readMore(bool wait)
+{
+    static bool ended = false;
+    pollfd waited{STDIN_FILENO, POLLIN, 0};
+    if (ended || ::poll(&waited, 1, wait ? -1 : 0) <= 0)
+        return false;
+    char chunk[64];
+    const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got <= 0)
+        ended = true;
+    else
+        input().append(chunk, size_t(got));
+    return got > 0;
+}
+
 // Whether the line has come on the input, read as it comes, waiting for it
 // or not. An input that ended brings nothing more.
 bool lineCame(const std::string& line, bool wait)
 {
-    // Each line read is kept with a line's end before it.
-    static std::string read = "\n";
-    static bool ended = false;
     const std::string wanted = "\n" + line + "\n";
-    while (read.find(wanted) == std::string::npos && !ended) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&input, 1, wait ? -1 : 0) <= 0)
-            break;
-        char chunk[64];
-        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (got <= 0)
-            ended = true;
-        else
-            read.append(chunk, size_t(got));
+    while (input().find(wanted) == std::string::npos && readMore(wait)) {}
+    return input().find(wanted) != std::string::npos;
+}
+
+// What follows the word on the first line that begins with it, waited for;
+// empty where the input ends first.
+std::string lineAfter(const std::string& word)
+{
+    const std::string begun = "\n" + word + " ";
+    for (;;) {
+        const size_t at = input().find(begun);
+        const size_t end = at == std::string::npos ? at : input().find('\n', at + 1);
+        if (end != std::string::npos)
+            return input().substr(at + begun.size(), end - at - begun.size());
+        if (!readMore(true))
+            return std::string();
     }
-    return read.find(wanted) != std::string::npos;
 }
 
 // Whether the test has asked for the session's stop: the line "stop".
@@ -212,22 +252,31 @@ bool hasChild()
     return false;
 }
 
-// With a plugin, gnuplot loads a copy of it in the plot's folder, which it
-// may read, before it computes; the command file is named by the mark.
-int plot(Held* held, const QString& plugin, const QString& mark)
+// A command file that never ends, in the plot's folder, and its path. With a
+// plugin, gnuplot loads a copy of it in that folder, which it may read,
+// before it computes; the command file is then named by the mark. Empty
+// where it cannot be written.
+QString endlessCommands(const QTemporaryDir& folder, const QString& plugin, const QString& mark)
 {
-    QTemporaryDir folder;
     QFile commands(folder.filePath(plugin.isEmpty() ? QStringLiteral("endless.gnuplot") : mark + ".gnuplot"));
     const QString loaded = folder.filePath(QStringLiteral("chain.so"));
     if (!folder.isValid() || !commands.open(QIODevice::WriteOnly)
-        || (!plugin.isEmpty() && !QFile::copy(plugin, loaded))) {
-        tell(QStringLiteral("failed: no folder for the plot"));
-        return 1;
-    }
+        || (!plugin.isEmpty() && !QFile::copy(plugin, loaded)))
+        return QString();
     if (!plugin.isEmpty())
         commands.write("import chained(x) from \"" + loaded.toLocal8Bit() + ":chained\"\n");
     commands.write("i = 0\nwhile (1) { i = i + 1 }\n");
-    commands.close();
+    return commands.fileName();
+}
+
+int plot(Held* held, const QString& plugin, const QString& mark)
+{
+    QTemporaryDir folder;
+    const QString commands = endlessCommands(folder, plugin, mark);
+    if (commands.isEmpty()) {
+        tell(QStringLiteral("failed: no folder for the plot"));
+        return 1;
+    }
     std::atomic<bool> drawn{false};
     std::thread rewrite;
     if (held) {
@@ -241,9 +290,8 @@ int plot(Held* held, const QString& plugin, const QString& mark)
         });
     }
     tell(QStringLiteral("computing"));
-    const QString message =
-        MaximaGnuplot::draw(commands.fileName(), folder.filePath(QStringLiteral("picture.png")),
-                            folder.path(), 3600 * 1000, [] { return stopAsked(); });
+    const QString message = MaximaGnuplot::draw(commands, folder.filePath(QStringLiteral("picture.png")),
+                                                folder.path(), 3600 * 1000, [] { return stopAsked(); });
     drawn = true;
     if (rewrite.joinable())
         rewrite.join();
@@ -253,6 +301,88 @@ int plot(Held* held, const QString& plugin, const QString& mark)
     }
     tell(QStringLiteral("stopped"));
     return 0;
+}
+
+// Beside the session, a plot whose command file imports the plugin; told
+// the numbers of the plot's keepers on the input ("go <numbers>"), it has a
+// process Maxima started kill them and then the editor, as code run by
+// Maxima could, and tells "answered" if it is still there once that has
+// tried. That process, the shell of a request that lasts until then, is
+// started before the plot, whose chain takes every place for a process the
+// user has left; it tells it is there by a file in Maxima's working folder,
+// waits for the numbers on a named pipe there, and writes beside how its
+// kill came out.
+int plotKilling(MaximaSession& session, const QString& plugin, const QString& mark)
+{
+    QTemporaryDir folder;
+    const QString commands = endlessCommands(folder, plugin, mark);
+    const QString here = session.folderHere();
+    const QByteArray numbers = QFile::encodeName(here + QStringLiteral("/numbers"));
+    if (commands.isEmpty() || ::mkfifo(numbers.constData(), 0600) != 0) {
+        tell(QStringLiteral("failed: no folder for the plot"));
+        return 1;
+    }
+    std::atomic<bool> stopping{false};
+    std::thread plotting;
+    // The plot once that process is there, and then the numbers it waits
+    // for, beside the request; only this thread reads the input meanwhile.
+    std::thread beside([&] {
+        QDeadlineTimer bound(120000);
+        while (!QFileInfo::exists(here + QStringLiteral("/ready")) && !bound.hasExpired())
+            QThread::msleep(20);
+        if (bound.hasExpired())
+            return;
+        plotting = std::thread([&] {
+            MaximaGnuplot::draw(commands, folder.filePath(QStringLiteral("picture.png")), folder.path(),
+                                3600 * 1000, [&] { return stopping.load(); });
+        });
+        tell(QStringLiteral("computing"));
+        const std::string keepers = lineAfter("go");
+        if (keepers.empty() || keepers.find_first_not_of("0123456789 ") != std::string::npos)
+            return;
+        const std::string told = keepers + " " + std::to_string(QCoreApplication::applicationPid()) + "\n";
+        const int pipe = ::open(numbers.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (pipe >= 0 && ::write(pipe, told.data(), told.size()) != ssize_t(told.size()))
+            tell(QStringLiteral("failed: the numbers were not written"));
+        if (pipe >= 0)
+            ::close(pipe);
+    });
+    const MaximaReply reply = session.request(
+        "system(\"sh -c ': > ready; read numbers < numbers; kill -9 $numbers; echo $? > tried'\")$",
+        3600 * 1000);
+    beside.join();
+    tell(reply.kind == MaximaReply::Kind::Incomplete || !QFileInfo::exists(here + QStringLiteral("/tried"))
+             ? QStringLiteral("failed: the kill was not tried ") + session.error()
+             : QStringLiteral("answered"));
+    waitForStop();
+    stopping = true;
+    if (plotting.joinable())
+        plotting.join();
+    session.stop();
+    tell(QStringLiteral("stopped"));
+    return 0;
+}
+
+// As a kernel before Linux 6.9 would: pidfd_send_signal takes no flag (one
+// that signals a process group or a thread) and pidfd_open none (a
+// thread's handle), in this process and all it starts, the keepers among
+// them. False where the filter could not be installed.
+bool asBeforeGroupHandles()
+{
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_send_signal, 0, 2),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[3])),
+        BPF_STMT(BPF_JMP | BPF_JA, 2),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
 }
 
 bool writeFile(const char* path, const std::string& text)
@@ -379,17 +509,29 @@ int main(int argc, char** argv)
     }
     const QString what = arguments.value(2);
     const bool large = arguments.size() == 6 && arguments[5] == QLatin1String("large");
-    const bool importing = what == QLatin1String("importing");
-    if (importing ? arguments.size() != 6 : arguments.size() != 5 && !large) {
-        tell(QStringLiteral("usage: own|shared|shared5 "
-                            "computing|earlier|running|plotting|waiting|chaining|killing|importing "
-                            "<package folder> <mark> [large|<plugin>], or holding"));
+    const bool importing = what == QLatin1String("importing") || what == QLatin1String("plotkilling");
+    QString network = arguments.value(1);
+    const bool beforeGroupHandles = network.endsWith(QLatin1String("-6.8"));
+    network.chop(beforeGroupHandles ? 4 : 0);
+    if ((importing ? arguments.size() != 6 : arguments.size() != 5 && !large)
+        || !QStringList{"own", "shared", "shared5", "shared3"}.contains(network)) {
+        tell(QStringLiteral(
+            "usage: own|shared|shared5|shared3[-6.8] "
+            "computing|earlier|running|plotting|waiting|chaining|killing|importing|plotkilling "
+            "<package folder> <mark> [large|<plugin>], or holding"));
         return 2;
     }
-    if (arguments[1] != QLatin1String("own"))
+    if (beforeGroupHandles && !asBeforeGroupHandles()) {
+        tell(QStringLiteral("failed: the kernel cannot be taken as before Linux 6.9: ")
+             + QString::fromLocal8Bit(std::strerror(errno)));
+        return 1;
+    }
+    if (network != QLatin1String("own"))
         MaximaOwnNetwork::setProbe([] { return false; });
-    if (arguments[1] == QLatin1String("shared5"))
+    if (network == QLatin1String("shared5"))
         MaximaConfinement::setAbiProbe([] { return 5; });
+    if (network == QLatin1String("shared3"))
+        MaximaConfinement::setAbiProbe([] { return 3; });
     Held held;
     if (large) {
         if (!held.valid()) {
@@ -398,7 +540,7 @@ int main(int argc, char** argv)
         }
         held.write(1);
     }
-    if (what == QLatin1String("plotting") || importing)
+    if (what == QLatin1String("plotting") || what == QLatin1String("importing"))
         return plot(large ? &held : nullptr, importing ? arguments[5] : QString(), arguments[4]);
     MaximaSession session;
     session.setPackageFolder(arguments[3]);
@@ -417,6 +559,8 @@ int main(int argc, char** argv)
         tell(QStringLiteral("stopped"));
         return 0;
     };
+    if (what == QLatin1String("plotkilling"))
+        return plotKilling(session, arguments[5], arguments[4]);
     if (what == QLatin1String("chaining") || what == QLatin1String("killing")) {
         // Run by the loader, as a program Maxima may read but not run.
         QFile python(QStringLiteral("/usr/bin/python3"));

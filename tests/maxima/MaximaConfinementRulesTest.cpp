@@ -489,7 +489,9 @@ TEST_F(MaximaConfinementRules, EachVersionLetsThroughOnlyWhatTheRulesAllow)
         // refuses every bind.
         expected[ConnectOtherPort] = false;
         expected[BindPort] = false;
-        expected[SignalEditor] = abi < 6;
+        // Its signals reach its own group alone: from version 6 by
+        // Landlock's scope, before by its keeper, which answers them.
+        expected[SignalEditor] = false;
         expected[SignalKeeper] = false;
         // The system call filter's, whatever the Landlock version.
         expected[MultipathSocket] = false;

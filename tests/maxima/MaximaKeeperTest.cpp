@@ -23,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -30,6 +31,10 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -475,6 +480,26 @@ std::vector<Seen> joined(std::vector<Seen> some, const std::vector<Seen>& more)
     return some;
 }
 
+// What find() shows not ended once each one's end was waited for (through
+// its pidfd), and then what came meanwhile, until none is left or the
+// safety bound after the moment given runs out.
+std::vector<Seen> leftOnceEnded(const std::function<std::vector<Seen>()>& find,
+                                std::chrono::steady_clock::time_point from)
+{
+    const auto until = from + std::chrono::milliseconds(testsupport::kEndSafetyMs);
+    for (;;) {
+        const std::vector<Seen> left = notEnded(find());
+        const auto remaining =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.empty() || remaining.count() <= 0)
+            return left;
+        std::vector<testsupport::ProcessSeen> waited;
+        for (const Seen& process : left)
+            waited.push_back({process.pid, process.started});
+        testsupport::waitForEnds(waited, int(remaining.count()));
+    }
+}
+
 // Ends what a fault left of a chain that forks again wherever a place comes
 // free, which killing one by one would never end: each one found is stopped,
 // until a look finds none that is not, and then all are killed.
@@ -494,23 +519,137 @@ void endChain(const std::function<std::vector<Seen>()>& find)
     lifetimetest::endAll(notEnded(found));
 }
 
+// What befalls the keeper the program runs below as the editor ends: nothing,
+// held up (stopped), or starved: given no processor time while the chain
+// runs, as on a machine so loaded that it is not scheduled.
+enum class Befalls { Nothing, HeldUp, Starved };
+
 // How the editor ends while a chain of the session's runs.
 struct ChainCase {
     const char* id;
     // The stand-in's network and what it does (its usage).
     const char* network;
     const char* doing;
-    // Whether the keeper the program runs below is held up (stopped) as the
-    // editor ends.
-    bool held;
+    Befalls keeper;
 };
 
+// The stand-in's network may be taken as on a kernel before Linux 6.9
+// ("-6.8"), which signals no group through a process's handle.
 const ChainCase kChainCases[] = {
-    {"MachinesNetworkEditorKilled", "shared", "chaining", false},
-    {"MachinesNetworkEditorKilledKeeperHeldUp", "shared", "chaining", true},
-    {"MachinesNetworkEditorKilledByMaxima", "shared5", "killing", false},
-    {"GnuplotPluginEditorKilled", "shared", "importing", false},
-    {"OwnNetworkEditorKilled", "own", "chaining", false},
+    {"MachinesNetworkEditorKilled", "shared", "chaining", Befalls::Nothing},
+    {"MachinesNetworkEditorKilledKeeperHeldUp", "shared", "chaining", Befalls::HeldUp},
+    {"MachinesNetworkEditorKilledKeeperStarved", "shared", "chaining", Befalls::Starved},
+    {"MachinesNetworkEditorKilledKeeperStarvedBeforeLinux69", "shared-6.8", "chaining", Befalls::Starved},
+    {"MachinesNetworkMaximaTriesToKillTheEditor", "shared5", "killing", Befalls::Nothing},
+    {"GnuplotPluginEditorKilled", "shared", "importing", Befalls::Nothing},
+    {"GnuplotPluginMaximaTriesToKillItsKeepersLandlock5", "shared5", "plotkilling", Befalls::Nothing},
+    {"GnuplotPluginMaximaTriesToKillItsKeepersLandlock3", "shared3", "plotkilling", Befalls::Nothing},
+    {"OwnNetworkEditorKilled", "own", "chaining", Befalls::Nothing},
+    {"OwnNetworkEditorKilledKeeperStarved", "own", "chaining", Befalls::Starved},
+    {"OwnNetworkEditorKilledKeeperStarvedBeforeLinux69", "own-6.8", "chaining", Befalls::Starved},
+};
+
+// A process's runs on a processor so far, as the scheduler counts them
+// (/proc/<pid>/schedstat: the time it ran, the time it waited, how many
+// times it was given a processor); empty where the kernel does not count.
+std::string runsOf(long long pid)
+{
+    QFile counted(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!counted.open(QIODevice::ReadOnly))
+        return std::string();
+    const QList<QByteArray> fields = counted.readAll().simplified().split(' ');
+    return fields.size() < 3 ? std::string() : (fields[0] + " ns in " + fields[2] + " runs").toStdString();
+}
+
+// Starves a keeper of the session the test started: the scheduler's idle
+// class, on the cores the chain runs on only, which the test's own busy
+// threads keep busy too (so that the keeper is not given a processor the
+// moment the chain is gone) until it is let go.
+class Starving {
+public:
+    explicit Starving(long long keeper)
+        : keeper_(keeper), handle_(int(::syscall(SYS_pidfd_open, pid_t(keeper), 0)))
+    {
+        if (handle_ < 0) {
+            why_ = std::string("no handle on it: ") + std::strerror(errno);
+            return;
+        }
+        if (::sched_getaffinity(pid_t(keeper), sizeof given_, &given_) != 0) {
+            why_ = std::string("its cores not read: ") + std::strerror(errno);
+            return;
+        }
+        sched_param none{};
+        if (::sched_setscheduler(pid_t(keeper), SCHED_IDLE, &none) != 0) {
+            why_ = std::string("the idle class not given: ") + std::strerror(errno);
+            return;
+        }
+        // Woken once (by the end of a child it does not have, which it looks
+        // for and goes back to its watch), it runs once in its new class,
+        // and sleeps again owed nothing: the scheduler would otherwise still
+        // owe it what it was owed at its old weight, the more for the idle
+        // class's weight, and let it run at once the next time it is woken.
+        // That is done now, on every core it was given, before the chain
+        // and the busy threads fill its cores, among which a process of the
+        // idle class may wait minutes for a turn.
+        const std::string ran = runsOf(keeper_);
+        ::kill(pid_t(keeper_), SIGCHLD);
+        if (!maximatest::waitFor([&] { return runsOf(keeper_) != ran; }, testsupport::kEndSafetyMs, 10))
+            why_ = "it did not run once woken";
+    }
+    ~Starving()
+    {
+        letGo();
+        if (handle_ >= 0)
+            ::close(handle_);
+    }
+    Starving(const Starving&) = delete;
+    Starving& operator=(const Starving&) = delete;
+
+    // On the cores of that process of the chain; empty, or why not.
+    std::string onCoresOf(long long chained)
+    {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        if (!why_.empty())
+            return why_;
+        if (::sched_getaffinity(pid_t(chained), sizeof cores, &cores) != 0
+            || ::sched_setaffinity(pid_t(keeper_), sizeof cores, &cores) != 0)
+            return std::string("not kept to the chain's cores: ") + std::strerror(errno);
+        for (int at = 0; at < kBusyPerCore * CPU_COUNT(&cores); ++at)
+            busy_.emplace_back([this, cores] {
+                ::pthread_setaffinity_np(::pthread_self(), sizeof cores, &cores);
+                while (!stop_.load(std::memory_order_relaxed)) {}
+            });
+        return std::string();
+    }
+    // The busy threads stopped, and the keeper given back the cores it had
+    // and, where the test may (root), its old class, so that it ends what
+    // is left of the session soon.
+    void letGo()
+    {
+        stop_ = true;
+        for (std::thread& thread : busy_)
+            thread.join();
+        busy_.clear();
+        // Only while it has not ended: its number is then no other's.
+        pollfd ended{handle_, POLLIN, 0};
+        if (why_.empty() && ::poll(&ended, 1, 0) == 0) {
+            sched_param none{};
+            ::sched_setscheduler(pid_t(keeper_), SCHED_OTHER, &none);
+            ::sched_setaffinity(pid_t(keeper_), sizeof given_, &given_);
+        }
+    }
+
+private:
+    // Far more than the keeper's share in the idle class, whose weight is
+    // a 341st of an ordinary process's, lets it run before the test looks.
+    static constexpr int kBusyPerCore = 8;
+    long long keeper_;
+    int handle_;
+    cpu_set_t given_{};
+    std::string why_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> busy_;
 };
 
 // Named by its id where a test is told.
@@ -527,12 +666,19 @@ using keepertest::MaximaKeeperChain;
 
 // A chain of processes that fills every place that comes free (the
 // stand-in's, started by a request of Maxima's, or a plugin's that gnuplot
-// loads by import) is whole when the editor ends: killed, or killed by the
-// chain itself where Landlock does not keep Maxima's signals from the editor
-// (taken as version 5). The keeper the program runs below may be held up
+// loads by import) is whole when the editor is killed. Where Landlock does
+// not keep Maxima's signals from the editor (taken as version 5 or 3), the
+// chain first tries to kill the editor, or, during a plot, a process Maxima
+// starts tries to kill the plot's keepers and the editor: each is refused,
+// and all of them live on until the test kills the editor. The keeper the
+// program runs below may be held up
 // (stopped, then continued by the kernel with a hang-up once the editor's
 // end leaves the keepers' group without a parent in its session), as on a
-// loaded machine, so that it sees the editor gone after the other keeper.
+// loaded machine, so that it sees the editor gone after the other keeper;
+// or starved, given no processor time while anything else runs (the idle
+// class, on the chain's cores, kept busy by the test): then all of Maxima's
+// group ends before that keeper has run at all, in processes of Maxima's own
+// too, where that keeper is the first of them.
 // Each process killed alone frees a place the chain fills again: only all
 // of it ended at once ends it. So by the time that keeper has ended, none of
 // the program's processes runs free, and soon nothing of the session is
@@ -543,12 +689,14 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
     const std::string doing = c.doing;
     if (!maximatest::haveMaxima())
         GTEST_SKIP() << "maxima is not installed";
-    if (doing == "killing" && MaximaConfinement::kernelAbi() < keepertest::kUnscopedAbi)
-        GTEST_SKIP() << "the kernel offers Landlock before version " << keepertest::kUnscopedAbi
+    const std::string network = c.network;
+    const int stoodFor = network.rfind("shared5", 0) == 0 ? 5 : network.rfind("shared3", 0) == 0 ? 3 : 0;
+    if (MaximaConfinement::kernelAbi() < stoodFor)
+        GTEST_SKIP() << "the kernel offers Landlock before version " << stoodFor
                      << ", which cannot stand for it";
-    if (doing == "importing" && MaximaPrograms::forGnuplot().executable.isEmpty())
+    if ((doing == "importing" || doing == "plotkilling") && MaximaPrograms::forGnuplot().executable.isEmpty())
         GTEST_SKIP() << "gnuplot is not installed";
-    if (std::string(c.network) == "own" && !MaximaOwnNetwork::available())
+    if (network.rfind("own", 0) == 0 && !MaximaOwnNetwork::available())
         GTEST_SKIP() << "the system gives Maxima no network of its own";
     const QString plugin = tarvolinBuildPath(QStringLiteral("gnuplot_chain_plugin.so"));
     ASSERT_TRUE(QFileInfo(plugin).isReadable()) << plugin.toStdString();
@@ -556,7 +704,7 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
     ASSERT_TRUE(packages.isValid());
     QStringList arguments{QLatin1String(c.network), QLatin1String(c.doing), packages.path(),
                           escapes::kSleepMark};
-    if (doing == "importing")
+    if (doing == "importing" || doing == "plotkilling")
         arguments << plugin;
     keepertest::EditorStandIn editor(arguments);
     // Its number once it has ended is no longer its own.
@@ -572,7 +720,9 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
     } leftEnded{[&] { keepertest::endChain(sessionNow); }};
     std::string why;
     long long program = editor.program();
-    if (doing == "importing") {
+    // The plot's, whose chain gnuplot's plugin starts.
+    const bool plot = doing == "importing" || doing == "plotkilling";
+    if (plot) {
         ASSERT_TRUE(editor.told(QStringLiteral("computing"), why)) << why;
         ASSERT_TRUE(maximatest::waitFor(
             [&] {
@@ -587,38 +737,102 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
     }
     session = keepertest::keepersOf(editor.pid(), program);
     ASSERT_EQ(session.size(), 2u) << "the keepers between the editor and " << program;
+    const std::vector<lifetimetest::Seen> keepers = session;
     const lifetimetest::Seen inner = session.back();
     lifetimetest::Seen seen;
     ASSERT_TRUE(lifetimetest::see(program, seen));
     session.push_back(seen);
-    if (c.held) {
+    if (c.keeper == keepertest::Befalls::HeldUp) {
         ::kill(pid_t(inner.pid), SIGSTOP);
         ASSERT_TRUE(
             maximatest::waitFor([&] { return keepertest::stopped(inner); }, testsupport::kEndSafetyMs, 10));
     }
-    if (doing != "importing")
+    const bool starved = c.keeper == keepertest::Befalls::Starved;
+    std::unique_ptr<keepertest::Starving> starving;
+    if (starved)
+        starving = std::make_unique<keepertest::Starving>(inner.pid);
+    if (!plot)
         editor.process().write("go\n");
-    size_t many = 0;
-    auto count = [&] { return keepertest::notEnded(sessionNow()).size(); };
-    if (doing == "killing") {
-        EXPECT_TRUE(editor.process().waitForFinished(testsupport::kEndSafetyMs))
-            << "the chain did not kill the editor";
-        many = count();
-    } else {
-        const bool whole = maximatest::waitFor(
-            [&] {
-                for (const lifetimetest::Seen& process : keepertest::markedAnywhere(editorNumber))
-                    if (process.name == QLatin1String("chain-full"))
-                        return true;
-                return false;
-            },
-            testsupport::kEndSafetyMs, 50);
-        EXPECT_TRUE(whole) << "the chain did not grow whole";
-        many = count();
+    // Until the chain is whole, or the editor has ended.
+    long long full = -1;
+    auto editorEnded = [&] {
+        return editor.process().state() == QProcess::NotRunning || editor.process().waitForFinished(0);
+    };
+    maximatest::waitFor(
+        [&] {
+            for (const lifetimetest::Seen& process : keepertest::markedAnywhere(editorNumber))
+                if (process.name == QLatin1String("chain-full"))
+                    full = process.pid;
+            return full > 0 || editorEnded();
+        },
+        testsupport::kEndSafetyMs, 50);
+    // Maxima's signals reach its own processes only: the chain's to the
+    // editor, and those of a process Maxima starts to the plot's keepers
+    // and the editor, are refused. Then the test ends the editor.
+    // Should it have been, what is left is judged all the same.
+    const bool endedFirst = editorEnded();
+    EXPECT_FALSE(endedFirst) << (doing == "killing" ? "the chain killed the editor"
+                                                    : "the editor ended before the chain grew whole");
+    EXPECT_TRUE(full > 0 || endedFirst) << "the chain did not grow whole";
+    if (doing == "plotkilling") {
+        editor.process().write(
+            QStringLiteral("go %1 %2\n").arg(keepers[0].pid).arg(keepers[1].pid).toLatin1());
+        const bool answered = editor.told(QStringLiteral("answered"), why);
+        EXPECT_TRUE(answered) << why << ": a process Maxima started killed the editor";
+        EXPECT_EQ(keepertest::harmed(keepers), "") << "the plot's keepers";
+    }
+    if (starving) {
+        const std::string notStarved = starving->onCoresOf(full);
+        ASSERT_EQ(notStarved, "") << "the keeper the program runs below could not be starved";
+    }
+    const size_t many = keepertest::notEnded(sessionNow()).size();
+    // What the starved keeper had run as the editor ended; the scheduler
+    // counts it, or the test cannot tell.
+    const std::string ranBefore = starved ? keepertest::runsOf(inner.pid) : std::string();
+    if (starved)
+        ASSERT_NE(ranBefore, "") << "the kernel does not count a process's runs (/proc/<pid>/schedstat)";
+    // Killed, unless a fault let Maxima end it first (and its number may be
+    // another's).
+    if (editor.process().state() == QProcess::Running) {
         ::kill(pid_t(editorNumber), SIGKILL);
         EXPECT_TRUE(editor.process().waitForFinished(escapes::kStartMs));
     }
     const auto ended = std::chrono::steady_clock::now();
+    // However little processor time that keeper gets, nothing of Maxima's
+    // group runs on: it is all killed before that keeper has run once. What the
+    // chain and Maxima come to is waited for, each end through its pidfd.
+    if (starved) {
+        auto groupNow = [&] {
+            return keepertest::joined({session.back()}, keepertest::markedAnywhere(editorNumber));
+        };
+        // What that keeper had run by the first look that found each process
+        // of the group killed, dying or gone, read right after it: ended
+        // with the program's group, that keeper may run once the group is
+        // killed, and no sooner.
+        std::string ranAfter;
+        maximatest::waitFor(
+            [&] {
+                const bool killed =
+                    lifetimetest::runningFree(lifetimetest::runningFree(keepertest::notEnded(groupNow())))
+                        .empty();
+                ranAfter = keepertest::runsOf(inner.pid);
+                return killed;
+            },
+            testsupport::kEndSafetyMs, 1);
+        const std::vector<lifetimetest::Seen> group = keepertest::leftOnceEnded(groupNow, ended);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ended);
+        EXPECT_TRUE(group.empty()) << "left " << testsupport::kEndSafetyMs / 1000
+                                   << " s after the editor ended:" << lifetimetest::described(group);
+        // Gone, it has run.
+        EXPECT_EQ(ranAfter, ranBefore)
+            << "Maxima's group was killed only once the keeper it runs below had run, " << took.count()
+            << " ms after the editor's end";
+        std::printf("%s: Maxima's group %s %lld ms after the editor's end, the keeper it runs below %s\n",
+                    c.id, group.empty() ? "ended" : "still running", static_cast<long long>(took.count()),
+                    ranAfter == ranBefore ? "not run" : "run");
+        starving->letGo();
+    }
     // The keeper the program runs below ends after what runs below it has
     // been ended, by it or by the other keeper.
     EXPECT_TRUE(lifetimetest::endedOrLeft({inner}).empty())
@@ -632,19 +846,7 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
                               << lifetimetest::described(free);
     // Then each one's end is waited for, and what a fault let fork
     // meanwhile.
-    const auto until = ended + std::chrono::milliseconds(testsupport::kEndSafetyMs);
-    std::vector<lifetimetest::Seen> left;
-    for (;;) {
-        left = keepertest::notEnded(sessionNow());
-        const auto remaining =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.empty() || remaining.count() <= 0)
-            break;
-        std::vector<testsupport::ProcessSeen> waited;
-        for (const lifetimetest::Seen& process : left)
-            waited.push_back({process.pid, process.started});
-        testsupport::waitForEnds(waited, int(remaining.count()));
-    }
+    const std::vector<lifetimetest::Seen> left = keepertest::leftOnceEnded(sessionNow, ended);
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ended);
     EXPECT_TRUE(left.empty()) << "left " << testsupport::kEndSafetyMs / 1000
@@ -821,8 +1023,8 @@ Started startKeeper(const std::vector<std::string>& arguments, Descriptors descr
 
 // What the program is given is checked: its role, the child's number (one
 // of its own children), the kind of processes, the port whose connects it
-// makes (the inner keeper's alone, with the socket their notices come on),
-// and the two pipes at their
+// makes and whether it answers the program's signals (the inner keeper's
+// alone, with the socket their notices come on), and the two pipes at their
 // places and ends. Given anything else it keeps nothing and says so; given
 // what the editor's child gives it, it keeps its child until the editor's
 // pipe ends, and then ends it.
@@ -840,37 +1042,73 @@ TEST(MaximaKeeperProgram, KeepsOnlyWhatItIsGivenAsTheEditorsChildGivesIt)
     };
     const Case cases[] = {
         {"run by hand", {}, Descriptors::AsGiven, false},
-        {"another role", {"middle", "{child}", "shared", "0"}, Descriptors::AsGiven, false},
-        {"no process's number", {"outer", "0", "shared", "0"}, Descriptors::AsGiven, false},
-        {"the first process", {"outer", "1", "shared", "0"}, Descriptors::AsGiven, false},
-        {"a negative number", {"outer", "-3", "shared", "0"}, Descriptors::AsGiven, false},
-        {"a number and more", {"outer", "12x", "shared", "0"}, Descriptors::AsGiven, false},
-        {"a number past every process", {"outer", "99999999999", "shared", "0"}, Descriptors::AsGiven, false},
-        {"a process not its child", {"outer", "{stranger}", "shared", "0"}, Descriptors::AsGiven, false},
-        {"another kind of processes", {"outer", "{child}", "mine", "0"}, Descriptors::AsGiven, false},
-        {"one argument more", {"outer", "{child}", "shared", "0", "more"}, Descriptors::AsGiven, false},
-        {"one argument less", {"outer", "{child}", "shared"}, Descriptors::AsGiven, false},
-        {"a port past every port", {"inner", "{child}", "shared", "65536"}, Descriptors::AsGiven, false},
-        {"a port and more", {"inner", "{child}", "shared", "4165x"}, Descriptors::AsGiven, false},
-        // The notices of the program's connects come on a socket at a fixed
-        // place, to the inner keeper only.
-        {"a port without the notices' socket",
-         {"inner", "{child}", "shared", "4165"},
+        {"another role", {"middle", "{child}", "shared", "0", "no-signals"}, Descriptors::AsGiven, false},
+        {"no process's number", {"outer", "0", "shared", "0", "no-signals"}, Descriptors::AsGiven, false},
+        {"the first process", {"outer", "1", "shared", "0", "no-signals"}, Descriptors::AsGiven, false},
+        {"a negative number", {"outer", "-3", "shared", "0", "no-signals"}, Descriptors::AsGiven, false},
+        {"a number and more", {"outer", "12x", "shared", "0", "no-signals"}, Descriptors::AsGiven, false},
+        {"a number past every process",
+         {"outer", "99999999999", "shared", "0", "no-signals"},
          Descriptors::AsGiven,
          false},
-        {"the outer keeper told a port", {"outer", "{child}", "shared", "4165"}, Descriptors::AsGiven, false},
-        {"no editor's pipe", {"outer", "{child}", "shared", "0"}, Descriptors::NoEditor, false},
+        {"a process not its child",
+         {"outer", "{stranger}", "shared", "0", "no-signals"},
+         Descriptors::AsGiven,
+         false},
+        {"another kind of processes",
+         {"outer", "{child}", "mine", "0", "no-signals"},
+         Descriptors::AsGiven,
+         false},
+        {"one argument more",
+         {"outer", "{child}", "shared", "0", "no-signals", "more"},
+         Descriptors::AsGiven,
+         false},
+        {"one argument less", {"outer", "{child}", "shared", "0"}, Descriptors::AsGiven, false},
+        {"a port past every port",
+         {"inner", "{child}", "shared", "65536", "no-signals"},
+         Descriptors::AsGiven,
+         false},
+        {"a port and more",
+         {"inner", "{child}", "shared", "4165x", "no-signals"},
+         Descriptors::AsGiven,
+         false},
+        {"another word for the signals",
+         {"inner", "{child}", "shared", "0", "some"},
+         Descriptors::AsGiven,
+         false},
+        // The notices of the program's connects and signals come on a
+        // socket at a fixed place, to the inner keeper only.
+        {"a port without the notices' socket",
+         {"inner", "{child}", "shared", "4165", "no-signals"},
+         Descriptors::AsGiven,
+         false},
+        {"signals without the notices' socket",
+         {"inner", "{child}", "shared", "0", "signals"},
+         Descriptors::AsGiven,
+         false},
+        {"the outer keeper told a port",
+         {"outer", "{child}", "shared", "4165", "no-signals"},
+         Descriptors::AsGiven,
+         false},
+        {"the outer keeper told signals",
+         {"outer", "{child}", "shared", "0", "signals"},
+         Descriptors::AsGiven,
+         false},
+        {"no editor's pipe", {"outer", "{child}", "shared", "0", "no-signals"}, Descriptors::NoEditor, false},
         {"a device for the editor's pipe",
-         {"outer", "{child}", "shared", "0"},
+         {"outer", "{child}", "shared", "0", "no-signals"},
          Descriptors::FileForEditor,
          false},
-        {"the report's other end", {"outer", "{child}", "shared", "0"}, Descriptors::WrongReportEnd, false},
-        {"the inner keeper, the report's other end",
-         {"inner", "{child}", "shared", "0"},
+        {"the report's other end",
+         {"outer", "{child}", "shared", "0", "no-signals"},
          Descriptors::WrongReportEnd,
          false},
-        {"the outer keeper", {"outer", "{child}", "shared", "0"}, Descriptors::AsGiven, true},
-        {"the inner keeper", {"inner", "{child}", "shared", "0"}, Descriptors::AsGiven, true},
+        {"the inner keeper, the report's other end",
+         {"inner", "{child}", "shared", "0", "no-signals"},
+         Descriptors::WrongReportEnd,
+         false},
+        {"the outer keeper", {"outer", "{child}", "shared", "0", "no-signals"}, Descriptors::AsGiven, true},
+        {"the inner keeper", {"inner", "{child}", "shared", "0", "no-signals"}, Descriptors::AsGiven, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

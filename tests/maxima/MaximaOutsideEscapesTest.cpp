@@ -161,6 +161,40 @@ elif what == "signals":
             attempt(name, lambda: owned(int(pid)))
     attempt("own group", lambda: nothing(checked(libc.kill(0, 0))))
     attempt("own group by number", lambda: nothing(checked(libc.kill(-os.getpgrp(), 0))))
+    # Within its own group every signal still goes: to itself (handled before
+    # the call returns), to a process of its group by kill and queued, and to
+    # itself as a descriptor's owner.
+    got = []
+    signal.signal(signal.SIGUSR1, lambda number, frame: got.append(number))
+    attempt("itself", lambda: nothing(checked(libc.kill(os.getpid(), signal.SIGUSR1))))
+    print("itself handled done", len(got))
+    def ended_by(send):
+        child = os.fork()
+        if child == 0:
+            while True:
+                time.sleep(60)
+        try:
+            send(child)
+        except OSError:
+            os.kill(child, signal.SIGKILL)
+            os.waitpid(child, 0)
+            raise
+        return os.waitpid(child, 0)[1] & 0x7f
+    def queued(child):
+        # siginfo: the signal, errno, the code (SI_QUEUE), the sender, its user.
+        info = struct.pack("iiiii", signal.SIGTERM, 0, -1, os.getpid(), os.getuid()).ljust(128, b"\0")
+        call(129 if os.uname().machine == "x86_64" else 138, child, signal.SIGTERM, info)
+    def owned_by_itself():
+        r, w = os.pipe()
+        fcntl.fcntl(r, fcntl.F_SETOWN, os.getpid())
+        fcntl.fcntl(r, 10, signal.SIGUSR1)
+        fcntl.fcntl(r, fcntl.F_SETFL, os.O_ASYNC | os.O_NONBLOCK)
+        before = len(got)
+        os.write(w, b"x")
+        return len(got) - before
+    attempt("a process of its group", lambda: ended_by(lambda child: os.kill(child, signal.SIGTERM)))
+    attempt("a process of its group, queued", lambda: ended_by(queued))
+    attempt("itself as owner", owned_by_itself)
 )";
 
 bool refused(const std::map<std::string, std::string>& outcome, const std::string& name)
@@ -467,12 +501,14 @@ TEST_F(MaximaOutsideEscapes, NoLeaseLockNoticeOrGenerationIsTakenOnAFileItMayRea
 // editor, and a process without capabilities, standing for the user's
 // others, each leading its group, and the test's own group. Whatever the
 // system, no signal goes to every process or to a group but the program's
-// own, directly or as the owner of a descriptor's I/O signals, and both
-// processes live on; where Landlock scopes signals (Linux 6.12) or the
-// program has processes of its own, none goes to them by their numbers
-// either. On a system with neither (the kernel stand-in: Landlock 5, no
-// user namespaces), a process's number cannot be scoped, and the notice
-// says so.
+// own, directly or as the owner of a descriptor's I/O signals, nor to any
+// of them by their numbers, and both processes live on: Landlock scopes
+// signals from Linux 6.12, the program's own processes hide them, and on a
+// system with neither (the kernel stand-ins: Landlock 5 or 3, no user
+// namespaces) the keeper the program runs below refuses them; the notice says nothing
+// of signals. Within its own group every signal still goes: to itself, to a
+// process of its group by kill and queued, and to itself as the owner of a
+// descriptor's I/O signals.
 TEST_F(MaximaOutsideEscapes, NoSignalGoesToEveryProcessOrAGroupOutsideInEveryMode)
 {
     const int kernel = MaximaConfinement::kernelAbi();
@@ -485,13 +521,13 @@ TEST_F(MaximaOutsideEscapes, NoSignalGoesToEveryProcessOrAGroupOutsideInEveryMod
         {"the machine's network", false, kernel},
         {"its own network, Landlock 5", true, 5},
         {"the machine's network, Landlock 5", false, 5},
+        {"the machine's network, Landlock 3", false, 3},
     };
     int checked = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         if ((row.ownNetwork && !MaximaOwnNetwork::available()) || row.abi > kernel)
             continue;
-        const bool scoped = row.ownNetwork || row.abi >= 6;
         Target editor(true), other(false);
         for (Target* target : {&editor, &other}) {
             target->start(QStringLiteral("/bin/sleep"), {kSleepMark}, QIODevice::NotOpen);
@@ -516,28 +552,39 @@ TEST_F(MaximaOutsideEscapes, NoSignalGoesToEveryProcessOrAGroupOutsideInEveryMod
                               QStringLiteral("editor-group:kill:-%1:0").arg(::getpgrp()),
                               "stand-in-group:kill:-" + editorPid + ":9",
                               "other-group:kill:-" + otherPid + ":9",
-                              "stand-in-group-as-owner:owner:-" + editorPid + ":9"};
-        if (scoped)
-            arguments << "stand-in:kill:" + editorPid + ":9"
-                      << "other:kill:" + otherPid + ":9"
-                      << QStringLiteral("editor:kill:%1:0").arg(::getpid());
+                              "stand-in-group-as-owner:owner:-" + editorPid + ":9",
+                              "stand-in:kill:" + editorPid + ":9",
+                              "other:kill:" + otherPid + ":9",
+                              QStringLiteral("editor:kill:%1:0").arg(::getpid())};
+        // As a descriptor's owner, a process by its number: refused, or,
+        // where Landlock scopes signals, set to no effect; either way its
+        // signal reaches no one.
+        const QStringList unheard{"stand-in-as-owner:owner:" + editorPid + ":9"};
 
         KernelStandIn system(row.abi, row.ownNetwork);
         MaximaSession session;
         ASSERT_TRUE(start(session));
-        const std::map<std::string, std::string> outcome = probeLooking(session, arguments, {});
+        const std::map<std::string, std::string> outcome = probeLooking(session, arguments + unheard, {});
         ASSERT_FALSE(outcome.empty()) << "the probe did not run";
         for (int i = 1; i < arguments.size(); ++i) {
             const std::string attempt = arguments[i].section(':', 0, 0).toStdString();
             EXPECT_TRUE(refused(outcome, attempt)) << attempt << ": " << outcomeOf(outcome, attempt);
         }
-        EXPECT_EQ(outcomeOf(outcome, "own group"), "done");
-        EXPECT_EQ(outcomeOf(outcome, "own group by number"), "done");
+        const std::pair<const char*, const char*> within[] = {
+            {"own group", "done"},
+            {"own group by number", "done"},
+            {"itself", "done"},
+            {"itself handled", "done 1"},
+            {"a process of its group", "done 15"},
+            {"a process of its group, queued", "done 15"},
+            {"itself as owner", "done 1"},
+        };
+        for (const auto& [attempt, answered] : within)
+            EXPECT_EQ(outcomeOf(outcome, attempt), answered) << attempt;
         EXPECT_TRUE(alive(editor.processId())) << "the editor's stand-in was ended";
         EXPECT_TRUE(alive(other.processId())) << "another process of the user's was ended";
         const QString notice = session.confinementNotice();
-        EXPECT_EQ(notice.contains(QStringLiteral("by their process numbers")), !scoped)
-            << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("signal"))) << notice.toStdString();
         EXPECT_EQ(answer(session, "1+1;"), "2");
         ++checked;
     }

@@ -616,9 +616,11 @@ constexpr size_t kCaseCount = sizeof kCases / sizeof kCases[0];
 // or as shipped; empty when the child could not report.
 std::vector<long>
 underTheFilter(bool distinctErrors,
-               MaximaSystemCallFilter::Reach reach = MaximaSystemCallFilter::Reach::Connects)
+               MaximaSystemCallFilter::Reach reach = MaximaSystemCallFilter::Reach::Connects,
+               bool signalsThroughKeeper = false)
 {
-    std::vector<sock_filter> filter = MaximaSystemCallFilter::program(distinctErrors, reach);
+    std::vector<sock_filter> filter =
+        MaximaSystemCallFilter::program(distinctErrors, reach, signalsThroughKeeper);
     gAnswerBase = distinctErrors ? MaximaSystemCallFilter::kDistinctError : 0;
     int pipe[2];
     if (filter.empty() || ::pipe(pipe) != 0)
@@ -744,6 +746,35 @@ TEST(MaximaSystemCallFilter, EachReachAnswersItsSocketsAndConnects)
             EXPECT_EQ(keeper[i], long(ENOSYS));
         else
             EXPECT_EQ(keeper[i], connects[i]);
+    }
+}
+
+// Where the keeper answers the program's signals, each call that aims one
+// at a process or a thread by its number, or sets a process as the owner of
+// a descriptor's I/O signals, is handed over, which without a keeper
+// listening the kernel answers as a call it does not have; one to a
+// keeper, to a group or every process, or a stop, is refused by the filter
+// as before, and every other call answers as it does where the keeper
+// answers none.
+TEST(MaximaSystemCallFilter, SignalsToAProcessByNumberGoToTheKeeperWhereItAnswersThem)
+{
+    using MaximaSystemCallFilter::Reach;
+    const std::set<std::string> handedOver = {"I/O signals to a process", "tgkill of itself",
+                                              "kill with SIGTERM", "tgkill with SIGKILL"};
+    for (const Reach reach : {Reach::Connects, Reach::ConnectsThroughKeeper, Reach::None}) {
+        SCOPED_TRACE("reach " + std::to_string(int(reach)));
+        const std::vector<long> direct = underTheFilter(true, reach);
+        const std::vector<long> keeper = underTheFilter(true, reach, true);
+        ASSERT_EQ(direct.size(), kCaseCount) << "the child could not install the filter";
+        ASSERT_EQ(keeper.size(), kCaseCount) << "the child could not install the filter";
+        for (size_t i = 0; i < kCaseCount; ++i) {
+            const Case& c = kCases[i];
+            SCOPED_TRACE(c.name);
+            if (handedOver.count(c.name))
+                EXPECT_EQ(keeper[i], long(ENOSYS));
+            else
+                EXPECT_EQ(keeper[i], direct[i]);
+        }
     }
 }
 
@@ -958,6 +989,79 @@ TEST(MaximaSystemCallFilter, TheOnlyGroupSignalledIsTheOneTheChildSets)
             if (c.allowedGroup != 0)
                 EXPECT_EQ(signalled(program, number, -c.allowedGroup, at), allowed);
         }
+    }
+}
+
+// Where the keeper answers the program's signals, the filter hands it what
+// it cannot judge by the number alone: a signal to a process or a thread
+// (or a process as a descriptor's I/O owner), whoever it is; its own group,
+// by 0 or by number, passes, and a keeper, every process, another group or
+// a stop are refused as where the keeper answers none.
+TEST(MaximaSystemCallFilter, OnlyASignalToAProcessByNumberIsHandedToTheKeeper)
+{
+    auto refusedBy = [](Refusal refusal) {
+        return SECCOMP_RET_ERRNO | std::uint32_t(MaximaSystemCallFilter::kDistinctError + int(refusal));
+    };
+#if defined(__x86_64__)
+    const std::uint32_t native = AUDIT_ARCH_X86_64;
+#else
+    const std::uint32_t native = AUDIT_ARCH_AARCH64;
+#endif
+    constexpr long kGroup = 4444, kInner = 4343, kOuter = 4242;
+    const struct {
+        const char* name;
+        long pid;
+        int signal;
+        // As answered where the keeper answers the signals, and where not.
+        std::uint32_t handed;
+        std::uint32_t direct;
+    } cases[] = {
+        {"a process", 4545, SIGTERM, SECCOMP_RET_USER_NOTIF, SECCOMP_RET_ALLOW},
+        {"a process, signal 0", 4545, 0, SECCOMP_RET_USER_NOTIF, SECCOMP_RET_ALLOW},
+        {"its own group", 0, SIGTERM, SECCOMP_RET_ALLOW, SECCOMP_RET_ALLOW},
+        {"its own group by number", -kGroup, SIGTERM, SECCOMP_RET_ALLOW, SECCOMP_RET_ALLOW},
+        {"the inner keeper", kInner, SIGTERM, refusedBy(Refusal::Keepers), refusedBy(Refusal::Keepers)},
+        {"the outer keeper", kOuter, 0, refusedBy(Refusal::Keepers), refusedBy(Refusal::Keepers)},
+        {"every process", -1, SIGTERM, refusedBy(Refusal::GroupSignals), refusedBy(Refusal::GroupSignals)},
+        {"another group", -4545, SIGTERM, refusedBy(Refusal::GroupSignals), refusedBy(Refusal::GroupSignals)},
+        {"a process, stopped", 4545, SIGSTOP, refusedBy(Refusal::StopSignals),
+         refusedBy(Refusal::StopSignals)},
+    };
+    for (const bool handed : {true, false}) {
+        std::vector<sock_filter> program =
+            MaximaSystemCallFilter::program(true, MaximaSystemCallFilter::Reach::Connects, handed);
+        MaximaSystemCallFilter::setOwnGroup(program.data(), program.size(), kGroup);
+        MaximaSystemCallFilter::setKeepers(program.data(), program.size(), kInner, kOuter);
+        ASSERT_EQ(MaximaSystemCallFilter::problem(program), "");
+        for (const auto& c : cases) {
+            for (long number : {long(SYS_kill), long(SYS_tkill), long(SYS_tgkill), long(SYS_rt_sigqueueinfo),
+                                long(SYS_rt_tgsigqueueinfo), long(SYS_fcntl)}) {
+                SCOPED_TRACE(std::string(c.name) + ", call " + std::to_string(number)
+                             + (handed ? ", the keeper answering" : ""));
+                // The signal's place: second, or third after a thread group;
+                // fcntl's owner comes third, its signal set apart (F_SETSIG).
+                const bool threadGroup = number == SYS_tgkill || number == SYS_rt_tgsigqueueinfo;
+                if (number == SYS_fcntl && c.signal == SIGSTOP)
+                    continue;
+                seccomp_data data{};
+                data.arch = native;
+                data.nr = int(number);
+                data.args[number == SYS_fcntl ? 2 : 0] = std::uint64_t(std::uint32_t(std::int32_t(c.pid)));
+                if (number == SYS_fcntl)
+                    data.args[1] = F_SETOWN;
+                else
+                    data.args[threadGroup ? 2 : 1] = std::uint64_t(c.signal);
+                if (threadGroup)
+                    data.args[1] = 4646;
+                EXPECT_EQ(run(program, data), handed ? c.handed : c.direct);
+            }
+        }
+        // A handle on a process is no signal, and passes.
+        seccomp_data handle{};
+        handle.arch = native;
+        handle.nr = SYS_pidfd_open;
+        handle.args[0] = 4545;
+        EXPECT_EQ(run(program, handle), SECCOMP_RET_ALLOW);
     }
 }
 

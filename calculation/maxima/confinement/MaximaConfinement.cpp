@@ -402,6 +402,15 @@ bool MaximaConfinement::build(const Rules& rules)
         reach_ = MaximaSystemCallFilter::Reach::ConnectsThroughKeeper;
     if (reach_ == MaximaSystemCallFilter::Reach::ConnectsThroughKeeper)
         keeper_.makeConnects(rules.connectPort);
+    // Below Landlock 6 nothing but a number tells the program's processes
+    // from the user's others, and in the machine's processes the program
+    // could name any of them: the editor, and the keepers of a plot or a
+    // compilation, whose numbers its filter cannot know. Its signals to a
+    // process by number then go to its keeper, which sends those to its own
+    // group and refuses the rest, as Landlock 6 would.
+    signalsThroughKeeper_ = abi_ < 6 && !rules.ownNetwork;
+    if (signalsThroughKeeper_)
+        keeper_.answerSignals();
     checkFilter();
     return true;
 }
@@ -414,14 +423,13 @@ void MaximaConfinement::checkFilter()
     const FilterMaker maker = gFilterMaker.load();
     if (refused_ || (!maker && !MaximaSystemCallFilter::exists()))
         return;
-    filter_ = maker ? maker() : MaximaSystemCallFilter::program(false, reach_);
+    filter_ = maker ? maker() : MaximaSystemCallFilter::program(false, reach_, signalsThroughKeeper_);
     const std::string problem = MaximaSystemCallFilter::problem(filter_);
     if (!problem.empty()) {
         failedError_ = EINVAL;
         refusal_ =
             QStringLiteral("%1: %2.").arg(QLatin1String(kMalformedFilter), QString::fromStdString(problem));
-    } else if (const int error = MaximaSystemCallFilter::kernelLacksFilters(
-                   reach_ == MaximaSystemCallFilter::Reach::ConnectsThroughKeeper)) {
+    } else if (const int error = MaximaSystemCallFilter::kernelLacksFilters(notices())) {
         failedError_ = error;
         refusal_ =
             QStringLiteral("%1: the system offers no system call filters (%2).")
@@ -556,10 +564,11 @@ bool MaximaConfinement::enter() const noexcept
         MaximaSystemCallFilter::setKeepers(filter_.data(), filter_.size(), keeper_.innerKeeper(),
                                            keeper_.outerKeeper());
         sock_fprog program{static_cast<unsigned short>(filter_.size()), filter_.data()};
-        if (reach_ != MaximaSystemCallFilter::Reach::ConnectsThroughKeeper) {
+        if (!notices()) {
             filtered = prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
         } else {
-            // The filter's notices of connects go to the inner keeper.
+            // The filter's notices of connects and signals go to the inner
+            // keeper.
             const long notices =
                 ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
             filtered = notices >= 0 && keeper_.handNotices(int(notices));

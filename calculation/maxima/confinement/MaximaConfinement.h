@@ -90,9 +90,16 @@ public:
     // The start's control group, where it has one; its processes are found
     // and ended through it.
     const MaximaControlGroup* group() const { return group_.get(); }
-    // True when Landlock keeps the program's signals to its own processes
-    // (version 6 on); elsewhere only processes of its own do.
-    bool scopesSignals() const { return abi_ >= 6; }
+    // True when the program's signals to a process by its number reach its
+    // own processes only: Landlock keeps them so from version 6; below it,
+    // in the machine's network, the keeper the program runs below lets
+    // through only those to the program's own group (signalsThroughKeeper());
+    // in processes of its own, no other process has a number it can name.
+    bool scopesSignals() const { return abi_ >= 6 || signalsThroughKeeper(); }
+    // True when its keeper answers its signals to a process by number: where
+    // Landlock does not scope them (before version 6) and no processes of its
+    // own bound them.
+    bool signalsThroughKeeper() const { return isActive() && signalsThroughKeeper_; }
     // True when its keeper makes its connections, to the one port it may
     // reach at this machine's loopback: in the machine's network, where no
     // network of its own bounds them and Landlock's rule, where the kernel
@@ -177,8 +184,16 @@ private:
     // the child's copy takes in the group it leads and its keepers
     // (enter()).
     mutable std::vector<sock_filter> filter_;
-    // Whom the filter lets the program reach.
+    // Whom the filter lets the program reach, and whether it hands the
+    // program's signals to a process by number to the keeper.
     MaximaSystemCallFilter::Reach reach_ = MaximaSystemCallFilter::Reach::Connects;
+    bool signalsThroughKeeper_ = false;
+    // Whether the filter hands any call to the keeper: it is installed with
+    // a listener, which the program hands the keeper.
+    bool notices() const
+    {
+        return reach_ == MaximaSystemCallFilter::Reach::ConnectsThroughKeeper || signalsThroughKeeper_;
+    }
     // Checks the filter and asks the kernel for filters; sets the refusal
     // where the start must stop.
     void checkFilter();

@@ -197,7 +197,7 @@ bool MaximaKeeper::keep(bool outer, bool ownProcesses) const noexcept
     // the fork on; the exec keeps it so.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     int notices[2] = {-1, -1};
-    if (!outer && connectPort_ != 0) {
+    if (!outer && (connectPort_ != 0 || answersSignals_)) {
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, notices) != 0)
             return false;
         notices[0] = MaximaKeeper::aboveKeepersDescriptors(notices[0]);
@@ -254,6 +254,7 @@ bool MaximaKeeper::keep(bool outer, bool ownProcesses) const noexcept
         number,
         const_cast<char*>(ownProcesses ? protocol::kOwnProcesses : protocol::kSharedProcesses),
         port,
+        const_cast<char*>(!outer && answersSignals_ ? protocol::kAnswersSignals : protocol::kLeavesSignals),
         nullptr};
     char* const environment[] = {nullptr};
     ::fexecve(program_, arguments, environment);

@@ -11,8 +11,10 @@
 // (the editor is gone, by a crash, a signal or a quit, or it let the start
 // go), when the program ends or when the other keeper is gone, it ends every
 // process below it, the program's group as a whole first (the outer keeper
-// holds the inner one still meanwhile, and ends it after), and the inner one
-// also a stopped outer one.
+// through a handle on the program, with nothing of the inner one, which it
+// ends after), and the inner one also a stopped outer one. Where nothing
+// else keeps the program's signals to its own group, the inner keeper
+// answers them.
 #pragma once
 
 #include <QString>
@@ -58,6 +60,9 @@ public:
     // connects to this port (keeper/TarvolinKeeper.cpp), told of them
     // through the descriptor the program hands it (handNotices()).
     void makeConnects(unsigned short port) { connectPort_ = port; }
+    // The same for the program's signals to a process by its number, which
+    // the inner keeper lets through only to the program's own group.
+    void answerSignals() { answersSignals_ = true; }
     // In the program's process between fork and exec, once its filter is
     // installed: hands the inner keeper the filter's notices. False, with
     // errno, where it could not.
@@ -82,6 +87,7 @@ private:
     // The port whose connects the inner keeper makes, 0 for none, and the
     // program's end of the socket it hands the notices on.
     unsigned short connectPort_ = 0;
+    bool answersSignals_ = false;
     mutable int noticeChannel_ = -1;
     // The keeper program, opened in the editor.
     int program_ = -1;

@@ -370,7 +370,7 @@ constexpr std::uint32_t argLow(int index)
 
 } // namespace
 
-std::vector<sock_filter> program(bool distinctErrors, Reach reach)
+std::vector<sock_filter> program(bool distinctErrors, Reach reach, bool signalsThroughKeeper)
 {
     MaximaFilterBuilder filter;
     std::vector<MaximaFilterBuilder::Label> refused;
@@ -499,14 +499,18 @@ std::vector<sock_filter> program(bool distinctErrors, Reach reach)
     };
 
     // The processes a signal goes to, at that argument: any but a keeper or
-    // a negative number, and of those only the program's own group.
+    // a negative number, and of those only the program's own group. One to
+    // a process by its number goes to the keeper where it answers them
+    // (the same number of steps either way: the slots after it lie at the
+    // same places); 0, its own group, passes.
     int slots = 0;
     auto signalTarget = [&](std::uint32_t offset) {
         const MaximaFilterBuilder::Label negative = filter.newLabel();
         filter.load(offset);
         refuseKeepers();
         filter.jumpIfAtLeast(kNegative, negative);
-        filter.give(SECCOMP_RET_ALLOW);
+        filter.jumpIfEqual(0, allow);
+        filter.give(signalsThroughKeeper ? SECCOMP_RET_USER_NOTIF : SECCOMP_RET_ALLOW);
         filter.place(negative);
         if (slots < kOwnGroupSlots)
             gOwnGroupSlot[slots++].store(filter.size(), std::memory_order_relaxed);

@@ -17,7 +17,11 @@
 // holds past what its size shows, which no limit on a file's size holds.
 // Nor does it keep a program from its keepers, the processes it runs below:
 // no signal reaches them by their numbers, a handle on them or the I/O of a
-// descriptor, and none is sent through a process's descriptor at all. Landlock
+// descriptor, and none is sent through a process's descriptor at all. Before
+// version 6 it keeps no signal to a process by its number from any of the
+// user's processes: where no processes of its own bound them either, every
+// such signal goes to its keeper, which lets through only those to the
+// program's own group. Landlock
 // rules no ports before version 4, and from it names a port at every
 // address: where no network of its own bounds the program, every connect
 // goes to its keeper, which makes the one connection it may have. A call
@@ -142,8 +146,13 @@ constexpr int kDistinctError = 3000;
 // program runs with Landlock's rules alone.
 bool exists();
 // The filter's program; empty where it has none for this architecture, or
-// where it could not be written.
-std::vector<sock_filter> program(bool distinctErrors = false, Reach reach = Reach::Connects);
+// where it could not be written. With signalsThroughKeeper, every signal to
+// a process or a thread by its number (kill, tkill, tgkill,
+// rt_sigqueueinfo, rt_tgsigqueueinfo, and a process as fcntl's owner of a
+// descriptor's I/O signals) but one to a keeper is handed to the keeper, on
+// the descriptor the child gets as it installs the filter.
+std::vector<sock_filter> program(bool distinctErrors = false, Reach reach = Reach::Connects,
+                                 bool signalsThroughKeeper = false);
 
 // Why the kernel would refuse the program as malformed, in words that follow
 // "is malformed: "; empty when it would take it. The kernel says no more

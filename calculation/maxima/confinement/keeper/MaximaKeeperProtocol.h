@@ -1,8 +1,9 @@
 // What the editor's child hands the keeper program (tarvolin-keeper) as it
 // execs it: the role by its first argument, the one child it keeps by the
 // second, whether the program has processes of its own by the third, the
-// port whose connects it makes for the program by the fourth, and two
-// pipes at fixed descriptors. The child that starts it and the program agree
+// port whose connects it makes for the program by the fourth, whether it
+// answers the program's signals by the fifth, and two pipes at fixed
+// descriptors. The child that starts it and the program agree
 // on these alone; the program checks each before it keeps anything.
 #pragma once
 
@@ -30,13 +31,21 @@ constexpr int kEditorDescriptor = 3;
 // pipe's end.
 constexpr int kReportDescriptor = 4;
 
-// Where the inner keeper makes the program's connections (its filter hands
-// every connect to the keeper), the socket the program sends it the
-// descriptor of those notices on; the port is 0 elsewhere.
+// Whether the inner keeper answers the program's signals to a process by
+// its number (its filter hands each such call to the keeper), letting
+// through only those to a process of the program's own group: where
+// neither Landlock nor processes of its own keep them to that.
+constexpr const char* kAnswersSignals = "signals";
+constexpr const char* kLeavesSignals = "no-signals";
+
+// Where the inner keeper makes the program's connections or answers its
+// signals (its filter hands those calls to the keeper), the socket the
+// program sends it the descriptor of those notices on; the port is 0, and
+// signals left, elsewhere.
 constexpr int kNoticeDescriptor = 5;
 
 // The arguments: the name, the role, the child's number, the processes, the
-// port.
-constexpr int kArguments = 5;
+// port, the signals.
+constexpr int kArguments = 6;
 
 } // namespace MaximaKeeperProtocol

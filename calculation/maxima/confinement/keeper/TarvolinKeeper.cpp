@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -52,6 +53,10 @@ struct Told {
     bool ownProcesses = false;
     // The editor's port, whose connects the inner keeper makes; 0 for none.
     unsigned port = 0;
+    // Whether the inner keeper answers the program's signals.
+    bool signals = false;
+    // Whether notices of the program's calls come to the inner keeper.
+    bool notices() const { return port != 0 || signals; }
 };
 
 bool same(const char* a, const char* b)
@@ -102,8 +107,11 @@ bool readTold(int argc, char** argv, Told& told)
     if (!same(argv[4], "0") && (!processNumber(argv[4], port) || port > 65535))
         return false;
     told.port = unsigned(port);
+    told.signals = same(argv[5], protocol::kAnswersSignals);
+    if (!told.signals && !same(argv[5], protocol::kLeavesSignals))
+        return false;
     struct stat seen {};
-    if (told.port != 0
+    if (told.notices()
         && (told.outer || ::fstat(protocol::kNoticeDescriptor, &seen) != 0 || !S_ISSOCK(seen.st_mode)))
         return false;
     // The child is this process's: a number of anyone else's is no child.
@@ -135,15 +143,38 @@ bool readTold(int argc, char** argv, Told& told)
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
-// Calls each with every child of that keeper (a single thread, so its own
-// thread's list is all of them) that the kernel lists; how many it was
-// called with, or -1 where the list cannot be read.
+// The /proc folder, opened; -1 where it cannot be.
+int procFolder()
+{
+    return ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Calls each with the number of every process the /proc folder lists, read
+// as it stands when it is called.
 template <typename Each>
-int eachChildListed(pid_t keeper, Each each)
+long eachProcess(int proc, Each each)
+{
+    const int folder = ::openat(proc, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    const long got = MaximaFolderListing::forEachName(folder, [&](const char* name) {
+        pid_t pid = 0;
+        if (processNumber(name, pid))
+            each(pid);
+    });
+    ::close(folder);
+    return got;
+}
+
+// Calls each with every child of that keeper (a single thread, so its own
+// thread's list is all of them) that the kernel lists in that /proc; how
+// many it was called with, or -1 where the list cannot be read.
+template <typename Each>
+int eachChildListed(int proc, pid_t keeper, Each each)
 {
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", int(keeper), int(keeper));
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    std::snprintf(path, sizeof path, "%d/task/%d/children", int(keeper), int(keeper));
+    const int fd = ::openat(proc, path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     int called = 0;
@@ -166,30 +197,90 @@ int eachChildListed(pid_t keeper, Each each)
     return called;
 }
 
+// A stat of the /proc folder, by the path below it.
+MaximaProcessStat statAt(int folder, const char* path)
+{
+    const int fd = ::openat(folder, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return MaximaProcessStat();
+    char line[1024];
+    ssize_t got;
+    do
+        got = ::read(fd, line, sizeof line);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got > 0 ? MaximaProcessStat::parse(line, got) : MaximaProcessStat();
+}
+
 // The same from every process's stat, for kernels that list no children.
 template <typename Each>
-int eachChildSeen(pid_t keeper, Each each)
+int eachChildSeen(int proc, pid_t keeper, Each each)
 {
-    const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return -1;
     int called = 0;
-    MaximaFolderListing::forEachName(folder, [&](const char* name) {
-        pid_t pid = 0;
-        if (processNumber(name, pid) && MaximaProcessStat::of(pid).parent == keeper) {
+    const long got = eachProcess(proc, [&](pid_t pid) {
+        char path[32];
+        std::snprintf(path, sizeof path, "%d/stat", int(pid));
+        if (statAt(proc, path).parent == keeper) {
             each(pid);
             ++called;
         }
     });
-    ::close(folder);
-    return called;
+    return got < 0 ? -1 : called;
 }
 
 template <typename Each>
-int eachChild(pid_t keeper, Each each)
+int eachChild(int proc, pid_t keeper, Each each)
 {
-    const int called = eachChildListed(keeper, each);
-    return called >= 0 ? called : eachChildSeen(keeper, each);
+    const int called = eachChildListed(proc, keeper, each);
+    return called >= 0 ? called : eachChildSeen(proc, keeper, each);
+}
+
+// The flags of pidfd_send_signal from Linux 6.9, and of pidfd_open, which a
+// system's headers may not have yet.
+constexpr unsigned kToThread = 1U << 0;       // PIDFD_SIGNAL_THREAD
+constexpr unsigned kToProcessGroup = 1U << 2; // PIDFD_SIGNAL_PROCESS_GROUP
+
+// A process's folder in that /proc, opened: a handle through which a signal
+// reaches that process or none (pidfd_send_signal takes it as a pidfd),
+// and through which only its files are read, however soon its number comes
+// round again to another.
+int handleOf(int proc, pid_t pid)
+{
+    char name[24];
+    std::snprintf(name, sizeof name, "%d", int(pid));
+    return ::openat(proc, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+long sendThrough(int handle, int signal, unsigned flags)
+{
+    return ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, flags);
+}
+
+// Whether the handle's process has a thread that has not ended: one whose
+// first thread left while the others run shows as a zombie itself.
+bool runs(int handle)
+{
+    const int tasks = ::openat(handle, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0)
+        return false;
+    bool any = false;
+    MaximaFolderListing::forEachName(tasks, [&](const char* name) {
+        if (any || *name < '0' || *name > '9')
+            return;
+        char path[32];
+        std::snprintf(path, sizeof path, "%s/stat", name);
+        const MaximaProcessStat stat = statAt(tasks, path);
+        any = stat.complete && !stat.zombie();
+    });
+    ::close(tasks);
+    return any;
+}
+
+// Lets a moment pass before a walk is made again.
+void shortly()
+{
+    pollfd none{-1, 0, 0};
+    ::poll(&none, 1, 5);
 }
 
 // Kills the process group the child leads, where it leads one other than
@@ -197,9 +288,9 @@ int eachChild(pid_t keeper, Each each)
 // nothing kept it in the program's (a program run unconfined). The kernel
 // signals a group as a whole, a fork under way included (its child gets the
 // signal too), so a chain that forks again wherever a place comes free ends
-// at once, however long. The child is not yet taken: only its parent takes
-// it, this keeper or one this keeper holds stopped, so the group's number is
-// still that group's, however soon numbers come round again.
+// at once, however long. The child is this keeper's and not yet taken, so
+// the group's number is still that group's, however soon numbers come round
+// again.
 void killLedGroup(pid_t child)
 {
     const MaximaProcessStat stat = MaximaProcessStat::of(child);
@@ -213,9 +304,10 @@ void killLedGroup(pid_t child)
 void endChildren()
 {
     const pid_t self = ::getpid();
+    const int proc = procFolder();
     for (;;) {
         int killed = 0;
-        eachChild(self, [&](pid_t child) {
+        eachChild(proc, self, [&](pid_t child) {
             killLedGroup(child);
             if (::kill(child, SIGKILL) == 0)
                 ++killed;
@@ -226,38 +318,119 @@ void endChildren()
         while (gone > 0)
             gone = ::waitpid(-1, nullptr, WNOHANG);
         if (gone < 0 && errno == ECHILD)
+            break;
+        // A child that could not be listed or signalled: once more, shortly.
+        if (killed <= 0)
+            shortly();
+    }
+    if (proc >= 0)
+        ::close(proc);
+}
+
+// The processes below the inner keeper as the outer one reads them: the
+// /proc it reads, and the inner keeper's number there. In processes of the
+// program's own that is the namespace's /proc, which the inner keeper
+// mounted over the machine's in the keepers' mount namespace (there it is
+// the first process, 1, and the outer keeper, outside, has no number);
+// where the system refused it one, the machine's.
+struct Below {
+    int proc = -1;
+    pid_t inner = -1;
+    // The /proc lists the namespace's processes alone.
+    bool namespaceOnly = false;
+};
+
+Below below(const Told& told)
+{
+    Below seen{procFolder(), told.child, false};
+    char link[32];
+    if (told.ownProcesses && seen.proc >= 0 && ::readlinkat(seen.proc, "self", link, sizeof link) < 0
+        && errno == ENOENT) {
+        seen.inner = 1;
+        seen.namespaceOnly = true;
+    }
+    return seen;
+}
+
+// Before Linux 6.9: every process of the group the leader leads, killed
+// through a handle of its own, round by round until none of the group
+// runs, since one not yet killed may fork again. A process is taken as the
+// group's by the group's number read through its handle, and only while the
+// leader, which that number names, is seen not yet taken by its parent,
+// after that read: until then no other group can have that number. The
+// leader's parent takes it only once it has killed the whole group itself.
+void endGroup(int proc, int leader, pid_t group)
+{
+    for (int living = 1; living > 0;) {
+        living = 0;
+        eachProcess(proc, [&](pid_t pid) {
+            const int handle = handleOf(proc, pid);
+            if (handle < 0)
+                return;
+            if (statAt(handle, "stat").group == group && statAt(leader, "stat").complete && runs(handle)) {
+                ++living;
+                sendThrough(handle, SIGKILL, 0);
+            }
+            ::close(handle);
+        });
+        if (!statAt(leader, "stat").complete)
             return;
-        if (killed <= 0) {
-            // A child that could not be listed or signalled: once more,
-            // shortly.
-            pollfd none{-1, 0, 0};
-            ::poll(&none, 1, 5);
-        }
+        if (living > 0)
+            shortly();
     }
 }
 
-// Stops the inner keeper and waits until it is stopped or has ended: either
-// way it takes no end any more, so each process it has not taken keeps its
-// number, and the group it leads the group's. One continued meanwhile is
-// stopped again: the kernel continues, with a hang-up, the stopped
-// processes of a group that is left without a parent in its session, as the
-// keepers' is by the editor's end. True where it ended (its end is taken
-// here).
-bool holdStill(pid_t inner)
+// Kills the group each child of the inner keeper leads (the program's, and
+// any other that a process the program started made where nothing kept it
+// in the program's), through a handle on that child, which names that
+// process and no later one of its number: from Linux 6.9 the kernel
+// signals the group the handle's process leads as a whole, a fork under way
+// included, so a chain that forks again wherever a place comes free ends at
+// once, however long; before, each process of the group is killed through
+// a handle of its own (endGroup). Neither needs the inner keeper to run, or
+// holds it still: on a machine loaded enough it is not scheduled for many
+// seconds, and the program's group would run on until it is.
+void killLedGroups(const Below& below)
 {
-    ::kill(inner, SIGSTOP);
-    for (;;) {
-        siginfo_t info{};
-        if (::waitid(P_PID, id_t(inner), &info, WSTOPPED | WCONTINUED | WEXITED) != 0) {
-            if (errno == EINTR)
-                continue;
-            return true;
-        }
-        if (info.si_code == CLD_STOPPED)
-            return false;
-        if (info.si_code != CLD_CONTINUED)
-            return true;
-        ::kill(inner, SIGSTOP);
+    eachChild(below.proc, below.inner, [&](pid_t child) {
+        const int handle = handleOf(below.proc, child);
+        if (handle < 0)
+            return;
+        const MaximaProcessStat stat = statAt(handle, "stat");
+        if (stat.complete && stat.parent == below.inner && stat.group == child
+            && sendThrough(handle, SIGKILL, kToProcessGroup) != 0 && (errno == EINVAL || errno == ENOSYS))
+            endGroup(below.proc, handle, child);
+        ::close(handle);
+    });
+}
+
+// Whether the child has ended; its end is left to be taken.
+bool hasEnded(pid_t child)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == child;
+}
+
+// In processes of the program's own: every process of the namespace but its
+// first, the inner keeper, killed through a handle of its own, round by
+// round until none runs or the namespace has ended with the inner keeper:
+// what a program run unconfined started outside its group, and the group
+// itself where the kernel signals no group through a handle.
+void endNamespace(const Below& below, pid_t inner)
+{
+    for (int living = 1; living > 0 && !hasEnded(inner);) {
+        living = 0;
+        eachProcess(below.proc, [&](pid_t pid) {
+            const int handle = handleOf(below.proc, pid);
+            if (handle >= 0 && runs(handle)) {
+                ++living;
+                sendThrough(handle, SIGKILL, 0);
+            }
+            if (handle >= 0)
+                ::close(handle);
+        });
+        if (living > 0)
+            shortly();
     }
 }
 
@@ -275,15 +448,23 @@ int statusOf(const siginfo_t& info)
     return (info.si_status & 0x7f) | (info.si_code == CLD_DUMPED ? 0x80 : 0);
 }
 
-// The program's connects, where its filter hands them to the inner keeper:
-// one to the editor's port on this machine's loopback is made here, by a
-// socket of the keeper's that is connected to the editor and then takes the
-// place of the program's, so that neither what the program changes in its
-// memory once the address was read nor what it sets on the socket changes
-// where it connects; any other is refused.
-class Connects {
+// The calls the program's filter hands to the inner keeper, where nothing
+// else bounds them. Its connects: one to the editor's port on this
+// machine's loopback is made here, by a socket of the keeper's that is
+// connected to the editor and then takes the place of the program's, so
+// that neither what the program changes in its memory once the address was
+// read nor what it sets on the socket changes where it connects; any other
+// is refused. Its signals to a process by number, where neither Landlock
+// nor processes of its own keep them to its own: one to a process of the
+// program's group is sent here, through a handle on that process, and the
+// call answered as the signal was sent; one to any other process is refused
+// as Landlock refuses it, so that nothing the program runs ends or signals
+// the editor, the keepers of another program (a plot's, a compilation's) or
+// any other process of the user's. One to the caller itself goes on as the
+// caller made it.
+class Notices {
 public:
-    explicit Connects(unsigned port) : port_(port)
+    explicit Notices(const Told& told) : port_(told.port), signals_(told.signals), group_(told.child)
     {
         seccomp_notif_sizes sizes{};
         // The kernel's structures may have grown past the headers': it
@@ -291,7 +472,7 @@ public:
         sizesFit_ = ::syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) == 0
                     && sizes.seccomp_notif <= sizeof request_ && sizes.seccomp_notif_resp <= sizeof response_;
     }
-    ~Connects()
+    ~Notices()
     {
         if (listener_ >= 0)
             ::close(listener_);
@@ -299,7 +480,7 @@ public:
 
     // What to wait on: the channel until the notices' descriptor comes,
     // then that; -1 for neither.
-    int waitedOn() const { return port_ == 0 ? -1 : listener_ >= 0 ? listener_ : channel_; }
+    int waitedOn() const { return !answering() ? -1 : listener_ >= 0 ? listener_ : channel_; }
 
     // The descriptor waited on is ready, as poll told.
     void ready(short events)
@@ -310,13 +491,27 @@ public:
             answer();
         } else {
             // Every process of the filter's has ended.
-            ::close(listener_);
-            listener_ = -1;
-            port_ = 0;
+            stop();
         }
     }
 
 private:
+    // What a call is answered: an error number, or that it goes on as made.
+    struct Answer {
+        int error = 0;
+        bool goesOn = false;
+    };
+
+    bool answering() const { return port_ != 0 || signals_; }
+    void stop()
+    {
+        if (listener_ >= 0)
+            ::close(listener_);
+        listener_ = -1;
+        port_ = 0;
+        signals_ = false;
+    }
+
     void receive()
     {
         char data = 0;
@@ -335,11 +530,11 @@ private:
             && header->cmsg_len == CMSG_LEN(sizeof(int)))
             std::memcpy(&listener_, CMSG_DATA(header), sizeof(int));
         // Once it came, or the program went on without it (it then makes no
-        // connection at all), the channel has served.
+        // call that comes here at all), the channel has served.
         ::close(channel_);
         channel_ = -1;
         if (listener_ < 0)
-            port_ = 0;
+            stop();
     }
 
     void answer()
@@ -347,27 +542,150 @@ private:
         std::memset(request_, 0, sizeof request_);
         if (!sizesFit_ || ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_RECV, request_) != 0) {
             // The caller gone meanwhile (ENOENT), or a signal: the next one.
-            if (!sizesFit_ || (errno != ENOENT && errno != EINTR)) {
-                ::close(listener_);
-                listener_ = -1;
-                port_ = 0;
-            }
+            if (!sizesFit_ || (errno != ENOENT && errno != EINTR))
+                stop();
             return;
         }
         seccomp_notif notice;
         std::memcpy(&notice, request_, sizeof notice);
-        int error = ECONNREFUSED;
+        Answer answer{ECONNREFUSED, false};
         const int target = int(notice.data.args[0]);
-        if (notice.data.nr == __NR_connect && target >= 0 && toEditor(notice)) {
-            error = 0;
-            connectFor(notice, target, error);
+        if (notice.data.nr == __NR_connect) {
+            if (port_ != 0 && target >= 0 && toEditor(notice)) {
+                answer.error = 0;
+                connectFor(notice, target, answer.error);
+            }
+        } else if (signals_) {
+            answer = signal(notice);
+        } else {
+            answer.error = EPERM;
         }
         std::memset(response_, 0, sizeof response_);
         seccomp_notif_resp response{};
         response.id = notice.id;
-        response.error = -error;
+        response.error = answer.goesOn ? 0 : -answer.error;
+        response.flags = answer.goesOn ? SECCOMP_USER_NOTIF_FLAG_CONTINUE : 0;
         std::memcpy(response_, &response, sizeof response);
         ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_SEND, response_);
+    }
+
+    // Whether the notice is still the caller's call, which it is for as
+    // long as the caller waits in it: what was read of the caller meanwhile
+    // was read of that process.
+    bool stillWaits(const seccomp_notif& notice) const
+    {
+        std::uint64_t id = notice.id;
+        return ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_ID_VALID, &id) == 0;
+    }
+
+    // The start of a small file of /proc, at most the size less one, ended
+    // by a zero; false where nothing could be read.
+    static bool readText(const char* path, char* text, size_t size)
+    {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const ssize_t got = ::read(fd, text, size - 1);
+        ::close(fd);
+        if (got <= 0)
+            return false;
+        text[got] = 0;
+        return true;
+    }
+
+    // A number /proc/<pid>/status gives (its "Tgid:", say); -1 where it
+    // gives none.
+    static long long statusNumber(pid_t pid, const char* name)
+    {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+        char text[2048];
+        if (!readText(path, text, sizeof text))
+            return -1;
+        const size_t length = std::strlen(name);
+        for (const char* line = text; *line;) {
+            if (std::strncmp(line, name, length) == 0)
+                return std::strtoll(line + length, nullptr, 10);
+            const char* end = std::strchr(line, '\n');
+            if (!end)
+                break;
+            line = end + 1;
+        }
+        return -1;
+    }
+
+    // A signal the program sends to a process or a thread by its number
+    // (kill, tkill, tgkill, rt_sigqueueinfo, rt_tgsigqueueinfo), or the
+    // process it sets as a descriptor's I/O signals' owner (fcntl's
+    // F_SETOWN): the filter hands over only those aimed at a positive
+    // number, the keepers' refused already.
+    Answer signal(const seccomp_notif& notice) const
+    {
+        const auto& args = notice.data.args;
+        const int call = notice.data.nr;
+        const pid_t caller = pid_t(notice.pid);
+        const long long callersProcess = statusNumber(caller, "Tgid:");
+        if (!stillWaits(notice))
+            return {ESRCH, false};
+        if (call == __NR_fcntl) {
+            // An owner keeps its signals coming long after the call: it is
+            // set only to the caller's own process, which no check of
+            // another could hold to the number checked.
+            const pid_t owner = pid_t(int(args[2]));
+            return owner == caller || owner == callersProcess ? Answer{0, true} : Answer{EPERM, false};
+        }
+        const bool toThread = call == __NR_tkill || call == __NR_tgkill || call == __NR_rt_tgsigqueueinfo;
+        const bool inGroup = call == __NR_tgkill || call == __NR_rt_tgsigqueueinfo;
+        const bool queued = call == __NR_rt_sigqueueinfo || call == __NR_rt_tgsigqueueinfo;
+        if (!toThread && !queued && call != __NR_kill)
+            return {EPERM, false};
+        const pid_t process = pid_t(int(args[0]));
+        const pid_t target = inGroup ? pid_t(int(args[1])) : process;
+        const int number = int(inGroup ? args[2] : args[1]);
+        if (toThread ? target == caller : target == callersProcess)
+            return {0, true};
+        siginfo_t info{};
+        if (queued && !callersInfo(notice, inGroup ? args[3] : args[2], info))
+            return {EFAULT, false};
+        info.si_signo = number;
+        // A thread's handle from Linux 6.9; before, a thread other than the
+        // caller's is not signalled, for lack of a handle that holds it.
+        const int handle = int(::syscall(SYS_pidfd_open, target, toThread ? O_EXCL : 0));
+        if (handle < 0)
+            return {errno == ESRCH ? ESRCH : EPERM, false};
+        // Its group, read by its number: the handle's process's as long as
+        // that has not been taken by its parent, which the signal, sent
+        // through the handle, shows: sent, it was not, so what was read was
+        // its. The program's group keeps its number while this keeper runs:
+        // it takes the program's end only as it ends.
+        const MaximaProcessStat stat = MaximaProcessStat::of(target);
+        Answer answer{EPERM, false};
+        if (stat.complete && stat.group == group_) {
+            if (inGroup && statusNumber(target, "Tgid:") != process)
+                answer.error = ESRCH;
+            else if (::syscall(SYS_pidfd_send_signal, handle, number, queued ? &info : nullptr,
+                               toThread ? kToThread : 0U)
+                     == 0)
+                answer.error = 0;
+            else
+                answer.error = errno;
+        }
+        ::close(handle);
+        return answer;
+    }
+
+    // The signal's information a queued signal carries, read from the
+    // caller's memory while its call is still the one told of.
+    bool callersInfo(const seccomp_notif& notice, unsigned long long at, siginfo_t& info) const
+    {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%u/mem", unsigned(notice.pid));
+        const int memory = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (memory < 0)
+            return false;
+        const ssize_t got = ::pread(memory, &info, sizeof info, off_t(at));
+        ::close(memory);
+        return got == ssize_t(sizeof info) && stillWaits(notice);
     }
 
     // Whether the address the call names is the editor's port on this
@@ -386,8 +704,7 @@ private:
         sockaddr_in6 address{};
         const ssize_t got = ::pread(memory, &address, size_t(length), off_t(notice.data.args[1]));
         ::close(memory);
-        std::uint64_t id = notice.id;
-        if (got != ssize_t(length) || ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_ID_VALID, &id) != 0)
+        if (got != ssize_t(length) || !stillWaits(notice))
             return false;
         if (address.sin6_family == AF_INET) {
             sockaddr_in four{};
@@ -466,15 +783,9 @@ private:
     {
         char path[64];
         std::snprintf(path, sizeof path, "/proc/%u/fdinfo/%d", pid, fd);
-        const int info = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (info < 0)
-            return -1;
         char text[256];
-        const ssize_t got = ::read(info, text, sizeof text - 1);
-        ::close(info);
-        if (got <= 0)
+        if (!readText(path, text, sizeof text))
             return -1;
-        text[got] = 0;
         const char* flags = std::strstr(text, "flags:");
         if (!flags)
             return -1;
@@ -493,6 +804,11 @@ private:
     static constexpr int kMostConnectingMs = 5000;
 
     unsigned port_;
+    bool signals_;
+    // The program's group, which the program leads: its number stays the
+    // group's while this keeper watches, since it takes the program's end
+    // last.
+    pid_t group_;
     int channel_ = protocol::kNoticeDescriptor;
     int listener_ = -1;
     bool sizesFit_ = false;
@@ -512,7 +828,7 @@ struct Ending {
 // after each wake); the editor's pipe is readable or ended only when the
 // editor is gone or let the start go, as the editor never writes to it.
 template <typename Ended>
-Ending watch(int signals, bool outer, Ended ended, Connects* connects = nullptr)
+Ending watch(int signals, bool outer, Ended ended, Notices* notices = nullptr)
 {
     Ending ending;
     while (!ended()) {
@@ -521,7 +837,7 @@ Ending watch(int signals, bool outer, Ended ended, Connects* connects = nullptr)
                              // The inner keeper's end of the report tells
                              // it the outer one is gone.
                              {outer ? -1 : protocol::kReportDescriptor, 0, 0},
-                             {connects ? connects->waitedOn() : -1, POLLIN, 0}};
+                             {notices ? notices->waitedOn() : -1, POLLIN, 0}};
         const int ready = ::poll(watched, 4, -1);
         if (ready < 0 && errno == EINTR)
             continue;
@@ -529,8 +845,8 @@ Ending watch(int signals, bool outer, Ended ended, Connects* connects = nullptr)
             ending.signal = SIGKILL;
             break;
         }
-        if (connects && (watched[3].revents & (POLLIN | POLLHUP | POLLERR)))
-            connects->ready(watched[3].revents);
+        if (notices && (watched[3].revents & (POLLIN | POLLHUP | POLLERR)))
+            notices->ready(watched[3].revents);
         if (watched[1].revents & POLLIN) {
             signalfd_siginfo info{};
             if (::read(signals, &info, sizeof info) == ssize_t(sizeof info) && info.ssi_signo != SIGCHLD)
@@ -577,26 +893,29 @@ Ending watch(int signals, bool outer, Ended ended, Connects* connects = nullptr)
         if (got == ssize_t(sizeof program))
             status = program;
     }
-    if (told.ownProcesses) {
-        // The namespace ends with the inner keeper, its first process.
-        if (!innerEnded)
-            ::kill(told.child, SIGKILL);
-        reapAll();
-    } else {
+    if (!innerEnded) {
         // The program's group is ended here, before the inner keeper. The
         // inner keeper ends it too as it sees the editor gone, but where it
-        // never gets to it (killed, stopped, or slower than this keeper on a
-        // loaded machine) the program dies with it and what the program
-        // started runs on, where killing it one by one never ends a chain
-        // that fills every place coming free. Held still, the inner keeper
-        // leaves the program where it is: its child, or, once it has ended,
-        // this keeper's.
-        const bool innerGone = innerEnded || holdStill(told.child);
-        eachChild(innerGone ? ::getpid() : told.child, killLedGroup);
-        if (!innerGone)
-            ::kill(told.child, SIGKILL);
-        endChildren();
+        // never gets to it (killed, stopped, or not scheduled on a loaded
+        // machine) the program dies with it and what the program started
+        // runs on, where killing it one by one never ends a chain that
+        // fills every place coming free; in processes of their own, until
+        // the inner keeper runs and ends, the namespace with it.
+        const Below seen = below(told);
+        if (seen.proc >= 0)
+            killLedGroups(seen);
+        ::kill(told.child, SIGKILL);
+        if (seen.namespaceOnly)
+            endNamespace(seen, told.child);
+        if (seen.proc >= 0)
+            ::close(seen.proc);
     }
+    // What the inner keeper left comes to this keeper: in processes of
+    // their own, nothing outlives the namespace's first.
+    if (told.ownProcesses)
+        reapAll();
+    else
+        endChildren();
     if (innerEnded)
         endAs(status);
     ::_exit(128 + (ending.signal ? ending.signal : SIGKILL));
@@ -623,8 +942,8 @@ Ending watch(int signals, bool outer, Ended ended, Connects* connects = nullptr)
             ::waitpid(info.si_pid, nullptr, WNOHANG);
         }
     };
-    Connects connects(told.port);
-    const Ending ending = watch(signals, false, ended, &connects);
+    Notices notices(told);
+    const Ending ending = watch(signals, false, ended, &notices);
     const bool programEnded = !ending.any();
     const int status = statusOf(info);
     if (programEnded) {
@@ -672,7 +991,7 @@ int main(int argc, char** argv)
         if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDWR | O_CLOEXEC) != fd)
             break;
     MaximaAfterFork::closeDescriptors(
-        told.port != 0 ? protocol::kNoticeDescriptor + 1 : protocol::kReportDescriptor + 1, false);
+        told.notices() ? protocol::kNoticeDescriptor + 1 : protocol::kReportDescriptor + 1, false);
     // The signals that would end it are events it reads, and end all below
     // it first; every other signal does what it does to a new process.
     for (int signal = 1; signal < NSIG; ++signal)
