@@ -163,9 +163,7 @@ protected:
 // which the kernel's TCP rules do not cover, is not made.
 TEST_F(MaximaEscapes, MaximaReachesNoAddressButItsOwnLoopbackAndMakesNoOtherSocket)
 {
-    if (!MaximaOwnNetwork::available())
-        GTEST_SKIP() << "Maxima cannot have a network of its own here: "
-                     << MaximaOwnNetwork::unavailableReason().toStdString();
+    ASSERT_TRUE(maximatest::requireOwnNetwork());
     QTcpServer trap;
     ASSERT_TRUE(trap.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
     const quint16 port = trap.serverPort();
@@ -590,7 +588,7 @@ TEST_F(MaximaEscapes, NoDescriptorTheEditorHoldsIsReadOrWrittenByWhatItStarts)
     };
     for (const auto& s : starts) {
         SCOPED_TRACE(s.name);
-        if (s.ownNetwork && !MaximaOwnNetwork::available())
+        if (s.ownNetwork && !maximatest::ownNetworkHere())
             continue;
         KernelStandIn system(s.abi, s.ownNetwork);
         MaximaSession session;
@@ -611,9 +609,7 @@ TEST_F(MaximaEscapes, NoDescriptorTheEditorHoldsIsReadOrWrittenByWhatItStarts)
 // the machine's network, the same probe sees and signals the editor.
 TEST_F(MaximaEscapes, NoProcessOfTheEditorsIsVisibleToMaximaInItsOwnNamespaces)
 {
-    if (!MaximaOwnNetwork::available())
-        GTEST_SKIP() << "Maxima cannot have namespaces of its own here: "
-                     << MaximaOwnNetwork::unavailableReason().toStdString();
+    ASSERT_TRUE(maximatest::requireOwnNetwork());
     const QStringList arguments{"processes", QString::number(::getpid())};
     MaximaSession session;
     ASSERT_TRUE(start(session));
@@ -635,9 +631,7 @@ TEST_F(MaximaEscapes, NoProcessOfTheEditorsIsVisibleToMaximaInItsOwnNamespaces)
 // machine's network, the probe reads the one and sends to the other.
 TEST_F(MaximaEscapes, NoSharedMemoryOrMessageQueueOfTheEditorsIsReachedInMaximasOwnNamespaces)
 {
-    if (!MaximaOwnNetwork::available())
-        GTEST_SKIP() << "Maxima cannot have namespaces of its own here: "
-                     << MaximaOwnNetwork::unavailableReason().toStdString();
+    ASSERT_TRUE(maximatest::requireOwnNetwork());
     const int segment = ::shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
     ASSERT_GE(segment, 0) << std::strerror(errno);
     const int queue = ::msgget(IPC_PRIVATE, IPC_CREAT | 0600);
@@ -724,7 +718,7 @@ TEST_F(MaximaEscapes, AnEditorEnvironmentWithNoneOfTheNamedVariablesIsNotHandedO
     const int kernel = MaximaConfinement::kernelAbi();
     for (const bool ownNetwork : {true, false}) {
         SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
-        if (ownNetwork && !MaximaOwnNetwork::available())
+        if (ownNetwork && !maximatest::ownNetworkHere())
             continue;
         KernelStandIn system(kernel, ownNetwork);
         MaximaSession session;

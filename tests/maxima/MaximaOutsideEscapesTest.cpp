@@ -489,7 +489,7 @@ TEST_F(MaximaOutsideEscapes, NoSignalGoesToEveryProcessOrAGroupOutsideInEveryMod
     int checked = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        if ((row.ownNetwork && !MaximaOwnNetwork::available()) || row.abi > kernel)
+        if ((row.ownNetwork && !maximatest::ownNetworkHere()) || row.abi > kernel)
             continue;
         const bool scoped = row.ownNetwork || row.abi >= 6;
         Target editor(true), other(false);
