@@ -66,7 +66,7 @@ fi
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$entry" || failures=$((failures + 1))
 else
-    echo "FAIL: desktop-file-validate is not installed (package desktop-file-utils, which scripts/deps.sh installs)"
+    echo "FAIL: desktop-file-validate is not installed (package desktop-file-utils, from scripts/deps.sh)"
     failures=$((failures + 1))
 fi
 expect "the entry's executable" "$prefix/bin/tarvolin" "$(sed -n 's/^TryExec=//p' "$entry")"
