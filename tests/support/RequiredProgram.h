@@ -17,8 +17,7 @@ namespace testsupport {
 inline ::testing::AssertionResult requireProgram(const QString& program, const char* package,
                                                  QString* found = nullptr)
 {
-    const QString path =
-        QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    const QString path = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile() || !file.isExecutable())
         return ::testing::AssertionFailure()
