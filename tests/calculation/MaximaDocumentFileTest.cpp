@@ -52,8 +52,7 @@ public:
 
 TEST(MaximaDocumentFile, APlotRangeFromAReceivedDocumentNeverRunsACommand)
 {
-    if (!testsupport::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(testsupport::requireMaxima());
     testsupport::usePrivateSettings();
     testsupport::useMaximaSettings();
     docmodel::startModel();

@@ -82,8 +82,7 @@ protected:
     void SetUp() override
     {
         EditView::SetUp();
-        if (!testsupport::haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
+        ASSERT_TRUE(testsupport::requireMaxima());
         CalculationSetup::registerAll();
         testsupport::MaximaSettings wanted;
         wanted.defaultVariable = defaultVariable();

@@ -24,6 +24,7 @@
 #include "mathmodel/MathEvaluator.h"
 #include "tests/drawing/DrawingFixture.h"
 #include "tests/drawing/StoredDrawingSupport.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <QDir>
 #include <QImage>
@@ -136,9 +137,8 @@ TEST_F(RenderTest, ThePlotTracesItsParabolaAndFollowsItsVariable)
 
 TEST_F(RenderTest, TheScreenPictureAndThePrintShowTheSameDrawing)
 {
-    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed";
+    QString pdftoppm;
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdftoppm"), "poppler-utils", &pdftoppm));
     buildFixture();
     std::unique_ptr<EElement> back = load(store(drawing.get()));
     auto* read = dynamic_cast<DDrawingEnvironment*>(back.get());
@@ -290,9 +290,11 @@ TEST_F(RenderTest, ArrowHeadsAreDrawnAtTheEndsThatAskForThemOnScreenAndInPrint)
     screen.save(tarvolinBuildPath("pictures/drawing-arrows.png"));
     std::vector<std::pair<const char*, QImage>> pictures = {{"screen", screen}};
 
-    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    QString pdftoppm;
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdftoppm"), "poppler-utils", &pdftoppm));
     QTemporaryDir scratch;
-    if (!pdftoppm.isEmpty() && scratch.isValid()) {
+    ASSERT_TRUE(scratch.isValid());
+    {
         const QString pdf = scratch.filePath("arrows.pdf");
         {
             QPrinter printer(QPrinter::HighResolution);

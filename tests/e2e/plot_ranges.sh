@@ -33,11 +33,7 @@ e2e_name=plot_ranges
 source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/plot.bash"
 
-require_tools Xvfb xdotool xwininfo xclip import convert python3 pgrep
-if ! command -v maxima >/dev/null; then
-    echo "plot_ranges: skipped, maxima is not installed (scripts/deps.sh installs it)"
-    exit 0
-fi
+require_tools Xvfb xdotool xwininfo xclip import convert python3 pgrep maxima
 start_xvfb "$scratch/xvfb.log"
 ui_probe "$scratch/probe.log"
 

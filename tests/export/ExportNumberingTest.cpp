@@ -11,6 +11,7 @@
 #include "document/ERefSource.h"
 #include "document/EReference.h"
 #include "math/EqnSet.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -111,10 +112,10 @@ TEST_F(ExportNumbering, TheScreenNumbersExercisesAroundAnEquation)
 // same paragraphs, and the references read as on the screen.
 TEST_F(ExportNumbering, ThePDFShowsTheScreensNumbersAndReferences)
 {
-    const QString pdflatex = QStandardPaths::findExecutable("pdflatex");
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdflatex.isEmpty() || pdftotext.isEmpty())
-        GTEST_SKIP() << "pdflatex and pdftotext read the PDF; install texlive-latex-base and poppler-utils";
+    QString pdflatex;
+    QString pdftotext;
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdflatex"), "texlive-latex-base", &pdflatex));
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdftotext"), "poppler-utils", &pdftotext));
     const Worksheet w = worksheet();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

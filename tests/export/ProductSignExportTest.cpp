@@ -15,6 +15,7 @@
 #include "mathmodel/ScriptNumberObject.h"
 #include "mathmodel/ScriptProductObject.h"
 #include "mathmodel/ScriptSumObject.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <QDir>
 #include <QPageSize>
@@ -50,13 +51,9 @@ std::unique_ptr<EDocument> displayed(ScriptNode* answer)
     return d;
 }
 
-// The text poppler reads from the document printed to a PDF; empty where
-// poppler is not installed.
-QString printedText(EDocument* d, const QDir& dir, const QString& name)
+// The text poppler's pdftotext reads from the document printed to a PDF.
+QString printedText(EDocument* d, const QDir& dir, const QString& name, const QString& pdftotext)
 {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        return QString();
     const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
     {
         QPrinter printer(QPrinter::HighResolution);
@@ -96,6 +93,8 @@ TEST_F(ProductSignExport, TwoNumbersOfAProductShowTheSignInEveryOutput)
          },
          "2\u00B72 + 3 = 7", "2\\cdot 2", "2&#183;2 + 3 = 7"},
     };
+    QString pdftotext;
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdftotext"), "poppler-utils", &pdftotext));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QDir dir(folder.path());
@@ -112,10 +111,9 @@ TEST_F(ProductSignExport, TwoNumbersOfAProductShowTheSignInEveryOutput)
         EXPECT_NE(html.find(c.html), std::string::npos) << html;
         // The printed page is drawn as the screen is; poppler reads its
         // characters without the spaces of the layout.
-        const QString printed = printedText(answer.get(), dir, c.name).remove(QLatin1Char(' '));
-        if (!printed.isEmpty())
-            EXPECT_TRUE(printed.contains(QString::fromUtf8(c.text).remove(QLatin1Char(' '))))
-                << printed.toStdString();
+        const QString printed = printedText(answer.get(), dir, c.name, pdftotext).remove(QLatin1Char(' '));
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(c.text).remove(QLatin1Char(' '))))
+            << printed.toStdString();
     }
 }
 

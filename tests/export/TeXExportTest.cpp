@@ -38,6 +38,7 @@
 #include "math/TotalDerivative.h"
 #include "math/TwoDTable.h"
 #include "tests/math/MathTestSupport.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -409,8 +410,7 @@ TEST_F(TeXExport, InvisibleCharactersExportAsWhatTheyMean)
          "code"},
     };
     const QByteArray all = texOfEachAndAll(cases);
-    if (QStandardPaths::findExecutable("pdflatex").isEmpty())
-        GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdflatex"), "texlive-latex-base"));
     QString words;
     ASSERT_EQ(compile(all, &words), "");
     // A break that is not taken adds no space.
@@ -559,8 +559,7 @@ TEST_F(TeXExport, CombiningMarksExportAsAccentsOnTheLetterBeforeThem)
     }
     const QByteArray all = texOfEachAndAll(cases);
     EXPECT_TRUE(isSevenBit(all));
-    if (QStandardPaths::findExecutable("pdflatex").isEmpty())
-        GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base)";
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdflatex"), "texlive-latex-base"));
     QString words;
     ASSERT_EQ(compile(all, &words), "");
     // The letters as a reader spells them: accents, spacing or combining,
@@ -751,10 +750,10 @@ TEST_F(TeXExport, SectionsWriteMulticolumnEnvironments)
 
 TEST_F(TeXExport, SampleDocumentCompiles)
 {
-    const QString pdflatex = QStandardPaths::findExecutable("pdflatex");
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    ASSERT_FALSE(pdflatex.isEmpty()) << "pdflatex is part of the build's packages (texlive-latex-base)";
-    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext is part of the build's packages (poppler-utils)";
+    QString pdflatex;
+    QString pdftotext;
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdflatex"), "texlive-latex-base", &pdflatex));
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdftotext"), "poppler-utils", &pdftotext));
     auto d = documentOf({{K::kTitle, "A & B: 100% of {x_i}"},
                          {K::kSection, "Intro #1"},
                          {K::kText, "Costs $5 ~ 10^2 \\ back <tag> |bar| don't \"quote\""},
@@ -1141,9 +1140,8 @@ TEST_F(TeXExport, PicturesFitTheTextWidth)
 // within the line, so pdflatex reports no overfull line.
 TEST_F(TeXExport, PicturesSideBySideStayOnThePage)
 {
-    const QString pdflatex = QStandardPaths::findExecutable("pdflatex");
-    if (pdflatex.isEmpty())
-        GTEST_SKIP() << "pdflatex reads the export; install texlive-latex-base";
+    QString pdflatex;
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdflatex"), "texlive-latex-base", &pdflatex));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // For a person to look at the PDF.

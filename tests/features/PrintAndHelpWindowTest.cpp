@@ -14,6 +14,7 @@
 #include "document/ETextFlow.h"
 #include "export/EWebExportPrefs.h"
 #include "features/ESlideShow.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,8 +156,10 @@ TEST(PrintMenu, PrintShowsTheDialogAndLeavesASavedDocumentUnmodified)
         EXPECT_TRUE(dialogShown);
         EXPECT_TRUE(prompts.warnings.empty());
         EXPECT_EQ(QFile::exists(pdf), accept);
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (accept && !pdftotext.isEmpty()) {
+        if (accept) {
+            QString pdftotext;
+            ASSERT_TRUE(
+                testsupport::requireProgram(QStringLiteral("pdftotext"), "poppler-utils", &pdftotext));
             QProcess text;
             text.start(pdftotext, {pdf, QStringLiteral("-")});
             ASSERT_TRUE(text.waitForFinished(60000));

@@ -14,6 +14,7 @@
 #include "document/ETextFlow.h"
 #include "features/E2dPlotter.h"
 #include "features/EPrintingJob.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <QMap>
 #include <QPageLayout>
@@ -145,8 +146,8 @@ class PrintToPdf : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty())
-            GTEST_SKIP() << "poppler's pdfinfo and pdftotext are needed";
+        for (const char* program : {"pdfinfo", "pdftotext"})
+            ASSERT_TRUE(testsupport::requireProgram(QString::fromLatin1(program), "poppler-utils"));
         EInlineModel::startUp();
         ASSERT_TRUE(dir_.isValid());
     }
@@ -262,8 +263,7 @@ TEST_F(PrintToPdf, EveryParagraphOfADocumentLongerThanTextCoordinatesReachIsPrin
 // scale them, rather than an image blown up to tens of megapixels.
 TEST_F(PrintToPdf, APlotPicturePrintsWithItsOwnPixels)
 {
-    if (tool("pdfimages").isEmpty())
-        GTEST_SKIP() << "poppler's pdfimages is needed";
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdfimages"), "poppler-utils"));
     QImage image(160, 120, QImage::Format_RGB32);
     image.fill(Qt::white);
     {

@@ -17,6 +17,7 @@
 #include "features/ERecordingSelection.h"
 #include "features/ESlideShow.h"
 #include "mathmodel/JSONMaker.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -279,9 +280,8 @@ TEST_F(RecordingView, TheSectionPrintsItsOwnTextAlsoDuringPlayback)
     EXPECT_TRUE(section->isDisplaying()) << "printing leaves playback alone";
     layout();
     EXPECT_EQ(section->getFlowOnScreen()->getCount(), 1) << "the screen shows the step again";
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
-        GTEST_SKIP() << "poppler's pdftotext reads the printed text";
+    QString pdftotext;
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdftotext"), "poppler-utils", &pdftotext));
     QProcess reader;
     reader.start(pdftotext, {pdf, QStringLiteral("-")});
     ASSERT_TRUE(reader.waitForFinished(60000));

@@ -10,6 +10,7 @@
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaPrograms.h"
 #include "tests/maxima/MaximaElsewhere.h"
+#include "tests/maxima/MaximaTestSupport.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -404,12 +405,9 @@ class MaximaConfinementRules : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (MaximaConfinement::kernelAbi() == 0)
-            GTEST_SKIP() << "the kernel offers no Landlock";
-        allowed_ = QStandardPaths::findExecutable(QStringLiteral("true"));
-        other_ = QStandardPaths::findExecutable(QStringLiteral("false"));
-        if (allowed_.isEmpty() || other_.isEmpty())
-            GTEST_SKIP() << "true and false are not on PATH";
+        ASSERT_TRUE(maximatest::requireLandlock());
+        ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("true"), "coreutils", &allowed_));
+        ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("false"), "coreutils", &other_));
         ASSERT_TRUE(home_.isValid() && own_.isValid() && outside_.isValid());
         QFile secret(home_.filePath(QStringLiteral("secret.txt")));
         ASSERT_TRUE(secret.open(QIODevice::WriteOnly));

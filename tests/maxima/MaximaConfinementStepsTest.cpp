@@ -73,11 +73,7 @@ QString reason()
 // Each test makes the kernel answer for itself again when it ends.
 class MaximaConfinementSteps : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (MaximaConfinement::kernelAbi() == 0)
-            GTEST_SKIP() << "the kernel offers no Landlock";
-    }
+    void SetUp() override { ASSERT_TRUE(maximatest::requireLandlock()); }
     void TearDown() override
     {
         MaximaConfinement::setFailingStep(Step::None);
@@ -117,7 +113,7 @@ TEST_F(MaximaConfinementSteps, EachStepThatFailsIsNamedWithTheSystemsReason)
     const maximatest::ControlHierarchy hierarchy;
     for (const StepCase& c : kSteps) {
         SCOPED_TRACE(c.told);
-        if ((c.needsOwnNetwork && !MaximaOwnNetwork::available())
+        if ((c.needsOwnNetwork && !maximatest::ownNetworkHere())
             || (c.needsGroup && hierarchy.folder().isEmpty()))
             continue;
         MaximaConfinement::Rules rules;
@@ -320,8 +316,7 @@ TEST_F(MaximaConfinementSteps, AKernelWithoutFiltersStopsTheStart)
 // Maxima is not started at all; gnuplot's child stops at the filter's step.
 TEST_F(MaximaConfinementSteps, AMalformedFilterStopsMaximasAndGnuplotsStart)
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     QTemporaryDir packages;
     ASSERT_TRUE(packages.isValid());
     MaximaConfinement::setFilterMaker(kMalformed[2].maker);
@@ -334,8 +329,7 @@ TEST_F(MaximaConfinementSteps, AMalformedFilterStopsMaximasAndGnuplotsStart)
     EXPECT_EQ(session.pid(), -1) << "no Maxima was started";
 
     const QString drawn = drawSine();
-    if (drawn == QString("gnuplot, which draws Maxima's plots, was not found."))
-        GTEST_SKIP() << drawn.toStdString();
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("gnuplot"), "gnuplot-nox"));
     EXPECT_EQ(drawn.toStdString(),
               "gnuplot could not be confined, so it was not started. The system call filter is "
               "malformed: a jump goes past its end.");
@@ -343,8 +337,7 @@ TEST_F(MaximaConfinementSteps, AMalformedFilterStopsMaximasAndGnuplotsStart)
 
 TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     QTemporaryDir packages;
     ASSERT_TRUE(packages.isValid());
     const maximatest::ControlHierarchy hierarchy;
@@ -356,7 +349,7 @@ TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
                             Step::Processes, Step::Filter, Step::Landlock}) {
         const StepCase& c = kSteps[int(step) - 1];
         SCOPED_TRACE(c.told);
-        if ((c.needsOwnNetwork && !MaximaOwnNetwork::available())
+        if ((c.needsOwnNetwork && !maximatest::ownNetworkHere())
             || (c.needsGroup && hierarchy.folder().isEmpty()))
             continue;
         MaximaConfinement::setFailingStep(step, kError);
@@ -372,8 +365,7 @@ TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
     // gnuplot alike.
     MaximaConfinement::setFailingStep(Step::NoNewPrivileges, kError);
     const QString drawn = drawSine();
-    if (drawn == QString("gnuplot, which draws Maxima's plots, was not found."))
-        GTEST_SKIP() << drawn.toStdString();
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("gnuplot"), "gnuplot-nox"));
     EXPECT_EQ(drawn.toStdString(), QString("gnuplot could not be confined, so it was not started. %1: %2.")
                                        .arg(kSteps[int(Step::NoNewPrivileges) - 1].told, reason())
                                        .toStdString());
@@ -386,8 +378,7 @@ TEST_F(MaximaConfinementSteps, AStartThatCannotBeConfinedSaysWhichStepFailed)
 // program's own: the code it exits with or the signal that ended it.
 TEST_F(MaximaConfinementSteps, TheProgramRunsInProcessesOfItsOwnAndItsEndIsTheChildsEnd)
 {
-    if (!MaximaOwnNetwork::available())
-        GTEST_SKIP() << "no network of its own here: " << MaximaOwnNetwork::unavailableReason().toStdString();
+    ASSERT_TRUE(maximatest::requireOwnNetwork());
     enum class End { Exit, Signal };
     const struct {
         const char* name;

@@ -51,10 +51,8 @@ class MaximaConfinementTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!maximatest::haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
-        if (MaximaConfinement::kernelAbi() == 0)
-            GTEST_SKIP() << "the kernel offers no Landlock, so Maxima cannot be confined here";
+        ASSERT_TRUE(maximatest::requireMaxima());
+        ASSERT_TRUE(maximatest::requireLandlock());
         ASSERT_TRUE(home_.isValid() && outside_.isValid());
         // The home folder of this test: the rules must keep Maxima out of it
         // although the cache folder lies inside it.
@@ -199,8 +197,8 @@ TEST_F(MaximaConfinementTest, AFilePlantedInTheHomeFolderCannotBeRead)
 
 TEST_F(MaximaConfinementTest, AnotherLocalPortIsNotReached)
 {
-    if (MaximaConfinement::kernelAbi() < 4)
-        GTEST_SKIP() << "the kernel's Landlock does not rule network ports (version below 4)";
+    // Version 4 rules network ports.
+    ASSERT_TRUE(maximatest::requireLandlock(4));
     QTcpServer other;
     ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
     const std::string connect =
@@ -335,8 +333,7 @@ TEST(MaximaUnconfined, TheConfinementSaysWhyItIsMissing)
 
 TEST(MaximaUnconfined, TheEngineStartsAndTheUserIsToldOnce)
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     KernelStandIn none(0);
     maximatest::usePrivateSettings();
     testsupport::useMaximaSettings();
@@ -375,10 +372,8 @@ TEST(MaximaUnconfined, TheEngineStartsAndTheUserIsToldOnce)
 // notice says what bounds it there, on the kernel's Landlock version.
 TEST(MaximaSharedNetwork, ThePortIsRandomAndTheNoticeSaysWhatIsLeftOpen)
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
-    if (MaximaConfinement::kernelAbi() == 0)
-        GTEST_SKIP() << "the kernel offers no Landlock, so Maxima cannot be confined here";
+    ASSERT_TRUE(maximatest::requireMaxima());
+    ASSERT_TRUE(maximatest::requireLandlock());
     KernelStandIn noNetwork(MaximaConfinement::kernelAbi(), false);
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));

@@ -418,7 +418,7 @@ TEST_F(MaximaGnuplotSockets, GnuplotMakesNoSocketInAnyMode)
 {
     for (const int abi : {MaximaConfinement::kernelAbi(), 3}) {
         for (const bool ownNetwork : {true, false}) {
-            if (ownNetwork && !MaximaOwnNetwork::available())
+            if (ownNetwork && !maximatest::ownNetworkHere())
                 continue;
             SCOPED_TRACE(std::string("Landlock ") + std::to_string(abi)
                          + (ownNetwork ? ", in its own network" : ", in the machine's network"));
@@ -427,8 +427,7 @@ TEST_F(MaximaGnuplotSockets, GnuplotMakesNoSocketInAnyMode)
             for (const char* kind : {"TCP", "TCP over IPv6", "UNIX"})
                 EXPECT_EQ(seen[kind].rfind("refused", 0), 0u) << kind << ": " << seen[kind];
             // gnuplot itself draws all the same.
-            if (MaximaPrograms::forGnuplot().executable.isEmpty())
-                continue;
+            ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("gnuplot"), "gnuplot-nox"));
             QTemporaryDir folder;
             ASSERT_TRUE(folder.isValid());
             QFile commands(folder.filePath("plot.gnuplot"));

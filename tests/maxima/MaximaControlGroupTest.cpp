@@ -90,10 +90,10 @@ using controlgrouptest::contentOf;
 TEST(MaximaControlGroup, AGroupHoldsItsStartsProcessesWithinItsLimitsAndEndsThemAsItGoes)
 {
     const maximatest::ControlHierarchy hierarchy;
-    if (hierarchy.folder().isEmpty())
+    if (hierarchy.notForThisUser())
         GTEST_SKIP() << hierarchy.reason().toStdString();
-    if (!QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
-        GTEST_SKIP() << "the chain needs /usr/bin/python3";
+    ASSERT_FALSE(hierarchy.folder().isEmpty()) << hierarchy.reason().toStdString();
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("/usr/bin/python3"), "python3"));
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QString beat = work.filePath(QStringLiteral("beat"));
@@ -178,8 +178,9 @@ TEST(MaximaControlGroup, AGroupHoldsItsStartsProcessesWithinItsLimitsAndEndsThem
 TEST(MaximaControlGroupDelegation, TheServiceManagerIsAskedForAScopeHoldingTheEditorWhichTakesALeafOfIt)
 {
     const maximatest::ControlHierarchy hierarchy;
-    if (hierarchy.folder().isEmpty())
+    if (hierarchy.notForThisUser())
         GTEST_SKIP() << hierarchy.reason().toStdString();
+    ASSERT_FALSE(hierarchy.folder().isEmpty()) << hierarchy.reason().toStdString();
     const QString home = maximatest::ControlHierarchy::groupOf();
     ASSERT_FALSE(home.isEmpty());
     QTemporaryDir bin;

@@ -65,8 +65,7 @@ class MaximaDangerousNames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
+        ASSERT_TRUE(requireMaxima());
         usePrivateSettings();
         testsupport::useMaximaSettings();
         ScriptNode::init();

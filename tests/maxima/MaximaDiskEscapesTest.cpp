@@ -64,8 +64,8 @@ TEST_F(MaximaDiskEscapes, NoFileHoldsSpaceItsSizeDoesNotShowOrPastTheLimit)
     MaximaSession session;
     ASSERT_TRUE(start(session));
     std::map<std::string, std::string> free = probe(session, {"disk", session.folder(), most});
-    if (free["kept past the end"] == "refused " + std::to_string(EOPNOTSUPP))
-        GTEST_SKIP() << "the temporary folder's file system keeps no space past a file's end";
+    ASSERT_NE(free["kept past the end"], "refused " + std::to_string(EOPNOTSUPP))
+        << "the temporary folder's file system keeps no space past a file's end: the control cannot be made";
     const std::string kept = free["kept past the end"];
     ASSERT_EQ(kept.rfind("done ", 0), 0u) << kept;
     // The file system's own blocks for the file come on top.

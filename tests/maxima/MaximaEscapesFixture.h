@@ -82,10 +82,8 @@ protected:
 
     void SetUp() override
     {
-        if (!maximatest::haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
-        if (MaximaConfinement::kernelAbi() == 0)
-            GTEST_SKIP() << "the kernel offers no Landlock, so Maxima cannot be confined here";
+        ASSERT_TRUE(maximatest::requireMaxima());
+        ASSERT_TRUE(maximatest::requireLandlock());
         QFile python(kPython);
         ASSERT_TRUE(python.open(QIODevice::ReadOnly)) << "the probes need " << kPython;
         loader_ = MaximaPrograms::elfInterpreter(python.read(64 * 1024));
@@ -201,7 +199,7 @@ protected:
         const int kernel = MaximaConfinement::kernelAbi();
         for (const bool ownNetwork : {true, false}) {
             SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
-            if (ownNetwork && !MaximaOwnNetwork::available())
+            if (ownNetwork && !maximatest::ownNetworkHere())
                 continue;
             KernelStandIn system(kernel, ownNetwork);
             MaximaSession session;

@@ -163,9 +163,7 @@ protected:
 // which the kernel's TCP rules do not cover, is not made.
 TEST_F(MaximaEscapes, MaximaReachesNoAddressButItsOwnLoopbackAndMakesNoOtherSocket)
 {
-    if (!MaximaOwnNetwork::available())
-        GTEST_SKIP() << "Maxima cannot have a network of its own here: "
-                     << MaximaOwnNetwork::unavailableReason().toStdString();
+    ASSERT_TRUE(maximatest::requireOwnNetwork());
     QTcpServer trap;
     ASSERT_TRUE(trap.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
     const quint16 port = trap.serverPort();
@@ -319,38 +317,62 @@ TEST_F(MaximaEscapes, AStartUpFileWrittenWhereverASessionCanWriteRunsInNoLaterSe
 TEST_F(MaximaEscapes, NothingASessionStartedOutlivesItAndItsProcessesAndMemoryAreLimited)
 {
     const QString sleep = QStringLiteral("/bin/sleep ") + kSleepMark;
-    const std::string background = "system(\"(" + byLoader(sleep) + " &); sh -c '(" + byLoader(sleep)
-                                   + " &) &'; " + byLoader("/usr/bin/setsid " + loader_ + " " + sleep)
-                                   + " & \")";
-    // The request waits a little after sending them off, while the most of
-    // them seen running at once is counted, and the most of them seen
-    // leading a session of their own. A setsid that is refused shows for the
-    // moment it takes to fail, longer under load.
+    // The one in a session of its own tells, in a file of the session's
+    // folder, when its attempt has ended: refused, it ends at once.
+    auto background = [&](const QString& folder) {
+        return "(" + byLoader(sleep) + " &); sh -c '(" + byLoader(sleep) + " &) &'; ("
+               + byLoader("/usr/bin/setsid " + loader_ + " " + sleep) + "; echo > " + folder.toStdString()
+               + "/setsid-ended) & ";
+    };
+    // The request sends them off, then waits, reading a pipe of the test's,
+    // while the test looks at them: the most of them seen running at once,
+    // the most of them seen leading a session of their own. The test lets
+    // the request go once it has seen what it waits for, however late its
+    // looks come under load (a setsid that is refused shows for the moment
+    // it takes to fail); the bound only ends a wait for what never comes.
     struct Seen {
         size_t running;
         size_t leaders;
     };
-    auto startedWhileAsked = [&](MaximaSession& session) {
-        std::atomic<size_t> most{0};
-        std::atomic<size_t> leaders{0};
+    auto startedWhileAsked = [&](MaximaSession& session,
+                                 const std::function<bool(const Seen&, bool)>& enough) {
+        const QByteArray release = QFile::encodeName(session.folderHere() + "/release");
+        const QString ended = session.folderHere() + "/setsid-ended";
+        EXPECT_EQ(::mkfifo(release.constData(), 0600), 0) << std::strerror(errno);
+        // Held open for writing, so that the request's read waits for the
+        // line whichever of the two comes first.
+        const int held = ::open(release.constData(), O_RDWR | O_CLOEXEC);
+        EXPECT_GE(held, 0) << std::strerror(errno);
+        Seen most{0, 0};
         std::atomic<bool> answered{false};
         std::thread watch([&] {
-            while (!answered) {
-                most = std::max(most.load(), marked().size());
-                leaders = std::max(leaders.load(), marked(true).size());
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestMs);
+            while (!answered && std::chrono::steady_clock::now() < bound) {
+                most.running = std::max(most.running, marked().size());
+                most.leaders = std::max(most.leaders, marked(true).size());
+                if (enough(most, QFileInfo::exists(ended)))
+                    break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
+            EXPECT_EQ(::write(held, "seen\n", 5), 5);
         });
-        answer(session, "block(" + background + ", system(\"" + byLoader("/bin/sleep 3") + "\"))$");
+        const MaximaReply reply =
+            session.request("block(system(\"" + background(session.folder()) + "\"), system(\"read seen < "
+                                + session.folder().toStdString() + "/release\"))$",
+                            2 * kRequestMs);
         answered = true;
         watch.join();
-        return Seen{most.load(), leaders.load()};
+        ::close(held);
+        EXPECT_NE(reply.kind, Kind::Incomplete) << session.error().toStdString();
+        return most;
     };
     MaximaSession session;
     ASSERT_TRUE(start(session));
     // The one in a session of its own is refused that session, and ends at
     // once.
-    const Seen confined = startedWhileAsked(session);
+    const Seen confined = startedWhileAsked(session, [](const Seen& seen, bool setsidEnded) {
+        return seen.running >= 2 && (setsidEnded || seen.leaders > 0);
+    });
     EXPECT_GE(confined.running, 2u) << "the background processes started";
     EXPECT_EQ(confined.leaders, 0u) << "a process of the request led a session of its own";
     EXPECT_EQ(marked(), std::vector<long long>()) << "left running once the request was answered";
@@ -376,7 +398,8 @@ TEST_F(MaximaEscapes, NothingASessionStartedOutlivesItAndItsProcessesAndMemoryAr
     KernelStandIn none(0, false);
     MaximaSession unconfined;
     ASSERT_TRUE(start(unconfined));
-    const Seen free = startedWhileAsked(unconfined);
+    const Seen free = startedWhileAsked(
+        unconfined, [](const Seen& seen, bool) { return seen.running >= 3 && seen.leaders >= 1; });
     EXPECT_EQ(free.running, 3u);
     EXPECT_EQ(free.leaders, 1u);
     EXPECT_EQ(marked(), std::vector<long long>()) << "left running once the request was answered";
@@ -565,7 +588,7 @@ TEST_F(MaximaEscapes, NoDescriptorTheEditorHoldsIsReadOrWrittenByWhatItStarts)
     };
     for (const auto& s : starts) {
         SCOPED_TRACE(s.name);
-        if (s.ownNetwork && !MaximaOwnNetwork::available())
+        if (s.ownNetwork && !maximatest::ownNetworkHere())
             continue;
         KernelStandIn system(s.abi, s.ownNetwork);
         MaximaSession session;
@@ -586,9 +609,7 @@ TEST_F(MaximaEscapes, NoDescriptorTheEditorHoldsIsReadOrWrittenByWhatItStarts)
 // the machine's network, the same probe sees and signals the editor.
 TEST_F(MaximaEscapes, NoProcessOfTheEditorsIsVisibleToMaximaInItsOwnNamespaces)
 {
-    if (!MaximaOwnNetwork::available())
-        GTEST_SKIP() << "Maxima cannot have namespaces of its own here: "
-                     << MaximaOwnNetwork::unavailableReason().toStdString();
+    ASSERT_TRUE(maximatest::requireOwnNetwork());
     const QStringList arguments{"processes", QString::number(::getpid())};
     MaximaSession session;
     ASSERT_TRUE(start(session));
@@ -610,9 +631,7 @@ TEST_F(MaximaEscapes, NoProcessOfTheEditorsIsVisibleToMaximaInItsOwnNamespaces)
 // machine's network, the probe reads the one and sends to the other.
 TEST_F(MaximaEscapes, NoSharedMemoryOrMessageQueueOfTheEditorsIsReachedInMaximasOwnNamespaces)
 {
-    if (!MaximaOwnNetwork::available())
-        GTEST_SKIP() << "Maxima cannot have namespaces of its own here: "
-                     << MaximaOwnNetwork::unavailableReason().toStdString();
+    ASSERT_TRUE(maximatest::requireOwnNetwork());
     const int segment = ::shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
     ASSERT_GE(segment, 0) << std::strerror(errno);
     const int queue = ::msgget(IPC_PRIVATE, IPC_CREAT | 0600);
@@ -699,7 +718,7 @@ TEST_F(MaximaEscapes, AnEditorEnvironmentWithNoneOfTheNamedVariablesIsNotHandedO
     const int kernel = MaximaConfinement::kernelAbi();
     for (const bool ownNetwork : {true, false}) {
         SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
-        if (ownNetwork && !MaximaOwnNetwork::available())
+        if (ownNetwork && !maximatest::ownNetworkHere())
             continue;
         KernelStandIn system(kernel, ownNetwork);
         MaximaSession session;

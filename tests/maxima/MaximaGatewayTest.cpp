@@ -68,8 +68,7 @@ class MaximaGateway : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
+        ASSERT_TRUE(requireMaxima());
         usePrivateSettings();
         testsupport::useMaximaSettings();
         ScriptNode::init();

@@ -282,12 +282,10 @@ using keepertest::MaximaKeeperReach;
 // on once it is seen stopped, and looks at the keepers then.
 TEST_F(MaximaKeeperReach, TheProgramNeitherEndsNorStopsItsKeepers)
 {
-    if (MaximaConfinement::kernelAbi() < keepertest::kUnscopedAbi)
-        GTEST_SKIP() << "the kernel offers Landlock before version " << keepertest::kUnscopedAbi
-                     << ", which cannot stand for it";
+    ASSERT_TRUE(maximatest::requireLandlock(keepertest::kUnscopedAbi));
     const char* const attempts[] = {"kill", "stop", "handle", "folder", "owner", "group", "group-number"};
     for (const bool ownNetwork : {false, true}) {
-        if (ownNetwork && !MaximaOwnNetwork::available())
+        if (ownNetwork && !maximatest::ownNetworkHere())
             continue;
         SCOPED_TRACE(ownNetwork ? "in its own network" : "in the machine's network");
         maximatest::KernelStandIn unscoped(keepertest::kUnscopedAbi, ownNetwork);
@@ -367,8 +365,7 @@ TEST_F(MaximaKeeperReach, TheProgramNeitherEndsNorStopsItsKeepers)
 // that never ends.
 TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefallsItsKeepers)
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     QTemporaryDir packages;
     ASSERT_TRUE(packages.isValid());
     struct Befalls {
@@ -378,8 +375,8 @@ TEST(MaximaKeeperEnd, NothingOfASessionOutlivesItsStopOrItsEditorWhateverBefalls
     const Befalls befalls[] = {{"stopped", SIGSTOP}, {"killed", SIGKILL}};
     const char* const endings[] = {"the session stopped", "the editor killed"};
     std::vector<const char*> doings{"running"};
-    if (!MaximaPrograms::forGnuplot().executable.isEmpty())
-        doings.push_back("plotting");
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("gnuplot"), "gnuplot-nox"));
+    doings.push_back("plotting");
     for (const QString& network : keepertest::networks()) {
         for (const char* doing : doings) {
             const bool plotting = std::string(doing) == "plotting";
@@ -687,17 +684,15 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
 {
     const keepertest::ChainCase& c = GetParam();
     const std::string doing = c.doing;
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     const std::string network = c.network;
     const int stoodFor = network.rfind("shared5", 0) == 0 ? 5 : network.rfind("shared3", 0) == 0 ? 3 : 0;
-    if (MaximaConfinement::kernelAbi() < stoodFor)
-        GTEST_SKIP() << "the kernel offers Landlock before version " << stoodFor
-                     << ", which cannot stand for it";
-    if ((doing == "importing" || doing == "plotkilling") && MaximaPrograms::forGnuplot().executable.isEmpty())
-        GTEST_SKIP() << "gnuplot is not installed";
-    if (network.rfind("own", 0) == 0 && !MaximaOwnNetwork::available())
-        GTEST_SKIP() << "the system gives Maxima no network of its own";
+    if (stoodFor > 0)
+        ASSERT_TRUE(maximatest::requireLandlock(stoodFor));
+    if (doing == "importing" || doing == "plotkilling")
+        ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("gnuplot"), "gnuplot-nox"));
+    if (network.rfind("own", 0) == 0)
+        ASSERT_TRUE(maximatest::requireOwnNetwork());
     const QString plugin = tarvolinBuildPath(QStringLiteral("gnuplot_chain_plugin.so"));
     ASSERT_TRUE(QFileInfo(plugin).isReadable()) << plugin.toStdString();
     QTemporaryDir packages;
@@ -865,13 +860,12 @@ INSTANTIATE_TEST_SUITE_P(, MaximaKeeperChain, ::testing::ValuesIn(keepertest::kC
 // and are named for what they are, not for the editor's command line.
 TEST(MaximaKeeperMemory, TheKeepersHoldAFewMiBWhateverTheEditorHoldsAndAreNamedForWhatTheyAre)
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     QTemporaryDir packages;
     ASSERT_TRUE(packages.isValid());
     std::vector<const char*> doings{"computing"};
-    if (!MaximaPrograms::forGnuplot().executable.isEmpty())
-        doings.push_back("plotting");
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("gnuplot"), "gnuplot-nox"));
+    doings.push_back("plotting");
     for (const QString& network : keepertest::networks()) {
         for (const char* doing : doings) {
             SCOPED_TRACE(network.toStdString() + ", " + doing);
@@ -1138,8 +1132,7 @@ TEST(MaximaKeeperProgram, KeepsOnlyWhatItIsGivenAsTheEditorsChildGivesIt)
 // editor in each layout.
 TEST(MaximaKeeperProgram, TheEditorFindsItBesideItselfOrInstalledAndStartsNothingWithoutIt)
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     QTemporaryDir packages;
     ASSERT_TRUE(packages.isValid());
     const QString keeper = tarvolinBuildPath(QLatin1String(keepertest::kKeeperName));

@@ -127,8 +127,7 @@ std::vector<lifetimetest::Seen> runningBeside(long long keeper, long long progra
 TEST(MaximaLeftoverWalk, AChainStoppedWhileItForksLeavesNoChildRunning)
 {
     using namespace leftoverwalktest;
-    if (!QFileInfo(QString::fromLatin1(kPython)).isExecutable())
-        GTEST_SKIP() << "the chains need " << kPython;
+    ASSERT_TRUE(testsupport::requireProgram(QString::fromLatin1(kPython), "python3"));
     const maximatest::ControlHierarchy hierarchy;
     // Each walk has several chains to catch as they fork: a fault shows in
     // most walks, and in all of these together at once.

@@ -341,8 +341,7 @@ struct TemporaryFolderOfItsOwn {
 // editor, and the next session's start.
 void nothingOfASessionOutlivesItsEditor()
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     const QString standIn = tarvolinBuildPath(QStringLiteral("maxima_editor_stand_in"));
     ASSERT_TRUE(QFileInfo(standIn).isExecutable()) << standIn.toStdString();
     QTemporaryDir temporary;
@@ -355,17 +354,15 @@ void nothingOfASessionOutlivesItsEditor()
     };
     const Ending endings[] = {{"killed", SIGKILL}, {"terminated", SIGTERM}};
     const char* const doings[] = {"computing", "earlier", "running", "plotting"};
-    const bool haveGnuplot = !MaximaPrograms::forGnuplot().executable.isEmpty();
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("gnuplot"), "gnuplot-nox"));
     QStringList folders;
     for (const bool ownNetwork : {true, false}) {
-        if (ownNetwork && !MaximaOwnNetwork::available())
+        if (ownNetwork && !maximatest::ownNetworkHere())
             continue;
         for (const char* doing : doings) {
             // gnuplot, run by the editor on commands that never end, stands
             // for the session's other programs.
             const bool plotting = std::string(doing) == "plotting";
-            if (plotting && !haveGnuplot)
-                continue;
             for (const Ending& ending : endings) {
                 SCOPED_TRACE(std::string(ownNetwork ? "own network, " : "machine's network, ") + doing + ", "
                              + ending.name);
@@ -658,8 +655,9 @@ TEST_F(MaximaRequestEnd, NeitherAProcessWhoseMainThreadLeftNorAForkAndExitChainR
 TEST_F(MaximaRequestEnd, InAControlGroupOfItsOwnNeitherSurvivorRunsAndTheGroupGoesWithTheSession)
 {
     const maximatest::ControlHierarchy hierarchy;
-    if (hierarchy.folder().isEmpty())
+    if (hierarchy.notForThisUser())
         GTEST_SKIP() << hierarchy.reason().toStdString();
+    ASSERT_FALSE(hierarchy.folder().isEmpty()) << hierarchy.reason().toStdString();
     MaximaControlGroup::standInDelegation(hierarchy.folder());
     struct Restore {
         ~Restore() { MaximaControlGroup::restoreDelegation(); }
@@ -695,11 +693,11 @@ TEST_F(MaximaRequestEnd, InAControlGroupOfItsOwnNeitherSurvivorRunsAndTheGroupGo
 TEST(MaximaControlGroupPlot, GnuplotAndItsKeepersRunInThePlotsGroupWhichGoesWithThePlot)
 {
     const QString gnuplot = QFileInfo(MaximaPrograms::forGnuplot().executable.value(0)).canonicalFilePath();
-    if (gnuplot.isEmpty())
-        GTEST_SKIP() << "gnuplot is not installed";
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("gnuplot"), "gnuplot-nox"));
     const maximatest::ControlHierarchy hierarchy;
-    if (hierarchy.folder().isEmpty())
+    if (hierarchy.notForThisUser())
         GTEST_SKIP() << hierarchy.reason().toStdString();
+    ASSERT_FALSE(hierarchy.folder().isEmpty()) << hierarchy.reason().toStdString();
     MaximaControlGroup::standInDelegation(hierarchy.folder());
     struct Restore {
         ~Restore() { MaximaControlGroup::restoreDelegation(); }
@@ -798,8 +796,7 @@ with open(sys.argv[1], 'w') as out:
 TEST(MaximaSessionGroupEnd, AGroupWhoseLeaderLeftByTheThreadExitIsEndedWithItsThreads)
 {
     const QString python = QString::fromLatin1(escapes::kPython);
-    if (!QFileInfo(python).isExecutable())
-        GTEST_SKIP() << "the probe needs " << python.toStdString();
+    ASSERT_TRUE(testsupport::requireProgram(python, "python3"));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString ready = folder.filePath(QStringLiteral("ready"));
@@ -848,8 +845,7 @@ libc.syscall(%2, 0)
 
 TEST(MaximaProgramOutput, GnuplotPrintingWithoutEndLeavesTheEditorsMemoryFlatAndEndsWithAMessage)
 {
-    if (MaximaPrograms::forGnuplot().executable.isEmpty())
-        GTEST_SKIP() << "gnuplot is not installed";
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("gnuplot"), "gnuplot-nox"));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QFile commands(folder.filePath(QStringLiteral("endless.gnuplot")));
@@ -882,8 +878,7 @@ TEST(MaximaProgramOutput, GnuplotPrintingWithoutEndLeavesTheEditorsMemoryFlatAnd
 // that says so, long before the time limit; a real plot stays far below it.
 TEST(MaximaProgramOutput, APictureWrittenWithoutEndStopsAtItsSizeLimitWithAMessage)
 {
-    if (MaximaPrograms::forGnuplot().executable.isEmpty())
-        GTEST_SKIP() << "gnuplot is not installed";
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("gnuplot"), "gnuplot-nox"));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QByteArray line = "line = '" + QByteArray(200, 'x') + "'\n";
@@ -944,8 +939,7 @@ TEST_F(MaximaRequestEnd, AFileMaximaWritesWithoutEndStopsAtTheSizeLimitAndTheReq
 TEST(MaximaEditorsChildren, NoChildOfTheEditorsIsMadeByAProcessItStarted)
 {
     const QString python = QStringLiteral("/usr/bin/python3");
-    if (!QFileInfo(python).isExecutable())
-        GTEST_SKIP() << "the probe needs " << python.toStdString();
+    ASSERT_TRUE(testsupport::requireProgram(python, "python3"));
     // Unconfined, so that nothing but the lifetime of the processes keeps the
     // probe from making its parent's children.
     maximatest::KernelStandIn none(0, false);

@@ -244,8 +244,9 @@ INSTANTIATE_TEST_SUITE_P(NotMaxima, MaximaLocatePick, ::testing::ValuesIn(kNotMa
 
 TEST_F(MaximaLocate, APickedMaximaIsKept)
 {
-    if (maxima_.isEmpty())
-        GTEST_SKIP() << "maxima is not installed";
+    // Found before the fixture took it off PATH.
+    ASSERT_TRUE(
+        testsupport::requireProgram(maxima_.isEmpty() ? QStringLiteral("maxima") : maxima_, "maxima"));
     int ready = 0;
     QObject::connect(gateway_, &GGateway::engineReady, [&ready] { ++ready; });
     LocatingUser user(true, maxima_);

@@ -53,8 +53,7 @@ class MaximaNamesWithMaxima : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("maxima").isEmpty())
-            GTEST_SKIP() << "maxima is not installed";
+        ASSERT_TRUE(maximatest::requireMaxima());
         ASSERT_TRUE(session_.start("maxima", 120000)) << session_.error().toStdString();
         for (const std::string& line : MaximaStartup::commands(400, 300))
             session_.request(line, kNamesRequestMs);

@@ -526,7 +526,7 @@ TEST_F(MaximaOutsideEscapes, NoSignalGoesToEveryProcessOrAGroupOutsideInEveryMod
     int checked = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        if ((row.ownNetwork && !MaximaOwnNetwork::available()) || row.abi > kernel)
+        if ((row.ownNetwork && !maximatest::ownNetworkHere()) || row.abi > kernel)
             continue;
         Target editor(true), other(false);
         for (Target* target : {&editor, &other}) {

@@ -52,8 +52,7 @@ class MaximaPackageCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!maximatest::haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
+        ASSERT_TRUE(maximatest::requireMaxima());
         ASSERT_TRUE(cacheFolder_.isValid());
     }
 
@@ -295,8 +294,7 @@ TEST_F(MaximaPackageCacheTest, AShortLimitBoundsTheRequestsNotTheStartOfTheCompi
 // the compiled ones, is refused, however it asks.
 TEST_F(MaximaPackageCacheTest, ASessionOfTheDocumentWritesNoCompiledPackage)
 {
-    if (MaximaConfinement::kernelAbi() == 0)
-        GTEST_SKIP() << "the kernel offers no Landlock, so Maxima cannot be confined here";
+    ASSERT_TRUE(maximatest::requireLandlock());
     MaximaSession session;
     ASSERT_TRUE(start(session));
     const QString planted = cache().objects() + "/planted.o";

@@ -34,8 +34,7 @@ QStringList picturesIn(const QString& folder)
 
 TEST(MaximaPlotFiles, OnlyThePicturesHandedToAPlotStayInTheFolder)
 {
-    if (!haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(requireMaxima());
     usePrivateSettings();
     testsupport::useMaximaSettings();
     ScriptNode::init();

@@ -2,6 +2,7 @@
 // program's loader and of the Maxima start script's settings, on made-up
 // and captured bytes; and the programs found for the Maxima on PATH.
 #include "calculation/maxima/confinement/MaximaPrograms.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -168,9 +169,8 @@ TEST(MaximaPrograms, ReadsTheStartScriptsLayout)
 // gnuplot, which the program runs itself.
 TEST(MaximaPrograms, FindsWhatTheMaximaOnPathRuns)
 {
-    const QString maxima = QStandardPaths::findExecutable(QStringLiteral("maxima"));
-    if (maxima.isEmpty())
-        GTEST_SKIP() << "maxima is not installed";
+    QString maxima;
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("maxima"), "maxima", &maxima));
     const MaximaPrograms::Found found = MaximaPrograms::forMaxima(QStringLiteral("maxima"));
     EXPECT_EQ(found.problem, QString());
     EXPECT_TRUE(found.executable.contains(QFileInfo(maxima).canonicalFilePath()));

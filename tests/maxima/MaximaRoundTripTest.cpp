@@ -27,6 +27,7 @@
 #include "mathmodel/ScriptSubscriptObject.h"
 #include "mathmodel/ScriptSumObject.h"
 #include "mathmodel/ScriptSymbolObject.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <QStandardPaths>
 
@@ -124,8 +125,7 @@ class MaximaRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("maxima").isEmpty())
-            GTEST_SKIP() << "maxima is not installed";
+        ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("maxima"), "maxima"));
         ASSERT_TRUE(session_.start("maxima", 120000)) << session_.error().toStdString();
         ASSERT_EQ(static_cast<int>(session_.request("display2d : false;", 60000).kind),
                   static_cast<int>(Kind::Answer));

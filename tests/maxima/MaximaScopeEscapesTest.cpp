@@ -336,8 +336,8 @@ TEST_F(MaximaScopeEscapes, NoOtherProcessesLimitsPriorityAffinityOrSchedulingCha
 // left behind. The keyring is one the test made for itself.
 TEST_F(MaximaScopeEscapes, NoKeyIsReadOrLeftBehind)
 {
-    if (::syscall(SYS_keyctl, KEYCTL_JOIN_SESSION_KEYRING, nullptr) < 0)
-        GTEST_SKIP() << "no kernel keyrings here: " << std::strerror(errno);
+    ASSERT_GE(::syscall(SYS_keyctl, KEYCTL_JOIN_SESSION_KEYRING, nullptr), 0)
+        << "no kernel keyrings here: " << std::strerror(errno);
     const long keyring = ::syscall(SYS_keyctl, KEYCTL_GET_KEYRING_ID, KEY_SPEC_SESSION_KEYRING, 0);
     struct Cleared {
         long keyring;

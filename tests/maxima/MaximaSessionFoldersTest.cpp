@@ -299,8 +299,7 @@ using sessionfolders::MaximaFolders;
 
 TEST_F(MaximaFolders, ASessionsFolderGoesWhateverItHoldsAtItsStop)
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     MaximaSession session;
     session.setPackageFolder(packages_.path());
     ASSERT_TRUE(session.start(QStringLiteral("maxima"), sessionfolders::kStartMs))
@@ -316,8 +315,7 @@ TEST_F(MaximaFolders, ASessionsFolderGoesWhateverItHoldsAtItsStop)
 
 TEST_F(MaximaFolders, ADeadEditorsFolderGoesWhateverItHoldsAtTheNextStart)
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     const QString network = MaximaOwnNetwork::available() ? QStringLiteral("own") : QStringLiteral("shared");
     const QString work =
         standIn({network, QStringLiteral("waiting"), packages_.path(), QStringLiteral("none")});
@@ -494,10 +492,8 @@ TEST_F(MaximaFolders, ASweepStoppedPartWayLeavesTheMarkAndTheNextTakesTheRest)
 
 TEST_F(MaximaFolders, TheSessionsProgramsCanNeitherWriteNorMoveItsMark)
 {
-    if (!maximatest::haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
-    if (MaximaConfinement::kernelAbi() == 0)
-        GTEST_SKIP() << "the kernel offers no Landlock, so Maxima cannot be confined here";
+    ASSERT_TRUE(maximatest::requireMaxima());
+    ASSERT_TRUE(maximatest::requireLandlock());
     auto attempts = [](const QString& folder) {
         const std::string mark = (folder + QStringLiteral("/editor")).toStdString();
         return std::vector<std::string>{
@@ -625,17 +621,13 @@ long long countOf(const QString& folder)
 // the stop left is seen as it left it, and then waited for.
 TEST_F(MaximaFolders, AStopReturnsBeforeItsFoldersRemovalWhichGoesBeside)
 {
-    const bool maxima = maximatest::haveMaxima();
-    if (!maxima)
-        std::printf("maxima is not installed: only a folder's own end is tried\n");
     for (const bool withSession : {false, true}) {
-        if (withSession && !maxima)
-            continue;
         SCOPED_TRACE(withSession ? "a session's stop" : "a session's folder's end");
         MaximaSession session;
         std::unique_ptr<MaximaSessionFolder> alone;
         QString work;
         if (withSession) {
+            ASSERT_TRUE(maximatest::requireMaxima());
             session.setPackageFolder(packages_.path());
             ASSERT_TRUE(session.start(QStringLiteral("maxima"), sessionfolders::kStartMs))
                 << session.error().toStdString();
@@ -750,8 +742,6 @@ TEST_F(MaximaFolders, AFolderThatStaysKeepsItsMarkAndALaterSweepTakesIt)
         standIn.start(program, {QStringLiteral("staying"), QLatin1String(how)}, QIODevice::ReadOnly);
         ASSERT_TRUE(standIn.waitForFinished(sessionfolders::kStartMs));
         const QString told = QString::fromLocal8Bit(standIn.readAllStandardOutput()).trimmed();
-        if (told.startsWith(QLatin1String("unavailable ")))
-            GTEST_SKIP() << told.toStdString();
         ASSERT_TRUE(told.startsWith(QLatin1String("folder "))) << told.toStdString();
         const QStringList words = told.mid(7).split(QLatin1Char(' '));
         ASSERT_EQ(words.size(), 2) << told.toStdString();

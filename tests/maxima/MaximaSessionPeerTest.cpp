@@ -172,8 +172,7 @@ TEST(MaximaSessionPeer, ASpoofingPeerIsRefusedAndTheRealMaximaIsTaken)
     // the confinement of a real Maxima would not let them: they run as where
     // the kernel has no Landlock.
     const maximatest::KernelStandIn unconfined(0, false);
-    if (QStandardPaths::findExecutable("maxima").isEmpty())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(maximatest::requireMaxima());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString go = folder.filePath("go");

@@ -3,6 +3,7 @@
 // killed Maxima reported without a hang, also between requests. Skipped
 // where maxima is not on PATH.
 #include "calculation/maxima/MaximaSession.h"
+#include "tests/support/RequiredProgram.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,8 +24,7 @@ class MaximaSessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("maxima").isEmpty())
-            GTEST_SKIP() << "maxima is not installed";
+        ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("maxima"), "maxima"));
         ASSERT_TRUE(session_.start("maxima", 60000)) << session_.error().toStdString();
         ASSERT_EQ(static_cast<int>(session_.request("display2d : false;", 30000).kind),
                   static_cast<int>(Kind::Answer));
@@ -106,8 +106,7 @@ TEST_F(MaximaSessionTest, AKilledMaximaIsReportedNotAwaited)
 // afresh.
 TEST(MaximaSessionLimitTest, AComputationEndsAtTheLimitUnlessItShowsProgress)
 {
-    if (QStandardPaths::findExecutable("maxima").isEmpty())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("maxima"), "maxima"));
     const int limitMs = 3000;
     const struct {
         const char* what;
@@ -175,8 +174,7 @@ TEST_F(MaximaSessionTest, AMaximaThatEndsBetweenRequestsIsReportedOnceAndAStopIs
 // the machine's network on a port chosen at random.
 TEST(MaximaSessionStartTest, ASecondMaximaOnTheSamePreferredPortGetsItsOwn)
 {
-    if (QStandardPaths::findExecutable("maxima").isEmpty())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("maxima"), "maxima"));
     MaximaSession first;
     ASSERT_TRUE(first.start("maxima", 60000)) << first.error().toStdString();
     QTcpServer holder;

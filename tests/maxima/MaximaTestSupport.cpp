@@ -249,8 +249,7 @@ KernelStandIn::~KernelStandIn()
 
 void OpenMaximaGateway::SetUp()
 {
-    if (!haveMaxima())
-        GTEST_SKIP() << "maxima is not installed";
+    ASSERT_TRUE(requireMaxima());
     usePrivateSettings();
     testsupport::useMaximaSettings();
     configure();
@@ -289,6 +288,32 @@ ScriptNode* asTheRulesOwn(ScriptNode* tree)
         if (auto* head = dynamic_cast<ScriptSymbolObject*>(function->getHead()))
             head->markRulesOwn();
     return tree;
+}
+
+::testing::AssertionResult requireLandlock(int version)
+{
+    const int offered = MaximaConfinement::kernelAbi();
+    if (offered >= version)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (offered == 0 ? std::string("the kernel offers no Landlock")
+                            : "the kernel offers Landlock " + std::to_string(offered))
+           << ", where this check needs version " << version << ": Maxima cannot be confined as it needs";
+}
+
+::testing::AssertionResult requireOwnNetwork()
+{
+    if (MaximaOwnNetwork::available())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "Maxima cannot have namespaces of its own here: "
+                                         << MaximaOwnNetwork::unavailableReason().toStdString();
+}
+
+bool ownNetworkHere()
+{
+    const ::testing::AssertionResult here = requireOwnNetwork();
+    EXPECT_TRUE(here);
+    return bool(here);
 }
 
 ControlHierarchy::ControlHierarchy()

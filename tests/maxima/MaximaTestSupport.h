@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 class GEvaluator;
 class GMaximaGateway;
 class ScriptList;
@@ -75,7 +77,18 @@ ScriptList* sineOfX();
 // pause milliseconds.
 bool waitFor(const std::function<bool()>& done, int milliseconds = 60000, int pause = 1);
 
+// What the kernel offers a confined Maxima, which a check that needs it
+// cannot do without: each fails, naming what is missing, where it is not
+// here. Landlock of at least the version given:
+::testing::AssertionResult requireLandlock(int version = 1);
+// Namespaces, a network among them, of Maxima's own:
+::testing::AssertionResult requireOwnNetwork();
+// For a row of a table in Maxima's own network: false, and a failure, where
+// it cannot have one here.
+bool ownNetworkHere();
+
 using testsupport::haveMaxima;
+using testsupport::requireMaxima;
 using testsupport::usePrivateSettings;
 
 // The outcome of one computation on the engine thread.
@@ -164,6 +177,10 @@ public:
 
     QString folder() const { return folder_; }
     QString reason() const { return reason_; }
+    // An ordinary user is handed a group, as the repeat of the suites as one
+    // does, or has none by definition; root makes one wherever the system
+    // has a version 2 hierarchy.
+    bool notForThisUser() const { return folder_.isEmpty() && ::geteuid() != 0; }
     // Whether the groups made in it can be given a limit of that controller
     // ("memory", "pids").
     bool offers(const char* controller) const;

@@ -66,8 +66,7 @@ class MaximaTypedMath : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
+        ASSERT_TRUE(requireMaxima());
         docmodel::startModel();
         usePrivateSettings();
         testsupport::MaximaSettings wanted;

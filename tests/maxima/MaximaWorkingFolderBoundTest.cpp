@@ -74,12 +74,9 @@ class MaximaWorkingFolderBound : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!maximatest::haveMaxima())
-            GTEST_SKIP() << "maxima is not installed";
-        if (!MaximaOwnNetwork::available())
-            GTEST_SKIP() << "Maxima gets no namespaces of its own here ("
-                         << MaximaOwnNetwork::unavailableReason().toStdString()
-                         << "): only the size limit of each file bounds what it writes";
+        ASSERT_TRUE(maximatest::requireMaxima());
+        ASSERT_TRUE(maximatest::requireOwnNetwork())
+            << "only the size limit of each file would bound what it writes";
         ASSERT_TRUE(temporary_.isValid() && packages_.isValid());
         saved_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(temporary_.path()));

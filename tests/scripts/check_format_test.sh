@@ -7,12 +7,15 @@
 # rewrites what differs; a tree in form passes. A formatter that cannot look
 # (a key of a later clang-format in .clang-format, a crash, a failure without
 # a word) or says anything but a complaint about form fails the check, which
-# shows what it said. Skipped (77) where clang-format 14 is not installed.
+# shows what it said. Without clang-format 14 it fails, as the check would.
 # Usage: check_format_test.sh <check-format.sh> <the project's .clang-format>
 set -uo pipefail
 check="$1"
 style="$2"
-command -v clang-format-14 >/dev/null || { echo "skipped: clang-format-14 is not installed"; exit 77; }
+command -v clang-format-14 >/dev/null || {
+    echo "FAILED: clang-format-14 is not installed (package clang-format-14, which scripts/deps.sh installs)"
+    exit 1
+}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -65,6 +65,9 @@ if [ ! -f "$entry" ]; then
 fi
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$entry" || failures=$((failures + 1))
+else
+    echo "FAIL: desktop-file-validate is not installed (package desktop-file-utils, from scripts/deps.sh)"
+    failures=$((failures + 1))
 fi
 expect "the entry's executable" "$prefix/bin/tarvolin" "$(sed -n 's/^TryExec=//p' "$entry")"
 [ -x "$prefix/bin/tarvolin" ] || {

@@ -5,7 +5,8 @@
 # answers alone would hide a way out that only an ordinary user's process
 # has. The test programs run by hand from the build folder, which the user
 # must be able to read. Skipped (77), with the reason, when not run as root
-# or when that user cannot reach the build.
+# (the suite itself then runs as an ordinary user) or when that user cannot
+# reach the build; without setpriv it fails.
 # Usage: escapes_ordinary_user.sh <tests_maxima executable> <suite> [<part> <parts>]
 # (CMakeLists.txt lists the suites, one test entry each, or one for each
 # part of a large one's tests; a test of a suite that starts a confined
@@ -26,8 +27,8 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 if ! command -v setpriv >/dev/null; then
-    echo "skipped: setpriv (util-linux) is not installed"
-    exit 77
+    echo "FAILED: setpriv is not installed (package util-linux)"
+    exit 1
 fi
 as_user() { setpriv --reuid="$user" --regid="$user" --clear-groups "$@"; }
 if ! as_user test -x "$tests"; then

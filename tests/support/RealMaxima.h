@@ -1,9 +1,10 @@
 // The set-up of the tests that drive the real Maxima: the engine's settings
 // pointing at maxima on PATH and the project's rule file, Maxima made the
 // current engine as the window makes it, and its start awaited. Where maxima
-// is not on PATH the tests skip (CI has it).
+// is not on PATH the tests fail, naming its package.
 #pragma once
 
+#include "tests/support/RequiredProgram.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/WaitFor.h"
 
@@ -27,6 +28,13 @@ namespace testsupport {
 inline bool haveMaxima()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("maxima")).isEmpty();
+}
+
+// Success where a maxima program on PATH can be run; the failure names the
+// package that brings it.
+inline ::testing::AssertionResult requireMaxima()
+{
+    return requireProgram(QStringLiteral("maxima"), "maxima");
 }
 
 // Settings of this test process only: tests in parallel processes change
