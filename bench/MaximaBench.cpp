@@ -253,8 +253,8 @@ void BM_MaximaSignalThroughKeeper(benchmark::State& state)
     MaximaConfinement::setAbiProbe(nullptr);
     MaximaOwnNetwork::setProbe(nullptr);
     if (!directStarted || !keeperStarted) {
-        const std::string why = "session start failed: "
-                                + (directStarted ? throughKeeper.error() : direct.error()).toStdString();
+        const std::string why =
+            "session start failed: " + (directStarted ? throughKeeper.error() : direct.error()).toStdString();
         state.SkipWithError(why.c_str());
         return;
     }

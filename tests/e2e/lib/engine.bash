@@ -36,14 +36,6 @@ maxima_program() {
     done
 }
 
-# The process is stopped (T in its state field).
-is_stopped() {
-    local line
-    line="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
-    set -- ${line##*) }
-    [ "$1" = T ]
-}
-
 # Calculation > Start Engine, then waits for Maxima to run and answer its
 # start-up commands.
 start_engine() {
@@ -54,23 +46,30 @@ start_engine() {
     wait_until "$e2e_patience" maxima_started || die "Maxima did not answer its start-up commands"
 }
 
-# Maxima's Lisp is held stopped while the user works, so that the outcome
-# comes after every step however slowly the machine runs them. It is held
-# before the request is made: the request waits unread in its connection, as
-# it would behind a long calculation, so that no answer can come before the
-# user's steps however quickly Maxima works it out. The process is found
-# first (a walk of /proc takes seconds on a loaded machine) and kept in
-# `held` to let go again.
+# Maxima's Lisp is held while the user works, so that the outcome comes
+# after every step however slowly the machine runs them. It is held before
+# the request is made: the request waits unread in its connection, as it
+# would behind a long calculation, so that no answer can come before the
+# user's steps however quickly Maxima works it out. A stop signal would not
+# hold it: the editor keeps Maxima stopped between requests and continues it
+# as it writes one. So it is held in a trace stop (lib/hold.py), which no
+# signal but a kill undoes. The process is found first (a walk of /proc
+# takes seconds on a loaded machine) and kept in `held` to let go again.
 # Usage: find_maxima; hold_maxima; <the request>; <the user's steps>; let_maxima_go
 find_maxima() {
     held="$(maxima_program "$(maxima_pid)")"
     [ -n "$held" ] || die "no process below the editor runs Maxima's Lisp"
 }
 hold_maxima() {
-    kill -STOP "$held"
-    wait_until "$e2e_patience" is_stopped "$held" || die "Maxima's Lisp ($held) did not stop"
+    local said
+    coproc holder { exec python3 "$(dirname "${BASH_SOURCE[0]}")/hold.py" "$held" 2>&1; }
+    read -r -t "$e2e_patience" said <&"${holder[0]}"
+    [ "$said" = held ] || die "Maxima's Lisp ($held) was not held: $said"
 }
-let_maxima_go() { kill -CONT "$held"; }
+let_maxima_go() {
+    echo go >&"${holder[1]}"
+    wait "$holder_PID"
+}
 
 # Types the expression into the document (2^109-1, say), saves it as the
 # file given, selects what was typed (one Shift+Left a key) and has Maxima
