@@ -632,6 +632,13 @@ void QTarvolinWidget::keyPressEvent(QKeyEvent* event)
     // (the window has said what became of the document).
     if (document_->isReading() && keyNeedsWholeDocument(event) && !document_->finishReading())
         return;
+    // Alt or Meta with Tab is no command of the document's, and Tab's
+    // handlers type a tab whatever its text.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        && (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     // Some platforms report Shift+Tab as Tab with Shift: the handlers know it

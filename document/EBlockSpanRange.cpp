@@ -89,7 +89,8 @@ TTarvolinCommand* EBlockSpanRange::reactToKey(int key, const QString& text, bool
     if (TTarvolinCommand* c = EEditorSelection::reactToKey(key, text, shift, control))
         return c;
     switch (key) {
-    case Qt::Key_Tab: return new AETyping(QString(QChar(9)), self());
+    // With Control, Tab is a command where one takes it, and types nothing.
+    case Qt::Key_Tab: return control ? nullptr : new AETyping(QString(QChar(9)), self());
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         EParagraph* p = start_.paragraph ? start_.paragraph : end_.paragraph;

@@ -42,7 +42,8 @@ TTarvolinCommand* EParagraphInsertion::reactToKey(int key, const QString& text, 
         return c;
     EParagraph* p = getParagraph();
     switch (key) {
-    case Qt::Key_Tab: return new AETyping(QString(QChar(9)), self());
+    // With Control, Tab is a command where one takes it, and types nothing.
+    case Qt::Key_Tab: return control ? nullptr : new AETyping(QString(QChar(9)), self());
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return new AEBreakParagraph(self(), p->getFormat()->getNextFormat(control)->getKind());

@@ -255,6 +255,9 @@ TEST_F(EditView, OnlyKeysWithoutACommandModifierType)
         {"Control+Shift+1", Qt::Key_Exclam, control | shift, "!", ""},
         {"Control+Alt+Z", Qt::Key_Z, control | alt, "z", ""},
         {"Meta+S", Qt::Key_S, Qt::MetaModifier, "s", ""},
+        {"Tab", Qt::Key_Tab, none, "\t", "\t"},
+        {"Control+Tab", Qt::Key_Tab, control, "\t", ""},
+        {"Alt+Tab", Qt::Key_Tab, alt, "\t", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,6 +304,7 @@ TEST_F(EditView, CommandModifiersOverWholeParagraphsTypeNothing)
         const int steps = undo()->count();
         key(Qt::Key_F, "f", Qt::AltModifier);
         key(Qt::Key_Z, "z", Qt::AltModifier | Qt::ShiftModifier);
+        key(Qt::Key_Tab, "\t", Qt::ControlModifier);
         EXPECT_EQ(docmodel::bodyBytes(doc()), before);
         EXPECT_EQ(undo()->count(), steps);
     }
