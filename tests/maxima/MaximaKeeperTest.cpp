@@ -558,6 +558,20 @@ std::string runsOf(long long pid)
     return fields.size() < 3 ? std::string() : (fields[0] + " ns in " + fields[2] + " runs").toStdString();
 }
 
+// How far a keeper has come towards its end, as the kernel tells it now:
+// empty while it runs on (a kill it has not yet taken included), else
+// stopped, exiting or ended. Neither a stop nor an exit, once begun, is
+// left before the keeper has run again.
+std::string towardsItsEnd(const Seen& keeper)
+{
+    const testsupport::ProcessState now = testsupport::processState(keeper.pid, keeper.started);
+    if (now.ended())
+        return "ended";
+    if (now.exiting)
+        return "exiting";
+    return stopped(keeper) ? "stopped" : "";
+}
+
 // Starves a keeper of the session the test started: the scheduler's idle
 // class, on the cores the chain runs on only, which the test's own busy
 // threads keep busy too (so that the keeper is not given a processor the
@@ -674,8 +688,8 @@ using keepertest::MaximaKeeperChain;
 // loaded machine, so that it sees the editor gone after the other keeper;
 // or starved, given no processor time while anything else runs (the idle
 // class, on the chain's cores, kept busy by the test): then all of Maxima's
-// group ends before that keeper has run at all, in processes of Maxima's own
-// too, where that keeper is the first of them.
+// group is killed before that keeper has stopped or begun to exit, in
+// processes of Maxima's own too, where that keeper is the first of them.
 // Each process killed alone frees a place the chain fills again: only all
 // of it ended at once ends it. So by the time that keeper has ended, none of
 // the program's processes runs free, and soon nothing of the session is
@@ -781,11 +795,9 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
         ASSERT_EQ(notStarved, "") << "the keeper the program runs below could not be starved";
     }
     const size_t many = keepertest::notEnded(sessionNow()).size();
-    // What the starved keeper had run as the editor ended; the scheduler
-    // counts it, or the test cannot tell.
+    // What the starved keeper had run as the editor ended, told with the
+    // verdict where the kernel counts it.
     const std::string ranBefore = starved ? keepertest::runsOf(inner.pid) : std::string();
-    if (starved)
-        ASSERT_NE(ranBefore, "") << "the kernel does not count a process's runs (/proc/<pid>/schedstat)";
     // Killed, unless a fault let Maxima end it first (and its number may be
     // another's).
     if (editor.process().state() == QProcess::Running) {
@@ -794,22 +806,32 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
     }
     const auto ended = std::chrono::steady_clock::now();
     // However little processor time that keeper gets, nothing of Maxima's
-    // group runs on: it is all killed before that keeper has run once. What the
-    // chain and Maxima come to is waited for, each end through its pidfd.
+    // group runs on: it is all killed while that keeper still runs on, its
+    // end not begun. What the chain and Maxima come to is waited for, each
+    // end through its pidfd.
     if (starved) {
         auto groupNow = [&] {
             return keepertest::joined({session.back()}, keepertest::markedAnywhere(editorNumber));
         };
-        // What that keeper had run by the first look that found each process
-        // of the group killed, dying or gone, read right after it: ended
-        // with the program's group, that keeper may run once the group is
-        // killed, and no sooner.
+        // What that keeper had come to by the first look that found each
+        // process of the group killed, dying or gone, read right after it.
+        // Its runs alone do not tell: in the idle class it still gets a
+        // slice now and then, and it is woken meanwhile for what kills
+        // nothing (the ends of orphans it reaps in processes of Maxima's
+        // own). Where the group's end waits for it, the group dies only once
+        // it has stopped (held still for the other keeper) or begun to exit
+        // (its exit ending its namespace), so that no look finds the group
+        // killed and it running on; ended by the other keeper, it takes its
+        // own kill after the group's, and the look finds it running on,
+        // unless its slice falls between the two.
+        std::string cameTo = "not looked at";
         std::string ranAfter;
         maximatest::waitFor(
             [&] {
                 const bool killed =
                     lifetimetest::runningFree(lifetimetest::runningFree(keepertest::notEnded(groupNow())))
                         .empty();
+                cameTo = keepertest::towardsItsEnd(inner);
                 ranAfter = keepertest::runsOf(inner.pid);
                 return killed;
             },
@@ -819,13 +841,12 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ended);
         EXPECT_TRUE(group.empty()) << "left " << testsupport::kEndSafetyMs / 1000
                                    << " s after the editor ended:" << lifetimetest::described(group);
-        // Gone, it has run.
-        EXPECT_EQ(ranAfter, ranBefore)
-            << "Maxima's group was killed only once the keeper it runs below had run, " << took.count()
-            << " ms after the editor's end";
-        std::printf("%s: Maxima's group %s %lld ms after the editor's end, the keeper it runs below %s\n",
+        EXPECT_EQ(cameTo, "") << "Maxima's group was killed only once the keeper it runs below was " << cameTo
+                              << ", " << took.count() << " ms after the editor's end";
+        std::printf("%s: Maxima's group %s %lld ms after the editor's end, the keeper it runs below %s "
+                    "then (%s as the editor ended, %s then)\n",
                     c.id, group.empty() ? "ended" : "still running", static_cast<long long>(took.count()),
-                    ranAfter == ranBefore ? "not run" : "run");
+                    cameTo.empty() ? "running on" : cameTo.c_str(), ranBefore.c_str(), ranAfter.c_str());
         starving->letGo();
     }
     // The keeper the program runs below ends after what runs below it has
