@@ -572,10 +572,21 @@ std::string towardsItsEnd(const Seen& keeper)
     return stopped(keeper) ? "stopped" : "";
 }
 
-// Starves a keeper of the session the test started: the scheduler's idle
-// class, on the cores the chain runs on only, which the test's own busy
-// threads keep busy too (so that the keeper is not given a processor the
-// moment the chain is gone) until it is let go.
+// Writes the text to a file of the control group hierarchy; empty, or why not.
+std::string written(const QString& file, const QByteArray& text)
+{
+    QFile to(file);
+    if (to.open(QIODevice::WriteOnly) && to.write(text) == text.size() && to.flush())
+        return std::string();
+    return file.toStdString() + " not written: " + to.errorString().toStdString();
+}
+
+// Starves a keeper of the session the test started until it is let go:
+// frozen in a control group of the test's, which no signal but a kill wakes
+// (a stop waits there, and so does whatever would have it reap an orphan),
+// and in the scheduler's idle class, on the cores the chain runs on only,
+// which the test's own busy threads keep busy too, so that even the exit a
+// kill begins waits for a turn.
 class Starving {
 public:
     explicit Starving(long long keeper)
@@ -604,14 +615,37 @@ public:
         // idle class may wait minutes for a turn.
         const std::string ran = runsOf(keeper_);
         ::kill(pid_t(keeper_), SIGCHLD);
-        if (!maximatest::waitFor([&] { return runsOf(keeper_) != ran; }, testsupport::kEndSafetyMs, 10))
+        if (!maximatest::waitFor([&] { return runsOf(keeper_) != ran; }, testsupport::kEndSafetyMs, 10)) {
             why_ = "it did not run once woken";
+            return;
+        }
+        if (hierarchy_.folder().isEmpty()) {
+            why_ = "no control group to freeze it in: " + hierarchy_.reason().toStdString();
+            return;
+        }
+        group_ = QStringLiteral("%1/starved-keeper-%2").arg(hierarchy_.folder()).arg(keeper_);
+        if (::mkdir(QFile::encodeName(group_).constData(), 0755) != 0) {
+            why_ = group_.toStdString() + " not made: " + std::strerror(errno);
+            group_.clear();
+            return;
+        }
+        why_ = written(group_ + QStringLiteral("/cgroup.procs"), QByteArray::number(keeper_));
     }
     ~Starving()
     {
         letGo();
         if (handle_ >= 0)
             ::close(handle_);
+        // Empty once the keeper has ended, or gone back to the group it had.
+        if (!group_.isEmpty()) {
+            maximatest::waitFor(
+                [&] {
+                    QFile events(group_ + QStringLiteral("/cgroup.events"));
+                    return !events.open(QIODevice::ReadOnly) || events.readAll().contains("populated 0");
+                },
+                testsupport::kEndSafetyMs, 10);
+            ::rmdir(QFile::encodeName(group_).constData());
+        }
     }
     Starving(const Starving&) = delete;
     Starving& operator=(const Starving&) = delete;
@@ -626,6 +660,17 @@ public:
         if (::sched_getaffinity(pid_t(chained), sizeof cores, &cores) != 0
             || ::sched_setaffinity(pid_t(keeper_), sizeof cores, &cores) != 0)
             return std::string("not kept to the chain's cores: ") + std::strerror(errno);
+        const std::string notFrozen = written(group_ + QStringLiteral("/cgroup.freeze"), "1");
+        if (!notFrozen.empty())
+            return notFrozen;
+        const bool frozen = maximatest::waitFor(
+            [&] {
+                QFile events(group_ + QStringLiteral("/cgroup.events"));
+                return events.open(QIODevice::ReadOnly) && events.readAll().contains("frozen 1");
+            },
+            testsupport::kEndSafetyMs, 10);
+        if (!frozen)
+            return "not frozen in " + group_.toStdString();
         for (int at = 0; at < kBusyPerCore * CPU_COUNT(&cores); ++at)
             busy_.emplace_back([this, cores] {
                 ::pthread_setaffinity_np(::pthread_self(), sizeof cores, &cores);
@@ -642,12 +687,15 @@ public:
         for (std::thread& thread : busy_)
             thread.join();
         busy_.clear();
+        if (!group_.isEmpty())
+            written(group_ + QStringLiteral("/cgroup.freeze"), "0");
         // Only while it has not ended: its number is then no other's.
         pollfd ended{handle_, POLLIN, 0};
         if (why_.empty() && ::poll(&ended, 1, 0) == 0) {
             sched_param none{};
             ::sched_setscheduler(pid_t(keeper_), SCHED_OTHER, &none);
             ::sched_setaffinity(pid_t(keeper_), sizeof given_, &given_);
+            written(groupGiven_ + QStringLiteral("/cgroup.procs"), QByteArray::number(keeper_));
         }
     }
 
@@ -658,6 +706,11 @@ private:
     long long keeper_;
     int handle_;
     cpu_set_t given_{};
+    // Where the test may make groups, the keeper's own, and the one it is
+    // frozen in.
+    maximatest::ControlHierarchy hierarchy_;
+    QString groupGiven_ = maximatest::ControlHierarchy::groupOf(keeper_);
+    QString group_;
     std::string why_;
     std::atomic<bool> stop_{false};
     std::vector<std::thread> busy_;
@@ -815,18 +868,16 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
         };
         // What that keeper had come to by the first look that found each
         // process of the group killed, dying or gone, read right after it.
-        // Its runs alone do not tell: in the idle class it still gets a
-        // slice now and then, and it is woken meanwhile for what kills
-        // nothing (the ends of orphans it reaps in processes of Maxima's
-        // own). Where the group's end waits for it, the group dies only once
-        // it has stopped (held still for the other keeper) or begun to exit
-        // (its exit ending its namespace), so that no look finds the group
-        // killed and it running on; ended by the other keeper, it takes its
-        // own kill after the group's, and the look finds it running on,
-        // unless its slice falls between the two.
+        // Frozen, it neither stops nor runs for what kills nothing (the ends
+        // of orphans it reaps); a kill alone wakes it, and its exit then
+        // waits for a turn in the idle class. Where the group's end waits
+        // for that keeper, the group is not killed at all while it is held,
+        // or only once its exit has begun (its exit ending its namespace);
+        // ended by the other keeper, it takes its own kill after the
+        // group's.
         std::string cameTo = "not looked at";
         std::string ranAfter;
-        maximatest::waitFor(
+        const bool killed = maximatest::waitFor(
             [&] {
                 const bool killed =
                     lifetimetest::runningFree(lifetimetest::runningFree(keepertest::notEnded(groupNow())))
@@ -841,12 +892,15 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ended);
         EXPECT_TRUE(group.empty()) << "left " << testsupport::kEndSafetyMs / 1000
                                    << " s after the editor ended:" << lifetimetest::described(group);
-        EXPECT_EQ(cameTo, "") << "Maxima's group was killed only once the keeper it runs below was " << cameTo
-                              << ", " << took.count() << " ms after the editor's end";
+        EXPECT_TRUE(killed && cameTo.empty())
+            << (killed ? "Maxima's group was killed only once the keeper it runs below was " + cameTo
+                       : "Maxima's group was not killed while the keeper it runs below was held")
+            << ", " << took.count() << " ms after the editor's end";
         std::printf("%s: Maxima's group %s %lld ms after the editor's end, the keeper it runs below %s "
                     "then (%s as the editor ended, %s then)\n",
                     c.id, group.empty() ? "ended" : "still running", static_cast<long long>(took.count()),
                     cameTo.empty() ? "running on" : cameTo.c_str(), ranBefore.c_str(), ranAfter.c_str());
+        // Let go, it ends what is left.
         starving->letGo();
     }
     // The keeper the program runs below ends after what runs below it has
