@@ -657,9 +657,8 @@ public:
         CPU_ZERO(&cores);
         if (!why_.empty())
             return why_;
-        if (::sched_getaffinity(pid_t(chained), sizeof cores, &cores) != 0
-            || ::sched_setaffinity(pid_t(keeper_), sizeof cores, &cores) != 0)
-            return std::string("not kept to the chain's cores: ") + std::strerror(errno);
+        // Frozen first: it freezes as it next runs, which it would wait
+        // long for among the busy threads.
         const std::string notFrozen = written(group_ + QStringLiteral("/cgroup.freeze"), "1");
         if (!notFrozen.empty())
             return notFrozen;
@@ -671,6 +670,9 @@ public:
             testsupport::kEndSafetyMs, 10);
         if (!frozen)
             return "not frozen in " + group_.toStdString();
+        if (::sched_getaffinity(pid_t(chained), sizeof cores, &cores) != 0
+            || ::sched_setaffinity(pid_t(keeper_), sizeof cores, &cores) != 0)
+            return std::string("not kept to the chain's cores: ") + std::strerror(errno);
         for (int at = 0; at < kBusyPerCore * CPU_COUNT(&cores); ++at)
             busy_.emplace_back([this, cores] {
                 ::pthread_setaffinity_np(::pthread_self(), sizeof cores, &cores);
