@@ -581,6 +581,14 @@ std::string written(const QString& file, const QByteArray& text)
     return file.toStdString() + " not written: " + to.errorString().toStdString();
 }
 
+// Whether a control group's events tell that, as "frozen 1"; true once the
+// group is gone, for a word that says it is empty.
+bool groupSays(const QString& group, const QByteArray& event, bool whenGone)
+{
+    QFile events(group + QStringLiteral("/cgroup.events"));
+    return events.open(QIODevice::ReadOnly) ? events.readAll().contains(event) : whenGone;
+}
+
 // Starves a keeper of the session the test started until it is let go:
 // frozen in a control group of the test's, which no signal but a kill wakes
 // (a stop waits there, and so does whatever would have it reap an orphan),
@@ -638,12 +646,8 @@ public:
             ::close(handle_);
         // Empty once the keeper has ended, or gone back to the group it had.
         if (!group_.isEmpty()) {
-            maximatest::waitFor(
-                [&] {
-                    QFile events(group_ + QStringLiteral("/cgroup.events"));
-                    return !events.open(QIODevice::ReadOnly) || events.readAll().contains("populated 0");
-                },
-                testsupport::kEndSafetyMs, 10);
+            maximatest::waitFor([&] { return groupSays(group_, "populated 0", true); },
+                                testsupport::kEndSafetyMs, 10);
             ::rmdir(QFile::encodeName(group_).constData());
         }
     }
@@ -662,12 +666,8 @@ public:
         const std::string notFrozen = written(group_ + QStringLiteral("/cgroup.freeze"), "1");
         if (!notFrozen.empty())
             return notFrozen;
-        const bool frozen = maximatest::waitFor(
-            [&] {
-                QFile events(group_ + QStringLiteral("/cgroup.events"));
-                return events.open(QIODevice::ReadOnly) && events.readAll().contains("frozen 1");
-            },
-            testsupport::kEndSafetyMs, 10);
+        const bool frozen = maximatest::waitFor([&] { return groupSays(group_, "frozen 1", false); },
+                                                testsupport::kEndSafetyMs, 10);
         if (!frozen)
             return "not frozen in " + group_.toStdString();
         if (::sched_getaffinity(pid_t(chained), sizeof cores, &cores) != 0
