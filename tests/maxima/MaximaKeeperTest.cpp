@@ -868,8 +868,8 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
         auto groupNow = [&] {
             return keepertest::joined({session.back()}, keepertest::markedAnywhere(editorNumber));
         };
-        // What that keeper had come to by the first look that found each
-        // process of the group killed, dying or gone, read right after it.
+        // What that keeper had come to by the first look that found the
+        // group killed, dying or gone, read right after it.
         // Frozen, it neither stops nor runs for what kills nothing (the ends
         // of orphans it reaps); a kill alone wakes it, and its exit then
         // waits for a turn in the idle class. Where the group's end waits
@@ -879,11 +879,14 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
         // group's.
         std::string cameTo = "not looked at";
         std::string ranAfter;
+        // The group's leader stands for the group, which is killed with it
+        // or after it (then waited for below): two small reads, so that the
+        // look comes soon after the kill, before that keeper's own exit has
+        // had a turn.
+        const lifetimetest::Seen leader = session.back();
         const bool killed = maximatest::waitFor(
             [&] {
-                const bool killed =
-                    lifetimetest::runningFree(lifetimetest::runningFree(keepertest::notEnded(groupNow())))
-                        .empty();
+                const bool killed = !testsupport::processState(leader.pid, leader.started).runsFree();
                 cameTo = keepertest::towardsItsEnd(inner);
                 ranAfter = keepertest::runsOf(inner.pid);
                 return killed;
