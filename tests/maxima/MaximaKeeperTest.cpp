@@ -558,10 +558,43 @@ std::string runsOf(long long pid)
     return fields.size() < 3 ? std::string() : (fields[0] + " ns in " + fields[2] + " runs").toStdString();
 }
 
-// Starves a keeper of the session the test started: the scheduler's idle
-// class, on the cores the chain runs on only, which the test's own busy
-// threads keep busy too (so that the keeper is not given a processor the
-// moment the chain is gone) until it is let go.
+// How far a keeper has come towards its end, as the kernel tells it now:
+// empty while it runs on (a kill it has not yet taken included), else
+// stopped, exiting or ended. Neither a stop nor an exit, once begun, is
+// left before the keeper has run again.
+std::string towardsItsEnd(const Seen& keeper)
+{
+    const testsupport::ProcessState now = testsupport::processState(keeper.pid, keeper.started);
+    if (now.ended())
+        return "ended";
+    if (now.exiting)
+        return "exiting";
+    return stopped(keeper) ? "stopped" : "";
+}
+
+// Writes the text to a file of the control group hierarchy; empty, or why not.
+std::string written(const QString& file, const QByteArray& text)
+{
+    QFile to(file);
+    if (to.open(QIODevice::WriteOnly) && to.write(text) == text.size() && to.flush())
+        return std::string();
+    return file.toStdString() + " not written: " + to.errorString().toStdString();
+}
+
+// Whether a control group's events tell that, as "frozen 1"; true once the
+// group is gone, for a word that says it is empty.
+bool groupSays(const QString& group, const QByteArray& event, bool whenGone)
+{
+    QFile events(group + QStringLiteral("/cgroup.events"));
+    return events.open(QIODevice::ReadOnly) ? events.readAll().contains(event) : whenGone;
+}
+
+// Starves a keeper of the session the test started until it is let go:
+// frozen in a control group of the test's, which no signal but a kill wakes
+// (a stop waits there, and so does whatever would have it reap an orphan),
+// and in the scheduler's idle class, on the cores the chain runs on only,
+// which the test's own busy threads keep busy too, so that even the exit a
+// kill begins waits for a turn.
 class Starving {
 public:
     explicit Starving(long long keeper)
@@ -590,14 +623,33 @@ public:
         // idle class may wait minutes for a turn.
         const std::string ran = runsOf(keeper_);
         ::kill(pid_t(keeper_), SIGCHLD);
-        if (!maximatest::waitFor([&] { return runsOf(keeper_) != ran; }, testsupport::kEndSafetyMs, 10))
+        if (!maximatest::waitFor([&] { return runsOf(keeper_) != ran; }, testsupport::kEndSafetyMs, 10)) {
             why_ = "it did not run once woken";
+            return;
+        }
+        if (hierarchy_.folder().isEmpty()) {
+            why_ = "no control group to freeze it in: " + hierarchy_.reason().toStdString();
+            return;
+        }
+        group_ = QStringLiteral("%1/starved-keeper-%2").arg(hierarchy_.folder()).arg(keeper_);
+        if (::mkdir(QFile::encodeName(group_).constData(), 0755) != 0) {
+            why_ = group_.toStdString() + " not made: " + std::strerror(errno);
+            group_.clear();
+            return;
+        }
+        why_ = written(group_ + QStringLiteral("/cgroup.procs"), QByteArray::number(keeper_));
     }
     ~Starving()
     {
         letGo();
         if (handle_ >= 0)
             ::close(handle_);
+        // Empty once the keeper has ended, or gone back to the group it had.
+        if (!group_.isEmpty()) {
+            maximatest::waitFor([&] { return groupSays(group_, "populated 0", true); },
+                                testsupport::kEndSafetyMs, 10);
+            ::rmdir(QFile::encodeName(group_).constData());
+        }
     }
     Starving(const Starving&) = delete;
     Starving& operator=(const Starving&) = delete;
@@ -609,6 +661,15 @@ public:
         CPU_ZERO(&cores);
         if (!why_.empty())
             return why_;
+        // Frozen first: it freezes as it next runs, which it would wait
+        // long for among the busy threads.
+        const std::string notFrozen = written(group_ + QStringLiteral("/cgroup.freeze"), "1");
+        if (!notFrozen.empty())
+            return notFrozen;
+        const bool frozen = maximatest::waitFor([&] { return groupSays(group_, "frozen 1", false); },
+                                                testsupport::kEndSafetyMs, 10);
+        if (!frozen)
+            return "not frozen in " + group_.toStdString();
         if (::sched_getaffinity(pid_t(chained), sizeof cores, &cores) != 0
             || ::sched_setaffinity(pid_t(keeper_), sizeof cores, &cores) != 0)
             return std::string("not kept to the chain's cores: ") + std::strerror(errno);
@@ -628,12 +689,15 @@ public:
         for (std::thread& thread : busy_)
             thread.join();
         busy_.clear();
+        if (!group_.isEmpty())
+            written(group_ + QStringLiteral("/cgroup.freeze"), "0");
         // Only while it has not ended: its number is then no other's.
         pollfd ended{handle_, POLLIN, 0};
         if (why_.empty() && ::poll(&ended, 1, 0) == 0) {
             sched_param none{};
             ::sched_setscheduler(pid_t(keeper_), SCHED_OTHER, &none);
             ::sched_setaffinity(pid_t(keeper_), sizeof given_, &given_);
+            written(groupGiven_ + QStringLiteral("/cgroup.procs"), QByteArray::number(keeper_));
         }
     }
 
@@ -644,6 +708,11 @@ private:
     long long keeper_;
     int handle_;
     cpu_set_t given_{};
+    // Where the test may make groups, the keeper's own, and the one it is
+    // frozen in.
+    maximatest::ControlHierarchy hierarchy_;
+    QString groupGiven_ = maximatest::ControlHierarchy::groupOf(keeper_);
+    QString group_;
     std::string why_;
     std::atomic<bool> stop_{false};
     std::vector<std::thread> busy_;
@@ -674,8 +743,8 @@ using keepertest::MaximaKeeperChain;
 // loaded machine, so that it sees the editor gone after the other keeper;
 // or starved, given no processor time while anything else runs (the idle
 // class, on the chain's cores, kept busy by the test): then all of Maxima's
-// group ends before that keeper has run at all, in processes of Maxima's own
-// too, where that keeper is the first of them.
+// group is killed before that keeper has stopped or begun to exit, in
+// processes of Maxima's own too, where that keeper is the first of them.
 // Each process killed alone frees a place the chain fills again: only all
 // of it ended at once ends it. So by the time that keeper has ended, none of
 // the program's processes runs free, and soon nothing of the session is
@@ -781,11 +850,9 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
         ASSERT_EQ(notStarved, "") << "the keeper the program runs below could not be starved";
     }
     const size_t many = keepertest::notEnded(sessionNow()).size();
-    // What the starved keeper had run as the editor ended; the scheduler
-    // counts it, or the test cannot tell.
+    // What the starved keeper had run as the editor ended, told with the
+    // verdict where the kernel counts it.
     const std::string ranBefore = starved ? keepertest::runsOf(inner.pid) : std::string();
-    if (starved)
-        ASSERT_NE(ranBefore, "") << "the kernel does not count a process's runs (/proc/<pid>/schedstat)";
     // Killed, unless a fault let Maxima end it first (and its number may be
     // another's).
     if (editor.process().state() == QProcess::Running) {
@@ -794,22 +861,33 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
     }
     const auto ended = std::chrono::steady_clock::now();
     // However little processor time that keeper gets, nothing of Maxima's
-    // group runs on: it is all killed before that keeper has run once. What the
-    // chain and Maxima come to is waited for, each end through its pidfd.
+    // group runs on: it is all killed while that keeper still runs on, its
+    // end not begun. What the chain and Maxima come to is waited for, each
+    // end through its pidfd.
     if (starved) {
         auto groupNow = [&] {
             return keepertest::joined({session.back()}, keepertest::markedAnywhere(editorNumber));
         };
-        // What that keeper had run by the first look that found each process
-        // of the group killed, dying or gone, read right after it: ended
-        // with the program's group, that keeper may run once the group is
-        // killed, and no sooner.
+        // What that keeper had come to by the first look that found the
+        // group killed, dying or gone, read right after it.
+        // Frozen, it neither stops nor runs for what kills nothing (the ends
+        // of orphans it reaps); a kill alone wakes it, and its exit then
+        // waits for a turn in the idle class. Where the group's end waits
+        // for that keeper, the group is not killed at all while it is held,
+        // or only once its exit has begun (its exit ending its namespace);
+        // ended by the other keeper, it takes its own kill after the
+        // group's.
+        std::string cameTo = "not looked at";
         std::string ranAfter;
-        maximatest::waitFor(
+        // The group's leader stands for the group, which is killed with it
+        // or after it (then waited for below): two small reads, so that the
+        // look comes soon after the kill, before that keeper's own exit has
+        // had a turn.
+        const lifetimetest::Seen leader = session.back();
+        const bool killed = maximatest::waitFor(
             [&] {
-                const bool killed =
-                    lifetimetest::runningFree(lifetimetest::runningFree(keepertest::notEnded(groupNow())))
-                        .empty();
+                const bool killed = !testsupport::processState(leader.pid, leader.started).runsFree();
+                cameTo = keepertest::towardsItsEnd(inner);
                 ranAfter = keepertest::runsOf(inner.pid);
                 return killed;
             },
@@ -819,13 +897,15 @@ TEST_P(MaximaKeeperChain, NothingOfAChainThatFillsEveryFreedPlaceOutlivesItsEdit
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ended);
         EXPECT_TRUE(group.empty()) << "left " << testsupport::kEndSafetyMs / 1000
                                    << " s after the editor ended:" << lifetimetest::described(group);
-        // Gone, it has run.
-        EXPECT_EQ(ranAfter, ranBefore)
-            << "Maxima's group was killed only once the keeper it runs below had run, " << took.count()
-            << " ms after the editor's end";
-        std::printf("%s: Maxima's group %s %lld ms after the editor's end, the keeper it runs below %s\n",
+        EXPECT_TRUE(killed && cameTo.empty())
+            << (killed ? "Maxima's group was killed only once the keeper it runs below was " + cameTo
+                       : "Maxima's group was not killed while the keeper it runs below was held")
+            << ", " << took.count() << " ms after the editor's end";
+        std::printf("%s: Maxima's group %s %lld ms after the editor's end, the keeper it runs below %s "
+                    "then (%s as the editor ended, %s then)\n",
                     c.id, group.empty() ? "ended" : "still running", static_cast<long long>(took.count()),
-                    ranAfter == ranBefore ? "not run" : "run");
+                    cameTo.empty() ? "running on" : cameTo.c_str(), ranBefore.c_str(), ranAfter.c_str());
+        // Let go, it ends what is left.
         starving->letGo();
     }
     // The keeper the program runs below ends after what runs below it has
