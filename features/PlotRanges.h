@@ -1,11 +1,12 @@
 // Whether the ranges typed for a plot can be drawn, judged in the options
-// dialog before anything is sent: a bound must be a number, and the minimum
-// below the maximum. A bound is read as the engines read it, one line of
-// mathematics, and its value worked out here where that is certain; what
-// only the engine can work out (a function this code does not know) is left
-// to the engine, and a range the engine then refused is judged by what it
-// said. A bound left empty is no fault here: a plot asks for a range it needs
-// when it is computed.
+// dialog before anything is sent: a bound must be a number no larger than a
+// plot can draw, and the minimum below the maximum. A bound is read as the
+// engines are sent it, one line of mathematics whose numbers may carry an
+// exponent, and its value worked out here where that is certain; what only
+// the engine can work out (a function this code does not know) is left to
+// the engine, and a range the engine then refused is judged by what it said.
+// A bound left empty is no fault here: a plot asks for a range it needs when
+// it is computed.
 #pragma once
 
 #include <QString>

@@ -49,6 +49,14 @@ ScriptNode* number(const std::string& text)
 {
     return new ScriptNumberObject(text);
 }
+// A bound's number with its sign is the negation of the number: an engine
+// writer sends a number's text as a number only unsigned.
+ScriptNode* boundNumber(const std::string& text)
+{
+    if (!text.empty() && text[0] == '-')
+        return negation(number(text.substr(1)));
+    return number(text);
+}
 ScriptNode* squareRoot(ScriptNode* radicand)
 {
     return new ScriptSqrtObject(radicand, false, false);
@@ -68,13 +76,14 @@ BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyFraction, fraction, 2)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyPower, power, 2)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazySymbol, symbol, 1)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyNumber, number, 1)
+BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyBoundNumber, boundNumber, 1)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazySquareRoot, squareRoot, 1)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyFactorial, factorial, 1)
 BOOST_PHOENIX_ADAPT_FUNCTION(ScriptNode*, lazyCall, call, 2)
 
 } // namespace
 
-PLineGrammar::PLineGrammar(const char* stackBase)
+PLineGrammar::PLineGrammar(const char* stackBase, bool bound)
     : PLineGrammar::base_type(comparison_), depth(PLineParser::maxDepth_, &nesting, stackBase)
 {
     using ascii::alnum;
@@ -130,8 +139,19 @@ PLineGrammar::PLineGrammar(const char* stackBase)
                | lit("false")[_val = phx::val(falseAtom)] | lit("pi")[_val = lazySymbol(std::string("kxPi"))]
                | symbol_[_val = _1] | ('(' >> nested >> ')')[_val = _1];
 
-    number_ = numberText_[_val = lazyNumber(_1)];
     symbol_ = identifier_[_val = lazySymbol(_1)];
-    numberText_ = lexeme[raw[-lit('-') >> +digit >> -('.' >> +digit)]];
+    if (!bound) {
+        number_ = numberText_[_val = lazyNumber(_1)];
+        numberText_ = lexeme[raw[-lit('-') >> +digit >> -('.' >> +digit)]];
+    } else {
+        number_ = numberText_[_val = lazyBoundNumber(_1)];
+        // The exponent is the number's only where digits follow the e: 2e,
+        // 2e-x and 2e - 3 keep Euler's number. A point right after a number
+        // ends the reading, so that 1.2.3 is refused rather than read as
+        // 1.2 times .3.
+        numberText_ = lexeme[raw[-lit('-') >> ((+digit >> -('.' >> *digit)) | ('.' >> +digit))
+                                 >> -((lit('e') | lit('E')) >> -(lit('+') | lit('-')) >> +digit)]
+                             >> !lit('.')];
+    }
     identifier_ = lexeme[raw[alpha >> *(alnum | '_')]];
 }

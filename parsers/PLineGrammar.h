@@ -2,7 +2,8 @@
 // and '-', products by juxtaposition or with '*', fractions with '/', one
 // power per operand, '!', calls with square brackets, "exp[" and "sqrt[",
 // parentheses, numbers, identifiers, "true", "false", "pi" and one
-// comparison at the top.
+// comparison at the top. Read as a plot's bound, a number may also carry an
+// exponent or have its point at either end.
 #pragma once
 
 #include <boost/spirit/include/qi.hpp>
@@ -29,8 +30,9 @@ public:
     template <class Signature, class Locals>
     using LocalRule = boost::spirit::qi::rule<Iterator, Signature, Locals, Skipper>;
 
-    // stackBase: the address of a local of the caller (see depth_state).
-    explicit PLineGrammar(const char* stackBase);
+    // stackBase: the address of a local of the caller (see depth_state);
+    // bound: numbers as a plot's bound writes them.
+    PLineGrammar(const char* stackBase, bool bound);
 
     int nesting = 0;
     kx_parse::depth_state<Iterator> depth;

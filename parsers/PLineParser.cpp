@@ -9,8 +9,8 @@
 
 namespace qi = boost::spirit::qi;
 
-PLineParser::PLineParser(const std::string& text, ScriptNodeRegistry* store)
-    : text_(text), store_(store), errorOffset_(-1)
+PLineParser::PLineParser(const std::string& text, ScriptNodeRegistry* store, Numbers numbers)
+    : text_(text), store_(store), numbers_(numbers), errorOffset_(-1)
 {}
 
 ScriptNode* PLineParser::doParse()
@@ -26,7 +26,7 @@ ScriptNode* PLineParser::doParse()
     // On the parses' own stack: the depth limit decides in every build.
     kx_parse::runOnOwnStack([&] {
         char stackBase = 0;
-        PLineGrammar grammar(&stackBase);
+        PLineGrammar grammar(&stackBase, numbers_ == Numbers::kBound);
         ok = qi::phrase_parse(first, last, grammar, boost::spirit::ascii::space, tree);
         exceeded = grammar.depth.exceeded;
         if (exceeded)

@@ -13,9 +13,18 @@ typedef std::vector<ScriptNode*> ScriptNodeRegistry;
 
 class PLineParser {
 public:
+    // How numbers are written. A plot's bound is a number first: there
+    // 1.5e-3 and 2E6 are numbers with an exponent, and .5 and 5. numbers
+    // with the point at one end, where a line reads 1.5e-3 as 1.5 times e,
+    // less 3, and refuses .5; and the sign a number takes after an operator
+    // (1/-2) is its negation, not part of its text. Everywhere else e stays
+    // Euler's number or a name.
+    enum class Numbers { kPlain, kBound };
+
     // store names the registry the tree is built in; null for the calling
     // thread's current one.
-    explicit PLineParser(const std::string& text, ScriptNodeRegistry* store = nullptr);
+    explicit PLineParser(const std::string& text, ScriptNodeRegistry* store = nullptr,
+                         Numbers numbers = Numbers::kPlain);
 
     // The tree of the whole text. Text that cannot be read in full gives the
     // error symbol "Error" instead, never a literal of the text: callers hand
@@ -34,5 +43,6 @@ public:
 private:
     std::string text_;
     ScriptNodeRegistry* store_;
+    Numbers numbers_;
     int errorOffset_;
 };

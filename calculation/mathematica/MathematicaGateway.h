@@ -58,8 +58,9 @@ public:
     // The pieces of plot requests.
     ScriptNode* exportPath(const QString& imagePath) const;
     ScriptNode* imageSizeOption() const;
-    // A bound as typed: parsed, or a literal of the text when it does not
-    // parse, so a bound is never missing.
+    // A bound as typed, read as the plot dialogs check it (1.5e-3 is a
+    // number): parsed, or a literal of the text when it does not parse, so a
+    // bound is never missing.
     static ScriptNode* bound(const QString& text);
     // The 2-d and 3-d plot expressions (without the Export around them);
     // null when the user cancelled the options dialog. A request, when given,

@@ -18,6 +18,7 @@
 #include "mathmodel/ScriptSymbolObject.h"
 #include "mathmodel/ScriptTableObject.h"
 #include "mathmodel/VarsVisitor.h"
+#include "parsers/PLineParser.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,10 +92,13 @@ ScriptNode* tableRows(ScriptNode* table)
 
 ScriptNode* MathematicaGateway::bound(const QString& text)
 {
-    ScriptNode* parsed = text.trimmed().isEmpty() ? nullptr : parseTextLine(text);
-    if (!parsed || nameOf(parsed) == "Error")
-        return new ScriptLiteralObject(new ScriptString(text.toUtf8().toStdString()), false, false);
-    return parsed;
+    if (!text.trimmed().isEmpty()) {
+        PLineParser parser(text.toUtf8().toStdString(), nullptr, PLineParser::Numbers::kBound);
+        ScriptNode* parsed = parser.doParse();
+        if (!parser.hasError())
+            return parsed;
+    }
+    return new ScriptLiteralObject(new ScriptString(text.toUtf8().toStdString()), false, false);
 }
 
 ScriptNode* MathematicaGateway::exportPath(const QString& imagePath) const

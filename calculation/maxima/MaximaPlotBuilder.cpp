@@ -55,11 +55,12 @@ QString symbolText(ScriptNode* node)
     return found ? QString::fromLatin1(found->text().c_str()) : QString();
 }
 
-// A bound as typed: its expression, or, when the text is no expression, the
-// text itself, which is refused with a message naming it.
+// A bound as typed, read as the plot dialogs check it (1.5e-3 is a number):
+// its expression, or, when the text is no expression, the text itself, which
+// is refused with a message naming it.
 ScriptNode* bound(const QString& text)
 {
-    PLineParser parser(text.toUtf8().toStdString());
+    PLineParser parser(text.toUtf8().toStdString(), nullptr, PLineParser::Numbers::kBound);
     ScriptNode* tree = parser.doParse();
     if (!parser.hasError() || text.trimmed().isEmpty())
         return tree;

@@ -2,10 +2,12 @@
 # End-to-end plot ranges in the real window on a private Xvfb display, with
 # the real Maxima. First, ranges no picture can be drawn with: a 2-d plot of
 # sin(x) is computed, and in the settings dialog that Compute Plot opens a
-# reversed range (5 to -5), an equal one (-5 to -5), a letter as a bound and
-# a factorial above the maximum (3! to -5) must each keep the dialog open,
-# say why beside the range and keep every value typed; a range mended from
-# there must then be drawn. A range only Maxima can value, which it refuses
+# reversed range (5 to -5), an equal one (-5 to -5), a letter as a bound, a
+# factorial above the maximum (3! to -5), a function called with round
+# brackets (-sqrt(30)) and a bound too large to draw (-10^400) must each keep
+# the dialog open, say why beside the range and keep every value typed; a
+# range mended from there, its minimum written with an exponent (-2e1, that
+# is -20), must then be drawn. A range only Maxima can value, which it refuses
 # (gamma[3] to 1), must open the dialog again with the reason in the same
 # words, and OK on it as it stands be refused; mended there, it is drawn.
 # Second, a plot that fails must keep what was typed: an empty plot, its
@@ -28,6 +30,8 @@ export TMPDIR="$scratch/tmp"
 log="$scratch/plot_ranges.log"
 below='The minimum must be below the maximum.'
 number='A bound must be a number, such as -2.5 or pi/2.'
+square="A function's argument goes in square brackets, such as sqrt[2]."
+large='A bound must lie between -10^307 and 10^307 to be drawn.'
 
 e2e_name=plot_ranges
 source "$(dirname "$0")/lib/x11.bash"
@@ -183,8 +187,14 @@ refused "a letter as the minimum" ranges-letter a -5 "$number"
 text '3!'
 keys Return
 refused "a factorial above the maximum" ranges-factorial '3!' -5 "$below"
+text '-sqrt(30)'
+keys Return
+refused "a function called with round brackets" ranges-round '-sqrt(30)' -5 "$square"
+text '-10^400'
+keys Return
+refused "a bound too large to draw" ranges-large '-10^400' -5 "$large"
 before="$(plots_answered)"
-text -20
+text -2e1
 keys Return
 wait_for_dialog_closed "a range that can be drawn"
 wait_for_plot_answer "$before" "the mended range"
@@ -252,7 +262,8 @@ expect_picture kept-drawn "$drawn" "the kept range was not drawn"
 stop_app
 
 cleanup
-echo "plot_ranges: a reversed, an equal, a non-number and a factorial range were refused in the dialog" \
-    "with the values kept, the mended range drawn; a range Maxima refused opened the dialog again" \
+echo "plot_ranges: a reversed, an equal, a non-number, a factorial, a round-bracket and a too large" \
+    "range were refused in the dialog with the values kept, the mended range (-2e1) drawn;" \
+    "a range Maxima refused opened the dialog again" \
     "with the reason; a failed plot kept its settings"
 exit 0

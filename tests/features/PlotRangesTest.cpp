@@ -1,7 +1,8 @@
 // The range check of the plot dialogs. As pairs of bounds typed: a bound
-// must be a number, the minimum below the maximum, by value and not by text;
-// an empty bound is left for the plot to ask for, and a bound only the engine
-// can work out is left to the engine. In the dialogs: OK on a range that
+// must be a number no larger than a plot can draw, the minimum below the
+// maximum, by value and not by text, with numbers written as a bound writes
+// them (1.5e-3); an empty bound is left for the plot to ask for, and a bound
+// only the engine can work out is left to the engine. In the dialogs: OK on a range that
 // cannot be drawn is refused, the dialog stays open with every field as
 // typed, the settings stay as they were, the line under the axis says why
 // and the keyboard is on the field to mend, its text selected.
@@ -25,6 +26,10 @@ namespace {
 
 const std::string kBelow = "The minimum must be below the maximum.";
 const std::string kNumber = "A bound must be a number, such as -2.5 or pi/2.";
+const std::string kSquare = "A function's argument goes in square brackets, such as sqrt[2].";
+const std::string kPi = "Pi is written pi, such as pi/2.";
+const std::string kE = "Euler's number is written e, such as e^2.";
+const std::string kLarge = "A bound must lie between -10^307 and 10^307 to be drawn.";
 
 using Bound = PlotRanges::Fault::Bound;
 
@@ -63,7 +68,6 @@ const Case kCases[] = {
     {"0", "i", Bound::kMaximum, &kNumber},
     {"0", "inf", Bound::kMaximum, &kNumber},
     {"1);system(\"touch f\")", "1", Bound::kMinimum, &kNumber},
-    {"%pi", "4", Bound::kMinimum, &kNumber},
     {"2,5", "3", Bound::kMinimum, &kNumber},
     {"x=1", "2", Bound::kMinimum, &kNumber},
     {"true", "2", Bound::kMinimum, &kNumber},
@@ -102,12 +106,66 @@ const Case kCases[] = {
     {"(1/2)!", "0.89", Bound::kNone, nullptr},
     {"(-1)!", "1", Bound::kMinimum, &kNumber},
     {"0", "a!", Bound::kMaximum, &kNumber},
-    // Left to the engine: functions not worked out here, a factorial too
-    // large for doubles, a real root of a negative number that doubles
-    // cannot take.
+    // Left to the engine: functions not worked out here, a real root of a
+    // negative number that doubles cannot take, huge terms that cancel.
     {"gamma[3]", "1", Bound::kNone, nullptr},
-    {"200!", "1", Bound::kNone, nullptr},
     {"(-8)^(1/3)", "-3", Bound::kNone, nullptr},
+    {"2^2000-2^2000", "1", Bound::kNone, nullptr},
+    // A number with an exponent, or with its point at one end, is that
+    // number: the order tells 1.5e-3 (0.0015) from 1.5 e - 3 (1.08) and
+    // 1e-3 from e - 3 (-0.28).
+    {"-1.5e-3", "1.5e-3", Bound::kNone, nullptr},
+    {"1.5e-3", "0.002", Bound::kNone, nullptr},
+    {"-1.5e-3", "-0.002", Bound::kMinimum, &kBelow},
+    {"1e-3", "-0.2", Bound::kMinimum, &kBelow},
+    {"0", "1e3", Bound::kNone, nullptr},
+    {"1e3", "999.9", Bound::kMinimum, &kBelow},
+    {"1E+3", "1000", Bound::kMinimum, &kBelow},
+    {"2E-3", "0.0021", Bound::kNone, nullptr},
+    {".5", "1", Bound::kNone, nullptr},
+    {"0.5", ".5", Bound::kMinimum, &kBelow},
+    {"0", "5.", Bound::kNone, nullptr},
+    {"5.", "5", Bound::kMinimum, &kBelow},
+    {"-.5e1", "-4.9", Bound::kNone, nullptr},
+    {"1e-400", "0", Bound::kMinimum, &kBelow}, // read as 0, as Maxima reads it
+    {"2e", "5.4", Bound::kMinimum, &kBelow},   // 2 times e is 5.44
+    {"1.2.3", "2", Bound::kMinimum, &kNumber},
+    // A function called with round brackets, and Maxima's constants: the
+    // form to write instead. pi(1/2) and e(2) are products.
+    {"sqrt(2)", "2", Bound::kMinimum, &kSquare},
+    {"0", "sin (1)", Bound::kMaximum, &kSquare},
+    {"-log(2", "0", Bound::kMinimum, &kNumber}, // no mathematics: the bracket is not the fault
+    {"pi(1/2)", "2", Bound::kNone, nullptr},
+    {"e(2)", "5.4", Bound::kMinimum, &kBelow},
+    {"%pi", "4", Bound::kMinimum, &kPi},
+    {"-%pi/2", "0", Bound::kMinimum, &kPi},
+    {"0", "%e", Bound::kMaximum, &kE},
+    {"0", "%i", Bound::kMaximum, &kNumber},
+    // Too large to draw, however it is written, and only then.
+    {"2^2000", "1", Bound::kMinimum, &kLarge},
+    {"0", "10^400", Bound::kMaximum, &kLarge},
+    {"-10^400", "0", Bound::kMinimum, &kLarge},
+    {"0", "1e400", Bound::kMaximum, &kLarge},
+    {"0", "1e308", Bound::kMaximum, &kLarge},
+    {"0", "10^307+10^300", Bound::kMaximum, &kLarge},
+    {"0", "200!", Bound::kMaximum, &kLarge},
+    {"0", "exp[1000]", Bound::kMaximum, &kLarge},
+    {"0", "(1/2)^-2000", Bound::kMaximum, &kLarge},
+    {"0", "sqrt[10^700]", Bound::kMaximum, &kLarge},
+    {"-1e307", "10^307", Bound::kNone, nullptr},
+    {"2^2000/2^1999", "3", Bound::kNone, nullptr},
+    {"0", "10^400/10^100", Bound::kNone, nullptr},
+    {"0", "log[10^400]", Bound::kNone, nullptr},
+    {"1/10^400", "1", Bound::kNone, nullptr},
+    {"0", "1e-300", Bound::kNone, nullptr},
+    // Of no value, as Maxima finds: 0^0 in any form, and the tangent at an
+    // exact pole, where in floats it takes the tangent's value.
+    {"0^0", "1", Bound::kMinimum, &kNumber},
+    {"0", "0.0^0", Bound::kMaximum, &kNumber},
+    {"0", "tan[pi/2]", Bound::kMaximum, &kNumber},
+    {"tan[-3pi/2]", "0", Bound::kMinimum, &kNumber},
+    {"0", "tan[0.5pi]", Bound::kNone, nullptr},
+    {"tan[pi/4]", "1.1", Bound::kNone, nullptr},
 };
 
 using Fields = std::vector<std::pair<const char*, const char*>>;
@@ -301,6 +359,23 @@ TEST(PlotRangeDialog, ARangeThatCannotBeDrawnIsRefusedWithTheValuesKept)
              {"pi", {{"xMinEdit", "-pi"}, {"xMaxEdit", "2*pi"}}, {}, ""},
              {"a factorial below the maximum", {{"xMinEdit", "3!"}, {"xMaxEdit", "7"}}, {}, ""},
              {"empty ranges", {{"xMinEdit", ""}, {"xMaxEdit", ""}, {"yMaxEdit", "4"}}, {}, ""},
+             {"numbers with exponents", {{"xMinEdit", "-1.5e-3"}, {"xMaxEdit", "1.5e-3"}}, {}, ""},
+             {"an exponent's order",
+              {{"xMinEdit", "1e-3"}, {"xMaxEdit", "-0.2"}},
+              {{"xRangeMessage", kBelow}},
+              "xMinEdit"},
+             {"a function in round brackets",
+              {{"xMinEdit", "sqrt(2)"}, {"xMaxEdit", "2"}},
+              {{"xRangeMessage", kSquare}},
+              "xMinEdit"},
+             {"Maxima's pi",
+              {{"xMinEdit", "0"}, {"xMaxEdit", "2*%pi"}},
+              {{"xRangeMessage", kPi}},
+              "xMaxEdit"},
+             {"a vertical bound too large",
+              {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "0"}, {"yMaxEdit", "2^2000"}},
+              {{"yRangeMessage", kLarge}},
+              "yMaxEdit"},
          }},
         {"3-d",
          runCases<Plot3dOptionsDialog, E3dPlotSettings>,
@@ -331,6 +406,18 @@ TEST(PlotRangeDialog, ARangeThatCannotBeDrawnIsRefusedWithTheValuesKept)
               "zMaxEdit"},
              {"both ranges drawn, axis three empty", drawable, {}, ""},
              {"all three", with({{"zMinEdit", "-pi"}, {"zMaxEdit", "0.5"}}), {}, ""},
+             {"axis two of no value",
+              {{"xMinEdit", "0"}, {"xMaxEdit", "1"}, {"yMinEdit", "0^0"}, {"yMaxEdit", "1"}},
+              {{"yRangeMessage", kNumber}},
+              "yMinEdit"},
+             {"axis three too large",
+              with({{"zMinEdit", "-10^400"}, {"zMaxEdit", "0"}}),
+              {{"zRangeMessage", kLarge}},
+              "zMinEdit"},
+             {"all three with exponents",
+              with({{"xMinEdit", ".5"}, {"yMaxEdit", "1e3"}, {"zMinEdit", "-2E-3"}, {"zMaxEdit", "5."}}),
+              {},
+              ""},
          }},
     };
     for (const auto& d : dialogs) {

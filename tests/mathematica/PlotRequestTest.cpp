@@ -267,6 +267,37 @@ TEST_F(PlotRequestTest, TheImageIsHalfThePlotWidth)
     }
 }
 
+// Each bound is sent as the plot dialogs judged it: a number with an
+// exponent or a point at one end as that number, a real of the link, never
+// a product with E; e without digits after it stays E.
+TEST_F(PlotRequestTest, BoundsAreSentAsTheNumbersTyped)
+{
+    const struct {
+        const char* bound;
+        const char* sent;
+    } cases[] = {
+        {"1.5e-3", "Plus[Times[1.5e-3]]"},
+        {"-1.5e-3", "Plus[Times[-1, Times[1.5e-3]]]"},
+        {"2E+3", "Plus[Times[2E+3]]"},
+        {"1e3", "Plus[Times[1e3]]"},
+        {".5", "Plus[Times[.5]]"},
+        {"5.", "Plus[Times[5.]]"},
+        {"1/-2e-3", "Plus[Times[Divide[1, Times[-1, 2e-3]]]]"},
+        {"2e", "Plus[Times[2, E]]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        EXPECT_EQ(b(c.bound), c.sent);
+        E2dPlotSettings settings = range2d(c.bound, c.bound);
+        settings.yVar = "y";
+        settings.yMin = settings.xMin;
+        settings.yMax = settings.xMax;
+        EXPECT_EQ(plot2d({sym("x")}, settings), std::string("Plot[KxUser`x, List[KxUser`x, ") + c.sent + ", "
+                                                    + c.sent + "], Rule[PlotRange, List[" + c.sent + ", "
+                                                    + c.sent + "]]]");
+    }
+}
+
 // Bounds the line parser cannot read go as literal text, so a bound is never
 // missing.
 TEST_F(PlotRequestTest, UnreadableBoundsGoAsText)

@@ -848,3 +848,30 @@ TEST_F(MaximaGateway, ARangeMaximaRefusesIsToldWithItsAxisAndWhy)
         EXPECT_EQ(told.atMaximum, c.atMaximum);
     }
 }
+
+// Bounds written with an exponent, or with a point at one end, reach the
+// real Maxima as the numbers typed, and it draws them. Read as products with
+// e, 2e-3 to 0.01 was a reversed range (2.44 to 0.01) and 0 to 1e3 had a
+// letter for its maximum; .5 and -5. were text, which no plot sends.
+TEST_F(MaximaGateway, BoundsWithExponentsAreDrawn)
+{
+    openAndWait();
+    const struct {
+        const char* minimum;
+        const char* maximum;
+    } cases[] = {{"2e-3", "0.01"}, {"0", "1e3"}, {".5", "1"}, {"-5.", "-1.5E-3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.minimum) + " to " + c.maximum);
+        RecordingPlot plot;
+        E2dPlotSettings flat{"x", "", c.minimum, c.maximum, c.minimum, c.maximum};
+        gateway_->do2dPlot(&plot, &flat, sineOfX());
+        ASSERT_TRUE(
+            waitFor([&] { return plot.completed.size() + plot.failures.size() + plot.refusals.size() > 0; }));
+        EXPECT_EQ(plot.completed.size(), 1u);
+        for (const QString& failure : plot.failures)
+            ADD_FAILURE() << "failed: " << failure.toStdString();
+        for (const GRangeRefusal& refusal : plot.refusals)
+            ADD_FAILURE() << "refused the range of axis " << refusal.axis << ": "
+                          << refusal.minimum.toStdString() << " to " << refusal.maximum.toStdString();
+    }
+}

@@ -207,6 +207,48 @@ TEST_F(MaximaPlotBuilderTest, ThreeDimensionalCalls)
     }
 }
 
+// Each bound is sent as the plot dialogs judged it: a number with an
+// exponent or a point at one end as that number, written as typed, which
+// Maxima reads as the same number (1.5e-3 as its float 0.0015), on every
+// range of either kind of plot. e without digits after it stays Euler's
+// number.
+TEST_F(MaximaPlotBuilderTest, BoundsAreSentAsTheNumbersTyped)
+{
+    const struct {
+        const char* minimum;
+        const char* maximum;
+        const char* range;
+    } cases[] = {
+        {"-1.5e-3", "1.5e-3", "-(1.5e-3),1.5e-3"},
+        {"1e-3", "2E+3", "1e-3,2E+3"},
+        {"0", "1e3", "0,1e3"},
+        {".5", "5.", ".5,5."},
+        {"1/-2e-3", "-.5e1", "1/-(2e-3),-(.5e1)"}, // Maxima reads -500.0 and -5.0
+        {"2e", "2e-1", "2*%e,2e-1"},
+        {"2e - 3", "e^2", "2*%e-(3),%e^2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.minimum) + " to " + c.maximum);
+        const std::string range = c.range;
+        E2dPlotSettings flat{"x", "", c.minimum, c.maximum, c.minimum, c.maximum};
+        MaximaPlotBuilder::Call curve =
+            MaximaPlotBuilder::build2d(&flat, listOf({fn("sin", sym("x"))}), nullptr);
+        EXPECT_EQ(callText(curve, true), "plot2d(sin(x),[x," + range + "],[y," + range + "])");
+        E2dPlotSettings implicit{"x", "y", c.minimum, c.maximum, c.minimum, c.maximum};
+        MaximaPlotBuilder::Call equation = MaximaPlotBuilder::build2d(
+            &implicit, listOf({eq(sum({sq(sym("x")), sq(sym("y"))}), num("1"))}), nullptr);
+        EXPECT_EQ(callText(equation, true), "implicit_plot(x^2+y^2=1,[x," + range + "],[y," + range + "])");
+        E3dPlotSettings solid{"x",       "y",       "z",       c.minimum, c.maximum,
+                              c.minimum, c.maximum, c.minimum, c.maximum};
+        MaximaPlotBuilder::Call surface =
+            MaximaPlotBuilder::build3d(&solid, listOf({prod({sym("x"), sym("y")})}), nullptr);
+        EXPECT_EQ(callText(surface, true),
+                  "plot3d(x*y,[x," + range + "],[y," + range + "],[z," + range + "])");
+        EXPECT_TRUE(MaximaPlotBuilder::refusal(surface, true).isEmpty())
+            << MaximaPlotBuilder::refusal(surface, true).toStdString();
+    }
+}
+
 TEST_F(MaximaPlotBuilderTest, MissingRangesAskTheOptionsDialogUntilFilledOrCancelled)
 {
     E2dPlotSettings settings{"x", "", "0", "", "", ""};

@@ -179,6 +179,55 @@ TEST_F(PLineParserTest, ReportsTheFirstUnreadByteAndNeverALiteral)
     }
 }
 
+// A plot's bound is read with numbers as a bound writes them: an exponent
+// and a point at either end make one number, kept as written; e stays
+// Euler's number where no digits follow it. Every other line keeps the
+// notation's own reading, in which 1.5e-3 is 1.5 times e, less 3.
+TEST_F(PLineParserTest, ABoundReadsNumbersWithExponents)
+{
+    const struct {
+        const char* text;
+        const char* bound; // the tree, or "Error@offset"
+        const char* line;
+    } cases[] = {
+        {"1.5e-3", "plus[times[#1.5e-3]]", "plus[times[#1.5, e], negation[times[#3]]]"},
+        {"-1.5e-3", "plus[negation[times[#1.5e-3]]]", "plus[negation[times[#1.5, e]], negation[times[#3]]]"},
+        {"1e-3", "plus[times[#1e-3]]", "plus[times[#1, e], negation[times[#3]]]"},
+        {"1e3", "plus[times[#1e3]]", "plus[times[#1, e3]]"},
+        {"2E6", "plus[times[#2E6]]", "plus[times[#2, E6]]"},
+        {"1e+3", "plus[times[#1e+3]]", "plus[times[#1, e], times[#3]]"},
+        // A sign read with a number is its negation, which a writer sends
+        // as it sends any other.
+        {"1/-2e-3", "plus[times[fraction[#1, negation[#2e-3]]]]",
+         "plus[times[fraction[#1, #-2], e], negation[times[#3]]]"},
+        {"x^ -2", "plus[times[power[x, negation[#2]]]]", "plus[times[power[x, #-2]]]"},
+        {".5", "plus[times[#.5]]", "Error@0"},
+        {"5.", "plus[times[#5.]]", "Error@1"},
+        {"5.e3", "plus[times[#5.e3]]", "Error@1"},
+        {"3pi/.5", "plus[times[#3, fraction[kxPi, #.5]]]", "Error@3"},
+        // Without digits after it the e is Euler's number.
+        {"2e", "plus[times[#2, e]]", "plus[times[#2, e]]"},
+        {"2e-x", "plus[times[#2, e], negation[times[x]]]", "plus[times[#2, e], negation[times[x]]]"},
+        {"2e - 3", "plus[times[#2, e], negation[times[#3]]]", "plus[times[#2, e], negation[times[#3]]]"},
+        {"2exp[1]", "plus[times[#2, power[e, plus[times[#1]]]]]",
+         "plus[times[#2, power[e, plus[times[#1]]]]]"},
+        // A point after a number is no second number: 1.2.3 is no product.
+        {"1.2.3", "Error@0", "Error@3"},
+        {"5..", "Error@0", "Error@1"},
+        {"1e3.5", "Error@0", "Error@3"},
+    };
+    auto read = [](const char* text, PLineParser::Numbers numbers) {
+        PLineParser parser(text, nullptr, numbers);
+        ScriptNode* tree = parser.doParse();
+        return parser.hasError() ? "Error@" + std::to_string(parser.errorOffset()) : treeForm(tree);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(read(c.text, PLineParser::Numbers::kBound), c.bound);
+        EXPECT_EQ(read(c.text, PLineParser::Numbers::kPlain), c.line);
+    }
+}
+
 TEST_F(PLineParserTest, ParsesAgainFromScratch)
 {
     PLineParser parser("x+");
