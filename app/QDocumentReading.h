@@ -1,8 +1,9 @@
 // The rest of a long document read into its window after the first screen
 // was shown: a step of blocks at a time between events, so the window keeps
 // answering. Whatever needs the whole document (saving, printing, exports,
-// every menu command, a key other than typing and moving the caret) asks
-// the document to finish the read first. Blocks read are appended below
+// every menu command but Paste, a key other than typing, Return, deleting
+// and moving the caret) asks the document to finish the read first; those
+// edits act on the part read. Blocks read are appended below
 // everything shown: they are no edit, so they are neither undone nor mark
 // the document modified, and edits made meanwhile above them stay where
 // they are. Damage found in the rest keeps what was read, edits included,

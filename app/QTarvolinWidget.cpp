@@ -247,6 +247,9 @@ void QTarvolinWidget::runCommand(TTarvolinCommand* command)
 {
     if (!command)
         return;
+    // The user's own step goes where it puts the caret, an answer's landing
+    // before it notwithstanding.
+    arrivalPending_ = false;
     const bool wasModified = document_->isModified();
     const boost::shared_ptr<ESelection> selectionBefore = selection_;
     const int count = undoStack_->count();
@@ -312,6 +315,18 @@ void QTarvolinWidget::rollBack(TTarvolinCommand* command, bool wasModified, std:
 void QTarvolinWidget::postCommand(TTarvolinCommand* command)
 {
     runCommand(command);
+}
+
+// An answer's end may lie pages to the right (the digits of 100!): going
+// there with the caret it put at that end would leave the view showing one
+// row of digits and nothing of the document around it. The row comes into
+// sight at the page's left margin; the next key there brings the caret in.
+void QTarvolinWidget::postArrival(TTarvolinCommand* command)
+{
+    const boost::shared_ptr<ESelection> before = selection_;
+    runCommand(command);
+    if (selection_ != before)
+        arrivalPending_ = true;
 }
 
 // A step done, undone or redone may bring back a calculation's placeholder
@@ -551,15 +566,19 @@ void QTarvolinWidget::addMathChar(const QString& text)
 
 namespace {
 
-// Typing and moving the caret edit the part of a long document already read;
-// any other key may be a command that reaches the rest. Return is one: a
-// new paragraph takes the next free number, which a paragraph still to come
-// may hold.
+// Typing, a new paragraph (Return), deleting and moving the caret edit the
+// part of a long document already read; any other key may be a command that
+// reaches the rest. A paragraph made by Return takes no identifier a
+// paragraph still to come could hold (it gets one only when a slide names
+// it), and the flow numbers the blocks still to come after it as they
+// arrive.
 bool keyNeedsWholeDocument(const QKeyEvent* key)
 {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return true;
     switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
@@ -968,6 +987,8 @@ void QTarvolinWidget::scrollToSelection()
     }
     selectionRegion_ = selection_->regionForm();
     update(selectionRegion_);
+    const bool arrival = arrivalPending_;
+    arrivalPending_ = false;
     if (!scrollArea_)
         return;
     if (scrollHintPending_) {
@@ -978,6 +999,10 @@ void QTarvolinWidget::scrollToSelection()
     const QRect r = selectionRegion_.boundingRect();
     if (r.isNull())
         return;
+    if (arrival) {
+        scrollArea_->ensureVisible(0, r.center().y(), 0, r.height() / 2 + 1);
+        return;
+    }
     // The scroll area counts a point one past the viewport's far edge as in
     // sight, and halving rounds down: a pixel more on each side keeps the
     // caret's last column and row in the view. Sideways, in a document with

@@ -87,6 +87,7 @@ public:
     // Undoable commands go on the undo stack (which runs them); the others run
     // once, are deleted, and leave the undo stack marked clean.
     void postCommand(TTarvolinCommand* command) override;
+    void postArrival(TTarvolinCommand* command) override;
     void dropUndoStep(TTarvolinCommand* command) override;
     bool canDropUndoStep(const TTarvolinCommand* command) const override;
 
@@ -221,6 +222,9 @@ private:
     bool statusMessagesEnabled_ = true;
     bool scrollHintPending_ = false;
     QPoint scrollHint_;
+    // The next scroll to the selection follows an answer laid in, which
+    // moved the caret without the user: it keeps the left margin in sight.
+    bool arrivalPending_ = false;
     TCursor cursor_;
     DDrawingEnvironment* drawingRequest_ = nullptr;
     ERecordingSection* recordingRequest_ = nullptr;

@@ -12,6 +12,7 @@
 #include "framework/TCommandIds.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QSettings>
 
 #include <cmath>
@@ -75,11 +76,17 @@ void QTarvolinWindow::startEngine()
 {
     // The engine stopped last may still be ending, its thread waiting on
     // what no stop cuts short: a start now would prepare the rule set and
-    // the arena that thread still reaches.
+    // the arena that thread still reaches. It starts once that has ended,
+    // with the engine chosen then, should this window still be there.
     if (GGateway::engineEnding()) {
         if (view_)
-            view_->setStatusMessage(
-                tr("The engine stopped last is still ending; start it again in a moment."));
+            view_->setStatusMessage(tr("The engine stopped last is still ending; it starts as soon as that "
+                                       "has ended."));
+        QPointer<QTarvolinWindow> window(this);
+        GGateway::whenNoEngineEnds([window] {
+            if (window)
+                window->startEngine();
+        });
         syncEngineActions();
         return;
     }

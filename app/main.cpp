@@ -10,6 +10,7 @@
 #include "calculation/GGateway.h"
 #include "document/EStyleDictionary.h"
 #include "document/TextPrefs.h"
+#include "features/EPlotPictureReader.h"
 
 #include <QTimer>
 
@@ -69,10 +70,13 @@ int main(int argc, char** argv)
 
     TStartup::closeEngine();
     // The engine's thread was let go as it waited on what no stop cuts short
-    // (GGateway): the program ends without the shutdown that would free what
-    // that thread may still touch. Every window is closed and every file
-    // written; the keepers end the engine's processes as the editor ends.
-    if (GGateway::engineEnding()) {
+    // (GGateway), or a plot's picture is still being read on its thread: the
+    // program ends without waiting for either, and without the shutdown that
+    // would free what that thread may still touch. Every window is closed and
+    // every file written; the keepers end the engine's processes as the
+    // editor ends.
+    const bool reading = EPlotPictureReader::stopReading();
+    if (GGateway::engineEnding() || reading) {
         std::fflush(nullptr);
         std::_Exit(0);
     }

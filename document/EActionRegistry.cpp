@@ -4,6 +4,7 @@
 
 #include "document/EDocument.h"
 #include "document/ESelection.h"
+#include "framework/TCommandIds.h"
 #include "framework/TTarvolinCommand.h"
 #include "framework/TView.h"
 
@@ -50,13 +51,16 @@ void EActionRegistry::actionTriggered(int commandId)
     if (!selection_)
         return;
     // A command chosen from a menu, a shortcut or the toolbar may reach any
-    // part of the document (copy, select all, slides, a new paragraph that
-    // takes the next free number): a long document still being read is read
-    // whole first. Every menu command passes here, also one chosen from a
-    // platform's own menu bar, which the view never sees as an event. When
-    // the rest turns out damaged the command is not run: the window has
-    // said what became of the document.
-    if (EDocument* document = view_->getDocument(); document && !document->finishReading())
+    // part of the document (copy, select all, slides): a long document still
+    // being read is read whole first. Every menu command passes here, also
+    // one chosen from a platform's own menu bar, which the view never sees
+    // as an event. Paste alone acts at the selection, in the part read, as
+    // typing does: the clipboard's paragraphs carry no identifiers, and the
+    // blocks still to come are numbered after them as they arrive. When the
+    // rest turns out damaged the command is not run: the window has said
+    // what became of the document.
+    EDocument* document = view_->getDocument();
+    if (document && commandId != CommandId::Paste && !document->finishReading())
         return;
     if (TTarvolinCommand* command = selection_->reactToCommand(commandId))
         view_->postCommand(command);

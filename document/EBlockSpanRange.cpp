@@ -106,7 +106,14 @@ TTarvolinCommand* EBlockSpanRange::reactToKey(int key, const QString& text, bool
 
 QRegion EBlockSpanRange::regionForm() const
 {
-    const QRect f = flow_->getCoreLocation();
+    // Right of the page's edge only the lines that run on past it are
+    // selected: the rows reach as far as the widest of them and are cut back.
+    const QRect page = flow_->getCoreLocation();
+    QRegion overlong;
+    if (flow_->getWidestBlock() > page.width())
+        overlong = flow_->overlongParts(indexOf(start_), end_.paragraph ? indexOf(end_) + 1 : end_.position);
+    QRect f = page;
+    f.setRight(std::max(page.right(), overlong.boundingRect().right()));
     QRegion region;
     int middleTop = 0;
     int middleBottom = 0;
@@ -126,7 +133,11 @@ QRegion EBlockSpanRange::regionForm() const
     }
     if (middleBottom > middleTop)
         region += QRect(QPoint(f.left(), middleTop), QPoint(f.right(), middleBottom));
-    return region;
+    if (overlong.isEmpty())
+        return region;
+    QRect onPage = region.boundingRect();
+    onPage.setRight(page.right());
+    return region & (QRegion(onPage) + overlong);
 }
 
 boost::shared_ptr<ESelection> EBlockSpanRange::extend(const QPoint& point)

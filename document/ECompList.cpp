@@ -1,7 +1,8 @@
 // Component lists. On storage a run of characters of one style is one
 // character block, so a line of text costs one element; reading turns it
 // back into pointers to shared characters. Layout puts every unit on one
-// line; a list wider than the line shows as one gray box instead.
+// line at its own width, however wide: a list wider than the page makes its
+// construct, and so the paragraph's line, run on past the page's edge.
 #include "document/ECompList.h"
 #include "document/TLegacyInStream.h"
 
@@ -192,15 +193,6 @@ void ECompList::computeLayout(EGraphics* g)
             coreAscent_ = std::min(coreAscent_, unit->getAscent());
             coreDescent_ = std::max(coreDescent_, unit->getDescent());
             coreWidth_ += unit->getWidth();
-        }
-        if (coreWidth_ > g->getMaxWidth()) {
-            clearLayout();
-            ETextLayout* unit = new GrayBoxLayout(this);
-            layouts_.push_back(unit);
-            unit->computeLayout(g);
-            coreAscent_ = unit->getAscent();
-            coreDescent_ = unit->getDescent();
-            coreWidth_ = unit->getWidth();
         }
     }
     leftExtension_ = 0;

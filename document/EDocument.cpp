@@ -12,6 +12,7 @@
 #include "document/EHTMLBlockWriter.h"
 #include "document/EParagraph.h"
 #include "document/EParagraphRegistry.h"
+#include "document/EPrintingLine.h"
 #include "document/ERefSource.h"
 #include "document/EReference.h"
 #include "document/ESelection.h"
@@ -36,6 +37,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -520,6 +522,67 @@ void EDocument::layoutForPrinting(EGraphics* g, std::vector<EPrintingLine*>& lin
     flow_->computeLayout(g);
     flow_->setOrigin(QPoint(0, 0), g);
     flow_->getLines(lines);
+    fitLinesToPaper(g, lines);
+}
+
+void EDocument::fitLinesToPaper(EGraphics* g, std::vector<EPrintingLine*>& lines)
+{
+    // The lines wider than the page, each with the bands it prints as.
+    std::vector<std::pair<size_t, std::vector<EParagraph::PrintedRow>>> wide;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (const EParagraph* p = lines[i]->getParagraph()) {
+            std::vector<EParagraph::PrintedRow> rows = p->printedRows(*lines[i], g);
+            if (!rows.empty())
+                wide.emplace_back(i, std::move(rows));
+        }
+    if (wide.empty())
+        return;
+    // A band prints lower by the room that the rows of the lines ending
+    // above its middle took past their lines: below a line continued on
+    // further rows, and beside it (another column) only where it starts
+    // lower than the line ends, so no band meets another.
+    std::vector<std::pair<int, int>> grown;
+    for (const auto& [i, rows] : wide)
+        if (rows.back().bottom > lines[i]->getBottom())
+            grown.emplace_back(lines[i]->getBottom(), rows.back().bottom - lines[i]->getBottom());
+    std::sort(grown.begin(), grown.end());
+    std::vector<int> grownAbove(grown.size() + 1, 0);
+    for (size_t k = 0; k < grown.size(); ++k)
+        grownAbove[k + 1] = grownAbove[k] + grown[k].second;
+    std::vector<int> shifts(lines.size(), 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int middle = lines[i]->getTop() + (lines[i]->getBottom() - lines[i]->getTop()) / 2;
+        const auto above = std::upper_bound(grown.begin(), grown.end(), std::make_pair(middle, INT_MAX));
+        shifts[i] = grownAbove[size_t(above - grown.begin())];
+    }
+    size_t added = 0;
+    for (const auto& entry : wide)
+        added += entry.second.size() - 1;
+    // Room first: a band made below belongs to the list before anything
+    // else can fail.
+    lines.reserve(lines.size() + added);
+    const size_t laidOut = lines.size();
+    for (size_t i = 0; i < laidOut; ++i) {
+        if (shifts[i] == 0)
+            continue;
+        EPrintingLine::Part part = lines[i]->getPart();
+        part.shift += shifts[i];
+        lines[i]->place(lines[i]->getTop() + shifts[i], lines[i]->getBottom() + shifts[i], part);
+    }
+    for (const auto& [i, rows] : wide) {
+        EPrintingLine* line = lines[i];
+        const int shift = shifts[i];
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EPrintingLine::Part part = rows[r].part;
+            part.shift += shift;
+            EPrintingLine* band = line;
+            if (r > 0) {
+                band = new EPrintingLine(line->getParagraph(), line->getFirst(), line->getLast(), 0, 0);
+                lines.push_back(band);
+            }
+            band->place(rows[r].top + shift, rows[r].bottom + shift, part);
+        }
+    }
 }
 
 void EDocument::donePrinting()

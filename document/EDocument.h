@@ -154,6 +154,10 @@ public:
     // end; one on the printing thread itself is skipped (it would wait for
     // itself), and the view repaints once printing is done.
     void layoutForPrinting(EGraphics* g, std::vector<EPrintingLine*>& lines);
+    // Lines wider than the page print smaller, or as rows of bands of their
+    // own when smaller would be too small to read; the bands after rows
+    // print lower by the room the rows took.
+    static void fitLinesToPaper(EGraphics* g, std::vector<EPrintingLine*>& lines);
     void donePrinting();
     bool isPrinting() const;
     int margin() const { return margin_; }

@@ -37,6 +37,8 @@
 #include <QHash>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <limits>
 #include <typeinfo>
 
@@ -763,36 +765,128 @@ void EParagraph::drawLine(const EPrintingLine* line, EGraphics* g) const
     g->pushDownSize(format_->getBaseDownSize(this));
     const std::vector<ETextLayout*>& layouts = units();
     const int n = static_cast<int>(layouts.size());
-    // Paper has no scrolling: a line that runs on past the page's right edge
-    // (an overlong unit) is drawn smaller, about the start of its baseline,
-    // to end at the edge. The band keeps its height; the line only shrinks
-    // within it.
+    const EPrintingLine::Part& part = line->getPart();
     QPainter* painter = g->getPainter();
-    const bool firstLine = line->getFirst() == 1;
-    const int right = line->getFirst() < n
-                          ? drawnRight(size_t(line->getFirst()), size_t(line->getLast()), firstLine)
-                          : std::numeric_limits<int>::min();
-    const int left = origin_.x();
-    const bool squeezed = painter && right > g->getRightEdge() && g->getRightEdge() > left;
-    if (squeezed) {
-        const qreal scale = qreal(g->getRightEdge() - left) / qreal(right - left);
-        const qreal baseline = layouts[size_t(line->getFirst())]->getBasepoint().y();
+    const bool moved = painter && (part.shift != 0 || part.scale != 1.0);
+    if (moved) {
         painter->save();
-        painter->translate(left, baseline);
-        painter->scale(scale, scale);
-        painter->translate(-left, -baseline);
+        painter->translate(0, part.shift);
+        if (part.scale != 1.0 && line->getFirst() < n) {
+            const qreal baseline = layouts[size_t(line->getFirst())]->getBasepoint().y();
+            painter->translate(origin_.x(), baseline);
+            painter->scale(part.scale, part.scale);
+            painter->translate(-part.anchor, -baseline);
+        }
     }
-    if (firstLine) {
-        if (reference_)
-            reference_->draw(g);
-        else
+    const auto inPart = [&part](int x) { return x >= part.from && x < part.to; };
+    if (line->getFirst() == 1) {
+        if (reference_) {
+            if (inPart(reference_->getCoreLocation().left()))
+                reference_->draw(g);
+        } else if (part.from == INT_MIN) {
             format_->adornParagraph(const_cast<EParagraph*>(this), g);
+        }
     }
-    for (int i = line->getFirst(); i <= line->getLast() && i < n; ++i)
-        layouts[size_t(i)]->draw(g);
-    if (squeezed)
+    for (int i = line->getFirst(); i <= line->getLast() && i < n; ++i) {
+        ETextLayout* unit = layouts[size_t(i)];
+        if (part.isWhole())
+            unit->draw(g);
+        else if (auto* word = dynamic_cast<WordLayout*>(unit))
+            word->drawBetween(g, part.from, part.to);
+        else if (inPart(unit->getCoreLocation().left()))
+            unit->draw(g);
+    }
+    if (moved)
         painter->restore();
     g->popDownSize();
+}
+
+std::vector<EParagraph::PrintedRow> EParagraph::printedRows(const EPrintingLine& line, EGraphics* g) const
+{
+    std::vector<PrintedRow> rows;
+    const std::vector<ETextLayout*>& layouts = units();
+    const size_t first = size_t(line.getFirst());
+    const size_t last = size_t(line.getLast());
+    // A line of its marker alone draws nothing.
+    if (first < 1 || first >= layouts.size() || last < first)
+        return rows;
+    const bool withLabel = first == 1;
+    const int right = drawnRight(first, last, withLabel);
+    const int left = origin_.x();
+    // A paragraph of a column ends at the column's edge.
+    const ETextFlow* flow = directFlow();
+    const int edge = flow ? flow->getCoreLocation().right() + 1 : g->getRightEdge();
+    if (right <= edge || edge <= left)
+        return rows;
+    g->setStyle(getDefaultStyle());
+    g->pushDownSize(format_->getBaseDownSize(this));
+    const qreal least = std::min(1.0, kLeastPrintedPointSize / std::max(1, g->getPointSize()));
+    g->popDownSize();
+    const qreal width = edge - left;
+    const qreal fit = width / qreal(right - left);
+    if (fit >= least) {
+        EPrintingLine::Part part;
+        part.scale = fit;
+        part.anchor = left;
+        rows.push_back({line.getTop(), line.getBottom(), part});
+        return rows;
+    }
+    // Where a row may begin: at a unit, or in a word between two of its
+    // characters; each such piece ends where the next may begin.
+    struct Piece {
+        int left;
+        int right;
+    };
+    std::vector<Piece> pieces;
+    for (size_t i = first; i <= last && i < layouts.size(); ++i) {
+        const ETextLayout* unit = layouts[i];
+        if (unit->isLineBreak() || unit->isWhitespace())
+            continue;
+        const auto* word = dynamic_cast<const WordLayout*>(unit);
+        if (word && !word->getWidths().empty()) {
+            const int x = word->getBasepoint().x();
+            const std::vector<int>& widths = word->getWidths();
+            for (size_t k = 0; k < widths.size(); ++k)
+                pieces.push_back({x + (k == 0 ? 0 : widths[k - 1]), x + widths[k]});
+            continue;
+        }
+        const QRect box = unit->getCoreLocation();
+        pieces.push_back({box.left(), box.right() + 1});
+    }
+    if (withLabel && reference_) {
+        const QRect box = reference_->getCoreLocation();
+        pieces.push_back({box.left(), box.right() + 1});
+    }
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.left < b.left; });
+    // Each row holds what ends within its room at the least size; a piece
+    // wider than that room alone gets a row of its own, drawn smaller.
+    const int baseline = layouts[first]->getBasepoint().y();
+    const int pitch = int(std::ceil((line.getBottom() - line.getTop()) * least));
+    const qreal room = width / least;
+    int anchor = left;
+    int from = INT_MIN;
+    for (size_t k = 0; k < pieces.size();) {
+        size_t end = k;
+        int rowRight = anchor;
+        while (end < pieces.size() && (end == k || pieces[end].right - anchor <= room)) {
+            rowRight = std::max(rowRight, pieces[end].right);
+            ++end;
+        }
+        EPrintingLine::Part part;
+        part.shift = int(rows.size()) * pitch;
+        part.scale = std::min(least, width / std::max(1, rowRight - anchor));
+        part.anchor = anchor;
+        part.from = from;
+        part.to = end < pieces.size() ? pieces[end].left : INT_MAX;
+        const int top = baseline + part.shift + int(std::floor((line.getTop() - baseline) * part.scale));
+        const int bottom = baseline + part.shift + int(std::ceil((line.getBottom() - baseline) * part.scale));
+        rows.push_back({top, bottom, part});
+        if (end < pieces.size())
+            anchor = from = pieces[end].left;
+        k = end;
+    }
+    return rows;
 }
 
 void EParagraph::hide()

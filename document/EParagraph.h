@@ -6,6 +6,7 @@
 
 #include "document/EDocBlock.h"
 #include "document/EParFormat.h"
+#include "document/EPrintingLine.h"
 #include "document/ETextContainer.h"
 
 #include <QString>
@@ -67,6 +68,25 @@ public:
     // marker. A paragraph of its first marker alone gives one band 0..0.
     void getLines(std::vector<EPrintingLine*>& lines) const override;
     void drawLine(const EPrintingLine* line, EGraphics* g) const;
+    // A band of a line wider than the page, as it prints: its place on paper
+    // relative to the line's, and what of the line it draws there.
+    struct PrintedRow {
+        int top;
+        int bottom;
+        EPrintingLine::Part part;
+    };
+    // How a line of the printing layout goes on paper: nothing when it fits
+    // the page; one band, drawn smaller to end at the page's edge, while that
+    // keeps its text at kLeastPrintedPointSize or more; else rows of that
+    // size below each other, each holding what of the line fits, broken
+    // between units and between the characters of words.
+    std::vector<PrintedRow> printedRows(const EPrintingLine& line, EGraphics* g) const;
+    // The smallest size the text of a line wider than the page is printed
+    // at: TeX's \scriptsize beside 10-point text, the size of first scripts
+    // that readers of mathematics read as a matter of course. Scaled as far,
+    // the scripts of a 12-point line two levels down still print at the
+    // 5 points that the deepest scripts stop shrinking at.
+    static constexpr qreal kLeastPrintedPointSize = 7.0;
     void advanceSectionCode(ESectionCode& code) override;
     void hide() override;
     void show() override;

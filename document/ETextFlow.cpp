@@ -111,6 +111,21 @@ void ETextFlow::releaseOwnership(EDocBlock* block)
     markAllStale();
 }
 
+QRegion ETextFlow::overlongParts(int first, int end) const
+{
+    QRegion parts;
+    const QRect page = getCoreLocation();
+    if (getWidestBlock() <= page.width())
+        return parts;
+    const int last = std::min(end, int(elements_.size()));
+    for (int i = std::max(first, 0); i < last; ++i) {
+        const QRect block = elements_[size_t(i)]->getCoreLocation();
+        if (block.right() > page.right())
+            parts += QRect(QPoint(page.right() + 1, block.top()), block.bottomRight());
+    }
+    return parts;
+}
+
 void ETextFlow::setFraction(float f)
 {
     fraction_ = f;

@@ -11,6 +11,7 @@
 #include "framework/EElement.h"
 #include "framework/TCursor.h"
 
+#include <QRegion>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -111,6 +112,9 @@ public:
     // The width of the widest block as last placed: the page's, or more
     // where a line runs on past the page's right edge.
     int getWidestBlock() const { return std::max(width_, widest_); }
+    // The parts of blocks first .. end - 1 right of the page's right edge,
+    // where their lines run on past it: a selection of them reaches there.
+    QRegion overlongParts(int first, int end) const;
     // The index of a block of this flow, found by its place on the page
     // where it has one; the block count when it is not in the flow. Every
     // key asks (the menu's insert commands look where the caret's paragraph

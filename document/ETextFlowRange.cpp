@@ -45,6 +45,17 @@ QRect ETextFlowRange::rectForm() const
     return QRect(a.topLeft(), QPoint(a.right(), b.bottom()));
 }
 
+QRegion ETextFlowRange::regionForm() const
+{
+    const QRect r = rectForm();
+    const QRect page = flow_->getCoreLocation();
+    if (r.isNull() || flow_->getWidestBlock() <= page.width())
+        return QRegion(r);
+    // Right of the page's edge only the blocks whose lines run on past it.
+    return QRegion(QRect(r.topLeft(), QPoint(std::min(r.right(), page.right()), r.bottom())))
+           + flow_->overlongParts(first_, end_);
+}
+
 boost::shared_ptr<ESelection> ETextFlowRange::extend(const QPoint& point)
 {
     EDocBlock* b = flow_->getElement(first_);

@@ -12,6 +12,7 @@ public:
 
     TTarvolinCommand* reactToKey(int key, const QString& text, bool shift, bool control) override;
     QRect rectForm() const override;
+    QRegion regionForm() const override;
     bool canCopy() const override { return first_ < end_; }
     boost::shared_ptr<ESelection> extend(const QPoint& point) override;
     bool canPaste(const TClipping& clipping) const override;

@@ -1,4 +1,4 @@
-// The unit base and the three special units. Clicks always answer a caret of
+// The unit base and the two special units. Clicks always answer a caret of
 // the container through a selection tracker, so a drag that starts on any
 // unit extends from that caret.
 #include "document/ETextLayout.h"
@@ -77,34 +77,6 @@ bool PlaceHolderLayout::addPaintKey(size_t& key) const
 {
     mixKey(key, size_t(boxType_));
     return true;
-}
-
-void GrayBoxLayout::computeLayout(EGraphics* g)
-{
-    const QRect frame = g->defaultBoxFrame();
-    coreAscent_ = frame.top();
-    coreDescent_ = frame.bottom();
-    coreWidth_ = 2 * frame.right();
-    leftExtension_ = 0;
-    resetToCore();
-}
-
-void GrayBoxLayout::draw(EGraphics* g)
-{
-    g->fillRectGray(QRect(QPoint(basepoint_.x(), basepoint_.y() + coreAscent_),
-                          QPoint(basepoint_.x() + coreWidth_ - 1, basepoint_.y() + coreDescent_ - 1)));
-}
-
-int GrayBoxLayout::getEnd() const
-{
-    return container_ ? container_->getCount() : start_ + 1;
-}
-
-TTracker* GrayBoxLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
-{
-    const QRect core = getCoreLocation();
-    const int position = point.x() < (core.left() + core.right()) / 2 ? 0 : getEnd();
-    return caretTracker(view, point, position);
 }
 
 void NewLineMarker::computeLayout(EGraphics* g)

@@ -1,9 +1,9 @@
 // The inline layout units of a text container: a word, a run of spaces, a
-// structured component (its own unit), a chunk, and the three units defined
-// here that stand for no component or for many: the placeholder of an empty
-// list, the gray box of a list too wide to show, and the new-line marker that
-// opens every line of a paragraph. Units measure themselves, are placed by
-// their line, and answer hit-tests and caret rectangles in container positions.
+// structured component (its own unit), a chunk, and the two units defined
+// here that stand for no component: the placeholder of an empty list and the
+// new-line marker that opens every line of a paragraph. Units measure
+// themselves, are placed by their line, and answer hit-tests and caret
+// rectangles in container positions.
 #pragma once
 
 #include "document/ELineLayout.h"
@@ -34,7 +34,6 @@ public:
     virtual int getLineAscent() const { return coreAscent_; }
     virtual int getLineDescent() const { return coreDescent_; }
     virtual bool isLineBreak() const { return false; }
-    virtual bool isGrayBox() const { return false; }
     virtual bool isWhitespace() const { return false; }
     virtual bool canAppend(ETextComp*) const { return false; }
     virtual void append(ETextComp*) {}
@@ -84,22 +83,6 @@ public:
 
 private:
     ELineLayout::BoxVisType boxType_;
-};
-
-// Stands in for a component list too wide for the line: a gray square, and a
-// click on either half puts the caret at that end of the list.
-class GrayBoxLayout : public ETextLayout {
-public:
-    explicit GrayBoxLayout(ETextContainer* owner) : ETextLayout(owner, 0) {}
-    void computeLayout(EGraphics* g) override;
-    void draw(EGraphics* g) override;
-    TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
-    int getEnd() const override;
-    int shallowLocatePoint(const QPoint&) const override { return 0; }
-    QRect positionToRect(int) const override { return narrowedToMiddle(getExtendedLocation()); }
-    bool isGrayBox() const override { return true; }
-    bool addPaintKey(size_t&) const override { return true; }
-    bool paintsOnlyItsRow() const override { return true; }
 };
 
 // Opens each line of a paragraph; it is as wide as the line's indent and

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -651,6 +652,53 @@ void WordLayout::draw(EGraphics* g)
     }
 }
 
+void WordLayout::drawBetween(EGraphics* g, int from, int to)
+{
+    const std::vector<int>& widths = getWidths();
+    const int count = int(widths.size());
+    const auto leftOf = [&](int k) { return basepoint_.x() + (k == 0 ? 0 : widths[size_t(k - 1)]); };
+    int first = 0;
+    while (first < count && leftOf(first) < from)
+        ++first;
+    int end = first;
+    while (end < count && leftOf(end) < to)
+        ++end;
+    if (first == 0 && end == count) {
+        draw(g);
+        return;
+    }
+    if (first == end)
+        return;
+    // The runs as the whole word draws them, cut to the characters asked
+    // for, each piece where its run puts it.
+    g->setStyle(drawStyle_);
+    int index = 0;
+    forEachRun(g, [&](int x, const QString& run) {
+        const int runFirst = index;
+        index += run.size();
+        const int a = std::max(runFirst, first);
+        const int b = std::min(index, end);
+        if (a >= b)
+            return;
+        const int before = g->fontMetrics().horizontalAdvance(run.left(a - runFirst));
+        g->movePen(QPoint(basepoint_.x() + x + before, basepoint_.y()));
+        g->drawText(run.mid(a - runFirst, b - a));
+    });
+    if (measured_ && !measured_->placedMarks.empty()) {
+        const int left = leftOf(first);
+        const int right = end < count ? leftOf(end) : std::numeric_limits<int>::max();
+        g->setStyle(EStyleDictionary::kMath);
+        for (const Measured::PlacedMark& placed : measured_->placedMarks) {
+            const QPoint pen = basepoint_ + placed.pen;
+            if (pen.x() >= left && pen.x() < right) {
+                g->movePen(pen);
+                g->drawText(QString(placed.mark));
+            }
+        }
+        g->setStyle(drawStyle_);
+    }
+}
+
 bool WordLayout::followsBigOperator(const ETextContainer* container, int position)
 {
     for (int i = position - 1; container && i >= 0; --i) {
@@ -721,21 +769,26 @@ int WordLayout::prefixWithin(const std::vector<int>& prefixWidths, int distance)
     return lo;
 }
 
+// The boundary between characters nearest the point, as for the other
+// units: a drag that ends over a character's right half takes the
+// character, as a press there puts the caret after it. (A glyph's advance
+// runs on past its ink, so the boundary at or left of the point left out a
+// character the pointer had plainly passed.)
 int WordLayout::shallowLocatePoint(const QPoint& point) const
 {
-    return start_ + prefixWithin(getWidths(), point.x() - basepoint_.x());
-}
-
-TTracker* WordLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
-{
-    int c = shallowLocatePoint(point);
+    int c = start_ + prefixWithin(getWidths(), point.x() - basepoint_.x());
     if (c < getEnd()) {
         const int left = basepoint_.x() + measureText(c);
         const int right = basepoint_.x() + measureText(c + 1);
         if (right - point.x() < point.x() - left)
             ++c;
     }
-    return caretTracker(view, point, c);
+    return c;
+}
+
+TTracker* WordLayout::reactToMouse(TView* view, const QPoint& point, bool, bool)
+{
+    return caretTracker(view, point, shallowLocatePoint(point));
 }
 
 QRect WordLayout::positionToRect(int p) const

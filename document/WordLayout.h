@@ -18,6 +18,9 @@ public:
     TTracker* reactToMouse(TView* view, const QPoint& point, bool shift, bool command) override;
     void computeLayout(EGraphics* g) override;
     void draw(EGraphics* g) override;
+    // Draws the characters whose left edge, as the widths place it, lies in
+    // [from, to): a printed row of a line wider than the page.
+    void drawBetween(EGraphics* g, int from, int to);
     int getEnd() const override { return start_ + length_; }
     int shallowLocatePoint(const QPoint& point) const override;
     QRect positionToRect(int p) const override;

@@ -380,10 +380,22 @@ void ETeXStream::sharePictureRoom(ETextComp* const* first, ETextComp* const* las
 // in math, so nothing there needs holding back.
 void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last)
 {
+    openDisplay(first, last);
     sharePictureRoom(first, last);
     const EStyleEntry* entry = nullptr;
+    // Digit runs before this point were measured: none is long.
+    ETextComp* const* digitsChecked = first;
     while (first != last) {
         ETextComp* c = *first;
+        if (first >= digitsChecked) {
+            ETextComp* const* digitsEnd = digitRunEnd(first, last);
+            if (digitsEnd - first >= kLongNumber && !inVerbatim_ && !pendingHigh_) {
+                writeDigits(first, digitsEnd);
+                first = digitsEnd;
+                continue;
+            }
+            digitsChecked = std::max(digitsEnd, first + 1);
+        }
         if (!entry || !entry->ownsAscii(c)) {
             entry = c->isCharacter() ? static_cast<const ECharacterComp*>(c)->getStyleEntry() : nullptr;
             if (!entry || !entry->ownsAscii(c)) {
@@ -419,7 +431,8 @@ void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last
                     break;
                 code = ushort(static_cast<const ECharacterComp*>(*first) - ascii);
                 kind = plainKind_[code];
-                if (kind == kNotPlain)
+                // A run of digits not yet measured may be a long number.
+                if (kind == kNotPlain || (first >= digitsChecked && code >= '0' && code <= '9'))
                     break;
             }
             if (afterLetter_)
@@ -430,6 +443,45 @@ void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last
             writeChar(code, style, false);
         ++first;
     }
+}
+
+ETextComp* const* ETeXStream::digitRunEnd(ETextComp* const* first, ETextComp* const* last)
+{
+    const auto isDigit = [](const ETextComp* c) {
+        if (!c->isCharacter())
+            return false;
+        const ushort code = c->getCharacter().unicode();
+        return code >= '0' && code <= '9';
+    };
+    if (first == last || !isDigit(*first))
+        return first;
+    const short style = (*first)->getStyle();
+    ETextComp* const* end = first + 1;
+    while (end != last && isDigit(*end) && (*end)->getStyle() == style)
+        ++end;
+    return end;
+}
+
+void ETeXStream::writeDigits(ETextComp* const* first, ETextComp* const* end)
+{
+    // Letters before the digits are a run of their own: no operator name
+    // goes on into a number.
+    flushName();
+    const short style = (*first)->getStyle();
+    if (style != currentMode_) {
+        switchStyle(style);
+        spacingState_ = 0;
+    }
+    digitsWritten_ = true;
+    put("\\tarvolindigits{");
+    for (; first != end; ++first)
+        put(char((*first)->getCharacter().unicode()));
+    put('}');
+    scripts_ = 0;
+    // An apostrophe after a number belongs to it, as after a word; a mark
+    // after it has no letter of its own to sit on.
+    afterLetter_ = true;
+    base_.putAt = -1;
 }
 
 void ETeXStream::writeComponent(QChar c, short style)
@@ -793,6 +845,36 @@ const char* const kLabelMacro = "\\makeatletter\n"
 const char* const kOgonekMacro = "\\newcommand{\\tarvolinogonek}[1]{\\leavevmode\\setbox0\\hbox{#1}"
                                  "\\ooalign{\\unhcopy0\\crcr\\hss\\reflectbox{\\char24}}}\n";
 
+// A long number: its digits with a break allowed between each two, at the
+// cost TeX gives a hyphen, so that a line of running text breaks inside the
+// number only where it would break a word too. No mark is set at the break:
+// every character on the page is a digit of the number. A justified line of
+// digits alone has no space to stretch and would end up to a digit short
+// or long: a trace of stretch between the digits lets it end at the margin.
+const char* const kDigitsMacro = "\\makeatletter\n"
+                                 "\\newcommand{\\tarvolindigits}[1]{\\tarvolin@digits#1\\relax}\n"
+                                 "\\def\\tarvolin@digits#1#2{#1\\ifx\\relax#2\\else"
+                                 "\\nobreak\\hskip\\z@\\@plus.03em\\penalty\\hyphenpenalty"
+                                 "\\expandafter\\tarvolin@digits\\expandafter#2\\fi}\n"
+                                 "\\makeatother\n";
+
+// A display or numbered equation holding a long number: as LaTeX sets it
+// when it fits the line; wider, as centred lines of the same formula in
+// display style, which may break inside the number (and after a relation or
+// an operator, as inline math does), the equation's number at the end of
+// the last line, which never breaks before it. A display cannot break a
+// line, and scaled to the line the digits of a number of hundreds would be
+// too small to read.
+const char* const kMeasuredDisplayMacros =
+    "\\newsavebox{\\tarvolinline}\n"
+    "\\newcommand{\\tarvolindisplay}[1]{\\sbox{\\tarvolinline}{$\\displaystyle#1$}%\n"
+    "\\ifdim\\wd\\tarvolinline>\\linewidth\\begin{center}$\\displaystyle#1$\\end{center}"
+    "\\else\\[#1\\]\\fi}\n"
+    "\\newcommand{\\tarvolinequation}[2]{\\sbox{\\tarvolinline}{$\\displaystyle#1$}%\n"
+    "\\ifdim\\wd\\tarvolinline>\\linewidth\\begin{center}\\refstepcounter{equation}#2"
+    "$\\displaystyle#1$\\nobreak\\quad\\hfill\\mbox{(\\theequation)}\\end{center}%\n"
+    "\\else\\begin{equation}#1#2\\end{equation}\\fi}\n";
+
 } // namespace
 
 QByteArray ETeXStream::preamble() const
@@ -812,6 +894,10 @@ QByteArray ETeXStream::preamble() const
         text += kLabelMacro;
     if (ogonekWritten_)
         text += kOgonekMacro;
+    if (digitsWritten_)
+        text += kDigitsMacro;
+    if (displaysMeasured_)
+        text += kMeasuredDisplayMacros;
     text += "\\begin{document}\n";
     if (!pageNumbers_)
         text += "\\pagestyle{empty}\n";
@@ -976,17 +1062,26 @@ void ETeXStream::startEquation(ERefSource* source)
     flushVerbatim();
     alignCounter("equation", labelText(source).empty() ? 0 : source->getSectionCode().equation,
                  equationCounter_);
-    write("\\begin{equation}");
+    pendingDisplay_ = Display::kEquation;
     enterMode(kMath);
 }
 
 void ETeXStream::endEquation(ERefSource* source)
 {
+    openDisplay(nullptr, nullptr);
     flushName();
     flushQuote();
     closeMathStyle();
-    writeLabel(source);
-    write("\\end{equation}");
+    if (measuredDisplay_) {
+        // The label goes in apart, to be set once however the equation is.
+        put("}{");
+        writeLabel(source);
+        put('}');
+    } else {
+        writeLabel(source);
+        write("\\end{equation}");
+    }
+    measuredDisplay_ = false;
     put('\n');
 }
 
@@ -1009,17 +1104,39 @@ void ETeXStream::endEquationArray()
 void ETeXStream::startDisplayed()
 {
     flushVerbatim();
-    write("\\[");
+    pendingDisplay_ = Display::kPlain;
     enterMode(kMath);
 }
 
 void ETeXStream::endDisplayed()
 {
+    openDisplay(nullptr, nullptr);
     flushName();
     flushQuote();
     closeMathStyle();
-    write("\\]");
+    write(measuredDisplay_ ? "}" : "\\]");
+    measuredDisplay_ = false;
     put('\n');
+}
+
+void ETeXStream::openDisplay(ETextComp* const* first, ETextComp* const* last)
+{
+    if (pendingDisplay_ == Display::kNone)
+        return;
+    const bool equation = pendingDisplay_ == Display::kEquation;
+    pendingDisplay_ = Display::kNone;
+    measuredDisplay_ = false;
+    for (ETextComp* const* at = first; at != last && !measuredDisplay_;) {
+        ETextComp* const* end = digitRunEnd(at, last);
+        measuredDisplay_ = end - at >= kLongNumber;
+        at = std::max(end, at + 1);
+    }
+    if (measuredDisplay_) {
+        displaysMeasured_ = true;
+        write(equation ? "\\tarvolinequation{" : "\\tarvolindisplay{");
+    } else {
+        write(equation ? "\\begin{equation}" : "\\[");
+    }
 }
 
 // A verbatim block closes every open list: verbatim cannot stand inside a

@@ -241,6 +241,15 @@ private:
     // A new item, opening the list environment first when open is false;
     // a label given stands in place of the one LaTeX would make.
     void openItem(bool itemize, bool& open, const std::string& label);
+    // The end of the run of digits of one style that starts at first (first
+    // itself when it is no digit).
+    static ETextComp* const* digitRunEnd(ETextComp* const* first, ETextComp* const* last);
+    // A long number, in \tarvolindigits, which lets a line break between
+    // any two of its digits.
+    void writeDigits(ETextComp* const* first, ETextComp* const* end);
+    // Writes the opening of the display started last, now that its
+    // components tell whether it holds a long number.
+    void openDisplay(ETextComp* const* first, ETextComp* const* last);
 
     // How each ASCII character can take the plain path: not at all, as a
     // letter-run character (after which an apostrophe belongs to the word, or
@@ -278,6 +287,22 @@ private:
     int sectionCounter_ = 0;
     int equationCounter_ = 0;
     int itemCounter_ = 0;
+    // A number this long is set so that lines may break inside it: past a
+    // 64-bit integer's twenty digits it is a result of exact arithmetic
+    // (2^500, 100!), which a line of the page or of a column may not hold,
+    // and not a quantity of the text that a reader expects on one line.
+    static constexpr int kLongNumber = 21;
+    // A display (or numbered equation) started whose opening waits for its
+    // components: holding a long number, it is set through a macro that
+    // measures it and, wider than the line, breaks it into centred lines
+    // (display math itself never breaks a line).
+    enum class Display { kNone, kPlain, kEquation };
+    Display pendingDisplay_ = Display::kNone;
+    bool measuredDisplay_ = false;
+    // A long number was written, a display went through the measuring
+    // macro: the preamble defines them.
+    bool digitsWritten_ = false;
+    bool displaysMeasured_ = false;
     // A label was written: the preamble defines the label macro. A display
     // shared the line among its pictures: the preamble defines the picture
     // macros even should no picture have been written.

@@ -34,6 +34,11 @@ public:
     // Takes the command: undoable ones go on the undo stack, the others run
     // once and are deleted.
     virtual void postCommand(TTarvolinCommand* command) = 0;
+    // Takes a command that lays in what came on its own, not at the user's
+    // hand (a calculation's answer), as postCommand does; a view that
+    // scrolls keeps the page's left margin in sight, wherever the answer
+    // puts the caret.
+    virtual void postArrival(TTarvolinCommand* command) { postCommand(command); }
     virtual void setStatusMessage(const QString& text) = 0;
     // The next scroll goes to this point instead of to the selection.
     virtual void setScrollHint(const QPoint& point) = 0;

@@ -130,7 +130,7 @@ bool ECalculationPlaceholder::calculationDone(ScriptNode* result)
         return false;
     working_ = false;
     if (TTarvolinCommand* command = resultCommandMaker()(parent->rangeToSelection(i, i + 1), result))
-        target->postCommand(command);
+        target->postArrival(command);
     return true;
 }
 
@@ -178,7 +178,7 @@ void ECalculationPlaceholder::layInHeldAnswers(EDocument* document)
         if (i < 0 || parent->getDocument() != document)
             continue;
         if (TTarvolinCommand* command = resultCommandMaker()(parent->rangeToSelection(i, i + 1), nullptr))
-            document->getView()->postCommand(command);
+            document->getView()->postArrival(command);
     }
 }
 

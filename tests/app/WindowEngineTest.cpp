@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,17 @@ protected:
     }
 
     static FakeGateway* fake() { return dynamic_cast<FakeGateway*>(GGateway::getInstance()); }
+
+    // Hands the running engine a calculation of held(1), which the held
+    // engines' thread waits in.
+    static void postHeldCalculation()
+    {
+        ScriptNode::init();
+        ScriptNode* request = new ScriptCalculationObject(
+            new ScriptFunctionObject(new ScriptSymbolObject("held"), new ScriptNumberObject("1")));
+        request->validate();
+        fake()->postEvaluation(new MathCalculation(request, ECalculationPlaceholder::Handle()));
+    }
 
     static void activate(QTarvolinWindow* window)
     {
@@ -190,7 +202,7 @@ TEST_F(WindowEngine, ChoosingTheRunningEngineAgainKeepsIt)
 
 // Stop Engine answers at once while the engine's thread waits on what no
 // stop cuts short; Start Engine starts no engine until that thread has
-// ended, and then starts one as ever.
+// ended, says so, and then starts one by itself, once.
 TEST_F(WindowEngine, StopAnswersAtOnceWhileTheEnginesThreadIsHeldAndAStartWaitsForItsEnd)
 {
     auto hold = std::make_shared<Hold>();
@@ -205,24 +217,51 @@ TEST_F(WindowEngine, StopAnswersAtOnceWhileTheEnginesThreadIsHeldAndAStartWaitsF
     actions.start->trigger();
     ASSERT_NE(fake(), nullptr);
     ASSERT_TRUE(fake()->isOpen());
-    ScriptNode::init();
-    ScriptNode* request = new ScriptCalculationObject(
-        new ScriptFunctionObject(new ScriptSymbolObject("held"), new ScriptNumberObject("1")));
-    request->validate();
-    fake()->postEvaluation(new MathCalculation(request, ECalculationPlaceholder::Handle()));
+    postHeldCalculation();
     ASSERT_TRUE(waitFor([&] { return hold->waiting.load(); }));
     const bool heldWhenAnswered = hold->answersWhileHeld([&] { actions.stop->trigger(); });
     EXPECT_TRUE(heldWhenAnswered) << "Stop Engine waited for the engine's thread";
     EXPECT_EQ(actions.enabled(), kClosed);
     ASSERT_TRUE(GGateway::engineEnding());
     actions.start->trigger();
+    actions.start->trigger();
     EXPECT_FALSE(fake()->isOpen()) << "an engine started while the last one was still ending";
     EXPECT_EQ(fake()->opens, 1);
+    EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(),
+              "The engine stopped last is still ending; it starts as soon as that has ended.");
     hold->release();
-    ASSERT_TRUE(waitFor([] { return !GGateway::engineEnding(); }));
-    actions.start->trigger();
-    EXPECT_TRUE(fake()->isOpen());
+    EXPECT_TRUE(waitFor([&] { return fake()->isOpen(); })) << "nothing started the engine once it could";
+    EXPECT_FALSE(GGateway::engineEnding());
+    EXPECT_EQ(fake()->opens, 2) << "asked for twice, started once";
+    EXPECT_EQ(actions.enabled(), kOpen);
     EXPECT_EQ(made, 1);
     actions.stop->trigger();
+    ScriptNode::shutDown();
+}
+
+// A start asked for while the last engine was ending is dropped with the
+// window that asked for it.
+TEST_F(WindowEngine, AStartThatWaitsForTheLastEnginesEndGoesWithItsWindow)
+{
+    auto hold = std::make_shared<Hold>();
+    ASSERT_GE(hold->ends[0], 0);
+    GGateway::setEngine(QStringLiteral("None"));
+    GGateway::registerEngine("Fake", [hold] { return new HeldGateway(hold); });
+    EngineActions actions = actionsOf(window_);
+    actions.start->trigger();
+    ASSERT_NE(fake(), nullptr);
+    postHeldCalculation();
+    ASSERT_TRUE(waitFor([&] { return hold->waiting.load(); }));
+    hold->answersWhileHeld([&] { actions.stop->trigger(); });
+    ASSERT_TRUE(GGateway::engineEnding());
+    actions.start->trigger();
+    delete window_;
+    window_ = nullptr;
+    hold->release();
+    ASSERT_TRUE(waitFor([] { return !GGateway::engineEnding(); }));
+    // The turn of the loop a start would have been made on.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fake()->isOpen());
+    EXPECT_EQ(fake()->opens, 1);
     ScriptNode::shutDown();
 }

@@ -293,17 +293,27 @@ TEST(ECompListLayout, EmptyListsByBoxType)
     EXPECT_EQ(copy->getBoxType(), ELineLayout::kGrayFrameBox);
 }
 
-TEST(ECompListLayout, TooWideListShowsAGrayBox)
+// A list wider than the line is laid out as on a line wide enough for it,
+// every character drawn at its own place: it used to show as one gray box,
+// which hid what it held on screen, on paper and in the HTML pictures.
+TEST(ECompListLayout, ATooWideListKeepsItsContentAtItsWidth)
 {
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    Canvas roomy;
+    std::unique_ptr<ECompList> fits(makeList(letters));
+    fits->computeLayout(roomy.g.get());
     Canvas canvas(96, 400, 200, 30); // 40 pixels of line
-    std::unique_ptr<ECompList> list(makeList("abcdefghijklmnopqrstuvwxyz"));
+    std::unique_ptr<ECompList> list(makeList(letters));
     list->computeLayout(canvas.g.get());
-    ASSERT_EQ(list->getLayouts().size(), 1u);
-    EXPECT_TRUE(list->getLayouts()[0]->isGrayBox());
-    EXPECT_EQ(list->getWidth(), 12);
-    EXPECT_EQ(list->getAscent(), -12);
+    ASSERT_GT(fits->getWidth(), canvas.g->getMaxWidth());
+    EXPECT_EQ(list->getWidth(), fits->getWidth());
+    EXPECT_EQ(list->getAscent(), fits->getAscent());
     list->setBasepoint(QPoint(0, 50));
-    EXPECT_EQ(list->shallowLocatePoint(QPoint(2, 45)), 0);
+    fits->setBasepoint(QPoint(0, 50));
+    for (int i = 0; i <= letters.size(); ++i)
+        EXPECT_EQ(list->positionToRect(i), fits->positionToRect(i)) << "the caret at " << i;
+    const QRect last = list->positionToRect(letters.size() - 1);
+    EXPECT_EQ(list->shallowLocatePoint(QPoint(last.left() + 1, 45)), letters.size() - 1);
 }
 
 TEST(ECompListLayout, StretchingWidensBothSidesAndResets)

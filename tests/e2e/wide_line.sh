@@ -4,11 +4,17 @@
 # document and made mathematics (Ctrl+A, Ctrl+F8), is far wider than the
 # page: with the caret at its start (Home) its first digit is on screen, and
 # with the caret at its end (End) its last one, each told by the page
-# differing from the page of a number with another digit there. Then 2^500,
-# evaluated with Shift+Return, is answered with 151 digits: on screen they
-# are all seen, at the answer's start, at its end and, scrolled between, in
-# the part both show; the printed PDF holds them whole. Screenshots and the
-# PDF stay in the scratch folder.
+# differing from the page of a number with another digit there. A fraction
+# typed with 120 digits over 3 is seen whole, its numerator from its start to
+# its end. Then 2^500, evaluated with Shift+Return, is answered with 151
+# digits: the view stays at the page's left margin as the answer lands, and
+# the digits are all seen, at the answer's start, at its end and, scrolled
+# between, in the part both show. 2^500 again, its placeholder wrapped in a
+# fraction (Shift+Left, Ctrl+F) while Maxima is held, gets its answer in the
+# numerator, seen whole too. The printed PDF holds the digits of both
+# answers; the HTML export's picture of the fraction is as wide as its
+# digits, with ink at both ends. Screenshots, the PDF and the export stay in
+# the scratch folder.
 # Usage: bash wide_line.sh <path-to-tarvolin> <scratch-dir>
 set -uo pipefail
 exe="$1"
@@ -44,8 +50,10 @@ shot() {
 #     differ, in runs of neighbouring columns, a run at most three columns
 #     wide is a caret, which blinks on its own.
 #   seen-whole: the first with the caret at the start of a line wider than
-#     the view, the second at its end; the line is the lowest row of ink in
-#     the second. The first shows the page's white before the line's first
+#     the view, the second at its end; the line is the lowest band of ink
+#     rows in the second at least five rows high (a line of characters, not
+#     a fraction's bar) whose ink spans half the view. The first shows the
+#     page's white before the line's first
 #     character and the second the white after its last; the line runs on
 #     past the view's other edge in each, and the two show a stretch of it
 #     alike, scrolled by as many columns: between them, every character of
@@ -73,9 +81,19 @@ if check == "differ":
 inked = [y for y, row in enumerate(b) if any(v < 128 for v in row)]
 if not inked:
     sys.exit("no ink with the caret at the line's end")
-bottom = top = inked[-1]
-while top - 1 in inked:
-    top -= 1
+bands = []
+for y in inked:
+    if bands and y == bands[-1][1] + 1:
+        bands[-1][1] = y
+    else:
+        bands.append([y, y])
+def spans(top, bottom):
+    ink = [x for y in range(top, bottom + 1) for x in range(w) if b[y][x] < 128]
+    return max(ink) - min(ink)
+lines = [band for band in bands if band[1] - band[0] >= 4 and spans(*band) >= w // 2]
+if not lines:
+    sys.exit("no line of ink spans half the view with the caret at the line's end")
+top, bottom = lines[-1]
 def columns(rows):
     return [tuple(rows[y][x] < 128 for y in range(top, bottom + 1)) for x in range(w)]
 start, end = columns(a), columns(b)
@@ -132,8 +150,31 @@ judge differ "$scratch/number-end.png" "$scratch/last-digit-end.png" >/dev/null 
     || die "with the caret at the end of 200 digits their last digit is not on screen" \
         "(screenshots number-end, last-digit-end in $scratch)"
 
-# Maxima: 2^500 in place of the number, evaluated with Shift+Return; the
-# answer comes in a paragraph of its own.
+# A fraction in place of the number: k=, Ctrl+F, 120 digits pasted into the
+# numerator, Tab, 3. Up takes the caret to the numerator's end, Home to its
+# start.
+# Digits of a power of 3, in no period: a stretch of them shows in one
+# place only, as the judge of a line seen whole needs.
+fraction="$(python3 -c 'print(str(3 ** 260)[:120])')"
+printf %s "$fraction" | xclip -selection clipboard || die "the clipboard took no number"
+wait_until "$e2e_patience" clipboard_holds "$fraction" || die "the clipboard does not hold the number"
+keys ctrl+a
+text 'k='
+keys ctrl+f ctrl+v Tab
+text '3'
+keys Up
+shot fraction-end
+keys Home
+shot fraction-home
+verdict="$(judge seen-whole "$scratch/fraction-home.png" "$scratch/fraction-end.png" 2>&1)" \
+    || die "the 120 digits of a fraction's numerator cannot all be seen: $verdict" \
+        "(screenshots fraction-home, fraction-end in $scratch)"
+echo "wide_line: the fraction's numerator: $verdict"
+
+# Maxima: 2^500 in place of the fraction, evaluated with Shift+Return; the
+# answer comes in a paragraph of its own, the caret at its end, and the view
+# stays at the page's left margin: the page then differs from the page with
+# the caret at the answer's start in a caret at most.
 start_engine
 keys ctrl+a
 text '2^500'
@@ -141,14 +182,41 @@ keys shift+Left shift+Left shift+Left shift+Left shift+Left
 ended="$(calculations_ended)"
 keys shift+Return
 wait_for_calculation "$ended" "the evaluation of 2^500"
+shot answer-landed
 keys ctrl+End Home
 shot answer-home
+judge differ "$scratch/answer-landed.png" "$scratch/answer-home.png" >/dev/null \
+    && die "as 2^500's answer landed the view left the page's left margin" \
+        "(screenshots answer-landed, answer-home in $scratch)"
 keys End
 shot answer-end
 verdict="$(judge seen-whole "$scratch/answer-home.png" "$scratch/answer-end.png" 2>&1)" \
     || die "the 151 digits of 2^500 cannot all be seen: $verdict" \
         "(screenshots answer-home, answer-end in $scratch)"
 echo "wide_line: $verdict"
+
+# 2^500 again, below, with Maxima held while its placeholder is wrapped in a
+# fraction over 3: the answer lands in the numerator. Up takes the caret
+# from the denominator to the numerator's end, Home to its start.
+keys Return
+text '2^500'
+keys shift+Left shift+Left shift+Left shift+Left shift+Left
+ended="$(calculations_ended)"
+find_maxima
+hold_maxima
+keys shift+Return shift+Left ctrl+f Tab
+text '3'
+[ "$(calculations_ended)" = "$ended" ] || die "2^500 was answered while Maxima was held"
+let_maxima_go
+wait_for_calculation "$ended" "the evaluation of 2^500 wrapped in a fraction"
+keys Up
+shot late-end
+keys Home
+shot late-home
+verdict="$(judge seen-whole "$scratch/late-home.png" "$scratch/late-end.png" 2>&1)" \
+    || die "the 151 digits of 2^500 answered in a fraction's numerator cannot all be seen: $verdict" \
+        "(screenshots late-home, late-end in $scratch)"
+echo "wide_line: the answer in the numerator: $verdict"
 
 # Printing: the dialog's printer is a PDF file, in the (private) home folder.
 keys ctrl+p
@@ -160,11 +228,40 @@ pdf_written() {
 }
 wait_until "$e2e_patience" pdf_written || die "printing wrote no PDF file"
 answer="$(python3 -c 'print(2 ** 500)')"
-pdftotext "$pdf" - | tr -d ' \n\f' | grep -q "$answer" \
-    || die "the printed PDF lacks digits of 2^500: $(pdftotext "$pdf" - | tr -d '\n')"
+[ "$(pdftotext "$pdf" - | tr -d ' \n\f' | grep -o "$answer" | wc -l)" -ge 2 ] \
+    || die "the printed PDF lacks digits of 2^500's two answers: $(pdftotext "$pdf" - | tr -d '\n')"
+
+# The HTML export: the fraction is a picture of its own, as wide as 151
+# digits of at least four pixels, with ink near both its ends.
+focus
+choose_menu File Export HTML...
+wait_for_dialog "Export to HTML" "File > Export"
+send_text "$scratch/page.html" 20
+keys Return
+wait_until "$e2e_patience" test -s "$scratch/page.html" || die "File > Export did not write page.html"
+wait_until "$e2e_patience" eval 'ls "$scratch"/page-html-*.png >/dev/null 2>&1' \
+    || die "the HTML export saved no picture of the fraction"
+verdict="$(python3 - "$scratch"/page-html-*.png <<'PY' 2>&1
+import subprocess, sys
+for path in sys.argv[1:]:
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, check=True).stdout
+    w, h = (int(v) for v in size.split())
+    out = subprocess.run(["convert", path, "-colorspace", "gray", "-depth", "8", "gray:-"],
+                         capture_output=True, check=True).stdout
+    ink = [x for y in range(h) for x in range(w) if out[y * w + x] < 128]
+    if w > 4 * 151 and ink and min(ink) < w // 20 and max(ink) > w - w // 20:
+        print("%s: %d pixels wide, ink from column %d to %d" % (path, w, min(ink), max(ink)))
+        sys.exit(0)
+sys.exit("no picture is as wide as 151 digits with ink at both ends: "
+         + ", ".join(subprocess.run(["identify", "-format", "%w", p], capture_output=True).stdout.decode()
+                     for p in sys.argv[1:]))
+PY
+)" || die "the HTML export's picture of the fraction: $verdict"
+echo "wide_line: the HTML picture: $verdict"
 
 # The document is not kept: the editor ends with the display.
 cleanup
-echo "wide_line: the first and last of 200 digits show at Home and End; 2^500's answer is seen whole" \
-    "on screen and printed whole; screenshots and the PDF in $scratch"
+echo "wide_line: the first and last of 200 digits show at Home and End; a fraction's 120 digits and" \
+    "2^500's answers, on a line and in a fraction's numerator, are seen whole on screen and printed whole," \
+    "the fraction's HTML picture holds them; screenshots, the PDF and the export in $scratch"
 exit 0

@@ -113,8 +113,6 @@ std::string unitFault(const ETextContainer* container, const ETextLayout* unit)
         out << "the unit at " << start << " belongs to another container";
         return out.str();
     }
-    if (unit->isGrayBox())
-        return std::string();
     if (const auto* word = dynamic_cast<const WordLayout*>(unit)) {
         const QString drawn = word->getText();
         bool same = start >= 0 && end <= count && drawn.size() == end - start;
@@ -172,7 +170,6 @@ std::string unitTextFault(const ETextContainer* container)
     // Units follow each other over the components: each begins where the
     // one before it ended, and together they cover the list.
     int next = 0;
-    bool grayBox = false;
     const std::vector<ETextLayout*>& units = container->getLayouts();
     for (const ETextLayout* unit : units) {
         if (unit->isLineBreak())
@@ -180,10 +177,6 @@ std::string unitTextFault(const ETextContainer* container)
         const std::string fault = unitFault(container, unit);
         if (!fault.empty())
             return fault;
-        if (unit->isGrayBox()) {
-            grayBox = true;
-            continue;
-        }
         if (container->getCount() == 0)
             continue;
         if (unit->getStart() != next) {
@@ -193,7 +186,7 @@ std::string unitTextFault(const ETextContainer* container)
         }
         next = unit->getEnd();
     }
-    if (!grayBox && !units.empty() && next != container->getCount()) {
+    if (!units.empty() && next != container->getCount()) {
         std::ostringstream out;
         out << "the units end at " << next << " of " << container->getCount() << " components ("
             << quoted(componentText(container, next, container->getCount())) << " has none)";

@@ -17,6 +17,8 @@
 #include <QUndoStack>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,7 +43,16 @@ protected:
 
     EDocument* doc() const { return view->getDocument(); }
     ETextFlow* flow() const { return doc()->getFlow(); }
-    EParagraph* par(int i) const { return static_cast<EParagraph*>(flow()->getElement(i)); }
+    // A test whose edit took the paragraph away fails where it asks for it,
+    // rather than crash its program and every later test's verdict with it.
+    EParagraph* par(int i) const
+    {
+        auto* paragraph = static_cast<EParagraph*>(flow()->getElement(i));
+        if (!paragraph)
+            throw std::out_of_range("there is no paragraph " + std::to_string(i) + ": the document holds "
+                                    + std::to_string(blocks()) + " blocks");
+        return paragraph;
+    }
     QString text(int i) const { return par(i)->stringForm(); }
     int blocks() const { return flow()->getCount(); }
     QUndoStack* undo() const { return view->getUndoStack(); }

@@ -392,6 +392,9 @@ TEST_F(WebExport, FailedUploadsEndTheExportWithoutAnArticle)
         const char* name;
         std::function<Response(const Request&, int)> script;
         const char* message;
+        // Only the silent server waits out the limit; the others answer, and
+        // a loaded machine must not turn their answer into a time-out.
+        int timeoutMs = 30000;
     };
     const Case cases[] = {
         {"error status",
@@ -416,13 +419,13 @@ TEST_F(WebExport, FailedUploadsEndTheExportWithoutAnArticle)
          [](const Request& r, int i) {
              return r.path == "/api/images" ? Response{200, "", true} : FakeWebService::defaultAnswer(r, i);
          },
-         "in time"},
+         "in time", 500},
     };
     for (const Case& c : cases) {
         FakeWebService service;
         service.script = c.script;
         EWebService::setToken(service.url(), "T0K");
-        EWebService::setTimeoutMs(500);
+        EWebService::setTimeoutMs(c.timeoutMs);
         auto d = sample();
         const Outcome outcome = run(d.get(), service.url());
         EXPECT_FALSE(outcome.published) << c.name;

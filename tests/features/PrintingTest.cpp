@@ -5,6 +5,7 @@
 // left to a printer that makes them itself.
 #include "app/QTarvolinWidget.h"
 #include "document/ECompList.h"
+#include "document/EDocSection.h"
 #include "document/EDocument.h"
 #include "document/EFormatDictionary.h"
 #include "document/EGraphics.h"
@@ -15,6 +16,7 @@
 #include "features/E2dPlotter.h"
 #include "features/EPrintingJob.h"
 #include "tests/support/RequiredProgram.h"
+#include "tests/support/WideSlots.h"
 
 #include <QMap>
 #include <QPageLayout>
@@ -29,6 +31,7 @@
 #include <atomic>
 #include <climits>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -393,6 +396,145 @@ TEST_F(PrintWideLines, ALineWiderThanThePagePrintsWhole)
     }
 }
 
+// A numerator, a radicand, a matrix's and a table's cell of 120 digits are
+// drawn at their width, which runs on past the page: their line prints
+// smaller to end at the page's edge, every digit in the PDF's text, between
+// the lines around it. They used to print as a gray box, no digit of them in
+// the text.
+TEST_F(PrintWideLines, AFormulaPartWiderThanThePagePrintsWhole)
+{
+    const QString number = wideslots::number(120);
+    for (const wideslots::Kind& kind : wideslots::kKinds) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<EDocument> d(new EDocument(QStringLiteral("First line\n\nLast line")));
+        auto* p = static_cast<EParagraph*>(d->getFlow()->getBlocks().at(1));
+        p->setFormat(EFormatDictionary::getInstance()->getFormat(EParFormat::kDisplayed));
+        wideslots::appendTo(p, kind, number);
+        int drawn = 0, pages = 0;
+        const QString pdf = print(d.get(), &drawn, &pages);
+        EXPECT_EQ(pages, 1);
+        QString text = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        const int first = text.indexOf(QStringLiteral("Firstline"));
+        const int at = text.indexOf(number);
+        EXPECT_GE(first, 0) << text.toStdString();
+        EXPECT_GT(at, first) << "the number whole, after the first line: " << text.toStdString();
+        EXPECT_GT(text.indexOf(QStringLiteral("Lastline")), at) << text.toStdString();
+    }
+}
+
+namespace {
+
+// A word of a printed PDF as pdftotext -bbox gives it, in points from the
+// page's top left corner.
+struct PdfWord {
+    int page;
+    QString text;
+    double left, top, right, bottom;
+};
+
+std::vector<PdfWord> pdfWords(const QString& pdf)
+{
+    std::vector<PdfWord> words;
+    const QString html = run(tool("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>|<page "));
+    int at = 0;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++at;
+            continue;
+        }
+        words.push_back({at, m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+QString digits(int count, int seed)
+{
+    QString number;
+    for (int i = 0; i < count; ++i)
+        number += QChar('0' + (i * 7 + seed) % 10);
+    return number;
+}
+
+bool allDigits(const QString& text)
+{
+    for (QChar c : text)
+        if (!c.isDigit())
+            return false;
+    return !text.isEmpty();
+}
+
+} // namespace
+
+// A number of 1,000 digits printed at the page's width would be about a
+// point high. Shrunk to the least printed size (7 points), it goes on over
+// the rows below, each within the page's margins, the digits in order, and
+// the lines after it print below its last row. Sizes are read off the PDF:
+// a number of a few digits in a text paragraph prints at the document's
+// 12 points, and each row's word box, of the same font, is at least 7/12 as
+// high.
+TEST_F(PrintWideLines, ALineTooWideToPrintReadablyGoesOnOnTheRowsBelow)
+{
+    const QString number = digits(1000, 3);
+    const double least = 7.0;
+    for (EParFormat::ParKind kind :
+         {EParFormat::kText, EParFormat::kDisplayed, EParFormat::kEquation, EParFormat::kTitle}) {
+        SCOPED_TRACE(int(kind));
+        std::unique_ptr<EDocument> d(new EDocument(QStringLiteral("First line\n\n\nLast line")));
+        ASSERT_EQ(d->getPrefs().getBaseFontSize(), 12);
+        // No page number, which is a word of digits too.
+        d->setNumberingOptions(false, 1);
+        auto* reference = static_cast<EParagraph*>(d->getFlow()->getBlocks().at(1));
+        reference->appendMathText(QStringLiteral("12345"));
+        auto* p = static_cast<EParagraph*>(d->getFlow()->getBlocks().at(2));
+        p->setFormat(EFormatDictionary::getInstance()->getFormat(kind));
+        p->appendMathText(QStringLiteral("x=") + number);
+        int drawn = 0, pages = 0;
+        const QString pdf = print(d.get(), &drawn, &pages);
+        QString text = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        const int first = text.indexOf(QStringLiteral("Firstline"));
+        const int at = text.indexOf(number);
+        EXPECT_GE(first, 0) << text.toStdString();
+        EXPECT_GT(at, first) << "every digit, in order, after the first line: " << text.toStdString();
+        EXPECT_GT(text.indexOf(QStringLiteral("Lastline")), at) << text.toStdString();
+
+        const std::vector<PdfWord> words = pdfWords(pdf);
+        double referenceHeight = 0;
+        double lastRowBottom = 0;
+        double lastLineTop = 0;
+        QString rows;
+        int rowCount = 0;
+        for (const PdfWord& w : words) {
+            if (w.text == QLatin1String("12345"))
+                referenceHeight = w.bottom - w.top;
+            if (w.text == QLatin1String("Last"))
+                lastLineTop = w.top;
+        }
+        ASSERT_GT(referenceHeight, 0) << "the number of five digits is printed";
+        for (const PdfWord& w : words) {
+            if (w.text == QLatin1String("12345") || !allDigits(QString(w.text).remove(QLatin1Char('='))))
+                continue;
+            ++rowCount;
+            rows += w.text;
+            lastRowBottom = std::max(lastRowBottom, w.bottom);
+            EXPECT_GE(12.0 * (w.bottom - w.top) / referenceHeight, least - 0.05)
+                << "row " << rowCount << " prints smaller than " << least
+                << " points: " << w.text.left(20).toStdString() << "...";
+            EXPECT_GE(w.left, d->getPrefs().getLeftMargin() - 1) << "row " << rowCount;
+            EXPECT_LE(w.right, 612 - d->getPrefs().getRightMargin() + 1) << "row " << rowCount;
+        }
+        EXPECT_GT(rowCount, 1);
+        EXPECT_EQ(rows.toStdString(), number.toStdString());
+        EXPECT_GT(lastLineTop, lastRowBottom) << "the last line prints below the last row";
+    }
+}
+
 TEST(PrintingLayout, AScreenPaintDuringPrintingNeitherWaitsNorDrawsThePrintersLayout)
 {
     EInlineModel::startUp();
@@ -455,6 +597,57 @@ TEST(PrintingLayout, AWrappedParagraphGivesOneBandPerLineInOrder)
         }
     }
     EXPECT_EQ(lines.back()->getLast(), int(second->getLayouts().size()) - 1) << "the last unit is printed";
+    d.donePrinting();
+}
+
+// The rows of a line too wide to print readably are bands of their own, one
+// below the other; the bands after them print lower by the room they took,
+// so that no two bands of one flow meet: the lines after the wide one, the
+// lines of the column beside a wide line in a section, and the paragraph
+// after the section.
+TEST(PrintingLayout, RowsOfAWideLineAreBandsAndNoBandMeetsAnother)
+{
+    EInlineModel::startUp();
+    EDocument d(QStringLiteral("Before\n\nAfter one\nAfter two"));
+    static_cast<EParagraph*>(d.getFlow()->getBlocks().at(1))->appendMathText(digits(600, 1));
+    auto* section = new EDocSection(2);
+    d.getFlow()->insertElement(3, section);
+    section->getElement(0)->getAllParagraphs()[0]->appendMathText(digits(300, 2));
+    for (int i = 0; i < 6; ++i) {
+        auto* beside = new EParagraph(EParFormat::kText);
+        section->getElement(1)->appendElement(beside);
+        beside->appendPlainText(QStringLiteral("Beside %1").arg(i));
+    }
+    QImage scratch(100, 100, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDotsPerMeterX(2835);
+    scratch.setDotsPerMeterY(2835);
+    QPainter painter(&scratch);
+    EGraphics g(&scratch, &d.getPrefs(), &painter, nullptr);
+    std::vector<EPrintingLine*> raw;
+    d.layoutForPrinting(&g, raw);
+    std::vector<std::unique_ptr<EPrintingLine>> lines(raw.begin(), raw.end());
+    std::map<const EContainer*, std::vector<const EPrintingLine*>> byFlow;
+    std::map<const EParagraph*, int> bandsOf;
+    for (const auto& line : lines) {
+        byFlow[line->getParagraph()->getParent()].push_back(line.get());
+        ++bandsOf[line->getParagraph()];
+        EXPECT_LT(line->getTop(), line->getBottom());
+    }
+    EXPECT_GT(bandsOf[static_cast<EParagraph*>(d.getFlow()->getBlocks().at(1))], 2)
+        << "600 digits at 7 points take several rows";
+    EXPECT_GT(bandsOf[section->getElement(0)->getAllParagraphs()[0]], 1);
+    for (auto& [flow, bands] : byFlow) {
+        std::sort(bands.begin(), bands.end(), compareLines);
+        for (size_t i = 1; i < bands.size(); ++i)
+            EXPECT_GE(bands[i]->getTop(), bands[i - 1]->getBottom() - 1)
+                << "bands " << i - 1 << " and " << i << " of a flow meet";
+    }
+    int sectionBottom = 0;
+    for (const auto& line : lines)
+        if (line->getParagraph()->getParent() != d.getFlow())
+            sectionBottom = std::max(sectionBottom, line->getBottom());
+    const EPrintingLine* after = byFlow[d.getFlow()].back();
+    EXPECT_GE(after->getTop(), sectionBottom - 1) << "the paragraph after the section prints below it";
     d.donePrinting();
 }
 
