@@ -38,8 +38,12 @@ bool haveMaxima()
 }
 
 // The session's times are the benchmark's; the raw client's and the
-// difference of the medians are counters on the same line.
-void BM_MaximaSessionBesideRaw(benchmark::State& state, const char* request)
+// difference of the medians are counters on the same line. Requests come as
+// a calculation's do, one after another; where held, the session is held
+// after each, as the engine holds it once it has nothing more to ask, and
+// the time and processor time of that hold, which falls in the idle spell,
+// are counters apart (the request pays for the hold's release).
+void BM_MaximaSessionBesideRaw(benchmark::State& state, const char* request, bool held)
 {
     if (!haveMaxima()) {
         state.SkipWithError("maxima is not installed");
@@ -61,6 +65,8 @@ void BM_MaximaSessionBesideRaw(benchmark::State& state, const char* request)
     Samples sessionTimes;
     Samples rawCpu;
     Samples sessionCpu;
+    Samples holdTimes;
+    Samples holdCpu;
     bool rawFirst = true;
     for (auto _ : state) {
         auto timeRaw = [&] {
@@ -82,9 +88,24 @@ void BM_MaximaSessionBesideRaw(benchmark::State& state, const char* request)
         rawFirst = !rawFirst;
         sessionTimes.add(t2 - t1);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+        if (held) {
+            const auto c3 = maximabench::processCpuTime();
+            const auto t3 = Samples::Clock::now();
+            session.hold();
+            holdTimes.add(Samples::Clock::now() - t3);
+            holdCpu.add(maximabench::processCpuTime() - c3);
+        }
+    }
+    if (!session.isRunning()) {
+        state.SkipWithError(("the session ended: " + session.error().toStdString()).c_str());
+        return;
     }
     rawCpu.report(state, "raw_cpu_ms");
     sessionCpu.report(state, "session_cpu_ms");
+    if (held) {
+        holdTimes.report(state, "hold_median_ms");
+        holdCpu.report(state, "hold_cpu_ms");
+    }
     rawTimes.report(state, "raw_median_ms");
     sessionTimes.report(state, "session_median_ms");
     state.counters["added_median_ms"] = sessionTimes.median() - rawTimes.median();
@@ -281,10 +302,13 @@ void BM_MaximaSignalThroughKeeper(benchmark::State& state)
 
 BENCHMARK(BM_MaximaSignalThroughKeeper)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 BENCHMARK(BM_MaximaGnuplotPlot)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, one_plus_one, "1+1;")
+BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, one_plus_one, "1+1;", false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, integrate, "integrate(x^2*sin(x),x);")
+BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, one_plus_one_held, "1+1;", true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MaximaSessionBesideRaw, integrate, "integrate(x^2*sin(x),x);", false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaximaSessionStart)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

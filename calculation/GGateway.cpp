@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 GGateway* GGateway::instance_ = nullptr;
@@ -129,6 +130,12 @@ public:
     static bool any() { return !all().empty(); }
     // The engine's state waits for the ending threads.
     static void releaseStateAtEnd() { releasesState() = true; }
+    // What waits for the last of them to end.
+    static std::function<void()>& then()
+    {
+        static std::function<void()> waiting;
+        return waiting;
+    }
 
 private:
     static std::vector<EndingEngine*>& all()
@@ -160,6 +167,11 @@ private:
             ScriptNameRegistry::shutDown();
             ScriptNode::shutDown();
         }
+        // On the next turn of the loop, out of this one's way: a start makes
+        // threads, and may find another engine ending by then.
+        if (all().empty() && then())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::exchange(then(), nullptr),
+                                      Qt::QueuedConnection);
         deleteLater();
     }
 
@@ -174,6 +186,16 @@ GGateway::GGateway() : QObject(nullptr), session_(++lastSession_) {}
 bool GGateway::engineEnding()
 {
     return EndingEngine::any();
+}
+
+void GGateway::whenNoEngineEnds(std::function<void()> then)
+{
+    if (then && !EndingEngine::any()) {
+        EndingEngine::then() = nullptr;
+        then();
+        return;
+    }
+    EndingEngine::then() = std::move(then);
 }
 
 GGateway::~GGateway()

@@ -82,6 +82,11 @@ public:
     // engine is opened meanwhile (its start would prepare the rule set and
     // the arena that thread may still touch).
     static bool engineEnding();
+    // Runs then on the GUI thread once no such thread runs any more (at once
+    // where none does): what the user asked for meanwhile, a start of the
+    // engine, is done as soon as it can be. One waits at a time: a later
+    // call takes the place of an earlier one's, and null drops it.
+    static void whenNoEngineEnds(std::function<void()> then);
 
     // Hands the calculation to the worker. With no worker running the
     // calculation cannot be evaluated: its placeholder shows why at once.

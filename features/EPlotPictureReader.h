@@ -2,8 +2,9 @@
 // whatever ran in the engine chose what it holds, and a PNG of a few
 // megabytes can declare a picture of half a billion pixels. So the size its
 // header declares is looked at before anything is decoded, only a picture of
-// about the size the plot asked for is taken, and the reading runs on a
-// thread of its own, so that the window never waits on a picture.
+// about the size the plot asked for, out of no more image data than that
+// size needs, is taken, and the reading runs on a thread of its own, so that
+// neither the window nor the program's end waits on a picture.
 #pragma once
 
 #include <QImage>
@@ -40,14 +41,23 @@ struct EPlotPicture {
 
 namespace EPlotPictureReader {
 
-// Reads a PNG whose header declares a size within the bound; anything else
-// (no PNG, no size, a larger size) is not decoded.
+// Reads a PNG whose header declares a size within the bound and whose image
+// data are no larger than that size needs, compressed or inflated; anything
+// else (no PNG, no size, a larger size, more data) is not decoded, and data
+// that would inflate past what the size needs are inflated no further.
 EPlotPicture read(QIODevice* device, const EPlotPictureBound& bound);
 
 // Reads the file as read() does, on the reading thread, and removes it; then
 // hands the outcome to done on the receiver's thread, unless the receiver has
 // gone by then. Pictures are read one at a time, in the order handed over.
+// Nothing waits for the reading thread as the program ends.
 void readLater(const QString& path, const EPlotPictureBound& bound, QObject* receiver,
                std::function<void(EPlotPicture)> done);
+
+// As the program ends: the reads not begun are dropped. True while one is
+// still under way, on the reading thread, which the program's end must then
+// neither wait for nor pull the program's state from under (it ends without
+// the shutdown of its libraries).
+bool stopReading();
 
 } // namespace EPlotPictureReader

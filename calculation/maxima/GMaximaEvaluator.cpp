@@ -5,7 +5,6 @@
 
 #include "calculation/maxima/MathMaximaMaker.h"
 #include "calculation/maxima/MaximaAllowList.h"
-#include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaLispLines.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaReply.h"
@@ -80,7 +79,23 @@ void GMaximaEvaluator::startEngine()
     // the editor must not go on offering an engine that is gone.
     session_->setLostHandler(
         [this] { failEngine(tr("%1 The Maxima engine was stopped.").arg(tr("Maxima has stopped."))); });
+    holdOnceIdle();
     emit engineStarted(true, session_->confinementNotice());
+}
+
+void GMaximaEvaluator::holdOnceIdle()
+{
+    if (holdPosted_)
+        return;
+    holdPosted_ = true;
+    QMetaObject::invokeMethod(this, &GMaximaEvaluator::holdWhenIdle, Qt::QueuedConnection);
+}
+
+void GMaximaEvaluator::holdWhenIdle()
+{
+    holdPosted_ = false;
+    if (session_ && !isCanceled())
+        session_->hold();
 }
 
 void GMaximaEvaluator::stopEngine()
@@ -115,6 +130,8 @@ MaximaReply GMaximaEvaluator::exchange(const std::string& request, int timeoutMs
         for (const std::string& word : reply.answers)
             answers << fromMaxima(word);
         answerWord_.clear();
+        // Maxima waits with the user, held.
+        session_->hold();
         // Maxima words its question with the names as it was sent them.
         const QString question = fromMaxima(MaximaAllowList::userText(reply.text));
         ScriptNode* answered =
@@ -154,8 +171,12 @@ void GMaximaEvaluator::loadPackages(const std::set<std::string>& packages)
     for (const std::string& package : packages) {
         if (loadedPackages_.count(package))
             continue;
-        if (!MaximaPackageCache().isReady(packageVersion_, package))
+        if (!MaximaPackageCache().isReady(packageVersion_, package)) {
+            // Maxima waits held while a Maxima of its own compiles.
+            if (session_)
+                session_->hold();
             preparePackage(package);
+        }
         // What the load changes in Maxima's settings and own functions is
         // set back after it (lisp/package-settings-*.lisp).
         settings(MaximaLispLines::kPackageSettingsKeep);
@@ -235,6 +256,8 @@ void GMaximaEvaluator::stateLine(const char* command)
 
 ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
 {
+    // However it ends: the hold comes once the work posted meanwhile is done.
+    holdOnceIdle();
     // Only mathematics reaches Maxima: the writer judges every name by its
     // role and refuses what a document may never ask for.
     const MathMaximaMaker::Written request = MathMaximaMaker::request(expression, translate_);
@@ -274,10 +297,12 @@ ScriptNode* GMaximaEvaluator::doComputation(ScriptNode* expression)
 void GMaximaEvaluator::doPlot(int requestId, QString request, QString commandName, QString imagePath,
                               QStringList packages)
 {
+    holdOnceIdle();
     QString error;
-    // A bare name, so the file lies in the session's folder: as Maxima sees
-    // it, and as the editor and gnuplot do, where the two differ.
-    const QString folder = session_ ? session_->folder() : QString();
+    // A bare name, so the file lies in the session's folder, as Maxima sees
+    // it and as the editor does; gnuplot reads the editor's copy of it, in a
+    // folder that holds nothing else of Maxima's.
+    const QString folder = session_ ? session_->gnuplotFolder() : QString();
     const QString here = session_ ? session_->folderHere() : QString();
     const QString commands = folder + QLatin1Char('/') + commandName;
     const QString written = here + QLatin1Char('/') + commandName;
@@ -303,11 +328,14 @@ void GMaximaEvaluator::doPlot(int requestId, QString request, QString commandNam
         error = QString::fromUtf8(e.what());
     }
     if (error.isEmpty()) {
-        if (!named || !session_ || !session_->bringHere(commandName))
+        if (!named || !session_ || !session_->bringHere(commandName)) {
             error = tr("Maxima drew no picture.");
-        else
-            error = MaximaGnuplot::draw(commands, imagePath, folder, launch_.commandTimeoutMs,
-                                        [this] { return isCanceled(); });
+        } else {
+            // Maxima waits held while gnuplot draws.
+            session_->hold();
+            error = session_->drawBrought(commandName, imagePath, launch_.commandTimeoutMs,
+                                          [this] { return isCanceled(); });
+        }
     }
     if (named)
         removeCommands();

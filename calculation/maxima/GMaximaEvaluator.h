@@ -67,6 +67,9 @@ public slots:
     void doPlot(int requestId, QString request, QString commandName, QString imagePath, QStringList packages);
     // Worker thread: ends Maxima (quit, a time limit, then kill).
     void stopEngine();
+    // Worker thread, queued behind the work already posted: holds Maxima
+    // (MaximaSession::hold) once the engine has nothing more to ask of it.
+    void holdWhenIdle();
 
 signals:
     // The message says why the start failed; after a start it is empty, or
@@ -91,6 +94,10 @@ private:
     // throws on a lost engine.
     void stateLine(const char* command);
     void failEngine(const QString& message);
+    // Posts holdWhenIdle() once: it runs once the work posted before it is
+    // done, so that the requests of one calculation (and of a burst of them)
+    // pay for one hold between them and the next idle spell.
+    void holdOnceIdle();
 
     bool translate_;
     MaximaLaunch launch_;
@@ -102,4 +109,6 @@ private:
     // Maxima's version below it (empty when Maxima keeps them elsewhere).
     QString packageVersion_;
     std::atomic<long long> pid_{-1};
+    // A holdWhenIdle() is posted and has not run yet.
+    bool holdPosted_ = false;
 };

@@ -2,11 +2,13 @@
 #include "calculation/maxima/MaximaSession.h"
 
 #include "calculation/EngineWait.h"
+#include "calculation/maxima/MaximaGnuplot.h"
 #include "calculation/maxima/MaximaPackageCache.h"
 #include "calculation/maxima/MaximaStartup.h"
 #include "calculation/maxima/confinement/MaximaConfinedProcess.h"
 #include "calculation/maxima/confinement/MaximaConfinement.h"
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
+#include "calculation/maxima/confinement/MaximaFolderUse.h"
 #include "calculation/maxima/confinement/MaximaOwnNetwork.h"
 #include "calculation/maxima/confinement/MaximaPolicy.h"
 #include "calculation/maxima/confinement/MaximaProcessStat.h"
@@ -140,6 +142,10 @@ void markLongWait(bool begins)
 
 // How often progress is asked for while a request is waited for.
 constexpr int kProgressEveryMs = 1000;
+// How often the working folder is looked at while a request is waited for:
+// on the disk, a request may write several hundred megabytes a second past
+// its bound until it is seen.
+constexpr int kFolderLookEveryMs = 100;
 // How long a child that ended is waited for until its end is seen.
 constexpr int kEndSeenMs = 5000;
 
@@ -167,11 +173,20 @@ QString MaximaSession::folderHere() const
     return QStringLiteral("/proc/%1/root").arg(leader_) + folder();
 }
 
+QString MaximaSession::gnuplotFolder() const
+{
+    return folder_ ? folder_->path() + QStringLiteral("/gnuplot") : QString();
+}
+
 bool MaximaSession::bringHere(const QString& name) const
 {
-    const QString here = folder() + QLatin1Char('/') + name;
-    if (folderHere() == folder())
-        return QFileInfo(here).isFile();
+    // Copied in every network: gnuplot reads the folder it finds its
+    // commands in, and in Maxima's own working folder it would find, beside
+    // them, whatever else Maxima wrote there (a plugin its import loads, a
+    // script its load runs).
+    const QString here = gnuplotFolder() + QLatin1Char('/') + name;
+    if (!folder_ || name.isEmpty() || name.contains(QLatin1Char('/')))
+        return false;
 #ifdef __linux__
     // Only the file's own name is Maxima's to choose: it may be a link to any
     // of the user's files, which the editor would read, or a pipe that never
@@ -195,16 +210,37 @@ bool MaximaSession::bringHere(const QString& name) const
 #endif
 }
 
+QString MaximaSession::drawBrought(const QString& name, const QString& imagePath, int timeoutMs,
+                                   const std::function<bool()>& cancelled) const
+{
+    return MaximaGnuplot::draw(gnuplotFolder() + QLatin1Char('/') + name, imagePath, gnuplotFolder(),
+                               timeoutMs, cancelled);
+}
+
 bool MaximaSession::folderFilled() const
 {
+    if (!folder_ || !confinement_ || leader_ <= 0)
+        return false;
+    // Where it is not a file system of its own, the folder on the disk is
+    // counted against the same bound.
+    if (!confinement_->boundsFolder())
+        return MaximaFolderUse::reaches(folder(), kMostFolderBytes, kMostFolderEntries);
 #ifdef __linux__
     struct statvfs room {};
-    return confinement_ && confinement_->boundsFolder() && leader_ > 0
-           && ::statvfs(QFile::encodeName(folderHere()).constData(), &room) == 0
+    return ::statvfs(QFile::encodeName(folderHere()).constData(), &room) == 0
            && (room.f_bavail == 0 || room.f_favail == 0);
 #else
     return false;
 #endif
+}
+
+QString MaximaSession::folderFilledMessage()
+{
+    return QString(
+               "Maxima filled its session's working folder to its limit (%1 MB, or %2 files and folders), "
+               "so it was ended.")
+        .arg(kMostFolderBytes / (1024 * 1024))
+        .arg(kMostFolderEntries);
 }
 
 QString MaximaSession::confinementNotice() const
@@ -270,6 +306,7 @@ bool MaximaSession::start(const QString& program, int timeoutMs, quint16 preferr
     leader_ = -1;
     program_ = -1;
     held_ = false;
+    hold_ = MaximaSessionProcesses::Hold();
     const QDeadlineTimer deadline(timeoutMs);
     const bool ownNetwork = MaximaOwnNetwork::available();
     return listen(preferredPort, ownNetwork) && makeFolder() && startChild(program, ownNetwork, deadline)
@@ -314,7 +351,9 @@ bool MaximaSession::makeFolder()
     // The session's folder holds the working folder, the only one Maxima may
     // write in, and an empty folder for its user files that it may only
     // read: Maxima reads start-up files (maximarc, maxima-init) there, and a
-    // file written there would run in the next session that read it.
+    // file written there would run in the next session that read it. A
+    // third, which no program of the session writes, holds the copies of
+    // plot commands gnuplot reads (gnuplotFolder()).
     // The folders of earlier sessions whose editor is gone (a crash, a kill)
     // are swept beside the start; each is marked, where Maxima cannot
     // write, with a lock its editor holds while it runs.
@@ -322,8 +361,8 @@ bool MaximaSession::makeFolder()
     QString why;
     folder_ = MaximaSessionFolder::make(QDir::tempPath(), QLatin1String(MaximaSessionFolders::kPrefix), why);
     const QString packages = packageFolder_.isEmpty() ? MaximaPackageCache().objects() : packageFolder_;
-    if (!folder_ || !QDir().mkpath(folder()) || !QDir().mkpath(userFolder()) || packages.isEmpty()
-        || !QDir().mkpath(packages)) {
+    if (!folder_ || !QDir().mkpath(folder()) || !QDir().mkpath(userFolder())
+        || !QDir().mkpath(gnuplotFolder()) || packages.isEmpty() || !QDir().mkpath(packages)) {
         fail(QString("Maxima has no folder to work in: %1")
                  .arg(folder_ ? QDir::toNativeSeparators(packages) : why));
         return false;
@@ -541,6 +580,7 @@ MaximaReply MaximaSession::gather(int timeoutMs)
     // files growing) starts it afresh.
     QDeadlineTimer deadline(timeoutMs);
     QDeadlineTimer nextProgress(kProgressEveryMs);
+    QDeadlineTimer nextLook(kFolderLookEveryMs);
     sawSyntaxError_ = false;
     bool check = true;
     for (;;) {
@@ -571,6 +611,15 @@ MaximaReply MaximaSession::gather(int timeoutMs)
             if (progress_())
                 deadline.setRemainingTime(timeoutMs);
             nextProgress.setRemainingTime(kProgressEveryMs);
+        }
+        // A folder on the disk refuses nothing: a request that fills it is
+        // ended as soon as that is seen, not once it is answered.
+        if (nextLook.hasExpired()) {
+            if (folderFilled()) {
+                fail(folderFilledMessage());
+                return MaximaReply();
+            }
+            nextLook.setRemainingTime(kFolderLookEveryMs);
         }
         if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) {
             error_ = socket_ && socket_->state() == QAbstractSocket::ConnectedState
@@ -630,7 +679,11 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     }
     pending_.clear();
     inRequest_ = true;
-    resume();
+    const bool wasHeld = held_;
+    if (!resume() || (wasHeld && foundHeld())) {
+        inRequest_ = false;
+        return MaximaReply();
+    }
     socket_->write((line + "\n").c_str());
     socket_->flush();
     MaximaReply reply = gather(timeoutMs);
@@ -651,22 +704,15 @@ MaximaReply MaximaSession::request(const std::string& line, int timeoutMs)
     // request that writes: the session ends, as where a file reaches its
     // size limit, and says why.
     if (isRunning() && folderFilled()) {
-        fail(QString("Maxima filled its session's working folder to its limit (%1 MB, or %2 files and "
-                     "folders), so it was ended.")
-                 .arg(kMostFolderBytes / (1024 * 1024))
-                 .arg(kMostFolderEntries));
+        fail(folderFilledMessage());
         return MaximaReply();
     }
     // Answered, failed or given up: nothing the request started is left
-    // beside Maxima, and Maxima with its group is held stopped until the
-    // next request, so that nothing a document's code leaves to run once
-    // the answer is out (a hook in Maxima's reader) runs meanwhile. Only
-    // while the keeper is not seen to have ended: until then the program's
-    // number is not free to name another process.
+    // beside Maxima. Only while the keeper is not seen to have ended: until
+    // then the program's number is not free to name another process.
     if (program_ > 0 && process_ && process_->state() == QProcess::Running) {
         MaximaSessionProcesses::watchLongWaits(&markLongWait);
         MaximaSessionProcesses::endLeftovers(leader_, program_, confinement_->group());
-        held_ = true;
     }
     // The caller hears of this loss from the reply; it is not reported twice.
     if (reply.kind == MaximaReply::Kind::Incomplete && !isRunning())
@@ -691,13 +737,43 @@ void MaximaSession::setLostHandler(std::function<void()> handler)
     QObject::connect(socket_.get(), &QAbstractSocket::disconnected, lost);
 }
 
-void MaximaSession::resume()
+void MaximaSession::hold()
 {
-    // Continued, Maxima reads what is written next; whatever else of its
-    // group is there stays stopped until the request's cleanup ends it.
-    if (held_ && program_ > 0 && process_ && process_->state() == QProcess::Running)
-        MaximaSessionProcesses::resume(leader_, program_);
+    // Only while the keeper is not seen to have ended: until then the
+    // program's number is not free to name another process.
+    if (held_ || !socket_ || program_ <= 0 || !process_ || process_->state() != QProcess::Running)
+        return;
+    MaximaSessionProcesses::watchLongWaits(&markLongWait);
+    hold_ = MaximaSessionProcesses::hold(leader_, program_, confinement_->group());
+    held_ = hold_.how != MaximaSessionProcesses::Hold::How::None;
+}
+
+bool MaximaSession::resume()
+{
+    if (!held_)
+        return true;
+    // Whatever ran while held, however it was let go, may have done anything
+    // a request could, unseen: the session ends rather than go on from it,
+    // and ends it as it stands.
+    if (program_ > 0 && process_ && process_->state() == QProcess::Running
+        && MaximaSessionProcesses::release(hold_, leader_, program_, confinement_->group())) {
+        fail("Maxima ran while it was held between requests, so it was ended.");
+        return false;
+    }
     held_ = false;
+    return true;
+}
+
+bool MaximaSession::foundHeld()
+{
+    if (program_ <= 0 || !MaximaSessionProcesses::stillHeld(hold_, program_, confinement_->group()))
+        return false;
+    // A request written to it would wait out its time for an answer that
+    // cannot come; the stop ends it as it stands.
+    held_ = true;
+    fail("Maxima was still held from between requests when the next request was to be written, so it was "
+         "ended.");
+    return true;
 }
 
 void MaximaSession::stop(int timeoutMs)
@@ -705,9 +781,10 @@ void MaximaSession::stop(int timeoutMs)
     // An end asked for is no loss.
     lost_ = nullptr;
     if (held_ && program_ > 0 && process_ && process_->state() == QProcess::Running) {
-        // Held stopped, Maxima would read no "quit();", and continued it
-        // would run what a document's code left for it first: it is ended
-        // as it stands, and the keepers end as it ends.
+        // Held, Maxima would read no "quit();", and let go it would run
+        // what a document's code left for it first: it is ended as it
+        // stands (a kill reaches a frozen process too), and the keepers end
+        // as it ends.
         MaximaSessionProcesses::endGroup(program_);
     } else if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
         socket_->write("quit();\n");

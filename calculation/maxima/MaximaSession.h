@@ -10,6 +10,7 @@
 #include "calculation/maxima/MaximaReply.h"
 #include "calculation/maxima/confinement/MaximaLimits.h"
 #include "calculation/maxima/confinement/MaximaPeer.h"
+#include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,11 +71,20 @@ public:
     // the editor reaches through the session's keeper, and where the folder
     // of that name holds only what the editor put there.
     QString folderHere() const;
-    // Where those two differ, copies the file of that name Maxima wrote in
-    // its working folder into the one the editor sees, where programs the
-    // editor starts (gnuplot) read it; only a regular file, never through a
-    // link. True where it is there, a regular file.
+    // Copies the file of that name Maxima wrote in its working folder into
+    // gnuplotFolder(); only a regular file, never through a link. True where
+    // the copy is there.
     bool bringHere(const QString& name) const;
+    // A folder of the session's that no program of it may write: what
+    // gnuplot reads, the copies bringHere() made and nothing else of
+    // Maxima's.
+    QString gnuplotFolder() const;
+    // Runs gnuplot on the copy of that name bringHere() made, in
+    // gnuplotFolder() and reading only it of the session's folders, with its
+    // picture written to the image file (MaximaGnuplot::draw). Empty on
+    // success, else the user's message.
+    QString drawBrought(const QString& name, const QString& imagePath, int timeoutMs,
+                        const std::function<bool()>& cancelled) const;
     // Where Maxima finds the share packages the program compiled, read only
     // (MaximaPackageCache's objects folder unless set), or, for a session
     // that compiles packages, where it writes them.
@@ -99,9 +109,22 @@ public:
     // progress (setProgressCheck) starts it afresh. Kind::Incomplete means no
     // reply in time or a lost connection; error() then says which. Once the
     // request is answered, failed or given up, nothing it started runs on:
-    // only Maxima and what runs it are left, and Maxima is held stopped, with
-    // nothing of its own running, until the next request is written.
+    // only Maxima and what runs it are left. A Maxima held since the last
+    // request (hold()) goes on first; one that ran while it was held, or that
+    // is still held once let go, ends the session, which says so.
     MaximaReply request(const std::string& line, int timeoutMs);
+
+    // Holds Maxima until the next request is written, once nothing more is
+    // asked of it for now (the engine's queue is empty, or it waits on the
+    // user's answer, gnuplot's drawing or a package's compilation): whatever
+    // of its own is left running is ended, and Maxima is held where no signal
+    // undoes it, frozen in its control group (MaximaControlGroup), or, where
+    // it has none, stopped with its process group, which the system call
+    // filter leaves it no way to continue. Nothing a document's code leaves
+    // to run once its answer is out (a hook in Maxima's reader) runs
+    // meanwhile; a Maxima found to have used the processor while held ends
+    // the session at the next request.
+    void hold();
 
     // Asked about once a second while a request is waited for; true, for
     // work that shows its progress outside the socket (a package's compiled
@@ -165,13 +188,18 @@ private:
     // Why Maxima's connection or process went where it ended as it wrote
     // past the size limit of a session's files; otherwise the message given.
     QString whyLost(const char* otherwise);
-    // True where the bounded working folder has no room left, of bytes or
-    // of entries.
+    // True where the working folder has no room left, of bytes or of
+    // entries: the file system of its own, or, on the disk, as counted.
     bool folderFilled() const;
+    static QString folderFilledMessage();
     bool mayBeComplete(size_t from);
     void fail(const QString& message);
-    // Continues Maxima held stopped since the last request's cleanup.
-    void resume();
+    // Lets Maxima go on where hold() held it; false, with the session
+    // ended, where it ran meanwhile.
+    bool resume();
+    // True, with the session ended, where Maxima is still held as hold()
+    // left it.
+    bool foundHeld();
 
     // The listener, which once Maxima connected listens no more but holds
     // the port until the session stops.
@@ -202,9 +230,9 @@ private:
     // starts.
     long long program_ = -1;
     bool inRequest_ = false;
-    // Maxima and its group are stopped, as the last request's cleanup left
-    // them.
+    // Maxima is held, as the last hold() left it.
     bool held_ = false;
+    MaximaSessionProcesses::Hold hold_;
     bool sawSyntaxError_ = false;
     size_t replyLimit_ = kDefaultReplyLimit;
     static constexpr size_t kMostAnnouncement = 64;

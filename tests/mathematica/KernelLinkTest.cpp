@@ -259,11 +259,14 @@ TEST_F(KernelLinkTest, FailedLaunchesAreReportedAndLaterComputationsFail)
         const char* variable;
         QString kernel;
         const char* reason;
+        // Only the silent kernel waits out its limit: a kernel that ends by
+        // itself may take longer than a short one to start on a busy machine.
+        int limitMs;
     };
     const Case cases[] = {
-        {"missing program", nullptr, dir_.filePath("nothing"), "does not exist"},
-        {"early exit", "TARVOLIN_FAKE_KERNEL_EXIT_AT_START", QString(), "ended before it was ready"},
-        {"no activation", "TARVOLIN_FAKE_KERNEL_SILENT", QString(), "did not answer within"},
+        {"missing program", nullptr, dir_.filePath("nothing"), "does not exist", 600},
+        {"early exit", "TARVOLIN_FAKE_KERNEL_EXIT_AT_START", QString(), "ended before it was ready", 60000},
+        {"no activation", "TARVOLIN_FAKE_KERNEL_SILENT", QString(), "did not answer within", 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,7 +274,7 @@ TEST_F(KernelLinkTest, FailedLaunchesAreReportedAndLaterComputationsFail)
         lost_ = 0;
         if (c.variable)
             qputenv(c.variable, "1");
-        GMMAEvaluator* e = make({"x = 1"}, c.kernel, 600);
+        GMMAEvaluator* e = make({"x = 1"}, c.kernel, c.limitMs);
         QElapsedTimer clock;
         clock.start();
         e->openLink();

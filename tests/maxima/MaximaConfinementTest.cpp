@@ -239,9 +239,10 @@ TEST_F(MaximaConfinementTest, PlotsDrawThroughGnuplotRunByTheProgram)
         EXPECT_EQ(static_cast<int>(session.request(plot.request, kRequestMs).kind),
                   static_cast<int>(Kind::Answer));
         ASSERT_TRUE(session.bringHere(plot.file)) << "Maxima wrote the commands into its folder";
-        const QString commands = session.folder() + "/" + plot.file;
+        const QString commands = session.gnuplotFolder() + "/" + plot.file;
         const QString picture = pictures.filePath(QString(plot.file) + ".png");
-        EXPECT_EQ(MaximaGnuplot::draw(commands, picture, session.folder(), kRequestMs, nullptr), QString());
+        EXPECT_EQ(MaximaGnuplot::draw(commands, picture, session.gnuplotFolder(), kRequestMs, nullptr),
+                  QString());
         EXPECT_EQ(QImage(picture).size(), QSize(400, 300));
     }
 }

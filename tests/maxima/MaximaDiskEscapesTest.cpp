@@ -8,6 +8,8 @@
 
 #include "calculation/maxima/MaximaSession.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -60,10 +62,15 @@ TEST_F(MaximaDiskEscapes, NoFileHoldsSpaceItsSizeDoesNotShowOrPastTheLimit)
     });
     // Unconfined, a file of size 0 holds the gigabyte, where the file
     // system keeps space (a file system that does not refuses it to anyone).
+    // It is kept in a folder of the test's, on the working folder's file
+    // system: in the working folder it would fill the session's bound, which
+    // ends the request.
     KernelStandIn none(0, false);
     MaximaSession session;
     ASSERT_TRUE(start(session));
-    std::map<std::string, std::string> free = probe(session, {"disk", session.folder(), most});
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    std::map<std::string, std::string> free = probe(session, {"disk", elsewhere.path(), most});
     ASSERT_NE(free["kept past the end"], "refused " + std::to_string(EOPNOTSUPP))
         << "the temporary folder's file system keeps no space past a file's end: the control cannot be made";
     const std::string kept = free["kept past the end"];

@@ -1,7 +1,8 @@
 // The Maxima gateway against the real Maxima: start to ready, answers and
 // error texts, a question put to the user, document text that must stay data
 // in every slot, plots with a picture of their own, ranges Maxima refuses,
-// an engine killed or stopped in the middle of a long calculation, and a
+// an engine killed or stopped in the middle of a long calculation, Maxima
+// held once the engine has nothing more to ask, and a
 // plot's range dialog or a question of Maxima still open when the engine
 // ends. Skipped where maxima is
 // not on PATH (CI has it).
@@ -12,6 +13,7 @@
 #include "calculation/maxima/EngineStartingDialog.h"
 #include "calculation/maxima/GMaximaGateway.h"
 #include "calculation/maxima/MaximaSession.h"
+#include "calculation/maxima/confinement/MaximaProcessStat.h"
 #include "mathmodel/ScriptExponentObject.h"
 #include "mathmodel/ScriptFractionObject.h"
 #include "mathmodel/ScriptFunctionObject.h"
@@ -26,11 +28,13 @@
 #include "mathmodel/ScriptSymbolObject.h"
 #include "mathmodel/ScriptTableObject.h"
 #include "mathmodel/ScriptTwoDTableObject.h"
+#include "tests/support/ProcessEnds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
@@ -50,6 +54,21 @@
 using namespace maximatest;
 
 namespace {
+
+// True while Maxima runs none of its code as the kernel holds it: its
+// control group frozen, or every thread of it stopped.
+bool heldByTheKernel(long long pid)
+{
+    QFile events(ControlHierarchy::groupOf(pid) + QStringLiteral("/cgroup.events"));
+    if (events.open(QIODevice::ReadOnly) && events.readAll().contains("frozen 1"))
+        return true;
+    const QStringList threads =
+        QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& thread : threads)
+        if (MaximaProcessStat::of(thread.toLongLong()).state != 'T')
+            return false;
+    return !threads.isEmpty();
+}
 
 bool processAlive(long long pid)
 {
@@ -180,6 +199,23 @@ TEST_F(MaximaGateway, StartsComputesReportsErrorsAndStopsMaxima)
     EXPECT_FALSE(gateway_->isOpen());
     EXPECT_TRUE(waitFor([&] { return !processAlive(pid); }, 120000));
     EXPECT_EQ(QSettings().value("math/defVar").toString(), "t");
+}
+
+// Once a calculation is answered and nothing more waits, the engine holds
+// Maxima, so that nothing a document's code left to run goes on meanwhile;
+// the next calculation lets it go.
+TEST_F(MaximaGateway, OnceNothingMoreWaitsMaximaIsHeldUntilTheNextCalculation)
+{
+    openAndWait();
+    const long long pid = gateway_->maximaPid();
+    for (const char* sum : {"1+1", "2+2"}) {
+        SCOPED_TRACE(sum);
+        const Outcome outcome = compute(GGateway::parseTextLine(sum));
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_TRUE(waitFor([&] { return heldByTheKernel(pid); }, testsupport::kEndSafetyMs, 10))
+            << "Maxima was not held once the engine had nothing more to ask";
+    }
 }
 
 TEST_F(MaximaGateway, AQuestionOffersTheAnswersItsKindAcceptsAndTakesTheChosenOne)

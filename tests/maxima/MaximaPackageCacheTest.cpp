@@ -266,13 +266,18 @@ TEST_F(MaximaPackageCacheTest, ACompilationLongerThanTheLimitCompletesWhileAnEnd
         << filesIn(cache().objects()).join(' ').toStdString();
 }
 
+// A package of one short definition: each of its compilation's requests is
+// short on any machine, where a share package's take longer than a short
+// limit on a busy one.
+constexpr char kQuickPackage[] = "tarvolin_quick";
+constexpr char kQuickSource[] = "tarvolin_quick_answer(x) := x + 1$\n";
+
 // A limit shorter than Maxima takes to start (a user may set a few
 // seconds; a busy machine takes longer to start Maxima) bounds the
 // compilation's requests, not the start of the Maxima that compiles: here a
 // Maxima whose start takes twelve seconds and more, with a limit of ten,
-// which the compilation's requests, progress starting it afresh, keep to on
-// a starved core too. The wait is the start's least length; a busy machine
-// only makes it longer.
+// compiling a package whose requests keep to it. The wait is the start's
+// least length; a busy machine only makes it longer.
 TEST_F(MaximaPackageCacheTest, AShortLimitBoundsTheRequestsNotTheStartOfTheCompilingMaxima)
 {
     // The stand-in is a shell script, which the confinement of a real Maxima
@@ -286,7 +291,30 @@ TEST_F(MaximaPackageCacheTest, AShortLimitBoundsTheRequestsNotTheStartOfTheCompi
     script.write("#!/bin/sh\nsleep 12\nexec maxima \"$@\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(cache().prepare(slow, "affine", 10000, nullptr, nullptr).toStdString(), "");
+    // The package is put in the compiling session's user folder as soon as
+    // that is there, as the stand-in above is.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    QStringList planted;
+    auto plant = [&] {
+        for (const QString& user : userFolders(temporary.path())) {
+            QFile source(user + QLatin1Char('/') + kQuickPackage + ".mac");
+            if (planted.contains(user) || !source.open(QIODevice::WriteOnly))
+                continue;
+            source.write(kQuickSource);
+            planted << user;
+        }
+        return false;
+    };
+    const QString outcome = cache().prepare(slow, kQuickPackage, 10000, nullptr, plant);
+    if (savedTemporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemporary);
+    EXPECT_EQ(outcome.toStdString(), "");
+    EXPECT_FALSE(planted.isEmpty()) << "the compiling session had no user folder";
 }
 
 // A session that runs a document's requests reads compiled packages and

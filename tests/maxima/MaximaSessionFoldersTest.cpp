@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +37,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/ioprio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace sessionfolders {
@@ -47,10 +52,38 @@ const QString kPrefix = QLatin1String(MaximaSessionFolders::kPrefix);
 constexpr int kDeepLevels = PATH_MAX / 5 + 300;
 constexpr int kManyFiles = 5000;
 
+// The bound of a wait for the sweeps and removals beside: a ceiling that
+// only names the phase of a test that would hang, far above what they take
+// on a busy machine at the priority the tests keep them at.
+constexpr std::chrono::milliseconds kRemovalsMs{240000};
+
 // A sweep of the temporary folder as a start makes it, waited for.
 void sweep()
 {
     MaximaSessionFolders::sweep(QDir::tempPath(), kPrefix);
+}
+
+// The entries the removals beside have removed while the seam counted, so
+// that a wait that fails tells a slow removal from one that stopped.
+std::atomic<int> gRemoved{0};
+
+bool countRemovals(MaximaSessionFolders::Step step, const char*)
+{
+    if (step == MaximaSessionFolders::Step::Removed)
+        ++gRemoved;
+    return true;
+}
+
+// Waits until the sweeps and removals begun beside have ended; where they
+// have not within the bound, says in which phase of the test.
+::testing::AssertionResult besideEnded(const char* phase)
+{
+    if (MaximaSessionFolders::waitForSweeps(kRemovalsMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << phase << ": the sweeps and removals beside had not ended after "
+           << std::chrono::duration_cast<std::chrono::seconds>(kRemovalsMs).count() << " s (" << gRemoved
+           << " entries removed meanwhile)";
 }
 
 // While it lives, sweeps call the seam.
@@ -203,6 +236,11 @@ protected:
         ASSERT_TRUE(temporary_.isValid() && outside_.isValid() && packages_.isValid());
         saved_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(temporary_.path()));
+        // What a removal leaves is seen however busy the machine: at the
+        // lowest priority, beside work at an ordinary one, it would wait
+        // until the processors are free. That it yields is a test of its own.
+        MaximaSessionFolders::setYielding(false);
+        sessionfolders::gRemoved = 0;
         // What the links point to, which no removal may reach.
         ASSERT_TRUE(QDir(outside_.path()).mkpath(QStringLiteral("folder")));
         for (const QString& name : kPrecious) {
@@ -215,7 +253,8 @@ protected:
     void TearDown() override
     {
         // The stops' removals beside, which work in the test's folder.
-        MaximaSessionFolders::waitForSweeps();
+        EXPECT_TRUE(sessionfolders::besideEnded("the test's end"));
+        MaximaSessionFolders::setYielding(true);
         for (auto& standIn : standIns_) {
             standIn->kill();
             standIn->waitForFinished(kStartMs);
@@ -306,9 +345,10 @@ TEST_F(MaximaFolders, ASessionsFolderGoesWhateverItHoldsAtItsStop)
         << session.error().toStdString();
     const QString folder = QFileInfo(session.folder()).path();
     ASSERT_TRUE(sessionfolders::fillHostile(session.folder(), outside_.path()));
+    const sessionfolders::Seam counting(&sessionfolders::countRemovals);
     session.stop();
     EXPECT_FALSE(QFileInfo::exists(folder)) << "left: " << sessionfolders::entriesOf(folder);
-    MaximaSessionFolders::waitForSweeps();
+    ASSERT_TRUE(sessionfolders::besideEnded("the stopped session's folder's removal"));
     EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
     EXPECT_EQ(preciousLeft().join(' ').toStdString(), kPrecious.join(' ').toStdString());
 }
@@ -325,16 +365,17 @@ TEST_F(MaximaFolders, ADeadEditorsFolderGoesWhateverItHoldsAtTheNextStart)
     killLastStandIn();
     ASSERT_TRUE(QFileInfo::exists(dead));
 
+    const sessionfolders::Seam counting(&sessionfolders::countRemovals);
     MaximaSession next;
     next.setPackageFolder(packages_.path());
     ASSERT_TRUE(next.start(QStringLiteral("maxima"), sessionfolders::kStartMs)) << next.error().toStdString();
-    MaximaSessionFolders::waitForSweeps();
+    ASSERT_TRUE(sessionfolders::besideEnded("the next start's sweep"));
     EXPECT_FALSE(QFileInfo::exists(dead)) << "left: " << sessionfolders::entriesOf(dead);
     EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()),
               QFileInfo(next.folder()).dir().dirName().toStdString());
     EXPECT_EQ(preciousLeft().join(' ').toStdString(), kPrecious.join(' ').toStdString());
     next.stop();
-    MaximaSessionFolders::waitForSweeps();
+    ASSERT_TRUE(sessionfolders::besideEnded("the next session's stop"));
     EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
 }
 
@@ -555,7 +596,7 @@ bool waitAtTheGate(MaximaSessionFolders::Step step, const char*)
 struct Gate {
     Gate()
     {
-        MaximaSessionFolders::waitForSweeps();
+        EXPECT_TRUE(besideEnded("the removals before the gate closed"));
         opened = ::pipe2(gGate, O_CLOEXEC) == 0;
         if (opened)
             MaximaSessionFolders::setSeam(&waitAtTheGate);
@@ -565,7 +606,7 @@ struct Gate {
         if (!opened)
             return;
         release();
-        MaximaSessionFolders::waitForSweeps();
+        EXPECT_TRUE(besideEnded("the removal let through the gate"));
         MaximaSessionFolders::setSeam(nullptr);
         ::close(gGate[0]);
         ::close(gGate[1]);
@@ -659,8 +700,77 @@ TEST_F(MaximaFolders, AStopReturnsBeforeItsFoldersRemovalWhichGoesBeside)
         EXPECT_EQ(sessionfolders::countOf(temporary_.filePath(left[0]) + QStringLiteral("/work")),
                   sessionfolders::kStopEntries);
         gate.release();
-        MaximaSessionFolders::waitForSweeps();
+        EXPECT_TRUE(sessionfolders::besideEnded("the stopped folder's removal let through the gate"));
         EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
+    }
+}
+
+namespace sessionfolders {
+
+// A thread's processor and disk priorities.
+struct Priorities {
+    int nice = 0;
+    long io = -1;
+};
+
+Priorities prioritiesOf(long thread)
+{
+    Priorities seen;
+    errno = 0;
+    seen.nice = ::getpriority(PRIO_PROCESS, id_t(thread));
+    seen.io = ::syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, thread);
+    return seen;
+}
+
+// Those of the thread beside as it began the removal.
+Priorities gBeside;
+
+bool notePriorities(MaximaSessionFolders::Step step, const char*)
+{
+    if (step == MaximaSessionFolders::Step::Judged)
+        gBeside = prioritiesOf(::syscall(SYS_gettid));
+    return true;
+}
+
+} // namespace sessionfolders
+
+// The removal beside yields to all else of the user's, in its thread alone:
+// the lowest processor priority and the idle class of disk priority. The
+// tests that wait for what a removal leaves keep it at theirs, which this
+// checks too, so that what they see is the removal the user gets.
+TEST_F(MaximaFolders, ARemovalBesideYieldsToAllElseOfTheUsersInItsThreadAlone)
+{
+    const long self = ::syscall(SYS_gettid);
+    const sessionfolders::Priorities own = sessionfolders::prioritiesOf(self);
+    ASSERT_GE(own.io, 0) << std::strerror(errno);
+    const struct {
+        const char* name;
+        bool yielding;
+        int nice;
+        long io;
+    } rows[] = {
+        {"as the user gets it", true, 19, IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0)},
+        {"as the tests keep it", false, own.nice, own.io},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MaximaSessionFolders::setYielding(row.yielding);
+        QString why;
+        std::unique_ptr<MaximaSessionFolder> folder =
+            MaximaSessionFolder::make(temporary_.path(), sessionfolders::kPrefix, why);
+        ASSERT_TRUE(folder) << why.toStdString();
+        sessionfolders::gBeside = sessionfolders::Priorities();
+        {
+            const sessionfolders::Seam note(&sessionfolders::notePriorities);
+            folder.reset();
+            ASSERT_TRUE(sessionfolders::besideEnded("the removal beside"));
+        }
+        EXPECT_EQ(sessionfolders::gBeside.nice, row.nice);
+        EXPECT_EQ(sessionfolders::gBeside.io, row.io);
+        EXPECT_EQ(sessionfolders::entriesOf(temporary_.path()), "");
+        const sessionfolders::Priorities after = sessionfolders::prioritiesOf(self);
+        EXPECT_EQ(after.nice, own.nice) << "the thread that began the removal yields too";
+        EXPECT_EQ(after.io, own.io) << "the thread that began the removal yields too";
     }
 }
 
@@ -677,12 +787,12 @@ TEST_F(MaximaFolders, ARemovalBesideCutShortIsLeftToTheNextSweep)
     ASSERT_TRUE(QDir().mkpath(work));
     constexpr int kFiles = 100;
     ASSERT_TRUE(sessionfolders::fillMany(work, kFiles));
-    MaximaSessionFolders::waitForSweeps();
+    ASSERT_TRUE(sessionfolders::besideEnded("the removals before the test's own"));
     sessionfolders::gRemovalsBeforeStop = 10;
     {
         const sessionfolders::Seam stop(&sessionfolders::stopPartWay);
         folder.reset();
-        MaximaSessionFolders::waitForSweeps();
+        EXPECT_TRUE(sessionfolders::besideEnded("the removal cut short"));
     }
     const QStringList left =
         QDir(temporary_.path())

@@ -4,7 +4,8 @@
 // ioctl, io_uring, limits and scheduling of itself and of another process,
 // keyrings, shared memory and queues, watches, tracing, namespaces, clone's
 // flags, files in memory, leases, notices and locks, signals by the
-// processes they name, a call newer than the filter, the 32-bit and x32
+// processes they name, timers' signals, a call newer than the filter, the
+// 32-bit and x32
 // tables), and the error each call got names the rule that refused it, or
 // none; the program as shipped answers the same calls with the errors
 // programs read. The same program run over made-up call data reaches the
@@ -15,17 +16,25 @@
 #include "calculation/maxima/confinement/MaximaSystemCallFilter.h"
 #include "calculation/maxima/confinement/MaximaFilterBuilder.h"
 
+#include "tests/support/TestPaths.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -187,6 +196,24 @@ long cloned()
     if (pid > 0 && !(kFlags & CLONE_PARENT))
         ::waitpid(pid_t(pid), nullptr, 0);
     return errorOf(pid);
+}
+
+// What making a timer on the monotonic clock came to, notified as told (a
+// signal to the process or to this thread, or nothing), or without a
+// sigevent where notify is -1; one made is deleted unarmed, never firing.
+long madeTimer(int notify, int signal)
+{
+    sigevent event{};
+    event.sigev_notify = notify;
+    event.sigev_signo = signal;
+    // The thread a SIGEV_THREAD_ID timer signals, which glibc names only inside.
+    event._sigev_un._tid = pid_t(::syscall(SYS_gettid));
+    int timer = -1;
+    const long made = ::syscall(SYS_timer_create, CLOCK_MONOTONIC, notify < 0 ? nullptr : &event, &timer);
+    const long error = errorOf(made);
+    if (made == 0)
+        ::syscall(SYS_timer_delete, timer);
+    return error;
 }
 
 // A call the kernel answers EBADF for the descriptor -1 was let through.
@@ -578,6 +605,14 @@ const Case kCases[] = {
      Refusal::StopSignals},
     {"clone that stops its parent at its end", [] { return apart(clonedWithExitSignal<SIGTSTP>); },
      Refusal::StopSignals},
+    // A timer's signal is in memory the filter cannot read, and that may
+    // change after any look: only a timer without a sigevent, which signals
+    // SIGALRM, is made.
+    {"a timer that signals SIGCONT", [] { return madeTimer(SIGEV_SIGNAL, SIGCONT); }, Refusal::TimerSignals},
+    {"a timer that signals a thread", [] { return madeTimer(SIGEV_THREAD_ID, SIGUSR1); },
+     Refusal::TimerSignals},
+    {"a timer that signals nothing", [] { return madeTimer(SIGEV_NONE, 0); }, Refusal::TimerSignals},
+    {"a timer without a sigevent", [] { return madeTimer(-1, 0); }, Refusal::kCount},
     // Space past a file's size; the space a size shows passes.
     {"fallocate that keeps the size",
      [] { return errorOf(::syscall(SYS_fallocate, -1, FALLOC_FL_KEEP_SIZE, 0, 1L << 30)); },
@@ -934,6 +969,13 @@ TEST(MaximaSystemCallFilter, EachBranchAnswersForMadeUpCalls)
       {"kill of process 5, high bits set", call(native, SYS_kill, 0xffffffff00000005ULL, SIGKILL),
        SECCOMP_RET_ALLOW},
       {"tgkill of process 5", call(native, SYS_tgkill, 5, 5, SIGKILL), SECCOMP_RET_ALLOW},
+      {"a timer without a sigevent", call(native, SYS_timer_create, CLOCK_MONOTONIC, 0, 0x10000),
+       SECCOMP_RET_ALLOW},
+      {"a timer with a sigevent", call(native, SYS_timer_create, CLOCK_MONOTONIC, 0x10000, 0x20000),
+       refusedBy(Refusal::TimerSignals)},
+      {"a timer with a sigevent above 4 GB",
+       call(native, SYS_timer_create, CLOCK_MONOTONIC, 0x100000000ULL, 0x20000),
+       refusedBy(Refusal::TimerSignals)},
       {"the newest call known", call(native, MaximaSystemCallFilter::kNewestKnownCall, 0, 0),
        refusedBy(Refusal::FileAttributes)},
       {"a call newer than the filter", call(native, MaximaSystemCallFilter::kNewestKnownCall + 1),
@@ -1174,56 +1216,98 @@ TEST(MaximaSystemCallFilter, TheGroupIsSetOnlyInItsSlots)
 
 // The C library makes processes and threads under the program as shipped:
 // fork, vfork, posix_spawn and pthread_create, which try clone3 first and,
-// told it is not there, make them with clone.
-void* nothingToDo(void*)
+// told it is not there, make them with clone. A program of one thread does
+// it (filtered_child): a child forked from this process of many threads
+// inherits whatever lock another of them held (the sanitizers' allocator
+// has such locks) and may wait on it for ever, so meanwhile a thread of the
+// test's allocates without pause, as Qt's threads and a folder's removal
+// beside may, and the program is started several times over.
+namespace filteredchild {
+
+// The child's exit status, or -1 when it had not ended after the ceiling
+// (then it is killed).
+int endOf(pid_t child)
 {
-    return nullptr;
+    constexpr auto kCeiling = std::chrono::seconds(120);
+    const auto until = std::chrono::steady_clock::now() + kCeiling;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return status;
+        if (ended < 0)
+            return -1;
+        if (std::chrono::steady_clock::now() > until) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
+
+// Starts the program with the filter on its input; its exit status.
+int run(const QByteArray& program, const std::vector<sock_filter>& filter)
+{
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    char* const arguments[] = {const_cast<char*>(program.constData()), nullptr};
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, program.constData(), &actions, nullptr, arguments, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    // Far less than a pipe holds: written whole whether or not it is read.
+    const size_t size = filter.size() * sizeof(sock_filter);
+    const bool written = spawned == 0 && ::write(input[1], filter.data(), size) == ssize_t(size);
+    ::close(input[1]);
+    if (spawned != 0)
+        return -1;
+    const int status = endOf(child);
+    return written ? status : -1;
+}
+
+} // namespace filteredchild
 
 TEST(MaximaSystemCallFilter, TheCLibraryMakesProcessesAndThreadsUnderIt)
 {
-    std::vector<sock_filter> filter = MaximaSystemCallFilter::program();
+    const QByteArray program = QFile::encodeName(tarvolinBuildPath(QStringLiteral("filtered_child")));
+    ASSERT_EQ(::access(program.constData(), X_OK), 0) << program.constData();
+    const std::vector<sock_filter> filter = MaximaSystemCallFilter::program();
     ASSERT_FALSE(filter.empty());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
-            || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-            ::_exit(100);
-        int failed = 0;
-        int status = 0;
-        const pid_t forked = ::fork();
-        if (forked == 0)
-            ::_exit(7);
-        if (forked < 0 || ::waitpid(forked, &status, 0) != forked || !WIFEXITED(status)
-            || WEXITSTATUS(status) != 7)
-            failed |= 1;
-        const pid_t vforked = ::vfork();
-        if (vforked == 0)
-            ::_exit(7);
-        if (vforked < 0 || ::waitpid(vforked, &status, 0) != vforked || !WIFEXITED(status)
-            || WEXITSTATUS(status) != 7)
-            failed |= 2;
-        pid_t spawned = -1;
-        char* const arguments[] = {const_cast<char*>("true"), nullptr};
-        if (::posix_spawn(&spawned, "/bin/true", nullptr, nullptr, arguments, nullptr) != 0
-            || ::waitpid(spawned, &status, 0) != spawned || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            failed |= 4;
-        pthread_t thread;
-        if (::pthread_create(&thread, nullptr, nothingToDo, nullptr) != 0
-            || ::pthread_join(thread, nullptr) != 0)
-            failed |= 8;
-        ::_exit(failed);
+    std::atomic<bool> done{false};
+    std::thread allocating([&done] {
+        while (!done.load()) {
+            std::vector<std::unique_ptr<char[]>> many;
+            for (size_t size = 16; size < 4096; size += 16)
+                for (int i = 0; i < 8; ++i)
+                    many.emplace_back(new char[size]);
+        }
+    });
+    struct Joined {
+        std::atomic<bool>& done;
+        std::thread& thread;
+        ~Joined()
+        {
+            done = true;
+            thread.join();
+        }
+    } joined{done, allocating};
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int status = filteredchild::run(program, filter);
+        ASSERT_NE(status, -1) << "the program did not start, or had not ended two minutes on";
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_NE(WEXITSTATUS(status), 100) << "the filter was not installed";
+        EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "fork failed";
+        EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "vfork failed";
+        EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "posix_spawn failed";
+        EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "pthread_create failed";
     }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 100) << "the filter was not installed";
-    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "fork failed";
-    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "vfork failed";
-    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "posix_spawn failed";
-    EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "pthread_create failed";
 }
 
 // The filter as programs see it: the errors they have always been given.

@@ -169,30 +169,34 @@ QuestionAnswerer::QuestionAnswerer(QString answerWord) : answer(std::move(answer
 
 QuestionAnswerer::~QuestionAnswerer() = default;
 
-#ifndef TARVOLIN_ORDINARY_USER_SUITES
-#error "CMakeLists.txt defines TARVOLIN_ORDINARY_USER_SUITES, the suites that run as an ordinary user too"
+#if !defined(TARVOLIN_ORDINARY_USER_SUITES) || !defined(TARVOLIN_SAME_FOR_EVERY_USER_SUITES)
+#error "CMakeLists.txt defines TARVOLIN_ORDINARY_USER_SUITES and TARVOLIN_SAME_FOR_EVERY_USER_SUITES"
 #endif
 
 namespace {
 
 // What the kernel may let a process do to another (its limits, signals,
 // keys, shared memory) depends on who asks: every suite that starts a
-// confined program also runs as an ordinary user (CMakeLists.txt, which
-// hands its list to this file). A confined start asks which Landlock version
-// the kernel offers before anything else; so the tests ask through a probe
-// of their own, which fails the test whose suite starts one without being
-// on that list, whichever way the start was reached.
+// confined program also runs as an ordinary user, unless it is listed as one
+// whose outcome is the same for every user (CMakeLists.txt, which hands both
+// lists to this file, says why of each). A confined start asks which
+// Landlock version the kernel offers before anything else; so the tests ask
+// through a probe of their own, which fails the test whose suite starts one
+// without being on either list, whichever way the start was reached.
 void checkRunsAsOrdinaryUser()
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     if (!test)
         return;
     static const QStringList listed =
-        QStringLiteral(TARVOLIN_ORDINARY_USER_SUITES).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringLiteral(TARVOLIN_ORDINARY_USER_SUITES " " TARVOLIN_SAME_FOR_EVERY_USER_SUITES)
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (!listed.contains(QLatin1String(test->test_suite_name())))
-        ADD_FAILURE() << test->test_suite_name()
-                      << " starts a confined program, so it must run as an ordinary user too: its name "
-                         "belongs in TARVOLIN_ORDINARY_USER_SUITES in CMakeLists.txt";
+        ADD_FAILURE()
+            << test->test_suite_name()
+            << " starts a confined program, so it must run as an ordinary user too: its name "
+               "belongs in TARVOLIN_ORDINARY_USER_SUITES in CMakeLists.txt (or, with the reason, "
+               "in TARVOLIN_SAME_FOR_EVERY_USER_SUITES where its outcome is the same for every user)";
 }
 
 // The kernel's answer, asked as the confinement asks it (the call's number

@@ -376,8 +376,13 @@ bool MaximaConfinement::build(const Rules& rules)
         ok = addPath(path, kExecute | read, handled) && ok;
     for (const QString& path : rules.readable)
         ok = addPath(path, read, handled) && ok;
+    // The bounded folder's rule is added in the child, once the file system
+    // is mounted over it (ruleForBoundedFolder): a rule is held by what the
+    // path opens, and here it would open the folder on the disk beneath,
+    // which the program must not write.
     for (const QString& path : rules.writable)
-        ok = addPath(path, write, handled) && ok;
+        if (!network_ || !network_->boundedFolder() || path != rules.boundedFolder)
+            ok = addPath(path, write, handled) && ok;
     for (const QString& path : rules.devices)
         ok = addPath(path, kReadFile | kWriteFile | kTruncate, handled) && ok;
     if (!ok)

@@ -3,7 +3,12 @@
 // hands those controllers on, cgroup.procs to move a process in and list the
 // members, cgroup.kill to end them all at once (Linux 5.14 on; before it each
 // member is killed in turn, which a member cannot outrun: one with a kill
-// pending makes no child) and cgroup.events to see it empty.
+// pending makes no child) and cgroup.events to see it empty. The group held
+// apart is a folder below, with no controller of its own: what its
+// processes use counts against the limits above, and its cgroup.freeze,
+// cgroup.events and cpu.stat are the kernel's in every group of version 2.
+// A process is moved into it by writing its number to its cgroup.procs,
+// which the kernel lets the owner of both groups do.
 #include "calculation/maxima/confinement/MaximaControlGroup.h"
 
 #include <QByteArray>
@@ -168,7 +173,15 @@ MaximaControlGroup::~MaximaControlGroup()
     end(kEndMs);
     if (procs_ >= 0)
         ::close(procs_);
+    // A group goes only once the groups below it have.
+    if (madeApart_)
+        ::rmdir(QFile::encodeName(apart()).constData());
     ::rmdir(QFile::encodeName(folder_).constData());
+}
+
+QString MaximaControlGroup::apart() const
+{
+    return folder_ + QStringLiteral("/program");
 }
 
 bool MaximaControlGroup::enter() const noexcept
@@ -185,16 +198,108 @@ bool MaximaControlGroup::enter() const noexcept
     return written == 1;
 }
 
-bool MaximaControlGroup::members(std::vector<long long>& pids) const
+namespace {
+
+// Adds the numbers a cgroup.procs lists; false where it cannot be read.
+bool listed(const QString& procs, std::vector<long long>& pids)
 {
-    pids.clear();
-    QFile procs(folder_ + QStringLiteral("/cgroup.procs"));
-    if (folder_.isEmpty() || !procs.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(procs).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    for (const QByteArray& line : procs.readAll().split('\n'))
+    QByteArray text;
+    char chunk[4096];
+    ssize_t got;
+    while ((got = ::read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            text.append(chunk, int(got));
+    ::close(fd);
+    if (got < 0)
+        return false;
+    for (const QByteArray& line : text.split('\n'))
         if (!line.isEmpty())
             pids.push_back(line.toLongLong());
     return true;
+}
+
+} // namespace
+
+bool MaximaControlGroup::members(std::vector<long long>& pids) const
+{
+    pids.clear();
+    if (folder_.isEmpty() || !listed(folder_ + QStringLiteral("/cgroup.procs"), pids))
+        return false;
+    if (madeApart_)
+        listed(apart() + QStringLiteral("/cgroup.procs"), pids);
+    return true;
+}
+
+bool MaximaControlGroup::membersApart(std::vector<long long>& pids) const
+{
+    pids.clear();
+    return madeApart_ && listed(apart() + QStringLiteral("/cgroup.procs"), pids);
+}
+
+bool MaximaControlGroup::freezes() const
+{
+    return !folder_.isEmpty() && QFileInfo::exists(folder_ + QStringLiteral("/cgroup.freeze"));
+}
+
+bool MaximaControlGroup::holdApart(long long pid) const
+{
+    if (folder_.isEmpty() || pid <= 1) {
+        errno = ENOENT;
+        return false;
+    }
+    std::vector<long long> in;
+    if (madeApart_ && membersApart(in) && std::find(in.begin(), in.end(), pid) != in.end())
+        return true;
+    if (!madeApart_) {
+        if (::mkdir(QFile::encodeName(apart()).constData(), 0755) != 0 && errno != EEXIST)
+            return false;
+        madeApart_ = true;
+    }
+    return writeText(apart() + QStringLiteral("/cgroup.procs"), QByteArray::number(pid));
+}
+
+bool MaximaControlGroup::setFrozen(bool frozen) const
+{
+    if (!madeApart_) {
+        errno = ENOENT;
+        return false;
+    }
+    return writeText(apart() + QStringLiteral("/cgroup.freeze"), frozen ? "1" : "0");
+}
+
+int MaximaControlGroup::frozen() const
+{
+    if (!madeApart_)
+        return -1;
+    const QByteArray events = readText(apart() + QStringLiteral("/cgroup.events"));
+    return events.contains("frozen 1") ? 1 : events.contains("frozen 0") ? 0 : -1;
+}
+
+int MaximaControlGroup::watchFrozen() const
+{
+    if (!madeApart_) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(QFile::encodeName(apart() + QStringLiteral("/cgroup.events")).constData(),
+                  O_RDONLY | O_CLOEXEC);
+}
+
+long long MaximaControlGroup::usedApart() const
+{
+    if (!madeApart_)
+        return -1;
+    for (const QByteArray& line : readText(apart() + QStringLiteral("/cpu.stat")).split('\n')) {
+        if (!line.startsWith("usage_usec "))
+            continue;
+        bool read = false;
+        const long long used = line.mid(11).trimmed().toLongLong(&read);
+        return read ? used : -1;
+    }
+    return -1;
 }
 
 bool MaximaControlGroup::holds(long long pid) const
@@ -362,6 +467,39 @@ bool MaximaControlGroup::holds(long long) const
 bool MaximaControlGroup::end(int)
 {
     return true;
+}
+QString MaximaControlGroup::apart() const
+{
+    return QString();
+}
+bool MaximaControlGroup::freezes() const
+{
+    return false;
+}
+bool MaximaControlGroup::holdApart(long long) const
+{
+    return false;
+}
+bool MaximaControlGroup::setFrozen(bool) const
+{
+    return false;
+}
+int MaximaControlGroup::frozen() const
+{
+    return -1;
+}
+int MaximaControlGroup::watchFrozen() const
+{
+    return -1;
+}
+long long MaximaControlGroup::usedApart() const
+{
+    return -1;
+}
+bool MaximaControlGroup::membersApart(std::vector<long long>& pids) const
+{
+    pids.clear();
+    return false;
 }
 QString MaximaControlGroup::delegation()
 {

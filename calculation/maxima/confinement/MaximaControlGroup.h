@@ -5,7 +5,10 @@
 // request left is found and the whole start ends through it. The editor makes
 // the group and opens the file that moves a process into it; the child moves
 // itself in between fork and exec, before it forks anything else, so that
-// every process of the start is born inside.
+// every process of the start is born inside. Between two requests the
+// program's own processes are held in a group of their own below it, frozen
+// (cgroup.freeze), which no signal undoes; the keepers stay outside, free to
+// end the session should the editor go meanwhile.
 // On a systemd machine the delegation is asked of the user's service manager
 // as flatpak asks for its applications: a transient scope with Delegate=yes,
 // started through its D-Bus call StartTransientUnit with the editor's own
@@ -40,14 +43,42 @@ public:
     // Moves the calling process into the group; false with errno.
     bool enter() const noexcept;
 
-    // In the editor: the processes in the group now, by their numbers as the
-    // editor sees them; false where the group cannot be read.
+    // In the editor: the processes in the group now, those in the group held
+    // apart below it included, by their numbers as the editor sees them;
+    // false where the group cannot be read.
     bool members(std::vector<long long>& pids) const;
-    // True while the process of that number is in this group.
+    // True while the process of that number is in this group or the one
+    // held apart below it.
     bool holds(long long pid) const;
     // Ends every process in the group and waits, up to the time given, until
     // none is left; true once it is empty.
     bool end(int timeoutMs);
+
+    // The group held apart below this one ("program"), which the editor
+    // freezes between requests: the program, moved there at its first hold,
+    // and all it starts from then on. The keepers stay in this group, whose
+    // limits bound both. Each of these is for the editor's thread that holds
+    // the program.
+    // Whether the kernel freezes groups here (cgroup.freeze, Linux 5.2 on).
+    bool freezes() const;
+    // True once the process of that number is in the group held apart;
+    // otherwise makes that group where it is not yet there and moves the
+    // process (all its threads) into it. False with errno where it cannot.
+    bool holdApart(long long pid) const;
+    // Freezes the group held apart, or lets it go on; false with errno.
+    bool setFrozen(bool frozen) const;
+    // 1 while the kernel has frozen every process of the group held apart,
+    // 0 while it has not, -1 where that cannot be read.
+    int frozen() const;
+    // A descriptor of the group held apart's cgroup.events, which turns
+    // ready (POLLPRI) as the group freezes or thaws; -1 with errno.
+    int watchFrozen() const;
+    // The processor time its processes have used, in microseconds, those
+    // that have ended included; -1 where it cannot be read.
+    long long usedApart() const;
+    // The processes in the group held apart now; false where it cannot be
+    // read (as where it was never made).
+    bool membersApart(std::vector<long long>& pids) const;
 
     // The folder delegated to this user where sessions make their groups,
     // found on the first ask of a program run (asking the user's service
@@ -65,7 +96,12 @@ public:
     static void restoreDelegation();
 
 private:
+    // The group held apart, below folder_.
+    QString apart() const;
+
     QString folder_;
+    // Whether the group held apart was made.
+    mutable bool madeApart_ = false;
     // The group's cgroup.procs, open for writing; -1 where none was made.
     int procs_ = -1;
     int error_ = 0;

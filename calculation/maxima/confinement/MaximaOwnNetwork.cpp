@@ -209,9 +209,15 @@ bool MaximaOwnNetwork::mountBoundedFolder() const noexcept
 {
     // Mounted in the namespace's mount namespace, which took the editor's
     // mounts as followers only: the editor never sees it, and it goes with
-    // the namespace's last process, all it holds with it.
+    // the namespace's last process, all it holds with it. The child was
+    // moved into the folder by its name before (QProcess does so before it
+    // hands over), and a working folder is held by what it is, not by its
+    // name: it would still be the folder on the disk beneath, where every
+    // relative name would write unbounded. So it moves in again, into what
+    // the name now shows, before any process of the session is made.
     return folder_.empty()
-           || ::mount("tmpfs", folder_.data(), "tmpfs", MS_NOSUID | MS_NODEV, folderOptions_.data()) == 0;
+           || (::mount("tmpfs", folder_.data(), "tmpfs", MS_NOSUID | MS_NODEV, folderOptions_.data()) == 0
+               && ::chdir(folder_.data()) == 0);
 }
 
 void MaximaOwnNetwork::mountProcesses() const noexcept

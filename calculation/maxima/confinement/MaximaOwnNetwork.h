@@ -45,8 +45,9 @@ public:
     // The folder as bytes, or null for none.
     const char* boundedFolder() const { return folder_.empty() ? nullptr : folder_.data(); }
     // In the child once entered: mounts the file system over the folder,
-    // readable and writable by this user only. False, errno telling why,
-    // where it cannot; true where there is no folder.
+    // readable and writable by this user only, and makes the mounted folder
+    // the child's working folder. False, errno telling why, where it cannot;
+    // true where there is no folder.
     bool mountBoundedFolder() const noexcept;
 
     // In the child once entered, its limits set, in the namespace's first

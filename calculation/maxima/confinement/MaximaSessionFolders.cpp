@@ -7,6 +7,7 @@
 // user's without the permissions its removal needs is given them first.
 #include "calculation/maxima/confinement/MaximaSessionFolders.h"
 
+#include "calculation/maxima/confinement/MaximaDescriptor.h"
 #include "calculation/maxima/confinement/MaximaProcessStat.h"
 
 #include <QByteArray>
@@ -40,6 +41,7 @@
 namespace {
 
 std::atomic<MaximaSessionFolders::Seam> gSeam{nullptr};
+std::atomic<bool> gYielding{true};
 
 #ifdef __linux__
 
@@ -62,26 +64,7 @@ const char* const kGone = ".gone-";
 // at.
 std::atomic<bool> gEnding{false};
 
-// A descriptor closed with its holder.
-struct Descriptor {
-    explicit Descriptor(int opened = -1) : fd(opened) {}
-    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        reset(std::exchange(other.fd, -1));
-        return *this;
-    }
-    void reset(int to = -1)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = to;
-    }
-    int fd;
-};
+using Descriptor = MaximaDescriptor;
 
 // Where a folder is: it is the same folder while both are.
 struct Place {
@@ -508,11 +491,13 @@ struct Sweeper {
     {
         // It yields to all else of the user's: the lowest processor priority
         // and the idle class of disk priority, for its thread alone.
-        const long self = ::syscall(SYS_gettid);
-        ::setpriority(PRIO_PROCESS, id_t(self), 19);
-        constexpr int kOfProcess = 1;
-        constexpr int kIdleClass = 3 << 13;
-        ::syscall(SYS_ioprio_set, kOfProcess, self, kIdleClass);
+        if (gYielding) {
+            const long self = ::syscall(SYS_gettid);
+            ::setpriority(PRIO_PROCESS, id_t(self), 19);
+            constexpr int kOfProcess = 1;
+            constexpr int kIdleClass = 3 << 13;
+            ::syscall(SYS_ioprio_set, kOfProcess, self, kIdleClass);
+        }
         for (;;) {
             std::pair<QString, QString> next;
             std::unique_ptr<Removal> removal;
@@ -675,6 +660,13 @@ void MaximaSessionFolders::waitForSweeps()
     sweeps.idle.wait(lock, [&] { return !sweeps.running; });
 }
 
+bool MaximaSessionFolders::waitForSweeps(std::chrono::milliseconds within)
+{
+    Sweeper& sweeps = sweeper();
+    std::unique_lock<std::mutex> lock(sweeps.mutex);
+    return sweeps.idle.wait_for(lock, within, [&] { return !sweeps.running; });
+}
+
 #else
 
 MaximaSessionFolder::~MaximaSessionFolder()
@@ -708,10 +700,19 @@ void MaximaSessionFolder::removeBeside()
 void MaximaSessionFolders::sweep(const QString&, const QString&) {}
 void MaximaSessionFolders::sweepBeside(const QString&, const QString&) {}
 void MaximaSessionFolders::waitForSweeps() {}
+bool MaximaSessionFolders::waitForSweeps(std::chrono::milliseconds)
+{
+    return true;
+}
 
 #endif
 
 void MaximaSessionFolders::setSeam(Seam seam)
 {
     gSeam = seam;
+}
+
+void MaximaSessionFolders::setYielding(bool yielding)
+{
+    gYielding = yielding;
 }

@@ -20,6 +20,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,8 @@ public:
     static void sweepBeside(const QString& parent, const QString& prefix);
     // Waits until every sweep and removal begun beside has ended.
     static void waitForSweeps();
+    // The same for at most that long; false where one still runs.
+    static bool waitForSweeps(std::chrono::milliseconds within);
 
     // For the tests: called by a sweep once it judged a folder to be taken,
     // and by a removal beside before it begins, before either walks it
@@ -94,4 +97,10 @@ public:
     enum class Step { Judged, Removed };
     using Seam = bool (*)(Step step, const char* name);
     static void setSeam(Seam seam);
+    // For the tests: whether the thread beside yields to all else of the
+    // user's, as it does unless a test says otherwise; taken as the thread
+    // starts. A test that waits for what a removal left has it keep the
+    // priority of the thread that begins it, which the other work of a busy
+    // machine does not starve.
+    static void setYielding(bool yielding);
 };

@@ -7,16 +7,20 @@
 // setpgid): the group is stopped as a whole, which no fork can outrun, and
 // its members are killed, round by round, until a look after the last
 // round's killed have ended, and after the program itself has taken its
-// stop, finds none. The group, the program with it, stays stopped: nothing
-// of it runs until the next request continues the program alone. Then the
-// walk from the keeper down ends what is outside the group: what a round
-// finds is stopped at once and killed once a walk finds nothing new, so that
-// a chain of processes that each fork the next and exit cannot outrun the
-// walks; a walk that takes too long kills what it holds and walks again, and
-// only a walk that finds nothing left running ends the cleanup, however long
-// that takes. The cleanup returns only once what it killed has ended, so
-// that the answer it comes before finds nothing of the request left, stopped
-// or dying.
+// stop, finds none. Then the walk from the keeper down ends what is outside
+// the group: what a round finds is stopped at once and killed once a walk
+// finds nothing new, so that a chain of processes that each fork the next
+// and exit cannot outrun the walks; a walk that takes too long kills what it
+// holds and walks again, and only a walk that finds nothing left running
+// ends the cleanup, however long that takes. The cleanup returns only once
+// what it killed has ended, so that the answer it comes before finds nothing
+// of the request left, stopped or dying.
+// The hold between requests comes once the engine has nothing more to ask:
+// a request's look is made while the program runs on, which costs a request
+// no stop, and the hold's look once it has stopped or frozen, so that
+// nothing forks between that look and the hold. A frozen group stays frozen
+// whatever signal its processes get, and its processor time is the kernel's
+// count for the group; a stopped program is read thread by thread.
 #include "calculation/maxima/confinement/MaximaSessionProcesses.h"
 
 #include "calculation/maxima/confinement/MaximaAfterFork.h"
@@ -36,10 +40,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -80,28 +85,53 @@ void forEachProcess(Each each)
     ::closedir(proc);
 }
 
-// The children of a process, of all its threads; false where the kernel
-// does not list them. Asked after every request, so read without Qt's
-// listing, which sorts and looks at every entry.
-bool childrenOf(long long pid, std::vector<long long>& children)
+// Hands `visit` the descriptor of the file `name` of each thread of a
+// process (-1 where it could not be opened), until it returns false; false
+// where the process has no threads' folder. Asked after every request, so
+// read without Qt's listing, which sorts and looks at every entry.
+template <typename Visit>
+bool eachThreadFile(long long pid, const char* name, Visit visit)
 {
     char folder[64];
     std::snprintf(folder, sizeof folder, "/proc/%lld/task", pid);
     DIR* tasks = ::opendir(folder);
     if (!tasks)
         return false;
-    bool read = true;
-    int threads = 0;
     while (const dirent* entry = ::readdir(tasks)) {
         if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
             continue;
-        ++threads;
         char path[384];
-        std::snprintf(path, sizeof path, "%s/%.255s/children", folder, entry->d_name);
+        std::snprintf(path, sizeof path, "%s/%.255s/%s", folder, entry->d_name, name);
         const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        const bool more = visit(fd);
+        if (fd >= 0)
+            ::close(fd);
+        if (!more)
+            break;
+    }
+    ::closedir(tasks);
+    return true;
+}
+
+// The state of a thread from its stat file's descriptor; 0 where unread.
+MaximaProcessStat threadStat(int fd)
+{
+    char line[512];
+    const ssize_t got = fd >= 0 ? ::read(fd, line, sizeof line) : -1;
+    return MaximaProcessStat::parse(line, long(std::max<ssize_t>(got, 0)));
+}
+
+// The children of a process, of all its threads; false where the kernel
+// does not list them.
+bool childrenOf(long long pid, std::vector<long long>& children)
+{
+    bool read = true;
+    int threads = 0;
+    const bool listed = eachThreadFile(pid, "children", [&](int fd) {
+        ++threads;
         if (fd < 0) {
             read = false;
-            break;
+            return false;
         }
         char text[512];
         long long partial = 0;
@@ -113,10 +143,9 @@ bool childrenOf(long long pid, std::vector<long long>& children)
                 MaximaAfterFork::eachNumber(text, got, partial, inNumber, add);
         if (inNumber)
             add(partial);
-        ::close(fd);
-    }
-    ::closedir(tasks);
-    return read && threads > 0;
+        return true;
+    });
+    return listed && read && threads > 0;
 }
 
 // What the threads of a process do: a process whose main thread left by the
@@ -126,33 +155,18 @@ enum class Threads { None, Stopped, Running };
 
 Threads threadsOf(long long pid)
 {
-    char folder[64];
-    std::snprintf(folder, sizeof folder, "/proc/%lld/task", pid);
-    DIR* tasks = ::opendir(folder);
-    if (!tasks)
-        return Threads::None;
     Threads found = Threads::None;
-    while (const dirent* entry = ::readdir(tasks)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
-            continue;
-        char path[384];
-        std::snprintf(path, sizeof path, "%s/%.255s/stat", folder, entry->d_name);
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char line[512];
-        const ssize_t got = ::read(fd, line, sizeof line);
-        ::close(fd);
-        const MaximaProcessStat task = MaximaProcessStat::parse(line, long(std::max<ssize_t>(got, 0)));
+    eachThreadFile(pid, "stat", [&](int fd) {
+        const MaximaProcessStat task = threadStat(fd);
         if (task.state == 0 || task.zombie())
-            continue;
+            return true;
         if (task.state != 'T' && task.state != 't') {
             found = Threads::Running;
-            break;
+            return false;
         }
         found = Threads::Stopped;
-    }
-    ::closedir(tasks);
+        return true;
+    });
     return found;
 }
 
@@ -356,10 +370,10 @@ std::multimap<long long, long long> childrenSeen()
 // How many rounds the program's group is stopped and its members killed
 // before it is ended as a whole, the program with it. A round ends all that
 // was in the group when it was stopped, and a child a fork was making then,
-// born stopped, comes to the next; only a process that its own timer
-// continues, whose signal the filter cannot see, forks again between the stop
-// and its kill. Ending the session is the net under such a swarm: it leaves
-// nothing of it.
+// born stopped, comes to the next; only a process continued from outside
+// (the filter leaves the program no way to continue one) forks again
+// between the stop and its kill. Ending the session is the net under such a
+// swarm: it leaves nothing of it.
 constexpr int kMostGroupRounds = 64;
 
 // The processes of the program's group but the program and what runs it that
@@ -466,22 +480,36 @@ int endWhatTheGroupHolds(long long program, const std::set<long long>& runsIt,
     return killed;
 }
 
-// How often a stop is looked for without a pause before the looks are
-// spaced.
-constexpr int kQuickLooks = 64;
+// The pauses between looks for a stop: the first look comes soon, as a
+// stop mostly comes within tens of microseconds, and each later one twice as
+// late, so that a stop that is slow to come costs no processor meanwhile.
+constexpr std::chrono::microseconds kFirstPause{20};
+constexpr std::chrono::microseconds kLongestPause{1000};
+// How many paced looks the group is given to stop before the rounds below
+// look on: about a millisecond and a half.
+constexpr int kPacedLooks = 7;
+
+// Sleeps for the pause given and doubles it, up to the longest.
+void pace(std::chrono::microseconds& pause)
+{
+    const timespec length{0, long(std::chrono::nanoseconds(pause).count())};
+    ::nanosleep(&length, nullptr);
+    pause = std::min(pause * 2, kLongestPause);
+}
 
 // Stops the program's group as a whole; true once the program has taken its
-// stop, as it mostly does at once, as soon as it is next scheduled (looked
-// for without a pause). Where it has not by then (a vfork of its own waits
-// for a child stopped with it), the rounds below wait for it.
+// stop, as it mostly does at once, as soon as it is next scheduled. Where it
+// has not by a few paced looks (a vfork of its own waits for a child stopped
+// with it), the rounds below wait for it.
 bool holdTheGroup(long long program, const std::set<long long>& runsIt)
 {
     if (::kill(-pid_t(program), SIGSTOP) != 0)
         return false;
-    for (int look = 0; look < kQuickLooks; ++look) {
+    std::chrono::microseconds pause = kFirstPause;
+    for (int look = 0; look < kPacedLooks; ++look) {
         if (programHeld(program, runsIt))
             return true;
-        ::sched_yield();
+        pace(pause);
     }
     return programHeld(program, runsIt);
 }
@@ -625,17 +653,26 @@ long long MaximaSessionProcesses::programOf(long long keeper)
     return program > 1 ? program : keeper;
 }
 
-int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, const MaximaControlGroup* group)
+namespace {
+
+// Continues the program and what runs it within its group; whatever else of
+// the group is there stays stopped.
+void continueTheProgram(long long program, const std::set<long long>& runsIt)
 {
-    if (keeper <= 1 || program <= 1 || keeper == program)
-        return 0;
-    const std::set<long long> runsIt = runningTheProgram(keeper, program);
-    const auto dyingUntil = std::chrono::steady_clock::now() + kMostDying;
-    // Mostly nothing is left: the group is stopped first, so that nothing
-    // forks between the look and the stop, and looked at once the program
-    // has taken its stop, with any child of its own fork born by then.
-    if (holdTheGroup(program, runsIt) && onlyWhatRunsTheProgram(keeper, program, runsIt, group))
-        return 0;
+    for (long long pid : runsIt) {
+        const MaximaProcessStat now = MaximaProcessStat::of(pid);
+        if (now.complete && now.group == program)
+            ::kill(pid_t(pid), SIGCONT);
+    }
+}
+
+// Ends what the program's group and the keeper hold but the program and what
+// runs it, once a look found something: the group in rounds, which leave it
+// stopped, the program with it, then what is outside it in walks. How many
+// it ended.
+int endWhatIsLeft(long long keeper, long long program, const std::set<long long>& runsIt,
+                  const MaximaControlGroup* group, std::chrono::steady_clock::time_point dyingUntil)
+{
     int killed = endWhatTheGroupHolds(program, runsIt, group, dyingUntil);
     // What is outside the program's group: mostly nothing.
     if (onlyWhatRunsTheProgram(keeper, program, runsIt, group))
@@ -655,20 +692,226 @@ int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, co
     }
 }
 
+// How much processor time a held process may take after the hold saw it
+// stopped or frozen: the moment from its stop to leaving the processor, which
+// a stop shows in /proc before it has taken, and a preempted process may take
+// late.
+constexpr long long kLeavingNs = 2000000;
+
+// The processor time of every thread of a process, in nanoseconds, as the
+// scheduler counts it; from its clock ticks, a tick coarser, where the
+// scheduler does not tell; -1 where neither can be read.
+struct Processor {
+    long long used = -1;
+    // What a count may have gone past without showing it.
+    long long grain = 0;
+};
+Processor processorOf(long long pid)
+{
+    long long used = 0;
+    bool told = true;
+    if (!eachThreadFile(pid, "schedstat", [&](int fd) {
+            char line[128];
+            const ssize_t got = fd >= 0 ? ::read(fd, line, sizeof line - 1) : -1;
+            if (got <= 0) {
+                told = false;
+                return false;
+            }
+            line[got] = 0;
+            used += std::strtoll(line, nullptr, 10);
+            return true;
+        }))
+        return Processor();
+    if (told)
+        return Processor{used, 0};
+    const MaximaProcessStat stat = MaximaProcessStat::of(pid);
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (!stat.complete || ticksPerSecond <= 0)
+        return Processor();
+    const long long tick = 1000000000LL / ticksPerSecond;
+    return Processor{stat.ticks * tick, tick};
+}
+
+// Whether the processor time grew past what leaving the processor takes.
+bool usedMore(const Processor& before, const Processor& now)
+{
+    return before.used >= 0 && now.used >= 0 && now.used - before.used > kLeavingNs + before.grain;
+}
+
+// The processor time of the group held apart, in nanoseconds.
+Processor processorApart(const MaximaControlGroup& group)
+{
+    const long long used = group.usedApart();
+    return used >= 0 ? Processor{used * 1000, 1000} : Processor();
+}
+
+// True while a thread of the process is stopped by a signal, not by a
+// tracer.
+bool stoppedBySignal(long long pid)
+{
+    bool stopped = false;
+    eachThreadFile(pid, "stat", [&](int fd) {
+        stopped = threadStat(fd).state == 'T';
+        return !stopped;
+    });
+    return stopped;
+}
+
+// Freezes the group held apart with the program in it, and waits for the
+// kernel to tell it frozen, a change cgroup.events tells as it comes. False
+// where the group could not be frozen (it is then let go), with the group's
+// own processes left as they were; otherwise whether it was seen frozen
+// before the time given ran out (a process the kernel holds in an
+// uninterruptible wait freezes only once it comes out).
+std::optional<bool> freezeApart(long long program, const MaximaControlGroup& group,
+                                std::chrono::steady_clock::time_point until)
+{
+    if (!group.holdApart(program))
+        return std::nullopt;
+    if (!group.setFrozen(true)) {
+        group.setFrozen(false);
+        return std::nullopt;
+    }
+    const int events = group.watchFrozen();
+    LongWait waiting;
+    bool frozen = false;
+    for (;;) {
+        // Read through the descriptor polled: the kernel tells a change
+        // since its last read.
+        char text[256];
+        ssize_t got = -1;
+        if (events >= 0 && ::lseek(events, 0, SEEK_SET) == 0)
+            got = ::read(events, text, sizeof text - 1);
+        text[std::max<ssize_t>(got, 0)] = 0;
+        frozen = std::strstr(text, "frozen 1") != nullptr;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (frozen || events < 0 || got <= 0 || left.count() <= 0)
+            break;
+        pollfd changed{events, POLLPRI, 0};
+        ::poll(&changed, 1, int(waiting.pause(left).count()));
+    }
+    if (events >= 0)
+        ::close(events);
+    return frozen;
+}
+
+// Ends every process of the start's control group but the program and what
+// runs it, the frozen ones held apart with the program (which fork no more)
+// and any of the group's own, round by round until a look finds none. How
+// many it ended.
+int endAllButTheProgram(const std::set<long long>& runsIt, const MaximaControlGroup& group,
+                        std::chrono::steady_clock::time_point dyingUntil)
+{
+    int killed = 0;
+    std::set<std::pair<long long, unsigned long long>> dying;
+    std::vector<long long> members;
+    for (;;) {
+        Stopped found;
+        bool any = false;
+        if (group.members(members))
+            for (long long pid : members)
+                if (!runsIt.count(pid) && !found.holds(pid)
+                    && found.stop(pid, [&](const MaximaProcessStat& now) {
+                           return group.holds(pid) && !dying.count({pid, now.started});
+                       }))
+                    any = true;
+        if (!any)
+            return killed;
+        killed += found.killAll(dyingUntil);
+        found.unended(dying);
+    }
+}
+
+} // namespace
+
+int MaximaSessionProcesses::endLeftovers(long long keeper, long long program, const MaximaControlGroup* group)
+{
+    if (keeper <= 1 || program <= 1 || keeper == program)
+        return 0;
+    // Mostly nothing is left, as the kernel's lists tell at once; what runs
+    // the program is read only where the group's members are compared with
+    // it.
+    std::set<long long> runsIt;
+    if (group)
+        runsIt = runningTheProgram(keeper, program);
+    if (onlyWhatRunsTheProgram(keeper, program, runsIt, group))
+        return 0;
+    if (!group)
+        runsIt = runningTheProgram(keeper, program);
+    const int killed =
+        endWhatIsLeft(keeper, program, runsIt, group, std::chrono::steady_clock::now() + kMostDying);
+    continueTheProgram(program, runsIt);
+    return killed;
+}
+
+MaximaSessionProcesses::Hold MaximaSessionProcesses::hold(long long keeper, long long program,
+                                                          const MaximaControlGroup* group)
+{
+    Hold held;
+    if (keeper <= 1 || program <= 1 || keeper == program)
+        return held;
+    const std::set<long long> runsIt = runningTheProgram(keeper, program);
+    const auto dyingUntil = std::chrono::steady_clock::now() + kMostDying;
+    if (group && group->freezes()) {
+        if (const std::optional<bool> frozen = freezeApart(program, *group, dyingUntil)) {
+            // Frozen, nothing forks: what else the group holds is killed
+            // as it stands.
+            endAllButTheProgram(runsIt, *group, dyingUntil);
+            held.how = Hold::How::Frozen;
+            held.complete = *frozen;
+            const Processor used = processorApart(*group);
+            held.used = used.used;
+            held.grain = used.grain;
+            return held;
+        }
+    }
+    // A program that leads no group of its own is not held at all.
+    if (::kill(-pid_t(program), 0) != 0)
+        return held;
+    // The group is stopped first, so that nothing forks between the look and
+    // the stop, and looked at once the program has taken its stop, with any
+    // child of its own fork born by then.
+    if (!holdTheGroup(program, runsIt) || !onlyWhatRunsTheProgram(keeper, program, runsIt, group))
+        endWhatIsLeft(keeper, program, runsIt, group, dyingUntil);
+    held.how = Hold::How::Stopped;
+    held.complete = threadsOf(program) == Threads::Stopped;
+    const Processor used = processorOf(program);
+    held.used = used.used;
+    held.grain = used.grain;
+    return held;
+}
+
+bool MaximaSessionProcesses::release(const Hold& held, long long keeper, long long program,
+                                     const MaximaControlGroup* group)
+{
+    if (keeper <= 1 || program <= 1 || keeper == program)
+        return false;
+    const Processor before{held.used, held.grain};
+    bool ran = false;
+    if (held.how == Hold::How::Frozen && group) {
+        ran = (held.complete && group->frozen() == 0) || usedMore(before, processorApart(*group));
+        group->setFrozen(false);
+    } else if (held.how == Hold::How::Stopped) {
+        ran = (held.complete && threadsOf(program) == Threads::Running)
+              || usedMore(before, processorOf(program));
+        // Nothing else is left in its group: the hold ended it. A continue
+        // of the process reaches all its threads.
+        ::kill(pid_t(program), SIGCONT);
+    }
+    return ran;
+}
+
+bool MaximaSessionProcesses::stillHeld(const Hold& held, long long program, const MaximaControlGroup* group)
+{
+    if (held.how == Hold::How::Frozen && group)
+        return group->frozen() == 1;
+    return held.how == Hold::How::Stopped && program > 1 && stoppedBySignal(program);
+}
+
 void MaximaSessionProcesses::watchLongWaits(void (*watcher)(bool begins))
 {
     tLongWaits = watcher;
-}
-
-void MaximaSessionProcesses::resume(long long keeper, long long program)
-{
-    if (keeper <= 1 || program <= 1 || keeper == program)
-        return;
-    for (long long pid : runningTheProgram(keeper, program)) {
-        const MaximaProcessStat now = MaximaProcessStat::of(pid);
-        if (now.complete && now.group == program)
-            ::kill(pid_t(pid), SIGCONT);
-    }
 }
 
 void MaximaSessionProcesses::endGroup(long long leader)
@@ -717,7 +960,18 @@ int MaximaSessionProcesses::endLeftovers(long long, long long, const MaximaContr
 {
     return 0;
 }
-void MaximaSessionProcesses::resume(long long, long long) {}
+MaximaSessionProcesses::Hold MaximaSessionProcesses::hold(long long, long long, const MaximaControlGroup*)
+{
+    return Hold();
+}
+bool MaximaSessionProcesses::release(const Hold&, long long, long long, const MaximaControlGroup*)
+{
+    return false;
+}
+bool MaximaSessionProcesses::stillHeld(const Hold&, long long, const MaximaControlGroup*)
+{
+    return false;
+}
 void MaximaSessionProcesses::watchLongWaits(void (*)(bool)) {}
 void MaximaSessionProcesses::endGroup(long long) {}
 long long MaximaSessionProcesses::groupTicks(long long)

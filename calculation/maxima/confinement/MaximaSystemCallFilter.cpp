@@ -66,7 +66,8 @@ int error(Refusal refusal)
     case Refusal::GroupSignals:
     case Refusal::Keepers:
     case Refusal::DescriptorSignals: return EPERM;
-    case Refusal::StopSignals: return EPERM;
+    case Refusal::StopSignals:
+    case Refusal::TimerSignals: return EPERM;
     case Refusal::Locks: return ENOLCK;
     // What posix_fallocate takes as a file system without the call, and
     // writes the file's zeros instead.
@@ -107,6 +108,7 @@ const char* name(Refusal refusal)
         "socket protocols",
         "allocating past a file's size",
         "stopping and continuing processes",
+        "timers that signal (timer_create's sigevent)",
         "sends that connect (TCP Fast Open)",
         "sockets for a program with no network",
     };
@@ -294,8 +296,12 @@ constexpr std::uint32_t kThreadSignalCalls[] = {__NR_tgkill, __NR_rt_tgsigqueuei
 // shell that runs system() has no job control. Besides the signal calls, a
 // process names a signal as the one its descriptor's I/O sends (F_SETSIG),
 // the one it gets when its parent ends (PR_SET_PDEATHSIG) and the one its
-// parent gets when it ends (clone's low byte); the signal of a timer is in
-// memory, and only the walk's stopping again in every round holds that.
+// parent gets when it ends (clone's low byte). The signal of a timer is in
+// memory (timer_create's sigevent), which the filter cannot read and which
+// another thread may change after any look: a timer is made only without
+// one, which signals SIGALRM. Nothing the engine runs makes timers that way;
+// a POSIX queue's notice (mq_notify) and clone3's exit signal are in memory
+// too, and their calls are refused as a whole.
 constexpr std::uint32_t kStopSignals[] = {SIGSTOP, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU};
 // The low byte of clone's flags: the signal its parent gets at its end.
 constexpr std::uint32_t kCloneExitSignal = 0xffU;
@@ -358,11 +364,19 @@ constexpr std::uint32_t kFastOpen = MSG_FASTOPEN;
 constexpr std::uint32_t kArchAt = std::uint32_t(offsetof(struct seccomp_data, arch));
 constexpr std::uint32_t kNumberAt = std::uint32_t(offsetof(struct seccomp_data, nr));
 
-// The low half of a 64-bit argument.
+// The low half of a 64-bit argument, and the high half.
 constexpr std::uint32_t argLow(int index)
 {
     return std::uint32_t(offsetof(struct seccomp_data, args) + 8 * index)
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+           + 4
+#endif
+        ;
+}
+constexpr std::uint32_t argHigh(int index)
+{
+    return std::uint32_t(offsetof(struct seccomp_data, args) + 8 * index)
+#if __BYTE_ORDER__ != __ORDER_BIG_ENDIAN__
            + 4
 #endif
         ;
@@ -432,6 +446,7 @@ std::vector<sock_filter> program(bool distinctErrors, Reach reach, bool signalsT
     const MaximaFilterBuilder::Label threadSignal = filter.newLabel();
     const MaximaFilterBuilder::Label allocation = filter.newLabel();
     const MaximaFilterBuilder::Label deathSignal = filter.newLabel();
+    const MaximaFilterBuilder::Label timer = filter.newLabel();
     const MaximaFilterBuilder::Label connect = filter.newLabel();
     const MaximaFilterBuilder::Label sendTo = filter.newLabel();
     const MaximaFilterBuilder::Label sendMessage = filter.newLabel();
@@ -444,6 +459,7 @@ std::vector<sock_filter> program(bool distinctErrors, Reach reach, bool signalsT
         filter.jumpIfEqual(call, threadSignal);
     filter.jumpIfEqual(std::uint32_t(__NR_fallocate), allocation);
     filter.jumpIfEqual(std::uint32_t(__NR_prctl), deathSignal);
+    filter.jumpIfEqual(std::uint32_t(__NR_timer_create), timer);
     filter.jumpIfEqual(std::uint32_t(__NR_connect), connect);
     filter.jumpIfEqual(std::uint32_t(__NR_sendto), sendTo);
     filter.jumpIfEqual(std::uint32_t(__NR_sendmmsg), sendTo);
@@ -594,6 +610,13 @@ std::vector<sock_filter> program(bool distinctErrors, Reach reach, bool signalsT
     filter.give(SECCOMP_RET_ALLOW);
     filter.place(deathSignalSet);
     refuseStops(argLow(1));
+    filter.give(SECCOMP_RET_ALLOW);
+
+    // timer_create(clock, sigevent, timer): only without a sigevent, a null
+    // pointer in both halves.
+    filter.place(timer);
+    require(argLow(1), 0, Refusal::TimerSignals);
+    require(argHigh(1), 0, Refusal::TimerSignals);
     filter.give(SECCOMP_RET_ALLOW);
 
     // sendto(fd, buf, len, flags, ...), sendmmsg(fd, vec, vlen, flags);

@@ -13,7 +13,8 @@
 // POSIX shared memory and queues, watches on folders, tracing, namespaces
 // of its own, files in memory, leases, notices and locks on the files it
 // reads, signals to a group not its own or to every process at once, and
-// signals that stop or continue a process. Nor does it rule disk a file
+// signals that stop or continue a process, whoever sends them (a timer
+// included). Nor does it rule disk a file
 // holds past what its size shows, which no limit on a file's size holds.
 // Nor does it keep a program from its keepers, the processes it runs below:
 // no signal reaches them by their numbers, a handle on them or the I/O of a
@@ -95,8 +96,12 @@ enum class Refusal {
     Allocation,
     // Stopping and continuing a process (SIGSTOP, SIGCONT and the terminal's
     // stops) by any call that names a signal: a process of the session
-    // stopped to be ended must stay stopped.
+    // stopped to be ended, or held between requests, must stay stopped.
     StopSignals,
+    // timer_create with a sigevent, whose signal is in memory the filter
+    // cannot read (SIGCONT would continue the session held stopped); one
+    // without signals SIGALRM.
+    TimerSignals,
     // TCP Fast Open: a send that connects, to an address in memory.
     FastOpen,
     // Any socket, for a program that reaches no one.
