@@ -10,6 +10,9 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # The precompiled headers (CMakeLists.txt) are cached only with these.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+# A miss takes the headers from the compiler's own list of them (-MD), not
+# from a second run of the preprocessor over every file of a batch.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # TARVOLIN_JOBS caps the parallel compilers, for a machine shared by several builds.
 jobs="${TARVOLIN_JOBS:-$(nproc)}"

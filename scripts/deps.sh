@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
-  libboost-dev libarmadillo-dev liblapack-dev libblas-dev
+  libboost-dev libarmadillo-dev liblapack-dev libblas-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format-14
   fonts-stix fontconfig fonts-liberation

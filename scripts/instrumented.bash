@@ -11,6 +11,9 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # The precompiled headers (CMakeLists.txt) are cached only with these.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+# A miss takes the headers from the compiler's own list of them (-MD), not
+# from a second run of the preprocessor over every file of a batch.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
 # Every sanitizer report ends the process with an error (the code is also
@@ -32,7 +35,7 @@ configure_instrumented() {
         CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$instrumented" -G Ninja \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-            -DTARVOLIN_FUZZ=ON -DTARVOLIN_BENCH=OFF ${TARVOLIN_CI_CMAKE_ARGS:-}
+            -DTARVOLIN_FUZZ=ON -DTARVOLIN_BENCH=OFF
     fi
 }
 

@@ -14,12 +14,6 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TARVOLIN_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
-# On CI every build compiles each test program's files in batches (unity
-# builds, CMakeLists.txt), so the headers are parsed once per batch, not per
-# file, and without optimisation (the libraries they test keep theirs).
-if [ "${CI:-}" = true ]; then
-    export TARVOLIN_CI_CMAKE_ARGS="-DTARVOLIN_UNITY=ON -DTARVOLIN_UNOPTIMIZED_TESTS=ON"
-fi
 
 step_deps() { bash "$root/scripts/deps.sh"; }
 # Both checks run, so that one run names every fault of either.
@@ -32,11 +26,11 @@ step_layers() {
 # CI keeps the core free of warnings: any warning fails the build here. On
 # CI (CI=true) the debug information is line tables and function names only
 # (-g1): the same code and warnings, reports still name file and line, and
-# the build costs about a sixth less than with full -g (CMakeLists.txt).
+# the optimised code costs about a third less than with full -g (CMakeLists.txt).
 step_build() {
     local args="${TARVOLIN_CMAKE_ARGS:-} -DTARVOLIN_WERROR=ON"
     if [ "${CI:-}" = true ]; then
-        args="$args -DTARVOLIN_LINE_TABLES=ON ${TARVOLIN_CI_CMAKE_ARGS}"
+        args="$args -DTARVOLIN_LINE_TABLES=ON"
     fi
     TARVOLIN_CMAKE_ARGS="$args" bash "$root/scripts/build.sh"
 }
@@ -137,5 +131,17 @@ run_step fuzz
 wait
 children_cpu
 echo "==== all steps: $(($(date +%s) - run_start))s wall, ${cpu}s CPU"
+# Last, so that the end of the log says why: each failed test step's failed
+# tests, and the lines of theirs that give the reason.
+for name in "${failed[@]}"; do
+    case "$name" in
+        tests) folder="$build" ;;
+        tsan) folder="${TARVOLIN_TSAN_DIR:-$root/build-tsan}" ;;
+        sanitizers) folder="${TARVOLIN_FUZZ_DIR:-$root/build-fuzz}" ;;
+        *) continue ;;
+    esac
+    echo "---- why the step $name failed:"
+    python3 "$root/scripts/failure-summary.py" "$folder" 25
+done
 [ "$status" -eq 0 ] || echo "failed steps: ${failed[*]}"
 exit $status

@@ -29,7 +29,7 @@ fi
 build_instrumented "${tests[@]}" maxima_test_packages
 [ -n "${TARVOLIN_BUILD_ONLY:-}" ] && exit 0
 export QT_QPA_PLATFORM=offscreen
-# Twice as many test programs as cores at a time: the three shards of the
-# Maxima tests, the longest by far, mostly wait on Maxima, and on two cores
-# they would otherwise not all run side by side.
+# Twice as many test programs as cores at a time: the shards of the Maxima
+# tests, the longest by far, mostly wait on Maxima, and on two cores they
+# would otherwise hardly run side by side.
 ctest --test-dir "$instrumented" -j "$((2 * $(nproc)))" --output-on-failure --timeout 900 "$@"

@@ -156,6 +156,27 @@ if seen:
     put("plot_picture", "declares-23000x23000.png", declaring(seen[0], 23000, 23000))
     put("plot_picture", "declares-1x1000000.png", declaring(seen[0], 1, 1000000))
 
+# Pictures whose image data the reader looks at as it inflates them: an
+# interlaced one, whose seven passes each have rows of their own, and one
+# whose data inflate far past what its size needs.
+def grey(width, height, interlaced, extra=0):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    passes = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4),
+              (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+    rows = b""
+    for x0, y0, dx, dy in passes if interlaced else [(0, 0, 1, 1)]:
+        across = len(range(x0, width, dx))
+        for y in range(y0, height, dy):
+            if across:
+                rows += b"\0" + bytes((x * 37 + y * 11) % 256 for x in range(across))
+    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 1 if interlaced else 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(rows + bytes(extra), 9)) + chunk(b"IEND", b""))
+
+put("plot_picture", "interlaced-13x7.png", grey(13, 7, True))
+put("plot_picture", "inflates-past-16x16.png", grey(16, 16, False, 1 << 20))
+
 # One-line expressions: the inputs of the line parser's tests.
 tests = read(os.path.join(root, "tests", "parsers", "PLineParserTest.cpp")).decode("utf-8")
 for i, text in enumerate(sorted(set(re.findall(r'^\s*\{"((?:[^"\\]|\\.)*)",', tests, re.M)))):

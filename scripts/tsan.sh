@@ -11,6 +11,9 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # The precompiled headers (CMakeLists.txt) are cached only with these.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+# A miss takes the headers from the compiler's own list of them (-MD), not
+# from a second run of the preprocessor over every file of a batch.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 jobs="${TARVOLIN_JOBS:-$(nproc)}"
 
 TIMEFORMAT='ThreadSanitizer step: %R s wall, %U s user + %S s system CPU'
@@ -20,7 +23,7 @@ time {
     # report still names file and line, and the build costs far less.
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-      -DTARVOLIN_TSAN=ON ${TARVOLIN_CI_CMAKE_ARGS:-}
+      -DTARVOLIN_TSAN=ON
   fi
   cmake --build "$build" -j "$jobs" --target tsan_tests
   [ -n "${TARVOLIN_BUILD_ONLY:-}" ] && exit 0

@@ -151,14 +151,14 @@ check_page() {
     # and above the bottom of the screen.
     local top=75 height=$((second_top - my - 80))
     [ "$height" -le $((1024 - second_top - top - 5)) ] || height=$((1024 - second_top - top - 5))
-    end=$(($(date +%s) + 30))
+    end=$(($EPOCHSECONDS + 30))
     while true; do
         import -window root "$scratch/$step.png" || fail "screenshot failed"
         verdict="$(compare_pages "$scratch/$step.png" "$((mx + 4))" "$((my + top))" "$((sy + top))" \
             "$((mw - 30))" "$height")"
         [ -z "$verdict" ] && break
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.5
+        [ "$EPOCHSECONDS" -ge "$end" ] && break
+        nap 0.5
     done
     kill "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null

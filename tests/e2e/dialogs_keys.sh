@@ -122,7 +122,7 @@ keys alt+l Up Up Return
 # them once it is open.
 click_at() {
     xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.2
+    nap 0.2
     xdotool click 1
 }
 dock_open() {

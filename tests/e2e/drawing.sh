@@ -86,7 +86,7 @@ drag_from_to() {
     send_press "$x0" "$y0"
     for i in $(seq 1 10); do
         xdotool mousemove --window "$window" $((x0 + (x1 - x0) * i / 10)) $((y0 + (y1 - y0) * i / 10))
-        sleep 0.05
+        nap 0.05
     done
     send_release
 }
@@ -97,8 +97,8 @@ drag_from_to() {
 wait_for_dock() {
     local colour left seen=""
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    local end=$(($(date +%s) + e2e_patience))
-    while [ "$(date +%s)" -lt "$end" ]; do
+    local end=$(($EPOCHSECONDS + e2e_patience))
+    while [ "$EPOCHSECONDS" -lt "$end" ]; do
         colour="$(import -window root -crop "1x1+$((X + WIDTH - 85))+$((Y + 610))" txt:- 2>/dev/null \
             | tail -1 | grep -o '#[0-9A-F]\{6\}')"
         left="$(import -window root -crop "${WIDTH}x1+$X+$((Y + 300))" -depth 8 txt:- 2>/dev/null \
@@ -110,7 +110,7 @@ wait_for_dock() {
             fi
             seen="$left"
         fi
-        sleep 0.1
+        nap 0.1
     done
     fail "the Drawing dock did not open"
 }
@@ -212,7 +212,7 @@ stroke() {
         x0=$((p[i] + dx)) y0=${p[i + 1]} x1=$((p[i + 2] + dx)) y1=${p[i + 3]}
         for j in 1 2 3 4 5; do
             xdotool mousemove --window "$window" $((x0 + (x1 - x0) * j / 5)) $((y0 + (y1 - y0) * j / 5))
-            sleep 0.05
+            nap 0.05
         done
     done
     send_release

@@ -44,8 +44,8 @@ impostor="$scratch/not-maxima"
 printf '#!/bin/sh\nwhile :; do sleep 1; done\n' >"$impostor"
 chmod +x "$impostor"
 
-keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
-focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.3; }
+keys() { xdotool key --delay 40 "$@"; nap 0.2; }
+focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; nap 0.3; }
 
 # Calculation > Start Engine, by the menu's and the item's letters.
 start_engine() {
@@ -85,12 +85,12 @@ wait_for_dialog "Maxima Not Found" "Start Engine again says why once more"
 keys Return
 wait_for_dialog "Locate Maxima" "the chooser after Locate Maxima..."
 xdotool type --delay 20 -- "$impostor"
-sleep 0.3
+nap 0.3
 keys Return
-picked=$(date +%s)
+picked=$EPOCHSECONDS
 wait_until "$e2e_patience" pgrep -f "$impostor" >/dev/null || fail "the picked program was not started"
 wait_for_box "Maxima" "the refusal of a program that is not Maxima"
-refused=$(($(date +%s) - picked))
+refused=$(($EPOCHSECONDS - picked))
 # Within its short wait, well before the minute Maxima itself would be given.
 [ "$refused" -le 45 ] || fail "the refusal took ${refused} s"
 import -window root "$scratch/refused.png" 2>/dev/null

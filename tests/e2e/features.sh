@@ -68,10 +68,10 @@ PY
 
 # Clicks the link once the page shows it (a loaded machine may paint late).
 click_link() {
-    local point="" end=$(($(date +%s) + e2e_patience))
-    while [ -z "$point" ] && [ "$(date +%s)" -lt "$end" ]; do
+    local point="" end=$(($EPOCHSECONDS + e2e_patience))
+    while [ -z "$point" ] && [ "$EPOCHSECONDS" -lt "$end" ]; do
         point="$(link_point "$1")"
-        [ -n "$point" ] || sleep 0.5
+        [ -n "$point" ] || nap 0.5
     done
     [ -n "$point" ] || fail "no link drawn on the page ($1)"
     # shellcheck disable=SC2086
@@ -106,7 +106,7 @@ box=""
 for _ in $(seq 1 $((e2e_patience * 5))); do
     box="$(xdotool search --onlyvisible --name "Open Link" 2>/dev/null | head -1)"
     [ -n "$box" ] && break
-    sleep 0.2
+    nap 0.2
 done
 import -window root "$scratch/confirmation.png"
 rm -f "$target"
@@ -140,7 +140,7 @@ point=""
 for _ in $(seq 1 $((e2e_patience * 2))); do
     point="$(section_point)"
     [ -n "$point" ] && break
-    sleep 0.5
+    nap 0.5
 done
 [ -n "$point" ] || fail "no recording section drawn on the page"
 read -r in_x in_y out_x out_y <<<"$point"

@@ -91,11 +91,11 @@ text "$doc"
 keys Return
 wait_until "$e2e_patience" test -s "$doc" || fail "the document was not saved"
 focus
-end=$(($(date +%s) + e2e_patience))
+end=$(($EPOCHSECONDS + e2e_patience))
 until answer_saved; do
-    [ "$(date +%s)" -lt "$end" ] || fail "the answer is not in the document"
+    [ "$EPOCHSECONDS" -lt "$end" ] || fail "the answer is not in the document"
     keys ctrl+s
-    sleep 0.5
+    nap 0.5
 done
 import -window root "$shot" || fail "screenshot failed"
 focus

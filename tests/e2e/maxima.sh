@@ -99,7 +99,7 @@ start_engine() {
 # Waits until the saved file holds the text (spaces ignored), or fails. The
 # answer may come late on a loaded machine: Ctrl+S saves it once it came.
 expect_saved() {
-    local end=$(($(date +%s) + e2e_patience))
+    local end=$(($EPOCHSECONDS + e2e_patience))
     while true; do
         keys ctrl+s
         python3 - "$doc" "$1" <<'PY' && return 0
@@ -112,8 +112,8 @@ except OSError:
 text = ''.join(data[i:].decode('utf-16-le', errors='ignore') for i in (0, 1)).replace(' ', '')
 sys.exit(0 if any(t in text for t in sys.argv[2].split('|')) else 1)
 PY
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.5
+        [ "$EPOCHSECONDS" -ge "$end" ] && break
+        nap 0.5
     done
     import -window root "$scratch/failed.png" 2>/dev/null
     fail "the document does not hold $1"
@@ -211,21 +211,21 @@ print((left + right) // 2, middle, last - 3)
 '
 }
 points=""
-end=$(($(date +%s) + e2e_patience))
+end=$(($EPOCHSECONDS + e2e_patience))
 until points="$(selection_points)"; do
-    [ "$(date +%s)" -lt "$end" ] || fail "no selection to drag in the window"
-    sleep 0.5
+    [ "$EPOCHSECONDS" -lt "$end" ] || fail "no selection to drag in the window"
+    nap 0.5
 done
 read -r from_x from_y to_x <<<"$points"
 xdotool mousemove --window "$window" "$from_x" "$from_y"
-sleep 0.3
+nap 0.3
 xdotool mousedown 1
-sleep 0.3
+nap 0.3
 for step in 1 2 3 4 5 6; do
     xdotool mousemove --window "$window" $((from_x + (to_x - from_x) * step / 6)) "$from_y"
-    sleep 0.1
+    nap 0.1
 done
-sleep 0.3
+nap 0.3
 xdotool mouseup 1
 expect_saved 'x=5-3|x=5−3'
 import -window root "$dragged" 2>/dev/null

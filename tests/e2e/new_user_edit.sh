@@ -31,19 +31,19 @@ fi
 
 # With the probe, keys and text return once the editor has handled them.
 probing() { declare -F send_keys >/dev/null && [ -n "${TARVOLIN_UI_PROBE:-}" ]; }
-keys() { if probing; then send_keys "$@"; else xdotool key --delay 40 "$@"; sleep 0.3; fi; }
-text() { if probing; then send_text "$1"; else xdotool type --delay 40 -- "$1"; sleep 0.3; fi; }
+keys() { if probing; then send_keys "$@"; else xdotool key --delay 40 "$@"; nap 0.3; fi; }
+text() { if probing; then send_text "$1"; else xdotool type --delay 40 -- "$1"; nap 0.3; fi; }
 # Selects the n characters before the cursor.
 select_back() {
     if probing; then
         # shellcheck disable=SC2046
         send_keys $(for _ in $(seq 1 "$1"); do echo shift+Left; done)
     else
-        for _ in $(seq 1 "$1"); do xdotool key shift+Left; sleep 0.04; done
-        sleep 0.5
+        for _ in $(seq 1 "$1"); do xdotool key shift+Left; nap 0.04; done
+        nap 0.5
     fi
 }
-focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.3; }
+focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; nap 0.3; }
 maxima_pid() { pgrep -P "$app_pid" | head -1; }
 
 # Chooses the item of the menu bar's menu by their names through the probe;
@@ -66,7 +66,7 @@ menu() {
 # patience runs out, saves again: an answer of the engine may come late.
 # Usage: saved_holds <python-condition> <what>
 saved_holds() {
-    local end=$(($(date +%s) + e2e_patience))
+    local end=$(($EPOCHSECONDS + e2e_patience))
     while true; do
         focus
         keys ctrl+s
@@ -101,8 +101,8 @@ def element(tag):
     return at, element_at(at)
 sys.exit(0 if eval(sys.argv[2]) else 1)
 PY
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.5
+        [ "$EPOCHSECONDS" -ge "$end" ] && break
+        nap 0.5
     done
     import -window root "$scratch/failed.png" 2>/dev/null
     fail "$2"

@@ -76,10 +76,10 @@ answers() { grep -c "^$1\$" "$scratch/answers" 2>/dev/null || true; }
 start_xvfb "$scratch/xvfb.log"
 private_settings "$scratch/"
 
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+keys() { xdotool key --delay 60 "$@"; nap 0.3; }
 focus() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.5
+    nap 0.5
 }
 # A window of the editor titled so is shown.
 showing() { xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" >/dev/null 2>&1; }

@@ -18,7 +18,7 @@ wait_idle() {
     local before after
     before="$(cpu_ticks)"
     for _ in $(seq 1 $((2 * ${1:-30}))); do
-        sleep 0.5
+        nap 0.5
         after="$(cpu_ticks)"
         [ $((after - before)) -le 1 ] && return 0
         before="$after"

@@ -51,9 +51,9 @@ start_engine() {
 # the request is made: the request waits unread in its connection, as it
 # would behind a long calculation, so that no answer can come before the
 # user's steps however quickly Maxima works it out. A stop signal would not
-# hold it: the editor keeps Maxima stopped between requests and continues it
-# as it writes one. So it is held in a trace stop (lib/hold.py), which no
-# signal but a kill undoes. The process is found first (a walk of /proc
+# hold it: the editor holds Maxima between requests and lets it go as it
+# writes one. So it is held in a trace stop (lib/hold.py), which no signal
+# but a kill undoes. The process is found first (a walk of /proc
 # takes seconds on a loaded machine) and kept in `held` to let go again.
 # Usage: find_maxima; hold_maxima; <the request>; <the user's steps>; let_maxima_go
 find_maxima() {
@@ -62,7 +62,7 @@ find_maxima() {
 }
 hold_maxima() {
     local said
-    coproc holder { exec python3 "$(dirname "${BASH_SOURCE[0]}")/hold.py" "$held" 2>&1; }
+    coproc holder { exec "$e2e_python" "$(dirname "${BASH_SOURCE[0]}")/hold.py" "$held" 2>&1; }
     read -r -t "$e2e_patience" said <&"${holder[0]}"
     [ "$said" = held ] || die "Maxima's Lisp ($held) was not held: $said"
 }

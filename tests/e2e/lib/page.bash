@@ -4,7 +4,7 @@
 # and `scratch` set; the window is kept in `window`, the editor in `app_pid`.
 
 # Fails with a screenshot of the whole screen beside the script's others.
-die() { import -window root "$scratch/failed.png" 2>/dev/null; fail "$@"; }
+die() { fail "$@"; }
 
 focus() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"

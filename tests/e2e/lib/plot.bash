@@ -62,7 +62,7 @@ picture_holds() {
 # Usage: wait_for_picture <screenshot-name> <condition> <failure-message>
 wait_for_picture() {
     local shot="$scratch/$1.png" raw="$scratch/$1.rgb" counts="" sum last="" end
-    end=$(($(date +%s) + 2 * e2e_patience))
+    end=$(($EPOCHSECONDS + 2 * e2e_patience))
     while true; do
         import -window root -depth 8 "rgb:$raw" || fail "screenshot failed"
         sum="$(md5sum <"$raw")"
@@ -73,8 +73,8 @@ wait_for_picture() {
                 return 0
             fi
         fi
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.5
+        [ "$EPOCHSECONDS" -ge "$end" ] && break
+        nap 0.5
     done
     convert -size 1280x1024 -depth 8 "rgb:$raw" "$shot" && rm -f "$raw"
     fail "$3 (pixels: $counts; screenshot $shot)"

@@ -12,17 +12,31 @@
 # writes. A passing run waits only as long as the editor needs.
 e2e_patience="${TARVOLIN_E2E_PATIENCE:-60}"
 
+# A pause that starts no process, where sleep would: a read with a time-out
+# from a pipe that nothing writes to. On a loaded machine every process the
+# waits start costs (a wait polls several times a second), so the clock is
+# read from the shell too (EPOCHSECONDS).
+exec {e2e_nap_fd}<> <(:)
+nap() { read -r -t "$1" -u "$e2e_nap_fd" _ || true; }
+
+# The system's Python where there is one: the scripts need only its standard
+# library, and a version manager's stand-in first on the PATH starts a dozen
+# processes for each call.
+e2e_python=python3
+[ -x /usr/bin/python3 ] && e2e_python=/usr/bin/python3
+python3() { "$e2e_python" "$@"; }
+
 # Runs the command every fifth of a second until it succeeds; returns 1 when
 # it has not succeeded within the given number of seconds.
 # Usage: wait_until <seconds> <command> [arguments...]
 wait_until() {
     local seconds="$1" end
     shift
-    end=$(($(date +%s) + seconds))
+    end=$(($EPOCHSECONDS + seconds))
     while true; do
         "$@" && return 0
-        [ "$(date +%s)" -ge "$end" ] && return 1
-        sleep 0.2
+        [ "$EPOCHSECONDS" -ge "$end" ] && return 1
+        nap 0.2
     done
 }
 
@@ -30,7 +44,19 @@ cleanup() {
     [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
 }
-fail() { echo "$e2e_name: $*" >&2; cleanup; exit 1; }
+# Fails the script with the message and, where the display runs, a
+# screenshot of the whole screen as it was, kept in the scratch folder and
+# named in the message: what a wait did not see is often plain on it.
+fail() {
+    local screen="${scratch:-.}/failed.png" shown=""
+    if [ -n "${display:-}" ] && kill -0 "${xvfb_pid:-}" 2>/dev/null \
+        && timeout "$e2e_patience" import -window root "$screen" 2>/dev/null; then
+        shown=" (the screen: $screen)"
+    fi
+    echo "$e2e_name: $*$shown" >&2
+    cleanup
+    exit 1
+}
 
 # Stops at once when a program the test drives is not installed.
 require_tools() {
@@ -50,11 +76,18 @@ require_tools() {
 # when a script ends the editor to start it again; an editor connecting
 # during that reset, which takes long on a loaded machine, may be refused
 # ("could not connect to display").
+# -r: the server repeats no key. xdotool holds a key from its press to its
+# release, and a loaded machine may not run it for a second in between: the
+# server would repeat the key meanwhile, a letter of a file name typed into
+# the Save dialog as many (whose folder then does not exist), or the "a" of
+# Control+A, which xdotool lets go after the Control, typed over what
+# Control+A selected. The editor would take other keys than the script sent.
 # Usage: start_xvfb <log-file>
 start_xvfb() {
     local number_file="$1.display"
+    require_tools python3
     rm -f "$number_file"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number_file" >"$1" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r 3>"$number_file" >"$1" 2>&1 &
     xvfb_pid=$!
     display=""
     for _ in $(seq 1 300); do
@@ -64,10 +97,40 @@ start_xvfb() {
             break
         fi
         kill -0 "$xvfb_pid" 2>/dev/null || { echo "$e2e_name: Xvfb did not start: $(cat "$1")" >&2; exit 1; }
-        sleep 0.1
+        nap 0.1
     done
     [ -n "$display" ] || fail "Xvfb chose no display"
     export DISPLAY="$display"
+    keys_repeat_not || fail "the display repeats a key held down"
+}
+
+# The display repeats no key held down, as the server says through the core
+# protocol's keyboard control (libX11, which xdotool links, through ctypes).
+keys_repeat_not() {
+    python3 - <<'PY'
+import ctypes
+import sys
+
+
+class KeyboardState(ctypes.Structure):
+    _fields_ = [("key_click_percent", ctypes.c_int), ("bell_percent", ctypes.c_int),
+                ("bell_pitch", ctypes.c_uint), ("bell_duration", ctypes.c_uint),
+                ("led_mask", ctypes.c_ulong), ("global_auto_repeat", ctypes.c_int),
+                ("auto_repeats", ctypes.c_char * 32)]
+
+
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XGetKeyboardControl.argtypes = [ctypes.c_void_p, ctypes.POINTER(KeyboardState)]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("the display cannot be opened")
+state = KeyboardState()
+x11.XGetKeyboardControl(display, ctypes.byref(state))
+x11.XCloseDisplay(display)
+sys.exit(0 if state.global_auto_repeat == 0 else 1)
+PY
 }
 
 # The build folder the editor under test was built in (each script's first
@@ -93,14 +156,14 @@ private_settings() {
 # was not yet when it was checked.
 # Usage: wait_for_window <program-log>
 wait_for_window() {
-    local end=$(($(date +%s) + e2e_patience))
+    local end=$(($EPOCHSECONDS + e2e_patience))
     window=""
     while true; do
         window="$(xdotool search --maxdepth 1 --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)"
         [ -n "$window" ] && break
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing a window: $(cat "$1")"
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.1
+        [ "$EPOCHSECONDS" -ge "$end" ] && break
+        nap 0.1
     done
     [ -n "$window" ] || fail "no window appeared"
 }
@@ -111,19 +174,16 @@ wait_for_window() {
 # --all: without it every window of the program would do.)
 # Usage: wait_for_box <title-pattern> <what-the-box-is-for>
 wait_for_box() {
-    local end=$(($(date +%s) + e2e_patience))
+    local end=$(($EPOCHSECONDS + e2e_patience))
     box=""
     while true; do
         box="$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null \
             | grep -vx "$window" | head -1)"
         [ -n "$box" ] && break
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.1
+        [ "$EPOCHSECONDS" -ge "$end" ] && break
+        nap 0.1
     done
-    [ -n "$box" ] || {
-        import -window root "${scratch:-.}/no-box.png" 2>/dev/null
-        fail "no \"$1\" window appeared ($2)"
-    }
+    [ -n "$box" ] || fail "no \"$1\" window appeared ($2)"
 }
 
 # The keyboard focus is on the window.
@@ -135,15 +195,15 @@ has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # naming what was expected. Uses the script's own `keys`.
 # Usage: expect_box_text <pattern> <what> [height-of-the-text-in-the-box]
 expect_box_text() {
-    local end=$(($(date +%s) + e2e_patience)) X Y WIDTH HEIGHT SCREEN WINDOW
+    local end=$(($EPOCHSECONDS + e2e_patience)) X Y WIDTH HEIGHT SCREEN WINDOW
     xdotool windowfocus "$box" 2>/dev/null
     wait_until "$e2e_patience" has_focus "$box" || fail "the box did not take the keyboard ($2)"
     shown=""
     until [[ "$shown" == $1 ]]; do
-        [ "$(date +%s)" -lt "$end" ] || fail "$2: the box says '$shown'"
+        [ "$EPOCHSECONDS" -lt "$end" ] || fail "$2: the box says '$shown'"
         eval "$(xdotool getwindowgeometry --shell "$box")"
         xdotool mousemove --window "$box" $((WIDTH / 2)) "${3:-30}" click 1
-        sleep 0.3
+        nap 0.3
         keys ctrl+a ctrl+c
         shown="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
     done
@@ -156,7 +216,7 @@ expect_box_text() {
 # box never take the focus, so they are not mistaken for it.
 # Usage: wait_for_dialog <title-pattern> <what-the-dialog-is-for>
 wait_for_dialog() {
-    local end=$(($(date +%s) + e2e_patience)) focused
+    local end=$(($EPOCHSECONDS + e2e_patience)) focused
     box=""
     while true; do
         focused="$(xdotool getwindowfocus 2>/dev/null)"
@@ -165,10 +225,9 @@ wait_for_dialog() {
             box="$focused"
             return 0
         fi
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.1
+        [ "$EPOCHSECONDS" -ge "$end" ] && break
+        nap 0.1
     done
-    import -window root "${scratch:-.}/no-dialog.png" 2>/dev/null
     fail "no \"$1\" window took the keyboard ($2)"
 }
 
@@ -176,13 +235,13 @@ wait_for_dialog() {
 # command line opens once the event loop runs, after the window shows.
 # Usage: wait_for_title <text>
 wait_for_title() {
-    local end=$(($(date +%s) + e2e_patience)) title=""
+    local end=$(($EPOCHSECONDS + e2e_patience)) title=""
     while true; do
         title="$(xdotool getwindowname "$window" 2>/dev/null)"
         case "$title" in *"$1"*) return 0 ;; esac
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended before opening $1"
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.1
+        [ "$EPOCHSECONDS" -ge "$end" ] && break
+        nap 0.1
     done
     fail "the window's title does not name $1: '$title'"
 }
@@ -191,17 +250,26 @@ wait_for_title() {
 # the window's title names it without the mark of unsaved changes.
 # Usage: wait_for_saved <file> <failure-message>
 wait_for_saved() {
-    local name end=$(($(date +%s) + e2e_patience)) title=""
+    local name end=$(($EPOCHSECONDS + e2e_patience)) title=""
     name="$(basename "$1")"
     while true; do
         title="$(xdotool getwindowname "$window" 2>/dev/null)"
         if [ -s "$1" ]; then
             case "$title" in *"$name*"*) ;; *"$name"*) return 0 ;; esac
         fi
-        [ "$(date +%s)" -ge "$end" ] && break
-        sleep 0.1
+        [ "$EPOCHSECONDS" -ge "$end" ] && break
+        nap 0.1
     done
-    fail "$2 (title '$title')"
+    fail "$2 (title '$title'; windows shown: $(shown_windows))"
+}
+
+# The titles of the program's windows on the screen, quoted, for a failure
+# to say what was open.
+shown_windows() {
+    local shown
+    for shown in $(xdotool search --all --onlyvisible --pid "$app_pid" --name . 2>/dev/null); do
+        printf "'%s' " "$(xdotool getwindowname "$shown" 2>/dev/null)"
+    done
 }
 
 # Prints the share of dark pixels in the main window's document area of a
@@ -266,17 +334,27 @@ ui_probe() {
 inputs_taken() { grep -ac "^$1	" "$probe_file" 2>/dev/null || true; }
 keys_taken() { inputs_taken key; }
 
-# The editor has handled all the input it took: the last input line is idle.
-input_handled() { [ "$(grep -aE '^(key|press|release|idle)' "$probe_file" | tail -1)" = idle ]; }
+# The editor has taken at least `taken` inputs of the kind and handled all the
+# input it took: the last input line is idle. One process reads both, as the
+# waits below poll it several times a second.
+# Usage: inputs_handled <kind> <taken>
+inputs_handled() {
+    local state
+    state="$(awk -F '\t' -v kind="$1" '$1 == kind { ++n }
+        $1 == "key" || $1 == "press" || $1 == "release" || $1 == "idle" { last = $1 }
+        END { print n + 0, last }' "$probe_file" 2>/dev/null)"
+    [ -n "$state" ] && [ "${state%% *}" -ge "$2" ] && [ "${state#* }" = idle ]
+}
 
 # Waits until the editor has taken the given number of inputs of the kind
 # more than `before`, and handled them.
 # Usage: wait_for_input <kind> <before> <count> <what>
 wait_for_input() {
-    local kind="$1" before="$2" count="$3" what="$4"
-    wait_until "$e2e_patience" eval '[ "$(inputs_taken "$kind")" -ge $((before + count)) ]' \
-        || fail "the editor did not take $what (took $(($(inputs_taken "$kind") - before)) of $count)"
-    wait_until "$e2e_patience" input_handled || fail "the editor did not finish with $what"
+    local kind="$1" before="$2" count="$3" what="$4" taken
+    wait_until "$e2e_patience" inputs_handled "$kind" $((before + count)) && return 0
+    taken=$(($(inputs_taken "$kind") - before))
+    [ "$taken" -ge "$count" ] || fail "the editor did not take $what (took $taken of $count)"
+    fail "the editor did not finish with $what"
 }
 
 send_keys() {
