@@ -462,6 +462,20 @@ ETextComp* const* ETeXStream::digitRunEnd(ETextComp* const* first, ETextComp* co
     return end;
 }
 
+void ETeXStream::writeListComponents(ETextComp* const* first, ETextComp* const* last, bool delimit)
+{
+    while (first != last) {
+        ETextComp* const* digitsEnd = digitRunEnd(first, last);
+        if (digitsEnd - first >= kLongNumber && !inVerbatim_ && !pendingHigh_) {
+            writeDigits(first, digitsEnd);
+            first = digitsEnd;
+            continue;
+        }
+        for (digitsEnd = std::max(digitsEnd, first + 1); first != digitsEnd; ++first)
+            writeComponent(*first, delimit);
+    }
+}
+
 void ETeXStream::writeDigits(ETextComp* const* first, ETextComp* const* end)
 {
     // Letters before the digits are a run of their own: no operator name
@@ -473,7 +487,12 @@ void ETeXStream::writeDigits(ETextComp* const* first, ETextComp* const* end)
         spacingState_ = 0;
     }
     digitsWritten_ = true;
-    put("\\tarvolindigits{");
+    if (groupDepth_ > 0) {
+        partDigitsWritten_ = true;
+        put("\\tarvolinpartdigits{");
+    } else {
+        put("\\tarvolindigits{");
+    }
     for (; first != end; ++first)
         put(char((*first)->getCharacter().unicode()));
     put('}');
@@ -858,6 +877,30 @@ const char* const kDigitsMacro = "\\makeatletter\n"
                                  "\\expandafter\\tarvolin@digits\\expandafter#2\\fi}\n"
                                  "\\makeatother\n";
 
+// A long number in a part of a formula (a fraction's numerator or
+// denominator, a radicand, an array's or a table's cell, a script), where TeX
+// breaks no line: in the part's own style exactly as before when it fits in
+// 0.8 of the line; wider, as a block of lines of that width in the same
+// style, broken between any two digits and centred on the axis, which the
+// fraction, root or cell holds as it would hold one line. The other fifth of
+// the line is left for the root sign, the brackets, the other cells and what
+// stands before the construct. A block reads better than the number scaled
+// to fit, whose digits would be too small to read past a hundred or so; its
+// lines are full but for the last, which is centred under them as the part
+// itself is centred, so that the block reads as one number.
+const char* const kPartDigitsMacro =
+    "\\makeatletter\n"
+    "\\newsavebox{\\tarvolinpart}\n"
+    "\\newcommand{\\tarvolinpartdigits}[1]{\\ifmmode\\mathpalette\\tarvolin@mathpart{#1}"
+    "\\else\\tarvolin@textpart{#1}\\fi}\n"
+    "\\def\\tarvolin@mathpart#1#2{\\sbox{\\tarvolinpart}{$\\m@th#1#2$}%\n"
+    "\\ifdim\\wd\\tarvolinpart>0.8\\linewidth\\relax"
+    "\\parbox[c]{0.8\\linewidth}{\\centering$\\m@th#1\\tarvolindigits{#2}$}\\else#2\\fi}\n"
+    "\\def\\tarvolin@textpart#1{\\sbox{\\tarvolinpart}{#1}%\n"
+    "\\ifdim\\wd\\tarvolinpart>0.8\\linewidth\\relax"
+    "\\parbox[c]{0.8\\linewidth}{\\centering\\tarvolindigits{#1}}\\else#1\\fi}\n"
+    "\\makeatother\n";
+
 // A display or numbered equation holding a long number: as LaTeX sets it
 // when it fits the line; wider, as centred lines of the same formula in
 // display style, which may break inside the number (and after a relation or
@@ -896,6 +939,8 @@ QByteArray ETeXStream::preamble() const
         text += kOgonekMacro;
     if (digitsWritten_)
         text += kDigitsMacro;
+    if (partDigitsWritten_)
+        text += kPartDigitsMacro;
     if (displaysMeasured_)
         text += kMeasuredDisplayMacros;
     text += "\\begin{document}\n";

@@ -48,6 +48,9 @@ public:
     void writeComponent(ETextComp* c, bool delimit) override;
     void writeComponent(QChar c, short style) override;
     void writeComponents(ETextComp* const* first, ETextComp* const* last) override;
+    // A long number among them goes through the macro for a number in a part
+    // of a formula (see writeDigits).
+    void writeListComponents(ETextComp* const* first, ETextComp* const* last, bool delimit) override;
     void flushName() override;
     void flushBuffer();
 
@@ -245,7 +248,9 @@ private:
     // itself when it is no digit).
     static ETextComp* const* digitRunEnd(ETextComp* const* first, ETextComp* const* last);
     // A long number, in \tarvolindigits, which lets a line break between
-    // any two of its digits.
+    // any two of its digits; inside a group (a fraction's part, a radicand,
+    // a cell, a script), where TeX breaks no line, in \tarvolinpartdigits,
+    // which sets it as a block of lines when it is too wide.
     void writeDigits(ETextComp* const* first, ETextComp* const* end);
     // Writes the opening of the display started last, now that its
     // components tell whether it holds a long number.
@@ -299,9 +304,10 @@ private:
     enum class Display { kNone, kPlain, kEquation };
     Display pendingDisplay_ = Display::kNone;
     bool measuredDisplay_ = false;
-    // A long number was written, a display went through the measuring
-    // macro: the preamble defines them.
+    // A long number was written, one of them in a part of a formula, a
+    // display went through the measuring macro: the preamble defines them.
     bool digitsWritten_ = false;
+    bool partDigitsWritten_ = false;
     bool displaysMeasured_ = false;
     // A label was written: the preamble defines the label macro. A display
     // shared the line among its pictures: the preamble defines the picture
