@@ -19,6 +19,7 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace docmodel;
@@ -71,20 +72,24 @@ QString longRun(int count)
 }
 
 // A paragraph of the kind holding "k=" and the construct with the text in
-// its slot under test.
-EParagraph* partParagraph(K kind, const wideslots::Kind& part, const QString& text)
+// its slot under test, with words of running text before and after them.
+EParagraph* partParagraph(K kind, const wideslots::Kind& part, const QString& text,
+                          const QString& before = QString(), const QString& after = QString())
 {
     auto* p = new EParagraph(kind);
+    appendStyled(p, before, 0);
     wideslots::appendTo(p, part, text);
+    appendStyled(p, after, 0);
     return p;
 }
 
 // The document's LaTeX compiled twice (so that a reference reads its label):
-// pdflatex's complaints of a box running past its edge, the source, and the
-// PDF's text in the order given with its whitespace removed; false when it
-// did not compile.
+// pdflatex's complaints of a box running past its edge, the source, the
+// PDF's text in the order given with its whitespace removed and, when asked
+// for, its lines as the page shows them, each with its whitespace removed;
+// false when it did not compile.
 ::testing::AssertionResult compileDocument(EDocument* d, TextOrder order, QByteArray* overfull,
-                                           QByteArray* source, QString* text)
+                                           QByteArray* source, QString* text, QStringList* lines = nullptr)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -114,6 +119,11 @@ EParagraph* partParagraph(K kind, const wideslots::Kind& part, const QString& te
     *source = tex.readAll();
     *text = pdfText(dir.filePath(QStringLiteral("numbers.pdf")), order);
     text->remove(QRegularExpression(QStringLiteral("\\s")));
+    if (lines) {
+        *lines = pdfText(dir.filePath(QStringLiteral("numbers.pdf")), TextOrder::kLayout).split('\n');
+        for (QString& line : *lines)
+            line.remove(QRegularExpression(QStringLiteral("\\s")));
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -124,7 +134,9 @@ EParagraph* partParagraph(K kind, const wideslots::Kind& part, const QString& te
 // numbered equation holding a long number opens through the macro that
 // measures it. Inside a part of a formula, where TeX breaks no line, a long
 // number goes through the macro that sets it as a block of lines when it is
-// too wide.
+// too wide; a formula of running text holding one, with words before or
+// after it, through the macro that lets the line end raggedly before it,
+// and the first space after it through the one that lets it end there.
 TEST_F(TeXLongNumbers, RunsOfMoreThanTwentyDigitsMayBreakBetweenThem)
 {
     const QString twenty = QStringLiteral("12345678901234567890");
@@ -140,9 +152,17 @@ TEST_F(TeXLongNumbers, RunsOfMoreThanTwentyDigitsMayBreakBetweenThem)
         QString text;
         short style;
         std::string tex;
-        // The text stands in this construct's slot, after "k=", in math.
+        // The text stands in this construct's slot, after "k=", in math,
+        // with these words before and after them.
         const wideslots::Kind* part = nullptr;
+        QString before;
+        QString after;
     };
+    const QString before = QStringLiteral("The answer is ");
+    const QString after = QStringLiteral(", as shown");
+    const std::string fractionOfLonger = "$k=\\frac{" + inPart + "}{3}$";
+    const std::string tableOfLonger = "\\begin{tabular}{|c|c|} \\hline $n$ & $x$ \\\\ \\hline $1$ & $"
+                                      + inPart + "$ \\\\ \\hline \\end{tabular}";
     const Case cases[] = {
         {"twenty digits in text", K::kText, "a " + twenty + " b", 0,
          "\\par\\noindent\na " + twenty.toStdString() + " b\n"},
@@ -167,6 +187,24 @@ TEST_F(TeXLongNumbers, RunsOfMoreThanTwentyDigitsMayBreakBetweenThem)
          &table},
         {"more in a numerator inline", K::kText, longer, 3,
          "\\par\\noindent\n$k=\\frac{" + inPart + "}{3}$\n", &fraction},
+        {"twenty in a numerator inline among words", K::kText, twenty, 3,
+         "\\par\\noindent\nThe answer is $k=\\frac{" + twenty.toStdString() + "}{3}$\\/, as shown\n",
+         &fraction, before, after},
+        {"more in a numerator inline among words", K::kText, longer, 3,
+         "\\par\\noindent\nThe answer is \\tarvolinbreakbefore{" + fractionOfLonger
+             + "}\\/, \\tarvolinbreakafter as shown\n",
+         &fraction, before, after},
+        {"more in a numerator inline after words", K::kText, longer, 3,
+         "\\par\\noindent\nThe answer is \\tarvolinbreakbefore{" + fractionOfLonger + "}\\/.\n", &fraction,
+         before, "."},
+        {"more in a numerator inline before words", K::kText, longer, 3,
+         "\\par\\noindent\n\\tarvolinbreakbefore{" + fractionOfLonger
+             + "}\\/ \\tarvolinbreakafter is the answer\n",
+         &fraction, "", " is the answer"},
+        {"more in a table's cell inline among words", K::kText, longer, 3,
+         "\\par\\noindent\nThe answer is \\tarvolinbreakbefore{$k=" + tableOfLonger
+             + "$}\\/, \\tarvolinbreakafter as shown\n",
+         &table, before, after},
     };
     for (const Case& c : cases) {
         if (!c.part) {
@@ -174,7 +212,7 @@ TEST_F(TeXLongNumbers, RunsOfMoreThanTwentyDigitsMayBreakBetweenThem)
             continue;
         }
         auto d = documentOf({});
-        d->getFlow()->appendElement(partParagraph(c.kind, *c.part, c.text));
+        d->getFlow()->appendElement(partParagraph(c.kind, *c.part, c.text, c.before, c.after));
         layOut(d.get());
         EXPECT_EQ(str(flowTeX(d.get())), c.tex) << c.name;
     }
@@ -246,9 +284,14 @@ TEST_F(TeXLongNumbers, EveryDigitOfALongNumberIsOnTheCompiledPage)
 }
 
 // A number of 120 digits in a fraction's numerator, a radicand, a matrix's
-// cell and a table's cell, in a display and inline in running text: TeX
+// cell and a table's cell, in a display and inline in running text, alone
+// and after a few words or a line's worth of them with words after it: TeX
 // breaks no line inside any of them, yet every digit is on the page, in
-// order, and no line runs past its edge.
+// order, and no line runs past its edge. A formula holding a number of 21
+// digits, which fits, stays on the line of the words before it: on the one
+// line of a short paragraph, and on the last line of a paragraph that TeX
+// sets only by breaking words, which a line ending before the formula
+// would let it do without.
 TEST_F(TeXLongNumbers, EveryDigitOfALongNumberInAPartIsOnTheCompiledPage)
 {
     ASSERT_TRUE(testsupport::requireProgram(QStringLiteral("pdflatex"), "texlive-latex-base"));
@@ -257,18 +300,42 @@ TEST_F(TeXLongNumbers, EveryDigitOfALongNumberInAPartIsOnTheCompiledPage)
         K kind;
         const wideslots::Kind* part;
         QString number;
+        // Words of running text before and after "k=" and the construct.
+        QString before;
+        QString after;
     };
+    const QString fewWords = QStringLiteral("The answer is ");
+    const QString lineOfWords =
+        QStringLiteral("Worked out digit by digit, the long division of the product leaves us with ");
+    const QString wordsAfter = QStringLiteral(", as the long division shows.");
     std::vector<Case> cases;
-    // Each number differs from the others in its first digit, so that one
-    // cannot stand in for another.
+    // Each number differs from the others in its first or its last digit,
+    // so that one cannot stand in for another.
     char first = '1';
     for (K kind : {K::kDisplayed, K::kText})
         for (const wideslots::Kind& part : wideslots::kKinds)
             cases.push_back({kind, &part, wideslots::number(120, QChar(first++))});
+    first = '1';
+    for (const QString& before : {fewWords, lineOfWords})
+        for (const wideslots::Kind& part : wideslots::kKinds)
+            cases.push_back(
+                {K::kText, &part, wideslots::number(120, QChar(first++), QChar('5')), before, wordsAfter});
+    const Case fitting[] = {
+        {K::kText, &wideslots::kKinds[0], wideslots::number(21, QChar('1'), QChar('7')), fewWords,
+         wordsAfter},
+        {K::kText, &wideslots::kKinds[0], wideslots::number(21, QChar('2'), QChar('7')),
+         QStringLiteral(
+             "A person would check it on paper: each step takes the remainder of the step before it, "
+             "brings down the next digit of the dividend and writes one digit of the quotient, so "
+             "that after twenty one steps the answer reads "),
+         wordsAfter},
+    };
     auto d = documentOf({});
     d->setNumberingOptions(false, 1);
     for (const Case& c : cases)
-        d->getFlow()->appendElement(partParagraph(c.kind, *c.part, c.number));
+        d->getFlow()->appendElement(partParagraph(c.kind, *c.part, c.number, c.before, c.after));
+    for (const Case& c : fitting)
+        d->getFlow()->appendElement(partParagraph(c.kind, *c.part, c.number, c.before, c.after));
     layOut(d.get());
 
     // In the order the page draws it: read as a reader would, the matrix's
@@ -277,15 +344,26 @@ TEST_F(TeXLongNumbers, EveryDigitOfALongNumberInAPartIsOnTheCompiledPage)
     QByteArray overfull;
     QByteArray source;
     QString text;
-    ASSERT_TRUE(compileDocument(d.get(), TextOrder::kDrawn, &overfull, &source, &text));
+    QStringList lines;
+    ASSERT_TRUE(compileDocument(d.get(), TextOrder::kDrawn, &overfull, &source, &text, &lines));
     EXPECT_TRUE(overfull.isEmpty()) << overfull.toStdString() << "in:\n" << source.toStdString();
     int at = 0;
     for (const Case& c : cases) {
         const int found = text.indexOf(c.number, at);
-        EXPECT_GE(found, 0) << c.part->name << (c.kind == K::kText ? " inline" : " in a display") << ": "
+        EXPECT_GE(found, 0) << c.part->name << (c.kind == K::kText ? " inline" : " in a display")
+                            << (c.before.isEmpty() ? "" : " after words") << ": "
                             << c.number.left(30).toStdString()
                             << "... is not whole on the page after what came before it";
         if (found >= 0)
             at = found + c.number.size();
+    }
+    for (const Case& c : fitting) {
+        // The last word before the formula, "k=" and the numerator, which
+        // the page shows on one line above the denominator.
+        const QString joined = c.before.split(' ', Qt::SkipEmptyParts).last() + "k=" + c.number;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& line) { return line.contains(joined); }))
+            << joined.toStdString() << " is not on one line in:\n"
+            << lines.join('\n').toStdString();
     }
 }
