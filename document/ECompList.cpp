@@ -118,8 +118,7 @@ void ECompList::exportToTeX(ETeXWriter* out) const
     const bool brace = out->getBraceFlag();
     const bool delimit = out->getDelimitFlag();
     out->startGroup(brace);
-    for (ETextComp* c : elements_)
-        out->writeComponent(c, delimit);
+    out->writeListComponents(elements_.data(), elements_.data() + elements_.size(), delimit);
     out->endGroup(brace);
 }
 

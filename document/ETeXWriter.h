@@ -53,6 +53,9 @@ public:
     // without delimiting writes it: a paragraph's content. Writers may take
     // runs of characters faster.
     virtual void writeComponents(ETextComp* const* first, ETextComp* const* last);
+    // The components of a construct's list, each as writeComponent writes
+    // it with the delimit flag given. Writers may set a run of them as one.
+    virtual void writeListComponents(ETextComp* const* first, ETextComp* const* last, bool delimit);
 
     virtual void startGroup(bool braces) = 0;
     virtual void endGroup(bool braces) = 0;

@@ -6,7 +6,9 @@
 #include "export/ETeXStream.h"
 
 #include "document/ECharacterComp.h"
+#include "document/ECompList.h"
 #include "document/ERefSource.h"
+#include "document/EStructComp.h"
 #include "document/EStyleEntry.h"
 #include "document/ETextComp.h"
 #include "export/EStreamHandOver.h"
@@ -204,15 +206,21 @@ void ETeXStream::closeInlineMath(bool correction)
 {
     // "$$" would open display math instead of an empty formula.
     if (putCount_ == mathOpenedAt_) {
-        if (bufferCount_ > 0) {
+        if (bufferCount_ > 0 && !formulaWrapped_) {
             --bufferCount_;
             --putCount_;
             mathOpenedAt_ = -1;
             return;
         }
-        put("{}"); // the "$" was handed on already
+        put("{}"); // the "$" was handed on already, or opens a macro's argument
     }
-    put(correction ? "$\\/" : "$");
+    put('$');
+    if (formulaWrapped_) {
+        put('}');
+        formulaWrapped_ = false;
+    }
+    if (correction)
+        put("\\/");
 }
 
 void ETeXStream::closeMathStyle()
@@ -249,6 +257,12 @@ void ETeXStream::switchStyle(short style)
                 write(switches[style]);
         }
     } else if (style == kMath) {
+        if (breakBeforeDue_) {
+            breakBeforeDue_ = false;
+            formulaWrapped_ = true;
+            breaksWritten_ = true;
+            put("\\tarvolinbreakbefore{");
+        }
         put('$');
         mathOpenedAt_ = putCount_;
     } else if (style != blockMode_) {
@@ -345,6 +359,11 @@ bool isPicture(const ETextComp* c)
     return kind == gTagEPic || kind == gTagEP2d || kind == gTagEP3d || kind == gTagDraw;
 }
 
+bool isSpace(const ETextComp* c)
+{
+    return c->isCharacter() && c->getCharacter() == QChar(' ');
+}
+
 // Components that attach to what stands before them as its script.
 bool isScript(const ETextComp* c)
 {
@@ -374,6 +393,51 @@ void ETeXStream::sharePictureRoom(ETextComp* const* first, ETextComp* const* las
     put("\\relax}");
 }
 
+bool ETeXStream::holdsPartNumber(const ETextComp* c)
+{
+    const auto* construct = c->isCharacter() ? nullptr : dynamic_cast<const EStructComp*>(c);
+    if (!construct)
+        return false;
+    for (int i = 0; i < construct->getComponentListCount(); ++i) {
+        const ECompList* list = construct->getComponentList(i);
+        if (!list)
+            continue;
+        const std::vector<ETextComp*>& parts = list->getElements();
+        ETextComp* const* at = parts.data();
+        ETextComp* const* const end = at + parts.size();
+        while (at != end) {
+            ETextComp* const* digitsEnd = digitRunEnd(at, end);
+            if (digitsEnd - at >= kLongNumber || holdsPartNumber(*at))
+                return true;
+            at = std::max(digitsEnd, at + 1);
+        }
+    }
+    return false;
+}
+
+ETextComp* const* ETeXStream::breakAround(ETextComp* const* start, ETextComp* const* formula,
+                                          ETextComp* const* last)
+{
+    breakBeforeDue_ = false;
+    ETextComp* const* end = formula;
+    bool holds = false;
+    for (; end != last && (*end)->getStyle() == kMath; ++end)
+        holds = holds || holdsPartNumber(*end);
+    if (!holds)
+        return nullptr;
+    ETextComp* const* space = end;
+    while (space != last && !(isSpace(*space) && (*space)->getStyle() != kMath))
+        ++space;
+    // A space that ends the paragraph ends no line.
+    if (space != last && space + 1 == last)
+        space = last;
+    // A formula alone in its paragraph has no words to leave.
+    if (formula == start && space == last)
+        return nullptr;
+    breakBeforeDue_ = true;
+    return space == last ? nullptr : space;
+}
+
 // Most of a paragraph is the shared ASCII characters of one style, told by
 // address: they go to the plain path with no call on the component. In
 // running text a plain run is written as it comes: names are looked for only
@@ -382,11 +446,24 @@ void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last
 {
     openDisplay(first, last);
     sharePictureRoom(first, last);
+    ETextComp* const* const start = first;
     const EStyleEntry* entry = nullptr;
     // Digit runs before this point were measured: none is long.
     ETextComp* const* digitsChecked = first;
+    // The first space after a formula that may stand on a line of its own.
+    ETextComp* const* breakAfter = nullptr;
     while (first != last) {
         ETextComp* c = *first;
+        if (first == breakAfter) {
+            writeComponent(c, false);
+            write("\\tarvolinbreakafter ");
+            breakAfter = nullptr;
+            ++first;
+            continue;
+        }
+        if (currentMode_ != kMath && blockMode_ == 0 && groupDepth_ == 0 && !inVerbatim_
+            && c->getStyle() == kMath)
+            breakAfter = breakAround(start, first, last);
         if (first >= digitsChecked) {
             ETextComp* const* digitsEnd = digitRunEnd(first, last);
             if (digitsEnd - first >= kLongNumber && !inVerbatim_ && !pendingHigh_) {
@@ -427,7 +504,7 @@ void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last
                 put(char(code));
                 written = code;
                 afterLetter_ = kind == kPlainWord;
-                if (++first == last || !entry->ownsAscii(*first))
+                if (++first == last || first == breakAfter || !entry->ownsAscii(*first))
                     break;
                 code = ushort(static_cast<const ECharacterComp*>(*first) - ascii);
                 kind = plainKind_[code];
@@ -443,6 +520,8 @@ void ETeXStream::writeComponents(ETextComp* const* first, ETextComp* const* last
             writeChar(code, style, false);
         ++first;
     }
+    // A formula that opened nothing leaves nothing due for the next paragraph.
+    breakBeforeDue_ = false;
 }
 
 ETextComp* const* ETeXStream::digitRunEnd(ETextComp* const* first, ETextComp* const* last)
@@ -462,6 +541,20 @@ ETextComp* const* ETeXStream::digitRunEnd(ETextComp* const* first, ETextComp* co
     return end;
 }
 
+void ETeXStream::writeListComponents(ETextComp* const* first, ETextComp* const* last, bool delimit)
+{
+    while (first != last) {
+        ETextComp* const* digitsEnd = digitRunEnd(first, last);
+        if (digitsEnd - first >= kLongNumber && !inVerbatim_ && !pendingHigh_) {
+            writeDigits(first, digitsEnd);
+            first = digitsEnd;
+            continue;
+        }
+        for (digitsEnd = std::max(digitsEnd, first + 1); first != digitsEnd; ++first)
+            writeComponent(*first, delimit);
+    }
+}
+
 void ETeXStream::writeDigits(ETextComp* const* first, ETextComp* const* end)
 {
     // Letters before the digits are a run of their own: no operator name
@@ -473,7 +566,12 @@ void ETeXStream::writeDigits(ETextComp* const* first, ETextComp* const* end)
         spacingState_ = 0;
     }
     digitsWritten_ = true;
-    put("\\tarvolindigits{");
+    if (groupDepth_ > 0) {
+        partDigitsWritten_ = true;
+        put("\\tarvolinpartdigits{");
+    } else {
+        put("\\tarvolindigits{");
+    }
     for (; first != end; ++first)
         put(char((*first)->getCharacter().unicode()));
     put('}');
@@ -858,6 +956,61 @@ const char* const kDigitsMacro = "\\makeatletter\n"
                                  "\\expandafter\\tarvolin@digits\\expandafter#2\\fi}\n"
                                  "\\makeatother\n";
 
+// A long number in a part of a formula (a fraction's numerator or
+// denominator, a radicand, an array's or a table's cell, a script), where TeX
+// breaks no line: in the part's own style exactly as before when it fits in
+// 0.8 of the line; wider, as a block of lines of that width in the same
+// style, broken between any two digits and centred on the axis, which the
+// fraction, root or cell holds as it would hold one line. The other fifth of
+// the line is left for the root sign, the brackets, the other cells and what
+// stands before the construct. A block reads better than the number scaled
+// to fit, whose digits would be too small to read past a hundred or so; its
+// lines are full but for the last, which is centred under them as the part
+// itself is centred, so that the block reads as one number.
+const char* const kPartDigitsMacro =
+    "\\makeatletter\n"
+    "\\newsavebox{\\tarvolinpart}\n"
+    "\\newcommand{\\tarvolinpartdigits}[1]{\\ifmmode\\mathpalette\\tarvolin@mathpart{#1}"
+    "\\else\\tarvolin@textpart{#1}\\fi}\n"
+    "\\def\\tarvolin@mathpart#1#2{\\sbox{\\tarvolinpart}{$\\m@th#1#2$}%\n"
+    "\\ifdim\\wd\\tarvolinpart>0.8\\linewidth\\relax"
+    "\\parbox[c]{0.8\\linewidth}{\\centering$\\m@th#1\\tarvolindigits{#2}$}\\else#2\\fi}\n"
+    "\\def\\tarvolin@textpart#1{\\sbox{\\tarvolinpart}{#1}%\n"
+    "\\ifdim\\wd\\tarvolinpart>0.8\\linewidth\\relax"
+    "\\parbox[c]{0.8\\linewidth}{\\centering\\tarvolindigits{#1}}\\else#1\\fi}\n"
+    "\\makeatother\n";
+
+// A formula of running text holding such a block, which fills most of a
+// line: the words before it, or those after it up to the first space, leave
+// a line that TeX could only stretch far past its limit, and it would run a
+// line past the margin instead. Around such a formula the line may end
+// raggedly: before it and at the first space after it, a glue that
+// stretches without limit for the line that ends there, a break so costly
+// that TeX takes it only where no other break sets the lines, and the
+// glue's stretch taken back, which vanishes at the start of the next line.
+// Only TeX knows whether a block was set: the formula is measured as it
+// stands and with every long number whole, as the part's macro sets a
+// number that fits, and it is narrower as it stands only where a block
+// took a number's place; then it is set anew, so that it still breaks
+// after its relations. Without a block nothing is added, and the paragraph
+// breaks exactly as before: a break open to TeX's first pass, which neither
+// hyphenates nor stretches a line much, would be taken where the second
+// pass breaks a word or breaks after the formula's relation.
+const char* const kBreakAroundMacros =
+    "\\makeatletter\n"
+    "\\newsavebox{\\tarvolinformula}\n"
+    "\\newsavebox{\\tarvolinwhole}\n"
+    "\\newif\\iftarvolin@block\n"
+    "\\newcommand{\\tarvolin@wholedigits}[1]{\\ifmmode\\mathpalette\\@secondoftwo{#1}\\else#1\\fi}\n"
+    "\\newcommand{\\tarvolin@raggedbreak}"
+    "{\\hskip\\z@\\@plus1fil\\penalty9999\\hskip\\z@\\@plus-1fil\\relax}\n"
+    "\\newcommand{\\tarvolinbreakbefore}[1]{\\sbox{\\tarvolinformula}{#1}%\n"
+    "\\sbox{\\tarvolinwhole}{\\let\\tarvolinpartdigits\\tarvolin@wholedigits#1}%\n"
+    "\\ifdim\\wd\\tarvolinwhole>\\wd\\tarvolinformula\\global\\tarvolin@blocktrue\\tarvolin@raggedbreak"
+    "\\else\\global\\tarvolin@blockfalse\\fi#1}\n"
+    "\\newcommand{\\tarvolinbreakafter}{\\iftarvolin@block\\tarvolin@raggedbreak\\fi}\n"
+    "\\makeatother\n";
+
 // A display or numbered equation holding a long number: as LaTeX sets it
 // when it fits the line; wider, as centred lines of the same formula in
 // display style, which may break inside the number (and after a relation or
@@ -896,6 +1049,10 @@ QByteArray ETeXStream::preamble() const
         text += kOgonekMacro;
     if (digitsWritten_)
         text += kDigitsMacro;
+    if (partDigitsWritten_)
+        text += kPartDigitsMacro;
+    if (breaksWritten_)
+        text += kBreakAroundMacros;
     if (displaysMeasured_)
         text += kMeasuredDisplayMacros;
     text += "\\begin{document}\n";

@@ -48,6 +48,9 @@ public:
     void writeComponent(ETextComp* c, bool delimit) override;
     void writeComponent(QChar c, short style) override;
     void writeComponents(ETextComp* const* first, ETextComp* const* last) override;
+    // A long number among them goes through the macro for a number in a part
+    // of a formula (see writeDigits).
+    void writeListComponents(ETextComp* const* first, ETextComp* const* last, bool delimit) override;
     void flushName() override;
     void flushBuffer();
 
@@ -244,9 +247,20 @@ private:
     // The end of the run of digits of one style that starts at first (first
     // itself when it is no digit).
     static ETextComp* const* digitRunEnd(ETextComp* const* first, ETextComp* const* last);
+    // A construct that holds a long number in one of its parts, however deep.
+    static bool holdsPartNumber(const ETextComp* c);
     // A long number, in \tarvolindigits, which lets a line break between
-    // any two of its digits.
+    // any two of its digits; inside a group (a fraction's part, a radicand,
+    // a cell, a script), where TeX breaks no line, in \tarvolinpartdigits,
+    // which sets it as a block of lines when it is too wide.
     void writeDigits(ETextComp* const* first, ETextComp* const* end);
+    // Before a formula of running text (from formula to the first
+    // component of another style) that holds a long number in a part and
+    // has words before or after it in its paragraph (from start to last):
+    // has it open through the macro that may break the line before it, and
+    // answers the first space after it, where the line may break too (null
+    // for none).
+    ETextComp* const* breakAround(ETextComp* const* start, ETextComp* const* formula, ETextComp* const* last);
     // Writes the opening of the display started last, now that its
     // components tell whether it holds a long number.
     void openDisplay(ETextComp* const* first, ETextComp* const* last);
@@ -299,10 +313,17 @@ private:
     enum class Display { kNone, kPlain, kEquation };
     Display pendingDisplay_ = Display::kNone;
     bool measuredDisplay_ = false;
-    // A long number was written, a display went through the measuring
-    // macro: the preamble defines them.
+    // A long number was written, one of them in a part of a formula, a
+    // display went through the measuring macro: the preamble defines them.
     bool digitsWritten_ = false;
+    bool partDigitsWritten_ = false;
     bool displaysMeasured_ = false;
+    // The formula about to open, and the one open, go through the macro
+    // that may break the line before them; one of them was written: the
+    // preamble defines it.
+    bool breakBeforeDue_ = false;
+    bool formulaWrapped_ = false;
+    bool breaksWritten_ = false;
     // A label was written: the preamble defines the label macro. A display
     // shared the line among its pictures: the preamble defines the picture
     // macros even should no picture have been written.

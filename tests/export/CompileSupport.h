@@ -40,14 +40,21 @@ inline std::string compileIn(const QString& folder, const QString& name)
     return std::string();
 }
 
-// The text pdftotext reads from the PDF, in reading order; with layout, line
-// by line as the page shows it (an equation's number then ends its line).
-inline QString pdfText(const QString& pdf, bool layout = false)
+// The orders pdftotext reads a PDF's text in: as a reader would; line by
+// line as the page shows it (an equation's number then ends its line); as
+// the page draws it, where a block of lines comes whole though a matrix's
+// cell or a root sign stands beside its middle line.
+enum class TextOrder { kReading, kLayout, kDrawn };
+
+// The text pdftotext reads from the PDF, in the order asked for.
+inline QString pdfText(const QString& pdf, TextOrder order = TextOrder::kReading)
 {
     QProcess toText;
     QStringList arguments{"-enc", "UTF-8", pdf, "-"};
-    if (layout)
+    if (order == TextOrder::kLayout)
         arguments.prepend("-layout");
+    else if (order == TextOrder::kDrawn)
+        arguments.prepend("-raw");
     toText.start(QStandardPaths::findExecutable("pdftotext"), arguments);
     toText.waitForFinished(300000);
     return QString::fromUtf8(toText.readAllStandardOutput());

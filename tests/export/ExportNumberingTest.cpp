@@ -130,7 +130,7 @@ TEST_F(ExportNumbering, ThePDFShowsTheScreensNumbersAndReferences)
     // The second run reads the references the first one wrote down.
     for (int run = 0; run < 2; ++run)
         ASSERT_EQ(compileIn(dir.path(), "sheet"), "") << "run " << run + 1;
-    const QString pdf = squeezed(pdfText(dir.filePath("sheet.pdf"), true));
+    const QString pdf = squeezed(pdfText(dir.filePath("sheet.pdf"), TextOrder::kLayout));
 
     int from = 0;
     for (const ScreenLine& line : w.lines) {
