@@ -32,10 +32,13 @@ configure_instrumented() {
     if [ ! -f "$instrumented/build.ninja" ]; then
         # -O1 with line tables only: the instrumented core compiles in far
         # less time than at -O2 -g, and reports still name file and line.
+        # The test programs' own files too: instrumented and unoptimised,
+        # the edit runs' oracles and the export and view tests ran three
+        # times as long as the little their -O1 compile costs.
         CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$instrumented" -G Ninja \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-            -DTARVOLIN_FUZZ=ON -DTARVOLIN_BENCH=OFF
+            -DTARVOLIN_UNOPTIMIZED_TESTS=OFF -DTARVOLIN_FUZZ=ON -DTARVOLIN_BENCH=OFF
     fi
 }
 
