@@ -363,6 +363,22 @@ protected:
         ASSERT_FALSE(tool("pdftotext").isEmpty()) << "poppler's pdftotext is needed";
         PrintToPdf::SetUp();
     }
+
+    // The document of "First line", the paragraph under test and "Last
+    // line" prints on one page, the number whole in its text between them.
+    void expectOnOnePageBetweenTheLines(EDocument* d, const QString& number)
+    {
+        int drawn = 0, pages = 0;
+        const QString pdf = print(d, &drawn, &pages);
+        EXPECT_EQ(pages, 1);
+        QString text = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        const int first = text.indexOf(QStringLiteral("Firstline"));
+        const int at = text.indexOf(number);
+        EXPECT_GE(first, 0) << text.toStdString();
+        EXPECT_GT(at, first) << "the number whole, after the first line: " << text.toStdString();
+        EXPECT_GT(text.indexOf(QStringLiteral("Lastline")), at) << text.toStdString();
+    }
 };
 
 } // namespace
@@ -383,16 +399,7 @@ TEST_F(PrintWideLines, ALineWiderThanThePagePrintsWhole)
         auto* p = static_cast<EParagraph*>(d->getFlow()->getBlocks().at(1));
         p->setFormat(EFormatDictionary::getInstance()->getFormat(kind));
         p->appendMathText(number);
-        int drawn = 0, pages = 0;
-        const QString pdf = print(d.get(), &drawn, &pages);
-        EXPECT_EQ(pages, 1);
-        QString text = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
-        text.remove(QRegularExpression(QStringLiteral("\\s")));
-        const int first = text.indexOf(QStringLiteral("Firstline"));
-        const int at = text.indexOf(number);
-        EXPECT_GE(first, 0) << text.toStdString();
-        EXPECT_GT(at, first) << "the number whole, after the first line: " << text.toStdString();
-        EXPECT_GT(text.indexOf(QStringLiteral("Lastline")), at) << text.toStdString();
+        expectOnOnePageBetweenTheLines(d.get(), number);
     }
 }
 
@@ -410,16 +417,7 @@ TEST_F(PrintWideLines, AFormulaPartWiderThanThePagePrintsWhole)
         auto* p = static_cast<EParagraph*>(d->getFlow()->getBlocks().at(1));
         p->setFormat(EFormatDictionary::getInstance()->getFormat(EParFormat::kDisplayed));
         wideslots::appendTo(p, kind, number);
-        int drawn = 0, pages = 0;
-        const QString pdf = print(d.get(), &drawn, &pages);
-        EXPECT_EQ(pages, 1);
-        QString text = run(tool("pdftotext"), {pdf, QStringLiteral("-")});
-        text.remove(QRegularExpression(QStringLiteral("\\s")));
-        const int first = text.indexOf(QStringLiteral("Firstline"));
-        const int at = text.indexOf(number);
-        EXPECT_GE(first, 0) << text.toStdString();
-        EXPECT_GT(at, first) << "the number whole, after the first line: " << text.toStdString();
-        EXPECT_GT(text.indexOf(QStringLiteral("Lastline")), at) << text.toStdString();
+        expectOnOnePageBetweenTheLines(d.get(), number);
     }
 }
 
